@@ -1,0 +1,159 @@
+#include "platform/db/connection.h"
+#include <mysql.h>
+#include <errmsg.h>
+
+namespace db {
+
+std::atomic<uint64_t> Connection::sent_{0};
+
+namespace {
+struct LibraryInit {
+    LibraryInit() { mysql_library_init(0, nullptr, nullptr); }
+};
+}
+
+Connection::Connection(QString name, OnLostConnection policy)
+    : name_(std::move(name)), policy_(policy)
+{
+    static LibraryInit init;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::setParams(const ConnectionParams& p) { close(); p_ = p; }
+void Connection::setHost(const QString& host) { if (host != p_.host) { close(); p_.host = host; } }
+void Connection::setPort(int port) { if (port != p_.port) { close(); p_.port = port; } }
+void Connection::setDatabase(const QString& database)
+{
+    if (database != p_.database) { close(); p_.database = database; }
+}
+void Connection::setAccount(const QString& user, const QString& password)
+{
+    if (user != p_.user || password != p_.password) { close(); p_.user = user; p_.password = password; }
+}
+
+void Connection::open()
+{
+    if (m_) return;
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw Error(2008, "HY000", "Out of memory opening a database connection");
+    const unsigned int timeout = unsigned(p_.connectTimeoutSec > 0 ? p_.connectTimeoutSec : 10);
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // "localhost" means this workstation's server over TCP, never a local socket.
+    const unsigned int tcp = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
+    my_bool off = 0;
+    mysql_optionsv(m, MYSQL_OPT_RECONNECT, &off);
+    const QByteArray ca = p_.tlsCaFile.toLocal8Bit();
+    if (!ca.isEmpty()) {
+        mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
+        my_bool on = 1;
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+    if (p_.tlsRequired) {
+        my_bool on = 1;
+        mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+    }
+    const QByteArray host = (p_.host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : p_.host).toUtf8();
+    const QByteArray user = p_.user.toUtf8();
+    const QByteArray pass = p_.password.toUtf8();
+    const QByteArray dbn = p_.database.toUtf8();
+    if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
+                            dbn.isEmpty() ? nullptr : dbn.constData(), unsigned(p_.port), nullptr,
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        // The server's message names the account, never the password.
+        Error e(int(mysql_errno(m)), QString::fromUtf8(mysql_sqlstate(m)), QString::fromUtf8(mysql_error(m)));
+        mysql_close(m);
+        throw e;
+    }
+    m_ = m;
+    inTx_ = false;
+}
+
+void Connection::close()
+{
+    if (m_) {
+        mysql_close(m_);
+        m_ = nullptr;
+    }
+    inTx_ = false;
+}
+
+bool Connection::usesTls() const
+{
+    return m_ && mysql_get_ssl_cipher(m_) != nullptr;
+}
+
+MYSQL* Connection::handle()
+{
+    open();
+    return m_;
+}
+
+void Connection::dropAfterLoss()
+{
+    close();
+}
+
+void Connection::throwLast()
+{
+    Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
+    if (e.isLostConnection())
+        close();
+    throw e;
+}
+
+void Connection::simple(const char* sql)
+{
+    MYSQL* m = handle();
+    countStatement();
+    if (mysql_query(m, sql) != 0)
+        throwLast();
+}
+
+void Connection::begin()
+{
+    if (inTx_) throw Error(0, "25000", "A transaction is already open on " + name_);
+    try {
+        simple("START TRANSACTION");
+    } catch (const Error& e) {
+        // Nothing has been written yet: a connection that died while idle may
+        // be re-opened for a new transaction.
+        if (!e.isLostConnection() || policy_ != OnLostConnection::Rerun) throw;
+        simple("START TRANSACTION");
+    }
+    inTx_ = true;
+}
+
+void Connection::commit()
+{
+    if (!inTx_) throw Error(0, "25000", "No transaction is open on " + name_);
+    inTx_ = false;
+    simple("COMMIT");
+}
+
+void Connection::rollback()
+{
+    if (!inTx_) return;
+    inTx_ = false;
+    if (!m_) return;
+    countStatement();
+    if (mysql_query(m_, "ROLLBACK") != 0 && isLostConnectionCode(int(mysql_errno(m_))))
+        close();
+}
+
+Transaction::Transaction(Connection& c) : c_(c) { c_.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!done_) c_.rollback();
+}
+
+void Transaction::commit()
+{
+    done_ = true;
+    c_.commit();
+}
+
+} // namespace db

@@ -1,0 +1,99 @@
+#pragma once
+// One MariaDB/MySQL connection: opens itself on its first statement, utf8mb4,
+// always over TCP. What happens when the connection is lost depends on its
+// policy (see OnLostConnection). Not thread-safe: the user-interface thread owns it.
+#include "platform/db/error.h"
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+struct st_mysql;
+
+namespace db {
+
+enum class OnLostConnection {
+    // Re-open and run the statement again when it cannot have been applied:
+    // a read, or a write that never reached the server. Never inside a transaction.
+    Rerun,
+    // Report the loss (the statement fails) and re-open on the next statement.
+    Report,
+};
+
+struct ConnectionParams {
+    QString host;
+    int port = 3306;
+    QString database;
+    QString user;
+    QString password;          // never logged or shown
+    int connectTimeoutSec = 10;
+    QString tlsCaFile;         // when set, the server certificate is verified against it
+    bool tlsRequired = false;  // refuse to talk without TLS
+};
+
+class Connection {
+public:
+    Connection(QString name, OnLostConnection policy);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+    OnLostConnection policy() const { return policy_; }
+
+    // Changing a parameter closes an open connection; the next statement re-opens.
+    const ConnectionParams& params() const { return p_; }
+    void setParams(const ConnectionParams& p);
+    void setHost(const QString& host);
+    void setPort(int port);
+    void setDatabase(const QString& database);
+    void setAccount(const QString& user, const QString& password);
+
+    bool isOpen() const { return m_ != nullptr; }
+    void open();   // throws db::Error
+    void close();
+
+    // Whether the open connection negotiated TLS.
+    bool usesTls() const;
+
+    bool inTransaction() const { return inTx_; }
+    void begin();
+    void commit();
+    void rollback();   // never throws; a lost connection has rolled back already
+
+    // The live handle, opened if needed.
+    st_mysql* handle();
+    // Called by Query when the server went away under it.
+    void dropAfterLoss();
+    [[noreturn]] void throwLast();
+
+    // Statements sent to any server by this process (a round-trip figure).
+    static uint64_t statementsSent() { return sent_.load(); }
+    static void countStatement() { ++sent_; }
+
+private:
+    void simple(const char* sql);
+
+    QString name_;
+    OnLostConnection policy_;
+    ConnectionParams p_;
+    st_mysql* m_ = nullptr;
+    bool inTx_ = false;
+    static std::atomic<uint64_t> sent_;
+};
+
+// Scope of a multi-row write: begins on construction, commit() makes it stick,
+// leaving the scope without commit() rolls back.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+} // namespace db

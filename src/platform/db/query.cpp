@@ -1,0 +1,418 @@
+#include "platform/db/query.h"
+#include <mysql.h>
+#include <QRegularExpression>
+#include <cstring>
+#include <memory>
+
+namespace db {
+
+// ---------------------------------------------------------------- Field
+
+QString Field::str() const
+{
+    return isNull() ? QString() : QString::fromUtf8(**v_);
+}
+
+qint64 Field::integer() const
+{
+    if (isNull()) return 0;
+    bool ok = false;
+    const QByteArray& b = **v_;
+    qint64 v = b.trimmed().toLongLong(&ok);
+    if (ok) return v;
+    const double d = b.trimmed().toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
+double Field::dbl() const
+{
+    return isNull() ? 0.0 : (**v_).trimmed().toDouble();
+}
+
+Money Field::money() const
+{
+    return isNull() ? Money() : Money::parseOr0(QString::fromLatin1(**v_));
+}
+
+QDate Field::date() const
+{
+    if (isNull()) return {};
+    const QString s = QString::fromLatin1((**v_).left(10));
+    QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(s, QStringLiteral("yyyy/MM/dd"));
+    return d;
+}
+
+QDateTime Field::dateTime() const
+{
+    if (isNull()) return {};
+    const QString s = QString::fromLatin1((**v_).left(19));
+    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDateTime::fromString(s, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    if (!t.isValid()) {
+        const QDate d = date();
+        if (d.isValid()) t = QDateTime(d, QTime(0, 0));
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- parsing
+
+QString Query::toPositional(const QString& text, QStringList* order)
+{
+    QString out;
+    out.reserve(text.size());
+    const int n = int(text.size());
+    auto isIdentStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    int i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar q = c;
+            out += c;
+            ++i;
+            while (i < n) {
+                const QChar d = text[i];
+                out += d;
+                ++i;
+                if (d == QLatin1Char('\\') && q != QLatin1Char('`') && i < n) { out += text[i]; ++i; continue; }
+                if (d == q) {
+                    if (i < n && text[i] == q) { out += text[i]; ++i; continue; }  // doubled quote
+                    break;
+                }
+            }
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 2 < n && text[i + 1] == QLatin1Char('-') && text[i + 2].isSpace()) {
+            while (i < n && text[i] != QLatin1Char('\n')) out += text[i++];
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            while (i < n && text[i] != QLatin1Char('\n')) out += text[i++];
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
+            const int stop = end < 0 ? n : end + 2;
+            out += text.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(text[i + 1])
+            && (i == 0 || text[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isIdent(text[j])) ++j;
+            if (order) order->append(text.mid(i + 1, j - i - 1).toLower());
+            out += QLatin1Char('?');
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool isReadOnlyStatement(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.startsWith(QLatin1Char('('))) s = s.mid(1).trimmed();
+    const QString w = s.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
+    if (w == QLatin1String("SELECT"))
+        return !s.contains(QRegularExpression(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bINTO\\b|\\bLOCK\\s+IN\\b"),
+                                              QRegularExpression::CaseInsensitiveOption));
+    return w == QLatin1String("SHOW") || w == QLatin1String("DESCRIBE") || w == QLatin1String("DESC")
+        || w == QLatin1String("EXPLAIN");
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Connection& c) : c_(&c) {}
+
+Query& Query::sql(const QString& text)
+{
+    close();
+    text_ = text;
+    params_.clear();
+    return *this;
+}
+
+Query& Query::param(const QString& name, const Value& v)
+{
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    key = key.toLower();
+    for (auto& p : params_)
+        if (p.first == key) { p.second = v; return *this; }
+    params_.emplace_back(key, v);
+    return *this;
+}
+
+void Query::close()
+{
+    cols_.clear();
+    rows_.clear();
+    cur_ = 0;
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    for (size_t i = 0; i < cols_.size(); ++i)
+        if (cols_[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+Field Query::field(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0) throw Error(1054, "42S22", QStringLiteral("Field '%1' not found").arg(name));
+    return field(i);
+}
+
+Field Query::field(int index) const
+{
+    if (cur_ >= rows_.size()) throw Error(0, "HY000", QStringLiteral("No current row"));
+    if (index < 0 || size_t(index) >= cols_.size())
+        throw Error(1054, "42S22", QStringLiteral("Field %1 not found").arg(index));
+    return Field(&rows_[cur_][size_t(index)]);
+}
+
+Query& Query::open()
+{
+    run(true);
+    return *this;
+}
+
+uint64_t Query::exec()
+{
+    run(false);
+    return affected_;
+}
+
+namespace {
+
+struct StmtCloser {
+    void operator()(MYSQL_STMT* s) const { if (s) mysql_stmt_close(s); }
+};
+using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
+
+struct Bound {
+    std::vector<MYSQL_BIND> binds;
+    std::vector<QByteArray> strings;
+    std::vector<long long> ints;
+    std::vector<double> dbls;
+};
+
+void bindParams(Bound& b, const std::vector<const Value*>& values)
+{
+    const size_t n = values.size();
+    b.binds.assign(n, MYSQL_BIND{});
+    b.strings.resize(n);
+    b.ints.resize(n);
+    b.dbls.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        MYSQL_BIND& x = b.binds[i];
+        const auto& d = values[i]->data();
+        auto asText = [&](const QByteArray& bytes) {
+            b.strings[i] = bytes;
+            x.buffer_type = MYSQL_TYPE_STRING;
+            x.buffer = b.strings[i].data();
+            x.buffer_length = (unsigned long)b.strings[i].size();
+            x.length_value = (unsigned long)b.strings[i].size();
+        };
+        if (std::holds_alternative<std::monostate>(d)) {
+            x.buffer_type = MYSQL_TYPE_NULL;
+        } else if (auto iv = std::get_if<qint64>(&d)) {
+            b.ints[i] = *iv;
+            x.buffer_type = MYSQL_TYPE_LONGLONG;
+            x.buffer = &b.ints[i];
+        } else if (auto dv = std::get_if<double>(&d)) {
+            b.dbls[i] = *dv;
+            x.buffer_type = MYSQL_TYPE_DOUBLE;
+            x.buffer = &b.dbls[i];
+        } else if (auto sv = std::get_if<QString>(&d)) {
+            asText(sv->toUtf8());
+        } else if (auto dt = std::get_if<QDate>(&d)) {
+            if (dt->isValid()) asText(dt->toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+            else x.buffer_type = MYSQL_TYPE_NULL;
+        } else if (auto ts = std::get_if<QDateTime>(&d)) {
+            if (ts->isValid()) asText(ts->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
+            else x.buffer_type = MYSQL_TYPE_NULL;
+        } else if (auto mv = std::get_if<Money>(&d)) {
+            asText(mv->plain().toLatin1());
+        }
+    }
+}
+
+} // namespace
+
+void Query::run(bool wantRows)
+{
+    close();
+    affected_ = 0;
+    QStringList order;
+    const QByteArray positional = toPositional(text_, &order).toUtf8();
+    for (const QString& name : order) {
+        bool found = false;
+        for (const auto& p : params_) if (p.first == name) { found = true; break; }
+        if (!found) throw Error(2031, "HY000", QStringLiteral("No value bound for parameter :%1").arg(name));
+    }
+
+    const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
+    for (int tryNo = 0;; ++tryNo) {
+        const bool inTx = c_->inTransaction();
+        const Outcome o = attempt(wantRows, positional, order);
+        if (o == Outcome::Done) return;
+        // The server went away. What may be run again depends on the policy
+        // and on whether the statement can have been applied already.
+        Error err(lastErr_, lastState_, lastMsg_);
+        c_->dropAfterLoss();
+        const bool safe = o == Outcome::LostBeforeSend || isReadOnlyStatement(text_);
+        if (!rerunPolicy || inTx || !safe || tryNo >= 1) throw err;
+    }
+}
+
+Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const QStringList& order)
+{
+    (void)wantRows;
+    MYSQL* m = c_->handle();   // may throw: a connection that cannot open is an ordinary error
+    auto fail = [&](int code, const char* state, const char* msg, bool sent) -> Outcome {
+        lastErr_ = code;
+        lastState_ = QString::fromUtf8(state);
+        lastMsg_ = QString::fromUtf8(msg);
+        if (isLostConnectionCode(code))
+            return sent ? Outcome::LostAfterSend : Outcome::LostBeforeSend;
+        throw Error(code, lastState_, lastMsg_);
+    };
+
+    StmtPtr st(mysql_stmt_init(m));
+    if (!st) return fail(int(mysql_errno(m)), mysql_sqlstate(m), mysql_error(m), false);
+    Connection::countStatement();
+    if (mysql_stmt_prepare(st.get(), positional.constData(), (unsigned long)positional.size()) != 0) {
+        const int code = int(mysql_stmt_errno(st.get()));
+        if (code == 1295 && order.isEmpty()) {   // not preparable: plain text protocol
+            st.reset();
+            runText(positional);
+            return Outcome::Done;
+        }
+        return fail(code, mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), false);
+    }
+
+    std::vector<const Value*> values;
+    values.reserve(size_t(order.size()));
+    for (const QString& name : order)
+        for (const auto& p : params_)
+            if (p.first == name) { values.push_back(&p.second); break; }
+    Bound b;
+    bindParams(b, values);
+    if (!values.empty() && mysql_stmt_bind_param(st.get(), b.binds.data()) != 0)
+        return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), false);
+
+    my_bool updateMax = 1;
+    mysql_stmt_attr_set(st.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
+    if (mysql_stmt_execute(st.get()) != 0)
+        return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+
+    bool haveRows = false;
+    for (;;) {
+        const unsigned int ncols = mysql_stmt_field_count(st.get());
+        if (ncols > 0) {
+            if (mysql_stmt_store_result(st.get()) != 0)
+                return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+            MYSQL_RES* meta = mysql_stmt_result_metadata(st.get());
+            if (!haveRows && meta) {
+                haveRows = true;
+                MYSQL_FIELD* f = mysql_fetch_fields(meta);
+                cols_.clear();
+                for (unsigned i = 0; i < ncols; ++i) cols_.push_back(QString::fromUtf8(f[i].name));
+                std::vector<MYSQL_BIND> rb(ncols, MYSQL_BIND{});
+                std::vector<QByteArray> buf(ncols);
+                std::vector<unsigned long> len(ncols);
+                std::vector<my_bool> isNull(ncols), trunc(ncols);
+                for (unsigned i = 0; i < ncols; ++i) {
+                    buf[i].resize(qMax<qsizetype>(qsizetype(f[i].max_length) + 1, 64));
+                    rb[i].buffer_type = MYSQL_TYPE_STRING;
+                    rb[i].buffer = buf[i].data();
+                    rb[i].buffer_length = (unsigned long)buf[i].size();
+                    rb[i].length = &len[i];
+                    rb[i].is_null = &isNull[i];
+                    rb[i].error = &trunc[i];
+                }
+                mysql_stmt_bind_result(st.get(), rb.data());
+                for (;;) {
+                    const int r = mysql_stmt_fetch(st.get());
+                    if (r == MYSQL_NO_DATA) break;
+                    if (r == 1) {
+                        mysql_free_result(meta);
+                        return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+                    }
+                    std::vector<std::optional<QByteArray>> row(ncols);
+                    for (unsigned i = 0; i < ncols; ++i) {
+                        if (isNull[i]) continue;
+                        if (len[i] > rb[i].buffer_length) {
+                            QByteArray big(qsizetype(len[i]), '\0');
+                            MYSQL_BIND one{};
+                            one.buffer_type = MYSQL_TYPE_STRING;
+                            one.buffer = big.data();
+                            one.buffer_length = len[i];
+                            mysql_stmt_fetch_column(st.get(), &one, i, 0);
+                            row[i] = big;
+                        } else {
+                            row[i] = QByteArray(buf[i].constData(), qsizetype(len[i]));
+                        }
+                    }
+                    rows_.push_back(std::move(row));
+                }
+            }
+            if (meta) mysql_free_result(meta);
+            mysql_stmt_free_result(st.get());
+        } else if (!haveRows) {
+            affected_ = mysql_stmt_affected_rows(st.get());
+            insertId_ = mysql_stmt_insert_id(st.get()) ? mysql_stmt_insert_id(st.get()) : insertId_;
+        }
+        const int nr = mysql_stmt_next_result(st.get());
+        if (nr == -1) break;
+        if (nr > 0)
+            return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
+    }
+    cur_ = 0;
+    return Outcome::Done;
+}
+
+void Query::runText(const QByteArray& sqlText)
+{
+    MYSQL* m = c_->handle();
+    Connection::countStatement();
+    if (mysql_real_query(m, sqlText.constData(), (unsigned long)sqlText.size()) != 0)
+        c_->throwLast();
+    bool haveRows = false;
+    do {
+        MYSQL_RES* res = mysql_store_result(m);
+        if (res) {
+            if (!haveRows) {
+                haveRows = true;
+                const unsigned n = mysql_num_fields(res);
+                MYSQL_FIELD* f = mysql_fetch_fields(res);
+                for (unsigned i = 0; i < n; ++i) cols_.push_back(QString::fromUtf8(f[i].name));
+                while (MYSQL_ROW r = mysql_fetch_row(res)) {
+                    unsigned long* lens = mysql_fetch_lengths(res);
+                    std::vector<std::optional<QByteArray>> row(n);
+                    for (unsigned i = 0; i < n; ++i)
+                        if (r[i]) row[i] = QByteArray(r[i], qsizetype(lens[i]));
+                    rows_.push_back(std::move(row));
+                }
+            }
+            mysql_free_result(res);
+        } else if (mysql_field_count(m) == 0) {
+            if (!haveRows) {
+                affected_ = mysql_affected_rows(m);
+                if (mysql_insert_id(m)) insertId_ = mysql_insert_id(m);
+            }
+        } else {
+            c_->throwLast();
+        }
+    } while (mysql_next_result(m) == 0);
+    if (mysql_errno(m)) c_->throwLast();
+}
+
+} // namespace db

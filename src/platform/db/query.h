@@ -1,0 +1,91 @@
+#pragma once
+// A statement on a connection, in the shape the screens use: sql() clears the
+// previous statement, its rows and parameters; param() binds a named value
+// (":name" in the text) server-side; open() runs a statement with rows, exec()
+// one without. Rows are kept in memory and stay valid until the next sql().
+#include "platform/db/connection.h"
+#include "platform/db/value.h"
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Field {
+public:
+    Field() = default;
+    explicit Field(const std::optional<QByteArray>* v) : v_(v) {}
+    bool isNull() const { return !v_ || !v_->has_value(); }
+    QString str() const;           // NULL gives ""
+    qint64 integer() const;        // NULL or non-numeric gives 0
+    double dbl() const;
+    Money money() const;           // NULL gives 0.00
+    QDate date() const;            // NULL or a zero date gives an invalid QDate
+    QDateTime dateTime() const;
+    bool boolean() const { return integer() != 0; }
+
+private:
+    const std::optional<QByteArray>* v_ = nullptr;
+};
+
+class Query {
+public:
+    explicit Query(Connection& c);
+    Connection& connection() { return *c_; }
+
+    Query& sql(const QString& text);
+    Query& param(const QString& name, const Value& v);
+    const QString& text() const { return text_; }
+
+    Query& open();        // throws db::Error
+    uint64_t exec();      // affected rows; throws db::Error
+    void close();
+
+    bool eof() const { return cur_ >= rows_.size(); }
+    void next() { if (cur_ < rows_.size()) ++cur_; }
+    void first() { cur_ = 0; }
+    int rowCount() const { return int(rows_.size()); }
+    int recNo() const { return int(cur_); }
+    void seek(int row) { cur_ = size_t(row); }
+    bool isEmpty() const { return rows_.empty(); }
+
+    int columnCount() const { return int(cols_.size()); }
+    QString columnName(int i) const { return cols_.at(size_t(i)); }
+    bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+    // Column of the current row, by name (case-insensitive); throws db::Error
+    // when the statement has no such column or there is no current row.
+    Field field(const QString& name) const;
+    Field field(int index) const;
+
+    uint64_t lastInsertId() const { return insertId_; }
+    uint64_t affectedRows() const { return affected_; }
+
+    // Named parameters rewritten to "?" in order of appearance; quoted text,
+    // identifiers and comments are left alone. Exposed for tests.
+    static QString toPositional(const QString& text, QStringList* order);
+
+private:
+    int columnIndex(const QString& name) const;
+    void run(bool wantRows);
+    enum class Outcome { Done, LostBeforeSend, LostAfterSend };
+    Outcome attempt(bool wantRows, const QByteArray& positional, const QStringList& order);
+    void runText(const QByteArray& sql);
+
+    Connection* c_;
+    QString text_;
+    std::vector<std::pair<QString, Value>> params_;
+    std::vector<QString> cols_;
+    std::vector<std::vector<std::optional<QByteArray>>> rows_;
+    size_t cur_ = 0;
+    uint64_t insertId_ = 0;
+    uint64_t affected_ = 0;
+    int lastErr_ = 0;
+    QString lastState_, lastMsg_;
+};
+
+// True for statements that cannot change data, which may be run again after
+// a lost connection.
+bool isReadOnlyStatement(const QString& sql);
+
+} // namespace db

@@ -1,0 +1,90 @@
+#include "platform/money.h"
+
+int64_t roundedDivide(int64_t num, int64_t den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    const int64_t q = num / den;
+    const int64_t r = num % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        return num < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    QString s = text.trimmed();
+    s.remove(QLatin1Char(','));
+    s.remove(QLatin1Char(' '));
+    bool neg = false;
+    if (s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
+    else if (s.startsWith(QLatin1Char('+'))) s.remove(0, 1);
+    if (s.startsWith(QLatin1Char('$'))) s.remove(0, 1);
+    if (!neg && s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
+    if (s.isEmpty())
+        return std::nullopt;
+
+    int64_t whole = 0;
+    int64_t frac = 0;      // scaled to 3 decimals for rounding
+    int fracDigits = 0;
+    bool seenDot = false, anyDigit = false, roundUp = false;
+    for (QChar ch : s) {
+        if (ch == QLatin1Char('.')) {
+            if (seenDot) return std::nullopt;
+            seenDot = true;
+            continue;
+        }
+        if (!ch.isDigit() || ch.unicode() > '9') return std::nullopt;
+        anyDigit = true;
+        const int d = ch.unicode() - '0';
+        if (!seenDot) {
+            if (whole > (INT64_MAX / 1000)) return std::nullopt;
+            whole = whole * 10 + d;
+        } else if (fracDigits < 2) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (fracDigits == 2) {
+            roundUp = d >= 5;
+            ++fracDigits;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    while (fracDigits < 2) { frac *= 10; ++fracDigits; }
+    int64_t cents = whole * 100 + frac + (roundUp ? 1 : 0);
+    return fromCents(neg ? -cents : cents);
+}
+
+Money Money::parseOr0(const QString& text)
+{
+    return parse(text).value_or(Money());
+}
+
+QString Money::plain() const
+{
+    const int64_t a = c_ < 0 ? -c_ : c_;
+    return QStringLiteral("%1%2.%3")
+        .arg(c_ < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::format() const
+{
+    const int64_t a = c_ < 0 ? -c_ : c_;
+    QString whole = QString::number(a / 100);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return QStringLiteral("%1%2.%3")
+        .arg(c_ < 0 ? QStringLiteral("-") : QString())
+        .arg(whole)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+Money Money::percentHundredths(int64_t p) const
+{
+    return fromCents(roundedDivide(c_ * p, 10000));
+}
+
+Money Money::dividedBy(int64_t n) const
+{
+    return fromCents(roundedDivide(c_, n));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Money as whole cents in an int64_t. Never a double: amounts are parsed from the
+// server's decimal text or from what a user typed, and formatted "#,##0.00".
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(int64_t cents) { Money m; m.c_ = cents; return m; }
+    static constexpr Money fromUnits(int64_t units) { return fromCents(units * 100); }
+
+    // Parses "1,234.56", "-12.5", " 7 ", "$1,000" (thousands separators and a
+    // leading "$" are ignored). More than two decimals are rounded half away from
+    // zero. Empty or malformed text gives std::nullopt.
+    static std::optional<Money> parse(const QString& text);
+    // As parse(), but empty or malformed text counts as zero.
+    static Money parseOr0(const QString& text);
+
+    constexpr int64_t cents() const { return c_; }
+    constexpr bool isZero() const { return c_ == 0; }
+
+    // "#,##0.00": thousands separators, two decimals, leading "-" when negative.
+    QString format() const;
+    // "0.00" without separators, the form the database takes.
+    QString plain() const;
+
+    // Percentage, rounded half away from zero to the cent (percent may carry
+    // decimals, given as hundredths: 1550 = 15.50 %).
+    Money percentHundredths(int64_t percentTimes100) const;
+    Money percent(int64_t wholePercent) const { return percentHundredths(wholePercent * 100); }
+    // Multiply/divide with rounding half away from zero.
+    Money times(int64_t n) const { return fromCents(c_ * n); }
+    Money dividedBy(int64_t n) const;
+
+    constexpr Money operator-() const { return fromCents(-c_); }
+    constexpr Money operator+(Money o) const { return fromCents(c_ + o.c_); }
+    constexpr Money operator-(Money o) const { return fromCents(c_ - o.c_); }
+    Money& operator+=(Money o) { c_ += o.c_; return *this; }
+    Money& operator-=(Money o) { c_ -= o.c_; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    int64_t c_ = 0;
+};
+
+// Rounds num/den half away from zero (den > 0).
+int64_t roundedDivide(int64_t num, int64_t den);

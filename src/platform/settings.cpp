@@ -1,0 +1,65 @@
+#include "platform/settings.h"
+#include <QSettings>
+#include <QStandardPaths>
+#include <memory>
+
+QString Settings::defaultPath()
+{
+    const QByteArray env = qgetenv("NUBRA_SETTINGS");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/nubra.ini");
+}
+
+namespace {
+Account readAccount(QSettings& s, const QString& group)
+{
+    Account a;
+    a.user = s.value(group + QStringLiteral("/usuario")).toString();
+    a.password = s.value(group + QStringLiteral("/password")).toString();
+    return a;
+}
+}
+
+Settings Settings::load(const QString& path)
+{
+    QSettings s(path, QSettings::IniFormat);
+    Settings r;
+    r.path = path;
+    r.servidorLan = s.value(QStringLiteral("servidor_lan")).toString().trimmed();
+    r.servidorInternet = s.value(QStringLiteral("servidor_internet")).toString().trimmed();
+    r.servidorFtpLan = s.value(QStringLiteral("servidor_ftp_lan")).toString().trimmed();
+    r.puertoBd = s.value(QStringLiteral("puerto_bd"), 3306).toInt();
+    r.tiempoConexionMs = s.value(QStringLiteral("tiempo_conexion_ms"), 2000).toInt();
+    r.tlsCa = s.value(QStringLiteral("tls_ca")).toString();
+    r.tlsRequerido = s.value(QStringLiteral("tls_requerido"), false).toBool();
+    r.cuentaBd = readAccount(s, QStringLiteral("cuenta_bd"));
+    r.cuentaEncuesta = readAccount(s, QStringLiteral("cuenta_encuesta"));
+    r.cuentaFacturacion = readAccount(s, QStringLiteral("cuenta_facturacion"));
+    r.cuentaFtp = readAccount(s, QStringLiteral("cuenta_ftp"));
+    return r;
+}
+
+QVariant Settings::value(const QString& key, const QVariant& def) const
+{
+    QSettings s(path, QSettings::IniFormat);
+    return s.value(key, def);
+}
+
+namespace {
+std::unique_ptr<Settings>& holder()
+{
+    static std::unique_ptr<Settings> s;
+    return s;
+}
+}
+
+Settings& appSettings()
+{
+    if (!holder()) holder() = std::make_unique<Settings>(Settings::load());
+    return *holder();
+}
+
+void reloadSettings()
+{
+    holder() = std::make_unique<Settings>(Settings::load());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Settings of the installation: one INI file (path from NUBRA_SETTINGS, else the
+// platform's application-config folder). Secrets live only in that file, which
+// should be readable by its owner alone; they are never logged or shown.
+#include <QString>
+#include <QVariant>
+
+struct Account {
+    QString user;
+    QString password;
+};
+
+struct Settings {
+    QString path;
+    QString servidorLan;       // database server on the school network (dotted IPv4)
+    QString servidorInternet;  // the same server from the internet
+    QString servidorFtpLan;    // update server
+    int puertoBd = 3306;
+    int tiempoConexionMs = 2000;   // bounded connect time of the host probe
+    QString tlsCa;                 // CA file for the database connections
+    bool tlsRequerido = false;
+    Account cuentaBd;              // school, main, group and company databases
+    Account cuentaEncuesta;        // survey database
+    Account cuentaFacturacion;     // invoicing database
+    Account cuentaFtp;             // update folder
+
+    // Any other key, for the screens that have settings of their own.
+    QVariant value(const QString& key, const QVariant& def = {}) const;
+
+    static QString defaultPath();
+    static Settings load(const QString& path = defaultPath());
+};
+
+// The settings of this run, loaded on first use.
+Settings& appSettings();
+// Loads them again (after NUBRA_SETTINGS changed, in tests).
+void reloadSettings();

@@ -1,0 +1,20 @@
+#pragma once
+// Input rules of edits, written once: a validator per rule, so that pasted text
+// obeys the same rule as typed text. Backspace is always accepted.
+#include <QLineEdit>
+#include <QString>
+
+namespace ui {
+
+// Only the given characters ("0123456789" for numbers, "0123456789-" for a
+// telephone...). Other keys are dropped without a message.
+void allowOnly(QLineEdit* edit, const QString& allowed);
+void digitsOnly(QLineEdit* edit);
+// A decimal amount: digits and at most one point.
+void amountOnly(QLineEdit* edit);
+// Letters, blanks and punctuation, but no digits.
+void noDigits(QLineEdit* edit);
+// Whatever is typed or pasted turns to capitals.
+void upperCase(QLineEdit* edit);
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+// The only way the program shows a message box. Tests replace the presenter to
+// record each message (text, title, icon) and to answer questions from a script.
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+enum class Icon { None, Error, Information, Warning, Question };
+
+struct Message {
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+};
+
+void error(const QString& text, const QString& title = QString());
+void info(const QString& text, const QString& title = QString());
+void warning(const QString& text, const QString& title = QString());
+// Yes/no question; true for yes.
+bool ask(const QString& text, const QString& title = QString());
+// A plain notice: no title, no icon, OK.
+void notice(const QString& text);
+
+// Shows the message and answers it (true = yes/OK). Installed by tests; the
+// default presenter uses QMessageBox.
+using Presenter = std::function<bool(const Message&)>;
+Presenter setPresenter(Presenter p);   // returns the previous one; empty restores the default
+
+} // namespace ui
