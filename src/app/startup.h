@@ -1,0 +1,20 @@
+#pragma once
+// Program start: creates every form of the system in order, into its global
+// instance, under the splash; the data module is created 101st.
+#include <functional>
+#include <vector>
+
+namespace app {
+
+// The forms created at start, in order, after the main window and the splash.
+// Each screen's unit adds its own creation here (see forms.cpp).
+const std::vector<std::function<void()>>& form_creators();
+
+// Creates the main window, the splash, the data module and every form.
+// pauseMs is the pause after each step of the bar.
+void create_forms(int pauseMs = 100);
+
+// The whole program: start-up, then the message loop. Returns its exit code.
+int run(int argc, char** argv);
+
+} // namespace app

@@ -1,0 +1,111 @@
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/settings.h"
+#include <QDateTime>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Tdm* dm = nullptr;
+
+bool puerto_abierto(const QString& address, int port, int timeoutMs)
+{
+    in_addr addr{};
+    if (::inet_pton(AF_INET, address.trimmed().toLatin1().constData(), &addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(quint16(port));
+    sa.sin_addr = addr;
+    bool open = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+        open = true;
+    } else if (errno == EINPROGRESS) {
+        // Bounded wait: an address that swallows the connect must not hold the start.
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, timeoutMs) == 1) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            open = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+        }
+    }
+    ::close(fd);
+    return open;
+}
+
+QString elige_servidor(const QString& servidorLan, const QString& servidorInternet, int port, int timeoutMs)
+{
+    if (!servidorLan.isEmpty() && puerto_abierto(servidorLan, port, timeoutMs))
+        return servidorLan;
+    if (puerto_abierto(QStringLiteral("127.0.0.1"), port, timeoutMs))
+        return QStringLiteral("localhost");
+    return servidorInternet;
+}
+
+Tdm::Tdm(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dm"));
+    DataModuleCreate();
+}
+
+db::ConnectionParams Tdm::parametros(const QString& database, bool cuentaBd) const
+{
+    const Settings& s = appSettings();
+    db::ConnectionParams p;
+    p.host = sesion.servidor;
+    p.port = s.puertoBd;
+    p.database = database;
+    p.user = s.cuentaBd.user;
+    p.password = s.cuentaBd.password;
+    (void)cuentaBd;
+    p.tlsCaFile = s.tlsCa;
+    // Over the internet, a configured CA means the server must prove itself.
+    p.tlsRequired = s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.servidorInternet.isEmpty()
+                                       && sesion.servidor == s.servidorInternet);
+    return p;
+}
+
+void Tdm::DataModuleCreate()
+{
+    const Settings& s = appSettings();
+    sesion.servidor = elige_servidor(s.servidorLan, s.servidorInternet, s.puertoBd, s.tiempoConexionMs);
+
+    CONEXION_COLEGIO.setParams(parametros(QString()));
+    CONEXION_PRINCIPAL.setParams(parametros(QStringLiteral("aulario")));
+    CONEXION_KVR.setParams(parametros(QStringLiteral("kvr")));
+    Conexion_Brezal_Emp.setParams(parametros(QString()));
+    db::ConnectionParams enc = parametros(QStringLiteral("encuestaorvanta"));
+    enc.user = s.cuentaEncuesta.user;
+    enc.password = s.cuentaEncuesta.password;
+    CONEXION_LIME_SURVEY.setParams(enc);
+    db::ConnectionParams fac = parametros(QStringLiteral("facturacion"));
+    fac.user = s.cuentaFacturacion.user;
+    fac.password = s.cuentaFacturacion.password;
+    Facturacion.setParams(fac);
+}
+
+void Tdm::apuntaUnidad(const QString& homoclave, const QString& bdEmpresa)
+{
+    CONEXION_COLEGIO.setDatabase(bdColegio(homoclave));
+    Conexion_Brezal_Emp.setDatabase(bdEmpresa);
+}
+
+void Tdm::log(const QString& modulo, const QString& documento, const QString& tipo_mov)
+{
+    const QString fecha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QL.sql(QStringLiteral("INSERT INTO log (usuario, fecha, modulo, documento, tipo_mov) "
+                          "VALUES (:usuario, :fecha, :modulo, :documento, :tipo_mov)"));
+    QL.param(":usuario", sesion.username);
+    QL.param(":fecha", fecha);
+    QL.param(":modulo", modulo);
+    QL.param(":documento", documento);
+    QL.param(":tipo_mov", tipo_mov);
+    QL.exec();
+    QL.close();
+}

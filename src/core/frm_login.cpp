@@ -1,0 +1,329 @@
+#include "core/frm_login.h"
+#include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "core/password_hash.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+Tf_login* f_login = nullptr;
+
+namespace {
+const QString kSeleccione = QStringLiteral("SELECCIONE LA UNIDAD");
+const QString kSelecciona = QStringLiteral("SELECCIONA UNIDAD");
+}
+
+Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_login"));
+    setWindowTitle(QStringLiteral("BIENVENIDO"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* g1 = new QGroupBox(QStringLiteral("Introduzca usuario y contraseña"), this);
+    auto* grid = new QGridLayout(g1);
+    grid->addWidget(new QLabel(QStringLiteral("USUARIO:"), g1), 0, 0);
+    txtUser = new QLineEdit(g1);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    grid->addWidget(txtUser, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("CONTRASEÑA:"), g1), 1, 0);
+    txtPass = new QLineEdit(g1);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    txtPass->setEchoMode(QLineEdit::Password);
+    grid->addWidget(txtPass, 1, 1);
+    imgCerrado = new QLabel(g1);
+    imgCerrado->setObjectName(QStringLiteral("imgCerrado"));
+    imgCerrado->setPixmap(style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(32));
+    imgAbierto = new QLabel(g1);
+    imgAbierto->setObjectName(QStringLiteral("imgAbierto"));
+    imgAbierto->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32));
+    grid->addWidget(imgCerrado, 0, 2, 2, 1);
+    grid->addWidget(imgAbierto, 0, 2, 2, 1);
+    btnValidar = new QPushButton(QStringLiteral("Validar"), g1);
+    btnValidar->setObjectName(QStringLiteral("btnValidar"));
+    btnValidar->setAutoDefault(false);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), g1);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->setAutoDefault(false);
+    grid->addWidget(btnValidar, 2, 1);
+    grid->addWidget(btnCancelar, 2, 2);
+    v->addWidget(g1);
+
+    auto* g2 = new QGroupBox(QStringLiteral("Seleccione la unidad"), this);
+    auto* g2l = new QVBoxLayout(g2);
+    cmbEscuela = new QComboBox(g2);
+    cmbEscuela->setObjectName(QStringLiteral("cmbEscuela"));
+    cmbEscuela->setEditable(false);
+    g2l->addWidget(cmbEscuela);
+    v->addWidget(g2);
+
+    auto* buttons = new QHBoxLayout;
+    btnEntrar = new QPushButton(QStringLiteral("Entrar"), this);
+    btnEntrar->setObjectName(QStringLiteral("btnEntrar"));
+    btnSalir = new QPushButton(QStringLiteral("Salir"), this);
+    btnSalir->setObjectName(QStringLiteral("btnSalir"));
+    btnSalir->setAutoDefault(false);
+    buttons->addWidget(btnEntrar);
+    buttons->addWidget(btnSalir);
+    v->addLayout(buttons);
+
+    connect(btnValidar, &QPushButton::clicked, this, &Tf_login::btnValidarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &Tf_login::btnCancelarClick);
+    connect(btnEntrar, &QPushButton::clicked, this, &Tf_login::btnEntrarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_login::btnSalirClick);
+    txtUser->installEventFilter(this);
+    txtPass->installEventFilter(this);
+
+    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->setEnabled(false);
+    btnEntrar->setEnabled(false);
+    imgAbierto->hide();
+}
+
+bool Tf_login::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == txtUser || o == txtPass) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) { btnValidarClick(); return true; }
+        if (key == Qt::Key_Escape) { btnCancelarClick(); return true; }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_login::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_login::FormShow()
+{
+    imgCerrado->show();
+    imgAbierto->hide();
+    acceso = false;
+    entrar_sistema = false;
+    cmbEscuela->clear();
+    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->setCurrentIndex(0);
+    cmbEscuela->setEnabled(false);
+    btnEntrar->setEnabled(false);
+}
+
+void Tf_login::btnValidarClick()
+{
+    if (txtUser->text().isEmpty()) {
+        ui::notice(QStringLiteral("Favor de escribir su Usuario"));
+        txtUser->setFocus();
+        return;
+    }
+    if (txtPass->text().isEmpty()) {
+        ui::notice(QStringLiteral("Favor de escribir su Password"));
+        txtPass->setFocus();
+        return;
+    }
+    const QString user = txtUser->text().trimmed();
+    const QString pass = txtPass->text().trimmed();
+
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, nombre, username, password, tipo, coordinacion, hescuela "
+                         "FROM coordinacion WHERE username = :username AND status <> 0 ORDER BY id"));
+    q.param(":username", user);
+    q.open();
+    bool found = false, legacy = false;
+    QString stored;
+    for (; !q.eof(); q.next()) {
+        stored = q.field("password").str();
+        if (verifyPassword(stored, pass, &legacy)) { found = true; break; }
+    }
+    if (!found) {
+        q.close();
+        acceso = false;
+        ui::notice(QStringLiteral("Usuario o contraseña incorrectas."));
+        txtUser->setFocus();
+        return;
+    }
+    const QString id = q.field("id").str();
+    const QString nombre = q.field("nombre").str();
+    const QString username = q.field("username").str();
+    const QString tipo = q.field("tipo").str();
+    const qint64 coordinacion = q.field("coordinacion").integer();
+    const QString hescuela = q.field("hescuela").str();
+    q.close();
+
+    if (legacy) {
+        // A password still stored in clear is replaced by its hash at its first use.
+        stored = hashPassword(pass);
+        q.sql(QStringLiteral("UPDATE coordinacion SET password = :password WHERE id = :id"));
+        q.param(":password", stored);
+        q.param(":id", id);
+        q.exec();
+    }
+
+    acceso = true;
+    sesion.id_usuario = id;
+    sesion.nombre_usuario = nombre;
+    sesion.username = username;
+    sesion.password_usuario = stored;
+    sesion.id_tipo_usuario = tipo;
+    f_menu_principal->lblUsuario->setText(nombre);
+
+    QStringList unidades;
+    db::Query& u = dm->query_kvr2;
+    if (coordinacion != 1) {
+        u.sql(QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
+        u.param(":homoclabe", hescuela);
+        u.open();
+        if (u.eof()) {
+            u.close();
+            txtUser->clear();
+            txtPass->clear();
+            txtUser->setFocus();
+            return;
+        }
+        unidades << u.field("nombre_colegio").str();
+        u.close();
+    } else {
+        if (tipo != QLatin1String("5"))
+            u.sql(QStringLiteral("SELECT nombre_colegio, estado_colegio FROM colegios "
+                                 "WHERE estado_colegio = 1 AND colegio = 1 ORDER BY nombre_colegio"));
+        else
+            u.sql(QStringLiteral("SELECT nombre_colegio, estado_colegio FROM colegios "
+                                 "WHERE colegio = 1 ORDER BY estado_colegio, nombre_colegio"));
+        u.open();
+        for (; !u.eof(); u.next()) {
+            const QString nombreColegio = u.field("nombre_colegio").str();
+            unidades << (u.field("estado_colegio").str() == QLatin1String("0") ? QStringLiteral("* - ") + nombreColegio
+                                                                              : nombreColegio);
+        }
+        u.close();
+    }
+
+    cmbEscuela->clear();
+    cmbEscuela->addItem(kSelecciona);
+    cmbEscuela->addItems(unidades);
+    cmbEscuela->setCurrentIndex(unidades.isEmpty() ? -1 : 1);
+    cmbEscuela->setEnabled(true);
+    btnEntrar->setEnabled(true);
+    imgCerrado->hide();
+    imgAbierto->show();
+    btnEntrar->setFocus();
+}
+
+void Tf_login::btnEntrarClick()
+{
+    if (cmbEscuela->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Favor de seleccionar la escuela"));
+        cmbEscuela->setFocus();
+        return;
+    }
+    f_menu_principal->lLogin = acceso;
+
+    QString nombre = cmbEscuela->currentText();
+    int estado = 1;
+    if (nombre.startsWith(QLatin1String("* -"))) {
+        estado = 0;
+        nombre.remove(QRegularExpression(QStringLiteral("\\* - "), QRegularExpression::CaseInsensitiveOption));
+    }
+
+    // Everything of the new unit is read first; the session and the connections
+    // change only when all of it was read, so a failed change keeps the old unit.
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT c.id_colegio, c.nombre_colegio, c.homoclabe, c.almacen_microsip, "
+                         "e.Empresa, e.BD FROM colegios c JOIN my_empresas e ON c.FKempresa = e.ID "
+                         "WHERE c.nombre_colegio = :nombre AND c.estado_colegio = :estado"));
+    q.param(":nombre", nombre);
+    q.param(":estado", estado);
+    q.open();
+    QString idColegio, nombreColegio, homoclave, almacen, empresa, bdEmpresa;
+    if (!q.eof()) {
+        idColegio = q.field("id_colegio").str();
+        nombreColegio = q.field("nombre_colegio").str();
+        homoclave = q.field("homoclabe").str();
+        almacen = q.field("almacen_microsip").str();
+        empresa = q.field("Empresa").str();
+        bdEmpresa = q.field("BD").str();
+    }
+    q.close();
+
+    bool hayConfiguracion = false;
+    QString ciclo, dominio, ahorro, votos, cafeteria, modo;
+    {
+        db::Connection escuela(QStringLiteral("unidad"), db::OnLostConnection::Rerun);
+        escuela.setParams(dm->parametros(Tdm::bdColegio(homoclave)));
+        db::Query c(escuela);
+        c.sql(QStringLiteral("SELECT ciclo, dominio_correo, ahorro, votos, cafeteria, modo_cobro "
+                             "FROM configuracion_sistema ORDER BY id LIMIT 1"));
+        c.open();
+        if (!c.eof()) {
+            hayConfiguracion = true;
+            ciclo = c.field("ciclo").str();
+            dominio = c.field("dominio_correo").str();
+            ahorro = c.field("ahorro").str();
+            votos = c.field("votos").str();
+            cafeteria = c.field("cafeteria").str();
+            modo = c.field("modo_cobro").str();
+        }
+    }
+
+    sesion.id_colegio = idColegio;
+    sesion.nombre_colegio = nombreColegio;
+    sesion.homoclave = homoclave;
+    sesion.empresa = empresa;
+    sesion.bd_empresa = bdEmpresa;
+    sesion.almacen_microsip = almacen;
+    dm->apuntaUnidad(homoclave, bdEmpresa);
+    f_menu_principal->lblColegio->setText(nombreColegio);
+    f_menu_principal->LBLEMP->setText(empresa);
+
+    sesion.ciclo_escolar = ciclo;
+    sesion.dominio_correo = dominio;
+    sesion.referencia_ahorro = ahorro;
+    sesion.referencia_votos = votos;
+    sesion.referencia_cafeteria = cafeteria;
+    sesion.modo_cobro = modo;
+    f_menu_principal->lblCiclo->setText(hayConfiguracion ? ciclo : QStringLiteral("SIN CICLO ESCOLAR"));
+
+    if (f_menu_principal->lLogin) {
+        entrar_sistema = true;
+        accept();
+    } else {
+        cierraPrincipal();
+        reject();
+    }
+}
+
+void Tf_login::btnCancelarClick()
+{
+    imgCerrado->show();
+    imgAbierto->hide();
+    cmbEscuela->clear();
+    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->setCurrentIndex(0);
+    cmbEscuela->setEnabled(false);
+    btnEntrar->setEnabled(false);
+    txtUser->clear();
+    txtPass->clear();
+    txtUser->setFocus();
+}
+
+void Tf_login::btnSalirClick()
+{
+    cierraPrincipal();
+    reject();
+}
+
+void Tf_login::done(int r)
+{
+    QDialog::done(r);
+    if (!entrar_sistema) cierraPrincipal();
+}
+
+void Tf_login::cierraPrincipal()
+{
+    if (f_menu_principal) f_menu_principal->close();
+}

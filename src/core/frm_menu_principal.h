@@ -1,0 +1,70 @@
+#pragma once
+// The main window: menu, toolbar, side panel and bottom bar; its first show runs
+// the login and the menu load.
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <vector>
+
+class Tf_menu_principal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tf_menu_principal(QWidget* parent = nullptr);
+
+    // Written by the login's "Entrar": the user entered a unit.
+    bool lLogin = false;
+
+    QLabel* lblUsuario;
+    QLabel* lblColegio;
+    QLabel* LBLEMP;
+    QLabel* lblCiclo;
+    QLabel* lfecha_server;
+    QLabel* LHost;
+    QLabel* LAlmacen;
+    QDateEdit* fh;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QWidget* Panel3;
+    QTimer* Timer1;
+    QTimer* Timer2;
+
+    // The menu items in table order (menu_principal_items()), separators included.
+    std::vector<QAction*> items;
+    QAction* item(const QString& objectName) const;
+    // The first item with this caption under the given parents' captions path.
+    QAction* itemByPath(const QStringList& path) const;
+
+    // What a menu item opens, by the form class of the menu table. Each screen's
+    // unit registers its own when it is created.
+    void registraPantalla(const QString& formClass, std::function<void()> abrir);
+
+    // Program arguments after the program name.
+    QStringList argumentos;
+
+public slots:
+    void FormShow();
+    void recargamenu();
+    void fhChange(const QDate& d);
+    void cambiodeunidad1Click();
+    void Timer1Timer();
+    void Timer2Timer();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void construyeMenu();
+    void estadoInicialMenu();
+    void abre(size_t index);
+
+    bool shown_ = false;
+    std::map<QString, std::function<void()>> pantallas_;
+    std::vector<QWidget*> toolbarFollowers_;   // per item index: toolbar button enabled with it
+};
+
+extern Tf_menu_principal* f_menu_principal;

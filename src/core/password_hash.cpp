@@ -1,0 +1,43 @@
+#include "core/password_hash.h"
+#include <sodium.h>
+#include <stdexcept>
+
+namespace {
+void ensureSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok) throw std::runtime_error("libsodium could not start");
+}
+}
+
+QString hashPassword(const QString& password)
+{
+    ensureSodium();
+    const QByteArray p = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("Out of memory hashing a password");
+    return QString::fromLatin1(out);
+}
+
+bool isPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2"));
+}
+
+bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
+{
+    ensureSodium();
+    if (legacy) *legacy = false;
+    const QByteArray t = typed.toUtf8();
+    if (isPasswordHash(stored)) {
+        const QByteArray h = stored.toLatin1();
+        return crypto_pwhash_str_verify(h.constData(), t.constData(), (unsigned long long)t.size()) == 0;
+    }
+    const QByteArray s = stored.toUtf8();
+    if (s.size() != t.size()) return false;
+    const bool same = s.isEmpty() || sodium_memcmp(s.constData(), t.constData(), size_t(s.size())) == 0;
+    if (same && legacy) *legacy = true;
+    return same;
+}

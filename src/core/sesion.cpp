@@ -1,0 +1,9 @@
+#include "core/sesion.h"
+#include <QLocale>
+
+Sesion sesion;
+
+QString fechaCorta(const QDate& d)
+{
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}

@@ -1,0 +1,275 @@
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+
+using testsupport::TestServer;
+
+namespace {
+
+class Db : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = TestServer::instance();
+        if (!s.running()) s.start();
+        s.sql(QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, "
+                             "txt VARCHAR(200), n INT, d DATE, ts DATETIME, m DECIMAL(12,2), big LONGTEXT) ENGINE=InnoDB;"
+                             "DROP TABLE IF EXISTS slow; CREATE TABLE slow (v INT) ENGINE=MyISAM;"),
+              QStringLiteral("aulario_TST"));
+        conn.setParams(s.params(QStringLiteral("aulario_TST")));
+    }
+    qint64 count(const QString& table)
+    {
+        db::Connection c(QStringLiteral("count"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table).open();
+        return q.field("n").integer();
+    }
+    // Kills the connection `id` from another session after `ms`.
+    std::thread killLater(qint64 id, int ms)
+    {
+        return std::thread([id, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            db::Connection c(QStringLiteral("killer"), db::OnLostConnection::Report);
+            c.setParams(TestServer::instance().params(QString()));
+            db::Query q(c);
+            q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", id).exec();
+        });
+    }
+    qint64 connectionId(db::Connection& c)
+    {
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT CONNECTION_ID() AS id")).open();
+        return q.field("id").integer();
+    }
+    db::Connection conn{QStringLiteral("school"), db::OnLostConnection::Rerun};
+};
+
+TEST(DbParse, NamedParametersBecomePositional)
+{
+    struct Case { const char* name; const char* in; const char* out; QStringList order; };
+    const Case cases[] = {
+        {"simple", "SELECT * FROM a WHERE x = :x AND y = :Y", "SELECT * FROM a WHERE x = ? AND y = ?", {"x", "y"}},
+        {"repeated", "SELECT :a, :a", "SELECT ?, ?", {"a", "a"}},
+        {"inside quotes", "SELECT ':no', \":no\", `:no` FROM t WHERE a = :yes", "SELECT ':no', \":no\", `:no` FROM t WHERE a = ?", {"yes"}},
+        {"escaped quote", "SELECT 'it''s :no', 'a\\':no' , :p", "SELECT 'it''s :no', 'a\\':no' , ?", {"p"}},
+        {"time literal", "SELECT '10:30:00', :t", "SELECT '10:30:00', ?", {"t"}},
+        {"comment", "SELECT 1 -- :no\n, :p /* :no */", "SELECT 1 -- :no\n, ? /* :no */", {"p"}},
+        {"double colon", "SELECT a::b", "SELECT a::b", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList order;
+        EXPECT_EQ(db::Query::toPositional(QString::fromUtf8(c.in), &order), QString::fromUtf8(c.out)) << c.name;
+        EXPECT_EQ(order, c.order) << c.name;
+    }
+}
+
+TEST(DbParse, ReadOnlyStatements)
+{
+    EXPECT_TRUE(db::isReadOnlyStatement(QStringLiteral("  select 1")));
+    EXPECT_TRUE(db::isReadOnlyStatement(QStringLiteral("SHOW TABLES")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("SELECT * FROM docfolios FOR UPDATE")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("INSERT INTO t VALUES (1)")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("CALL AplicaSaldo(1)")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("SELECT 1 INTO @x")));
+}
+
+TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
+{
+    const QString tricky = QStringLiteral("O'Brien \"x\" ; DROP TABLE t; -- ñ á");
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m, big) VALUES (:txt, :n, :d, :ts, :m, :big)"));
+    q.param(":txt", tricky).param(":n", 42).param(":d", QDate(2026, 2, 28))
+        .param(":ts", QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5))).param(":m", Money::fromCents(-123456))
+        .param(":big", QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(q.exec(), 1u);
+    const uint64_t id = q.lastInsertId();
+    EXPECT_GT(id, 0u);
+
+    q.sql(QStringLiteral("SELECT id, txt, n, d, ts, m, big, NULL AS nada FROM t WHERE id = :id")).param(":id", id).open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field("txt").str(), tricky);
+    EXPECT_EQ(q.field("N").integer(), 42);
+    EXPECT_EQ(q.field("d").date(), QDate(2026, 2, 28));
+    EXPECT_EQ(q.field("ts").dateTime(), QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5)));
+    EXPECT_EQ(q.field("m").money(), Money::fromCents(-123456));
+    EXPECT_EQ(q.field("big").str().size(), 5000);
+    EXPECT_TRUE(q.field("nada").isNull());
+    EXPECT_EQ(q.field("nada").str(), QString());
+    EXPECT_THROW(q.field("missing"), db::Error);
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(count(QStringLiteral("t")), 1);
+}
+
+TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)
+{
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT * FROM no_such_table"));
+    try {
+        q.open();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1146);
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42S02"));
+    }
+    q.sql(QStringLiteral("SELECT :a"));
+    EXPECT_THROW(q.open(), db::Error);
+    q.sql(QStringLiteral("INSERT INTO t (id) VALUES (1)")).exec();
+    try {
+        q.exec();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isDuplicateKey());
+    }
+}
+
+TEST_F(Db, TransactionCommitsOrRollsBackOnUnwind)
+{
+    db::Query q(conn);
+    {
+        db::Transaction tx(conn);
+        q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('a')")).exec();
+        q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('b')")).exec();
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+    try {
+        db::Transaction tx(conn);
+        q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (5, 'a')")).exec();
+        q.sql(QStringLiteral("INSERT INTO t (id, txt) VALUES (5, 'dup')")).exec();
+        tx.commit();
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+    {
+        db::Transaction tx(conn);
+        q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('kept')")).exec();
+        tx.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 1);
+}
+
+TEST_F(Db, StoredProcedureResultsAreRead)
+{
+    TestServer::instance().sql(QStringLiteral("DROP PROCEDURE IF EXISTS p; CREATE PROCEDURE p(IN a INT) SELECT a * 2 AS doble;"),
+                               QStringLiteral("aulario_TST"));
+    db::Query q(conn);
+    q.sql(QStringLiteral("CALL p(:a)")).param(":a", 21).open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field("doble").integer(), 42);
+    q.sql(QStringLiteral("SELECT 1 AS uno")).open();   // the connection is usable afterwards
+    EXPECT_EQ(q.field("uno").integer(), 1);
+}
+
+TEST_F(Db, ServerRestartUnderAnOpenConnection)
+{
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT 1 AS uno")).open();
+    TestServer::instance().restart();
+    // A read is run again on a new connection.
+    q.sql(QStringLiteral("SELECT 2 AS dos")).open();
+    EXPECT_EQ(q.field("dos").integer(), 2);
+    TestServer::instance().restart();
+    // A write that never reached the server is sent once, on the new connection.
+    q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('once')")).exec();
+    EXPECT_EQ(count(QStringLiteral("t")), 1);
+}
+
+TEST_F(Db, ConnectionsThatReportTheLossReopenOnTheNextStatement)
+{
+    db::Connection survey(QStringLiteral("survey"), db::OnLostConnection::Report);
+    survey.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    db::Query q(survey);
+    q.sql(QStringLiteral("SELECT 1 AS uno")).open();
+    TestServer::instance().restart();
+    q.sql(QStringLiteral("SELECT 2 AS dos"));
+    try {
+        q.open();
+        FAIL() << "the loss must be reported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLostConnection()) << e.code();
+    }
+    q.sql(QStringLiteral("SELECT 3 AS tres")).open();
+    EXPECT_EQ(q.field("tres").integer(), 3);
+}
+
+TEST_F(Db, AReadKilledMidwayIsRunAgain)
+{
+    const qint64 id = connectionId(conn);
+    std::thread killer = killLater(id, 300);
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT SLEEP(1) AS s, 7 AS v")).open();
+    killer.join();
+    EXPECT_EQ(q.field("v").integer(), 7);
+    EXPECT_NE(connectionId(conn), id);
+}
+
+TEST_F(Db, AWriteInterruptedAfterItWasSentIsNotRunAgain)
+{
+    const qint64 id = connectionId(conn);
+    // Rows of a non-transactional table stay as the statement inserts them, so a
+    // second run would show as more rows.
+    std::thread killer = killLater(id, 500);
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO slow (v) SELECT seq FROM seq_1_to_6 WHERE SLEEP(0.3) = 0"));
+    EXPECT_THROW(q.exec(), db::Error);
+    killer.join();
+    const qint64 applied = count(QStringLiteral("slow"));
+    EXPECT_LT(applied, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(count(QStringLiteral("slow")), applied);
+}
+
+TEST_F(Db, NothingIsRunAgainInsideATransaction)
+{
+    db::Query q(conn);
+    db::Transaction tx(conn);
+    q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('in tx')")).exec();
+    TestServer::instance().restart();
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t"));
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+}
+
+TEST(DbTls, ConnectsOverTlsWithAVerifiedServerCertificate)
+{
+    auto& s = TestServer::instance();
+    const QString dir = s.dir() + QStringLiteral("/tls");
+    QDir().mkpath(dir);
+    const QString script = QStringLiteral(
+        "set -e; cd '%1';"
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Nubra Test CA' -keyout ca.key -out ca.pem 2>/dev/null;"
+        "openssl req -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout server.key -out server.csr 2>/dev/null;"
+        "printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf;"
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile ext.cnf -out server.pem 2>/dev/null;"
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Other CA' -keyout other.key -out other.pem 2>/dev/null")
+                               .arg(dir);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0);
+    s.restart({QStringLiteral("--ssl-ca=") + dir + QStringLiteral("/ca.pem"),
+               QStringLiteral("--ssl-cert=") + dir + QStringLiteral("/server.pem"),
+               QStringLiteral("--ssl-key=") + dir + QStringLiteral("/server.key")});
+
+    db::ConnectionParams p = s.params(QString());
+    p.tlsCaFile = dir + QStringLiteral("/ca.pem");
+    p.tlsRequired = true;
+    db::Connection c(QStringLiteral("tls"), db::OnLostConnection::Report);
+    c.setParams(p);
+    db::Query q(c);
+    q.sql(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")).open();
+    EXPECT_TRUE(c.usesTls());
+    EXPECT_FALSE(q.field("Value").str().isEmpty());
+
+    p.tlsCaFile = dir + QStringLiteral("/other.pem");
+    db::Connection bad(QStringLiteral("tls-bad"), db::OnLostConnection::Report);
+    bad.setParams(p);
+    EXPECT_THROW(bad.open(), db::Error);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "platform/money.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase { const char* name; const char* text; bool ok; int64_t cents; };
+
+TEST(Money, ParsesServerAndTypedText)
+{
+    const ParseCase cases[] = {
+        {"plain", "1234.56", true, 123456},
+        {"thousands", "1,234.56", true, 123456},
+        {"one decimal", "12.5", true, 1250},
+        {"no decimals", "7", true, 700},
+        {"blanks", "  7.00 ", true, 700},
+        {"negative", "-12.34", true, -1234},
+        {"dollar sign", "$1,000.00", true, 100000},
+        {"round half up", "0.125", true, 13},
+        {"round below half", "0.1249", true, 12},
+        {"negative rounds away from zero", "-0.125", true, -13},
+        {"leading point", ".5", true, 50},
+        {"empty", "", false, 0},
+        {"letters", "12a", false, 0},
+        {"two points", "1.2.3", false, 0},
+        {"only sign", "-", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto m = Money::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(m.has_value(), c.ok) << c.name;
+        if (m && c.ok) EXPECT_EQ(m->cents(), c.cents) << c.name;
+    }
+}
+
+TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {123456, "1,234.56"},
+        {100000000, "1,000,000.00"}, {-123456, "-1,234.56"}, {-5, "-0.05"},
+    };
+    for (const auto& [cents, text] : cases)
+        EXPECT_EQ(Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
+    EXPECT_EQ(Money::fromCents(-123456).plain(), QStringLiteral("-1234.56"));
+}
+
+TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)
+{
+    EXPECT_EQ(Money::fromCents(1000).percent(15).cents(), 150);
+    EXPECT_EQ(Money::fromCents(333).percent(50).cents(), 167);     // 166.5 -> 167
+    EXPECT_EQ(Money::fromCents(-333).percent(50).cents(), -167);
+    EXPECT_EQ(Money::fromCents(10000).percentHundredths(1550).cents(), 1550);
+    EXPECT_EQ(Money::fromCents(1000).dividedBy(3).cents(), 333);
+    EXPECT_EQ(Money::fromCents(500).dividedBy(3).cents(), 167);
+    EXPECT_EQ(Money::fromCents(-500).dividedBy(3).cents(), -167);
+    EXPECT_EQ((Money::fromUnits(2) - Money::fromCents(1)).format(), QStringLiteral("1.99"));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "support/app_fixture.h"
+#include "app/startup.h"
+#include "core/frm_menu_principal.h"
+#include "core/password_hash.h"
+#include "platform/db/query.h"
+
+namespace testsupport {
+
+void createProgramForms()
+{
+    if (f_menu_principal) return;
+    TestServer::instance().writeSettings();
+    app::create_forms(0);
+}
+
+namespace {
+db::Connection& group()
+{
+    static db::Connection c(QStringLiteral("test-kvr"), db::OnLostConnection::Rerun);
+    c.setParams(TestServer::instance().params(QStringLiteral("kvr")));
+    return c;
+}
+}
+
+int addUser(const UserRow& u)
+{
+    db::Query q(group());
+    q.sql(QStringLiteral("INSERT INTO coordinacion (nombre, username, password, tipo, coordinacion, hescuela, status) "
+                         "VALUES (:nombre, :username, :password, :tipo, :coordinacion, :hescuela, :status)"));
+    q.param(":nombre", u.nombre.isEmpty() ? u.username.toUpper() : u.nombre);
+    q.param(":username", u.username);
+    q.param(":password", u.legacyClear ? u.password : hashPassword(u.password));
+    q.param(":tipo", u.tipo);
+    q.param(":coordinacion", u.coordinacion);
+    q.param(":hescuela", u.hescuela);
+    q.param(":status", u.status);
+    q.exec();
+    return int(q.lastInsertId());
+}
+
+void addTestGroup()
+{
+    TestServer::instance().sql(QStringLiteral(R"SQL(
+INSERT INTO tipo_usuario (id, nombre, nivel) VALUES (1, 'Administrador', 1), (2, 'Supervisor', 2), (3, 'Normal', 3), (5, 'Direccion', 5);
+INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA PRUEBA SC', 'brz_tst'), (2, 'EMPRESA DOS SC', 'brz_dos');
+INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio, almacen_microsip)
+  VALUES (1, 'COLEGIO PRUEBA', 'TST', 1, 1, 1, 'ALM-TST'), (2, 'COLEGIO DOS', 'DOS', 2, 1, 1, '');
+INSERT INTO aulario_TST.configuracion_sistema (homoclave, nombre, ciclo, dominio_correo, banco, modo_cobro, ahorro, votos, cafeteria)
+  VALUES ('TST', 'COLEGIO PRUEBA', '2026-2027', 'prueba.edu.mx', 'BANCOMER', 'DGB', 'AH001', 'VO001', 'CA001');
+)SQL"), QStringLiteral("kvr"));
+}
+
+void addPrivileges(int userId, const QStringList& captions)
+{
+    db::Query q(group());
+    for (const QString& c : captions) {
+        q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES (:id, :p)"));
+        q.param(":id", userId);
+        q.param(":p", c);
+        q.exec();
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+// The program's forms created as at start (without the splash pauses), with
+// settings pointing at the test server; and small builders of group rows.
+#include "support/test_server.h"
+#include <QString>
+
+namespace testsupport {
+
+// Creates the main window, the data module and every form once per binary.
+void createProgramForms();
+
+struct UserRow {
+    QString username;
+    QString password;          // stored as a hash unless legacyClear
+    int tipo = 3;              // 1 Administrador, 2 Supervisor, 3 Normal, 5 ...
+    int coordinacion = 0;
+    QString hescuela = QStringLiteral("TST");
+    int status = 1;
+    QString nombre;
+    bool legacyClear = false;
+};
+// Inserts a user and returns its id.
+int addUser(const UserRow& u);
+// The group of the tests: user types, two companies, schools "COLEGIO PRUEBA"
+// (TST, active) and "COLEGIO DOS" (DOS, active), a configuration for TST.
+void addTestGroup();
+void addPrivileges(int userId, const QStringList& captions);
+
+} // namespace testsupport

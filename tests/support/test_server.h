@@ -1,0 +1,58 @@
+#pragma once
+// A real MariaDB server for one test binary: private data folder, loopback
+// port, the program's accounts and every database of schema/. Started on first
+// use, stopped when the binary ends.
+#include "platform/db/connection.h"
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+class TestServer {
+public:
+    static TestServer& instance();
+
+    int port() const { return port_; }
+    const QString& dir() const { return dir_; }
+    QString user() const { return QStringLiteral("nubra"); }
+    QString password() const { return password_; }
+    QString surveyUser() const { return QStringLiteral("encuesta"); }
+    QString invoicingUser() const { return QStringLiteral("facturacion"); }
+
+    // Schools of the test group: code and company database.
+    static QStringList schools() { return {QStringLiteral("TST:brz_tst"), QStringLiteral("DOS:brz_dos")}; }
+
+    void start(const QStringList& extraOptions = {});
+    void stop();
+    void restart(const QStringList& extraOptions = {});
+    bool running() const { return running_; }
+
+    // Runs SQL text as root (through the command-line client).
+    void sql(const QString& text, const QString& database = QString());
+    // Empties every table of the test databases and resets their counters.
+    void resetData();
+    // Drops and re-creates every database from schema/.
+    void recreate();
+
+    db::ConnectionParams params(const QString& database) const;
+
+    // Writes a settings file pointing at this server and makes it this run's
+    // settings (NUBRA_SETTINGS). extra: more "key=value" lines.
+    QString writeSettings(const QStringList& extra = {}, const QString& lanAddress = QString());
+
+    ~TestServer();
+
+private:
+    TestServer();
+    QString script(const QStringList& args, const QByteArray& input = {});
+    QString dir_;
+    int port_ = 0;
+    QString password_;
+    bool running_ = false;
+    QStringList options_;
+};
+
+// A free TCP port on 127.0.0.1.
+int freePort();
+
+} // namespace testsupport
