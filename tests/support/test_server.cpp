@@ -137,7 +137,6 @@ BEGIN
   CLOSE a;
 END //
 DELIMITER ;
-SET SESSION information_schema_stats_expiry = 0;
 CALL mysql.nubra_reset();
 )SQL"));
 }

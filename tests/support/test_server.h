@@ -3,6 +3,7 @@
 // port, the program's accounts and every database of schema/. Started on first
 // use, stopped when the binary ends.
 #include "platform/db/connection.h"
+#include "support/printers.h"
 #include <QString>
 #include <QStringList>
 

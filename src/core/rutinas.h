@@ -1,0 +1,56 @@
+#pragma once
+// Small text and number routines without state. Positions count from 1; a "blank"
+// is the space character. Numbers are written with "." for decimals and "," for
+// thousands whatever the workstation's locale; rounding is half away from zero on
+// the number's text of 15 significant digits (so 2.675 rounds to 2.68).
+#include <QString>
+#include "platform/money.h"
+
+// The characters from position on (below 1 counts as 1), at most count of them.
+QString copia(const QString& texto, int posicion, int cuenta);
+// texto repeated n times; empty for n <= 0.
+QString replica(const QString& texto, int n);
+// The first / last n characters; the whole text when shorter, empty for n <= 0.
+QString izquierda(const QString& texto, int n);
+QString derecha(const QString& texto, int n);
+// izquierda(texto, n) with relleno repeated once per missing character in front
+// of it (rellena_izquierda) or after it (rellena_derecha).
+QString rellena_izquierda(const QString& texto, int n, const QString& relleno);
+QString rellena_derecha(const QString& texto, int n, const QString& relleno);
+
+// Shows mensaje in a box titled "Alerta" with the error icon (through ui::error).
+void alerta(const QString& mensaje);
+
+// Right-aligned in at least ancho characters: one decimal when the number is not
+// whole, else no decimals.
+QString numero_a_texto(int ancho, double numero);
+// Right-aligned in at least 10 characters, with the decimals its text shows.
+QString numero_a_texto_10(double numero);
+// Right-aligned in at least ancho characters with exactly decimales decimals
+// (negative counts as 0).
+QString numero_a_texto_dec(int ancho, int decimales, double numero);
+QString numero_a_texto_dec(int ancho, int decimales, Money importe);
+
+// Formats by a mask of "9"s: each "9" a digit always written, a "," asks for
+// thousands separators, the first "." places the decimals; other characters are
+// written as they stand. Leading "0"s and ","s of the result become blanks
+// ("999,999.99" gives 1234.5 as "  1,234.50"). A number that does not fit
+// (negative ones never do) gives "***.**" cut to the mask's length, or blank-
+// padded in front to it when the mask is longer than six characters.
+QString formato_mascara(const QString& mascara, double numero);
+QString formato_mascara(const QString& mascara, Money importe);
+
+// Leading blanks, an optional sign, then decimal digits (hexadecimal after "$" or
+// "0x"); reading stops at the first other character. 0 when no digit was read;
+// values beyond int are clamped to INT_MIN/INT_MAX. Never fails.
+int texto_a_entero(const QString& texto);
+
+// n random decimal digits from the general-purpose generator (empty for n <= 0).
+// Not for secrets: passwords and secrets take secureRandomDigits/secureRandomText.
+QString numero_aleatorio(int n);
+
+// n characters drawn uniformly from the operating system's cryptographic source
+// (QRandomGenerator::system()): decimal digits, or characters of alphabet. Empty
+// for n <= 0 or an empty alphabet.
+QString secureRandomDigits(int n);
+QString secureRandomText(int n, const QString& alphabet);

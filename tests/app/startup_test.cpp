@@ -1,0 +1,56 @@
+#include "app/startup.h"
+#include "core/conexiones.h"
+#include "core/frm_login.h"
+#include "core/frm_menu_principal.h"
+#include "core/sesion.h"
+#include "core/splash_screen.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
+{
+    TestServer::instance().resetData();
+    addTestGroup();
+    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
+    TestServer::instance().writeSettings();
+
+    MessageRecorder msgs;
+    ModalScript modal;
+    modal.on("f_login", [](QDialog& d) {
+        auto& l = static_cast<Tf_login&>(d);
+        l.txtUser->setText("admin");
+        l.txtPass->setText("pw");
+        l.btnValidarClick();
+        l.cmbEscuela->setCurrentIndex(2);
+        l.btnEntrarClick();
+        return l.result();
+    });
+
+    app::create_forms(0);
+    ASSERT_NE(f_menu_principal, nullptr);
+    ASSERT_NE(dm, nullptr);
+    ASSERT_NE(f_login, nullptr);
+    EXPECT_EQ(SplashScreen, nullptr);   // freed before the message loop
+    EXPECT_EQ(sesion.servidor, QStringLiteral("localhost"));
+    EXPECT_EQ(f_menu_principal->windowTitle(), QStringLiteral("AULARIO"));
+
+    f_menu_principal->show();
+    for (int i = 0; i < 20 && modal.shown.isEmpty(); ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(modal.shown, QStringList{"f_login"});
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_TRUE(f_menu_principal->isVisible());
+    EXPECT_EQ(f_menu_principal->lblUsuario->text(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(f_menu_principal->lblColegio->text(), QStringLiteral("COLEGIO PRUEBA"));
+    EXPECT_EQ(f_menu_principal->LBLEMP->text(), QStringLiteral("EMPRESA PRUEBA SC"));
+    EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("2026-2027"));
+    EXPECT_TRUE(f_menu_principal->lfecha_server->text().startsWith(QStringLiteral("FECHA: ")));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "core/conexiones.h"
+#include "core/frm_login.h"
+#include "core/frm_menu_principal.h"
+#include "core/password_hash.h"
+#include "core/sesion.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class Login : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        sesion = Sesion{};
+        sesion.servidor = QStringLiteral("localhost");
+        f_menu_principal->show();
+        f_login->txtUser->clear();
+        f_login->txtPass->clear();
+        f_login->FormShow();
+    }
+    void type(const QString& user, const QString& pass)
+    {
+        f_login->txtUser->setText(user);
+        f_login->txtPass->setText(pass);
+    }
+    QStringList units() const
+    {
+        QStringList l;
+        for (int i = 0; i < f_login->cmbEscuela->count(); ++i) l << f_login->cmbEscuela->itemText(i);
+        return l;
+    }
+    QString storedPassword(const QString& username)
+    {
+        db::Query q(dm->CONEXION_KVR);
+        q.sql(QStringLiteral("SELECT password FROM coordinacion WHERE username = :u")).param(":u", username).open();
+        return q.field("password").str();
+    }
+    MessageRecorder msgs;
+};
+
+TEST_F(Login, RefusalsAreNoticesWithoutTitle)
+{
+    addUser({.username = "ana", .password = "secreta"});
+    addUser({.username = "baja", .password = "secreta", .status = 0});
+    struct Case { const char* name; const char* user; const char* pass; const char* message; };
+    const Case cases[] = {
+        {"no user", "", "x", "Favor de escribir su Usuario"},
+        {"no password", "ana", "", "Favor de escribir su Password"},
+        {"wrong password", "ana", "otra", "Usuario o contraseña incorrectas."},
+        {"unknown user", "nadie", "secreta", "Usuario o contraseña incorrectas."},
+        {"deactivated user with the right password", "baja", "secreta", "Usuario o contraseña incorrectas."},
+        {"blanks only is an empty password", "ana", "   ", "Usuario o contraseña incorrectas."},
+    };
+    for (const auto& c : cases) {
+        msgs.clear();
+        type(QString::fromUtf8(c.user), QString::fromUtf8(c.pass));
+        f_login->btnValidarClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_TRUE(msgs.messages[0].title.isEmpty()) << c.name;
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None) << c.name;
+        EXPECT_FALSE(f_login->acceso) << c.name;
+        EXPECT_FALSE(f_login->btnEntrar->isEnabled()) << c.name;
+    }
+}
+
+TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)
+{
+    const int id = addUser({.username = "ana", .password = "secreta", .tipo = 3, .hescuela = "TST", .nombre = "ANA LOPEZ"});
+    type(QStringLiteral("  ana "), QStringLiteral(" secreta "));
+    f_login->btnValidarClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_TRUE(f_login->acceso);
+    EXPECT_EQ(sesion.id_usuario, QString::number(id));
+    EXPECT_EQ(sesion.username, QStringLiteral("ana"));
+    EXPECT_EQ(sesion.nombre_usuario, QStringLiteral("ANA LOPEZ"));
+    EXPECT_EQ(sesion.id_tipo_usuario, QStringLiteral("3"));
+    EXPECT_TRUE(verifyPassword(sesion.password_usuario, QStringLiteral("secreta")));
+    EXPECT_NE(sesion.password_usuario, QStringLiteral("secreta"));
+    EXPECT_EQ(f_menu_principal->lblUsuario->text(), QStringLiteral("ANA LOPEZ"));
+    EXPECT_EQ(units(), (QStringList{"SELECCIONA UNIDAD", "COLEGIO PRUEBA"}));
+    EXPECT_EQ(f_login->cmbEscuela->currentIndex(), 1);
+    EXPECT_TRUE(f_login->btnEntrar->isEnabled());
+    EXPECT_TRUE(f_login->cmbEscuela->isEnabled());
+
+    f_login->btnEntrarClick();
+    EXPECT_TRUE(f_login->entrar_sistema);
+    EXPECT_TRUE(f_menu_principal->lLogin);
+    EXPECT_EQ(sesion.id_colegio, QStringLiteral("1"));
+    EXPECT_EQ(sesion.nombre_colegio, QStringLiteral("COLEGIO PRUEBA"));
+    EXPECT_EQ(sesion.homoclave, QStringLiteral("TST"));
+    EXPECT_EQ(sesion.empresa, QStringLiteral("EMPRESA PRUEBA SC"));
+    EXPECT_EQ(sesion.bd_empresa, QStringLiteral("brz_tst"));
+    EXPECT_EQ(sesion.almacen_microsip, QStringLiteral("ALM-TST"));
+    EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2026-2027"));
+    EXPECT_EQ(sesion.dominio_correo, QStringLiteral("prueba.edu.mx"));
+    EXPECT_EQ(sesion.modo_cobro, QStringLiteral("DGB"));
+    EXPECT_EQ(sesion.referencia_ahorro, QStringLiteral("AH001"));
+    EXPECT_EQ(sesion.referencia_votos, QStringLiteral("VO001"));
+    EXPECT_EQ(sesion.referencia_cafeteria, QStringLiteral("CA001"));
+    EXPECT_EQ(dm->CONEXION_COLEGIO.params().database, QStringLiteral("aulario_TST"));
+    EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));
+    EXPECT_EQ(f_menu_principal->lblColegio->text(), QStringLiteral("COLEGIO PRUEBA"));
+    EXPECT_EQ(f_menu_principal->LBLEMP->text(), QStringLiteral("EMPRESA PRUEBA SC"));
+    EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("2026-2027"));
+}
+
+TEST_F(Login, UnitListDependsOnTheKindOfUser)
+{
+    TestServer::instance().sql(QStringLiteral(
+        "UPDATE colegios SET estado_colegio = 0 WHERE homoclabe = 'DOS';"
+        "INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) VALUES "
+        "('OFICINA CENTRAL', 'OFC', 1, 1, 0);"), QStringLiteral("kvr"));
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    addUser({.username = "dir", .password = "pw", .tipo = 5, .coordinacion = 1, .hescuela = ""});
+    addUser({.username = "sola", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "DOS"});
+    addUser({.username = "perdida", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "ZZZ"});
+
+    type("coord", "pw");
+    f_login->btnValidarClick();
+    EXPECT_EQ(units(), (QStringList{"SELECCIONA UNIDAD", "COLEGIO PRUEBA"}));
+
+    type("dir", "pw");
+    f_login->btnValidarClick();
+    EXPECT_EQ(units(), (QStringList{"SELECCIONA UNIDAD", "* - COLEGIO DOS", "COLEGIO PRUEBA"}));
+    // An inactive unit can be entered by this kind of user.
+    f_login->btnEntrarClick();
+    EXPECT_TRUE(f_login->entrar_sistema);
+    EXPECT_EQ(sesion.homoclave, QStringLiteral("DOS"));
+    EXPECT_EQ(sesion.nombre_colegio, QStringLiteral("COLEGIO DOS"));
+
+    for (const char* user : {"sola", "perdida"}) {
+        f_login->FormShow();
+        msgs.clear();
+        type(user, "pw");
+        f_login->btnValidarClick();
+        EXPECT_TRUE(msgs.messages.empty()) << user;
+        EXPECT_TRUE(f_login->txtUser->text().isEmpty()) << user;
+        EXPECT_TRUE(f_login->txtPass->text().isEmpty()) << user;
+        EXPECT_FALSE(f_login->btnEntrar->isEnabled()) << user;
+    }
+}
+
+TEST_F(Login, EntrarWithoutAUnitAsks)
+{
+    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET estado_colegio = 0"), QStringLiteral("kvr"));
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    type("coord", "pw");
+    f_login->btnValidarClick();
+    EXPECT_EQ(units(), QStringList{"SELECCIONA UNIDAD"});
+    f_login->btnEntrarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Favor de seleccionar la escuela")));
+    EXPECT_FALSE(f_login->entrar_sistema);
+}
+
+TEST_F(Login, AUnitWithoutConfigurationLeavesNothingOfThePreviousOne)
+{
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    type("coord", "pw");
+    f_login->btnValidarClick();
+    f_login->cmbEscuela->setCurrentIndex(2);   // COLEGIO PRUEBA
+    f_login->btnEntrarClick();
+    ASSERT_EQ(sesion.ciclo_escolar, QStringLiteral("2026-2027"));
+
+    f_login->FormShow();
+    f_login->btnValidarClick();
+    f_login->cmbEscuela->setCurrentIndex(1);   // COLEGIO DOS, no configuration row
+    f_login->btnEntrarClick();
+    EXPECT_EQ(sesion.homoclave, QStringLiteral("DOS"));
+    EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("SIN CICLO ESCOLAR"));
+    EXPECT_TRUE(sesion.ciclo_escolar.isEmpty());
+    EXPECT_TRUE(sesion.dominio_correo.isEmpty());
+    EXPECT_TRUE(sesion.modo_cobro.isEmpty());
+    EXPECT_TRUE(sesion.referencia_ahorro.isEmpty());
+    EXPECT_TRUE(sesion.referencia_votos.isEmpty());
+    EXPECT_TRUE(sesion.referencia_cafeteria.isEmpty());
+}
+
+TEST_F(Login, AFailedUnitChangeKeepsThePreviousSession)
+{
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    type("coord", "pw");
+    f_login->btnValidarClick();
+    f_login->cmbEscuela->setCurrentIndex(2);
+    f_login->btnEntrarClick();
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("TST"));
+
+    // A unit whose school database does not exist.
+    TestServer::instance().sql(QStringLiteral("INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) "
+                                              "VALUES ('BETA', 'BET', 1, 1, 1)"), QStringLiteral("kvr"));
+    f_login->FormShow();
+    f_login->btnValidarClick();
+    f_login->cmbEscuela->setCurrentIndex(1);   // BETA
+    EXPECT_THROW(f_login->btnEntrarClick(), db::Error);
+    EXPECT_EQ(sesion.homoclave, QStringLiteral("TST"));
+    EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2026-2027"));
+    EXPECT_EQ(dm->CONEXION_COLEGIO.params().database, QStringLiteral("aulario_TST"));
+    EXPECT_FALSE(f_login->entrar_sistema);
+}
+
+TEST_F(Login, AClearPasswordIsReplacedByItsHashAtFirstUse)
+{
+    addUser({.username = "vieja", .password = "clave1", .legacyClear = true});
+    type("vieja", "clave1");
+    f_login->btnValidarClick();
+    EXPECT_TRUE(f_login->acceso);
+    const QString stored = storedPassword(QStringLiteral("vieja"));
+    EXPECT_TRUE(isPasswordHash(stored));
+    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("clave1")));
+    EXPECT_EQ(sesion.password_usuario, stored);
+
+    // The hash keeps working, and a wrong password stays wrong.
+    f_login->FormShow();
+    f_login->btnValidarClick();
+    EXPECT_TRUE(f_login->acceso);
+    type("vieja", "clave2");
+    f_login->btnValidarClick();
+    EXPECT_FALSE(f_login->acceso);
+}
+
+TEST_F(Login, EntrarAfterAFailedValidationEndsTheProgram)
+{
+    addUser({.username = "ana", .password = "secreta"});
+    type("ana", "secreta");
+    f_login->btnValidarClick();
+    type("ana", "mal");
+    f_login->btnValidarClick();
+    EXPECT_TRUE(f_login->btnEntrar->isEnabled());
+    f_login->btnEntrarClick();
+    EXPECT_FALSE(f_login->entrar_sistema);
+    EXPECT_FALSE(f_menu_principal->isVisible());
+}
+
+TEST_F(Login, CancelarLocksTheFormAgain)
+{
+    addUser({.username = "ana", .password = "secreta"});
+    type("ana", "secreta");
+    f_login->btnValidarClick();
+    f_login->btnCancelarClick();
+    EXPECT_EQ(units(), QStringList{"SELECCIONE LA UNIDAD"});
+    EXPECT_FALSE(f_login->cmbEscuela->isEnabled());
+    EXPECT_FALSE(f_login->btnEntrar->isEnabled());
+    EXPECT_TRUE(f_login->txtUser->text().isEmpty());
+    EXPECT_TRUE(f_login->txtPass->text().isEmpty());
+    EXPECT_TRUE(f_login->imgCerrado->isVisibleTo(f_login));
+    EXPECT_FALSE(f_login->imgAbierto->isVisibleTo(f_login));
+}
+
+} // namespace
