@@ -1,0 +1,351 @@
+#include "platform/report/engine.h"
+#include "platform/report/error.h"
+#include "platform/report/format.h"
+
+namespace report {
+
+namespace {
+// Band heights are sums of decimal millimetres; a band that fills a page to
+// the last hundredth must still count as fitting.
+constexpr double kEps = 1e-6;
+
+struct Prepared {
+    double height = 0;
+    std::vector<std::pair<size_t, QStringList>> memoLines;   // item index, wrapped lines
+};
+} // namespace
+
+class Engine {
+public:
+    Engine(Document& doc, const RunOptions& options) : doc_(doc), opt_(options) {}
+
+    void run(const Layout& design)
+    {
+        L_ = design;
+        if (doc_.title.isEmpty()) doc_.title = L_.name;
+        startAggregates();
+        pageInLayout_ = 0;
+        groupOpen_.assign(L_.groups.size(), false);
+        current_ = Row();
+        const QSizeF paper = L_.page.paperMm();
+        paperHeight_ = paper.height();
+        flowBottom_ = paperHeight_ - L_.page.bottom - (L_.pageFooter.hasContent() ? L_.pageFooter.height : 0);
+
+        newPage();
+        const RowSource* src = L_.rows.get();
+        const int n = src ? src->rowCount() : 1;
+        const size_t G = src ? L_.groups.size() : 0;
+        std::vector<QString> keys(G);
+        Row prev;
+        for (int r = 0; r < n; ++r) {
+            const Row row = src ? Row(src, r) : Row();
+            size_t brk = G;
+            for (size_t g = 0; g < G; ++g) {
+                const QString k = row.field(L_.groups[g].keyField).str();
+                if (r == 0 || k != keys[g]) { brk = g; break; }
+            }
+            if (brk < G) {
+                if (r > 0) closeGroups(brk, prev);
+                if (src) src->moveTo(r);
+                current_ = row;
+                for (size_t g = brk; g < G; ++g) {
+                    Group& grp = L_.groups[g];
+                    keys[g] = row.field(grp.keyField).str();
+                    resetAggregates(grp.aggregates);
+                    if (grp.newPage && r > 0 && flowed_) newPage();
+                    flow(grp.header, row, Row());
+                    groupOpen_[g] = true;
+                }
+            }
+            if (src) src->moveTo(r);
+            current_ = row;
+            feed(L_.aggregates, row);
+            for (size_t g = 0; g < G; ++g) feed(L_.groups[g].aggregates, row);
+            flow(L_.detail, row, Row());
+            for (SubDetail& sd : L_.subDetails) children(sd, row);
+            prev = row;
+        }
+        if (n > 0 && G > 0) closeGroups(0, prev);
+        if (src && n > 0) src->moveTo(n - 1);
+        flow(L_.summary, prev, Row());
+        closePage(true);
+    }
+
+    void finish()
+    {
+        const QString total = QString::number(doc_.pageCount());
+        for (const Fixup& f : fixups_)
+            std::get<TextElement>(doc_.pages[size_t(f.page)].elements[f.element]).text = f.prefix + total;
+    }
+
+private:
+    struct Fixup { int page; size_t element; QString prefix; };
+
+    void closeGroups(size_t from, const Row& last)
+    {
+        if (last.source()) last.source()->moveTo(last.index());
+        current_ = last;
+        for (size_t g = L_.groups.size(); g-- > from;) {
+            flow(L_.groups[g].footer, last, Row());
+            groupOpen_[g] = false;
+        }
+    }
+
+    void children(SubDetail& sd, const Row& master)
+    {
+        const std::shared_ptr<const RowSource> rows = sd.rows ? sd.rows(master) : nullptr;
+        const int n = rows ? rows->rowCount() : 0;
+        resetAggregates(sd.blockAggregates);
+        if (n == 0 && !sd.printIfEmpty) return;
+        flow(sd.header, n ? Row(rows.get(), 0) : Row(), master);
+        Row last;
+        for (int i = 0; i < n; ++i) {
+            const Row child(rows.get(), i);
+            rows->moveTo(i);
+            feed(sd.blockAggregates, child);
+            feed(sd.aggregates, child);
+            flow(sd.detail, child, master);
+            last = child;
+        }
+        if (n) rows->moveTo(n - 1);
+        flow(sd.footer, last, master);
+    }
+
+    // ---- aggregates
+
+    void startAggregates()
+    {
+        aggs_.clear();
+        const auto declare = [this](const std::vector<Aggregate>& defs) {
+            for (const Aggregate& a : defs) {
+                if (aggs_.contains(a.name))
+                    throw Error(QStringLiteral("Two aggregates of the layout are named \"%1\"").arg(a.name));
+                aggs_.insert(a.name, BandContext::AggValue{a, Money(), 0});
+            }
+        };
+        declare(L_.aggregates);
+        for (const Group& g : L_.groups) declare(g.aggregates);
+        for (const SubDetail& s : L_.subDetails) { declare(s.blockAggregates); declare(s.aggregates); }
+    }
+
+    void resetAggregates(const std::vector<Aggregate>& defs)
+    {
+        for (const Aggregate& a : defs) {
+            BandContext::AggValue& v = aggs_[a.name];
+            v.sum = Money();
+            v.count = 0;
+        }
+    }
+
+    void feed(const std::vector<Aggregate>& defs, const Row& row)
+    {
+        for (const Aggregate& a : defs) {
+            BandContext::AggValue& v = aggs_[a.name];
+            if (a.field.isEmpty()) { ++v.count; continue; }
+            const Cell c = row.field(a.field);
+            if (c.isNull()) continue;
+            if (a.op == Aggregate::Op::Count) { ++v.count; continue; }
+            if (const auto m = Money::parse(*c.text())) { v.sum += *m; ++v.count; }
+        }
+    }
+
+    // ---- pages and bands
+
+    BandContext context(Band& band, const Row& row, const Row& master)
+    {
+        BandContext ctx;
+        ctx.band_ = &band;
+        ctx.row_ = row;
+        ctx.master_ = master;
+        ctx.page_ = pageNumber_;
+        ctx.aggs_ = &aggs_;
+        return ctx;
+    }
+
+    // Runs the band's callback; false when the band is not to print this time.
+    bool before(Band& band, BandContext& ctx)
+    {
+        if (!band.hasContent()) return false;
+        if (band.beforePrint) band.beforePrint(ctx);
+        return ctx.print_ && band.visible;
+    }
+
+    // A band in the flow of the page: it moves whole to a new page when it
+    // does not fit, unless it is the first on its page (it could fit nowhere).
+    void flow(Band& band, const Row& row, const Row& master)
+    {
+        BandContext ctx = context(band, row, master);
+        if (!before(band, ctx)) return;
+        const Prepared p = prepare(band, ctx);
+        if (flowed_ && y_ + p.height > flowBottom_ + kEps) newPage();
+        draw(band, ctx, p, y_);
+        y_ += p.height;
+        flowed_ = true;
+    }
+
+    // A band at the top of a page (headers): no page break of its own.
+    void place(Band& band, const Row& row)
+    {
+        BandContext ctx = context(band, row, Row());
+        if (!before(band, ctx)) return;
+        const Prepared p = prepare(band, ctx);
+        draw(band, ctx, p, y_);
+        y_ += p.height;
+    }
+
+    void newPage()
+    {
+        if (pageIndex_ >= 0 && pageInLayout_ > 0) closePage(false);
+        Page pg;
+        pg.pageSize = QPageSize(L_.page.size);
+        pg.orientation = L_.page.orientation;
+        doc_.pages.push_back(std::move(pg));
+        pageIndex_ = int(doc_.pages.size()) - 1;
+        ++pageNumber_;
+        ++pageInLayout_;
+        y_ = L_.page.top;
+        flowed_ = false;
+        if (pageInLayout_ > 1 || L_.headerOnFirstPage) place(L_.pageHeader, current_);
+        if (pageInLayout_ == 1) place(L_.title, current_);
+        place(L_.columnHeader, current_);
+        for (size_t g = 0; g < L_.groups.size(); ++g)
+            if (L_.groups[g].repeatHeader && groupOpen_[g]) place(L_.groups[g].header, current_);
+    }
+
+    void closePage(bool last)
+    {
+        Band& footer = L_.pageFooter;
+        if (!last || L_.footerOnLastPage) {
+            BandContext ctx = context(footer, current_, Row());
+            if (before(footer, ctx)) {
+                const Prepared p = prepare(footer, ctx);
+                draw(footer, ctx, p, paperHeight_ - L_.page.bottom - p.height);
+            }
+        }
+        if (opt_.pageDone) opt_.pageDone(doc_, pageIndex_);
+    }
+
+    Prepared prepare(const Band& band, const BandContext& ctx)
+    {
+        Prepared p;
+        p.height = band.height;
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            const Item& it = band.items[i];
+            if (it.kind != ItemKind::Memo || !it.visible) continue;
+            QStringList lines = wrapText(it.font, resolve(it, ctx), it.rect.width());
+            if (it.stretch)
+                p.height = std::max(p.height, it.rect.top() + lines.size() * lineHeightMm(it.font));
+            p.memoLines.emplace_back(i, std::move(lines));
+        }
+        return p;
+    }
+
+    QString resolve(const Item& it, const BandContext& ctx)
+    {
+        switch (it.sys) {
+        case SysValue::PageNumber: return it.prefix + QString::number(pageNumber_);
+        case SysValue::PageCount: return it.prefix;
+        case SysValue::None: break;
+        }
+        if (!it.aggregate.isEmpty()) {
+            auto a = aggs_.constFind(it.aggregate);
+            if (a == aggs_.constEnd())
+                throw Error(QStringLiteral("The layout has no aggregate \"%1\"").arg(it.aggregate));
+            if (a->def.op == Aggregate::Op::Count) return it.prefix + formatCount(a->count, it.format);
+            return it.prefix + formatMoney(a->sum, it.format);
+        }
+        if (!it.field.isEmpty()) {
+            const Cell c = ctx.row().field(it.field);
+            if (c.isNull()) return QString();
+            return it.prefix + (it.format.isEmpty() ? *c.text() : formatMoney(c.text(), it.format));
+        }
+        return it.text;
+    }
+
+    void draw(const Band& band, const BandContext& ctx, const Prepared& p, double top)
+    {
+        Page& page = doc_.pages[size_t(pageIndex_)];
+        auto memo = p.memoLines.begin();
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            const Item& it = band.items[i];
+            if (!it.visible) continue;
+            const QRectF r = it.rect.translated(L_.page.left, top);
+            switch (it.kind) {
+            case ItemKind::Text: {
+                page.elements.push_back(TextElement{it.name, r, resolve(it, ctx), doc_.fontIndex(it.font), it.align, it.color});
+                if (it.sys == SysValue::PageCount)
+                    fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix});
+                break;
+            }
+            case ItemKind::Memo: {
+                while (memo != p.memoLines.end() && memo->first < i) ++memo;
+                if (memo == p.memoLines.end() || memo->first != i) break;
+                const double lh = lineHeightMm(it.font);
+                const int font = doc_.fontIndex(it.font);
+                const QStringList& lines = memo->second;
+                for (int k = 0; k < lines.size(); ++k) {
+                    // A fixed-size memo shows the lines that fit, at least one.
+                    if (!it.stretch && k > 0 && (k + 1) * lh > r.height() + kEps) break;
+                    const QRectF lr(r.left(), r.top() + k * lh, r.width(), lh);
+                    page.elements.push_back(TextElement{it.name, lr, lines[k], font, it.align, it.color});
+                }
+                break;
+            }
+            case ItemKind::Image:
+                if (!it.image.isNull()) page.elements.push_back(ImageElement{it.name, r, it.image});
+                break;
+            case ItemKind::Line:
+                page.elements.push_back(LineElement{it.name, r.topLeft(), r.bottomRight(), it.penWidth, it.color});
+                break;
+            case ItemKind::Rect:
+                page.elements.push_back(BoxElement{it.name, r.normalized(), it.penWidth, it.color, it.fill});
+                break;
+            case ItemKind::CheckBox: {
+                const QRectF b = r.normalized();
+                page.elements.push_back(BoxElement{it.name, b, it.penWidth, it.color, Qt::transparent});
+                if (it.checked) {
+                    // A tick drawn as two strokes inside the box.
+                    const double w = b.width(), h = b.height();
+                    const QPointF a(b.left() + 0.2 * w, b.top() + 0.55 * h);
+                    const QPointF m(b.left() + 0.42 * w, b.top() + 0.78 * h);
+                    const QPointF z(b.left() + 0.82 * w, b.top() + 0.22 * h);
+                    const double pen = std::max(it.penWidth, 0.1) * 1.5;
+                    page.elements.push_back(LineElement{it.name, a, m, pen, it.color});
+                    page.elements.push_back(LineElement{it.name, m, z, pen, it.color});
+                }
+                break;
+            }
+            }
+        }
+    }
+
+    Document& doc_;
+    const RunOptions& opt_;
+    Layout L_;
+    BandContext::AggMap aggs_;
+    std::vector<bool> groupOpen_;
+    std::vector<Fixup> fixups_;
+    Row current_;
+    int pageIndex_ = -1;
+    int pageNumber_ = 0;
+    int pageInLayout_ = 0;
+    double paperHeight_ = 0, flowBottom_ = 0, y_ = 0;
+    bool flowed_ = false;
+};
+
+Document layOut(const Layout& layout, const RunOptions& options)
+{
+    return layOut(std::vector<const Layout*>{&layout}, options);
+}
+
+Document layOut(const std::vector<const Layout*>& layouts, const RunOptions& options)
+{
+    Document doc;
+    Engine e(doc, options);
+    for (const Layout* l : layouts)
+        if (l) e.run(*l);
+    e.finish();
+    return doc;
+}
+
+} // namespace report

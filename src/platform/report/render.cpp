@@ -1,0 +1,159 @@
+#include "platform/report/render.h"
+#include "platform/report/error.h"
+#include "platform/ui/modal.h"
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+namespace report {
+namespace {
+
+PreviewHandler& previewHandler()
+{
+    static PreviewHandler h;
+    return h;
+}
+
+QPageLayout pageLayoutOf(const Page& p)
+{
+    // The layout's own margins are inside the page's elements; the device
+    // gets none, so that element coordinates are paper coordinates.
+    return QPageLayout(p.pageSize, p.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool samePaper(const Page& a, const Page& b)
+{
+    return a.pageSize.isEquivalentTo(b.pageSize) && a.orientation == b.orientation;
+}
+
+// Pages in one painter pass; layouts of a composite may differ in paper. A
+// PDF takes a new paper on any page; Qt keeps a printer job (and the preview)
+// on its first paper.
+template <class Device>
+void paintAll(const Document& doc, Device& device, QPainter& painter)
+{
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) {
+            if (!samePaper(doc.page(i), doc.page(i - 1))) device.setPageLayout(pageLayoutOf(doc.page(i)));
+            device.newPage();
+        }
+        paintPage(painter, doc, i);
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Document& doc, int pageIndex)
+{
+    const Page& page = doc.page(pageIndex);
+    QPaintDevice* dev = painter.device();
+    const double sx = dev->logicalDpiX() / 25.4;
+    const double sy = dev->logicalDpiY() / 25.4;
+    const auto px = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    const auto pt = [&](const QPointF& p) { return QPointF(p.x() * sx, p.y() * sy); };
+
+    std::vector<QFont> fonts;
+    fonts.reserve(doc.fonts.size());
+    for (const Font& f : doc.fonts) fonts.push_back(QFont(toQFont(f), dev));
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    int currentFont = -1;
+    for (const Element& e : page.elements) {
+        if (const auto* t = std::get_if<TextElement>(&e)) {
+            if (t->text.isEmpty()) continue;
+            if (t->font != currentFont && t->font >= 0 && size_t(t->font) < fonts.size()) {
+                painter.setFont(fonts[size_t(t->font)]);
+                currentFont = t->font;
+            }
+            painter.setPen(t->color);
+            painter.drawText(px(t->rect), int(t->align) | Qt::TextSingleLine | Qt::TextDontClip, t->text);
+        } else if (const auto* l = std::get_if<LineElement>(&e)) {
+            painter.setPen(QPen(l->color, std::max(l->width * sx, 1.0), Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(pt(l->from), pt(l->to));
+        } else if (const auto* b = std::get_if<BoxElement>(&e)) {
+            if (b->penWidth > 0)
+                painter.setPen(QPen(b->pen, std::max(b->penWidth * sx, 1.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            else
+                painter.setPen(Qt::NoPen);
+            painter.setBrush(b->fill.alpha() ? QBrush(b->fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(px(b->rect));
+            painter.setBrush(Qt::NoBrush);
+        } else if (const auto* im = std::get_if<ImageElement>(&e)) {
+            painter.drawImage(px(im->rect), im->image);
+        }
+    }
+    painter.restore();
+}
+
+void print(const Document& doc, QPrinter& printer)
+{
+    if (doc.pageCount() == 0) return;
+    printer.setFullPage(true);
+    if (printer.printerState() != QPrinter::Active) {
+        printer.setPageLayout(pageLayoutOf(doc.page(0)));
+        if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(QStringLiteral("The printer could not be started"));
+    paintAll(doc, printer, painter);
+    painter.end();
+}
+
+void writePdf(const Document& doc, const QString& path)
+{
+    if (doc.pageCount() == 0)
+        throw Error(QStringLiteral("The report has no pages to write"));
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Nubra"));
+    writer.setPageLayout(pageLayoutOf(doc.page(0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
+    paintAll(doc, writer, painter);
+    if (!painter.end())
+        throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
+}
+
+void preview(const Document& doc, Zoom zoom, QWidget* parent)
+{
+    if (previewHandler()) {
+        PreviewHandler h = previewHandler();
+        h(doc, zoom);
+        return;
+    }
+    if (doc.pageCount() == 0) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(doc.page(0)));
+    printer.setDocName(doc.title);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vista previa") : doc.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&doc](QPrinter* p) { print(doc, *p); });
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
+        if (zoom.fitsWidth()) {
+            w->fitToWidth();
+        } else {
+            w->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            w->setZoomFactor(zoom.percent / 100.0);
+        }
+    }
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    ui::showModal(dlg);
+}
+
+PreviewHandler setPreviewHandler(PreviewHandler h)
+{
+    PreviewHandler old = previewHandler();
+    previewHandler() = std::move(h);
+    return old;
+}
+
+} // namespace report

@@ -1,0 +1,43 @@
+#pragma once
+// Drawing a laid-out Document: to any painter, to a printer, to a PDF file, or
+// into the print preview. Nothing here reads data or runs layout callbacks.
+#include "platform/report/document.h"
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+// How the preview opens: fitted to the page width, or at a percentage.
+struct Zoom {
+    int percent = 0;                    // 0: fit the page width
+    static constexpr Zoom pageWidth() { return Zoom{0}; }
+    static constexpr Zoom percentOf(int p) { return Zoom{p}; }
+    bool fitsWidth() const { return percent <= 0; }
+    bool operator==(const Zoom&) const = default;
+};
+
+// Draws one page with the painter's device as paper: (0,0) is the paper's
+// top-left corner, scaled by the device's resolution.
+void paintPage(QPainter& painter, const Document& doc, int pageIndex);
+
+// Prints every page on an open or new job of the printer (full-page mode).
+// Throws report::Error when the printer cannot be started.
+void print(const Document& doc, QPrinter& printer);
+
+// Writes the document as a PDF file; throws report::Error when it cannot.
+void writePdf(const Document& doc, const QString& path);
+
+// Shows the document in the print preview, maximised, at the zoom given, and
+// returns when the preview is closed. The dialog goes through ui::showModal,
+// so a test's modal handler also keeps it from blocking; a preview handler,
+// when one is set, receives the document instead and no dialog is made.
+void preview(const Document& doc, Zoom zoom = Zoom::pageWidth(), QWidget* parent = nullptr);
+
+using PreviewHandler = std::function<void(const Document&, Zoom)>;
+PreviewHandler setPreviewHandler(PreviewHandler h);  // returns the previous one; empty restores the dialog
+
+} // namespace report
