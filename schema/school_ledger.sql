@@ -22,5 +22,7 @@ CREATE TABLE movimientos_edocuenta (
   KEY ix_alumno_orden (ec_matricula, fecha_aux_recargos, ec_idconcepto, idmov),
   KEY ix_alumno_ciclo (ec_matricula, ec_ciclo_escolar),
   KEY ix_recibo (num_recibo),
-  KEY ix_fecha (ec_fecha)
+  KEY ix_fecha (ec_fecha),
+  -- The dashboard reads only the open charges: this index holds all it needs.
+  KEY ix_abiertos (diferencia, ec_fecha, ec_cargo, status, ec_matricula)
 ) ENGINE=InnoDB;

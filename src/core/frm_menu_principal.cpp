@@ -4,8 +4,13 @@
 #include "core/menu_principal_items.h"
 #include "core/menu_walk.h"
 #include "core/sesion.h"
+#include "core/tablero.h"
 #include "platform/settings.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -33,7 +38,6 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
 
     Panel2 = new QWidget(central);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    new QHBoxLayout(Panel2);
     v->addWidget(Panel2);
 
     auto* middle = new QHBoxLayout;
@@ -41,6 +45,30 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(230);
     auto* side = new QVBoxLayout(Panel3);
+    auto* pins = new QHBoxLayout;
+    Iup = new QPushButton(QStringLiteral("Fijar"), Panel3);
+    Iup->setObjectName(QStringLiteral("Iup"));
+    Idown = new QPushButton(QStringLiteral("Soltar"), Panel3);
+    Idown->setObjectName(QStringLiteral("Idown"));
+    Idown->hide();
+    pins->addStretch();
+    pins->addWidget(Iup);
+    pins->addWidget(Idown);
+    side->addLayout(pins);
+    auto figure = [&](const QString& title, const QString& name) {
+        side->addWidget(new QLabel(title, Panel3));
+        QLabel* l = label(Panel3, name, QStringLiteral("0.00"));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        side->addWidget(l);
+        return l;
+    };
+    LSaldo = figure(QStringLiteral("Saldo del ciclo"), QStringLiteral("LSaldo"));
+    LASaldo = figure(QStringLiteral("Alumnos con Saldo"), QStringLiteral("LASaldo"));
+    LSant = figure(QStringLiteral("Saldo antiguo matr."), QStringLiteral("LSant"));
+    Lactivos = figure(QStringLiteral("Alumnos activos"), QStringLiteral("Lactivos"));
+    LSaldoven = figure(QStringLiteral("Saldo Vencido"), QStringLiteral("LSaldoven"));
     lfecha_server = label(Panel3, QStringLiteral("lfecha_server"));
     fh = new QDateEdit(Panel3);
     fh->setObjectName(QStringLiteral("fh"));
@@ -55,6 +83,10 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     side->addWidget(LHost);
     side->addStretch();
     middle->addWidget(Panel3);
+    AdvSmoothButton1 = new QPushButton(QStringLiteral(">"), central);
+    AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
+    AdvSmoothButton1->setFixedSize(22, 22);
+    middle->addWidget(AdvSmoothButton1, 0, Qt::AlignTop);
     middle->addStretch();
     v->addLayout(middle, 1);
 
@@ -86,8 +118,12 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, &Tf_menu_principal::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Tf_menu_principal::Timer2Timer);
     connect(fh, &QDateEdit::userDateChanged, this, &Tf_menu_principal::fhChange);
+    connect(Iup, &QPushButton::clicked, this, &Tf_menu_principal::IupClick);
+    connect(Idown, &QPushButton::clicked, this, &Tf_menu_principal::IdownClick);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_menu_principal::AdvSmoothButton1Click);
 
     construyeMenu();
+    construyeToolbar();
     estadoInicialMenu();
 }
 
@@ -117,6 +153,47 @@ void Tf_menu_principal::construyeMenu()
         items.push_back(a);
     }
     toolbarFollowers_.assign(items.size(), nullptr);
+}
+
+void Tf_menu_principal::construyeToolbar()
+{
+    auto* h = new QHBoxLayout(Panel2);
+    auto button = [&](const QString& caption, const QString& name) {
+        auto* b = new QPushButton(caption, Panel2);
+        b->setObjectName(name);
+        h->addWidget(b);
+        return b;
+    };
+    btnAlumnos = button(QStringLiteral("Alumnos"), QStringLiteral("btnAlumnos"));
+    btnPersonal = button(QStringLiteral("Personal"), QStringLiteral("btnPersonal"));
+    btnPersonal->setToolTip(QStringLiteral("Personal del sistema"));
+    btnDatosFact = button(QStringLiteral("Datos Fact"), QStringLiteral("btnDatosFact"));
+    btnChecador = button(QStringLiteral("Checador"), QStringLiteral("btnChecador"));
+    btnSalir = button(QStringLiteral("Salir"), QStringLiteral("btnSalir"));
+    btnConciliacion = button(QStringLiteral("Conciliación"), QStringLiteral("btnConciliacion"));
+    btnUnidades = button(QStringLiteral("Unidades"), QStringLiteral("btnUnidades"));
+    h->addStretch();
+
+    // A button that follows a menu item is enabled with it and acts only while it is.
+    auto follow = [&](QPushButton* b, const char* itemName) {
+        QAction* a = item(QString::fromLatin1(itemName));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == a) toolbarFollowers_[i] = b;
+        connect(b, &QPushButton::clicked, this, [a] { if (a->isEnabled()) a->trigger(); });
+    };
+    follow(btnAlumnos, "alumnos1");
+    follow(btnPersonal, "personal1");
+    follow(btnDatosFact, "facturacionclientes1");
+    follow(btnConciliacion, "conciliacionbancos1");
+    QAction* reloj = item(QStringLiteral("relojchecador1"));
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == reloj) toolbarFollowers_[i] = btnChecador;
+    connect(btnChecador, &QPushButton::clicked, this, [this] {
+        QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
+        if (registro && registro->isEnabled()) RegistroAsistencias1Click();
+    });
+    connect(btnSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnUnidades, &QPushButton::clicked, this, &Tf_menu_principal::btnUnidadesClick);
 }
 
 QAction* Tf_menu_principal::item(const QString& objectName) const
@@ -150,6 +227,8 @@ void Tf_menu_principal::abre(size_t index)
     const MenuEntry& e = menu_principal_items()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) { cambiodeunidad1Click(); return; }
     if (e.objectName == QLatin1String("Salir1")) { close(); return; }
+    if (e.objectName == QLatin1String("RegistroAsistencias1")) { RegistroAsistencias1Click(); return; }
+    if (e.objectName == QLatin1String("ConsultaInventarios1")) { ConsultaInventarios1Click(); return; }
     auto it = pantallas_.find(e.formClass);
     if (it != pantallas_.end() && it->second) it->second();
 }
@@ -162,6 +241,8 @@ void Tf_menu_principal::estadoInicialMenu()
         items[i]->setEnabled(e.caption.isEmpty() || e.alwaysEnabled);
         if (toolbarFollowers_[i]) toolbarFollowers_[i]->setEnabled(false);
     }
+    btnSalir->setEnabled(true);
+    btnUnidades->setEnabled(true);
 }
 
 void Tf_menu_principal::showEvent(QShowEvent* e)
@@ -259,8 +340,103 @@ void Tf_menu_principal::cambiodeunidad1Click()
 
 void Tf_menu_principal::Timer1Timer()
 {
+    try {
+        for (db::Query* k : {&dm->qreservado, &dm->qreservado2, &dm->qreservado3, &dm->qreservado4}) {
+            k->sql(QStringLiteral("SELECT VERSION()"));
+            k->open();
+        }
+        for (db::Query* k : {&dm->qreservado, &dm->qreservado2, &dm->qreservado3, &dm->qreservado4}) k->close();
+
+        const ResumenCargos r = resumen_cargos(dm->QMenu, sesion.fecha_sistema);
+        const bool hay = r.cargos > 0;
+        LSaldo->setText(r.saldo.format());
+        LASaldo->setText(hay ? QString::number(r.alumnos) : QStringLiteral("0.00"));
+        const QString antigua = hay ? matricula_saldo_mas_antiguo(dm->QMenu, sesion.fecha_sistema) : QString();
+        LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
+        const qint64 activos = alumnos_activos(dm->QMenu, lblCiclo->text());
+        Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
+        LSaldoven->setText(r.vencido.format());
+    } catch (const db::Error&) {
+        ui::notice(QStringLiteral("Error"));
+    }
 }
 
 void Tf_menu_principal::Timer2Timer()
 {
+    for (int w = qMin(200, Panel3->width()); w >= 1; --w) Panel3->setFixedWidth(w);
+    Timer2->stop();
+    Timer2->setInterval(9000);
+}
+
+void Tf_menu_principal::AdvSmoothButton1Click()
+{
+    Panel3->setFixedWidth(230);
+    Timer2->start();
+}
+
+void Tf_menu_principal::IupClick()
+{
+    Idown->show();
+    Iup->hide();
+    Timer2->stop();
+}
+
+void Tf_menu_principal::IdownClick()
+{
+    Idown->hide();
+    Iup->show();
+    Timer2->setInterval(1000);
+    Timer2->start();
+}
+
+void Tf_menu_principal::btnUnidadesClick()
+{
+    cambiodeunidad1Click();
+    if (f_login->entrar_sistema) Timer1Timer();
+}
+
+int EjecutarYEsperar(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    QEventLoop loop;
+    bool failed = false;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) { failed = true; loop.quit(); }
+    });
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, arguments);
+    // The window keeps repainting and the timers keep firing while we wait.
+    if (!failed && p.state() != QProcess::NotRunning) loop.exec();
+    if (failed || p.exitStatus() != QProcess::NormalExit) return -1;
+    return p.exitCode();
+}
+
+void Tf_menu_principal::RegistroAsistencias1Click()
+{
+    QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
+    QAction* cambio = item(QStringLiteral("cambiodeunidad1"));
+    // No second wait and no unit change while the program runs.
+    const bool registroOn = registro->isEnabled(), cambioOn = cambio->isEnabled(), unidadesOn = btnUnidades->isEnabled();
+    registro->setEnabled(false);
+    cambio->setEnabled(false);
+    btnUnidades->setEnabled(false);
+    const QString program = appSettings().value(QStringLiteral("programa_checador")).toString();
+    const int code = program.isEmpty() ? -1 : EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
+    registro->setEnabled(registroOn);
+    cambio->setEnabled(cambioOn);
+    btnUnidades->setEnabled(unidadesOn);
+    QApplication::beep();
+    if (code != 0) ui::notice(QStringLiteral("Error al cargar programa de Registro de Asistencias."));
+    dm->log(QStringLiteral("CHECADOR"), QStringLiteral("MENU PRINCIPAL"), QStringLiteral("BAJAR ASISTENCIAS"));
+}
+
+void Tf_menu_principal::ConsultaInventarios1Click()
+{
+    if (sesion.almacen_microsip.isEmpty()) {
+        ui::notice(QStringLiteral("Almacen no definido en el colegio."));
+        return;
+    }
+    auto it = pantallas_.find(QStringLiteral("AbreConsultaInventario"));
+    if (it != pantallas_.end() && it->second) it->second();
 }

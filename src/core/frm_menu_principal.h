@@ -32,6 +32,23 @@ public:
     QWidget* Panel3;
     QTimer* Timer1;
     QTimer* Timer2;
+    // Dashboard figures.
+    QLabel* LSaldo;
+    QLabel* LASaldo;
+    QLabel* LSant;
+    QLabel* Lactivos;
+    QLabel* LSaldoven;
+    QPushButton* Iup;
+    QPushButton* Idown;
+    QPushButton* AdvSmoothButton1;
+    // Toolbar.
+    QPushButton* btnAlumnos;
+    QPushButton* btnPersonal;
+    QPushButton* btnDatosFact;
+    QPushButton* btnChecador;
+    QPushButton* btnSalir;
+    QPushButton* btnConciliacion;
+    QPushButton* btnUnidades;
 
     // The menu items in table order (menu_principal_items()), separators included.
     std::vector<QAction*> items;
@@ -53,11 +70,19 @@ public slots:
     void cambiodeunidad1Click();
     void Timer1Timer();
     void Timer2Timer();
+    void AdvSmoothButton1Click();
+    void IupClick();
+    void IdownClick();
+    void btnUnidadesClick();
+    // "Registro Asistencias": runs the time-clock program and waits for it.
+    void RegistroAsistencias1Click();
+    void ConsultaInventarios1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void construyeToolbar();
     void construyeMenu();
     void estadoInicialMenu();
     void abre(size_t index);
@@ -68,3 +93,7 @@ private:
 };
 
 extern Tf_menu_principal* f_menu_principal;
+
+// Starts a program (no shell) and waits for it while the window messages keep
+// being processed. Returns its exit code, or -1 when it could not be started.
+int EjecutarYEsperar(const QString& program, const QStringList& arguments);

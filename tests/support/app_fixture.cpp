@@ -3,6 +3,8 @@
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/db/query.h"
+#include "support/recorder.h"
+#include <QCoreApplication>
 
 namespace testsupport {
 
@@ -11,6 +13,12 @@ void createProgramForms()
     if (f_menu_principal) return;
     TestServer::instance().writeSettings();
     app::create_forms(0);
+    // Let the main window's first show happen now, with the login left at once,
+    // so that no later event loop of a test runs it unattended.
+    ModalScript leave;
+    MessageRecorder quiet;
+    f_menu_principal->show();
+    for (int i = 0; i < 20 && leave.shown.isEmpty(); ++i) QCoreApplication::processEvents();
 }
 
 namespace {

@@ -1,0 +1,41 @@
+#include "core/tablero.h"
+#include "billing/ledger_rules.h"
+
+ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
+{
+    q.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo, COUNT(DISTINCT ec_matricula) AS alumnos, "
+                         "COALESCE(SUM(CASE WHEN ec_fecha < :hoy THEN diferencia ELSE 0 END), 0) AS vencido, "
+                         "COUNT(*) AS cargos FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
+          + QLatin1String(kCargoAbierto));
+    q.param(":hoy", hoy);
+    q.open();
+    ResumenCargos r;
+    r.saldo = q.field("saldo").money();
+    r.alumnos = q.field("alumnos").integer();
+    r.vencido = q.field("vencido").money();
+    r.cargos = q.field("cargos").integer();
+    q.close();
+    return r;
+}
+
+QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
+{
+    q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
+          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1"));
+    q.param(":hoy", hoy);
+    q.open();
+    const QString m = q.eof() ? QString() : q.field("ec_matricula").str();
+    q.close();
+    return m;
+}
+
+qint64 alumnos_activos(db::Query& q, const QString& ciclo)
+{
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE ciclo_escolar = :ciclo AND status = 'Activo' "
+                         "AND tipo_insc <> 'Preinscripción'"));
+    q.param(":ciclo", ciclo);
+    q.open();
+    const qint64 n = q.field("n").integer();
+    q.close();
+    return n;
+}
