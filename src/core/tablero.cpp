@@ -20,7 +20,8 @@ ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
 
 QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
 {
-    q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
+    // Through the open-charge index: the date index would walk every paid row first.
+    q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta FORCE INDEX (ix_abiertos) WHERE ec_fecha <= :hoy AND ")
           + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1"));
     q.param(":hoy", hoy);
     q.open();
