@@ -45,6 +45,7 @@ void info(const QString& text, const QString& title) { show(Icon::Information, t
 void warning(const QString& text, const QString& title) { show(Icon::Warning, text, title); }
 bool ask(const QString& text, const QString& title) { return show(Icon::Question, text, title); }
 void notice(const QString& text) { show(Icon::None, text, QString()); }
+void plain(const QString& text, const QString& title) { show(Icon::None, text, title); }
 
 Presenter setPresenter(Presenter p)
 {

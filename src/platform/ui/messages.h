@@ -21,6 +21,8 @@ void warning(const QString& text, const QString& title = QString());
 bool ask(const QString& text, const QString& title = QString());
 // A plain notice: no title, no icon, OK.
 void notice(const QString& text);
+// A titled box without icon, OK.
+void plain(const QString& text, const QString& title);
 
 // Shows the message and answers it (true = yes/OK). Installed by tests; the
 // default presenter uses QMessageBox.

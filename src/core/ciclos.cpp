@@ -1,0 +1,39 @@
+#include "core/ciclos.h"
+#include <QRegularExpression>
+
+bool ciclo_valido(const QString& ciclo)
+{
+    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
+    const QRegularExpressionMatch m = forma.match(ciclo);
+    return m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1;
+}
+
+QStringList lista_ciclos(db::Query& q, bool recientesPrimero)
+{
+    q.sql(recientesPrimero ? QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC")
+                           : QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next()) r << q.field("ciclo").str();
+    q.close();
+    return r;
+}
+
+AltaCiclo agrega_ciclo(db::Query& q, const QString& ciclo)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM cat_ciclos WHERE ciclo = :ciclo"));
+    q.param(":ciclo", ciclo);
+    q.open();
+    const bool existe = !q.eof();
+    q.close();
+    if (existe) return AltaCiclo::Duplicado;
+    try {
+        q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
+        q.param(":ciclo", ciclo);
+        q.exec();
+    } catch (const db::Error& e) {
+        if (e.isDuplicateKey()) return AltaCiclo::Duplicado;
+        throw;
+    }
+    return AltaCiclo::Guardado;
+}

@@ -1,0 +1,203 @@
+#include "core/consultas.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "billing/ledger_rules.h"
+#include "core/conexiones.h"
+#include "platform/db/query.h"
+#include "platform/ui/modal.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_grupo.h"
+#include <QSet>
+
+namespace {
+
+// The columns of alumnos; datos_alumno names no other, since the names enter
+// the statement's text.
+const QSet<QString>& columnasAlumnos()
+{
+    static const QSet<QString> c{
+        "matricula", "apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
+        "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc", "tipo_insc", "status",
+        "aut_beca_sep", "descuento_beca_sep", "aut_beca_emp", "descuento_beca_emp", "descripcion",
+        "beca_inscripcion", "id_papa", "estancia", "comedor", "fecha_comedor", "comedor_generado",
+        "dias_recargos", "esc_procedencia", "esc_publica", "ult_promedio", "fecha_inscripcion",
+        "fecha_reinscripcion", "observaciones", "factura", "cliente_fiscal", "folio_reloj_checador",
+        "correo_sistema", "password", "referencia", "referencia_libros", "referencia_uniformes",
+        "referencia_antigua", "ahorro_por_transferencia", "referencia_ahorro", "banco_ahorro",
+        "titular_ahorro", "sorteo"};
+    return c;
+}
+
+QString nombreCompleto(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
+                       const char* c)
+{
+    q.sql(sql);
+    q.param(":id", id);
+    q.open();
+    QString r;
+    if (!q.eof())
+        r = q.field(QString::fromLatin1(a)).str() + QLatin1Char(' ') + q.field(QString::fromLatin1(b)).str() +
+            QLatin1Char(' ') + q.field(QString::fromLatin1(c)).str();
+    q.close();
+    return r;
+}
+
+} // namespace
+
+QStringList datos_alumno(const QString& matricula, const QStringList& columnas)
+{
+    for (const QString& c : columnas)
+        if (!columnasAlumnos().contains(c))
+            throw std::invalid_argument(QStringLiteral("datos_alumno: \"%1\" no es una columna de alumnos").arg(c).toStdString());
+    if (columnas.isEmpty()) return {};
+    db::Query& q = dm->QClass;
+    q.sql(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = :m").arg(columnas.join(QStringLiteral(", "))));
+    q.param(":m", matricula);
+    q.open();
+    QStringList r;
+    if (!q.eof())
+        for (int i = 0; i < columnas.size(); ++i) r << q.field(i).str();
+    q.close();
+    return r;
+}
+
+bool alumno_de_baja(const QString& matricula)
+{
+    db::Query& q = dm->QClass;
+    q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
+    q.param(":m", matricula);
+    q.open();
+    // Exactly "Baja": the comparison is made here, not by the database's collation.
+    const bool baja = !q.eof() && q.field("status").str() == QLatin1String("Baja");
+    q.close();
+    return baja;
+}
+
+QString grado_grupo_alumno(const QString& matricula)
+{
+    db::Query& q = dm->QClass;
+    q.sql(QStringLiteral("SELECT g.descripcion AS grado, gr.grupo, n.descripcion AS nivel FROM alumnos a "
+                         "JOIN grupos gr ON a.id_grupo = gr.idgrupos "
+                         "JOIN grados g ON a.id_grado = g.idgrados "
+                         "JOIN niveles n ON a.id_nivel = n.idniveles WHERE a.matricula = :m"));
+    q.param(":m", matricula);
+    q.open();
+    QString grado, grupo, nivel;
+    if (!q.eof()) {
+        grado = q.field("grado").str();
+        grupo = q.field("grupo").str();
+        nivel = q.field("nivel").str();
+    }
+    q.close();
+    return grado + QLatin1Char(' ') + grupo + QStringLiteral(" de ") + nivel;
+}
+
+QString nombre_alumno(const QString& matricula)
+{
+    return nombreCompleto(dm->QClass,
+                          QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
+                          matricula, "nombres", "apellidop", "apellidom");
+}
+
+QString nombre_empleado(const QString& id)
+{
+    return nombreCompleto(dm->QClass,
+                          QStringLiteral("SELECT nombre, ap_paterno, ap_materno FROM empleados WHERE id = :id"), id,
+                          "nombre", "ap_paterno", "ap_materno");
+}
+
+QString numero_mes(const QString& mes)
+{
+    static const QStringList meses{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                                   "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    const qsizetype i = meses.indexOf(mes.toLower());
+    return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+bool tiene_adeudo(const QString& matricula)
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1")
+              .arg(QLatin1String(kCargoAbierto)));
+    q.param(":m", matricula);
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    return hay;
+}
+
+QString busca_alumno()
+{
+    ui::showModal(*f_busqueda_alumnos);
+    const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
+    return g->row() >= 1 ? g->cell(Tf_busqueda_alumnos::cMatricula, g->row()) : QString();
+}
+
+QString sentencia_maestros(int honorarios, const QStringList& tipos)
+{
+    if (tipos.isEmpty()) throw std::invalid_argument("sentencia_maestros: sin tipos de empleado");
+    QStringList cond;
+    for (const QString& t : tipos) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (!ok) throw std::invalid_argument(QStringLiteral("sentencia_maestros: tipo \"%1\"").arg(t).toStdString());
+        cond << QStringLiteral("tipo_empleado = %1").arg(n);
+    }
+    QString sql = QStringLiteral("SELECT id, clave, nombre, ap_paterno, ap_materno, tipo_empleado, honorarios, status "
+                                 "FROM empleados WHERE (%1)").arg(cond.join(QStringLiteral(" OR ")));
+    if (honorarios == 1) sql += QStringLiteral(" AND honorarios = 1");
+    else if (honorarios == 2) sql += QStringLiteral(" AND honorarios = 0");
+    return sql;
+}
+
+QString busca_maestro(int honorarios, const QStringList& tipos)
+{
+    f_busqueda_maestros->busqueda_mysql_maestro = sentencia_maestros(honorarios, tipos);
+    ui::showModal(*f_busqueda_maestros);
+    const ui::Grid* g = f_busqueda_maestros->grid1;
+    if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
+    return g->cell(0, g->row());
+}
+
+QString busca_grupo()
+{
+    ui::showModal(*f_busqueda_grupo);
+    const ui::Grid* g = f_busqueda_grupo->gridBusqueda;
+    if (!f_busqueda_grupo->eleccion || g->row() < 1) return QString();
+    return g->cell(4, g->row());
+}
+
+FolioReciboError::FolioReciboError()
+    : std::runtime_error("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
+                         "Configuración General del Sistema antes de emitir recibos.")
+{
+}
+
+int folio_recibo()
+{
+    db::Query& q = dm->QClass;
+    q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'"));
+    q.open();
+    const int folio = q.eof() || q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
+    q.close();
+    return folio;
+}
+
+int toma_folio_recibo(db::Connection& conn)
+{
+    if (!conn.inTransaction())
+        throw std::logic_error("toma_folio_recibo: the receipt number is taken inside the receipt's transaction");
+    // One statement takes and moves the counter: the row lock serialises the
+    // workstations, and the statement's own insert id carries the new value back.
+    db::Query q(conn);
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + 1) "
+                         "WHERE documento = 'Recibo'"));
+    if (q.exec() == 0) throw FolioReciboError();
+    return int(q.lastInsertId()) - 1;
+}
+
+void incrementa_folio_recibo(db::Connection& conn)
+{
+    db::Query q(conn);
+    q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'"));
+    if (q.exec() == 0) throw FolioReciboError();
+}

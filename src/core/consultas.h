@@ -1,0 +1,58 @@
+#pragma once
+// Shared look-ups, pickers and the receipt counter that screens of every area call.
+// The look-ups replace the statement of the data module's QClass (tiene_adeudo
+// and busca_maestro that of q1): a caller must not keep reading its own rows of
+// those queries across a call. Database errors are thrown (db::Error).
+#include "platform/db/connection.h"
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// The values of the given alumnos columns of one student, as texts in the order
+// asked (NULL gives ""); an empty list when no student has that matricula.
+// Throws std::invalid_argument for a name that is not a column of alumnos.
+QStringList datos_alumno(const QString& matricula, const QStringList& columnas);
+// True when the student's status is exactly "Baja"; false also for no student.
+bool alumno_de_baja(const QString& matricula);
+// Grade, a blank, group, " de ", level; every part empty when the student or
+// one of its grade, group and level rows is missing.
+QString grado_grupo_alumno(const QString& matricula);
+// nombres, apellidop, apellidom joined by one blank; empty without a student.
+QString nombre_alumno(const QString& matricula);
+// nombre, ap_paterno, ap_materno of empleados joined by one blank; empty without a row.
+QString nombre_empleado(const QString& id);
+// "01".."12" for a Spanish month name in any letter case; empty for anything else.
+QString numero_mes(const QString& mes);
+// True when the student has an open charge in the ledger, in any cycle.
+bool tiene_adeudo(const QString& matricula);
+
+// Shows the student search and returns column 0 of its grid's current row. The
+// dialog's public flag salir tells a cancel (true) from a choice.
+QString busca_alumno();
+// The teacher picker's statement: every empleados row of the given types ("1",
+// "2", "3"), with honorarios 1 only for selector 1, 0 only for selector 2.
+// Throws std::invalid_argument for an empty list or a type that is not a number.
+QString sentencia_maestros(int honorarios, const QStringList& tipos);
+// Shows the teacher picker over sentencia_maestros(); the chosen employee's id,
+// or an empty text when the picker was left without a choice.
+QString busca_maestro(int honorarios, const QStringList& tipos);
+// Shows the group search (catalogue mode); the chosen group's id, or an empty
+// text when the dialog was left without a choice.
+QString busca_grupo();
+
+// Receipt counter: the docfolios row "Recibo", whose folio is the next number.
+class FolioReciboError : public std::runtime_error {
+public:
+    FolioReciboError();
+};
+// The number the next receipt is expected to take (1 when empty or without a
+// row); for display only.
+int folio_recibo();
+// Takes the next receipt number in one atomic statement on conn, which must be
+// inside the transaction that writes the receipt (std::logic_error otherwise):
+// returns the current folio (1 when empty) and leaves folio + 1. Without the
+// "Recibo" row throws FolioReciboError and takes nothing.
+int toma_folio_recibo(db::Connection& conn);
+// Adds one to the counter in one atomic statement (empty counts as 1). Without
+// the "Recibo" row throws FolioReciboError.
+void incrementa_folio_recibo(db::Connection& conn);

@@ -1,0 +1,87 @@
+#include "core/frm_ciclos.h"
+#include "core/ciclos.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_ciclos* f_ciclos = nullptr;
+
+Tf_ciclos::Tf_ciclos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_ciclos"));
+    setWindowTitle(QStringLiteral("Ciclos escolares"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("CICLO ESCOLAR:"), this));
+    tciclo = new QLineEdit(this);
+    tciclo->setObjectName(QStringLiteral("tciclo"));
+    tciclo->setMaxLength(9);
+    ui::allowOnly(tciclo, QStringLiteral("0123456789-"));
+    h->addWidget(tciclo, 1);
+    btnGuardar = new QPushButton(QStringLiteral("Guardar"), this);
+    btnGuardar->setObjectName(QStringLiteral("btnGuardar"));
+    btnGuardar->setAutoDefault(false);
+    h->addWidget(btnGuardar);
+    v->addLayout(h);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setCols(1);
+    g->setColWidth(0, 200);
+    v->addWidget(g, 1);
+
+    connect(tciclo, &QLineEdit::returnPressed, this, &Tf_ciclos::btnGuardarClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_ciclos::btnGuardarClick);
+}
+
+void Tf_ciclos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_ciclos::FormShow()
+{
+    tciclo->clear();
+    tciclo->setFocus();
+    cargar_grid();
+}
+
+void Tf_ciclos::cargar_grid()
+{
+    g->clearRows();
+    g->setCell(0, 0, QStringLiteral("CICLO ESCOLAR"));
+    const QStringList ciclos = lista_ciclos(dm->q4, false);
+    g->setRows(qMax(2, int(ciclos.size()) + 1));
+    for (int i = 0; i < ciclos.size(); ++i) g->setCell(0, i + 1, ciclos[i]);
+}
+
+void Tf_ciclos::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString ciclo = tciclo->text();
+    if (ciclo.isEmpty()) {
+        ui::notice(QStringLiteral("Favor de capturar el ciclo."));
+        tciclo->setFocus();
+        return;
+    }
+    if (!ciclo_valido(ciclo)) {
+        ui::notice(QStringLiteral("El ciclo debe escribirse como dos años seguidos unidos por un guion, "
+                                  "por ejemplo 2026-2027."));
+        tciclo->setFocus();
+        return;
+    }
+    if (agrega_ciclo(dm->q4, ciclo) == AltaCiclo::Duplicado) {
+        ui::notice(QStringLiteral("Ya existe este ciclo registrado."));
+        return;
+    }
+    cargar_grid();
+    tciclo->clear();
+    mensaje_titulado(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+}

@@ -1,0 +1,423 @@
+#include "core/frm_conf_gral_sistema.h"
+#include "core/configuracion.h"
+#include "core/ciclos.h"
+#include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/settings.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_conf_gral_sistema* f_conf_gral_sistema = nullptr;
+
+namespace {
+const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+const QString kEstado = QStringLiteral(".::ESTADO::.");
+const QString kMunicipio = QStringLiteral(".::MUNICIPIO::.");
+
+// Selects the item whose text equals the value; the placeholder when absent.
+void selecciona(QComboBox* c, const QString& valor)
+{
+    const QSignalBlocker block(c);
+    const int i = c->findText(valor, Qt::MatchExactly);
+    c->setCurrentIndex(i > 0 ? i : 0);
+}
+
+void reinicia(QComboBox* c, const QString& placeholder, const QStringList& items)
+{
+    const QSignalBlocker block(c);
+    c->clear();
+    c->addItem(placeholder);
+    c->addItems(items);
+    c->setCurrentIndex(0);
+}
+
+QStringList nombres(db::Query& q)
+{
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next()) r << q.field("NOMBRE").str();
+    q.close();
+    return r;
+}
+} // namespace
+
+Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_conf_gral_sistema"));
+    setWindowTitle(QStringLiteral("Configuración General del Sistema"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    auto lineEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(false);
+        return c;
+    };
+    tClave = lineEdit("tClave");
+    tClave->setReadOnly(true);
+    ui::upperCase(tClave);
+    tNombre = lineEdit("tNombre");
+    tNombre->setReadOnly(true);
+    ui::upperCase(tNombre);
+    tDireccion = new QPlainTextEdit(this);
+    tDireccion->setObjectName(QStringLiteral("tDireccion"));
+    tDireccion->setTabChangesFocus(true);
+    mayusculas(tDireccion);
+    cmbEstado = combo("cmbEstado");
+    cmbMunicipio = combo("cmbMunicipio");
+    tRFC = lineEdit("tRFC");
+    ui::upperCase(tRFC);
+    tTelefono = lineEdit("tTelefono");
+    ui::allowOnly(tTelefono, QStringLiteral("0123456789-"));
+    tCP = lineEdit("tCP");
+    ui::digitsOnly(tCP);
+    cmbCiclo = combo("cmbCiclo");
+    cmbDominio = combo("cmbDominio");
+    cmbBanco = combo("cmbBanco");
+    cmbBanco->addItems({kSeleccionar, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
+    cmbMCobro = combo("cmbMCobro");
+    cmbMCobro->addItems({kSeleccionar, QStringLiteral("DGB"), QStringLiteral("UNISON")});
+    tAhorro = lineEdit("tAhorro");
+    tAhorro->setReadOnly(true);
+    tVotos = lineEdit("tVotos");
+    tVotos->setReadOnly(true);
+    tfolio_recibos = lineEdit("tfolio_recibos");
+    tfolio_recibos->setMaxLength(9);
+    ui::digitsOnly(tfolio_recibos);
+    tcafeteria = lineEdit("tcafeteria");
+    tcafeteria->setReadOnly(true);
+
+    f->addRow(QStringLiteral("Clave Escuela:"), tClave);
+    f->addRow(QStringLiteral("Nombre:"), tNombre);
+    f->addRow(QStringLiteral("Dirección:"), tDireccion);
+    f->addRow(QStringLiteral("Estado:"), cmbEstado);
+    f->addRow(QStringLiteral("Municipio:"), cmbMunicipio);
+    f->addRow(QStringLiteral("RFC:"), tRFC);
+    f->addRow(QStringLiteral("Teléfono:"), tTelefono);
+    f->addRow(QStringLiteral("CP:"), tCP);
+    f->addRow(QStringLiteral("Ciclo Escolar actual:"), cmbCiclo);
+    f->addRow(QStringLiteral("Dominio Correo:"), cmbDominio);
+    f->addRow(QStringLiteral("Banco:"), cmbBanco);
+    f->addRow(QStringLiteral("Modalidad de Cobro:"), cmbMCobro);
+    f->addRow(QStringLiteral("Referencia Ahorro:"), tAhorro);
+    f->addRow(QStringLiteral("Referencia Votos:"), tVotos);
+    f->addRow(QStringLiteral("Iniciar Folio Recibos en:"), tfolio_recibos);
+    f->addRow(QStringLiteral("Cafetería:"), tcafeteria);
+    v->addLayout(f);
+
+    auto* b = new QHBoxLayout;
+    auto button = [this, b](const char* name, const QString& text) {
+        auto* x = new QPushButton(text, this);
+        x->setObjectName(QString::fromLatin1(name));
+        x->setAutoDefault(false);
+        b->addWidget(x);
+        return x;
+    };
+    btnGuardar = button("btnGuardar", QStringLiteral("Guardar"));
+    btnEliminar = button("btnEliminar", QStringLiteral("Eliminar"));
+    btnActualizar = button("btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = button("btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = button("btnSalir", QStringLiteral("Salir"));
+    v->addLayout(b);
+
+    connect(cmbEstado, qOverload<int>(&QComboBox::activated), this, &Tf_conf_gral_sistema::cmbEstadoChange);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnGuardarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnEliminarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnSalirClick);
+}
+
+void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_conf_gral_sistema::FormShow()
+{
+    // The group's mail domains are a setting of the installation.
+    reinicia(cmbDominio, kSeleccionar, appSettings().value(QStringLiteral("dominios_correo")).toStringList());
+    limpiar();
+    cargar_ciclos();
+    llenar_estados();
+    selecciona(cmbMCobro, QString());
+    existe_registro = false;
+    verificar_datos();
+}
+
+void Tf_conf_gral_sistema::limpiar()
+{
+    tClave->setText(sesion.homoclave);
+    tNombre->setText(sesion.nombre_colegio);
+    for (QLineEdit* e : {tRFC, tTelefono, tCP, tfolio_recibos, tAhorro, tVotos, tcafeteria}) e->clear();
+    tDireccion->clear();
+    folioCargado_.clear();
+    selecciona(cmbEstado, QString());
+    cmbEstado->setEnabled(true);
+    reinicia(cmbMunicipio, kMunicipio, {});
+    cmbMunicipio->setEnabled(false);
+    for (QComboBox* c : {cmbCiclo, cmbDominio, cmbBanco}) selecciona(c, QString());
+    tDireccion->setFocus();
+}
+
+void Tf_conf_gral_sistema::cargar_ciclos()
+{
+    reinicia(cmbCiclo, kSeleccionar, lista_ciclos(dm->q4, true));
+}
+
+void Tf_conf_gral_sistema::llenar_estados()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY NOMBRE"));
+    reinicia(cmbEstado, kEstado, nombres(q));
+}
+
+void Tf_conf_gral_sistema::cmbEstadoChange() { llenar_municipios(); }
+
+void Tf_conf_gral_sistema::llenar_municipios()
+{
+    QStringList municipios;
+    if (cmbEstado->currentIndex() > 0) {
+        db::Query& q = dm->query_kvr1;
+        q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON m.ESTADO = e.ESTADO "
+                             "WHERE e.NOMBRE = :estado ORDER BY m.NOMBRE"));
+        q.param(":estado", cmbEstado->currentText());
+        municipios = nombres(q);
+    }
+    reinicia(cmbMunicipio, kMunicipio, municipios);
+    cmbMunicipio->setEnabled(cmbEstado->currentIndex() > 0);
+}
+
+void Tf_conf_gral_sistema::verificar_datos()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id FROM configuracion_sistema LIMIT 1"));
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    if (hay) {
+        existe_registro = true;
+        cargar_datos();
+        return;
+    }
+    ui::notice(QStringLiteral("No existen datos, favor de capturarlos."));
+    limpiar();
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnEliminar->setEnabled(false);
+}
+
+void Tf_conf_gral_sistema::cargar_datos()
+{
+    limpiar();
+    const std::optional<Configuracion> c = lee_configuracion(dm->q1);
+    if (!c) return;
+    tClave->setText(c->homoclave);
+    tNombre->setText(c->nombre);
+    tDireccion->setPlainText(c->direccion);
+
+    // The state is found as it is saved: by the state code its municipality
+    // names (or, without that municipality, by the stored code).
+    llenar_estados();
+    db::Query& k = dm->query_kvr1;
+    k.sql(QStringLiteral("SELECT m.NOMBRE AS municipio, e.NOMBRE AS estado FROM cat_municipios m "
+                         "JOIN cat_estados e ON e.ESTADO = m.ESTADO WHERE m.ID = :id"));
+    k.param(":id", c->id_municipio);
+    k.open();
+    QString estado, municipio;
+    if (!k.eof()) {
+        estado = k.field("estado").str();
+        municipio = k.field("municipio").str();
+    }
+    k.close();
+    if (estado.isEmpty() && !c->id_estado.isEmpty()) {
+        k.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados WHERE ESTADO = :e"));
+        k.param(":e", c->id_estado);
+        k.open();
+        if (!k.eof()) estado = k.field("NOMBRE").str();
+        k.close();
+    }
+    selecciona(cmbEstado, estado);
+    llenar_municipios();
+    selecciona(cmbMunicipio, municipio);
+
+    tRFC->setText(c->rfc);
+    tTelefono->setText(c->telefono);
+    tCP->setText(c->cp);
+    selecciona(cmbCiclo, c->ciclo);
+    selecciona(cmbDominio, c->dominio_correo);
+    selecciona(cmbBanco, c->banco);
+    selecciona(cmbMCobro, c->modo_cobro);
+    tAhorro->setText(c->ahorro);
+    tVotos->setText(c->votos);
+    tcafeteria->setText(c->cafeteria);
+    if (const auto folio = folio_configurado(dm->q1)) tfolio_recibos->setText(*folio);
+    folioCargado_ = tfolio_recibos->text();
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+}
+
+bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
+{
+    const struct {
+        QWidget* campo;
+        bool falta;
+        QString mensaje;
+    } reglas[] = {
+        {cmbEstado, cmbEstado->currentIndex() <= 0, QStringLiteral("Seleccione el estado.")},
+        {cmbMunicipio, cmbMunicipio->currentIndex() <= 0, QStringLiteral("Seleccione el municipio.")},
+        {cmbCiclo, cmbCiclo->currentIndex() <= 0, QStringLiteral("Seleccione el ciclo escolar actual.")},
+        {cmbDominio, cmbDominio->currentIndex() <= 0, QStringLiteral("Seleccione el dominio de correo.")},
+        {cmbBanco, cmbBanco->currentIndex() <= 0, QStringLiteral("Seleccione el Banco.")},
+        {cmbMCobro, cmbMCobro->currentIndex() <= 0, mensajeModoCobro},
+        {tfolio_recibos, tfolio_recibos->text().isEmpty(), QStringLiteral("El num. de folio no puede estar vacio.")},
+    };
+    for (const auto& r : reglas) {
+        if (!r.falta) continue;
+        ui::notice(r.mensaje);
+        r.campo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void Tf_conf_gral_sistema::buscaClaves()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT ESTADO FROM cat_estados WHERE NOMBRE = :n"));
+    q.param(":n", cmbEstado->currentText());
+    q.open();
+    id_edo = q.eof() ? QString() : q.field("ESTADO").str();
+    q.close();
+    q.sql(QStringLiteral("SELECT ID FROM cat_municipios WHERE NOMBRE = :n AND ESTADO = :e"));
+    q.param(":n", cmbMunicipio->currentText());
+    q.param(":e", id_edo);
+    q.open();
+    id_mun = q.eof() ? QString() : q.field("ID").str();
+    q.close();
+}
+
+void Tf_conf_gral_sistema::ponReferencias()
+{
+    tClave->setText(sesion.homoclave);
+    tNombre->setText(sesion.nombre_colegio);
+    const ReferenciasServicio r = referencias_servicio(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
+    tAhorro->setText(r.ahorro);
+    tVotos->setText(r.votos);
+    tcafeteria->setText(r.cafeteria);
+}
+
+bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
+{
+    Configuracion c;
+    c.homoclave = tClave->text();
+    c.nombre = tNombre->text();
+    c.direccion = tDireccion->toPlainText();
+    c.id_estado = id_edo;
+    c.id_municipio = id_mun;
+    c.rfc = tRFC->text();
+    c.telefono = tTelefono->text();
+    c.cp = tCP->text();
+    c.ciclo = cmbCiclo->currentText();
+    c.dominio_correo = cmbDominio->currentText();
+    c.banco = cmbBanco->currentText();
+    c.modo_cobro = cmbMCobro->currentText();
+    c.ahorro = tAhorro->text();
+    c.votos = tVotos->text();
+    c.cafeteria = tcafeteria->text();
+    std::optional<int> folio;
+    if (escribeFolio) folio = tfolio_recibos->text().toInt();
+    const GuardadoConfiguracion r = guarda_configuracion(dm->CONEXION_COLEGIO, c, nueva, folio);
+    if (!r.guardado) {
+        ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
+        tfolio_recibos->setFocus();
+        return false;
+    }
+    folioCargado_ = tfolio_recibos->text();
+    return true;
+}
+
+void Tf_conf_gral_sistema::refrescaSesion()
+{
+    sesion.dominio_correo = cmbDominio->currentText();
+    sesion.ciclo_escolar = cmbCiclo->currentText();
+    sesion.referencia_ahorro = tAhorro->text();
+    sesion.referencia_votos = tVotos->text();
+    sesion.referencia_cafeteria = tcafeteria->text();
+    f_menu_principal->lblCiclo->setText(sesion.ciclo_escolar);
+}
+
+void Tf_conf_gral_sistema::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida(QStringLiteral("Selecciona un modo de cobro."))) return;
+    buscaClaves();
+    ponReferencias();
+    if (!guarda(true, true)) return;
+    refrescaSesion();
+    existe_registro = true;
+    mensaje_titulado(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+}
+
+void Tf_conf_gral_sistema::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida(QStringLiteral("Seleccione un modo de cobro."))) return;
+    ponReferencias();
+    buscaClaves();
+    // A counter left as loaded is not written back: other workstations may have
+    // taken numbers since the screen was loaded.
+    if (!guarda(false, tfolio_recibos->text() != folioCargado_)) return;
+    refrescaSesion();
+    mensaje_titulado(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+}
+
+void Tf_conf_gral_sistema::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
+    borra_configuracion(dm->q1);
+    sesion.dominio_correo.clear();
+    sesion.ciclo_escolar.clear();
+    sesion.referencia_votos.clear();
+    sesion.referencia_ahorro.clear();
+    sesion.referencia_cafeteria.clear();
+    f_menu_principal->lblCiclo->setText(QStringLiteral("SIN CICLO ESCOLAR"));
+    mensaje_titulado(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnEliminar->setEnabled(false);
+    existe_registro = false;
+    verificar_datos();
+}
+
+void Tf_conf_gral_sistema::btnLimpiarClick()
+{
+    existe_registro = false;
+    verificar_datos();
+}
+
+void Tf_conf_gral_sistema::btnSalirClick() { close(); }

@@ -1,0 +1,144 @@
+#include "core/reglas_captura.h"
+#include "platform/ui/messages.h"
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+namespace {
+
+// Refuses typed characters for which `refused` is true, with a box; the
+// validator keeps pasted text to the same rule.
+class RefusedKeys : public QObject {
+public:
+    RefusedKeys(QObject* parent, std::function<bool(QChar)> refused, QString message)
+        : QObject(parent), refused_(std::move(refused)), message_(std::move(message)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (t.size() == 1 && t[0].isPrint() && refused_(t[0])) {
+                ui::error(message_, QStringLiteral("Aviso"));
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<bool(QChar)> refused_;
+    QString message_;
+};
+
+class UpperNoDigits : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (c.isDigit()) return Invalid;
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+class KeySwallower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (!t.isEmpty() && t[0].isPrint()) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+class EnterMoves : public QObject {
+public:
+    EnterMoves(QObject* parent, QWidget* to) : QObject(parent), to_(to) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                to_->setFocus();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* to_;
+};
+
+} // namespace
+
+void rechaza_numeros(QLineEdit* edit)
+{
+    edit->setValidator(new UpperNoDigits(edit));
+    edit->installEventFilter(new RefusedKeys(edit, [](QChar c) { return c.isDigit(); },
+                                             QStringLiteral("No puedes escribir números !")));
+}
+
+void rechaza_letras(QLineEdit* edit)
+{
+    QString allowed = QStringLiteral("0123456789-.");
+    const QString sep = QLocale().decimalPoint();
+    if (!allowed.contains(sep)) allowed += sep;
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[%1]*").arg(QRegularExpression::escape(allowed))), edit));
+    edit->installEventFilter(new RefusedKeys(edit, [allowed](QChar c) { return !allowed.contains(c); },
+                                             QStringLiteral("No puedes escribir letras !")));
+}
+
+void solo_lista(QComboBox* combo)
+{
+    auto* f = new KeySwallower(combo);
+    combo->installEventFilter(f);
+    if (combo->lineEdit()) {
+        combo->lineEdit()->setReadOnly(true);
+        combo->lineEdit()->installEventFilter(f);
+    }
+}
+
+void enter_pasa_a(QWidget* from, QWidget* to)
+{
+    auto* f = new EnterMoves(from, to);
+    from->installEventFilter(f);
+    if (auto* combo = qobject_cast<QComboBox*>(from); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(f);
+}
+
+void mayusculas(QPlainTextEdit* memo)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+        const QString t = memo->toPlainText();
+        const QString u = t.toUpper();
+        if (t == u) return;
+        QTextCursor c = memo->textCursor();
+        const int pos = c.position();
+        const QSignalBlocker block(memo);
+        memo->setPlainText(u);
+        c = memo->textCursor();
+        c.setPosition(qMin(pos, int(u.size())));
+        memo->setTextCursor(c);
+    });
+}
+
+void desmarca(QRadioButton* boton)
+{
+    const bool exclusive = boton->autoExclusive();
+    boton->setAutoExclusive(false);
+    boton->setChecked(false);
+    boton->setAutoExclusive(exclusive);
+}
+
+void mensaje_titulado(const QString& texto, const QString& titulo)
+{
+    ui::plain(texto, titulo);
+}

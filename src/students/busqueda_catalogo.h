@@ -1,0 +1,18 @@
+#pragma once
+// What the search dialogs of the structure catalogues share: the grid's columns
+// and its filling, and the LIKE pattern of a typed piece of text.
+#include "platform/db/query.h"
+#include "platform/ui/grid.h"
+#include <functional>
+#include <vector>
+
+struct ColumnaBusqueda {
+    QString titulo;
+    int ancho;   // 0: the column is there but not seen
+};
+void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas);
+// Writes one row per result from row 1 and closes the query; an empty result
+// leaves one blank data row.
+void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila);
+// A LIKE pattern that finds the text anywhere, its own "%" and "_" taken literally.
+QString patron_contiene(const QString& texto);

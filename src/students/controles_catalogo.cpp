@@ -1,0 +1,52 @@
+#include "students/controles_catalogo.h"
+#include "core/reglas_captura.h"
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+
+QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* edit_catalogo(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QWidget* par_catalogo(QWidget* parent, QRadioButton*& a, const char* nameA, const QString& textA,
+                      QRadioButton*& b, const char* nameB, const QString& textB)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    a = new QRadioButton(textA, w);
+    a->setObjectName(QString::fromLatin1(nameA));
+    b = new QRadioButton(textB, w);
+    b->setObjectName(QString::fromLatin1(nameB));
+    h->addWidget(a);
+    h->addWidget(b);
+    h->addStretch();
+    return w;
+}
+
+QComboBox* lista_catalogo(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    solo_lista(c);
+    return c;
+}
+
+void muestra_texto(QComboBox* combo, const QString& text)
+{
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+}

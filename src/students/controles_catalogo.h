@@ -1,0 +1,18 @@
+#pragma once
+// Builders of the controls the structure catalogue screens share: named buttons,
+// edits and radio pairs, and the pick-only parent list with its prompt text.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text);
+QLineEdit* edit_catalogo(QWidget* parent, const char* name);
+// Two radio buttons in a frame of their own, so that each pair is exclusive by itself.
+QWidget* par_catalogo(QWidget* parent, QRadioButton*& a, const char* nameA, const QString& textA,
+                      QRadioButton*& b, const char* nameB, const QString& textB);
+// A list that shows a prompt text (or a text outside its entries) and takes no typing.
+QComboBox* lista_catalogo(QWidget* parent, const char* name);
+// Shows the text without choosing an entry: the prompt, or a parent that the
+// list does not offer.
+void muestra_texto(QComboBox* combo, const QString& text);

@@ -1,0 +1,39 @@
+#pragma once
+// Reads and writes of the school structure: levels (niveles), grades (grados)
+// and groups (grupos). Every value is a text as the screens hold it ("1"/"0"
+// for the flags) and enters SQL as a bound parameter. Database errors are thrown.
+#include "platform/db/query.h"
+#include <QString>
+#include <map>
+#include <optional>
+
+namespace estructura {
+
+enum class Tabla { Niveles, Grados, Grupos };
+
+// Column name -> text, without the key column.
+using Fila = std::map<QString, QString>;
+
+// Whether a row other than `salvo` (empty: any row) has the same values in the
+// table's unique columns: niveles descripcion; grados descripcion and
+// clave_nivel; grupos grupo and clave_grado.
+bool duplicado(db::Query& q, Tabla t, const Fila& f, const QString& salvo = {});
+
+// The row with that key, every column but the key; nothing when there is none.
+std::optional<Fila> lee(db::Query& q, Tabla t, const QString& id);
+
+// Insert and update write every column of the table but the key. A duplicate
+// of the unique columns throws db::Error with isDuplicateKey().
+void inserta(db::Query& q, Tabla t, const Fila& f);
+void actualiza(db::Query& q, Tabla t, const QString& id, const Fila& f);
+
+// What still refers to a row: students (alumnos), grades of a level, groups of a grade.
+enum class Uso { Ninguno, Alumnos, Grados, Grupos, NoExiste };
+Uso en_uso(db::Query& q, Tabla t, const QString& id);
+
+// Deletes the row only while nothing refers to it, in one statement; returns
+// Uso::Ninguno when it was deleted, what refers to it when it was kept, and
+// Uso::NoExiste when there was no such row.
+Uso borra(db::Query& q, Tabla t, const QString& id);
+
+} // namespace estructura

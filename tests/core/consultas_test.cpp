@@ -1,0 +1,297 @@
+#include "academics/frm_busqueda_maestros.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_grupo.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kEscuela = QStringLiteral("aulario_TST");
+
+void sql(const QString& text) { TestServer::instance().sql(text, kEscuela); }
+
+qint64 folioGuardado()
+{
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")).open();
+    return q.eof() ? -1 : q.field("folio").integer();
+}
+
+int filasFolios()
+{
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM docfolios")).open();
+    return int(q.field("n").integer());
+}
+
+class Consultas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+    }
+    void estructura()
+    {
+        sql(QStringLiteral(
+            "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1');"
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (1, 'PRIMERO', 1, '1'), (2, 'SEGUNDO', 2, '1');"
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1), (2, 'B', 2);"));
+    }
+};
+
+// ---- Receipt counter ----
+
+TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
+{
+    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
+    const db::ConnectionParams params = TestServer::instance().params(kEscuela);
+    std::vector<int> tomados;
+    std::mutex m;
+    std::vector<std::string> fallas;
+    std::vector<std::thread> estaciones;
+    for (int e = 0; e < 8; ++e) {
+        estaciones.emplace_back([&] {
+            try {
+                db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Rerun);
+                c.setParams(params);
+                std::vector<int> propios;
+                for (int i = 0; i < 200; ++i) {
+                    db::Transaction tx(c);
+                    propios.push_back(toma_folio_recibo(c));
+                    tx.commit();
+                }
+                const std::lock_guard<std::mutex> lock(m);
+                tomados.insert(tomados.end(), propios.begin(), propios.end());
+            } catch (const std::exception& ex) {
+                const std::lock_guard<std::mutex> lock(m);
+                fallas.push_back(ex.what());
+            }
+        });
+    }
+    for (auto& t : estaciones) t.join();
+    ASSERT_TRUE(fallas.empty()) << fallas.front();
+    ASSERT_EQ(tomados.size(), 1600u);
+    std::sort(tomados.begin(), tomados.end());
+    for (int i = 0; i < 1600; ++i) ASSERT_EQ(tomados[size_t(i)], i + 1) << "position " << i;
+    EXPECT_EQ(folioGuardado(), 1601);
+    EXPECT_EQ(folio_recibo(), 1601);
+}
+
+TEST_F(Consultas, AnEmptyFolioCountsAsOne)
+{
+    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', NULL)"));
+    EXPECT_EQ(folio_recibo(), 1);
+    {
+        db::Transaction tx(dm->CONEXION_COLEGIO);
+        EXPECT_EQ(toma_folio_recibo(dm->CONEXION_COLEGIO), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(folioGuardado(), 2);
+
+    sql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
+    incrementa_folio_recibo(dm->CONEXION_COLEGIO);
+    EXPECT_EQ(folioGuardado(), 2);
+}
+
+TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
+{
+    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40)"));
+    {
+        db::Transaction tx(dm->CONEXION_COLEGIO);
+        EXPECT_EQ(toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
+    }   // the receipt failed: no commit
+    EXPECT_EQ(folioGuardado(), 40);
+}
+
+TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
+{
+    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
+    EXPECT_EQ(folio_recibo(), 1);   // only what the next receipt is expected to take
+    {
+        db::Transaction tx(dm->CONEXION_COLEGIO);
+        EXPECT_THROW(toma_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+        tx.commit();
+    }
+    EXPECT_THROW(incrementa_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+    EXPECT_EQ(filasFolios(), 1);
+    EXPECT_EQ(folioGuardado(), -1);
+}
+
+TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
+{
+    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
+    EXPECT_THROW(toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
+    EXPECT_EQ(folioGuardado(), 5);
+}
+
+// ---- Look-ups ----
+
+TEST_F(Consultas, MonthNumbers)
+{
+    struct Case { const char* mes; const char* numero; };
+    const Case cases[] = {
+        {"enero", "01"}, {"Febrero", "02"}, {"MARZO", "03"}, {"abril", "04"}, {"mayo", "05"},
+        {"junio", "06"}, {"julio", "07"}, {"agosto", "08"}, {"Septiembre", "09"}, {"octubre", "10"},
+        {"noviembre", "11"}, {"DICIEMBRE", "12"},
+        {"setiembre", ""}, {"sep", ""}, {" enero", ""}, {"enero ", ""}, {"", ""}, {"13", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.numero)) << c.mes;
+}
+
+TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
+{
+    estructura();
+    sql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES "
+        "(1, 'A', 1, 1, 1), (2, 'B', 1, 1, 99), (3, 'C', 1, 99, 1), (4, 'D', 99, 1, 1), (5, 'E', NULL, NULL, NULL),"
+        "(6, 'F', 2, 2, 2)"));
+    struct Case { const char* name; const char* matricula; const char* texto; };
+    const Case cases[] = {
+        {"complete", "1", "PRIMERO A de PRIMARIA"},
+        {"other level", "6", "SEGUNDO B de SECUNDARIA"},
+        {"group missing", "2", "  de "},
+        {"grade missing", "3", "  de "},
+        {"level missing", "4", "  de "},
+        {"no group, grade or level", "5", "  de "},
+        {"no student", "77", "  de "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.texto)) << c.name;
+}
+
+TEST_F(Consultas, NamesOfStudentsAndEmployees)
+{
+    sql(QStringLiteral(
+        "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom) VALUES "
+        "(1, 'ANA MARÍA', 'PÉREZ', 'LUNA'), (2, 'LUIS', 'SOTO', '');"
+        "INSERT INTO empleados (id, nombre, ap_paterno, ap_materno) VALUES (3, 'JUAN', 'RUIZ', ''), (4, 'EVA', 'MORA', 'DIAZ');"));
+    struct Case { const char* name; QString (*fn)(const QString&); const char* id; const char* texto; };
+    const Case cases[] = {
+        {"student", nombre_alumno, "1", "ANA MARÍA PÉREZ LUNA"},
+        {"student without second surname ends with a blank", nombre_alumno, "2", "LUIS SOTO "},
+        {"no student", nombre_alumno, "9", ""},
+        {"employee without second surname", nombre_empleado, "3", "JUAN RUIZ "},
+        {"employee", nombre_empleado, "4", "EVA MORA DIAZ"},
+        {"no employee", nombre_empleado, "9", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.texto)) << c.name;
+}
+
+TEST_F(Consultas, StudentDataByColumnNames)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
+                       "(10, 'ROSA', 'GIL', 'GIRO010101MSRLSS01', NULL, 'Baja'), (11, 'PEPE', 'LARA', '', 3, 'Reactivar')"));
+    EXPECT_EQ(datos_alumno(QStringLiteral("10"), {"curp", "nombres", "id_papa", "status"}),
+              (QStringList{"GIRO010101MSRLSS01", "ROSA", "", "Baja"}));
+    EXPECT_EQ(datos_alumno(QStringLiteral("11"), {"id_papa"}), QStringList{"3"});
+    EXPECT_TRUE(datos_alumno(QStringLiteral("12"), {"nombres"}).isEmpty());
+    // Only columns of alumnos: anything else never reaches the statement.
+    for (const char* bad : {"nombre", "curp FROM alumnos; --", "1", "COUNT(*)", ""})
+        EXPECT_THROW(datos_alumno(QStringLiteral("10"), {"nombres", QString::fromUtf8(bad)}), std::invalid_argument) << bad;
+
+    EXPECT_TRUE(alumno_de_baja(QStringLiteral("10")));
+    EXPECT_FALSE(alumno_de_baja(QStringLiteral("11")));
+    EXPECT_FALSE(alumno_de_baja(QStringLiteral("12")));
+}
+
+TEST_F(Consultas, OpenChargesInAnyCycle)
+{
+    sql(QStringLiteral(
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_ciclo_escolar, ec_cargo, ec_abono, diferencia, status) VALUES "
+        "(1, '2024-2025', 500, 0, 200, ''),"      // open, earlier cycle
+        "(2, '2026-2027', 500, 0, 500, 'C'),"     // cancelled
+        "(3, '2026-2027', 500, 0, 0, ''),"        // paid
+        "(4, '2026-2027', 0, 300, 300, ''),"      // a payment row
+        "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid is still open
+        ;
+    struct Case { const char* matricula; bool adeudo; };
+    const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", true}, {"6", false}};
+    for (const auto& c : cases) EXPECT_EQ(tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
+}
+
+// ---- Pickers ----
+
+TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
+{
+    estructura();
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
+    ModalScript modal;
+    modal.on("f_busqueda_alumnos", [](QDialog& d) {
+        auto& f = static_cast<Tf_busqueda_alumnos&>(d);
+        f.grid_alumnos->setRow(2);
+        f.grid_alumnosDblClick();
+        return f.result();
+    });
+    EXPECT_EQ(busca_alumno(), QStringLiteral("2"));
+    EXPECT_FALSE(f_busqueda_alumnos->salir);
+
+    modal.on("f_busqueda_alumnos", [](QDialog& d) {
+        auto& f = static_cast<Tf_busqueda_alumnos&>(d);
+        f.grid_alumnos->setRow(1);
+        f.bsalirClick();
+        return f.result();
+    });
+    EXPECT_EQ(busca_alumno(), QStringLiteral("1"));
+    EXPECT_TRUE(f_busqueda_alumnos->salir);
+}
+
+TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
+{
+    estructura();
+    ModalScript modal;
+    modal.on("f_busqueda_grupo", [](QDialog& d) {
+        auto& f = static_cast<Tf_busqueda_grupo&>(d);
+        f.gridBusqueda->setRow(2);
+        f.gridBusquedaDblClick();
+        return f.result();
+    });
+    EXPECT_EQ(busca_grupo(), QStringLiteral("2"));
+
+    modal.on("f_busqueda_grupo", [](QDialog& d) {
+        auto& f = static_cast<Tf_busqueda_grupo&>(d);
+        f.gridBusqueda->setRow(1);   // moved, then left
+        f.AdvSmoothButton7Click();
+        return f.result();
+    });
+    EXPECT_EQ(busca_grupo(), QString());
+
+    sql(QStringLiteral("DELETE FROM grupos"));
+    modal.on("f_busqueda_grupo", [](QDialog& d) {
+        auto& f = static_cast<Tf_busqueda_grupo&>(d);
+        f.gridBusqueda->setRow(1);   // the blank row of an empty list
+        f.gridBusquedaDblClick();
+        EXPECT_TRUE(f.isVisible());  // not a choice: the dialog stays
+        f.AdvSmoothButton7Click();
+        return f.result();
+    });
+    EXPECT_EQ(busca_grupo(), QString());
+}
+
+TEST_F(Consultas, TeacherPickerStatement)
+{
+    EXPECT_EQ(sentencia_maestros(3, {"3", "2"}),
+              QStringLiteral("SELECT id, clave, nombre, ap_paterno, ap_materno, tipo_empleado, honorarios, status "
+                             "FROM empleados WHERE (tipo_empleado = 3 OR tipo_empleado = 2)"));
+    EXPECT_TRUE(sentencia_maestros(1, {"2"}).endsWith(QStringLiteral("WHERE (tipo_empleado = 2) AND honorarios = 1")));
+    EXPECT_TRUE(sentencia_maestros(2, {"2"}).endsWith(QStringLiteral("WHERE (tipo_empleado = 2) AND honorarios = 0")));
+    EXPECT_THROW(sentencia_maestros(3, {}), std::invalid_argument);
+    EXPECT_THROW(sentencia_maestros(3, {"2) OR (1=1"}), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_grupo.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+void sql(const QString& text) { TestServer::instance().sql(text, QStringLiteral("aulario_TST")); }
+
+class BusquedaAlumnos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        sql(QStringLiteral(
+            "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '0');"
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "
+            "  (1, 'PRIMERO', 1, '1'), (2, 'SEGUNDO', 1, '0'), (3, 'TERCERO', 2, '1');"
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1), (2, 'B', 2), (3, 'C', 3);"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, ciclo_escolar, id_nivel, id_grado, id_grupo) VALUES "
+            "  (3, 'PEREZ', 'LUNA', 'ANA', 'Activo', '2026-2027', 1, 1, 1),"
+            "  (1, 'SOTO', 'GARCIA', 'LUIS', 'Baja', '2025-2026', 1, 1, 1),"
+            "  (2, 'RUIZ', 'PEREZ', 'EVA', 'Reactivar', '2025-2026', 1, 2, 2),"
+            "  (4, 'MORA', 'DIAZ', 'PEDRO', 'Activo', '2026-2027', 2, 3, 3),"
+            "  (5, 'SIN', 'GRUPO', 'OMAR', 'Activo', '2026-2027', 1, 1, 99)"));
+    }
+    static QStringList matriculas()
+    {
+        QStringList l;
+        const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
+        for (int r = 1; r < g->rows(); ++r) l << g->cell(0, r);
+        return l;
+    }
+    static QColor color(int row) { return f_busqueda_alumnos->grid_alumnos->item(row - 1, 2)->foreground().color(); }
+    // Shows the dialog as busca_alumno does; the action runs while it is shown.
+    QString pick(std::function<void(Tf_busqueda_alumnos&)> action)
+    {
+        ModalScript modal;
+        modal.on("f_busqueda_alumnos", [action](QDialog& d) {
+            auto& f = static_cast<Tf_busqueda_alumnos&>(d);
+            action(f);
+            if (f.isVisible()) f.close();
+            return f.result();
+        });
+        return busca_alumno();
+    }
+    MessageRecorder msgs;
+};
+
+TEST_F(BusquedaAlumnos, ListsEveryStudentWithItsGroupInMatriculaOrder)
+{
+    pick([](Tf_busqueda_alumnos& f) {
+        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"})) << "a student without its group row is not listed";
+        QStringList fila;
+        for (int c = 0; c < 8; ++c) fila << f.grid_alumnos->cell(c, 3);
+        EXPECT_EQ(fila, (QStringList{"3", "PEREZ LUNA", "ANA", "Activo", "1", "PRIMERO", "A", "PRIMARIA"}));
+        EXPECT_TRUE(f.grid_alumnos->isColumnHidden(4));
+        EXPECT_EQ(f.grid_alumnos->cell(0, 0), QStringLiteral("Matrícula"));
+        EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja, whatever its cycle";
+        EXPECT_EQ(color(2), QColor(Qt::blue)) << "another cycle";
+        EXPECT_EQ(color(3), QColor(Qt::black)) << "this cycle";
+    });
+}
+
+TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
+{
+    struct Case { const char* typed; QStringList found; };
+    const Case cases[] = {
+        {"pere", {"2", "3"}},   // first surname of 3, second surname of 2
+        {"so", {"1"}},          // first surname
+        {"garc", {"1"}},        // second surname
+        {"ped", {"4"}},         // first names
+        {"a", {"1", "2", "3", "4"}},
+        {"zz", {}},
+        {"%", {}},              // the pattern's own characters are plain text
+    };
+    for (const auto& c : cases) {
+        pick([&](Tf_busqueda_alumnos& f) {
+            f.tbusqueda->clear();
+            f.tbusqueda->insert(QString::fromUtf8(c.typed));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(f.tbusqueda, &release);
+            EXPECT_EQ(f.tbusqueda->text(), QString::fromUtf8(c.typed).toUpper());
+            EXPECT_EQ(matriculas(), c.found) << c.typed;
+            EXPECT_EQ(f.grid_alumnos->rows(), int(c.found.size()) + 1);
+        });
+    }
+    pick([](Tf_busqueda_alumnos& f) {
+        f.tbusqueda->setText(QString());
+        f.tbusqueda->insert(QStringLiteral("ruiz"));
+        f.tbusquedaKeyUp();
+        ASSERT_EQ(matriculas(), QStringList{"2"});
+        EXPECT_EQ(color(1), QColor(Qt::black)) << "the filtered list does not mark another cycle";
+        EXPECT_EQ(f.grid_alumnos->item(0, 0)->foreground().color(), QColor(Qt::black));
+        f.tbusqueda->setText(QStringLiteral("SOTO"));
+        f.tbusquedaKeyUp();
+        EXPECT_EQ(color(1), QColor(Qt::red));
+    });
+}
+
+TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
+{
+    struct Case { const char* name; std::function<void(Tf_busqueda_alumnos&)> act; bool salir, salir2; QString answer; };
+    const Case cases[] = {
+        {"Salir", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.bsalirClick(); }, true, false, "2"},
+        {"close box", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(3); f.close(); }, true, false, "3"},
+        {"double click", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(4); f.grid_alumnosDblClick(); }, false, true, "4"},
+        {"title row is no choice",
+         [](Tf_busqueda_alumnos& f) {
+             f.grid_alumnos->setCurrentCell(-1, -1);
+             f.grid_alumnosDblClick();
+             EXPECT_TRUE(f.isVisible());
+             EXPECT_FALSE(f.salir2);
+             f.bsalirClick();
+         },
+         true, false, ""},
+    };
+    for (const auto& c : cases) {
+        const QString answer = pick(c.act);
+        EXPECT_EQ(f_busqueda_alumnos->salir, c.salir) << c.name;
+        EXPECT_EQ(f_busqueda_alumnos->salir2, c.salir2) << c.name;
+        EXPECT_EQ(answer, c.answer) << c.name;
+    }
+}
+
+TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
+{
+    // Two stand-ins of waiting forms: a request word each, and the fields the
+    // pick fills. The dialog never clears a request.
+    struct Espera { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
+    Espera candidatos, asesorias;
+    QStringList orden;
+    auto responde = [&orden](Espera& e, const char* palabra, const char* nombre) {
+        return [&e, &orden, palabra, nombre](const QStringList& fila) {
+            if (e.modulo != QLatin1String(palabra)) return;
+            orden << QString::fromLatin1(nombre);
+            ++e.veces;
+            e.edit1 = fila[1] + QLatin1Char(' ') + fila[2];
+            e.edit2 = fila[0];
+            e.edit3 = fila[4];
+        };
+    };
+    registra_respuesta_alumno(EsperaAlumno::Asesorias, responde(asesorias, "asesorias", "asesorias"));
+    registra_respuesta_alumno(EsperaAlumno::Candidatos, responde(candidatos, "candidatos", "candidatos"));
+
+    // The candidates form asks, shows the dialog and withdraws its request at once.
+    candidatos.modulo = QStringLiteral("candidatos");
+    asesorias.modulo = QStringLiteral("asesorias");
+    pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(2); f.grid_alumnosDblClick(); });
+    candidatos.modulo.clear();
+    EXPECT_EQ(orden, (QStringList{"candidatos", "asesorias"}));
+    EXPECT_EQ(candidatos.edit1, QStringLiteral("RUIZ PEREZ EVA"));
+    EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
+    EXPECT_EQ(candidatos.edit3, QStringLiteral("2")) << "the student's group id";
+    EXPECT_EQ(asesorias.modulo, QStringLiteral("asesorias"));
+
+    // The next pick answers only the form still asking.
+    pick([](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(4); f.grid_alumnosDblClick(); });
+    EXPECT_EQ(candidatos.veces, 1);
+    EXPECT_EQ(candidatos.edit2, QStringLiteral("2"));
+    EXPECT_EQ(asesorias.veces, 2);
+    EXPECT_EQ(asesorias.edit2, QStringLiteral("4"));
+
+    // Leaving without a choice answers nobody.
+    pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
+    EXPECT_EQ(asesorias.veces, 2);
+
+    registra_respuesta_alumno(EsperaAlumno::Asesorias, {});
+    registra_respuesta_alumno(EsperaAlumno::Candidatos, {});
+}
+
+// The group search answering the student record (request word "grupo").
+TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
+{
+    QString modulo, id_grupo;
+    registra_ficha_alumno_grupo(&modulo, &id_grupo);
+    auto muestra = [](std::function<void(Tf_busqueda_grupo&)> act) {
+        ModalScript modal;
+        modal.on("f_busqueda_grupo", [act](QDialog& d) {
+            auto& f = static_cast<Tf_busqueda_grupo&>(d);
+            act(f);
+            return f.result();
+        });
+        ui::showModal(*f_busqueda_grupo);
+    };
+    auto ids = [](const Tf_busqueda_grupo& f) {
+        QStringList l;
+        for (int r = 1; r < f.gridBusqueda->rows(); ++r) l << f.gridBusqueda->cell(4, r);
+        return l;
+    };
+
+    modulo = QStringLiteral("grupo");
+    muestra([&](Tf_busqueda_grupo& f) {
+        EXPECT_TRUE(f.modoAlumno());
+        EXPECT_EQ(ids(f), QStringList{"1"}) << "only groups of active grades and levels";
+        f.Edit1->setText(QStringLiteral("SEG"));   // the grade's name, an inactive one
+        EXPECT_EQ(ids(f), QStringList{""});
+        f.Edit1->setText(QStringLiteral("PRI"));
+        EXPECT_EQ(ids(f), QStringList{"1"});
+        f.gridBusqueda->setRow(1);
+        f.gridBusquedaDblClick();
+    });
+    EXPECT_EQ(id_grupo, QStringLiteral("1"));
+    EXPECT_TRUE(modulo.isEmpty());
+
+    // Cleared on every close, also without a choice.
+    modulo = QStringLiteral("grupo");
+    id_grupo.clear();
+    muestra([](Tf_busqueda_grupo& f) { f.AdvSmoothButton7Click(); });
+    EXPECT_TRUE(modulo.isEmpty());
+    EXPECT_TRUE(id_grupo.isEmpty());
+
+    // Without the request the dialog is the catalogue's search: every group.
+    muestra([&](Tf_busqueda_grupo& f) {
+        EXPECT_FALSE(f.modoAlumno());
+        EXPECT_EQ(ids(f), (QStringList{"1", "2", "3"}));
+        f.Edit1->setText(QStringLiteral("SECUN"));   // the level's name in this mode
+        EXPECT_EQ(ids(f), QStringList{"3"});
+        f.gridBusqueda->setRow(1);
+        f.gridBusquedaDblClick();
+    });
+    EXPECT_TRUE(id_grupo.isEmpty());
+    registra_ficha_alumno_grupo(nullptr, nullptr);
+}
+
+} // namespace
