@@ -1,4 +1,7 @@
 #include "app/startup.h"
+#include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cuotas.h"
+#include "billing/frm_cuotas_relacion_nivel.h"
 #include "academics/frm_busqueda_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
@@ -12,6 +15,12 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
+#include "reports/frm_reporte_documentos_por_nivel.h"
+#include "reports/frm_reporte_fiscal.h"
+#include "reports/frm_reporte_grado.h"
+#include "reports/frm_reporte_grupos.h"
+#include "reports/frm_reporte_materia.h"
+#include "reports/frm_reporte_nivel.h"
 
 namespace app {
 namespace {
@@ -33,6 +42,12 @@ const std::vector<std::function<void()>>& form_creators()
 {
     static const std::vector<std::function<void()>> creators = {
         [] { f_login = new Tf_login(f_menu_principal); },
+        [] { screen(f_reporte_nivel, "Tf_reporte_nivel"); },
+        [] { screen(f_reporte_grado, "Tf_reporte_grado"); },
+        [] { screen(f_reporte_grupos, "Tf_reporte_grupos"); },
+        [] { screen(f_reporte_materia, "Tf_reporte_materia"); },
+        [] { screen(f_reporte_fiscal, "Tf_reporte_fiscal"); },
+        [] { screen(f_reporte_documentos_por_nivel, "Tf_reporte_documentos_por_nivel"); },
         [] { screen(f_niveles, "Tf_niveles"); },
         [] { screen(f_grados, "Tf_grados"); },
         [] { screen(f_grupos, "Tf_grupos"); },
@@ -43,6 +58,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { f_busqueda_maestros = new Tf_busqueda_maestros(f_menu_principal); },
         [] { screen(f_ciclos, "Tf_ciclos"); },
         [] { screen(f_conf_gral_sistema, "Tf_conf_gral_sistema"); },
+        [] { screen(f_cuotas, "Tf_cuotas"); },
+        [] { f_busqueda_cuotas = new Tf_busqueda_cuotas(f_menu_principal); },
+        [] { screen(f_cuotas_relacion_nivel, "Tf_cuotas_relacion_nivel"); },
     };
     return creators;
 }

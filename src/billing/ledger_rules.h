@@ -1,6 +1,10 @@
 #pragma once
 // The rules of the student ledger (movimientos_edocuenta) that every reader and
 // writer shares, written once.
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <vector>
 
 // An open charge: something charged, still owed, and not cancelled.
 constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C'";
@@ -8,3 +12,30 @@ constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia <> 0 AND sta
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.
 constexpr const char* kOrdenVencimiento = "fecha_aux_recargos, ec_idconcepto, idmov";
+
+// The same rules in C++, over the ledger columns they look at.
+struct LedgerRow {
+    qint64 idmov = 0;
+    QString ec_idconcepto;
+    QDate fecha_aux_recargos;   // invalid for NULL; surcharges carry 0001-01-01
+    Money ec_cargo;
+    Money ec_abono;
+    Money diferencia;
+    QString status;
+};
+
+// kCargoAbierto.
+bool isOpenCharge(const LedgerRow& r);
+
+// kOrdenVencimiento, as the school database sorts it: an undated row first
+// (NULL sorts first), ec_idconcepto as text without regard to case, then
+// idmov. A strict weak order, usable with std::sort.
+bool dueOrderLess(const LedgerRow& a, const LedgerRow& b);
+
+// The running balance over rows already in due order (the rows a list shows:
+// the caller leaves out cancelled ones): element i is the balance after row i,
+// starting from 0.00 and adding ec_cargo - ec_abono of each row.
+std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder);
+
+// The balance of those rows: the sum of ec_cargo - ec_abono (0.00 when none).
+Money totalBalance(const std::vector<LedgerRow>& rows);

@@ -1,3 +1,5 @@
+#include "reports/frm_reporte_grado.h"
+#include "platform/ui/modal.h"
 #include "students/frm_grados.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -255,7 +257,7 @@ void Tf_grados::btnBajasClick()
 void Tf_grados::btnLimpiarClick() { limpiar(); }
 
 // The grades report screen comes with the reports; until then nothing opens.
-void Tf_grados::bimprimirClick() {}
+void Tf_grados::bimprimirClick() { ui::showModal(*f_reporte_grado); }
 
 void Tf_grados::btnSalirClick() { close(); }
 

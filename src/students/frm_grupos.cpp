@@ -1,3 +1,5 @@
+#include "reports/frm_reporte_grupos.h"
+#include "platform/ui/modal.h"
 #include "students/frm_grupos.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -231,7 +233,7 @@ void Tf_grupos::btnBajasClick()
 void Tf_grupos::btnLimpiarClick() { limpiar(); }
 
 // The groups report screen comes with the reports; until then nothing opens.
-void Tf_grupos::bimprimirClick() {}
+void Tf_grupos::bimprimirClick() { ui::showModal(*f_reporte_grupos); }
 
 void Tf_grupos::btnSalirClick() { close(); }
 

@@ -1,3 +1,5 @@
+#include "reports/frm_reporte_nivel.h"
+#include "platform/ui/modal.h"
 #include "students/frm_niveles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -243,7 +245,7 @@ void Tf_niveles::btnBajasClick()
 void Tf_niveles::btnLimpiarClick() { limpiar(); }
 
 // The levels report screen comes with the reports; until then nothing opens.
-void Tf_niveles::bimprimirClick() {}
+void Tf_niveles::bimprimirClick() { ui::showModal(*f_reporte_nivel); }
 
 void Tf_niveles::btnSalirClick() { close(); }
 

@@ -100,6 +100,8 @@ QStringList wrapText(const Font& f, const QString& text, double widthMm)
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (const QString& para : normalized.split(u'\n')) {
+        // A paragraph that fits prints as it stands, its blanks kept.
+        if (m.horizontalAdvance(para) <= width) { out << para; continue; }
         QString line;
         for (const QString& word : para.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;

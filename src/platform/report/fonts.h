@@ -27,7 +27,8 @@ QFont toQFont(const Font& f);
 double textWidthMm(const Font& f, const QString& text);
 double lineHeightMm(const Font& f);
 // Word-wrapped lines of text within widthMm; "\n" starts a new line, and a
-// word wider than the width is cut where it no longer fits.
+// word wider than the width is cut where it no longer fits. A line that fits
+// whole is kept as it stands, repeated blanks included.
 QStringList wrapText(const Font& f, const QString& text, double widthMm);
 
 } // namespace report

@@ -16,6 +16,15 @@ QImage resourceImage(const QString& path)
 // Screen pixels of the original pictures at 96 per inch, in millimetres.
 constexpr double kPxMm = 25.4 / 96.0;
 
+// A label and its value as one line; a blank between them only when both are
+// there, so that a label-less date or an empty cycle prints no stray blank.
+QString labelled(const QString& label, const QString& value)
+{
+    if (label.isEmpty()) return value;
+    if (value.isEmpty()) return label;
+    return label + u' ' + value;
+}
+
 } // namespace
 
 QImage leftLogo()
@@ -48,13 +57,13 @@ void setCommonHeader(Layout& layout, const CommonHeader& h)
     b.text(QStringLiteral("title"), QRectF(mid, 8.5, midW, 6.5), h.title, serif14, Qt::AlignHCenter);
     double y = lh + 1;
     if (h.style == CommonHeader::Style::Group) {
-        b.text(QStringLiteral("school"), QRectF(0, y, w * 0.65, 4.5), h.schoolLabel + u' ' + h.schoolName, serif10);
-        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), h.dateLabel + u' ' + h.dateText, serif10, Qt::AlignRight);
+        b.text(QStringLiteral("school"), QRectF(0, y, w * 0.65, 4.5), labelled(h.schoolLabel, h.schoolName), serif10);
+        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10, Qt::AlignRight);
         y += 4.8;
-        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), h.cycleLabel + u' ' + h.cycle, serif10);
+        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
     } else {
-        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), h.cycleLabel + u' ' + h.cycle, serif10);
-        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), h.dateLabel + u' ' + h.dateText, serif10, Qt::AlignRight);
+        b.text(QStringLiteral("cycle"), QRectF(0, y, w * 0.65, 4.5), labelled(h.cycleLabel, h.cycle), serif10);
+        b.text(QStringLiteral("date"), QRectF(w * 0.65, y, w * 0.35, 4.5), labelled(h.dateLabel, h.dateText), serif10, Qt::AlignRight);
     }
     y += 5.5;
     b.line(QStringLiteral("rule"), QPointF(0, y), QPointF(w, y), 0.6);

@@ -41,6 +41,8 @@ struct CommonHeader {
     Font headingFont = font(QStringLiteral("Arial"), 9, true);
 };
 
+// Each label prints with its value as one text, "<label> <value>"; an empty
+// label or value prints the other alone, without the blank.
 // Replaces the layout's page header band with the common header; item names:
 // groupName, title, school, cycle, date, leftLogo, rightLogo, rule, heading0...
 void setCommonHeader(Layout& layout, const CommonHeader& header);

@@ -1,0 +1,206 @@
+#include "billing/frm_cuotas.h"
+#include "billing/frm_busqueda_cuotas.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_cuotas* f_cuotas = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Cuotas");
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_cuotas"));
+    setWindowTitle(QStringLiteral("Catálogo de Cuotas"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Cuotas"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Concepto :"), this), 0, 0);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    ui::upperCase(Edit1);
+    g->addWidget(Edit1, 0, 1);
+    AdvSmoothButton3 = boton(this, "AdvSmoothButton3", QStringLiteral("..."));
+    g->addWidget(AdvSmoothButton3, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 1, 0);
+    ComboBox2 = new QComboBox(this);   // not editable: only the list can be used
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("Único"), QStringLiteral("Mensual")});
+    ComboBox2->setPlaceholderText(QStringLiteral("Seleccionar Tipo"));
+    g->addWidget(ComboBox2, 1, 1);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->hide();
+    v->addLayout(g);
+
+    auto* b = new QHBoxLayout;
+    btnBajas = boton(this, "btnBajas", QStringLiteral("Bajas"));
+    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
+    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnActualizar = boton(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnBajas, btnAltas, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(Edit2, &QLineEdit::textChanged, this, &Tf_cuotas::Edit2Change);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_cuotas::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_cuotas::btnBajasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_cuotas::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_cuotas::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_cuotas::btnSalirClick);
+    connect(AdvSmoothButton3, &QPushButton::clicked, this, &Tf_cuotas::AdvSmoothButton3Click);
+}
+
+void Tf_cuotas::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_cuotas::FormShow() { limpiar(); }
+
+void Tf_cuotas::limpiar()
+{
+    Edit1->clear();
+    {
+        const QSignalBlocker block(Edit2);
+        Edit2->clear();
+    }
+    {
+        const QSignalBlocker block(ComboBox2);
+        ComboBox2->setCurrentIndex(-1);   // shows "Seleccionar Tipo"
+    }
+    btnAltas->setEnabled(true);
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    Edit1->setFocus();
+}
+
+void Tf_cuotas::Edit2Change()
+{
+    if (Edit2->text().isEmpty()) {
+        limpiar();
+        return;
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = :id"));
+    q.param(":id", Edit2->text());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    Edit1->setText(q.field("concepto").str());
+    {
+        const QSignalBlocker block(ComboBox2);
+        ComboBox2->setCurrentIndex(ComboBox2->findText(q.field("frecuencia_de_pago").str()));
+    }
+    q.close();
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+}
+
+void Tf_cuotas::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString concepto = Edit1->text().trimmed();
+    if (concepto.isEmpty()) {
+        ui::error(QStringLiteral("Introducir concepto !"), kTitulo);
+        Edit1->setFocus();
+        return;
+    }
+    if (ComboBox2->currentIndex() < 0) {
+        ui::error(QStringLiteral("Seleccionar Tipo !"), kTitulo);
+        ComboBox2->setFocus();
+        return;
+    }
+    const auto duplicado = [this] {
+        ui::error(QStringLiteral("Ya existe la cuota !"), kTitulo);
+        Edit1->setFocus();
+    };
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto = :c"));
+    q.param(":c", concepto);
+    q.open();
+    const bool existe = !q.eof();
+    q.close();
+    if (existe) return duplicado();
+    try {
+        q.sql(QStringLiteral("INSERT INTO cuotas_concepto (concepto, frecuencia_de_pago) VALUES (:c, :f)"));
+        q.param(":c", concepto);
+        q.param(":f", ComboBox2->currentText());
+        q.exec();
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        return duplicado();
+    }
+    ui::info(QStringLiteral("Cuota insertada correctamente !"), kTitulo);
+    limpiar();
+}
+
+void Tf_cuotas::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kTitulo)) {
+        limpiar();
+        return;
+    }
+    db::Query& q = dm->q1;
+    try {
+        q.sql(QStringLiteral("UPDATE cuotas_concepto SET concepto = :c, frecuencia_de_pago = :f WHERE id = :id"));
+        q.param(":c", Edit1->text());
+        q.param(":f", ComboBox2->currentText());
+        q.param(":id", Edit2->text());
+        q.exec();
+    } catch (const db::Error& e) {
+        // Two concepts of one name: the unique key refuses as the creation does.
+        if (!e.isDuplicateKey()) throw;
+        ui::error(QStringLiteral("Ya existe la cuota !"), kTitulo);
+        Edit1->setFocus();
+        return;
+    }
+    limpiar();
+    ui::info(QStringLiteral("Cuota modificada correctamente !"), kTitulo);
+}
+
+void Tf_cuotas::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kTitulo)) {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE id = :id"));
+        q.param(":id", Edit2->text());
+        q.exec();
+        ui::info(QStringLiteral("Cuota eliminada correctamente !"), kTitulo);
+    }
+    limpiar();
+}
+
+void Tf_cuotas::btnLimpiarClick() { limpiar(); }
+
+void Tf_cuotas::btnSalirClick() { close(); }
+
+void Tf_cuotas::AdvSmoothButton3Click() { ui::showModal(*f_busqueda_cuotas); }

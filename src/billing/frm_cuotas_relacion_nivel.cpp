@@ -1,0 +1,568 @@
+#include "billing/frm_cuotas_relacion_nivel.h"
+#include "billing/generacion_cargos.h"
+#include "billing/plan_cuotas.h"
+#include "core/ciclos.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/money.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_cuotas_relacion_nivel* f_cuotas_relacion_nivel = nullptr;
+
+namespace {
+const QString kSeleccione = QStringLiteral(".::SELECCIONE::.");
+const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+const QString kClonar = QStringLiteral("Clonar Cuotas");
+const QString kDuplicado = QStringLiteral("Ya se encuentra registrado. Imposible guardar.");
+const QString kDiaMes = QStringLiteral("Seleccione el dia y mes en que se aplicará.");
+// Position of "ENERO" in the month list (after the prompt and "NINGUNO").
+constexpr int kPrimerMes = 2;
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox* lista(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);   // not editable: only the list can be used
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+void selecciona(QComboBox* c, int index)
+{
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(index);
+}
+
+// The entry of that text, or the first entry when the list does not hold it.
+void seleccionaTexto(QComboBox* c, const QString& text) { selecciona(c, qMax(0, c->findText(text))); }
+
+// A typed decimal without separators or blanks; empty when it is not a number.
+QString decimalTecleado(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    t.remove(QLatin1Char(' '));
+    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    return number.match(t).hasMatch() ? t : QString();
+}
+
+bool esCero(const QString& decimal)
+{
+    for (const QChar ch : decimal)
+        if (ch.isDigit() && ch != QLatin1Char('0')) return false;
+    return true;
+}
+
+// A percentage as "#,##0.0000 ".
+QString formatoPorcentaje(const QString& stored)
+{
+    QString t = QString::number(stored.toDouble(), 'f', 4);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative) t.remove(0, 1);
+    for (qsizetype i = t.indexOf(QLatin1Char('.')) - 3; i > 0; i -= 3) t.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + t + QLatin1Char(' ');
+}
+} // namespace
+
+Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_cuotas_relacion_nivel"));
+    setWindowTitle(QStringLiteral("Relación de cuotas"));
+    setModal(true);
+    resize(760, 620);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("     Datos"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    pDatos = new QWidget(this);
+    pDatos->setObjectName(QStringLiteral("pDatos"));
+    auto* d = new QGridLayout(pDatos);
+    d->addWidget(new QLabel(QStringLiteral("Ciclo:"), pDatos), 0, 0);
+    cmbCiclo = lista(pDatos, "cmbCiclo");
+    d->addWidget(cmbCiclo, 0, 1);
+    d->addWidget(new QLabel(QStringLiteral("Concepto:"), pDatos), 1, 0);
+    cmbConcepto = lista(pDatos, "cmbConcepto");
+    d->addWidget(cmbConcepto, 1, 1);
+    d->addWidget(new QLabel(QStringLiteral("Nivel:"), pDatos), 2, 0);
+    cmbNivel = lista(pDatos, "cmbNivel");
+    d->addWidget(cmbNivel, 2, 1);
+    rdCuota = new QGroupBox(QStringLiteral("¿Es cuota?"), pDatos);
+    rdCuota->setObjectName(QStringLiteral("rdCuota"));
+    auto* rl = new QHBoxLayout(rdCuota);
+    rdCuotaSI = new QRadioButton(QStringLiteral("SI"), rdCuota);
+    rdCuotaSI->setObjectName(QStringLiteral("rdCuotaSI"));
+    rdCuotaNO = new QRadioButton(QStringLiteral("NO"), rdCuota);
+    rdCuotaNO->setObjectName(QStringLiteral("rdCuotaNO"));
+    rl->addWidget(rdCuotaSI);
+    rl->addWidget(rdCuotaNO);
+    d->addWidget(rdCuota, 3, 0, 1, 2);
+    d->addWidget(new QLabel(QStringLiteral("Cantidad:"), pDatos), 4, 0);
+    tCantidad = new QLineEdit(pDatos);
+    tCantidad->setObjectName(QStringLiteral("tCantidad"));
+    ui::amountOnly(tCantidad);
+    d->addWidget(tCantidad, 4, 1);
+    chkRecargo = new QCheckBox(QStringLiteral("Recargo"), pDatos);
+    chkRecargo->setObjectName(QStringLiteral("chkRecargo"));
+    d->addWidget(chkRecargo, 0, 2);
+    d->addWidget(new QLabel(QStringLiteral("Día de recargo:"), pDatos), 1, 2);
+    cmbDia = lista(pDatos, "cmbDia");
+    cmbDia->addItem(kSeleccionar);
+    for (int i = 1; i <= 31; ++i) cmbDia->addItem(QString::number(i));
+    d->addWidget(cmbDia, 1, 3);
+    d->addWidget(new QLabel(QStringLiteral("Porcentaje:"), pDatos), 2, 2);
+    tPorc = new QLineEdit(pDatos);
+    tPorc->setObjectName(QStringLiteral("tPorc"));
+    ui::amountOnly(tPorc);
+    d->addWidget(tPorc, 2, 3);
+    d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
+    cmbDiaAplicar = lista(pDatos, "cmbDiaAplicar");
+    cmbDiaAplicar->addItems({kSeleccionar, QStringLiteral("0")});
+    for (int i = 1; i <= 31; ++i) cmbDiaAplicar->addItem(dosDigitos(i));
+    d->addWidget(cmbDiaAplicar, 3, 3);
+    d->addWidget(new QLabel(QStringLiteral("Mes para aplicar:"), pDatos), 4, 2);
+    cmbMesAplicar = lista(pDatos, "cmbMesAplicar");
+    cmbMesAplicar->addItems({kSeleccionar, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
+                             QStringLiteral("MARZO"), QStringLiteral("ABRIL"), QStringLiteral("MAYO"),
+                             QStringLiteral("JUNIO"), QStringLiteral("JULIO"), QStringLiteral("AGOSTO"),
+                             QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"),
+                             QStringLiteral("DICIEMBRE")});
+    d->addWidget(cmbMesAplicar, 4, 3);
+    cmbMesNum = lista(pDatos, "cmbMesNum");
+    cmbMesNum->addItems({QStringLiteral("MES"), QStringLiteral("0")});
+    for (int i = 1; i <= 12; ++i) cmbMesNum->addItem(dosDigitos(i));
+    cmbMesNum->hide();
+    v->addWidget(pDatos);
+
+    pBotones = new QWidget(this);
+    pBotones->setObjectName(QStringLiteral("pBotones"));
+    auto* b = new QHBoxLayout(pBotones);
+    bEliminar = boton(pBotones, "bEliminar", QStringLiteral("Eliminar"));
+    bGuardar = boton(pBotones, "bGuardar", QStringLiteral("Guardar"));
+    bLimpiar = boton(pBotones, "bLimpiar", QStringLiteral("Limpiar"));
+    bActualizar = boton(pBotones, "bActualizar", QStringLiteral("Actualizar"));
+    bSalir = boton(pBotones, "bSalir", QStringLiteral("Salir"));
+    bClonar = boton(pBotones, "bClonar", QStringLiteral("Clonar Cuotas"));
+    for (QPushButton* x : {bEliminar, bGuardar, bLimpiar, bActualizar, bSalir, bClonar}) b->addWidget(x);
+    v->addWidget(pBotones);
+
+    pClonar = new QGroupBox(QStringLiteral("  Clonar Cuotas"), this);
+    pClonar->setObjectName(QStringLiteral("pClonar"));
+    auto* c = new QGridLayout(pClonar);
+    c->addWidget(new QLabel(QStringLiteral("Ciclo a clonar"), pClonar), 0, 0);
+    cmbciclo2 = lista(pClonar, "cmbciclo2");
+    c->addWidget(cmbciclo2, 0, 1);
+    c->addWidget(new QLabel(QStringLiteral("Ciclo a guardar"), pClonar), 1, 0);
+    cmbciclo3 = lista(pClonar, "cmbciclo3");
+    c->addWidget(cmbciclo3, 1, 1);
+    bClonarCuotas = boton(pClonar, "bClonarCuotas", QStringLiteral("Clonar"));
+    bCerrarClonar = boton(pClonar, "bCerrarClonar", QStringLiteral("Cerrar"));
+    c->addWidget(bClonarCuotas, 2, 0);
+    c->addWidget(bCerrarClonar, 2, 1);
+    pClonar->hide();
+    v->addWidget(pClonar);
+
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setCols(7);
+    g->setHeaders({QString(), QStringLiteral("Ciclo"), QStringLiteral("Nivel"), QStringLiteral("Concepto"),
+                   QStringLiteral("¿Es cuota?"), QStringLiteral("Cantidad"), QStringLiteral("Recargo")});
+    g->hideCol(0);
+    const int widths[] = {0, 80, 120, 140, 80, 70, 80};
+    for (int i = 1; i < 7; ++i) g->setColWidth(i, widths[i]);
+    v->addWidget(g, 1);
+
+    for (QComboBox* x : {cmbCiclo, cmbciclo2, cmbciclo3})
+        connect(x, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbCicloChange);
+    connect(rdCuotaSI, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
+    connect(rdCuotaNO, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
+    connect(chkRecargo, &QCheckBox::clicked, this, &Tf_cuotas_relacion_nivel::chkRecargoClick);
+    connect(cmbMesAplicar, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbMesAplicarChange);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_cuotas_relacion_nivel::gDblClick);
+    connect(bGuardar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bGuardarClick);
+    connect(bActualizar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bActualizarClick);
+    connect(bEliminar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bEliminarClick);
+    connect(bLimpiar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bLimpiarClick);
+    connect(bSalir, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bSalirClick);
+    connect(bClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarClick);
+    connect(bClonarCuotas, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarCuotasClick);
+    connect(bCerrarClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bCerrarClonarClick);
+    tCantidad->installEventFilter(this);
+    tPorc->installEventFilter(this);
+}
+
+void Tf_cuotas_relacion_nivel::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool Tf_cuotas_relacion_nivel::eventFilter(QObject* o, QEvent* e)
+{
+    // Price and percentage left empty read "0.00".
+    if ((o == tCantidad || o == tPorc) && e->type() == QEvent::FocusOut) {
+        auto* edit = static_cast<QLineEdit*>(o);
+        if (edit->text().isEmpty()) edit->setText(QStringLiteral("0.00"));
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_cuotas_relacion_nivel::FormShow()
+{
+    db::Query& q = dm->q1;
+    {
+        const QSignalBlocker block(cmbNivel);
+        cmbNivel->clear();
+        cmbNivel->addItem(kSeleccione);
+        q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1 ORDER BY idniveles"));
+        q.open();
+        for (; !q.eof(); q.next()) cmbNivel->addItem(q.field("descripcion").str());
+        q.close();
+    }
+    {
+        const QSignalBlocker block(cmbConcepto);
+        cmbConcepto->clear();
+        cmbConcepto->addItem(kSeleccione);
+        q.sql(QStringLiteral("SELECT concepto FROM cuotas_concepto ORDER BY concepto"));
+        q.open();
+        for (; !q.eof(); q.next()) cmbConcepto->addItem(q.field("concepto").str());
+        q.close();
+    }
+    {
+        const QSignalBlocker block(cmbCiclo);
+        cmbCiclo->clear();
+        cmbCiclo->addItem(kSeleccione);
+        cmbCiclo->addItems(lista_ciclos(dm->q4, true));
+        cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
+    }
+    llenaGrid();
+    habilitaClonar(false);
+    limpiar();
+}
+
+void Tf_cuotas_relacion_nivel::limpiar()
+{
+    id_relacion.clear();
+    bGuardar->setEnabled(true);
+    bActualizar->setEnabled(false);
+    bEliminar->setEnabled(false);
+    for (QComboBox* c : {cmbConcepto, cmbNivel, cmbDia, cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selecciona(c, 0);
+    rdCuotaSI->setChecked(true);
+    tCantidad->setText(QStringLiteral("0.00"));
+    tPorc->setText(QStringLiteral("0.000000000"));
+    chkRecargo->setChecked(false);
+    cmbDia->setEnabled(false);
+    tPorc->setEnabled(false);
+    cmbDiaAplicar->setEnabled(true);
+    cmbMesAplicar->setEnabled(true);
+}
+
+void Tf_cuotas_relacion_nivel::llenaGrid()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral(
+        "SELECT r.id, r.ciclo_actual, n.descripcion AS nivel, k.concepto, r.es_cuota, r.precio, r.recargo "
+        "FROM relacion_nivel_cuotas_concepto r "
+        "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+        "JOIN niveles n ON n.idniveles = r.id_nivel "
+        "WHERE r.ciclo_actual = :c ORDER BY r.ciclo_actual, r.id_nivel, r.fecha_pago, k.orden"));
+    q.param(":c", cmbCiclo->currentText());
+    q.open();
+    g->clearRows();
+    g->setRows(qMax(2, q.rowCount() + 1));
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        g->setCell(0, r, q.field("id").str());
+        g->setCell(1, r, q.field("ciclo_actual").str());
+        g->setCell(2, r, q.field("nivel").str());
+        g->setCell(3, r, q.field("concepto").str());
+        g->setCell(4, r, q.field("es_cuota").str());
+        g->setCell(5, r, q.field("precio").money().format());
+        g->item(r - 1, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->setCell(6, r, q.field("recargo").integer() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
+    }
+    q.close();
+}
+
+void Tf_cuotas_relacion_nivel::cmbCicloChange() { llenaGrid(); }
+
+void Tf_cuotas_relacion_nivel::rdCuotaClick()
+{
+    const bool cuota = rdCuotaSI->isChecked();
+    cmbDiaAplicar->setEnabled(cuota);
+    cmbMesAplicar->setEnabled(cuota);
+    for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selecciona(c, 0);
+}
+
+void Tf_cuotas_relacion_nivel::chkRecargoClick()
+{
+    tPorc->setText(QStringLiteral("0.0000"));
+    const bool recargo = chkRecargo->isChecked();
+    cmbDia->setEnabled(recargo);
+    tPorc->setEnabled(recargo);
+    selecciona(cmbDia, 0);
+}
+
+void Tf_cuotas_relacion_nivel::cmbMesAplicarChange() { selecciona(cmbMesNum, cmbMesAplicar->currentIndex()); }
+
+void Tf_cuotas_relacion_nivel::gDblClick()
+{
+    const int r = g->row();
+    const QString id = r >= 1 ? g->cell(0, r) : QString();
+    if (id.isEmpty()) {
+        ui::notice(QStringLiteral("Favor de seleccionar un registro"));
+        return;
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral(
+        "SELECT r.ciclo_actual, r.es_cuota, r.precio, r.dia_aplicar, r.mes_aplicar, r.recargo, r.porc_recargo, r.dia, "
+        "k.concepto, n.descripcion AS nivel FROM relacion_nivel_cuotas_concepto r "
+        "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto JOIN niveles n ON n.idniveles = r.id_nivel "
+        "WHERE r.id = :id"));
+    q.param(":id", id);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    id_relacion = id;
+    renglon_activo = r;
+    seleccionaTexto(cmbCiclo, q.field("ciclo_actual").str());
+    seleccionaTexto(cmbNivel, q.field("nivel").str());
+    seleccionaTexto(cmbConcepto, q.field("concepto").str());
+    tCantidad->setText(q.field("precio").money().plain());
+    const bool cuota = q.field("es_cuota").str() == QLatin1String("SI");
+    (cuota ? rdCuotaSI : rdCuotaNO)->setChecked(true);
+    cmbDiaAplicar->setEnabled(cuota);
+    cmbMesAplicar->setEnabled(cuota);
+    const QString dia = q.field("dia_aplicar").str();
+    if (!cuota || dia.isEmpty()) {
+        seleccionaTexto(cmbDiaAplicar, QStringLiteral("0"));
+        seleccionaTexto(cmbMesAplicar, QStringLiteral("NINGUNO"));
+    } else {
+        seleccionaTexto(cmbDiaAplicar, dia);
+        seleccionaTexto(cmbMesAplicar, q.field("mes_aplicar").str());
+    }
+    selecciona(cmbMesNum, cmbMesAplicar->currentIndex());
+    const bool recargo = q.field("recargo").integer() == 1;
+    chkRecargo->setChecked(recargo);
+    cmbDia->setEnabled(recargo);
+    tPorc->setEnabled(recargo);
+    if (recargo) {
+        seleccionaTexto(cmbDia, q.field("dia").str());
+        tPorc->setText(formatoPorcentaje(q.field("porc_recargo").str()));
+    } else {
+        selecciona(cmbDia, 0);
+        tPorc->setText(QStringLiteral("0.0000"));
+    }
+    q.close();
+    bGuardar->setEnabled(false);
+    bActualizar->setEnabled(true);
+    bEliminar->setEnabled(true);
+}
+
+bool Tf_cuotas_relacion_nivel::valida(bool guardando)
+{
+    if (!verifica_permiso(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
+    const auto rechaza = [](const QString& text, QWidget* focus) {
+        ui::notice(text);
+        focus->setFocus();
+        return false;
+    };
+    if (cmbCiclo->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el ciclo"), cmbCiclo);
+    if (cmbConcepto->currentIndex() <= 0)
+        return rechaza(QStringLiteral("Seleccione el concepto de la cuota."), cmbConcepto);
+    if (cmbNivel->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el nivel."), cmbNivel);
+    const std::optional<Money> precio = Money::parse(tCantidad->text());
+    if (!precio || *precio <= Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
+    if (chkRecargo->isChecked()) {
+        if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
+        const QString porc = decimalTecleado(tPorc->text());
+        if (porc.isEmpty() || esCero(porc)) return rechaza(QStringLiteral("Capture el porcentaje"), tPorc);
+    }
+    if (rdCuotaSI->isChecked()) {
+        const bool dia = cmbDiaAplicar->currentIndex() > 0;
+        const bool mes = cmbMesAplicar->currentIndex() > 0;
+        if (guardando && (!dia || !mes)) return rechaza(kDiaMes, cmbDiaAplicar);
+        // A day the month does not have ("0", or the 31st of a short month) makes no due date.
+        if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
+            && !planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
+                            cmbDiaAplicar->currentText().toInt()).isValid())
+            return rechaza(kDiaMes, cmbDiaAplicar);
+    }
+    for (int r = 1; r < g->rows(); ++r) {
+        if (!guardando && r == renglon_activo) continue;
+        if (g->cell(1, r) == cmbCiclo->currentText() && g->cell(3, r) == cmbConcepto->currentText()
+            && g->cell(2, r) == cmbNivel->currentText()) {
+            ui::notice(kDuplicado);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tf_cuotas_relacion_nivel::escribe(const QString& id)
+{
+    const QString ciclo = cmbCiclo->currentText();
+    QString dia, mes;
+    QDate fecha;
+    if (rdCuotaSI->isChecked() && cmbDiaAplicar->currentIndex() > 0 && cmbMesAplicar->currentIndex() >= kPrimerMes) {
+        dia = cmbDiaAplicar->currentText();
+        mes = cmbMesAplicar->currentText();
+        fecha = planDueDate(ciclo, cmbMesNum->currentText().toInt(), dia.toInt());
+    }
+    const bool recargo = chkRecargo->isChecked();
+    const QString porc = decimalTecleado(tPorc->text());
+
+    db::Query& q = dm->q1;
+    const QString concepto = QStringLiteral("(SELECT id FROM cuotas_concepto WHERE concepto = :concepto)");
+    const QString nivel = QStringLiteral("(SELECT idniveles FROM niveles WHERE descripcion = :nivel AND status = 1)");
+    if (id.isEmpty())
+        q.sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, "
+                             "precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) "
+                             "VALUES (%1, %2, :es_cuota, :precio, :dia_aplicar, :mes_aplicar, :fecha_pago, :recargo, "
+                             ":porc, :dia, :ciclo)")
+                  .arg(concepto, nivel));
+    else
+        q.sql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET id_cuotas_concepto = %1, id_nivel = %2, "
+                             "es_cuota = :es_cuota, precio = :precio, dia_aplicar = :dia_aplicar, "
+                             "mes_aplicar = :mes_aplicar, fecha_pago = :fecha_pago, recargo = :recargo, "
+                             "porc_recargo = :porc, dia = :dia, ciclo_actual = :ciclo WHERE id = :id")
+                  .arg(concepto, nivel));
+    q.param(":concepto", cmbConcepto->currentText());
+    q.param(":nivel", cmbNivel->currentText());
+    q.param(":es_cuota", rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    q.param(":precio", Money::parseOr0(tCantidad->text()));
+    q.param(":dia_aplicar", dia);
+    q.param(":mes_aplicar", mes);
+    q.param(":fecha_pago", fecha.isValid() ? db::Value(fecha) : db::Value());
+    q.param(":recargo", recargo ? QStringLiteral("1") : QStringLiteral("0"));
+    q.param(":porc", porc.isEmpty() ? QStringLiteral("0") : porc);
+    q.param(":dia", recargo ? cmbDia->currentText() : QString());
+    q.param(":ciclo", ciclo);
+    if (!id.isEmpty()) q.param(":id", id);
+    q.exec();
+}
+
+void Tf_cuotas_relacion_nivel::bGuardarClick()
+{
+    if (!valida(true)) return;
+    try {
+        escribe(QString());
+    } catch (const db::Error& e) {
+        // Another workstation stored the same cycle, level and concept a moment before.
+        if (!e.isDuplicateKey()) throw;
+        ui::notice(kDuplicado);
+        return;
+    }
+    llenaGrid();
+    ui::notice(QStringLiteral("Información guardada."));
+    bGuardar->setEnabled(true);
+    bActualizar->setEnabled(false);
+    bEliminar->setEnabled(false);
+}
+
+void Tf_cuotas_relacion_nivel::bActualizarClick()
+{
+    if (id_relacion.isEmpty()) return;
+    if (!valida(false)) return;
+    try {
+        escribe(id_relacion);
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        ui::notice(kDuplicado);
+        return;
+    }
+    const int renglon = renglon_activo;
+    limpiar();
+    llenaGrid();
+    g->setRow(renglon);
+    renglon_activo = 1;
+    ui::notice(QStringLiteral("Se actualizo la información."));
+}
+
+void Tf_cuotas_relacion_nivel::bEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE id = :id"));
+    q.param(":id", id_relacion);
+    q.exec();
+    limpiar();
+    llenaGrid();
+    ui::notice(QStringLiteral("Se eliminó el registro"));
+}
+
+void Tf_cuotas_relacion_nivel::bLimpiarClick() { limpiar(); }
+
+void Tf_cuotas_relacion_nivel::bSalirClick() { close(); }
+
+void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
+{
+    pBotones->setEnabled(!clonando);
+    pDatos->setEnabled(!clonando);
+    g->setEnabled(!clonando);
+    pClonar->setVisible(clonando);
+}
+
+void Tf_cuotas_relacion_nivel::bClonarClick()
+{
+    const QStringList ciclos = lista_ciclos(dm->q4, true);
+    for (QComboBox* c : {cmbciclo2, cmbciclo3}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItems(ciclos);
+        c->setCurrentIndex(-1);
+    }
+    habilitaClonar(true);
+}
+
+void Tf_cuotas_relacion_nivel::bCerrarClonarClick() { habilitaClonar(false); }
+
+void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
+{
+    if (cmbciclo2->currentIndex() < 0) return ui::error(QStringLiteral("Seleccione el ciclo a clonar"), kClonar);
+    if (cmbciclo3->currentIndex() < 0) return ui::error(QStringLiteral("Seleccione el ciclo a guardar"), kClonar);
+    const QString origen = cmbciclo2->currentText();
+    const QString destino = cmbciclo3->currentText();
+    const auto clave = [](const QString& ciclo) {
+        db::Query& q = dm->q4;
+        q.sql(QStringLiteral("SELECT id FROM cat_ciclos WHERE ciclo = :c"));
+        q.param(":c", ciclo);
+        q.open();
+        const qint64 id = q.eof() ? 0 : q.field("id").integer();
+        q.close();
+        return id;
+    };
+    if (clave(origen) >= clave(destino))
+        return ui::error(QStringLiteral("El ciclo a clonar no puede mayor o igual al ciclo a guardar"), kClonar);
+    switch (clonePlan(dm->CONEXION_COLEGIO, origen, destino)) {
+    case ClonePlanResult::TargetHasRows:
+        return ui::error(QStringLiteral("Ya hay cuotas generadas para ese ciclo escolar"), kClonar);
+    case ClonePlanResult::Cloned:
+        ui::info(QStringLiteral("Cuotas duplicadas con éxito"), kClonar);
+        break;
+    case ClonePlanResult::SourceEmpty:
+        break;
+    }
+    habilitaClonar(false);
+    llenaGrid();
+}

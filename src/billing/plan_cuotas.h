@@ -1,0 +1,20 @@
+#pragma once
+// The fee plan (relacion_nivel_cuotas_concepto) rules that are not the screen's:
+// cloning one cycle's whole plan into a later cycle. Database errors are thrown
+// (db::Error).
+#include "platform/db/connection.h"
+#include <QString>
+
+enum class ClonePlanResult {
+    Cloned,          // every row of the source cycle copied
+    SourceEmpty,     // the source cycle has no rows: nothing written
+    TargetHasRows,   // the target cycle already has rows (also when another workstation
+                     // cloned into it a moment before): nothing written
+};
+
+// Copies every plan row of cycle `source` into cycle `target` in one INSERT:
+// concept, level, kind, price, due day and month, surcharge flag, day and
+// percentage as they are; the due date recomputed in the target cycle from the
+// month and day (the last day of the month when the target's month is shorter);
+// a row without due month gets none. rows: how many rows were copied.
+ClonePlanResult clonePlan(db::Connection& school, const QString& source, const QString& target, int* rows = nullptr);

@@ -1,0 +1,44 @@
+#pragma once
+// The documents-by-level report: the active levels (all, or the chosen one),
+// each followed by the documents it requires; master-detail, second header
+// style, waiting panel. The on-screen grid shows the documents of the choice.
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "platform/report/layout.h"
+#include "platform/ui/grid.h"
+#include "reports/report_form.h"
+
+class Tf_reporte_documentos_por_nivel : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_documentos_por_nivel(QWidget* parent = nullptr);
+
+    QComboBox* cmbNiveles;        // "TODOS" and every active level
+    ui::Grid* gridDocumentos;     // "Código", "Descripción", "Nivel"
+
+public slots:
+    void FormShow() override;
+    void cmbNivelesChange(int index);
+    void btnImprimirClick();
+
+private:
+    void llenaGrid();
+    bool todos() const { return cmbNiveles->currentIndex() <= 0; }
+};
+
+extern Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel;
+
+namespace documentos_por_nivel {
+
+// The master statement (the active levels; with `uno`, the one of :nivel).
+QString niveles(bool uno);
+// The children of every master row in one statement (same :nivel), in the
+// order the per-level statement gives them; keyed by id_nivel.
+QString documentosDeLosNiveles(bool uno);
+// The children of one master row (":idniveles").
+QString documentosDeUnNivel();
+// The layout over the levels and their documents.
+report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
+                      const Sesion& s);
+
+} // namespace documentos_por_nivel

@@ -1,0 +1,63 @@
+#include "reports/frm_reporte_fiscal.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+Tf_reporte_fiscal* f_reporte_fiscal = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Reporte de catálogo de clientes fiscales");
+
+report::Layout layoutFiscal(db::Query& q)
+{
+    report::Layout l;
+    l.name = kTitulo;
+    l.rows = reports::rowsOf(q);
+    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+                                            {{QStringLiteral("NOMBRE"), 0, 70},
+                                             {QStringLiteral("RFC"), 72, 28},
+                                             {QStringLiteral("DOMICILIO"), 102, 88}}));
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    l.detail.height = 5;
+    l.detail.memo(QStringLiteral("nombre"), QRectF(0, 0.5, 70, 4), QString(), f);
+    l.detail.field(QStringLiteral("rfc"), QRectF(72, 0.5, 28, 4), QStringLiteral("rfc"), f);
+    l.detail.memo(QStringLiteral("domicilio"), QRectF(102, 0.5, 88, 4), QString(), f);
+    l.detail.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("nombre")).setText(c.field(QStringLiteral("nombre")).str());
+        c.item(QStringLiteral("domicilio")).setText(domicilioFiscal(c.row()));
+    };
+    return l;
+}
+
+} // namespace
+
+QString domicilioFiscal(const report::Row& row)
+{
+    const QString ext = row.field(QStringLiteral("num_ext")).str();
+    const QString in = row.field(QStringLiteral("num_int")).str();
+    const QString exterior = ext.isEmpty() ? QString() : QStringLiteral("# EXT. ") + ext;
+    const QString interior = in.isEmpty() ? QString() : QStringLiteral(" # INT. ") + in;
+    return row.field(QStringLiteral("calle")).str() + u' ' + exterior + u' ' + interior + u' ' +
+           row.field(QStringLiteral("colonia")).str();
+}
+
+Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_fiscal"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+{
+    lblTodos = new QLabel(QStringLiteral("Impresión de todos los clientes fiscales."));
+    lblTodos->setObjectName(QStringLiteral("lblTodos"));
+    addFilterRow(lblTodos);
+    // The window's own close box closes this form.
+    btnSalir->hide();
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_fiscal::btnImprimirClick);
+}
+
+void Tf_reporte_fiscal::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT * FROM cat_datos_fiscales ORDER BY nombre"));
+    if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros.")))) return;
+    run.preview(layoutFiscal(q));
+}

@@ -1,0 +1,272 @@
+#include "billing/generacion_cargos.h"
+#include "support/printers.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2014-2015");
+
+QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+PlanRow plan(qint64 id, const char* concepto, const char* vence, const char* precio, bool recargo = true,
+             const char* esCuota = "SI")
+{
+    return {id, QString::fromUtf8(concepto), QString::fromLatin1(esCuota), Money::parseOr0(QString::fromLatin1(precio)),
+            vence ? fecha(vence) : QDate(), recargo};
+}
+
+// The enrolment fee, due 2014-08-15: enrolling after that day is late.
+PlanRow inscripcion(const char* precio = "3000") { return plan(1, "INSCRIPCIÓN", "2014-08-15", precio); }
+
+StudentForCharges alumno(int nivel = 1, const char* grado = "PRIMERO", const char* tipo = "Inscripción")
+{
+    StudentForCharges s;
+    s.nivel = nivel;
+    s.grado = QString::fromLatin1(grado);
+    s.correo = true;
+    s.status = QStringLiteral("Activo");
+    s.tipo_insc = QString::fromUtf8(tipo);
+    s.sorteo = QStringLiteral("1");
+    return s;
+}
+
+StudentForCharges con(StudentForCharges s, void (*cambio)(StudentForCharges&))
+{
+    cambio(s);
+    return s;
+}
+
+QStringList texto(const Generation& g)
+{
+    QStringList l;
+    for (const GeneratedCharge& c : g.charges)
+        l << c.concepto + QLatin1Char(' ') + c.fecha.toString(Qt::ISODate) + QLatin1Char(' ') + c.importe.plain();
+    return l;
+}
+
+struct Case {
+    const char* name;
+    StudentForCharges alumno;
+    const char* inscrito;   // enrolment date E
+    std::vector<PlanRow> plan;
+    const char* modo;
+    QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
+};
+
+TEST(GeneracionCargos, FeePolicyTable)
+{
+    const PlanRow septiembre = plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000");
+    const PlanRow julioSin = plan(3, "MENSUALIDAD JULIO", "2014-07-01", "1000", false);
+    const PlanRow agostoSin = plan(4, "MENSUALIDAD AGOSTO", "2014-08-01", "1000", false);
+    const PlanRow sorteo = plan(5, "SORTEO", "2014-09-01", "200");
+    const PlanRow seguro = plan(6, "SEGURO", "2014-08-20", "400");
+    const PlanRow internet = plan(7, "INTERNET", "2014-10-01", "300");
+    const PlanRow diciembre = plan(8, "MENSUALIDAD DICIEMBRE", "2014-12-05", "1000");
+    const PlanRow enero = plan(9, "MENSUALIDAD ENERO", "2015-01-05", "1000");
+    const PlanRow noviembre = plan(10, "MENSUALIDAD NOVIEMBRE", "2014-11-05", "1000");
+    const PlanRow marzo = plan(11, "MENSUALIDAD MARZO", "2015-03-05", "1000");
+    const PlanRow abril = plan(12, "MENSUALIDAD ABRIL", "2015-04-05", "1000");
+    const PlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
+    const PlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
+    const PlanRow insc = inscripcion();
+    const auto beca10 = [](StudentForCharges& s) { s.becaColegioHundredths = 1000; };
+
+    const Case cases[] = {
+        // Enrolment month.
+        {"on time: the monthly fee keeps its due date", alumno(), "2014-08-01", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
+        {"late by the 15th: due at enrolment, whole", alumno(), "2014-09-10", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 1000.00"}},
+        {"late after the 15th: due at enrolment, half", alumno(), "2014-09-20", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
+        // Scholarships.
+        {"enrolment scholarship halves the enrolment fee",
+         con(alumno(), [](StudentForCharges& s) { s.becaInscripcion = true; }), "2014-09-20", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
+        {"10 % school scholarship", con(alumno(), beca10), "2014-09-10", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
+        {"school scholarship, then the half", con(alumno(), beca10), "2014-09-20", {insc, septiembre}, "DGB",
+         {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
+        {"scholarship and half round once, half away from zero",
+         con(alumno(), [](StudentForCharges& s) { s.becaColegioHundredths = 1500; }), "2014-09-20",
+         {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")}, "DGB",
+         {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 425.00"}},
+        // Accent-insensitive concept names.
+        {"the enrolment concept without accent is the same concept",
+         con(alumno(), [](StudentForCharges& s) { s.becaInscripcion = true; }), "2014-09-20",
+         {plan(1, "INSCRIPCION", "2014-08-15", "3000"), septiembre}, "DGB",
+         {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
+        // Late months of the cycle's start.
+        {"DGB July R=2 Q=4, August R=1 Q=2", alumno(), "2014-09-10", {julioSin, agostoSin, insc}, "DGB",
+         {"MENSUALIDAD JULIO 2014-09-10 200.00", "MENSUALIDAD AGOSTO 2014-09-10 600.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"DGB July R=3 Q=5 is dropped, August R=2 Q=3", alumno(), "2014-10-01", {julioSin, agostoSin, insc}, "DGB",
+         {"MENSUALIDAD AGOSTO 2014-10-01 400.00", "INSCRIPCIÓN 2014-10-01 3000.00"}},
+        {"DGB late month less the school scholarship", con(alumno(), beca10), "2014-09-10", {julioSin, insc}, "DGB",
+         {"MENSUALIDAD JULIO 2014-09-10 180.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"UNISON July R=1 Q=3; August has no late rule", alumno(), "2014-08-10", {julioSin, agostoSin, insc}, "UNISON",
+         {"MENSUALIDAD JULIO 2014-08-10 400.00", "MENSUALIDAD AGOSTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-08-10 3000.00"}},
+        {"UNISON July R=3 is dropped", alumno(), "2014-10-10", {julioSin, insc}, "UNISON", {"INSCRIPCIÓN 2014-10-10 3000.00"}},
+        {"UNISON June R=1 Q=4", alumno(), "2014-07-10",
+         {plan(15, "MENSUALIDAD JUNIO", "2014-06-01", "1000", false), insc}, "UNISON",
+         {"MENSUALIDAD JUNIO 2014-07-10 200.00", "INSCRIPCIÓN 2014-07-10 3000.00"}},
+        {"level 5 has no late months", alumno(5), "2014-09-10", {julioSin, insc}, "DGB",
+         {"MENSUALIDAD JULIO 2014-07-01 1000.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
+        // Level 4: half years by grade.
+        {"level 4 odd grade: first half (DGB)", alumno(4, "PRIMERO"), "2014-08-01", {insc, diciembre, enero}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
+        {"level 4 odd grade: first half (UNISON)", alumno(4, "TERCERO"), "2014-08-01", {insc, diciembre, enero}, "UNISON",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00"}},
+        {"level 4 even grade: second half", alumno(4, "SEGUNDO"), "2014-08-01", {insc, diciembre, enero}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ENERO 2015-01-05 1000.00"}},
+        // Level 5: three parts.
+        {"level 5 PRIMERO: before December", alumno(5, "PRIMERO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril},
+         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD NOVIEMBRE 2014-11-05 1000.00"}},
+        {"level 5 SEGUNDO: December to March", alumno(5, "SEGUNDO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD DICIEMBRE 2014-12-05 1000.00",
+          "MENSUALIDAD MARZO 2015-03-05 1000.00"}},
+        {"level 5 SEXTO: from April", alumno(5, "SEXTO"), "2014-08-01", {insc, noviembre, diciembre, marzo, abril}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "MENSUALIDAD ABRIL 2015-04-05 1000.00"}},
+        // Maintenance fees of level 4.
+        {"II maintenance R=2: 300 at enrolment", alumno(4, "SEGUNDO"), "2015-03-15", {insc, mant2}, "DGB",
+         {"INSCRIPCIÓN 2015-03-15 3000.00", "II CUOTA DE MANTENIMIENTO 2015-03-15 300.00"}},
+        {"II maintenance is not for odd grades", alumno(4, "PRIMERO"), "2015-03-15", {insc, mant2}, "DGB",
+         {"INSCRIPCIÓN 2015-03-15 3000.00"}},
+        {"I maintenance R=5 is dropped", alumno(4, "PRIMERO"), "2015-01-05", {mant1, insc}, "DGB",
+         {"INSCRIPCIÓN 2015-01-05 3000.00"}},
+        {"I maintenance R=2: 600 at enrolment", alumno(4, "PRIMERO"), "2014-10-10", {mant1, insc}, "DGB",
+         {"I CUOTA DE MANTENIMIENTO 2014-10-10 600.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
+        {"I maintenance is not for even grades", alumno(4, "CUARTO"), "2014-10-10", {mant1, insc}, "DGB",
+         {"INSCRIPCIÓN 2014-10-10 3000.00"}},
+        {"maintenance fees other levels: unchanged", alumno(1), "2014-10-10", {mant1, insc}, "DGB",
+         {"I CUOTA DE MANTENIMIENTO 2014-08-01 1000.00", "INSCRIPCIÓN 2014-10-10 3000.00"}},
+        // Raffle.
+        {"raffle taken", alumno(), "2014-08-01", {insc, sorteo}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
+        {"raffle declined", con(alumno(), [](StudentForCharges& s) { s.sorteo = QStringLiteral("0"); }), "2014-08-01",
+         {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"raffle not answered is charged", con(alumno(), [](StudentForCharges& s) { s.sorteo.clear(); }), "2014-08-01",
+         {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00", "SORTEO 2014-09-01 200.00"}},
+        {"raffle due before enrolment", alumno(), "2014-09-10", {insc, sorteo}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"raffle: level 4 even grade", alumno(4, "SEGUNDO"), "2014-08-01", {insc, sorteo}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"raffle: level 5 TERCERO", alumno(5, "TERCERO"), "2014-08-01", {insc, sorteo}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        // Insurance and internet.
+        {"insurance of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, seguro}, "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00", "SEGURO 2014-09-10 400.00"}},
+        {"insurance on time keeps its date", alumno(), "2014-08-01", {insc, seguro}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
+        {"insurance: level 4 even grade re-enrolling", alumno(4, "SEGUNDO", "Reinscripción"), "2014-08-01", {insc, seguro},
+         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"insurance: level 4 even grade enrolling pays", alumno(4, "SEGUNDO"), "2014-08-01", {insc, seguro}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "SEGURO 2014-08-20 400.00"}},
+        {"insurance: level 5 QUINTO re-enrolling", alumno(5, "QUINTO", "Reinscripción"), "2014-08-01", {insc, seguro},
+         "DGB", {"INSCRIPCIÓN 2014-08-01 3000.00"}},
+        {"internet of a late enrolment falls due at enrolment", alumno(), "2014-09-10", {insc, internet}, "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00", "INTERNET 2014-09-10 300.00"}},
+        {"internet on time keeps its date", alumno(), "2014-08-01", {insc, internet}, "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "INTERNET 2014-10-01 300.00"}},
+        {"internet: grade without mail", con(alumno(), [](StudentForCharges& s) { s.correo = false; }), "2014-09-10",
+         {insc, internet}, "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"internet: level 4 even grade re-enrolling", alumno(4, "CUARTO", "Reinscripción"), "2014-09-10", {insc, internet},
+         "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"internet: level 5 SEXTO re-enrolling", alumno(5, "SEXTO", "Reinscripción"), "2014-09-10", {insc, internet}, "DGB",
+         {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        // Selection.
+        {"a named concept without due date falls due at enrolment", alumno(), "2014-09-10",
+         {insc, plan(16, "CORREO", nullptr, "150")}, "DGB",
+         {"CORREO 2014-09-10 150.00", "INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"concepts sold on demand and past fees are not charged", alumno(), "2014-09-10",
+         {insc, plan(17, "UNIFORME", nullptr, "800", false, "NO"), plan(18, "MENSUALIDAD AGOSTO", "2014-08-05", "1000")},
+         "DGB", {"INSCRIPCIÓN 2014-09-10 3000.00"}},
+        {"same due date: surcharged rows first, then the concept key", alumno(), "2014-08-01",
+         {insc, plan(21, "COLEGIATURA B", "2014-09-05", "10", false), plan(20, "COLEGIATURA A", "2014-09-05", "10", false),
+          plan(22, "COLEGIATURA C", "2014-09-05", "10", true)},
+         "DGB",
+         {"INSCRIPCIÓN 2014-08-01 3000.00", "COLEGIATURA C 2014-09-05 10.00", "COLEGIATURA A 2014-09-05 10.00",
+          "COLEGIATURA B 2014-09-05 10.00"}},
+        {"without an enrolment row nothing is late", alumno(), "2014-09-20", {septiembre}, "DGB",
+         {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
+    };
+    for (const Case& c : cases) {
+        const Generation g = generateCharges(c.alumno, kCiclo, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
+        EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
+        EXPECT_EQ(texto(g), c.esperado) << c.name;
+    }
+}
+
+TEST(GeneracionCargos, Refusals)
+{
+    const std::vector<PlanRow> plan1 = {inscripcion()};
+    const auto baja = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
+    const auto pre = alumno(1, "PRIMERO", "Preinscripción");
+    EXPECT_EQ(generateCharges(baja, kCiclo, fecha("2014-08-01"), plan1, "DGB").refusal,
+              GenerationRefusal::BajaOrPreinscription);
+    EXPECT_EQ(generateCharges(pre, kCiclo, fecha("2014-08-01"), plan1, "DGB").refusal,
+              GenerationRefusal::BajaOrPreinscription);
+    const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
+    EXPECT_EQ(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+              GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), {}, "DGB").refusal,
+              GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(generateCharges(alumno(), kCiclo, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
+}
+
+TEST(GeneracionCargos, DiffMonthsTable)
+{
+    struct Case { const char* d; const char* e; int months; };
+    const Case cases[] = {
+        {"2014-07-01", "2014-09-10", 2},
+        {"2014-08-01", "2014-09-10", 1},
+        {"2014-07-01", "2014-10-01", 3},   // same day of month: whole months
+        {"2015-01-01", "2015-03-15", 2},
+        {"2014-08-01", "2015-01-05", 5},   // across the year
+        {"2014-07-20", "2014-09-10", 1},   // an earlier day of the month: one less
+        {"2014-09-10", "2014-07-20", -1},  // backwards, a later day: one more
+        {"2014-09-10", "2014-07-05", -2},
+        {"2014-09-10", "2014-09-10", 0},
+        {"2014-01-31", "2014-02-28", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DiffMonths(fecha(c.d), fecha(c.e)), c.months) << c.d << " → " << c.e;
+}
+
+TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
+{
+    struct Case { const char* ciclo; int mes; int anio; };
+    const Case cases[] = {
+        {"2014-2015", 7, 2014}, {"2014-2015", 12, 2014}, {"2014-2015", 1, 2015}, {"2014-2015", 6, 2015},
+        {"2026-2027", 9, 2026}, {"2014-2015", 0, 0},     {"2014-2015", 13, 0},   {"", 7, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
+}
+
+TEST(GeneracionCargos, PlanDueDates)
+{
+    struct Case { const char* ciclo; int mes; int dia; bool clamp; const char* vence; };
+    const Case cases[] = {
+        {"2014-2015", 7, 5, false, "2014-07-05"},
+        {"2014-2015", 1, 5, false, "2015-01-05"},
+        {"2014-2015", 9, 31, false, ""},            // September has 30 days
+        {"2014-2015", 9, 31, true, "2014-09-30"},
+        {"2015-2016", 2, 29, false, "2016-02-29"},
+        {"2014-2015", 2, 29, true, "2015-02-28"},
+        {"2014-2015", 3, 0, false, ""},
+        {"2014-2015", 0, 5, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(planDueDate(QString::fromLatin1(c.ciclo), c.mes, c.dia, c.clamp).toString(Qt::ISODate),
+                  QString::fromLatin1(c.vence))
+            << c.ciclo << " " << c.mes << " " << c.dia;
+}
+
+TEST(GeneracionCargos, ConceptNamesFoldAccentsButKeepEnie)
+{
+    EXPECT_EQ(foldConceptName(QStringLiteral(" Inscripción ")), QStringLiteral("INSCRIPCION"));
+    EXPECT_EQ(foldConceptName(QStringLiteral("INSCRIPCIÓN")), foldConceptName(QStringLiteral("INSCRIPCION")));
+    EXPECT_EQ(foldConceptName(QString::fromUtf8("INSCRIPCIO\xcc\x81N")), QStringLiteral("INSCRIPCION"));   // decomposed accent
+    EXPECT_EQ(foldConceptName(QStringLiteral("año")), QStringLiteral("AÑO"));
+    EXPECT_NE(foldConceptName(QStringLiteral("AÑO")), foldConceptName(QStringLiteral("ANO")));
+}
+
+} // namespace

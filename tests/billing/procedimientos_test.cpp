@@ -1,0 +1,226 @@
+// AplicaSaldo and calculaEdocta in the school database.
+#include "billing/ledger_rules.h"
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
+
+class Procedimientos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestServer::instance().resetData();
+        conn.setParams(escuela());
+    }
+
+    struct Cargo {
+        const char* fecha;       // fecha_aux_recargos
+        const char* concepto;    // ec_idconcepto
+        const char* cargo;
+        const char* diferencia;  // nullptr: the whole charge
+        const char* status = "0";
+        const char* ciclo = "2026-2027";
+        int matricula = 7;
+    };
+    // Inserts the rows in order; idmov follows the order.
+    void carga(const std::vector<Cargo>& cargos)
+    {
+        db::Query q(conn);
+        for (const Cargo& c : cargos) {
+            const Money cargo = Money::parseOr0(QString::fromLatin1(c.cargo));
+            const Money dif = c.diferencia ? Money::parseOr0(QString::fromLatin1(c.diferencia)) : cargo;
+            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                                 "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+                                 "VALUES (:m, :k, 'CARGO', :c, :f, :f, :cargo, :ap, :dif, :s)"));
+            q.param(":m", c.matricula).param(":k", c.concepto).param(":c", c.ciclo);
+            q.param(":f", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate));
+            q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif).param(":s", c.status);
+            q.exec();
+        }
+    }
+    // diferencia of every row, in idmov order.
+    QStringList diferencias()
+    {
+        db::Query q(conn);
+        q.sql(QStringLiteral("SELECT diferencia, aplicado, ec_cargo FROM movimientos_edocuenta ORDER BY idmov")).open();
+        QStringList l;
+        for (; !q.eof(); q.next()) {
+            EXPECT_EQ(q.field("aplicado").money() + q.field("diferencia").money(), q.field("ec_cargo").money());
+            l << q.field("diferencia").money().plain();
+        }
+        return l;
+    }
+    static void aplica(db::Connection& c, const QString& matricula, const QString& importe, const QString& ciclo)
+    {
+        db::Query q(c);
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", matricula).param(":i", importe).param(":c", ciclo);
+        q.exec();
+    }
+
+    db::Connection conn{QStringLiteral("test-escuela"), db::OnLostConnection::Report};
+};
+
+TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Cargo> cargos;
+        const char* importe;
+        QStringList despues;   // diferencia of each row afterwards, in insertion order
+    };
+    const Case cases[] = {
+        {"less than the first charge",
+         {{"2026-08-05", "5", "1000", nullptr}, {"2026-09-05", "6", "1000", nullptr}}, "300",
+         {"700.00", "1000.00"}},
+        {"several charges exactly",
+         {{"2026-09-05", "6", "1000", nullptr}, {"2026-08-05", "5", "1000", nullptr}, {"2026-10-05", "7", "500", nullptr}},
+         "2000", {"0.00", "0.00", "500.00"}},
+        {"a part-paid charge takes only what it still owes",
+         {{"2026-08-05", "5", "1000", "250"}, {"2026-09-05", "6", "1000", nullptr}}, "400",
+         {"0.00", "850.00"}},
+        {"charges of two cycles: the older due first, whatever the cycle passed",
+         {{"2026-08-05", "5", "1000", nullptr, "0", "2026-2027"}, {"2026-06-05", "9", "500", nullptr, "0", "2025-2026"}},
+         "700", {"800.00", "0.00"}},
+        {"surcharges on 0001-01-01 first, ties by concept as text then idmov",
+         {{"2026-09-05", "9", "100", nullptr}, {"2026-09-05", "10", "100", nullptr}, {"0001-01-01", "0", "30", nullptr},
+          {"0001-01-01", "0", "30", nullptr}, {"2026-09-05", "9", "100", nullptr}},
+         "200", {"60.00", "0.00", "0.00", "0.00", "100.00"}},
+        {"a cancelled charge is skipped",
+         {{"2026-08-05", "5", "1000", nullptr, "C"}, {"2026-09-05", "6", "1000", nullptr}}, "600",
+         {"1000.00", "400.00"}},
+        {"a cafeteria charge without status is paid",
+         {{"2026-08-01", "4", "450", nullptr, ""}, {"2026-09-05", "6", "1000", nullptr}}, "500",
+         {"0.00", "950.00"}},
+        {"more than is owed pays everything and leaves the rest",
+         {{"2026-08-05", "5", "100", nullptr}, {"2026-09-05", "6", "100", nullptr}}, "1000",
+         {"0.00", "0.00"}},
+        {"the amount is rounded to cents half away from zero",
+         {{"2026-08-05", "5", "100", nullptr}}, "0.005", {"99.99"}},
+        {"a floating-point text is read as such",
+         {{"2026-08-05", "5", "1000", nullptr}}, "1.5e2", {"850.00"}},
+        {"a credit takes nothing",
+         {{"2026-08-05", "5", "800", "-200"}, {"2026-09-05", "6", "1000", nullptr}}, "300",
+         {"-200.00", "700.00"}},
+        {"zero applies nothing", {{"2026-08-05", "5", "100", nullptr}}, "0", {"100.00"}},
+        {"negative applies nothing", {{"2026-08-05", "5", "100", nullptr}}, "-50", {"100.00"}},
+        {"another student's charges are not touched",
+         {{"2026-08-05", "5", "100", nullptr, "0", "2026-2027", 8}, {"2026-09-05", "6", "100", nullptr}}, "100",
+         {"100.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        TestServer::instance().sql(QStringLiteral("DELETE FROM movimientos_edocuenta; ALTER TABLE movimientos_edocuenta AUTO_INCREMENT = 1;"),
+                                   QStringLiteral("aulario_TST"));
+        carga(c.cargos);
+        db::Transaction tx(conn);
+        aplica(conn, QStringLiteral("7"), QString::fromLatin1(c.importe), QStringLiteral("2026-2027"));
+        tx.commit();
+        EXPECT_EQ(diferencias(), c.despues) << c.name;
+    }
+}
+
+TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
+{
+    carga({{"2026-08-05", "5", "500", nullptr}});
+    TestServer::instance().sql(QStringLiteral(
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
+        "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO CARGO', '2026-2027', '2026-08-01', 200, 1, '0');"),
+        QStringLiteral("aulario_TST"));
+    aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+    EXPECT_EQ(diferencias(), (QStringList{"300.00", "0.00"}));
+}
+
+TEST_F(Procedimientos, AplicaSaldoIsUndoneWithTheCallersTransaction)
+{
+    carga({{"2026-08-05", "5", "500", nullptr}});
+    {
+        db::Transaction tx(conn);
+        aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+        // No commit: the payment it belonged to failed.
+    }
+    EXPECT_EQ(diferencias(), (QStringList{"500.00"}));
+    // Outside a transaction it applies on its own.
+    aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
+    EXPECT_EQ(diferencias(), (QStringList{"300.00"}));
+}
+
+TEST_F(Procedimientos, AplicaSaldoRefusesAnAmountThatIsNotANumber)
+{
+    carga({{"2026-08-05", "5", "500", nullptr}});
+    EXPECT_THROW(aplica(conn, QStringLiteral("7"), QStringLiteral("mil"), QStringLiteral("2026-2027")), db::Error);
+    EXPECT_EQ(diferencias(), (QStringList{"500.00"}));
+}
+
+TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
+{
+    // Ten charges of 100.00; eight workstations pay 150.00 each at the same time,
+    // each in its own transaction that stays open a moment after the call.
+    std::vector<Cargo> cargos;
+    const char* fechas[] = {"2026-08-05", "2026-09-05", "2026-10-05", "2026-11-05", "2026-12-05",
+                            "2027-01-05", "2027-02-05", "2027-03-05", "2027-04-05", "2027-05-05"};
+    for (const char* f : fechas) cargos.push_back({f, "5", "100", nullptr});
+    carga(cargos);
+
+    constexpr int kWorkstations = 8;
+    std::atomic<int> ready{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWorkstations; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                db::Connection c(QStringLiteral("caja-%1").arg(i), db::OnLostConnection::Report);
+                c.setParams(escuela());
+                c.open();
+                ++ready;
+                while (ready.load() < kWorkstations) std::this_thread::yield();
+                db::Transaction tx(c);
+                aplica(c, QStringLiteral("7"), QStringLiteral("150"), QStringLiteral("2026-2027"));
+                db::Query q(c);
+                q.sql(QStringLiteral("SELECT SLEEP(0.05) AS s")).open();
+                tx.commit();
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT SUM(aplicado) AS ap, SUM(diferencia) AS dif, MIN(diferencia) AS minimo, "
+                         "MAX(aplicado) AS maximo FROM movimientos_edocuenta")).open();
+    EXPECT_EQ(q.field("ap").money().plain(), "1000.00");
+    EXPECT_EQ(q.field("dif").money().plain(), "0.00");
+    EXPECT_EQ(q.field("minimo").money().plain(), "0.00");
+    EXPECT_EQ(q.field("maximo").money().plain(), "100.00");
+}
+
+TEST_F(Procedimientos, CalculaEdoctaRecomputesTheCyclesOutstandingAmounts)
+{
+    carga({
+        {"2026-09-05", "5", "1000", "700"},                                 // 300 paid, re-priced below
+        {"2026-10-05", "6", "1000", "1000"},                                // re-priced below
+        {"2026-08-05", "5", "1000", "1000", "C"},                           // cancelled: kept
+        {"2026-05-05", "5", "1000", "1000", "0", "2025-2026"},              // another cycle: kept
+        {"2026-09-05", "5", "1000", "1000", "0", "2026-2027", 8},           // another student: kept
+    });
+    TestServer::instance().sql(QStringLiteral(
+        "UPDATE movimientos_edocuenta SET ec_cargo = 800 WHERE idmov IN (1, 2, 3, 4, 5);"
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
+        "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', '2026-09-01', 300, 1, '0');"),
+        QStringLiteral("aulario_TST"));
+    db::Query q(conn);
+    q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)")).param(":m", "7").param(":c", "2026-2027").exec();
+    q.sql(QStringLiteral("SELECT diferencia FROM movimientos_edocuenta ORDER BY idmov")).open();
+    QStringList l;
+    for (; !q.eof(); q.next()) l << q.field("diferencia").money().plain();
+    EXPECT_EQ(l, (QStringList{"500.00", "800.00", "1000.00", "1000.00", "1000.00", "0.00"}));
+}
+
+} // namespace
