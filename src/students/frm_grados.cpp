@@ -256,7 +256,6 @@ void Tf_grados::btnBajasClick()
 
 void Tf_grados::btnLimpiarClick() { limpiar(); }
 
-// The grades report screen comes with the reports; until then nothing opens.
 void Tf_grados::bimprimirClick() { ui::showModal(*f_reporte_grado); }
 
 void Tf_grados::btnSalirClick() { close(); }

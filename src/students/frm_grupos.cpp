@@ -232,7 +232,6 @@ void Tf_grupos::btnBajasClick()
 
 void Tf_grupos::btnLimpiarClick() { limpiar(); }
 
-// The groups report screen comes with the reports; until then nothing opens.
 void Tf_grupos::bimprimirClick() { ui::showModal(*f_reporte_grupos); }
 
 void Tf_grupos::btnSalirClick() { close(); }

@@ -244,7 +244,6 @@ void Tf_niveles::btnBajasClick()
 
 void Tf_niveles::btnLimpiarClick() { limpiar(); }
 
-// The levels report screen comes with the reports; until then nothing opens.
 void Tf_niveles::bimprimirClick() { ui::showModal(*f_reporte_nivel); }
 
 void Tf_niveles::btnSalirClick() { close(); }
