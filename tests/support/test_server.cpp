@@ -39,8 +39,17 @@ TestServer::TestServer()
     dir_ = QStringLiteral("/tmp/nubra-test-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
     QDir().mkpath(dir_);
     password_ = QString::number(QRandomGenerator::system()->generate64(), 36);
-    port_ = freePort();
-    start();
+    // A port picked free can be taken by another binary before our server binds it.
+    for (int attempt = 1;; ++attempt) {
+        port_ = freePort();
+        try {
+            start();
+            break;
+        } catch (const std::exception&) {
+            if (attempt == 3) throw;
+            stop();
+        }
+    }
     recreate();
 }
 
