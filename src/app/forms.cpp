@@ -2,6 +2,7 @@
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cuotas.h"
 #include "billing/frm_cuotas_relacion_nivel.h"
+#include "billing/frm_mvtos.h"
 #include "academics/frm_busqueda_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
@@ -61,6 +62,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_cuotas, "Tf_cuotas"); },
         [] { f_busqueda_cuotas = new Tf_busqueda_cuotas(f_menu_principal); },
         [] { screen(f_cuotas_relacion_nivel, "Tf_cuotas_relacion_nivel"); },
+        [] { screen(f_mvtos, "Tf_mvtos"); },
     };
     return creators;
 }

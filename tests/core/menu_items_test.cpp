@@ -143,6 +143,15 @@ TEST_F(MenuItems, AFailedTimeClockRunIsReportedAndAudited)
     TestServer::instance().writeSettings();
 }
 
+TEST_F(MenuItems, MenuItemsOpenTheirScreensModally)
+{
+    addPrivileges(userId, {"Operaciones", "Cobranza", "Movimientos"});
+    f_menu_principal->recargamenu();
+    ModalScript modal;
+    f_menu_principal->itemByPath({"Operaciones", "Cobranza", "Movimientos"})->trigger();
+    EXPECT_EQ(modal.shown, QStringList{"f_mvtos"});
+}
+
 TEST_F(MenuItems, StockQueryNeedsAWarehouse)
 {
     addPrivileges(userId, {"Operaciones", "Libros y Uniformes", "Consulta Inventarios"});
