@@ -8,7 +8,8 @@ CREATE TABLE alumnos (
   sexo VARCHAR(10) NOT NULL DEFAULT '',
   ciudad_nacimiento VARCHAR(40) NOT NULL DEFAULT '',
   fecha_nacimiento DATE NULL,
-  curp VARCHAR(18) NOT NULL DEFAULT '',
+  -- Wide enough for the CURP look-up's not-found text as well.
+  curp VARCHAR(30) NOT NULL DEFAULT '',
   id_nivel INT NULL,
   id_grado INT NULL,
   id_grupo INT NULL,
@@ -48,6 +49,9 @@ CREATE TABLE alumnos (
   banco_ahorro VARCHAR(60) NOT NULL DEFAULT '',
   titular_ahorro VARCHAR(100) NOT NULL DEFAULT '',
   sorteo VARCHAR(1) NOT NULL DEFAULT '',
+  -- A CURP belongs to one student; "EXTRANJERO" (born abroad) is shared.
+  curp_unica VARCHAR(30) AS (IF(TRIM(curp) IN ('', 'EXTRANJERO'), NULL, TRIM(curp))) PERSISTENT,
+  UNIQUE KEY uk_curp (curp_unica),
   KEY ix_ciclo_status (ciclo_escolar, status, tipo_insc),
   KEY ix_nombre (apellidop, apellidom, nombres),
   KEY ix_grupo (id_grupo),
@@ -68,4 +72,12 @@ CREATE TABLE historial_insc (
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
   cuota_generada VARCHAR(1) NOT NULL DEFAULT '0',
   KEY ix_alumno_ciclo (matricula_alumno, ciclo_escolar)
+) ENGINE=InnoDB;
+
+-- The codes of the people allowed to authorise a company scholarship (short
+-- capital initials), in display order. Kept by the school's office.
+CREATE TABLE autorizadores_beca (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  codigo VARCHAR(10) NOT NULL,
+  UNIQUE KEY uk_codigo (codigo)
 ) ENGINE=InnoDB;

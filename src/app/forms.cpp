@@ -1,4 +1,6 @@
 #include "app/startup.h"
+#include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cuotas.h"
 #include "billing/frm_cuotas_relacion_nivel.h"
@@ -6,7 +8,11 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
+#include "students/frm_alum_doctos.h"
+#include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_padres.h"
+#include "students/frm_padres.h"
 #include "students/frm_busqueda_grado.h"
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_nivel.h"
@@ -63,6 +69,12 @@ const std::vector<std::function<void()>>& form_creators()
         [] { f_busqueda_cuotas = new Tf_busqueda_cuotas(f_menu_principal); },
         [] { screen(f_cuotas_relacion_nivel, "Tf_cuotas_relacion_nivel"); },
         [] { screen(f_mvtos, "Tf_mvtos"); },
+        [] { screen(f_padres, "Tf_padres"); },
+        [] { f_busqueda_padres = new Tf_busqueda_padres(f_menu_principal); },
+        [] { screen(f_alumnos, "Tf_alumnos"); },
+        [] { screen(f_catalogo_fiscal, "Tf_catalogo_fiscal"); },
+        [] { f_catalago_fiscal_busqueda = new Tf_catalago_fiscal_busqueda(f_menu_principal); },
+        [] { screen(f_alum_doctos, "Tf_alum_doctos"); },
     };
     return creators;
 }

@@ -1,0 +1,293 @@
+#include "billing/frm_catalogo_fiscal.h"
+#include "billing/clientes_fiscales.h"
+#include "billing/frm_catalago_fiscal_busqueda.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_fiscal.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_alumnos.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_catalogo_fiscal* f_catalogo_fiscal = nullptr;
+
+namespace {
+const QString kEstadoPrompt = QStringLiteral("SELECCIONE EL ESTADO");
+const QString kMunicipioPrompt = QStringLiteral("SELECCIONE EL MUNICIPIO");
+const QString kModulo = QStringLiteral("Catalogo Facturacion");
+const QString kPais = QStringLiteral("MEXICO");
+
+bool modoAlumnos() { return f_alumnos && f_alumnos->modulo == QLatin1String("cliente_fiscal"); }
+} // namespace
+
+Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_catalogo_fiscal"));
+    setWindowTitle(QStringLiteral("Catálogo Fiscal"));
+    setModal(true);
+    resize(620, 440);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Datos fiscales"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Nombre fiscal:"), this), 0, 0);
+    tnombre = edit_catalogo(this, "tnombre");
+    g->addWidget(tnombre, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("RFC:"), this), 1, 0);
+    tRFC = edit_catalogo(this, "tRFC");
+    g->addWidget(tRFC, 1, 1);
+    v->addLayout(g);
+
+    auto* dir = new QGroupBox(QStringLiteral("Dirección"), this);
+    auto* gd = new QGridLayout(dir);
+    const std::pair<const char*, const char*> campos[] = {{"Calle:", "tCalle"},       {"No. Interior:", "tInt"},
+                                                          {"No. Exterior:", "tExt"},  {"Colonia:", "tCol"},
+                                                          {"Código Postal:", "tcp"}};
+    QLineEdit** destinos[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
+    int r = 0;
+    for (const auto& [etiqueta, nombre] : campos) {
+        gd->addWidget(new QLabel(QString::fromUtf8(etiqueta), dir), r, 0);
+        *destinos[r] = edit_catalogo(dir, nombre);
+        gd->addWidget(*destinos[r], r, 1);
+        ++r;
+    }
+    gd->addWidget(new QLabel(QStringLiteral("Estado:"), dir), r, 0);
+    cmbEdo = new QComboBox(dir);
+    cmbEdo->setObjectName(QStringLiteral("cmbEdo"));
+    gd->addWidget(cmbEdo, r++, 1);
+    gd->addWidget(new QLabel(QStringLiteral("Municipio:"), dir), r, 0);
+    cmbMuni = new QComboBox(dir);
+    cmbMuni->setObjectName(QStringLiteral("cmbMuni"));
+    gd->addWidget(cmbMuni, r++, 1);
+    gd->addWidget(new QLabel(QStringLiteral("Pais:"), dir), r, 0);
+    tPais = edit_catalogo(dir, "tPais");
+    tPais->setReadOnly(true);
+    tPais->setText(kPais);
+    gd->addWidget(tPais, r++, 1);
+    v->addWidget(dir);
+
+    for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol}) ui::upperCase(e);
+    ui::digitsOnly(tcp);
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnEliminar, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(cmbEdo, &QComboBox::activated, this, &Tf_catalogo_fiscal::cmbEdoChange);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnGuardarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnEliminarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnLimpiarClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::bimprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnSalirClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnBuscarClick);
+}
+
+void Tf_catalogo_fiscal::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_catalogo_fiscal::FormShow()
+{
+    llenar_estado();
+    limpiar();
+    if (modoAlumnos() && !f_alumnos->tcliente_fiscal->text().isEmpty()) {
+        id_fiscal = f_alumnos->tcliente_fiscal->text();
+        llenar_datos();
+    }
+}
+
+void Tf_catalogo_fiscal::llenar_estado()
+{
+    const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
+    cmbEdo->clear();
+    cmbEdo->addItem(kEstadoPrompt);
+    cmbEdo->addItems(fiscal::estados(dm->query_kvr1));
+    cmbEdo->setCurrentIndex(0);
+    cmbMuni->clear();
+    cmbMuni->addItem(kMunicipioPrompt);
+    cmbMuni->setCurrentIndex(0);
+}
+
+void Tf_catalogo_fiscal::limpiar()
+{
+    id_fiscal.clear();
+    for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol, tcp}) e->clear();
+    tPais->setText(kPais);
+    {
+        const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
+        cmbEdo->setCurrentIndex(cmbEdo->count() > 0 ? 0 : -1);
+        cmbMuni->clear();
+        cmbMuni->addItem(kMunicipioPrompt);
+        cmbMuni->setCurrentIndex(0);
+    }
+    cmbMuni->setEnabled(false);
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnEliminar->setEnabled(false);
+    tnombre->setFocus();
+}
+
+void Tf_catalogo_fiscal::llenaMunicipios()
+{
+    const QSignalBlocker b(cmbMuni);
+    cmbMuni->clear();
+    cmbMuni->addItem(kMunicipioPrompt);
+    cmbMuni->setCurrentIndex(0);
+    const bool estado = cmbEdo->currentIndex() > 0;
+    if (estado) cmbMuni->addItems(fiscal::municipios(dm->query_kvr2, cmbEdo->currentText()));
+    cmbMuni->setEnabled(estado);
+}
+
+void Tf_catalogo_fiscal::cmbEdoChange() { llenaMunicipios(); }
+
+void Tf_catalogo_fiscal::llenar_datos()
+{
+    llenar_estado();
+    const auto c = fiscal::lee(dm->q1, id_fiscal);
+    if (!c) {
+        limpiar();
+        return;
+    }
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+    tnombre->setText(c->nombre);
+    tRFC->setText(c->rfc);
+    tCalle->setText(c->calle);
+    tInt->setText(c->num_int);
+    tExt->setText(c->num_ext);
+    tCol->setText(c->colonia);
+    tcp->setText(c->cp);
+    const auto u = fiscal::ubicacion(dm->query_kvr1, c->municipio);
+    if (!u) return;
+    {
+        const QSignalBlocker b(cmbEdo);
+        cmbEdo->setCurrentIndex(cmbEdo->findText(u->estado, Qt::MatchExactly));
+    }
+    llenaMunicipios();
+    const QSignalBlocker b(cmbMuni);
+    const int i = cmbMuni->findText(u->municipio, Qt::MatchExactly);
+    if (i >= 0) cmbMuni->setCurrentIndex(i);
+    cmbMuni->setEnabled(true);
+}
+
+bool Tf_catalogo_fiscal::valida()
+{
+    auto falta = [](const char* texto, QWidget* foco) {
+        ui::notice(QString::fromUtf8(texto));
+        foco->setFocus();
+        return false;
+    };
+    auto vacio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
+    if (vacio(tnombre)) return falta("Favor de capturar el nombre", tnombre);
+    if (vacio(tRFC)) return falta("Favor de capturar el RFC", tRFC);
+    if (vacio(tCalle)) return falta("Favor de capturar la calle", tCalle);
+    if (vacio(tCol)) return falta("Favor de capturar la colonia", tCol);
+    if (vacio(tcp)) return falta("Favor de capturar el código postal", tcp);
+    if (cmbEdo->currentIndex() <= 0) return falta("Favor de capturar el estado", cmbEdo);
+    if (cmbMuni->currentIndex() <= 0) return falta("Favor de capturar el municipio", cmbMuni);
+    return true;
+}
+
+void Tf_catalogo_fiscal::respondeAlumnos()
+{
+    if (!modoAlumnos()) return;
+    f_alumnos->lcliente_fiscal->setText(tRFC->text());
+    f_alumnos->modulo = QStringLiteral("correcto");
+    close();
+}
+
+namespace {
+fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
+{
+    return {f.id_fiscal,       f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
+            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kPais};
+}
+
+// The duplicate-RFC notice, with the name of the customer that holds it.
+bool rfcOcupado(const QString& rfc, const QString& salvo)
+{
+    const auto otro = fiscal::rfc_de_otro(dm->q1, rfc, salvo);
+    if (!otro) return false;
+    ui::notice(QStringLiteral("Ya existe este RFC con: ") + *otro);
+    return true;
+}
+} // namespace
+
+void Tf_catalogo_fiscal::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida()) return;
+    if (rfcOcupado(tRFC->text(), {})) return;
+    id_municipio = fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
+    try {
+        fiscal::inserta(dm->q1, cliente(*this));
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), {})) throw;
+        return;
+    }
+    const QString nombre = tnombre->text();
+    respondeAlumnos();
+    dm->log(kModulo, nombre, QStringLiteral("ALTAS"));
+    ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    limpiar();
+}
+
+void Tf_catalogo_fiscal::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida()) return;
+    if (rfcOcupado(tRFC->text(), id_fiscal)) return;
+    id_municipio = fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
+    try {
+        fiscal::actualiza(dm->q1, cliente(*this));
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
+        return;
+    }
+    const QString nombre = tnombre->text();
+    respondeAlumnos();
+    ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    dm->log(kModulo, nombre, QStringLiteral("CAMBIOS"));
+    limpiar();
+}
+
+void Tf_catalogo_fiscal::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
+    fiscal::borra(dm->q1, id_fiscal);
+    ui::plain(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
+    dm->log(kModulo, tnombre->text(), QStringLiteral("BAJAS"));
+    limpiar();
+}
+
+void Tf_catalogo_fiscal::btnLimpiarClick() { limpiar(); }
+
+void Tf_catalogo_fiscal::bimprimirClick() { ui::showModal(*f_reporte_fiscal); }
+
+void Tf_catalogo_fiscal::btnSalirClick() { close(); }
+
+void Tf_catalogo_fiscal::btnBuscarClick() { ui::showModal(*f_catalago_fiscal_busqueda); }

@@ -1,0 +1,115 @@
+#include "students/documentos.h"
+
+namespace documentos {
+
+QString siguiente_id(db::Query& q)
+{
+    q.sql(QStringLiteral("SELECT MAX(id) AS ultimo FROM documentos"));
+    q.open();
+    const qint64 ultimo = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
+    q.close();
+    return QString::number(ultimo <= 0 ? 1 : ultimo + 1);
+}
+
+bool duplicado(db::Query& q, const QString& documento, const QString& nivel, const QString& salvo)
+{
+    q.sql(QStringLiteral("SELECT d.id FROM documentos d JOIN niveles n ON d.id_nivel = n.idniveles "
+                         "WHERE d.documento = :d AND n.descripcion = :n") +
+          (salvo.isEmpty() ? QString() : QStringLiteral(" AND d.id <> :salvo")) + QStringLiteral(" LIMIT 1"));
+    q.param(":d", documento);
+    q.param(":n", nivel);
+    if (!salvo.isEmpty()) q.param(":salvo", salvo);
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    return hay;
+}
+
+QString id_nivel(db::Query& q, const QString& nivel)
+{
+    q.sql(QStringLiteral("SELECT idniveles FROM niveles WHERE descripcion = :n ORDER BY idniveles LIMIT 1"));
+    q.param(":n", nivel);
+    q.open();
+    const QString id = q.eof() ? QString() : q.field("idniveles").str();
+    q.close();
+    return id;
+}
+
+void inserta(db::Query& q, const QString& id, const QString& documento, const QString& idNivel)
+{
+    q.sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (:id, :d, :n)"));
+    q.param(":id", id);
+    q.param(":d", documento);
+    q.param(":n", idNivel);
+    q.exec();
+}
+
+void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& idNivel)
+{
+    q.sql(QStringLiteral("UPDATE documentos SET documento = :d, id_nivel = :n WHERE id = :id"));
+    q.param(":d", documento);
+    q.param(":n", idNivel);
+    q.param(":id", id);
+    q.exec();
+}
+
+void borra(db::Query& q, const QString& id)
+{
+    q.sql(QStringLiteral("DELETE FROM documentos WHERE id = :id"));
+    q.param(":id", id);
+    q.exec();
+}
+
+QStringList del_nivel(db::Query& q, const QString& nivel)
+{
+    q.sql(QStringLiteral("SELECT d.documento FROM documentos d JOIN niveles n ON d.id_nivel = n.idniveles "
+                         "WHERE n.descripcion = :n ORDER BY d.id"));
+    q.param(":n", nivel);
+    q.open();
+    QStringList l;
+    for (; !q.eof(); q.next()) l << q.field("documento").str();
+    q.close();
+    return l;
+}
+
+Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNivel)
+{
+    q.sql(QStringLiteral("SELECT d.documento, "
+                         "EXISTS (SELECT 1 FROM documentos_alumnos da WHERE da.matricula_al = :m "
+                         "AND da.id_documento = d.id) AS entregado "
+                         "FROM documentos d WHERE d.id_nivel = :n ORDER BY d.id"));
+    q.param(":m", matricula);
+    q.param(":n", idNivel);
+    q.open();
+    Reparto r;
+    for (; !q.eof(); q.next())
+        (q.field("entregado").boolean() ? r.entregados : r.pendientes) << q.field("documento").str();
+    q.close();
+    return r;
+}
+
+int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
+                      const QStringList& entregados, bool reemplaza)
+{
+    db::Transaction tx(conn);
+    db::Query q(conn);
+    if (reemplaza) {
+        q.sql(QStringLiteral("DELETE FROM documentos_alumnos WHERE matricula_al = :m"));
+        q.param(":m", matricula);
+        q.exec();
+    }
+    int escritos = 0;
+    for (const QString& d : entregados) {
+        q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) "
+                             "SELECT :m, id FROM documentos WHERE documento = :d AND id_nivel = :n "
+                             "ORDER BY id LIMIT 1"));
+        q.param(":m", matricula);
+        q.param(":d", d);
+        q.param(":n", idNivel);
+        escritos += int(q.exec());
+    }
+    tx.commit();
+    return escritos;
+}
+
+} // namespace documentos

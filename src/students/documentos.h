@@ -1,0 +1,45 @@
+#pragma once
+// The documents each level requires (documentos) and the documents each
+// student has delivered (documentos_alumnos). Values are texts as the screens
+// hold them and enter SQL as bound parameters. Database errors are thrown.
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include <QString>
+#include <QStringList>
+
+namespace documentos {
+
+// The id a new document would get: the largest + 1, "1" for an empty table.
+QString siguiente_id(db::Query& q);
+
+// Whether the level named nivel (its description) already requires a document
+// of that description, other than the one with id salvo (empty: any).
+bool duplicado(db::Query& q, const QString& documento, const QString& nivel, const QString& salvo = {});
+
+// The id of the level with that description; empty when there is none.
+QString id_nivel(db::Query& q, const QString& nivel);
+
+// Writes id, documento, id_nivel. A description twice in one level, or an id
+// already taken, throws db::Error with isDuplicateKey().
+void inserta(db::Query& q, const QString& id, const QString& documento, const QString& idNivel);
+void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& idNivel);
+void borra(db::Query& q, const QString& id);
+
+// The descriptions the level named nivel requires, in table order.
+QStringList del_nivel(db::Query& q, const QString& nivel);
+
+// A student's documents of its level (by id_nivel), in table order, split into
+// those still to deliver and those delivered.
+struct Reparto {
+    QStringList pendientes, entregados;
+};
+Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNivel);
+
+// Records the delivered descriptions of a student of level idNivel, one row
+// per description in list order, in one transaction on conn. reemplaza first
+// removes the student's rows (the update); a new student only adds. A
+// description the level no longer requires is skipped. Returns the rows written.
+int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
+                      const QStringList& entregados, bool reemplaza);
+
+} // namespace documentos

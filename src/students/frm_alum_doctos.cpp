@@ -1,0 +1,230 @@
+#include "students/frm_alum_doctos.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_documentos_por_nivel.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include "students/documentos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_alum_doctos* f_alum_doctos = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Documentos");
+const QString kModulo = QStringLiteral("Catalogo Documentos");
+const QString kSelect = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
+                                       "JOIN niveles n ON d.id_nivel = n.idniveles ");
+
+QStringList fila(const db::Query& q)
+{
+    return {q.field("id").str(), q.field("documento").str(), q.field("descripcion").str()};
+}
+} // namespace
+
+Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_alum_doctos"));
+    setWindowTitle(QStringLiteral("Documentos Alumnos"));
+    setModal(true);
+    resize(640, 480);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Documentos"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Codigo"), this), 0, 0);
+    tcodigo = edit_catalogo(this, "tcodigo");
+    tcodigo->setReadOnly(true);
+    g->addWidget(tcodigo, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 1, 0);
+    tdescripcion = edit_catalogo(this, "tdescripcion");
+    ui::upperCase(tdescripcion);
+    g->addWidget(tdescripcion, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nivel"), this), 2, 0);
+    comboniveles = new QComboBox(this);
+    comboniveles->setObjectName(QStringLiteral("comboniveles"));
+    g->addWidget(comboniveles, 2, 1);
+    v->addLayout(g);
+    grid1 = new ui::Grid(this);
+    grid1->setObjectName(QStringLiteral("grid1"));
+    prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
+                             {QStringLiteral("Nivel"), 200}});
+    v->addWidget(grid1, 1);
+    auto* b = new QHBoxLayout;
+    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
+    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
+    bbajas = boton_catalogo(this, "bbajas", QStringLiteral("Bajas"));
+    blimpiar = boton_catalogo(this, "blimpiar", QStringLiteral("Limpiar"));
+    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {bguardar, bactualizar, bbajas, blimpiar, bsalir, bimprimir}) b->addWidget(x);
+    v->addLayout(b);
+
+    tdescripcion->installEventFilter(this);
+    connect(grid1, &ui::Grid::rowChosen, this, &Tf_alum_doctos::grid1DblClick);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_alum_doctos::bguardarClick);
+    connect(bactualizar, &QPushButton::clicked, this, &Tf_alum_doctos::bactualizarClick);
+    connect(bbajas, &QPushButton::clicked, this, &Tf_alum_doctos::bbajasClick);
+    connect(blimpiar, &QPushButton::clicked, this, &Tf_alum_doctos::blimpiarClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_alum_doctos::bsalirClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_alum_doctos::bimprimirClick);
+}
+
+void Tf_alum_doctos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tdescripcion && e->type() == QEvent::KeyRelease) tdescripcionKeyUp();
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_alum_doctos::creafolio() { tcodigo->setText(documentos::siguiente_id(dm->q1)); }
+
+void Tf_alum_doctos::limpiardoctos()
+{
+    tcodigo->clear();
+    tdescripcion->clear();
+    tdescripcion->setFocus();
+    comboniveles->setCurrentIndex(-1);
+    creafolio();
+    desactivabotones();
+}
+
+void Tf_alum_doctos::activabotones()
+{
+    bguardar->setEnabled(false);
+    bactualizar->setEnabled(true);
+    bbajas->setEnabled(true);
+}
+
+void Tf_alum_doctos::desactivabotones()
+{
+    bguardar->setEnabled(true);
+    bactualizar->setEnabled(false);
+    bbajas->setEnabled(false);
+}
+
+void Tf_alum_doctos::FormShow()
+{
+    limpiardoctos();
+    db::Query& q = dm->q1;
+    q.sql(kSelect + QStringLiteral("ORDER BY d.id"));
+    q.open();
+    llena_busqueda(grid1, q, fila);
+    comboniveles->clear();
+    q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles"));
+    q.open();
+    for (; !q.eof(); q.next()) comboniveles->addItem(q.field("descripcion").str());
+    q.close();
+    comboniveles->setCurrentIndex(-1);
+}
+
+void Tf_alum_doctos::tdescripcionKeyUp()
+{
+    db::Query& q = dm->q1;
+    q.sql(kSelect + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
+    q.param(":t", patron_contiene(tdescripcion->text()));
+    q.open();
+    llena_busqueda(grid1, q, fila);
+}
+
+void Tf_alum_doctos::grid1DblClick()
+{
+    const int r = grid1->row();
+    if (r < 1 || grid1->cell(0, r).isEmpty()) return;
+    tcodigo->setText(grid1->cell(0, r));
+    tdescripcion->setText(grid1->cell(1, r));
+    comboniveles->setCurrentIndex(comboniveles->findText(grid1->cell(2, r), Qt::MatchExactly));
+    activabotones();
+}
+
+bool Tf_alum_doctos::valida()
+{
+    auto falta = [](const char* texto, QWidget* foco) {
+        ui::error(QString::fromUtf8(texto), kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (tcodigo->text().trimmed().isEmpty()) return falta("La clave del documento no puede estar vacia", tcodigo);
+    if (tdescripcion->text().trimmed().isEmpty())
+        return falta("La descripción del documento no puede estar vacia", tdescripcion);
+    if (comboniveles->currentIndex() < 0) return falta("El nivel del documento no puede estar vacia", comboniveles);
+    return true;
+}
+
+void Tf_alum_doctos::duplicado()
+{
+    ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kTitulo);
+    tdescripcion->setFocus();
+}
+
+void Tf_alum_doctos::bguardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida()) return;
+    const QString documento = tdescripcion->text();
+    const QString nivel = comboniveles->currentText();
+    if (documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
+    const QString idNivel = documentos::id_nivel(dm->q1, nivel);
+    // Another workstation may have taken the proposed id meanwhile: the next
+    // free one is proposed and written instead.
+    for (int intento = 0;; ++intento) {
+        try {
+            documentos::inserta(dm->q1, tcodigo->text(), documento, idNivel);
+            break;
+        } catch (const db::Error& e) {
+            if (!e.isDuplicateKey() || intento >= 5) throw;
+            if (documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
+            creafolio();
+        }
+    }
+    ui::info(QStringLiteral("Documento Guardado con Éxito"), kTitulo);
+    dm->log(kModulo, documento, QStringLiteral("ALTAS"));
+    FormShow();
+}
+
+void Tf_alum_doctos::bactualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida()) return;
+    const QString documento = tdescripcion->text();
+    const QString nivel = comboniveles->currentText();
+    if (documentos::duplicado(dm->q1, documento, nivel, tcodigo->text())) return duplicado();
+    try {
+        documentos::actualiza(dm->q1, tcodigo->text(), documento, documentos::id_nivel(dm->q1, nivel));
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        return duplicado();
+    }
+    ui::info(QStringLiteral("Documento Actualizado con Éxito"), kTitulo);
+    dm->log(kModulo, documento, QStringLiteral("CAMBIOS"));
+    FormShow();
+}
+
+void Tf_alum_doctos::bbajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    const QString documento = tdescripcion->text();
+    documentos::borra(dm->q1, tcodigo->text());
+    ui::info(QStringLiteral("Documento Eliminado con Éxito"), kTitulo);
+    dm->log(kModulo, documento, QStringLiteral("BAJAS"));
+    FormShow();
+}
+
+void Tf_alum_doctos::blimpiarClick() { FormShow(); }
+
+void Tf_alum_doctos::bsalirClick() { close(); }
+
+void Tf_alum_doctos::bimprimirClick() { ui::showModal(*f_reporte_documentos_por_nivel); }

@@ -1,0 +1,1220 @@
+#include "students/frm_alumnos.h"
+#include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_catalogo_fiscal.h"
+#include "core/configuracion.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
+#include "students/documentos.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_busqueda_grupo.h"
+#include "students/frm_busqueda_padres.h"
+#include "students/frm_padres.h"
+#include "students/padres.h"
+#include "students/referencias.h"
+#include "students/reglas_alumno.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+Tf_alumnos* f_alumnos = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Alumnos");
+const QString kSeleccionaCiclo = QStringLiteral("Selecciona un ciclo");
+const QString kPreinscripcion = QStringLiteral("Preinscripción");
+const QString kReinscripcion = QStringLiteral("Reinscripción");
+const QString kExtranjero = QStringLiteral("EXTRANJERO");
+
+const QStringList& estadosNacimiento()
+{
+    static const QStringList e{
+        "AGUASCALIENTES", "BAJA CALIFORNIA", "BAJA CALIFORNIA SUR", "CAMPECHE", "COAHUILA", "COLIMA", "CHIAPAS",
+        "CHIHUAHUA", "DISTRITO FEDERAL", "DURANGO", "GUANAJUATO", "GUERRERO", "HIDALGO", "JALISCO", "MÉXICO",
+        "MICHOACÁN", "MORELOS", "NAYARIT", "NUEVO LEÓN", "OAXACA", "PUEBLA", "QUERÉTARO", "QUINTANA ROO",
+        "SAN LUIS POTOSÍ", "SINALOA", "SONORA", "TABASCO", "TAMAULIPAS", "TLAXCALA", "VERACRUZ", "YUCATÁN",
+        "ZACATECAS", "EXTRANJERO"};
+    return e;
+}
+
+const QStringList& bancosAhorro()
+{
+    static const QStringList b{"Banamex", "Banca Afirme", "Banca Mifel", "Banco Ahorro Famsa", "Banco Amigo",
+                               "Banco Autofin México", "Banco Azteca", "Banco del Bajío", "Banco Compartamos",
+                               "Bancoppel", "Banco Fácil", "Banco Inbursa", "Banco Invex",
+                               "Banco Mercantil del Norte", "Banco Regional de Monterrey", "Banco Santander",
+                               "Banco Wal-Mart de México Adelante", "Banjército", "Bank of America México", "Bansí",
+                               "BBVA Bancomer", "HSBC México", "ING Bank (México)", "Ixe Banco", "Prudential Bank",
+                               "Scotiabank"};
+    return b;
+}
+
+QStringList numeros(int desde, int hasta, int ancho)
+{
+    QStringList l;
+    for (int i = desde; i <= hasta; ++i) l << QStringLiteral("%1").arg(i, ancho, 10, QLatin1Char('0'));
+    return l;
+}
+
+QComboBox* lista(QWidget* parent, const char* name, const QStringList& items = {})
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
+{
+    QLineEdit* e = edit_catalogo(parent, name);
+    e->setReadOnly(soloLectura);
+    return e;
+}
+
+QDateEdit* fecha(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+// Selects the entry equal to the text; without one the list keeps what it shows.
+void selecciona(QComboBox* c, const QString& texto)
+{
+    const int i = c->findText(texto, Qt::MatchExactly);
+    if (i >= 0) c->setCurrentIndex(i);
+}
+
+// A stored decimal as the form shows it: "10.00" as "10", "12.50" as "12.5".
+QString numeroMostrado(const QString& t)
+{
+    if (!t.contains(QLatin1Char('.'))) return t;
+    QString r = t;
+    while (r.endsWith(QLatin1Char('0'))) r.chop(1);
+    if (r.endsWith(QLatin1Char('.'))) r.chop(1);
+    return r;
+}
+
+bool ceroONulo(const QString& t, bool nulo) { return nulo || t.isEmpty() || t.toDouble() == 0.0; }
+
+// Blocks the change signals of every edit, list and box of the form while a
+// routine fills or clears it, so that only a person's change fires a rule.
+class Bloqueo {
+public:
+    explicit Bloqueo(QWidget* form)
+    {
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            // The editors inside lists and date pickers belong to those controls.
+            QWidget* padre = w->parentWidget();
+            if (qobject_cast<QAbstractSpinBox*>(padre) || qobject_cast<QComboBox*>(padre)) continue;
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+                qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w))
+                bloqueos_.push_back(std::make_unique<QSignalBlocker>(w));
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalBlocker>> bloqueos_;
+};
+
+// One stored student row: every column as text, with its null flag.
+class FilaAlumno {
+public:
+    bool leer(db::Query& q, const QString& matricula)
+    {
+        q.sql(QStringLiteral("SELECT * FROM alumnos WHERE matricula = :m"));
+        q.param(":m", matricula);
+        q.open();
+        const bool hay = !q.eof();
+        if (hay)
+            for (int i = 0; i < q.columnCount(); ++i) {
+                const db::Field f = q.field(i);
+                valores_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
+                if (q.columnName(i).startsWith(QLatin1String("fecha"))) fechas_[q.columnName(i).toLower()] = f.date();
+            }
+        q.close();
+        return hay;
+    }
+    QString v(const char* c) const { return valores_.at(QString::fromLatin1(c)).first; }
+    bool nulo(const char* c) const { return valores_.at(QString::fromLatin1(c)).second; }
+    bool vacio(const char* c) const { return nulo(c) || v(c).isEmpty(); }
+    QDate fecha(const char* c) const { return fechas_.at(QString::fromLatin1(c)); }
+
+private:
+    std::map<QString, std::pair<QString, bool>> valores_;
+    std::map<QString, QDate> fechas_;
+};
+
+} // namespace
+
+void colorea_campo(QWidget* w, bool blanco)
+{
+    QPalette p = w->palette();
+    const QColor c = blanco ? QColor(Qt::white) : QColor(192, 192, 192);
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, c);
+    w->setPalette(p);
+}
+
+Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_alumnos"));
+    setWindowTitle(QStringLiteral("Alumnos"));
+    setModal(true);
+    resize(980, 660);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Datos de Alumnos"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    pagealumnos = new QTabWidget(this);
+    pagealumnos->setObjectName(QStringLiteral("pagealumnos"));
+    v->addWidget(pagealumnos, 1);
+    const char* const titulos[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos", "Documentación",
+                                   "Bitácora de Eventos", "Información Clínica", "Ahorros"};
+    QWidget* paginas[7];
+    for (int i = 0; i < 7; ++i) {
+        paginas[i] = new QWidget(pagealumnos);
+        pagealumnos->addTab(paginas[i], QString::fromUtf8(titulos[i]));
+    }
+    construyePersonales(paginas[pPersonales]);
+    construyePadre(paginas[pPadre]);
+    construyeMasDatos(paginas[pMasDatos]);
+    construyeDocumentacion(paginas[pDocumentacion]);
+    construyeAhorros(paginas[pAhorros]);
+
+    auto* b = new QHBoxLayout;
+    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
+    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
+    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Limpiar"));
+    bnuevo = boton_catalogo(this, "bnuevo", QStringLiteral("Nuevo"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {bguardar, bactualizar, bsalir, AdvSmoothButton4, bnuevo, bimprimir}) b->addWidget(x);
+    v->addLayout(b);
+
+    conecta();
+    llenaAnos();
+}
+
+void Tf_alumnos::construyePersonales(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    int r = 0;
+    auto fila = [&](const QString& etiqueta, QWidget* a, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(etiqueta, w), r, 0);
+        g->addWidget(a, r, 1);
+        if (extra) g->addWidget(extra, r, 2);
+        ++r;
+    };
+    tmatricula = edit(w, "tmatricula");
+    bbuscar_alumno = boton_catalogo(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
+    fila(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
+    tapellidop = edit(w, "tapellidop");
+    fila(QStringLiteral("Apellido Paterno"), tapellidop);
+    tapellidom = edit(w, "tapellidom");
+    fila(QStringLiteral("Apellido Materno"), tapellidom);
+    tnombre = edit(w, "tnombre");
+    fila(QStringLiteral("Nombre(s)"), tnombre);
+    ComboSexo = lista(w, "ComboSexo", {QStringLiteral("Femenino"), QStringLiteral("Masculino")});
+    fila(QStringLiteral("Sexo"), ComboSexo);
+    auto* nac = new QWidget(w);
+    auto* hn = new QHBoxLayout(nac);
+    hn->setContentsMargins(0, 0, 0, 0);
+    Combodia = lista(nac, "Combodia", numeros(1, 31, 2));
+    Combomes = lista(nac, "Combomes", numeros(1, 12, 2));
+    Comboano = lista(nac, "Comboano");
+    for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
+    fila(QStringLiteral("Fecha Nacimiento"), nac);
+    Combociudad_nacimiento = lista(w, "Combociudad_nacimiento", estadosNacimiento());
+    fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
+    tcurp = edit(w, "tcurp");
+    btnBuscar = boton_catalogo(w, "btnBuscar", QStringLiteral("..."));
+    btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
+    fila(QStringLiteral("CURP"), tcurp, btnBuscar);
+    tgrupo = edit(w, "tgrupo", true);
+    bbuscar_grupo = boton_catalogo(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
+    fila(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
+    tgrado = edit(w, "tgrado", true);
+    fila(QStringLiteral("Grado"), tgrado);
+    tnivel = edit(w, "tnivel", true);
+    fila(QStringLiteral("Nivel"), tnivel);
+    Combociclo_escolar = lista(w, "Combociclo_escolar");
+    Combociclo_escolar->setEnabled(false);
+    fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
+    Combociclo_reinscripcion = lista(w, "Combociclo_reinscripcion", {kSeleccionaCiclo});
+    fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
+    Combotipo_inscripcion = lista(w, "Combotipo_inscripcion", {kPreinscripcion, QStringLiteral("Inscripción"), kReinscripcion});
+    fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
+    ComboEstatus = lista(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")});
+    fila(QStringLiteral("Estatus"), ComboEstatus);
+    Datealumnos = fecha(w, "Datealumnos");
+    Datealumnos->setEnabled(false);
+    fila(QStringLiteral("Fecha Inscripción"), Datealumnos);
+    Datereinscripcion = fecha(w, "Datereinscripcion");
+    lreinscripcion = new QLabel(QStringLiteral("Fecha Reinscripción"), w);
+    lreinscripcion->setObjectName(QStringLiteral("lreinscripcion"));
+    g->addWidget(lreinscripcion, r, 0);
+    g->addWidget(Datereinscripcion, r++, 1);
+    tfolio_reloj_checador = edit(w, "tfolio_reloj_checador");
+    fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
+
+    auto* beca = new QGroupBox(QStringLiteral("Datos de Beca"), w);
+    auto* gb = new QGridLayout(beca);
+    Combobeca = lista(beca, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")});
+    tdescuento_beca = edit(beca, "tdescuento_beca");
+    Comboautoriza = lista(beca, "Comboautoriza", {QString()});
+    tdescuento_empresa = edit(beca, "tdescuento_empresa");
+    Memodescripcion = new QPlainTextEdit(beca);
+    Memodescripcion->setObjectName(QStringLiteral("Memodescripcion"));
+    Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), beca);
+    Checkbeca_inscripcion->setObjectName(QStringLiteral("Checkbeca_inscripcion"));
+    gb->addWidget(new QLabel(QStringLiteral("Beca SEP"), beca), 0, 0);
+    gb->addWidget(Combobeca, 0, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Descuento (%)"), beca), 1, 0);
+    gb->addWidget(tdescuento_beca, 1, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Aut. de Beca"), beca), 2, 0);
+    gb->addWidget(Comboautoriza, 2, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Desc. Empresa (%)"), beca), 3, 0);
+    gb->addWidget(tdescuento_empresa, 3, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Descripción"), beca), 4, 0);
+    gb->addWidget(Memodescripcion, 4, 1);
+    gb->addWidget(Checkbeca_inscripcion, 5, 1);
+    g->addWidget(beca, 0, 3, 9, 2);
+
+    auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
+    auto* gr = new QGridLayout(refs);
+    treferencia = edit(refs, "treferencia", true);
+    treferencia_antigua = edit(refs, "treferencia_antigua", true);
+    treferencia_libros = edit(refs, "treferencia_libros", true);
+    treferencia_uniformes = edit(refs, "treferencia_uniformes", true);
+    const std::pair<const char*, QLineEdit*> rs[] = {{"Referencia Bancaria", treferencia},
+                                                     {"Referencia Bancaria Antigua", treferencia_antigua},
+                                                     {"Referencia  Libros", treferencia_libros},
+                                                     {"Referencia Uniformes", treferencia_uniformes}};
+    int i = 0;
+    for (const auto& [t, e] : rs) {
+        gr->addWidget(new QLabel(QString::fromUtf8(t), refs), i, 0);
+        gr->addWidget(e, i++, 1);
+    }
+    g->addWidget(refs, 9, 3, 6, 2);
+    g->setRowStretch(r, 1);
+
+    for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);
+    mayusculas(Memodescripcion);
+    ui::digitsOnly(tmatricula);
+    ui::digitsOnly(tdescuento_beca);
+    const QString decimales = QStringLiteral("0123456789.") + QLocale().decimalPoint();
+    ui::allowOnly(tdescuento_empresa, decimales);
+}
+
+void Tf_alumnos::construyePadre(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    tid_padre = edit(w, "tid_padre");
+    ui::digitsOnly(tid_padre);
+    bbuscar = boton_catalogo(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
+    bllama_padre = boton_catalogo(w, "bllama_padre", QStringLiteral("Agregar Padre de Familia"));
+    g->addWidget(new QLabel(QStringLiteral("Id Padre"), w), 0, 0);
+    g->addWidget(tid_padre, 0, 1);
+    g->addWidget(bbuscar, 0, 2);
+    g->addWidget(bllama_padre, 0, 3);
+    const std::pair<const char*, QLineEdit**> campos[] = {
+        {"tnombrep", &tnombrep}, {"tdomiciliop", &tdomiciliop}, {"ttelp", &ttelp}, {"tcelp", &tcelp},
+        {"tcorreop", &tcorreop}, {"tnombrem", &tnombrem}, {"tdomiciliom", &tdomiciliom}, {"ttelm", &ttelm},
+        {"tcelm", &tcelm}, {"tcorreom", &tcorreom}};
+    const char* const etiquetas[] = {"Nombre Papá", "Domicilio", "Teléfono", "Celular", "Correo",
+                                     "Nombre Mamá", "Domicilio", "Teléfono", "Celular", "Correo"};
+    for (int i = 0; i < 10; ++i) {
+        *campos[i].second = edit(w, campos[i].first, true);
+        const int col = i < 5 ? 0 : 2;
+        g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), 1 + i % 5, col);
+        g->addWidget(*campos[i].second, 1 + i % 5, col + 1);
+    }
+    thermanos = edit(w, "thermanos", true);
+    g->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), w), 6, 0);
+    g->addWidget(thermanos, 6, 1);
+    TPass = edit(w, "TPass", true);
+    colorea_campo(TPass, false);
+    g->addWidget(new QLabel(QStringLiteral("Password Facturación"), w), 7, 0);
+    g->addWidget(TPass, 7, 1);
+    g->setRowStretch(8, 1);
+}
+
+void Tf_alumnos::construyeMasDatos(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    checkestancia = new QCheckBox(QStringLiteral("Estancia"), w);
+    checkestancia->setObjectName(QStringLiteral("checkestancia"));
+    CheckComedor = new QCheckBox(QStringLiteral("Comedor"), w);
+    CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
+    g->addWidget(checkestancia, 0, 0);
+    g->addWidget(CheckComedor, 0, 1);
+    combodias_recargos = lista(w, "combodias_recargos", numeros(1, 31, 1));
+    combodias_recargos->setEnabled(false);
+    bautorizar_Recargos = boton_catalogo(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
+    g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
+    g->addWidget(combodias_recargos, 1, 1);
+    g->addWidget(bautorizar_Recargos, 1, 2);
+    tescuela_procedencia = edit(w, "tescuela_procedencia");
+    ui::upperCase(tescuela_procedencia);
+    g->addWidget(new QLabel(QStringLiteral("Escuela de Procedencia"), w), 2, 0);
+    g->addWidget(tescuela_procedencia, 2, 1, 1, 2);
+    Comboescuela_publica = lista(w, "Comboescuela_publica", {QStringLiteral("SI"), QStringLiteral("NO")});
+    g->addWidget(new QLabel(QStringLiteral("Escuela Pública"), w), 3, 0);
+    g->addWidget(Comboescuela_publica, 3, 1);
+    tpromedio_anterior = edit(w, "tpromedio_anterior");
+    ui::allowOnly(tpromedio_anterior, QStringLiteral("0123456789.") + QLocale().decimalPoint());
+    g->addWidget(new QLabel(QStringLiteral("Promedio Anterior"), w), 4, 0);
+    g->addWidget(tpromedio_anterior, 4, 1);
+
+    auto* correo = new QGroupBox(QStringLiteral("Generar Correo"), w);
+    auto* gc = new QGridLayout(correo);
+    tcorreo = edit(correo, "tcorreo", true);
+    Ldominio = new QLabel(QStringLiteral("tareas."), correo);
+    Ldominio->setObjectName(QStringLiteral("Ldominio"));
+    tpassword = edit(correo, "tpassword", true);
+    bcrear_correo = boton_catalogo(correo, "bcrear_correo", QStringLiteral("CREAR"));
+    lcorreo_mensaje = new QLabel(correo);
+    lcorreo_mensaje->setObjectName(QStringLiteral("lcorreo_mensaje"));
+    gc->addWidget(new QLabel(QStringLiteral("Correo del Sistema"), correo), 0, 0);
+    gc->addWidget(tcorreo, 0, 1);
+    gc->addWidget(new QLabel(QStringLiteral("@"), correo), 0, 2);
+    gc->addWidget(Ldominio, 0, 3);
+    gc->addWidget(new QLabel(QStringLiteral("Contraseña"), correo), 1, 0);
+    gc->addWidget(tpassword, 1, 1);
+    gc->addWidget(bcrear_correo, 1, 3);
+    gc->addWidget(lcorreo_mensaje, 2, 0, 1, 4);
+    g->addWidget(correo, 5, 0, 1, 3);
+
+    auto* fact = new QGroupBox(QStringLiteral("Facturación Eléctronica"), w);
+    auto* gf = new QGridLayout(fact);
+    Combofactura = lista(fact, "Combofactura", {QStringLiteral("SI"), QStringLiteral("NO")});
+    tcliente_fiscal = edit(fact, "tcliente_fiscal");
+    ui::digitsOnly(tcliente_fiscal);
+    lcliente_fiscal = new QLabel(fact);
+    lcliente_fiscal->setObjectName(QStringLiteral("lcliente_fiscal"));
+    bbuscar_cliente_fiscal = boton_catalogo(fact, "bbuscar_cliente_fiscal", QStringLiteral("Buscar Datos Fiscales"));
+    bllama_cliente_fiscal = boton_catalogo(fact, "bllama_cliente_fiscal", QStringLiteral("Agregar datos fiscales"));
+    tPassFact = edit(fact, "tPassFact");
+    ui::digitsOnly(tPassFact);
+    tPassFact->setMaxLength(8);
+    gf->addWidget(new QLabel(QStringLiteral("Requiere Factura"), fact), 0, 0);
+    gf->addWidget(Combofactura, 0, 1);
+    gf->addWidget(new QLabel(QStringLiteral("Cliente Fiscal"), fact), 1, 0);
+    gf->addWidget(tcliente_fiscal, 1, 1);
+    gf->addWidget(bbuscar_cliente_fiscal, 1, 2);
+    gf->addWidget(bllama_cliente_fiscal, 1, 3);
+    gf->addWidget(lcliente_fiscal, 2, 1, 1, 3);
+    gf->addWidget(new QLabel(QStringLiteral("Password  Facturación Web"), fact), 3, 0);
+    gf->addWidget(tPassFact, 3, 1);
+    g->addWidget(fact, 6, 0, 1, 3);
+    g->setRowStretch(7, 1);
+}
+
+void Tf_alumnos::construyeDocumentacion(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    g->addWidget(new QLabel(QStringLiteral("Documentos a Entregar"), w), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Documentos Entregados"), w), 0, 2);
+    ListBox1 = new QListWidget(w);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox2 = new QListWidget(w);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    auto* botones = new QVBoxLayout;
+    benviar = boton_catalogo(w, "benviar", QStringLiteral(">"));
+    bregresar = boton_catalogo(w, "bregresar", QStringLiteral("<"));
+    botones->addStretch();
+    botones->addWidget(benviar);
+    botones->addWidget(bregresar);
+    botones->addStretch();
+    g->addWidget(ListBox1, 1, 0);
+    g->addLayout(botones, 1, 1);
+    g->addWidget(ListBox2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Observaciones:"), w), 2, 0);
+    Memoobservaciones = new QPlainTextEdit(w);
+    Memoobservaciones->setObjectName(QStringLiteral("Memoobservaciones"));
+    mayusculas(Memoobservaciones);
+    g->addWidget(Memoobservaciones, 3, 0, 1, 3);
+}
+
+void Tf_alumnos::construyeAhorros(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    checkahorro = new QCheckBox(QStringLiteral("   Recibir Ahorro por Transferencia Bancaria"), w);
+    checkahorro->setObjectName(QStringLiteral("checkahorro"));
+    g->addWidget(checkahorro, 0, 0, 1, 2);
+    Comboahorro = lista(w, "Comboahorro", bancosAhorro());
+    Comboahorro->setEnabled(false);
+    g->addWidget(new QLabel(QStringLiteral("Banco"), w), 1, 0);
+    g->addWidget(Comboahorro, 1, 1);
+    tahorroclabe = edit(w, "tahorroclabe");
+    ui::digitsOnly(tahorroclabe);
+    tahorroclabe->setMaxLength(18);
+    tahorroclabe->setEnabled(false);
+    g->addWidget(new QLabel(QStringLiteral("Clabe Interbancaria"), w), 2, 0);
+    g->addWidget(tahorroclabe, 2, 1);
+    ttitular_cuenta = edit(w, "ttitular_cuenta");
+    g->addWidget(new QLabel(QStringLiteral("Titular cuenta Bancaria"), w), 3, 0);
+    g->addWidget(ttitular_cuenta, 3, 1);
+    g->setRowStretch(4, 1);
+}
+
+void Tf_alumnos::conecta()
+{
+    // Field rules listen to what a person does (activated, textEdited, clicked).
+    connect(Combobeca, &QComboBox::activated, this, &Tf_alumnos::CombobecaChange);
+    connect(Comboautoriza, &QComboBox::activated, this, &Tf_alumnos::ComboautorizaChange);
+    connect(Combotipo_inscripcion, &QComboBox::activated, this, &Tf_alumnos::Combotipo_inscripcionChange);
+    connect(Combociclo_reinscripcion, &QComboBox::activated, this, &Tf_alumnos::Combociclo_reinscripcionChange);
+    connect(Combociudad_nacimiento, &QComboBox::activated, this, &Tf_alumnos::Combociudad_nacimientoChange);
+    connect(Combofactura, &QComboBox::activated, this, &Tf_alumnos::CombofacturaChange);
+    connect(tcurp, &QLineEdit::editingFinished, this, &Tf_alumnos::tcurpExit);
+    connect(tcliente_fiscal, &QLineEdit::textEdited, this, &Tf_alumnos::tcliente_fiscalChange);
+    connect(checkahorro, &QCheckBox::clicked, this, &Tf_alumnos::checkahorroClick);
+    connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_alumnos::tmatriculaKeyPress);
+    connect(tid_padre, &QLineEdit::returnPressed, this, &Tf_alumnos::tid_padreKeyPress);
+    connect(tcliente_fiscal, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
+    connect(tPassFact, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::enviadocumento);
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::regresadocumento);
+
+    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_alumnoClick);
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_alumnos::bbuscarClick);
+    connect(bbuscar_grupo, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_grupoClick);
+    connect(bllama_padre, &QPushButton::clicked, this, &Tf_alumnos::bllama_padreClick);
+    connect(bbuscar_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_cliente_fiscalClick);
+    connect(bllama_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bllama_cliente_fiscalClick);
+    connect(bautorizar_Recargos, &QPushButton::clicked, this, &Tf_alumnos::bautorizar_RecargosClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_alumnos::btnBuscarClick);
+    connect(bcrear_correo, &QPushButton::clicked, this, &Tf_alumnos::bcrear_correoClick);
+    connect(benviar, &QPushButton::clicked, this, &Tf_alumnos::enviadocumento);
+    connect(bregresar, &QPushButton::clicked, this, &Tf_alumnos::bregresarClick);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_alumnos::bguardarClick);
+    connect(bactualizar, &QPushButton::clicked, this, &Tf_alumnos::bactualizarClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_alumnos::bsalirClick);
+    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton4Click);
+    connect(bnuevo, &QPushButton::clicked, this, &Tf_alumnos::bnuevoClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_alumnos::bimprimirClick);
+
+    registra_ficha_alumno_grupo(&modulo, &id_grupo);
+}
+
+void Tf_alumnos::llenaAnos()
+{
+    const QStringList anos = anos_nacimiento(sesion.fecha_sistema);
+    const int ultimo = anos.last().toInt();
+    if (ultimo == anoLista_) return;
+    anoLista_ = ultimo;
+    const QSignalBlocker b(Comboano);
+    const QString elegido = Comboano->currentText();
+    Comboano->clear();
+    Comboano->addItems(anos);
+    Comboano->setCurrentIndex(Comboano->findText(elegido));
+}
+
+void Tf_alumnos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
+{
+    ui::error(texto, kTitulo);
+    pagealumnos->setCurrentIndex(pagina);
+    if (foco) foco->setFocus();
+}
+
+// ---- Opening, modes and clearing ----
+
+void Tf_alumnos::FormShow()
+{
+    const Bloqueo b(this);
+    try {
+        llenaAnos();
+        for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
+        Combociclo_reinscripcion->clear();
+        Combociclo_reinscripcion->addItem(kSeleccionaCiclo);
+        creamatricula();
+        limpiatab1();
+        limpiatab2();
+        limpiatab3();
+        limpiatab4();
+        limpiatab5();
+        limpiatab6();
+        // A student loaded before must not hand its dining service to the next new one.
+        CheckComedor->setChecked(false);
+        CheckComedor->setEnabled(true);
+        for (QComboBox* c : {Combociclo_reinscripcion, Combociclo_escolar, Combotipo_inscripcion}) c->setEnabled(false);
+        selecciona(Combotipo_inscripcion, kPreinscripcion);
+        selecciona(Combociclo_reinscripcion, kSeleccionaCiclo);
+        Combociclo_escolar->clear();
+        db::Query& q = dm->q4;
+        q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            Combociclo_escolar->addItem(q.field("ciclo").str());
+            Combociclo_reinscripcion->addItem(q.field("ciclo").str());
+        }
+        q.close();
+        Combociclo_escolar->setCurrentIndex(-1);
+        Comboautoriza->clear();
+        Comboautoriza->addItems(autorizadores_beca(dm->q1));
+        Comboautoriza->setCurrentIndex(-1);
+        creadatosgenerales();
+        pagealumnos->setCurrentIndex(pPersonales);
+        desactivabotones();
+        tapellidop->setFocus();
+    } catch (const db::Error&) {
+        ui::notice(QStringLiteral("Error"));
+    }
+}
+
+void Tf_alumnos::activabotones()
+{
+    bguardar->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{bactualizar, bimprimir, ComboEstatus}) w->setEnabled(true);
+}
+
+void Tf_alumnos::desactivabotones()
+{
+    bguardar->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{bactualizar, bimprimir, ComboEstatus}) w->setEnabled(false);
+}
+
+void Tf_alumnos::creamatricula()
+{
+    matricula_alumno = siguiente_matricula(dm->q1);
+    const QSignalBlocker b(tmatricula);
+    tmatricula->setText(matricula_alumno);
+}
+
+void Tf_alumnos::creadatosgenerales()
+{
+    const auto c = lee_configuracion(dm->q1);
+    if (!c) return;
+    Ldominio->setText(c->dominio_correo);
+    const QSignalBlocker b(Combociclo_escolar);
+    selecciona(Combociclo_escolar, c->ciclo);
+}
+
+// The mailbox proposal belongs to the mailbox rules; until they come the
+// mailbox fields stay as clearing left them.
+void Tf_alumnos::generacorreo() {}
+
+void Tf_alumnos::limpiatab1()
+{
+    const Bloqueo b(this);
+    Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
+    for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
+                         treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
+        e->clear();
+    Memodescripcion->clear();
+    for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
+                         Comboautoriza})
+        c->setCurrentIndex(-1);
+    selecciona(ComboEstatus, QStringLiteral("Activo"));
+    selecciona(Combobeca, QStringLiteral("NO"));
+    for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
+        e->clear();
+        colorea_campo(e, false);
+        e->setEnabled(false);
+    }
+    tcurp->setEnabled(true);
+    btnBuscar->setEnabled(true);
+    creadatosgenerales();
+    Datealumnos->setDate(sesion.fecha_sistema);
+    Datereinscripcion->setDate(sesion.fecha_sistema);
+    Datereinscripcion->hide();
+    lreinscripcion->hide();
+    Checkbeca_inscripcion->setChecked(false);
+}
+
+void Tf_alumnos::limpiatab2()
+{
+    const Bloqueo b(this);
+    for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm,
+                         thermanos, tcorreop, tcorreom, TPass})
+        e->clear();
+}
+
+void Tf_alumnos::limpiatab3()
+{
+    const Bloqueo b(this);
+    checkestancia->setChecked(false);
+    combodias_recargos->setCurrentIndex(-1);
+    tescuela_procedencia->clear();
+    tpromedio_anterior->clear();
+    selecciona(Comboescuela_publica, QStringLiteral("NO"));
+    selecciona(Combofactura, QStringLiteral("NO"));
+    for (QLineEdit* e : {tcliente_fiscal, tcorreo, tpassword, tPassFact}) {
+        e->clear();
+        colorea_campo(e, false);
+        e->setEnabled(false);
+    }
+    bbuscar_cliente_fiscal->setEnabled(false);
+    bllama_cliente_fiscal->setEnabled(false);
+    lcliente_fiscal->clear();
+    bcrear_correo->setEnabled(false);
+    lcorreo_mensaje->clear();
+}
+
+void Tf_alumnos::limpiatab4()
+{
+    const Bloqueo b(this);
+    Memoobservaciones->clear();
+    ListBox2->clear();
+    llenadocumentos();
+}
+
+// The event-log and clinical pages are cleared by their own rules when they
+// are filled in; they hold nothing yet.
+void Tf_alumnos::limpiatab5() {}
+void Tf_alumnos::limpiatab6() {}
+
+void Tf_alumnos::limpiatab7()
+{
+    const Bloqueo b(this);
+    checkahorro->setChecked(false);
+    Comboahorro->setCurrentIndex(-1);
+    tahorroclabe->clear();
+    ttitular_cuenta->clear();
+    Comboahorro->setEnabled(false);
+    tahorroclabe->setEnabled(false);
+}
+
+void Tf_alumnos::AdvSmoothButton4Click()
+{
+    switch (pagealumnos->currentIndex()) {
+    case pPersonales: limpiatab1(); tapellidop->setFocus(); break;
+    case pPadre: limpiatab2(); tid_padre->setFocus(); break;
+    case pMasDatos: limpiatab3(); checkestancia->setFocus(); break;
+    case pDocumentacion: limpiatab4(); break;
+    case pBitacora: limpiatab5(); break;
+    case pClinica: limpiatab6(); break;
+    case pAhorros: limpiatab7(); break;
+    default: break;
+    }
+}
+
+void Tf_alumnos::bnuevoClick()
+{
+    const Bloqueo b(this);
+    creamatricula();
+    limpiatab1();
+    limpiatab2();
+    limpiatab3();
+    limpiatab4();
+    limpiatab5();
+    limpiatab6();
+    limpiatab7();
+    pagealumnos->setCurrentIndex(pPersonales);
+    tmatricula->setEnabled(true);
+    colorea_campo(tmatricula, true);
+    bcrear_correo->setEnabled(false);
+    for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
+    CheckComedor->setChecked(false);
+    CheckComedor->setEnabled(true);
+    Combociclo_reinscripcion->setEnabled(false);
+    selecciona(Combotipo_inscripcion, kPreinscripcion);
+    Combotipo_inscripcion->setEnabled(false);
+    Checkbeca_inscripcion->setEnabled(true);
+    desactivabotones();
+}
+
+void Tf_alumnos::bsalirClick() { close(); }
+
+// The saves, the sheet, the CURP look-up and the mailbox creation come with
+// their own rules.
+void Tf_alumnos::bguardarClick() {}
+void Tf_alumnos::bactualizarClick() {}
+void Tf_alumnos::bimprimirClick() {}
+void Tf_alumnos::btnBuscarClick() {}
+void Tf_alumnos::bcrear_correoClick() {}
+
+// ---- Field rules ----
+
+void Tf_alumnos::CombobecaChange()
+{
+    const bool si = Combobeca->currentText() == QLatin1String("SI");
+    if (!si) tdescuento_beca->clear();
+    colorea_campo(tdescuento_beca, si);
+    tdescuento_beca->setEnabled(si);
+}
+
+void Tf_alumnos::ComboautorizaChange()
+{
+    const bool elegido = !Comboautoriza->currentText().isEmpty();
+    if (!elegido) tdescuento_empresa->clear();
+    colorea_campo(tdescuento_empresa, elegido);
+    tdescuento_empresa->setEnabled(elegido);
+}
+
+void Tf_alumnos::Combotipo_inscripcionChange()
+{
+    const bool re = Combotipo_inscripcion->currentText() == kReinscripcion;
+    Datereinscripcion->setEnabled(re);
+    Datereinscripcion->setVisible(re);
+    lreinscripcion->setVisible(re);
+}
+
+void Tf_alumnos::Combociclo_reinscripcionChange()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo_reinsc FROM alumnos WHERE matricula = :m"));
+    q.param(":m", tmatricula->text());
+    q.open();
+    if (!q.eof()) Datereinscripcion->setEnabled(Combociclo_reinscripcion->currentText() != q.field("ciclo_reinsc").str());
+    q.close();
+}
+
+void Tf_alumnos::Combociudad_nacimientoChange()
+{
+    const bool fuera = Combociudad_nacimiento->currentText() == kExtranjero;
+    tcurp->setText(fuera ? kExtranjero : QString());
+    tcurp->setEnabled(!fuera);
+    btnBuscar->setEnabled(!fuera);
+}
+
+void Tf_alumnos::tcurpExit()
+{
+    if (Combociudad_nacimiento->currentText() == kExtranjero) Combociudad_nacimientoChange();
+}
+
+void Tf_alumnos::checkahorroClick()
+{
+    const bool si = checkahorro->isChecked();
+    if (!si) {
+        Comboahorro->setCurrentIndex(-1);
+        tahorroclabe->clear();
+    }
+    Comboahorro->setEnabled(si);
+    tahorroclabe->setEnabled(si);
+}
+
+void Tf_alumnos::bautorizar_RecargosClick() { combodias_recargos->setEnabled(true); }
+
+// ---- Picks ----
+
+bool Tf_alumnos::revisa_edad(int idNivel)
+{
+    const QDate nacimiento =
+        fecha_de_listas(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
+    if (!nacimiento.isValid())
+        throw std::invalid_argument(QStringLiteral("'%1/%2/%3' no es una fecha válida")
+                                        .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText())
+                                        .toStdString());
+    if (edad_permitida(nacimiento, sesion.fecha_sistema, idNivel)) return true;
+    rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
+            nullptr);
+    return false;
+}
+
+void Tf_alumnos::bbuscar_alumnoClick()
+{
+    matricula_alumno = busca_alumno();
+    {
+        const QSignalBlocker b(tmatricula);
+        tmatricula->setText(matricula_alumno);
+    }
+    if (!matricula_alumno.isEmpty()) consulta_alumno(matricula_alumno);
+    if (f_busqueda_alumnos->salir) {
+        bnuevoClick();
+        f_busqueda_alumnos->salir = false;
+    }
+    // A chosen student's clinical history is loaded by the clinical page's rules.
+}
+
+void Tf_alumnos::bbuscar_grupoClick()
+{
+    const QString antes = id_grupo;
+    modulo = QStringLiteral("grupo");
+    id_grupo.clear();
+    registra_ficha_alumno_grupo(&modulo, &id_grupo);   // ours, whoever registered last
+    ui::showModal(*f_busqueda_grupo);
+    modulo.clear();
+    const auto noTomado = [this, antes] { id_grupo = antes; };
+    if (id_grupo.isEmpty()) return noTomado();
+    const auto g = lee_grupo(dm->q1, id_grupo);
+    if (!g) return noTomado();
+    if (Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0) {
+        noTomado();
+        rechaza(QStringLiteral("La fecha de nacimiento es requerida"), pPersonales, Combodia);
+        return;
+    }
+    const int nivel = g->idnivel.toInt();
+    try {
+        if (!revisa_edad(nivel)) return noTomado();
+    } catch (...) {
+        noTomado();
+        throw;
+    }
+    tgrupo->setText(g->grupo);
+    tgrado->setText(g->grado);
+    tnivel->setText(g->nivel);
+    id_grupook = id_grupo;
+    const bool becaInscripcion = nivel == 4 || nivel == 5;
+    if (!becaInscripcion) Checkbeca_inscripcion->setChecked(false);
+    Checkbeca_inscripcion->setEnabled(becaInscripcion);
+    llenadocumentos();
+}
+
+// ---- Family and fiscal links ----
+
+void Tf_alumnos::consulta_papa(const QString& id)
+{
+    if (id.isEmpty()) return;
+    const auto f = padres::lee(dm->q2, id);
+    if (!f) {
+        ui::error(QStringLiteral("El Id del Padre de familia no existe"), kTitulo);
+        limpiatab2();
+        return;
+    }
+    const Bloqueo b(this);
+    const std::pair<QLineEdit*, const char*> campos[] = {
+        {tid_padre, "id"},       {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
+        {tcelp, "pa_cel"},       {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},
+        {tcelm, "ma_cel"},       {tcorreop, "pa_correo"}, {tcorreom, "ma_correo"}, {thermanos, "hermanos"},
+        {TPass, "pass_fweb"},    {tPassFact, "pass_fweb"}};
+    for (const auto& [e, c] : campos) e->setText(f->at(QString::fromLatin1(c)));
+}
+
+void Tf_alumnos::tid_padreKeyPress() { consulta_papa(tid_padre->text()); }
+
+void Tf_alumnos::bbuscarClick()
+{
+    modulo = QStringLiteral("alumnos");
+    ui::showModal(*f_busqueda_padres);
+    modulo.clear();
+    // Left without a choice: nothing changes here.
+    if (f_busqueda_padres->eleccion) consulta_papa(id_padres);
+}
+
+void Tf_alumnos::bllama_padreClick()
+{
+    modulo = QStringLiteral("alumnos_reg");
+    ui::showModal(*f_padres);
+    const bool respondio = modulo == QLatin1String("correcto");
+    modulo.clear();
+    if (respondio) consulta_papa(id_padres);
+}
+
+void Tf_alumnos::CombofacturaChange()
+{
+    const bool si = Combofactura->currentText() == QLatin1String("SI");
+    if (!si) {
+        tcliente_fiscal->clear();
+        lcliente_fiscal->clear();
+        tPassFact->clear();
+    }
+    for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
+        colorea_campo(e, si);
+        e->setEnabled(si);
+    }
+    bbuscar_cliente_fiscal->setEnabled(si);
+    bllama_cliente_fiscal->setEnabled(si);
+    if (!si) return;
+    const padres::PassFweb p = padres::pass_fweb(dm->q3, tid_padre->text());
+    if (!p.existe) return;
+    tPassFact->setText(!p.nulo && p.texto.isEmpty() ? GenerarClave(6) : p.texto);
+}
+
+void Tf_alumnos::tcliente_fiscalChange() { tPassFact->setEnabled(true); }
+
+void Tf_alumnos::tcliente_fiscalKeyPress()
+{
+    db::Query& q = dm->q3;
+    q.sql(QStringLiteral("SELECT rfc FROM cat_datos_fiscales WHERE id = :id"));
+    q.param(":id", tcliente_fiscal->text());
+    q.open();
+    lcliente_fiscal->setText(q.eof() ? QString() : q.field("rfc").str());
+    q.close();
+}
+
+void Tf_alumnos::bbuscar_cliente_fiscalClick()
+{
+    modulo = QStringLiteral("busqueda_fiscal");
+    ui::showModal(*f_catalago_fiscal_busqueda);
+    modulo.clear();
+    // Left without a choice: the customer shown stays.
+    if (!f_catalago_fiscal_busqueda->respondio) return;
+    const QSignalBlocker b(tcliente_fiscal);
+    tcliente_fiscal->setText(id_fiscal);
+}
+
+void Tf_alumnos::bllama_cliente_fiscalClick()
+{
+    modulo = QStringLiteral("cliente_fiscal");
+    ui::showModal(*f_catalogo_fiscal);
+    const bool respondio = modulo == QLatin1String("correcto");
+    modulo.clear();
+    if (!respondio) return;
+    db::Query& q = dm->q3;
+    q.sql(QStringLiteral("SELECT id FROM cat_datos_fiscales WHERE rfc = :rfc"));
+    q.param(":rfc", lcliente_fiscal->text());
+    q.open();
+    if (!q.eof()) {
+        const QSignalBlocker b(tcliente_fiscal);
+        tcliente_fiscal->setText(q.field("id").str());
+    }
+    q.close();
+}
+
+// ---- Documents page ----
+
+void Tf_alumnos::llenadocumentos()
+{
+    ListBox1->clear();
+    ListBox2->clear();
+    ListBox1->addItems(documentos::del_nivel(dm->q3, tnivel->text()));
+    if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
+    benviar->setEnabled(true);
+    bregresar->setEnabled(false);
+}
+
+void Tf_alumnos::enviadocumento()
+{
+    QListWidgetItem* it = ListBox1->currentItem();
+    if (!it || !it->isSelected()) {
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTitulo);
+        return;
+    }
+    ListBox2->addItem(it->text());
+    delete ListBox1->takeItem(ListBox1->row(it));
+    if (ListBox1->count() == 0) {
+        benviar->setEnabled(false);
+        bregresar->setEnabled(true);
+    } else {
+        ListBox1->setCurrentRow(0);
+        benviar->setEnabled(true);
+        bregresar->setEnabled(true);
+    }
+}
+
+void Tf_alumnos::regresadocumento()
+{
+    QListWidgetItem* it = ListBox2->currentItem();
+    if (!it || !it->isSelected()) {
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTitulo);
+        return;
+    }
+    ListBox1->addItem(it->text());
+    delete ListBox2->takeItem(ListBox2->row(it));
+    if (ListBox2->count() == 0) {
+        bregresar->setEnabled(false);
+        benviar->setEnabled(true);
+    } else {
+        ListBox2->setCurrentRow(0);
+        benviar->setEnabled(true);
+    }
+}
+
+void Tf_alumnos::bregresarClick() { regresadocumento(); }
+
+void Tf_alumnos::botonesDocumentos()
+{
+    if (ListBox1->count() == 0) benviar->setEnabled(false);
+    else {
+        ListBox1->setCurrentRow(0);
+        benviar->setEnabled(true);
+    }
+    if (ListBox2->count() == 0) bregresar->setEnabled(false);
+    else {
+        ListBox2->setCurrentRow(0);
+        bregresar->setEnabled(true);
+    }
+}
+
+// ---- Loading a stored student ----
+
+void Tf_alumnos::tmatriculaKeyPress()
+{
+    matricula_alumno = tmatricula->text();
+    consulta_alumno(matricula_alumno);
+    // The student's clinical history is loaded by the clinical page's rules.
+}
+
+void Tf_alumnos::consulta_alumno(const QString& matricula)
+{
+    const Bloqueo bloqueo(this);
+    llenaAnos();
+    limpiatab1();
+    limpiatab2();
+    limpiatab3();
+    limpiatab4();
+    limpiatab5();
+    limpiatab6();
+    limpiatab7();
+
+    FilaAlumno a;
+    if (!a.leer(dm->q1, matricula)) return;
+
+    tmatricula->setEnabled(false);
+    colorea_campo(tmatricula, false);
+    tmatricula->setText(a.v("matricula"));
+    tapellidop->setText(a.v("apellidop"));
+    tapellidom->setText(a.v("apellidom"));
+    tnombre->setText(a.v("nombres"));
+
+    // A missing reference is rebuilt for display; the update stores it.
+    const QString base = base_referencia(sesion.homoclave, a.v("matricula"));
+    const std::tuple<const char*, QLineEdit*, const char*> refs[] = {
+        {"referencia", treferencia, ""}, {"referencia_libros", treferencia_libros, "L"},
+        {"referencia_uniformes", treferencia_uniformes, "U"}};
+    for (const auto& [col, e, letra] : refs)
+        e->setText(a.vacio(col) ? completa_referencia(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
+                                      .value_or(QString())
+                                : a.v(col));
+    treferencia_antigua->setText(a.v("referencia_antigua"));
+    tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
+
+    selecciona(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
+    const QDate nacimiento = a.fecha("fecha_nacimiento");
+    if (nacimiento.isValid()) {
+        selecciona(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
+        selecciona(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
+        selecciona(Comboano, QString::number(nacimiento.year()));
+    }
+    tcurp->setText(a.v("curp"));
+    selecciona(ComboSexo, a.v("sexo"));
+    selecciona(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
+    selecciona(Combociclo_escolar, a.v("ciclo_escolar"));
+
+    if (!a.nulo("id_grupo"))
+        if (const auto g = lee_grupo(dm->q2, a.v("id_grupo"))) {
+            id_grupo = a.v("id_grupo");
+            id_grado = a.v("id_grado");
+            id_nivel = a.v("id_nivel");
+            tgrupo->setText(g->grupo);
+            tgrado->setText(g->grado);
+            tnivel->setText(g->nivel);
+        }
+
+    selecciona(ComboEstatus, a.v("status"));
+    Combotipo_inscripcion->setEnabled(true);
+    selecciona(Combotipo_inscripcion, a.v("tipo_insc"));
+    Combociclo_reinscripcion->setEnabled(true);
+
+    if (!a.nulo("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
+    if (!a.nulo("fecha_reinscripcion")) {
+        Datereinscripcion->show();
+        lreinscripcion->show();
+        Datereinscripcion->setDate(a.fecha("fecha_reinscripcion"));
+    }
+    if (Combotipo_inscripcion->currentText() == kReinscripcion) {
+        db::Query& q = dm->q2;
+        q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m "
+                             "AND status = 'Reinscripción' AND ciclo_escolar = :c ORDER BY id DESC LIMIT 1"));
+        q.param(":m", a.v("matricula"));
+        q.param(":c", a.v("ciclo_escolar"));
+        q.open();
+        if (!q.eof()) {
+            Datereinscripcion->show();
+            lreinscripcion->show();
+            Datereinscripcion->setDate(q.field("fecha").date());
+        }
+        q.close();
+    }
+
+    selecciona(Combobeca, a.v("aut_beca_sep"));
+    if (!ceroONulo(a.v("descuento_beca_sep"), a.nulo("descuento_beca_sep")))
+        tdescuento_beca->setText(numeroMostrado(a.v("descuento_beca_sep")));
+    selecciona(Comboautoriza, a.v("aut_beca_emp"));
+    const bool sep = Combobeca->currentText() == QLatin1String("SI");
+    colorea_campo(tdescuento_beca, sep);
+    tdescuento_beca->setEnabled(sep);
+    if (!ceroONulo(a.v("descuento_beca_emp"), a.nulo("descuento_beca_emp")))
+        tdescuento_empresa->setText(numeroMostrado(a.v("descuento_beca_emp")));
+    const bool autoriza = !Comboautoriza->currentText().isEmpty();
+    colorea_campo(tdescuento_empresa, autoriza);
+    tdescuento_empresa->setEnabled(autoriza);
+    const bool becaInscripcion = a.v("beca_inscripcion").toInt() != 0;
+    Checkbeca_inscripcion->setChecked(becaInscripcion);
+    Checkbeca_inscripcion->setEnabled(!becaInscripcion);
+    Memodescripcion->setPlainText(a.v("descripcion"));
+
+    if (!a.nulo("id_papa")) {
+        tid_padre->setText(a.v("id_papa"));
+        consulta_papa(a.v("id_papa"));
+    }
+
+    checkestancia->setChecked(!ceroONulo(a.v("estancia"), a.nulo("estancia")));
+    const bool comedor = !ceroONulo(a.v("comedor"), a.nulo("comedor"));
+    CheckComedor->setChecked(comedor);
+    CheckComedor->setEnabled(!comedor);
+    selecciona(combodias_recargos, a.v("dias_recargos"));
+    tescuela_procedencia->setText(a.v("esc_procedencia"));
+    selecciona(Comboescuela_publica, a.v("esc_publica"));
+    tpromedio_anterior->setText(a.v("ult_promedio"));
+    selecciona(Combofactura, a.v("factura"));
+
+    id_fiscal.clear();
+    if (!ceroONulo(a.v("cliente_fiscal"), a.nulo("cliente_fiscal"))) {
+        tcliente_fiscal->setText(a.v("cliente_fiscal"));
+        id_fiscal = a.v("cliente_fiscal");
+        db::Query& q = dm->q3;
+        q.sql(QStringLiteral("SELECT rfc FROM cat_datos_fiscales WHERE id = :id"));
+        q.param(":id", id_fiscal);
+        q.open();
+        if (!q.eof()) lcliente_fiscal->setText(q.field("rfc").str());
+        q.close();
+    }
+    const bool factura = Combofactura->currentText() == QLatin1String("SI");
+    if (!factura) tPassFact->clear();
+    for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
+        colorea_campo(e, factura);
+        e->setEnabled(factura);
+    }
+    bbuscar_cliente_fiscal->setEnabled(factura);
+    bllama_cliente_fiscal->setEnabled(factura);
+
+    if (!a.vacio("correo_sistema")) {
+        tcorreo->setText(a.v("correo_sistema"));
+        lcorreo_mensaje->clear();
+        bcrear_correo->setEnabled(false);
+    } else {
+        generacorreo();
+    }
+    if (!a.vacio("password")) tpassword->setText(a.v("password"));
+    Memoobservaciones->setPlainText(a.v("observaciones"));
+
+    const documentos::Reparto docs = documentos::del_alumno(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    ListBox1->clear();
+    ListBox2->clear();
+    ListBox1->addItems(docs.pendientes);
+    ListBox2->addItems(docs.entregados);
+    botonesDocumentos();
+
+    pagealumnos->setTabEnabled(pAhorros, true);
+    const bool ahorro = a.v("ahorro_por_transferencia").toInt() != 0;
+    checkahorro->setChecked(ahorro);
+    tahorroclabe->setText(a.v("referencia_ahorro"));
+    selecciona(Comboahorro, a.v("banco_ahorro"));
+    ttitular_cuenta->setText(a.v("titular_ahorro"));
+    // Bank and CLABE are editable exactly while the transfer box is ticked.
+    Comboahorro->setEnabled(ahorro);
+    tahorroclabe->setEnabled(ahorro);
+
+    pagealumnos->setTabEnabled(pBitacora, true);
+    pagealumnos->setTabEnabled(pClinica, true);
+    activabotones();
+}

@@ -1,0 +1,336 @@
+#include "students/frm_padres.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_busqueda_padres.h"
+#include "students/padres.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_padres* f_padres = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Padres de Familia");
+const QString kModulo = QStringLiteral("Padres");
+
+QComboBox* listaEscolaridad(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(padres::escolaridades());
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+// Selects the entry equal to texto; without one the list keeps what it shows.
+void selecciona(QComboBox* c, const QString& texto)
+{
+    const int i = c->findText(texto, Qt::MatchExactly);
+    if (i >= 0) c->setCurrentIndex(i);
+}
+
+bool vacio(const QLineEdit* e) { return e->text().trimmed().isEmpty(); }
+
+} // namespace
+
+Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_padres"));
+    setWindowTitle(QStringLiteral("Catálogo Padres"));
+    setModal(true);
+    resize(720, 460);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Padres de Familia"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    oficer = new QTabWidget(this);
+    oficer->setObjectName(QStringLiteral("oficer"));
+    v->addWidget(oficer, 1);
+
+    // The father's and the mother's pages have the same fields.
+    auto pagina = [this](const QString& titulo, const char* sufijo, QLineEdit** edits, QComboBox*& escolaridad,
+                         QPushButton*& boton, const char* nombreBoton) {
+        auto* w = new QWidget(oficer);
+        auto* g = new QGridLayout(w);
+        static const char* const nombres[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
+                                              "ttrabajo", "tpuesto", "ttel_trabajo"};
+        static const char* const etiquetas[] = {"Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:",
+                                                "Trabajo:", "Puesto:", "Tel. Trabajo:"};
+        int fila = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (i == 5) {
+                g->addWidget(new QLabel(QStringLiteral("Escolaridad:"), w), fila, 0);
+                escolaridad = listaEscolaridad(w, (QByteArray("comboescolaridad") + sufijo).constData());
+                g->addWidget(escolaridad, fila++, 1);
+            }
+            g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), fila, 0);
+            edits[i] = edit_catalogo(w, (QByteArray(nombres[i]) + sufijo).constData());
+            g->addWidget(edits[i], fila, 1);
+            if (i == 0) {
+                boton = boton_catalogo(w, nombreBoton, QStringLiteral("..."));
+                g->addWidget(boton, fila, 2);
+            }
+            ++fila;
+        }
+        g->setRowStretch(fila, 1);
+        oficer->addTab(w, titulo);
+    };
+    QLineEdit* p[8];
+    pagina(QStringLiteral("Datos del papá"), "p", p, comboescolaridadp, bbuscar, "bbuscar");
+    tnombrep = p[0]; tdomiciliop = p[1]; ttelp = p[2]; tcelp = p[3]; tcorreop = p[4];
+    ttrabajop = p[5]; tpuestop = p[6]; ttel_trabajop = p[7];
+    QLineEdit* m[8];
+    pagina(QStringLiteral("Datos de la Mamá"), "m", m, comboescolaridadm, AdvSmoothButton1, "AdvSmoothButton1");
+    tnombrem = m[0]; tdomiciliom = m[1]; ttelm = m[2]; tcelm = m[3]; tcorreom = m[4];
+    ttrabajom = m[5]; tpuestom = m[6]; ttel_trabajom = m[7];
+
+    auto* otra = new QWidget(oficer);
+    auto* go = new QGridLayout(otra);
+    go->addWidget(new QLabel(QStringLiteral("Nombre Completo"), otra), 0, 0);
+    tnombreo = edit_catalogo(otra, "tnombreo");
+    go->addWidget(tnombreo, 0, 1);
+    go->addWidget(new QLabel(QStringLiteral("Parentesco"), otra), 1, 0);
+    tparentescoo = edit_catalogo(otra, "tparentescoo");
+    go->addWidget(tparentescoo, 1, 1);
+    go->addWidget(new QLabel(QStringLiteral("Teléfono"), otra), 2, 0);
+    ttelefonoo = edit_catalogo(otra, "ttelefonoo");
+    go->addWidget(ttelefonoo, 2, 1);
+    go->setRowStretch(3, 1);
+    oficer->addTab(otra, QStringLiteral("Otra persona autorizada"));
+
+    for (QLineEdit* e : {tnombrep, tdomiciliop, ttrabajop, tpuestop, tnombrem, tdomiciliom, ttrabajom, tpuestom,
+                         tnombreo, tparentescoo})
+        ui::upperCase(e);
+
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), this));
+    Combohermanos = new QComboBox(this);
+    Combohermanos->setObjectName(QStringLiteral("Combohermanos"));
+    for (int i = 0; i <= 9; ++i) Combohermanos->addItem(QString::number(i));
+    Combohermanos->setEnabled(false);
+    h->addWidget(Combohermanos);
+    lstatus = new QLabel(this);
+    lstatus->setObjectName(QStringLiteral("lstatus"));
+    h->addWidget(lstatus, 1);
+    v->addLayout(h);
+
+    auto* b = new QHBoxLayout;
+    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
+    bbajas = boton_catalogo(this, "bbajas", QStringLiteral("Bajas"));
+    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
+    blimpiar = boton_catalogo(this, "blimpiar", QStringLiteral("Limpiar"));
+    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {bguardar, bbajas, bactualizar, blimpiar, bsalir, bimprimir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_padres::bbuscarClick);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_padres::AdvSmoothButton1Click);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_padres::bguardarClick);
+    connect(bbajas, &QPushButton::clicked, this, &Tf_padres::bbajasClick);
+    connect(bactualizar, &QPushButton::clicked, this, &Tf_padres::bactualizarClick);
+    connect(blimpiar, &QPushButton::clicked, this, &Tf_padres::blimpiarClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_padres::bsalirClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_padres::bimprimirClick);
+}
+
+void Tf_padres::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_padres::FormShow()
+{
+    limpiarpadres();
+    if (f_alumnos && f_alumnos->modulo == QLatin1String("alumnos_reg")) {
+        id_padres = f_alumnos->tid_padre->text();
+        buscar_padre();
+    }
+}
+
+void Tf_padres::limpiarpadres()
+{
+    for (QLineEdit* e : {tnombrep, tdomiciliop, ttelp, tcelp, tcorreop, ttrabajop, tpuestop, ttel_trabajop, tnombrem,
+                         tdomiciliom, ttelm, tcelm, tcorreom, ttrabajom, tpuestom, ttel_trabajom, tnombreo,
+                         tparentescoo, ttelefonoo})
+        e->clear();
+    lstatus->clear();
+    comboescolaridadp->setCurrentIndex(-1);
+    comboescolaridadm->setCurrentIndex(-1);
+    Combohermanos->setCurrentIndex(0);
+    desactivabotones();
+    oficer->setCurrentIndex(0);
+    tnombrep->setFocus();
+}
+
+void Tf_padres::activabotones()
+{
+    bguardar->setEnabled(false);
+    bactualizar->setEnabled(true);
+    bbajas->setEnabled(true);
+}
+
+void Tf_padres::desactivabotones()
+{
+    bguardar->setEnabled(true);
+    bactualizar->setEnabled(false);
+    bbajas->setEnabled(false);
+}
+
+void Tf_padres::buscar_padre()
+{
+    const auto fila = padres::lee(dm->q1, id_padres);
+    if (!fila) {
+        limpiarpadres();
+        return;
+    }
+    const padres::Fila& f = *fila;
+    auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
+    const std::pair<QLineEdit*, const char*> edits[] = {
+        {tnombrep, "pa_nombre"},    {tdomiciliop, "pa_dom"},       {ttelp, "pa_tel"},
+        {tcelp, "pa_cel"},          {tcorreop, "pa_correo"},       {ttrabajop, "pa_trabajo"},
+        {tpuestop, "pa_puesto"},    {ttel_trabajop, "pa_tel_trabajo"}, {tnombrem, "ma_nombre"},
+        {tdomiciliom, "ma_dom"},    {ttelm, "ma_tel"},             {tcelm, "ma_cel"},
+        {tcorreom, "ma_correo"},    {ttrabajom, "ma_trabajo"},     {tpuestom, "ma_puesto"},
+        {ttel_trabajom, "ma_tel_trabajo"}, {tnombreo, "otro_nombre"}, {tparentescoo, "otro_parentesco"},
+        {ttelefonoo, "otro_telefono"}};
+    for (const auto& [e, c] : edits) e->setText(col(c));
+    selecciona(comboescolaridadp, col("pa_escolaridad"));
+    selecciona(comboescolaridadm, col("ma_escolaridad"));
+    const QString estatus = col("estatus");
+    lstatus->setText(estatus.isEmpty() ? QString() : QStringLiteral("ESTATUS: ") + estatus);
+    selecciona(Combohermanos, col("hermanos"));
+    activabotones();
+}
+
+void Tf_padres::bbuscarClick()
+{
+    ui::showModal(*f_busqueda_padres);
+    // A search left without a choice keeps the form as it is.
+    if (f_busqueda_padres->eleccion) buscar_padre();
+}
+
+void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
+
+bool Tf_padres::valida(bool correosPrimero)
+{
+    auto rechaza = [](const char* texto, QWidget* foco) {
+        ui::error(QString::fromUtf8(texto), kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (vacio(tnombrep) && vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
+    if (vacio(tdomiciliop) && vacio(tdomiciliom))
+        return rechaza("El domicilio del papá o de la mamá es requerido", tdomiciliop);
+    const auto correos = [&] {
+        if (vacio(tcorreop) && vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
+        return true;
+    };
+    const auto telefonos = [&] {
+        if (vacio(ttelp) && vacio(ttelm) && vacio(tcelp) && vacio(tcelm))
+            return rechaza("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
+        return true;
+    };
+    if (correosPrimero ? !(correos() && telefonos()) : !(telefonos() && correos())) return false;
+    if (comboescolaridadp->currentIndex() < 0 && !vacio(tnombrep))
+        return rechaza("Debe seleccionar la escolaridad del papá", comboescolaridadp);
+    if (comboescolaridadm->currentIndex() < 0 && !vacio(tnombrem))
+        return rechaza("Debe seleccionar la escolaridad de la mamá", comboescolaridadm);
+    return true;
+}
+
+namespace {
+padres::Fila filaPadres(const Tf_padres& f)
+{
+    return {
+        {"pa_nombre", f.tnombrep->text()},       {"pa_dom", f.tdomiciliop->text()},
+        {"pa_tel", f.ttelp->text()},             {"pa_cel", f.tcelp->text()},
+        {"pa_escolaridad", f.comboescolaridadp->currentText()},
+        {"pa_trabajo", f.ttrabajop->text()},     {"pa_puesto", f.tpuestop->text()},
+        {"pa_tel_trabajo", f.ttel_trabajop->text()},
+        {"ma_nombre", f.tnombrem->text()},       {"ma_dom", f.tdomiciliom->text()},
+        {"ma_tel", f.ttelm->text()},             {"ma_cel", f.tcelm->text()},
+        {"ma_escolaridad", f.comboescolaridadm->currentText()},
+        {"ma_trabajo", f.ttrabajom->text()},     {"ma_puesto", f.tpuestom->text()},
+        {"ma_tel_trabajo", f.ttel_trabajom->text()},
+        {"pa_correo", f.tcorreop->text()},       {"ma_correo", f.tcorreom->text()},
+        {"otro_nombre", f.tnombreo->text()},     {"otro_parentesco", f.tparentescoo->text()},
+        {"otro_telefono", f.ttelefonoo->text()},
+    };
+}
+} // namespace
+
+void Tf_padres::respondeAlumnos(const QString& id)
+{
+    if (!f_alumnos || f_alumnos->modulo != QLatin1String("alumnos_reg")) return;
+    f_alumnos->id_padres = id;
+    f_alumnos->modulo = QStringLiteral("correcto");
+    close();
+}
+
+void Tf_padres::bguardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida(true)) return;
+    if (padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
+        ui::error(QStringLiteral("Los padres ya fueron dados de alta"), kTitulo);
+        tnombrep->setFocus();
+        return;
+    }
+    const QString id = padres::inserta(dm->q1, filaPadres(*this));
+    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    limpiarpadres();
+    dm->log(kModulo, id, QStringLiteral("ALTAS"));
+    respondeAlumnos(id);
+}
+
+void Tf_padres::bactualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida(false)) return;
+    padres::actualiza(dm->q1, id_padres, filaPadres(*this));
+    dm->log(kModulo, id_padres, QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Actualizado con Éxito"), kTitulo);
+    limpiarpadres();
+    respondeAlumnos(id_padres);
+}
+
+void Tf_padres::bbajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) {
+        limpiarpadres();
+        return;
+    }
+    switch (padres::borra(dm->q1, id_padres)) {
+    case padres::Baja::Enlazada:
+        ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kTitulo);
+        break;
+    case padres::Baja::Eliminada:
+        dm->log(kModulo, id_padres, QStringLiteral("BAJAS"));
+        ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+        limpiarpadres();
+        break;
+    case padres::Baja::NoExiste:
+        limpiarpadres();
+        break;
+    }
+}
+
+void Tf_padres::blimpiarClick() { limpiarpadres(); }
+
+void Tf_padres::bsalirClick() { close(); }
+
+// The families report screen comes with the reports; until then nothing opens.
+void Tf_padres::bimprimirClick() {}

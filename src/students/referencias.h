@@ -1,0 +1,39 @@
+#pragma once
+// The student's bank references: tuition and dining (referencia), books
+// (referencia_libros, "L") and uniforms (referencia_uniformes, "U"). Each is the
+// school code in capitals + the matricula in decimal (+ the letter) completed by
+// the check-digit rule of the school's bank: "SANTANDER" appends its digit, any
+// other bank gives exactly 20 characters, blank-padded (core/check_digits.h).
+// The bank is the one of the configuration row of the session's cycle; without
+// that row no reference is built. Database errors are thrown (db::Error); a
+// school code with a character the rule cannot weigh throws CheckDigitError.
+#include "platform/db/query.h"
+#include <QString>
+#include <optional>
+
+struct ReferenciasAlumno {
+    QString referencia, libros, uniformes;
+};
+
+// The base of a student's references: homoclave in capitals + matricula
+// without leading zeros.
+QString base_referencia(const QString& homoclave, const QString& matricula);
+
+// The three references under a bank, without the database.
+ReferenciasAlumno referencias_alumno(const QString& banco, const QString& homoclave, const QString& matricula);
+
+// The bank of the configuration row whose ciclo is the given cycle; nothing
+// when there is no such row.
+std::optional<QString> banco_del_ciclo(db::Query& q, const QString& ciclo);
+
+// The text (a base, or a base and its letter) completed under the cycle's bank;
+// nothing without a configuration row for the cycle.
+std::optional<QString> completa_referencia(db::Query& q, const QString& ciclo, const QString& texto);
+
+// The three references of a student under the cycle's bank (the configuration
+// read once); nothing without a configuration row for the cycle.
+std::optional<ReferenciasAlumno> referencias_alumno(db::Query& q, const QString& ciclo, const QString& homoclave,
+                                                    const QString& matricula);
+
+// Writes the three texts into the student's row in one statement.
+void guarda_referencias(db::Query& q, const QString& matricula, const ReferenciasAlumno& r);

@@ -1,0 +1,86 @@
+#include "students/reglas_alumno.h"
+#include <QRandomGenerator>
+#include <algorithm>
+
+int DiffYears(const QDate& D1, const QDate& D2)
+{
+    if (!D1.isValid() || !D2.isValid()) return 0;
+    int r = D2.year() - D1.year();
+    const int k1 = D1.month() * 31 + D1.day();
+    const int k2 = D2.month() * 31 + D2.day();
+    if (D1 < D2 && k2 < k1) --r;
+    else if (D1 > D2 && k2 > k1) ++r;
+    return r;
+}
+
+QString RepetirCadena(const QString& texto, int count)
+{
+    return count <= 0 ? QString() : texto.repeated(count);
+}
+
+bool edad_permitida(const QDate& nacimiento, const QDate& hoy, int idNivel)
+{
+    if (idNivel != 4 && idNivel != 5) return true;
+    return DiffYears(nacimiento, hoy) <= 17;
+}
+
+QDate fecha_de_listas(const QString& dia, const QString& mes, const QString& ano)
+{
+    bool okd = false, okm = false, oka = false;
+    const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = ano.toInt(&oka);
+    if (!okd || !okm || !oka) return {};
+    return QDate(a, m, d);   // invalid for a day the month does not have
+}
+
+QStringList anos_nacimiento(const QDate& hoy)
+{
+    const int hasta = hoy.isValid() ? hoy.year() : QDate::currentDate().year();
+    QStringList l;
+    for (int y = 1960; y <= hasta; ++y) l << QString::number(y);
+    return l;
+}
+
+QString GenerarClave(int n)
+{
+    n = std::clamp(n, 2, 9);
+    qint64 base = 1;
+    for (int i = 1; i < n; ++i) base *= 10;
+    // [10^(n-1), 10^n): n digits, the first never 0.
+    const qint64 v = base + qint64(QRandomGenerator::system()->bounded(quint64(9 * base)));
+    return QString::number(v);
+}
+
+QString siguiente_matricula(db::Query& q)
+{
+    q.sql(QStringLiteral("SELECT MAX(matricula) AS ultimo FROM alumnos"));
+    q.open();
+    const qint64 ultimo = q.eof() || q.field("ultimo").isNull() ? 0 : q.field("ultimo").integer();
+    q.close();
+    return QString::number(ultimo <= 0 ? 1 : ultimo + 1);
+}
+
+std::optional<GrupoAlumno> lee_grupo(db::Query& q, const QString& idGrupo)
+{
+    q.sql(QStringLiteral("SELECT gr.idgrupos, gr.grupo, g.idgrados, g.descripcion AS grado, n.idniveles, "
+                         "n.descripcion AS nivel FROM grupos gr "
+                         "JOIN grados g ON gr.clave_grado = g.idgrados "
+                         "JOIN niveles n ON g.clave_nivel = n.idniveles WHERE gr.idgrupos = :id"));
+    q.param(":id", idGrupo);
+    q.open();
+    std::optional<GrupoAlumno> r;
+    if (!q.eof())
+        r = GrupoAlumno{q.field("idgrupos").str(), q.field("grupo").str(), q.field("idgrados").str(),
+                        q.field("grado").str(),    q.field("idniveles").str(), q.field("nivel").str()};
+    q.close();
+    return r;
+}
+
+QStringList autorizadores_beca(db::Query& q)
+{
+    q.sql(QStringLiteral("SELECT codigo FROM autorizadores_beca ORDER BY id"));
+    q.open();
+    QStringList l{QString()};
+    for (; !q.eof(); q.next()) l << q.field("codigo").str();
+    q.close();
+    return l;
+}

@@ -1,0 +1,85 @@
+#include "students/alumnos_fixture.h"
+#include "students/frm_alumnos.h"
+#include "students/referencias.h"
+
+using namespace testsupport;
+using namespace alumnostest;
+
+namespace {
+
+QString a20(const char* s) { return QString::fromLatin1(s).leftJustified(20, QLatin1Char(' ')); }
+
+// The expected texts were worked out by hand from the two banks' rules.
+TEST(ReferenciasAlumno, ThreeReferencesByTheBanksRule)
+{
+    struct Case { const char* banco; const char* homoclave; const char* matricula; QString r, l, u; };
+    const Case cases[] = {
+        {"BANCOMER", "TST", "1", a20("TST18"), a20("TST1L9"), a20("TST1U9")},
+        {"BANCOMER", "TST", "57", a20("TST577"), a20("TST57L1"), a20("TST57U1")},
+        {"BANCOMER", "tst", "0057", a20("TST577"), a20("TST57L1"), a20("TST57U1")},
+        {"BANCOMER", "TST", "1234", a20("TST12349"), a20("TST1234L0"), a20("TST1234U0")},
+        {"HSBC", "TST", "57", a20("TST577"), a20("TST57L1"), a20("TST57U1")},
+        {"SANTANDER", "TST", "1", "TST12", "TST1L4", "TST1U4"},
+        {"SANTANDER", "TST", "57", "TST571", "TST57L0", "TST57U0"},
+        {"SANTANDER", "tst", "57", "TST571", "TST57L0", "TST57U0"},
+        {"SANTANDER", "TST", "1234", "TST12345", "TST1234L4", "TST1234U4"},
+    };
+    for (const auto& c : cases) {
+        const ReferenciasAlumno r = referencias_alumno(c.banco, c.homoclave, c.matricula);
+        const std::string name = std::string(c.banco) + " " + c.homoclave + c.matricula;
+        EXPECT_EQ(r.referencia, c.r) << name;
+        EXPECT_EQ(r.libros, c.l) << name;
+        EXPECT_EQ(r.uniformes, c.u) << name;
+    }
+    EXPECT_EQ(base_referencia("mce", "007"), QStringLiteral("MCE7"));
+}
+
+class Referencias : public Escuela {};
+
+TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
+{
+    db::Query q(dm->CONEXION_COLEGIO);
+    auto r = referencias_alumno(q, "2026-2027", "TST", "57");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->referencia, a20("TST577")) << "TST's configuration names BANCOMER";
+    EXPECT_FALSE(referencias_alumno(q, "2030-2031", "TST", "57").has_value()) << "no row, no reference";
+    EXPECT_FALSE(completa_referencia(q, "2030-2031", "TST57L").has_value());
+
+    sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2030-2031', 'SANTANDER')"));
+    EXPECT_EQ(completa_referencia(q, "2030-2031", "TST57L").value_or("?"), QStringLiteral("TST57L0"));
+
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (57, 'X')"));
+    guarda_referencias(q, "57", *r);
+    EXPECT_EQ(uno("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
+              a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1")) << "the blanks are kept";
+}
+
+TEST_F(Referencias, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, referencia, referencia_libros, referencia_uniformes) VALUES"
+                       " (57, 'SIN REFERENCIAS', '', '', ''), (58, 'CON REFERENCIA', 'TST589', '', 'TST58U0')"));
+    f_alumnos->FormShow();
+    // Saved while the cycle had no configuration row: nothing to show.
+    sql(QStringLiteral("DELETE FROM configuracion_sistema"));
+    f_alumnos->consulta_alumno("57");
+    EXPECT_TRUE(f_alumnos->treferencia->text().isEmpty());
+    EXPECT_TRUE(f_alumnos->treferencia_libros->text().isEmpty());
+
+    // Once the row exists (now with SANTANDER), the load shows rebuilt references.
+    sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2026-2027', 'SANTANDER')"));
+    sesion.homoclave = QStringLiteral("tst");
+    f_alumnos->consulta_alumno("57");
+    EXPECT_EQ(f_alumnos->treferencia->text(), QStringLiteral("TST571"));
+    EXPECT_EQ(f_alumnos->treferencia_libros->text(), QStringLiteral("TST57L0"));
+    EXPECT_EQ(f_alumnos->treferencia_uniformes->text(), QStringLiteral("TST57U0"));
+    EXPECT_EQ(uno("SELECT referencia FROM alumnos WHERE matricula = 57"), "");
+
+    // A stored reference stays as stored though the bank changed; the empty one follows the new bank.
+    f_alumnos->consulta_alumno("58");
+    EXPECT_EQ(f_alumnos->treferencia->text(), QStringLiteral("TST589"));
+    EXPECT_EQ(f_alumnos->treferencia_libros->text(), QStringLiteral("TST58L") + QStringLiteral("9"))
+        << "SANTANDER rule for TST58L";
+    EXPECT_EQ(f_alumnos->treferencia_uniformes->text(), QStringLiteral("TST58U0"));
+}
+
+} // namespace
