@@ -1,6 +1,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
-#include "platform/ui/input_rules.h"
+#include "students/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -16,20 +16,10 @@ Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(640, 420);
     auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Busqueda de Maestros"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
-    auto* h = new QHBoxLayout;
-    h->addWidget(new QLabel(QStringLiteral("Descripción"), this));
-    tbusqueda = new QLineEdit(this);
-    tbusqueda->setObjectName(QStringLiteral("tbusqueda"));
-    ui::upperCase(tbusqueda);
-    h->addWidget(tbusqueda, 1);
-    bsalir = new QPushButton(QStringLiteral("Salir"), this);
-    bsalir->setObjectName(QStringLiteral("bsalir"));
-    bsalir->setAutoDefault(false);
-    h->addWidget(bsalir);
-    v->addLayout(h);
+    const EncabezadoBusqueda e = arma_encabezado_busqueda(this, v, QStringLiteral("Busqueda de Maestros"));
+    lblTitulo = e.titulo;
+    tbusqueda = e.busqueda;
+    bsalir = e.salir;
     grid1 = new ui::Grid(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setCols(6);

@@ -1,4 +1,6 @@
 #include "students/busqueda_catalogo.h"
+#include "platform/ui/input_rules.h"
+#include <QHBoxLayout>
 
 void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas)
 {
@@ -28,4 +30,24 @@ QString patron_contiene(const QString& texto)
     e.replace(QLatin1Char('%'), QLatin1String("\\%"));
     e.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + e + QLatin1Char('%');
+}
+
+EncabezadoBusqueda arma_encabezado_busqueda(QWidget* dialogo, QVBoxLayout* v, const QString& titulo)
+{
+    EncabezadoBusqueda e;
+    e.titulo = new QLabel(titulo, dialogo);
+    e.titulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(e.titulo);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral("Descripción"), dialogo));
+    e.busqueda = new QLineEdit(dialogo);
+    e.busqueda->setObjectName(QStringLiteral("tbusqueda"));
+    ui::upperCase(e.busqueda);
+    fila->addWidget(e.busqueda, 1);
+    e.salir = new QPushButton(QStringLiteral("Salir"), dialogo);
+    e.salir->setObjectName(QStringLiteral("bsalir"));
+    e.salir->setAutoDefault(false);
+    fila->addWidget(e.salir);
+    v->addLayout(fila);
+    return e;
 }

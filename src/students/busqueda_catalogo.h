@@ -3,6 +3,10 @@
 // and its filling, and the LIKE pattern of a typed piece of text.
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
@@ -16,3 +20,12 @@ void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& column
 void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila);
 // A LIKE pattern that finds the text anywhere, its own "%" and "_" taken literally.
 QString patron_contiene(const QString& texto);
+
+// The top of a search dialog: its title, then "Descripción" with the typed text
+// (upper case) and "Salir" on one row, added to v.
+struct EncabezadoBusqueda {
+    QLabel* titulo;
+    QLineEdit* busqueda;
+    QPushButton* salir;
+};
+EncabezadoBusqueda arma_encabezado_busqueda(QWidget* dialogo, QVBoxLayout* v, const QString& titulo);

@@ -1,7 +1,6 @@
 #include "students/frm_busqueda_alumnos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "platform/ui/input_rules.h"
 #include "students/busqueda_catalogo.h"
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -43,21 +42,10 @@ Tf_busqueda_alumnos::Tf_busqueda_alumnos(QWidget* parent) : QDialog(parent)
     resize(820, 520);
 
     auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Búsqueda General de Alumnos"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
-
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Descripción"), this));
-    tbusqueda = new QLineEdit(this);
-    tbusqueda->setObjectName(QStringLiteral("tbusqueda"));
-    ui::upperCase(tbusqueda);
-    fila->addWidget(tbusqueda, 1);
-    bsalir = new QPushButton(QStringLiteral("Salir"), this);
-    bsalir->setObjectName(QStringLiteral("bsalir"));
-    bsalir->setAutoDefault(false);
-    fila->addWidget(bsalir);
-    v->addLayout(fila);
+    const EncabezadoBusqueda e = arma_encabezado_busqueda(this, v, QStringLiteral("Búsqueda General de Alumnos"));
+    lblTitulo = e.titulo;
+    tbusqueda = e.busqueda;
+    bsalir = e.salir;
 
     grid_alumnos = new ui::Grid(this);
     grid_alumnos->setObjectName(QStringLiteral("grid_alumnos"));

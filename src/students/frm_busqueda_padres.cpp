@@ -1,6 +1,5 @@
 #include "students/frm_busqueda_padres.h"
 #include "core/conexiones.h"
-#include "platform/ui/input_rules.h"
 #include "students/busqueda_catalogo.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_padres.h"
@@ -24,20 +23,10 @@ Tf_busqueda_padres::Tf_busqueda_padres(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(720, 460);
     auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Búsqueda de Padres de Familia"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
-    auto* h = new QHBoxLayout;
-    h->addWidget(new QLabel(QStringLiteral("Descripción"), this));
-    tbusqueda = new QLineEdit(this);
-    tbusqueda->setObjectName(QStringLiteral("tbusqueda"));
-    ui::upperCase(tbusqueda);
-    h->addWidget(tbusqueda, 1);
-    bsalir = new QPushButton(QStringLiteral("Salir"), this);
-    bsalir->setObjectName(QStringLiteral("bsalir"));
-    bsalir->setAutoDefault(false);
-    h->addWidget(bsalir);
-    v->addLayout(h);
+    const EncabezadoBusqueda e = arma_encabezado_busqueda(this, v, QStringLiteral("   Búsqueda de Padres de Familia"));
+    lblTitulo = e.titulo;
+    tbusqueda = e.busqueda;
+    bsalir = e.salir;
     grid_padres = new ui::Grid(this);
     grid_padres->setObjectName(QStringLiteral("grid_padres"));
     prepara_busqueda(grid_padres, {{QStringLiteral("Id"), 60}, {QStringLiteral("Padre"), 300},
