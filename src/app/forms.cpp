@@ -2,9 +2,12 @@
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cob_recibos.h"
+#include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
 #include "billing/frm_cuotas_relacion_nivel.h"
 #include "billing/frm_mvtos.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "academics/frm_busqueda_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
@@ -75,6 +78,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_catalogo_fiscal, "Tf_catalogo_fiscal"); },
         [] { f_catalago_fiscal_busqueda = new Tf_catalago_fiscal_busqueda(f_menu_principal); },
         [] { screen(f_alum_doctos, "Tf_alum_doctos"); },
+        [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
+        [] { screen(F_cob_recibos, "TF_cob_recibos"); },
+        [] { screen(FConsultaR, "TFConsultaR"); },
     };
     return creators;
 }

@@ -233,6 +233,24 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     return out;
 }
 
+bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel)
+{
+    // Fee charges of the cycle made from the level's plan; the cashier's sales
+    // (cuota 0), payments (no charge, a reference as concept), surcharges ("0"),
+    // imported balances (their marker) and cafeteria months do not count.
+    db::Query q(c);
+    q.sql(QStringLiteral(
+        "SELECT m.idmov FROM movimientos_edocuenta m "
+        "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :ciclo AND m.ec_cargo <> 0 AND m.cuota <> 0 "
+        "AND m.ec_idconcepto IN (SELECT CAST(r.id_cuotas_concepto AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_spanish_ci "
+        "  FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+        "  WHERE r.id_nivel = :nivel AND r.ciclo_actual = :ciclo AND k.concepto NOT LIKE '%COMEDOR%') "
+        "LIMIT 1"));
+    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), nivel);
+    q.open();
+    return !q.eof();
+}
+
 SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges)
 {
@@ -247,19 +265,7 @@ SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QStr
     const qint64 nivel = q.field(QStringLiteral("id_nivel")).integer();
     if (charges.empty()) return SaveResult::NothingToSave;
 
-    // Fee charges of the cycle made from the level's plan; the cashier's sales
-    // (cuota 0), payments (no charge, a reference as concept), surcharges ("0"),
-    // imported balances (their marker) and cafeteria months do not count.
-    q.sql(QStringLiteral(
-        "SELECT m.idmov FROM movimientos_edocuenta m "
-        "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :ciclo AND m.ec_cargo <> 0 AND m.cuota <> 0 "
-        "AND m.ec_idconcepto IN (SELECT CAST(r.id_cuotas_concepto AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_spanish_ci "
-        "  FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
-        "  WHERE r.id_nivel = :nivel AND r.ciclo_actual = :ciclo AND k.concepto NOT LIKE '%COMEDOR%') "
-        "LIMIT 1"));
-    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":nivel"), nivel);
-    q.open();
-    if (!q.eof()) return SaveResult::AlreadyGenerated;
+    if (cargosYaGenerados(c, matricula, cycle, nivel)) return SaveResult::AlreadyGenerated;
 
     QString sql = QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "

@@ -86,6 +86,14 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                            const QDate& fechaInscripcion, const std::vector<PlanRow>& plan,
                            const QString& modoCobro);
 
+// Whether the ledger holds fee charges of the cycle written by a generation:
+// rows of the student and cycle that charge something, are not a non-fee sale
+// (cuota 0) and whose ec_idconcepto is a concept of the cycle's plan for the
+// level `nivel`, other than the cafeteria. Payments, surcharges, imported
+// balances, cafeteria months and sales do not count. The one test of both the
+// statement screen (stored view or generation) and the save.
+bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel);
+
 enum class SaveResult {
     Saved,
     NoSuchStudent,      // no alumnos row with this matricula

@@ -88,11 +88,9 @@ Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNive
     return r;
 }
 
-int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
-                      const QStringList& entregados, bool reemplaza)
+int escribe_entregados(db::Query& q, const QString& matricula, const QString& idNivel,
+                       const QStringList& entregados, bool reemplaza)
 {
-    db::Transaction tx(conn);
-    db::Query q(conn);
     if (reemplaza) {
         q.sql(QStringLiteral("DELETE FROM documentos_alumnos WHERE matricula_al = :m"));
         q.param(":m", matricula);
@@ -108,6 +106,15 @@ int guarda_entregados(db::Connection& conn, const QString& matricula, const QStr
         q.param(":n", idNivel);
         escritos += int(q.exec());
     }
+    return escritos;
+}
+
+int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
+                      const QStringList& entregados, bool reemplaza)
+{
+    db::Transaction tx(conn);
+    db::Query q(conn);
+    const int escritos = escribe_entregados(q, matricula, idNivel, entregados, reemplaza);
     tx.commit();
     return escritos;
 }

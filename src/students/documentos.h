@@ -41,5 +41,9 @@ Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNive
 // description the level no longer requires is skipped. Returns the rows written.
 int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
                       const QStringList& entregados, bool reemplaza);
+// The same rows written through q inside the caller's transaction (the
+// student saves hold them in theirs). Returns the rows written.
+int escribe_entregados(db::Query& q, const QString& matricula, const QString& idNivel,
+                       const QStringList& entregados, bool reemplaza);
 
 } // namespace documentos

@@ -1,6 +1,7 @@
 #include "students/frm_alumnos.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/configuracion.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "core/permisos.h"
+#include "students/actualiza_alumno.h"
+#include "students/alta_alumno.h"
 #include "students/controles_catalogo.h"
 #include "students/documentos.h"
 #include "students/frm_busqueda_alumnos.h"
@@ -743,10 +747,147 @@ void Tf_alumnos::bnuevoClick()
 
 void Tf_alumnos::bsalirClick() { close(); }
 
-// The saves, the sheet, the CURP look-up and the mailbox creation come with
-// their own rules.
-void Tf_alumnos::bguardarClick() {}
-void Tf_alumnos::bactualizarClick() {}
+// ---- Saves ----
+
+namespace {
+
+// What the form shows, as the save rules take it.
+CapturaAlumno captura(const Tf_alumnos& f)
+{
+    CapturaAlumno c;
+    c.matricula = f.tmatricula->text();
+    c.apellidop = f.tapellidop->text();
+    c.apellidom = f.tapellidom->text();
+    c.nombres = f.tnombre->text();
+    c.curp = f.tcurp->text();
+    c.dia = f.Combodia->currentText();
+    c.mes = f.Combomes->currentText();
+    c.ano = f.Comboano->currentText();
+    c.sexo = f.ComboSexo->currentText();
+    c.ciudad_nacimiento = f.Combociudad_nacimiento->currentText();
+    c.grupo = f.tgrupo->text();
+    c.nivel = f.tnivel->text();
+    c.id_grado = f.id_grado;
+    c.id_nivel = f.id_nivel;
+    c.ciclo_escolar = f.Combociclo_escolar->currentText();
+    c.ciclo_reinscripcion = f.Combociclo_reinscripcion->currentText();
+    c.tipo_insc = f.Combotipo_inscripcion->currentText();
+    c.status = f.ComboEstatus->currentText();
+    c.beca_sep = f.Combobeca->currentText();
+    c.descuento_beca = f.tdescuento_beca->text();
+    c.autoriza = f.Comboautoriza->currentText();
+    c.descuento_empresa = f.tdescuento_empresa->text();
+    c.descripcion = f.Memodescripcion->toPlainText();
+    c.beca_inscripcion = f.Checkbeca_inscripcion->isChecked();
+    c.id_padre = f.tid_padre->text();
+    c.estancia = f.checkestancia->isChecked();
+    c.comedor = f.CheckComedor->isChecked();
+    c.dias_recargos = f.combodias_recargos->currentText();
+    c.esc_procedencia = f.tescuela_procedencia->text();
+    c.esc_publica = f.Comboescuela_publica->currentText();
+    c.ult_promedio = f.tpromedio_anterior->text();
+    c.fecha_inscripcion = f.Datealumnos->date();
+    c.fecha_reinscripcion = f.Datereinscripcion->date();
+    c.observaciones = f.Memoobservaciones->toPlainText();
+    c.factura = f.Combofactura->currentText();
+    c.cliente_fiscal = f.tcliente_fiscal->text();
+    c.pass_fact = f.tPassFact->text();
+    c.folio_reloj = f.tfolio_reloj_checador->text();
+    for (int i = 0; i < f.ListBox2->count(); ++i) c.entregados << f.ListBox2->item(i)->text();
+    c.ahorro = f.checkahorro->isChecked();
+    c.banco_ahorro = f.Comboahorro->currentText();
+    c.clabe_ahorro = f.tahorroclabe->text();
+    c.titular_ahorro = f.ttitular_cuenta->text();
+    c.referencia = f.treferencia->text();
+    c.referencia_libros = f.treferencia_libros->text();
+    c.referencia_uniformes = f.treferencia_uniformes->text();
+    return c;
+}
+
+ContextoGuardado contexto()
+{
+    return {sesion.id_usuario, sesion.ciclo_escolar, sesion.homoclave, sesion.fecha_sistema};
+}
+
+} // namespace
+
+void Tf_alumnos::muestraRechazo(const Rechazo& r)
+{
+    if (r.activa_cliente_fiscal) {
+        tcliente_fiscal->setEnabled(true);
+        colorea_campo(tcliente_fiscal, true);
+    }
+    if (r.pagina < 0) {
+        ui::error(r.texto, kTitulo);
+        return;
+    }
+    rechaza(r.texto, r.pagina, r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco));
+}
+
+void Tf_alumnos::bguardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+        pagealumnos->setCurrentIndex(pPersonales);
+        tmatricula->setFocus();
+        return;
+    }
+    CapturaAlumno c = captura(*this);
+    c.id_grupo = id_grupook;
+    const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, c, contexto());
+    if (r.rechazo) return muestraRechazo(*r.rechazo);
+
+    const AltaHecha& a = r.alta;
+    id_grado = a.id_grado;
+    id_nivel = a.id_nivel;
+    {
+        const Bloqueo b(this);
+        treferencia->setText(a.referencias.referencia);
+        treferencia_libros->setText(a.referencias.libros);
+        treferencia_uniformes->setText(a.referencias.uniformes);
+        tmatricula->setText(a.matricula);
+        thermanos->setText(a.hermanos);
+    }
+    matricula_alumno = a.matricula;
+    generacorreo();
+    dm->log(kTitulo, a.matricula, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Alumno Registrado Éxito"), kTitulo);
+    for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
+    pagealumnos->setCurrentIndex(pPersonales);
+    tmatricula->setEnabled(false);
+    colorea_campo(tmatricula, false);
+    activabotones();
+}
+
+void Tf_alumnos::bactualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    CapturaAlumno c = captura(*this);
+    c.id_grupo = id_grupo;
+    const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contexto());
+    if (r.rechazo) return muestraRechazo(*r.rechazo);
+
+    const ActualizacionHecha& h = r.hecha;
+    id_grado = h.id_grado;
+    id_nivel = h.id_nivel;
+    if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
+    // The clinical history has no page of its own yet; nothing to save there.
+    {
+        const Bloqueo b(this);
+        thermanos->setText(h.hermanos);
+        TPass->setText(Combofactura->currentText() == QLatin1String("SI") ? tPassFact->text() : QString());
+    }
+    dm->log(kTitulo, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), kTitulo);
+    pagealumnos->setCurrentIndex(pPersonales);
+
+    if (h.genera_edo_cuenta && f_movimientos_estado_de_cuenta && !f_movimientos_estado_de_cuenta->isVisible()) {
+        modulo = QStringLiteral("genera_edo_cuenta");
+        // The request word goes whatever the statement screen does.
+        const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
+        ui::showModal(*f_movimientos_estado_de_cuenta);
+    }
+}
+
 void Tf_alumnos::bimprimirClick() {}
 void Tf_alumnos::btnBuscarClick() {}
 void Tf_alumnos::bcrear_correoClick() {}

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+struct Rechazo;
+
 class Tf_alumnos : public QDialog {
     Q_OBJECT
 public:
@@ -170,6 +172,8 @@ private:
     void llenaAnos();
     // Shows a refusal (title "Alumnos", error icon) on a page, focusing a control.
     void rechaza(const QString& texto, int pagina, QWidget* foco);
+    // A refusal of the save rules, shown as rechaza does.
+    void muestraRechazo(const Rechazo& r);
     void botonesDocumentos();
     int anoLista_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "students/frm_alumnos.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,98 @@ protected:
     // Statements on the group database.
     static void grupo(const QString& text) { ejecuta(dm->CONEXION_KVR, text); }
     testsupport::MessageRecorder msgs;
+};
+
+// The student saves: two families (3 and 4), a fiscal customer, documents of
+// level 2, a fee plan of levels 2 and 4 (level 2 also in 2027-2028, at
+// another price) and a second grade of level 2 (grade 6, group 7). The form is
+// shown fresh; helpers fill it as a person would before "Guardar".
+class GuardadoAlumno : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        sql(QStringLiteral(
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (6, 'SEGUNDO', 2, '1', '0');"
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (7, 'A', 6);"
+            "INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus, pass_fweb) VALUES"
+            " (3, 'PEDRO GARCIA', 'LUCIA LOPEZ', '0', 'Ninguno', '778899'),"
+            " (4, 'JUAN RUIZ', 'ROSA DIAZ', '1', 'Activo', '');"
+            "INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (1, 'ZETA SA', 'ZZZ010101AAA');"
+            "INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 2), (2, 'CURP', 2), (3, 'ACTA', 4);"
+            "INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCION'), (2, 'MENSUALIDAD SEPTIEMBRE'),"
+            " (3, 'MENSUALIDAD OCTUBRE');"
+            "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) VALUES"
+            " (1, 2, 3000, '2026-2027'), (2, 2, 2000, '2026-2027'), (3, 2, 2000, '2026-2027'),"
+            " (2, 2, 2500, '2027-2028'), (1, 4, 4000, '2026-2027')"));
+        f_alumnos->modulo.clear();
+        f_alumnos->FormShow();
+    }
+    void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_historial")); }
+
+    // Makes every later history insert fail, to see that a save leaves nothing half-written.
+    static void fallaHistorial()
+    {
+        sql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE INSERT ON historial_insc FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
+    }
+    static void nacimiento(const char* d, const char* m, const char* a)
+    {
+        f_alumnos->Combodia->setCurrentIndex(f_alumnos->Combodia->findText(QLatin1String(d)));
+        f_alumnos->Combomes->setCurrentIndex(f_alumnos->Combomes->findText(QLatin1String(m)));
+        f_alumnos->Comboano->setCurrentIndex(f_alumnos->Comboano->findText(QLatin1String(a)));
+    }
+    // The group as the group pick leaves it.
+    static void grupo(const char* id, const char* grupo, const char* grado, const char* nivel)
+    {
+        f_alumnos->id_grupo = f_alumnos->id_grupook = QLatin1String(id);
+        f_alumnos->tgrupo->setText(QLatin1String(grupo));
+        f_alumnos->tgrado->setText(QLatin1String(grado));
+        f_alumnos->tnivel->setText(QString::fromUtf8(nivel));
+    }
+    // A complete new student of level 2 in family 3, with one delivered document.
+    static void llenaNuevo(const char* curp = "GALA150305MSRRPNA1")
+    {
+        Tf_alumnos* f = f_alumnos;
+        f->tapellidop->setText(QStringLiteral("GARCIA"));
+        f->tapellidom->setText(QStringLiteral("LOPEZ"));
+        f->tnombre->setText(QStringLiteral("ANA"));
+        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QStringLiteral("Femenino")));
+        f->Combociudad_nacimiento->setCurrentIndex(f->Combociudad_nacimiento->findText(QStringLiteral("SONORA")));
+        f->tcurp->setText(QLatin1String(curp));
+        nacimiento("05", "03", "2015");
+        grupo("2", "A", "PRIMERO", "PRIMARIA");
+        f->tid_padre->setText(QStringLiteral("3"));
+        f->llenadocumentos();
+        f->ListBox1->setCurrentRow(0);
+        f->enviadocumento();   // "ACTA" delivered
+    }
+    // A column of one student.
+    static QString alumno(int matricula, const char* columna)
+    {
+        return uno(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2")
+                       .arg(QLatin1String(columna))
+                       .arg(matricula));
+    }
+    static QString familia(int id, const char* columna)
+    {
+        return uno(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(columna)).arg(id));
+    }
+    // The student's history rows, "status|fecha|id_usuario|ciclo" in order.
+    static QStringList historial(int matricula)
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql(QStringLiteral("SELECT status, fecha, id_usuario, ciclo_escolar FROM historial_insc "
+                             "WHERE matricula_alumno = :m ORDER BY id"));
+        q.param(":m", matricula);
+        q.open();
+        QStringList l;
+        for (; !q.eof(); q.next())
+            l << QStringList{q.field("status").str(), q.field("fecha").str(), q.field("id_usuario").str(),
+                             q.field("ciclo_escolar").str()}
+                     .join(QLatin1Char('|'));
+        return l;
+    }
 };
 
 } // namespace alumnostest

@@ -1,0 +1,168 @@
+// Receipts: the save of one receipt (rules level, guardaRecibo: student lock,
+// due-order check, receipt number, receipt lines, payment rows and AplicaSaldo
+// in one transaction) by one cashier and by 4 cashiers at once on one school,
+// each on its own connection; then the receipt look-up's full list over
+// 100,000 receipts (its one statement, and the statement plus filling the
+// grid). Prints medians and receipts per second. Starts its own private
+// database server, as the tests do.
+//
+// Run: build/bench/bench_recibos [receipts per cashier] [receipts in the look-up]
+#include "billing/frm_ConsultaR.h"
+#include "billing/recibos.h"
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double pct(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+db::ConnectionParams escuela() { return testsupport::TestServer::instance().params(QStringLiteral("aulario_TST")); }
+
+// Students first..first+n-1, each with `charges` monthly charges of 1,000.00.
+void alumnos(int first, int n, int charges)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral(
+                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) "
+                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_%1_to_%2;"
+                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+                   "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_%1_to_%2 a, seq_1_to_%3 c;")
+                   .arg(first)
+                   .arg(first + n - 1)
+                   .arg(charges),
+               QStringLiteral("aulario_TST"));
+}
+
+struct Cajero {
+    std::vector<qint64> matriculas;
+    int receipts = 0;
+    std::vector<double> latencies;
+    int refused = 0;
+};
+
+// Pays the first open charge of each of its students in turn, `receipts` times.
+void cobra(Cajero* c)
+{
+    db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    conn.setParams(escuela());
+    db::Query q(conn);
+    for (int i = 0; i < c->receipts; ++i) {
+        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        // What the cashier's list shows (not timed: the screen reads it when the student is loaded).
+        q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
+                             "ec_matricula = :m AND ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+        q.param(":m", m).open();
+        if (q.eof()) continue;
+        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+                      q.field("diferencia").money(), q.field("idmov").integer()};
+        q.close();
+        const Clock::time_point t0 = Clock::now();
+        try {
+            const ReciboGuardado g = guardaRecibo(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
+            if (g.estado != ReciboGuardado::Estado::Guardado) ++c->refused;
+        } catch (const db::Error& e) {
+            std::fprintf(stderr, "receipt failed: %s\n", e.what());
+            ++c->refused;
+        }
+        c->latencies.push_back(ms(Clock::now() - t0));
+    }
+}
+
+void corre(const char* titulo, int cashiers, int perCashier, int firstStudent)
+{
+    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    for (int k = 0; k < cashiers; ++k) {
+        cajeros[size_t(k)].receipts = perCashier;
+        for (int s = 0; s < 50; ++s) cajeros[size_t(k)].matriculas.push_back(firstStudent + k * 50 + s);
+    }
+    const Clock::time_point t0 = Clock::now();
+    std::vector<std::thread> hilos;
+    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (std::thread& h : hilos) h.join();
+    const double total = ms(Clock::now() - t0);
+    std::vector<double> all;
+    int refused = 0;
+    for (const Cajero& c : cajeros) {
+        all.insert(all.end(), c.latencies.begin(), c.latencies.end());
+        refused += c.refused;
+    }
+    std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titulo,
+                cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int perCashier = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int lookup = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
+               QStringLiteral("aulario_TST"));
+    // 12 charges per student: enough for every receipt of the runs below.
+    const int charges = std::max(12, perCashier / 50 + 2);
+    alumnos(1, 250, charges);
+
+    corre("save, one cashier", 1, perCashier, 1);
+    corre("save, 4 cashiers at once", 4, perCashier, 51);
+
+    // The look-up over `lookup` receipts of 2 payment rows each, among the
+    // charges of 2,000 students.
+    server.resetData();
+    alumnos(1, 2000, 10);
+    server.sql(QStringLiteral(
+                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+                   "fecha_aux_recargos, ec_abono, num_recibo, status) "
+                   "SELECT 1 + r.seq %% 2000, 'EFECTIVO', CONCAT('PAGO CONCEPTO ', p.seq), '2026-2027', "
+                   "'2026-01-01' + INTERVAL r.seq %% 300 DAY, '2026-01-01' + INTERVAL r.seq %% 300 DAY, 500, r.seq, "
+                   "IF(r.seq %% 50 = 0, 'C', '0') FROM seq_1_to_%1 r, seq_1_to_2 p;"
+                   "ANALYZE TABLE movimientos_edocuenta;")
+                   .arg(lookup)
+                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
+               QStringLiteral("aulario_TST"));
+
+    db::Connection conn(QStringLiteral("consulta"), db::OnLostConnection::Report);
+    conn.setParams(escuela());
+    db::Query q(conn);
+    ui::Grid grid;
+    grid.setCols(9);
+    std::vector<double> stmt, fill;
+    int rows = 0;
+    for (int i = 0; i < 7; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        q.sql(sentenciaListaRecibos());
+        q.param(":hoy", QDate::currentDate()).open();
+        const Clock::time_point t1 = Clock::now();
+        llenaListaRecibos(grid, q, true);
+        const Clock::time_point t2 = Clock::now();
+        rows = q.rowCount();
+        q.close();
+        stmt.push_back(ms(t1 - t0));
+        fill.push_back(ms(t2 - t0));
+    }
+    std::printf("look-up, %d receipts listed:  statement median %.0f ms, statement + grid median %.0f ms\n", rows,
+                pct(stmt, 0.5), pct(fill, 0.5));
+    return 0;
+}

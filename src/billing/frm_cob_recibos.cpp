@@ -1,0 +1,616 @@
+#include "billing/frm_cob_recibos.h"
+#include "billing/ledger_rules.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/report/format.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "reports/rpt_recibo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TF_cob_recibos* F_cob_recibos = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Cobranza - Recibo");
+const QString kSinCuotas = QStringLiteral("No se han generado cuotas a este alumno");
+const QColor kTomado = QColor(0x90, 0xEE, 0x90);
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(soloLectura);
+    return e;
+}
+
+ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
+{
+    auto* g = new ui::Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setCols(int(headers.size()));
+    g->setHeaders(headers);
+    return g;
+}
+
+QFrame* panel(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(f);
+    if (!caption.isEmpty()) v->addWidget(new QLabel(caption, f));
+    v->addWidget(content);
+    f->hide();
+    return f;
+}
+
+void rightAlign(ui::Grid* g, int col, int row)
+{
+    if (QTableWidgetItem* it = g->item(row - g->fixedRows(), col)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace
+
+TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_cob_recibos"));
+    setWindowTitle(QStringLiteral("Cobranza Recibo"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    ERecibo = edit(this, "ERecibo", true);
+    Ematricula = edit(this, "Ematricula");
+    ui::digitsOnly(Ematricula);
+    bbuscar = boton(this, "bbuscar", QStringLiteral("..."));
+    bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    ENombre = edit(this, "ENombre", true);
+    Egrupo = edit(this, "Egrupo", true);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setEnabled(false);
+    EPago = edit(this, "EPago", true);
+    EPago->setText(QStringLiteral("Efectivo"));
+    txtreferencia = edit(this, "txtreferencia");
+    rbcuota = new QRadioButton(QStringLiteral("Cuota"), this);
+    rbcuota->setObjectName(QStringLiteral("rbcuota"));
+    rbnocuota = new QRadioButton(QStringLiteral("No Cuota"), this);
+    rbnocuota->setObjectName(QStringLiteral("rbnocuota"));
+    g->addWidget(new QLabel(QStringLiteral("Recibo"), this), 0, 0);
+    g->addWidget(ERecibo, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 0, 2);
+    g->addWidget(DateTimePicker1, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Matrícula"), this), 1, 0);
+    g->addWidget(Ematricula, 1, 1);
+    g->addWidget(bbuscar, 1, 2);
+    g->addWidget(ENombre, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Grupo"), this), 2, 0);
+    g->addWidget(Egrupo, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Pago"), this), 3, 0);
+    g->addWidget(EPago, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
+    g->addWidget(txtreferencia, 3, 3);
+    auto* tipoBox = new QHBoxLayout;
+    tipoBox->addWidget(new QLabel(QStringLiteral("Tipo de Cobro"), this));
+    tipoBox->addWidget(rbcuota);
+    tipoBox->addWidget(rbnocuota);
+    g->addLayout(tipoBox, 4, 0, 1, 4);
+    v->addLayout(g);
+
+    StringGrid1 = grid(this, "StringGrid1",
+                       {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+                        QStringLiteral("Saldo"), QStringLiteral("Cuota"), QStringLiteral("idmov")});
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1->hideCol(cIdmov);
+    v->addWidget(StringGrid1);
+
+    minigrid = grid(this, "minigrid",
+                    {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
+                     QStringLiteral("Sel"), QStringLiteral("idmov")});
+    minigrid->hideCol(mIdmov);
+    CPanel1 = panel(this, "CPanel1", minigrid);
+    v->addWidget(CPanel1);
+    lbExtra = grid(this, "lbExtra",
+                   {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
+    CPanel3 = panel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
+    v->addWidget(CPanel3);
+    Eabono = edit(this, "Eabono");
+    ui::amountOnly(Eabono);
+    CPanel2 = panel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
+    v->addWidget(CPanel2);
+
+    auto* t = new QHBoxLayout;
+    for (const QString& hint : {QStringLiteral("[F6] = Borra Último Registro"), QStringLiteral("[F3] = Buscar Alumno"),
+                                QStringLiteral("[F10] = Agregar Extras")})
+        t->addWidget(new QLabel(hint, this));
+    t->addStretch();
+    t->addWidget(new QLabel(QStringLiteral("Total"), this));
+    Etotal = edit(this, "Etotal", true);
+    Etotal->setAlignment(Qt::AlignRight);
+    t->addWidget(Etotal);
+    v->addLayout(t);
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnImprimir = boton(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Nuevo"));
+    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnImprimir, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(bbuscar, &QPushButton::clicked, this, &TF_cob_recibos::bbuscarClick);
+    connect(Ematricula, &QLineEdit::returnPressed, this, &TF_cob_recibos::EmatriculaKeyUp);
+    connect(minigrid, &ui::Grid::rowChosen, this, &TF_cob_recibos::minigridDblClickCell);
+    connect(lbExtra, &ui::Grid::rowChosen, this, &TF_cob_recibos::lbExtraDblClickCell);
+    connect(StringGrid1, &ui::Grid::rowChosen, this, &TF_cob_recibos::StringGrid1ClickCell);
+    connect(StringGrid1, &QTableWidget::cellClicked, this,
+            [this](int r, int c) { StringGrid1ClickCell(c, r + StringGrid1->fixedRows()); });
+    connect(Eabono, &QLineEdit::returnPressed, this, &TF_cob_recibos::EabonoKeyPress);
+    connect(rbcuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbcuotaClick);
+    connect(rbnocuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbnocuotaClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &TF_cob_recibos::btnGuardarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &TF_cob_recibos::btnImprimirClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &TF_cob_recibos::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &TF_cob_recibos::btnSalirClick);
+    for (QObject* o : std::initializer_list<QObject*>{Ematricula, StringGrid1, minigrid, lbExtra, Eabono})
+        o->installEventFilter(this);
+}
+
+void TF_cob_recibos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TF_cob_recibos::done(int r)
+{
+    FormCloseQuery();
+    QDialog::done(r);
+}
+
+bool TF_cob_recibos::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QDialog::eventFilter(o, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool press = e->type() == QEvent::KeyPress;
+    if (o == Ematricula && press && k->key() == Qt::Key_F3) {
+        bbuscarClick();
+        return true;
+    }
+    if ((o == minigrid || o == lbExtra || o == Eabono) && press && k->key() == Qt::Key_Escape) {
+        // Esc closes the list or the box, never the screen.
+        (o == minigrid ? CPanel1 : o == lbExtra ? CPanel3 : CPanel2)->hide();
+        StringGrid1->setFocus();
+        return true;
+    }
+    if (o == StringGrid1 && !press && (k->key() == Qt::Key_F6 || k->key() == Qt::Key_F10)) {
+        StringGrid1KeyUp(k->key());
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_cob_recibos::FormShow()
+{
+    // Nothing is kept from an earlier visit.
+    ult_recibo = 0;
+    LimpiaForm();
+}
+
+void TF_cob_recibos::limpiaLineas()
+{
+    StringGrid1->clearRows();
+    StringGrid1->setRows(2);
+    for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, 1, QString());
+    for (int r = 1; r < minigrid->rows(); ++r) marcaCargo(r, false);
+    CPanel1->hide();
+    CPanel2->hide();
+    CPanel3->hide();
+    Etotal->clear();
+}
+
+void TF_cob_recibos::LimpiaForm()
+{
+    limpiaLineas();
+    StringGrid1->setEnabled(false);
+    Ematricula->clear();
+    ENombre->clear();
+    Egrupo->clear();
+    ERecibo->setText(QString::number(folio_recibo()));
+    minigrid->clearRows();
+    lbExtra->clearRows();
+    Ematricula->setEnabled(true);
+    bbuscar->setEnabled(true);
+    DateTimePicker1->setDate(sesion.fecha_sistema);
+    txtreferencia->clear();
+    txtreferencia->setEnabled(true);
+    {
+        const QSignalBlocker b1(rbcuota), b2(rbnocuota);
+        rbcuota->setChecked(true);
+    }
+    tipo_ = TipoCobro::Cuota;
+    btnImprimir->setEnabled(false);
+    btnGuardar->setEnabled(false);
+    Ematricula->setFocus();
+}
+
+void TF_cob_recibos::btnLimpiarClick()
+{
+    LimpiaForm();
+    btnGuardar->setEnabled(false);
+}
+
+void TF_cob_recibos::bbuscarClick()
+{
+    if (!bbuscar->isEnabled()) return;
+    const QString m = busca_alumno();
+    if (f_busqueda_alumnos->salir || m.isEmpty()) return;
+    Ematricula->setText(m);
+    cargaAlumno();
+    if (StringGrid1->isEnabled()) abreSelector();
+}
+
+void TF_cob_recibos::EmatriculaKeyUp()
+{
+    if (Ematricula->text().trimmed().isEmpty()) return;
+    cargaAlumno();
+}
+
+void TF_cob_recibos::cargaAlumno()
+{
+    const QString m = Ematricula->text().trimmed();
+    if (alumno_de_baja(m)) {
+        ui::error(QStringLiteral("Alumno se encuentra dado de baja."));
+        Ematricula->setFocus();
+        return;
+    }
+    ENombre->setText(nombre_alumno(m));
+    Egrupo->setText(grado_grupo_alumno(m));
+    if (!tiene_adeudo(m)) {
+        ui::error(kSinCuotas);
+        StringGrid1->setEnabled(false);
+        LimpiaForm();
+        Ematricula->setFocus();
+        return;
+    }
+    limpiaLineas();
+    llenaMiniGrid();
+    llenaCP_Extra();
+    StringGrid1->setEnabled(true);
+    if (QTableWidgetItem* it = StringGrid1->item(0, cId)) it->setToolTip(QStringLiteral("Click: Dar Click para Seleccionar"));
+    StringGrid1->setFocus();
+    StringGrid1->setCurrentCell(0, cId);
+}
+
+void TF_cob_recibos::llenaMiniGrid()
+{
+    minigrid->clearRows();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_cargo, diferencia FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ")
+          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenVencimiento));
+    q.param(":m", Ematricula->text().trimmed()).open();
+    const bool vacio = q.eof();
+    for (; !q.eof(); q.next()) {
+        const int r = minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                                        textoMonto(q.field("ec_cargo").money()), textoMonto(q.field("diferencia").money()),
+                                        QString(), q.field("idmov").str()});
+        rightAlign(minigrid, mCargo, r);
+        rightAlign(minigrid, mDiferencia, r);
+    }
+    q.close();
+    if (vacio) ui::error(kSinCuotas);
+}
+
+void TF_cob_recibos::llenaCP_Extra()
+{
+    lbExtra->clearRows();
+    const QStringList nivel = datos_alumno(Ematricula->text().trimmed(), {QStringLiteral("id_nivel")});
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, c.concepto, r.precio, r.es_cuota "
+                         "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto c ON c.id = r.id_cuotas_concepto "
+                         "WHERE r.es_cuota = 'NO' AND r.id_nivel = :nivel ORDER BY r.id_cuotas_concepto, r.id"));
+    q.param(":nivel", nivel.isEmpty() ? db::Value() : db::Value(nivel.first())).open();
+    const bool vacio = q.eof();
+    for (; !q.eof(); q.next()) {
+        const int r = lbExtra->addRow({q.field("id_cuotas_concepto").str(), q.field("concepto").str(),
+                                       textoMonto(q.field("precio").money()), q.field("es_cuota").str()});
+        lbExtra->item(r - 1, 0)->setBackground(Qt::red);
+        rightAlign(lbExtra, 2, r);
+    }
+    q.close();
+    if (vacio) ui::error(QStringLiteral("No se han generado otros conceptos"));
+}
+
+void TF_cob_recibos::marcaCargo(int row, bool tomado)
+{
+    minigrid->setCell(mSel, row, tomado ? QStringLiteral("Si") : QString());
+    for (int c = 0; c < minigrid->cols(); ++c)
+        if (QTableWidgetItem* it = minigrid->item(row - 1, c)) it->setBackground(tomado ? QBrush(kTomado) : QBrush(Qt::white));
+}
+
+void TF_cob_recibos::abreSelector()
+{
+    if (tipo_ == TipoCobro::Cuota) {
+        CPanel3->hide();
+        CPanel1->show();
+        minigrid->setFocus();
+    } else {
+        CPanel1->hide();
+        CPanel3->show();
+        lbExtra->setFocus();
+    }
+}
+
+void TF_cob_recibos::StringGrid1ClickCell(int col, int row)
+{
+    if (!StringGrid1->isEnabled()) return;
+    const int last = ultimaLinea();
+    const bool entrada = row == last && montoCelda(StringGrid1->cell(cAbono, last)) == montoCelda(StringGrid1->cell(cCargo, last));
+    if (col == cId && entrada) {
+        abreSelector();
+        return;
+    }
+    CPanel1->hide();
+    if (col == cAbono && row == last) ActivaPanel2();
+}
+
+void TF_cob_recibos::minigridDblClickCell(int, int row)
+{
+    const int last = ultimaLinea();
+    // Charges go on the empty entry line of a fee receipt only.
+    if (tipo_ != TipoCobro::Cuota || !StringGrid1->cell(cId, last).isEmpty()) return;
+    std::vector<bool> tomados;
+    for (int r = 1; r < minigrid->rows(); ++r) tomados.push_back(minigrid->cell(mSel, r) == QLatin1String("Si"));
+    if (!puedeTomarCargo(tomados, row - 1)) return;
+    StringGrid1->setCell(cId, last, minigrid->cell(mId, row));
+    StringGrid1->setCell(cConcepto, last, minigrid->cell(mConcepto, row));
+    StringGrid1->setCell(cCargo, last, minigrid->cell(mDiferencia, row));
+    StringGrid1->setCell(cAbono, last, QString());
+    StringGrid1->setCell(cSaldo, last, minigrid->cell(mDiferencia, row));
+    StringGrid1->setCell(cCuota, last, QString());
+    StringGrid1->setCell(cIdmov, last, minigrid->cell(mIdmov, row));
+    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
+    marcaCargo(row, true);
+    recalculaTotal();
+    CPanel1->hide();
+    StringGrid1->setFocus();
+    StringGrid1->setCurrentCell(last - 1, cAbono);
+}
+
+void TF_cob_recibos::lbExtraDblClickCell(int, int row)
+{
+    const int last = ultimaLinea();
+    if (tipo_ != TipoCobro::NoCuota || !StringGrid1->cell(cId, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
+    StringGrid1->setCell(cId, last, lbExtra->cell(0, row));
+    StringGrid1->setCell(cConcepto, last, lbExtra->cell(1, row));
+    StringGrid1->setCell(cCargo, last, lbExtra->cell(2, row));
+    StringGrid1->setCell(cCuota, last, lbExtra->cell(3, row));
+    StringGrid1->setCell(cIdmov, last, QString());
+    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
+    CPanel3->hide();
+    StringGrid1->setFocus();
+    StringGrid1->setCurrentCell(last - 1, cAbono);
+}
+
+void TF_cob_recibos::ActivaPanel2()
+{
+    const int last = ultimaLinea();
+    if (StringGrid1->cell(cId, last).isEmpty()) return;
+    Eabono->setText(textoMonto(montoCelda(StringGrid1->cell(cCargo, last))));
+    CPanel2->show();
+    Eabono->setFocus();
+    Eabono->selectAll();
+}
+
+void TF_cob_recibos::EabonoKeyPress()
+{
+    const int last = ultimaLinea();
+    if (StringGrid1->cell(cId, last).isEmpty()) {
+        CPanel2->hide();
+        return;
+    }
+    const Money cargo = montoCelda(StringGrid1->cell(cCargo, last));
+    const Money abono = montoCelda(Eabono->text());
+    StringGrid1->setCell(cAbono, last, textoMonto(abono));
+    recalculaTotal();
+    CPanel2->hide();
+    btnGuardar->setEnabled(true);
+    StringGrid1->setCell(cSaldo, last, textoMonto(cargo - abono));
+    switch (clasificaAbono(cargo, abono)) {
+    case ResultadoAbono::Completo: {
+        StringGrid1->setCell(cConcepto, last, sinAbono(StringGrid1->cell(cConcepto, last)));
+        const int nueva = StringGrid1->addRow();
+        for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, nueva, QString());
+        StringGrid1->setFocus();
+        StringGrid1->setCurrentCell(nueva - 1, cId);
+        break;
+    }
+    case ResultadoAbono::Parcial:
+        StringGrid1->setCell(cConcepto, last, conAbono(StringGrid1->cell(cConcepto, last)));
+        StringGrid1->setFocus();
+        break;
+    case ResultadoAbono::Excede:
+        StringGrid1->setCell(cAbono, last, textoMonto(Money()));
+        StringGrid1->setCell(cSaldo, last, textoMonto(cargo));
+        recalculaTotal();
+        Eabono->setText(textoMonto(cargo));
+        CPanel2->show();
+        Eabono->setFocus();
+        break;
+    }
+    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
+}
+
+void TF_cob_recibos::StringGrid1KeyUp(int key)
+{
+    if (key == Qt::Key_F10) {
+        if (tipo_ == TipoCobro::Cuota) {
+            ui::error(QStringLiteral("No puede generar conceptos de tipo no cuota"));
+            StringGrid1->setFocus();
+            return;
+        }
+        const int last = ultimaLinea();
+        if (montoCelda(StringGrid1->cell(cAbono, last)) == montoCelda(StringGrid1->cell(cCargo, last))) abreSelector();
+        return;
+    }
+    if (key != Qt::Key_F6) return;
+    int last = ultimaLinea();
+    QString liberado;
+    if (!StringGrid1->cell(cId, last).isEmpty()) {
+        liberado = StringGrid1->cell(cIdmov, last);
+        for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last, QString());
+    } else if (last > 1) {
+        liberado = StringGrid1->cell(cIdmov, last - 1);
+        StringGrid1->setRows(last);
+        for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last - 1, QString());
+    }
+    // The charge is found by its idmov: several charges may share a concept id
+    // (surcharges all carry "0"), and only the one released may be taken again.
+    if (!liberado.isEmpty())
+        for (int r = 1; r < minigrid->rows(); ++r)
+            if (minigrid->cell(mIdmov, r) == liberado) marcaCargo(r, false);
+    CPanel2->hide();
+    recalculaTotal();
+}
+
+void TF_cob_recibos::recalculaTotal()
+{
+    Money total;
+    for (int r = 1; r < StringGrid1->rows(); ++r) total += montoCelda(StringGrid1->cell(cAbono, r));
+    Etotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));
+}
+
+void TF_cob_recibos::cambiaTipo(TipoCobro t)
+{
+    if (t == TipoCobro::Cuota) {
+        txtreferencia->setEnabled(true);
+        txtreferencia->clear();
+    } else {
+        txtreferencia->setText(kEfectivo);
+        txtreferencia->setEnabled(false);
+    }
+    if (t == tipo_) return;
+    // One receipt is either all fees or all other concepts.
+    tipo_ = t;
+    limpiaLineas();
+    btnGuardar->setEnabled(false);
+}
+
+void TF_cob_recibos::rbcuotaClick()
+{
+    cambiaTipo(TipoCobro::Cuota);
+}
+
+void TF_cob_recibos::rbnocuotaClick()
+{
+    cambiaTipo(TipoCobro::NoCuota);
+}
+
+std::vector<LineaRecibo> TF_cob_recibos::lineas() const
+{
+    std::vector<LineaRecibo> out;
+    for (int r = 1; r < StringGrid1->rows(); ++r) {
+        LineaRecibo l;
+        l.idConcepto = StringGrid1->cell(cId, r);
+        l.concepto = StringGrid1->cell(cConcepto, r);
+        l.cargo = montoCelda(StringGrid1->cell(cCargo, r));
+        l.abono = montoCelda(StringGrid1->cell(cAbono, r));
+        l.idmov = StringGrid1->cell(cIdmov, r).toLongLong();
+        out.push_back(l);
+    }
+    return out;
+}
+
+void TF_cob_recibos::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString matricula = Ematricula->text().trimmed();
+    if (matricula.isEmpty()) {
+        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTitulo);
+        Ematricula->setFocus();
+        return;
+    }
+    const std::vector<LineaRecibo> todas = lineas();
+    if (tipo_ == TipoCobro::NoCuota)
+        for (const LineaRecibo& l : todas)
+            if (l.abono < l.cargo) {
+                ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kTitulo);
+                return;
+            }
+    if (tipo_ == TipoCobro::Cuota && txtreferencia->text().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTitulo);
+        txtreferencia->setFocus();
+        return;
+    }
+    DatosRecibo d;
+    d.lineas = lineasAGuardar(todas);
+    for (size_t i = 0; i < d.lineas.size(); ++i)
+        if (d.lineas[i].abono > d.lineas[i].cargo) {
+            ui::notice(QStringLiteral("Corregir campos invalidos"));
+            StringGrid1->setFocus();
+            StringGrid1->setCurrentCell(int(i), cAbono);
+            return;
+        }
+    if (d.lineas.empty()) return;
+    d.matricula = matricula.toLongLong();
+    d.ciclo = sesion.ciclo_escolar;
+    d.referencia = tipo_ == TipoCobro::NoCuota ? kEfectivo : txtreferencia->text().trimmed();
+    d.tipo = tipo_;
+
+    ReciboGuardado g;
+    try {
+        g = guardaRecibo(dm->CONEXION_COLEGIO, d);
+    } catch (const FolioReciboError& e) {
+        ui::error(QString::fromUtf8(e.what()), kTitulo);
+        return;
+    }
+    if (g.estado == ReciboGuardado::Estado::CargosCambiaron) {
+        ui::error(kCargosCambiaron, kTitulo);
+        return;
+    }
+    if (g.estado != ReciboGuardado::Estado::Guardado) return;
+    ult_recibo = g.recibo;
+    ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Recibo #%1").arg(g.recibo));
+    btnImprimir->setEnabled(true);
+    btnGuardar->setEnabled(false);
+    Ematricula->setEnabled(false);
+    bbuscar->setEnabled(false);
+}
+
+void TF_cob_recibos::btnImprimirClick()
+{
+    ui::info(QStringLiteral("IMPRIMIR RECIBO #%1").arg(ult_recibo), QStringLiteral("Atención"));
+    reports::imprimeRecibo(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
+}
+
+void TF_cob_recibos::btnSalirClick()
+{
+    reject();
+}
+
+void TF_cob_recibos::FormCloseQuery()
+{
+    // The receipts authorization lasts one visit to this screen.
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("UPDATE permisos SET recibos = '0' WHERE username = :u"));
+    q.param(":u", sesion.username).exec();
+    q.close();
+}

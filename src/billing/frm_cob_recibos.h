@@ -1,0 +1,94 @@
+#pragma once
+// The cashier: takes one student's payment line by line (open charges in due
+// order under "Cuota", other concepts of the level under "No Cuota") and saves
+// it as one receipt (billing/recibos.h); "Imprimir" previews it.
+#include "billing/recibos.h"
+#include "platform/ui/grid.h"
+#include <QDateEdit>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TF_cob_recibos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_cob_recibos(QWidget* parent = nullptr);
+
+    // Columns of the receipt grid StringGrid1 (row 0 is the header).
+    enum Col { cId = 0, cConcepto, cCargo, cAbono, cSaldo, cCuota, cIdmov };
+    // Columns of the open-charge list minigrid.
+    enum ColCargo { mId = 0, mConcepto, mCargo, mDiferencia, mSel, mIdmov };
+
+    QLineEdit* ERecibo;
+    QLineEdit* Ematricula;
+    QPushButton* bbuscar;
+    QLineEdit* ENombre;
+    QLineEdit* Egrupo;
+    QDateEdit* DateTimePicker1;
+    QLineEdit* EPago;
+    QLineEdit* txtreferencia;
+    QRadioButton* rbcuota;
+    QRadioButton* rbnocuota;
+    ui::Grid* StringGrid1;
+    QFrame* CPanel1;           // open charges
+    ui::Grid* minigrid;
+    QFrame* CPanel3;           // other concepts
+    ui::Grid* lbExtra;
+    QFrame* CPanel2;           // amount box
+    QLineEdit* Eabono;
+    QLineEdit* Etotal;
+    QPushButton* btnGuardar;
+    QPushButton* btnImprimir;
+    QPushButton* btnLimpiar;
+    QPushButton* btnSalir;
+
+    // Number of the receipt saved last on this screen; printing uses it.
+    int ult_recibo = 0;
+
+    // The collection type the lines belong to.
+    TipoCobro tipo() const { return tipo_; }
+    // The grid's lines (the entry line included), as the save reads them.
+    std::vector<LineaRecibo> lineas() const;
+
+public slots:
+    void FormShow();
+    void LimpiaForm();
+    void btnLimpiarClick();
+    void bbuscarClick();
+    void EmatriculaKeyUp();
+    void llenaMiniGrid();
+    void llenaCP_Extra();
+    void minigridDblClickCell(int col, int row);
+    void lbExtraDblClickCell(int col, int row);
+    void ActivaPanel2();
+    void EabonoKeyPress();
+    void StringGrid1KeyUp(int key);
+    void StringGrid1ClickCell(int col, int row);
+    void rbcuotaClick();
+    void rbnocuotaClick();
+    void btnGuardarClick();
+    void btnImprimirClick();
+    void btnSalirClick();
+    void FormCloseQuery();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void cargaAlumno();
+    int ultimaLinea() const { return StringGrid1->rows() - 1; }
+    void limpiaLineas();
+    void recalculaTotal();
+    void marcaCargo(int row, bool tomado);
+    void abreSelector();
+    void cambiaTipo(TipoCobro t);
+
+    TipoCobro tipo_ = TipoCobro::Cuota;
+};
+
+extern TF_cob_recibos* F_cob_recibos;

@@ -1,0 +1,773 @@
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "billing/ledger_rules.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/query_rows.h"
+#include "platform/report/render.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/report_formats.h"
+#include "reports/report_header.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Estado de Cuenta");
+const QString kPideEdoCuenta = QStringLiteral("genera_edo_cuenta");
+const QString kSinCiclo = QStringLiteral("Selecciona un ciclo");
+
+enum Col { cOculta = 0, cReferencia, cDescripcion, cFecha, cCargo, cAbono, cSaldo, cAplicado, cRecibo, cColumnas };
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* panel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(90);
+    return l;
+}
+
+ui::Grid* gridEstado(QWidget* parent, const char* name)
+{
+    auto* grid = new ui::Grid(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setCols(cColumnas);
+    grid->setHeaders({QString(), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+                      QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+                      QStringLiteral("Saldo"), QStringLiteral("Saldo Aplicado"), QStringLiteral("Recibo")});
+    grid->setColWidth(cReferencia, 80);
+    grid->setColWidth(cDescripcion, 220);
+    grid->setColWidth(cFecha, 90);
+    grid->hideCol(cOculta);
+    return grid;
+}
+
+// One grid row of the statement; the amounts right-aligned.
+void ponRenglon(ui::Grid* grid, int row, const QStringList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c) {
+        grid->setCell(c, row, cells[c]);
+        if (c >= cCargo && c <= cAplicado)
+            grid->item(row - grid->fixedRows(), c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+// The caption, the cycle list, the matricula edit with its search button, and
+// the name and grade panels of one page.
+struct Cabecera {
+    QComboBox* ciclo;
+    QLineEdit* matricula;
+    QPushButton* buscar;
+    QLabel* alumno;
+    QLabel* grado;
+};
+
+Cabecera cabecera(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* buscar,
+                  const char* alumno, const char* grado)
+{
+    Cabecera c;
+    c.ciclo = new QComboBox(page);
+    c.ciclo->setObjectName(QLatin1String(ciclo));
+    c.ciclo->setEnabled(false);
+    c.matricula = new QLineEdit(page);
+    c.matricula->setObjectName(QLatin1String(matricula));
+    ui::digitsOnly(c.matricula);
+    c.buscar = boton(page, buscar, QStringLiteral("..."));
+    c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    c.alumno = panel(page, alumno);
+    c.grado = panel(page, grado);
+    grid->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 0);
+    grid->addWidget(c.ciclo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 1, 0);
+    auto* m = new QHBoxLayout;
+    m->addWidget(c.matricula);
+    m->addWidget(c.buscar);
+    grid->addLayout(m, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Alumno"), page), 2, 0);
+    grid->addWidget(c.alumno, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Grado"), page), 3, 0);
+    grid->addWidget(c.grado, 3, 1, 1, 3);
+    return c;
+}
+
+// The totals panel: "$" charged, paid and balance.
+QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** saldo, const char* nc, const char* na,
+                     const char* ns)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    for (auto [p, n] : {std::pair{cargo, nc}, std::pair{abono, na}, std::pair{saldo, ns}}) {
+        *p = panel(page, n);
+        (*p)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(new QLabel(QStringLiteral("$"), page));
+        h->addWidget(*p);
+    }
+    return h;
+}
+
+struct Botones {
+    QPushButton *guardar, *actualizar, *salir, *limpiar, *nuevo, *imprimir;
+};
+
+QHBoxLayout* botones(QWidget* page, Botones* b, const char* const names[6])
+{
+    auto* h = new QHBoxLayout;
+    b->guardar = boton(page, names[0], QStringLiteral("Guardar"));
+    b->actualizar = boton(page, names[1], QStringLiteral("Actualizar"));
+    b->salir = boton(page, names[2], QStringLiteral("Salir"));
+    b->limpiar = boton(page, names[3], QStringLiteral("Limpiar"));
+    b->nuevo = boton(page, names[4], QStringLiteral("Nuevo"));
+    b->imprimir = boton(page, names[5], QStringLiteral("Imprimir"));
+    h->addStretch();
+    for (QPushButton* p : {b->nuevo, b->guardar, b->actualizar, b->limpiar, b->imprimir, b->salir}) h->addWidget(p);
+    return h;
+}
+
+// apellidop, apellidom and nombres joined by single blanks (an empty part adds none).
+QString nombreCompleto(const QString& p, const QString& m, const QString& n)
+{
+    QStringList parts;
+    for (const QString& s : {p, m, n})
+        if (!s.trimmed().isEmpty()) parts << s.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_movimientos_estado_de_cuenta"));
+    setWindowTitle(kTitulo);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Genera Estado de cuenta"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont f = lblTitulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    lblTitulo->setFont(f);
+    v->addWidget(lblTitulo);
+
+    auto* top = new QHBoxLayout;
+    bInscripcion = boton(this, "bInscripcion", QStringLiteral("Inscripción"));
+    bReinscripcion = boton(this, "bReinscripcion", QStringLiteral("Reinscripción"));
+    bAlumnos = boton(this, "bAlumnos", QStringLiteral("Alumnos"));
+    bBajasAlum = boton(this, "bBajasAlum", QStringLiteral("Bajas Alum."));
+    bCambiaCiclo = boton(this, "bCambiaCiclo", QStringLiteral("Cambia Ciclo Escolar"));
+    for (QPushButton* b : {bInscripcion, bReinscripcion, bAlumnos, bBajasAlum, bCambiaCiclo}) top->addWidget(b);
+    top->addStretch();
+    v->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v->addWidget(PageControl1);
+
+    // Page "Estado de Cuenta".
+    auto* p1 = new QWidget;
+    p1->setObjectName(QStringLiteral("TabEstadoCuenta"));
+    auto* v1 = new QVBoxLayout(p1);
+    auto* h1 = new QGridLayout;
+    const Cabecera c1 = cabecera(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    Combociclo_escolar = c1.ciclo;
+    tmatricula = c1.matricula;
+    bbuscar_alumno = c1.buscar;
+    palumno = c1.alumno;
+    pgrado = c1.grado;
+    lbeca_colegio = new QLabel(QStringLiteral("Beca Colegio"), p1);
+    lbeca_colegio->setObjectName(QStringLiteral("lbeca_colegio"));
+    pbeca_colegio = panel(p1, "pbeca_colegio");
+    Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), p1);
+    Checkbeca_inscripcion->setObjectName(QStringLiteral("Checkbeca_inscripcion"));
+    h1->addWidget(lbeca_colegio, 0, 2);
+    h1->addWidget(pbeca_colegio, 0, 3);
+    h1->addWidget(Checkbeca_inscripcion, 1, 3);
+    v1->addLayout(h1);
+    g = gridEstado(p1, "g");
+    v1->addWidget(g);
+    v1->addLayout(totales(p1, &Pcargo, &Pabono, &Psaldo, "Pcargo", "Pabono", "Psaldo"));
+    Botones b1{};
+    static const char* const n1[6] = {"bguardar", "bactualizar", "bsalir", "blimpiar", "bnuevo", "bimprimir"};
+    v1->addLayout(botones(p1, &b1, n1));
+    bguardar = b1.guardar;
+    bactualizar = b1.actualizar;
+    bsalir = b1.salir;
+    blimpiar = b1.limpiar;
+    bnuevo = b1.nuevo;
+    bimprimir = b1.imprimir;
+    PageControl1->addTab(p1, QStringLiteral("Estado de Cuenta"));
+
+    // Page "Genera Comedor".
+    auto* p2 = new QWidget;
+    p2->setObjectName(QStringLiteral("TabComedor"));
+    auto* v2 = new QVBoxLayout(p2);
+    auto* h2 = new QGridLayout;
+    const Cabecera c2 =
+        cabecera(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    combociclo_escolar2 = c2.ciclo;
+    tmatricula2 = c2.matricula;
+    bbuscar_alumno2 = c2.buscar;
+    palumno2 = c2.alumno;
+    pgrado2 = c2.grado;
+    v2->addLayout(h2);
+    gcomedor = gridEstado(p2, "gcomedor");
+    v2->addWidget(gcomedor);
+    v2->addLayout(totales(p2, &pcargo2, &pabono2, &psaldo2, "pcargo2", "pabono2", "psaldo2"));
+    Botones b2{};
+    static const char* const n2[6] = {"bguardar2", "bactualizar2", "bsalir2", "blimpiar2", "bnuevo2", "bimprimir2"};
+    v2->addLayout(botones(p2, &b2, n2));
+    bguardar2 = b2.guardar;
+    bactualizar2 = b2.actualizar;
+    bsalir2 = b2.salir;
+    blimpiar2 = b2.limpiar;
+    bnuevo2 = b2.nuevo;
+    bimprimir2 = b2.imprimir;
+    PageControl1->addTab(p2, QStringLiteral("Genera Comedor"));
+
+    for (QPushButton* b : {bReinscripcion, bBajasAlum, bCambiaCiclo, bactualizar, bactualizar2}) b->setEnabled(false);
+
+    connect(bAlumnos, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    connect(bBajasAlum, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    connect(bCambiaCiclo, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardarClick);
+    for (QPushButton* b : {bimprimir, bimprimir2})
+        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bimprimirClick);
+    for (QPushButton* b : {bsalir, bsalir2})
+        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bsalirClick);
+    for (QPushButton* b : {blimpiar, blimpiar2})
+        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::Limpiar);
+    for (QPushButton* b : {bbuscar_alumno, bbuscar_alumno2})
+        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick);
+    tmatricula->installEventFilter(this);
+    tmatricula2->installEventFilter(this);
+    resize(900, 600);
+}
+
+void Tf_movimientos_estado_de_cuenta::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool Tf_movimientos_estado_de_cuenta::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == tmatricula || o == tmatricula2) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            matricula_alumno = static_cast<QLineEdit*>(o)->text();
+            consulta_alumno();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_movimientos_estado_de_cuenta::done(int r)
+{
+    if (!puedeCerrar()) return;
+    QDialog::done(r);
+}
+
+// ---- Showing and clearing ----
+
+void Tf_movimientos_estado_de_cuenta::FormShow()
+{
+    desdeAlumnos_ = f_alumnos && f_alumnos->modulo == kPideEdoCuenta;
+    Limpiar();
+    g->hideCol(cOculta);
+    gcomedor->hideCol(cOculta);
+    QStringList ciclos;
+    db::Query& q4 = dm->q4;
+    q4.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
+    for (; !q4.eof(); q4.next()) ciclos << q4.field("ciclo").str();
+    q4.close();
+    for (QComboBox* c : {Combociclo_escolar, combociclo_escolar2}) {
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItems(ciclos);
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
+    const QString actual = q.eof() ? QString() : q.field("ciclo").str();
+    q.close();
+    seleccionaCiclo(actual);
+
+    if (!desdeAlumnos_) return;
+    for (QPushButton* b : {bAlumnos, bBajasAlum, bCambiaCiclo, bReinscripcion}) b->setEnabled(false);
+    {
+        const QSignalBlocker b(tmatricula);
+        tmatricula->setText(f_alumnos->tmatricula->text());
+    }
+    const QString reinscripcion = f_alumnos->Combociclo_reinscripcion->currentText();
+    seleccionaCiclo(reinscripcion != kSinCiclo && !reinscripcion.isEmpty() ? reinscripcion
+                                                                           : f_alumnos->Combociclo_escolar->currentText());
+    matricula_alumno = tmatricula->text();
+    consulta_alumno();
+}
+
+void Tf_movimientos_estado_de_cuenta::seleccionaCiclo(const QString& ciclo)
+{
+    for (QComboBox* c : {Combociclo_escolar, combociclo_escolar2}) {
+        const QSignalBlocker b(c);
+        c->setCurrentIndex(c->findText(ciclo));
+    }
+}
+
+void Tf_movimientos_estado_de_cuenta::vaciaGrid(ui::Grid* grid)
+{
+    grid->clearRows();
+    grid->setRows(grid->fixedRows() + 1);
+}
+
+void Tf_movimientos_estado_de_cuenta::vaciaTotales()
+{
+    for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
+}
+
+void Tf_movimientos_estado_de_cuenta::muestraTotales(Money cargo, Money abono, Money saldo)
+{
+    Pcargo->setText(cargo.format());
+    Pabono->setText(abono.format());
+    Psaldo->setText(saldo.format());
+}
+
+void Tf_movimientos_estado_de_cuenta::Limpiar()
+{
+    for (QLineEdit* e : {tmatricula, tmatricula2}) {
+        const QSignalBlocker b(e);
+        e->clear();
+    }
+    for (QLabel* l : {palumno, palumno2, pgrado, pgrado2, pbeca_colegio}) l->clear();
+    matricula_alumno.clear();
+    cargos_.clear();
+    cargosDe_.clear();
+    vaciaGrid(g);
+    vaciaGrid(gcomedor);
+    vaciaTotales();
+    lbeca_colegio->hide();
+    pbeca_colegio->hide();
+    Checkbeca_inscripcion->setChecked(false);
+    PageControl1->setCurrentIndex(pEstadoCuenta);
+    PageControl1->setTabEnabled(pComedor, true);
+    tmatricula->setFocus();
+    bguardar->setEnabled(true);
+    bguardar2->setEnabled(true);
+    for (QPushButton* b : {bimprimir, bimprimir2, bactualizar, bactualizar2}) b->setEnabled(false);
+    bAlumnos->setEnabled(!desdeAlumnos_);
+    for (QPushButton* b : {bBajasAlum, bCambiaCiclo, bReinscripcion}) b->setEnabled(false);
+}
+
+// ---- Loading a student ----
+
+void Tf_movimientos_estado_de_cuenta::consulta_alumno()
+{
+    bool ok = false;
+    const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
+    db::Query& q = dm->q1;
+    bool existe = false;
+    QString nombre, beca;
+    bool becaInscripcion = false;
+    if (ok) {
+        q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, descuento_beca_emp, beca_inscripcion "
+                             "FROM alumnos WHERE matricula = :m"));
+        q.param(QStringLiteral(":m"), m).open();
+        existe = !q.eof();
+        if (existe) {
+            nombre = nombreCompleto(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+            if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
+                beca = q.field("descuento_beca_emp").str();
+            becaInscripcion = q.field("beca_inscripcion").str() == QLatin1String("1");
+        }
+        q.close();
+    }
+    cargos_.clear();
+    cargosDe_.clear();
+    if (!existe) {
+        // Nothing of a previous student stays on the screen.
+        for (QLabel* l : {palumno, palumno2, pgrado, pgrado2}) l->clear();
+        vaciaGrid(g);
+        vaciaTotales();
+        return;
+    }
+    const QString matricula = QString::number(m);
+    for (QLineEdit* e : {tmatricula, tmatricula2}) {
+        const QSignalBlocker b(e);
+        e->setText(matricula);
+    }
+    palumno->setText(nombre);
+    palumno2->setText(nombre);
+    const QString grado = grado_grupo_alumno(matricula);
+    pgrado->setText(grado);
+    pgrado2->setText(grado);
+    pbeca_colegio->setText(beca);
+    lbeca_colegio->setVisible(!beca.isEmpty());
+    pbeca_colegio->setVisible(!beca.isEmpty());
+    Checkbeca_inscripcion->setChecked(becaInscripcion);
+    generar_edocuenta();
+}
+
+// ---- Charge generation (screen side) ----
+
+void Tf_movimientos_estado_de_cuenta::refusal(const QString& text)
+{
+    ui::error(text, kTitulo);
+}
+
+void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
+{
+    vaciaGrid(g);
+    vaciaTotales();
+    cargos_.clear();
+    cargosDe_.clear();
+    const qint64 m = matricula_alumno.trimmed().toLongLong();
+    const QString c = ciclo();
+
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT a.id_nivel, a.status, a.tipo_insc, a.sorteo, g.descripcion AS grado, g.correo "
+                         "FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado WHERE a.matricula = :m"));
+    q.param(QStringLiteral(":m"), m).open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    StudentForCharges s;
+    s.nivel = int(q.field("id_nivel").integer());
+    s.grado = q.field("grado").str();
+    s.correo = q.field("correo").str() == QLatin1String("1");
+    s.status = q.field("status").str();
+    s.tipo_insc = q.field("tipo_insc").str();
+    s.sorteo = q.field("sorteo").str();
+    q.close();
+
+    if (cargosYaGenerados(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
+        muestra_edocuenta();
+        return;
+    }
+
+    const QString beca = pbeca_colegio->text().trimmed();
+    if (!beca.isEmpty() && beca != QLatin1String("0")) s.becaColegioHundredths = Money::parseOr0(beca).cents();
+    s.becaInscripcion = Checkbeca_inscripcion->isChecked();
+
+    q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c "
+                         "AND status <> 'Baja' AND cuota_generada = '0' ORDER BY fecha DESC, id DESC LIMIT 1"));
+    q.param(QStringLiteral(":m"), m).param(QStringLiteral(":c"), c).open();
+    const bool conHistorial = !q.eof();
+    const QDate e = conHistorial ? q.field("fecha").date() : QDate();
+    q.close();
+    if (!conHistorial) {
+        // A dropped or pre-enrolled student is refused before the missing history.
+        const Generation sinFecha = generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
+        refusal(sinFecha.refusal == GenerationRefusal::BajaOrPreinscription
+                    ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
+                    : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
+        return;
+    }
+
+    std::vector<PlanRow> plan;
+    q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo "
+                         "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+                         "WHERE r.id_nivel = :n AND r.ciclo_actual = :c "
+                         "ORDER BY r.fecha_pago, r.recargo DESC, r.id_cuotas_concepto"));
+    q.param(QStringLiteral(":n"), s.nivel).param(QStringLiteral(":c"), c).open();
+    for (; !q.eof(); q.next()) {
+        PlanRow r;
+        r.id_cuotas_concepto = q.field("id_cuotas_concepto").integer();
+        r.concepto = q.field("concepto").str();
+        r.es_cuota = q.field("es_cuota").str();
+        r.precio = q.field("precio").money();
+        r.fecha_pago = q.field("fecha_pago").date();
+        r.recargo = q.field("recargo").integer() == 1;
+        plan.push_back(std::move(r));
+    }
+    q.close();
+
+    const Generation gen = generateCharges(s, c, e, plan, sesion.modo_cobro);
+    if (gen.refusal == GenerationRefusal::BajaOrPreinscription) {
+        refusal(QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta"));
+        return;
+    }
+    if (gen.refusal == GenerationRefusal::NothingToCharge) {
+        refusal(QStringLiteral("No es posible generar Estado de cuenta, no hay registros que cobrar"));
+        return;
+    }
+    Money total;
+    int row = g->fixedRows();
+    for (const GeneratedCharge& ch : gen.charges) {
+        total += ch.importe;
+        ponRenglon(g, row++,
+                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, fechaCorta(ch.fecha),
+                    ch.importe.format(), Money().format(), total.format(), Money().format(), QString()});
+        muestraTotales(total, Money(), total);
+    }
+    cargos_ = gen.charges;
+    cargosDe_ = QString::number(m);
+    bguardar->setEnabled(true);
+    bimprimir->setEnabled(false);
+}
+
+// ---- Stored-ledger view ----
+
+void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                         "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND status <> 'C' ORDER BY ")
+          + QLatin1String(kOrdenVencimiento));
+    q.param(QStringLiteral(":m"), matricula_alumno.trimmed().toLongLong()).open();
+    std::vector<LedgerRow> rows;
+    std::vector<QStringList> cells;
+    for (; !q.eof(); q.next()) {
+        LedgerRow r;
+        r.idmov = q.field("idmov").integer();
+        r.ec_idconcepto = q.field("ec_idconcepto").str();
+        r.fecha_aux_recargos = q.field("fecha_aux_recargos").date();
+        r.ec_cargo = q.field("ec_cargo").money();
+        r.ec_abono = q.field("ec_abono").money();
+        r.diferencia = q.field("diferencia").money();
+        r.status = q.field("status").str();
+        rows.push_back(r);
+        const auto texto = [&q](const char* col) { return q.field(col).str(); };
+        const auto importe = [&q](const char* col) {
+            return q.field(col).isNull() ? QString() : q.field(col).money().format();
+        };
+        cells.push_back({QString(), texto("ec_idconcepto"), texto("ec_concepto"),
+                         reports::fecha(q.field("ec_fecha").date()), importe("ec_cargo"), importe("ec_abono"),
+                         QString(), importe("aplicado"), texto("num_recibo")});
+    }
+    q.close();
+    const std::vector<Money> saldos = runningBalance(rows);
+    vaciaGrid(g);
+    Money cargo, abono;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        cells[i][cSaldo] = saldos[i].format();
+        ponRenglon(g, g->fixedRows() + int(i), cells[i]);
+        cargo += rows[i].ec_cargo;
+        abono += rows[i].ec_abono;
+    }
+    muestraTotales(cargo, abono, totalBalance(rows));
+    bguardar->setEnabled(false);
+    bimprimir->setEnabled(true);
+}
+
+// ---- Saving ----
+
+void Tf_movimientos_estado_de_cuenta::bguardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const auto rechaza = [this](const QString& text) {
+        refusal(text);
+        tmatricula->setFocus();
+    };
+    const QString texto = tmatricula->text().trimmed();
+    if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    bool ok = false;
+    const qint64 m = texto.toLongLong(&ok);
+    // The charges shown belong to the student they were generated for; another
+    // matricula typed in the edit has nothing to save.
+    const std::vector<GeneratedCharge> cargos =
+        ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<GeneratedCharge>{};
+    const SaveResult r = ok ? guardaCargosGenerados(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
+    switch (r) {
+    case SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
+    case SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case SaveResult::AlreadyGenerated:
+        return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
+    case SaveResult::Saved: break;
+    }
+    dm->log(QStringLiteral("Mov. Edo. Cuenta"), QString::number(m), QStringLiteral("Guardar"));
+    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+    bimprimir->setEnabled(true);
+    bguardar->setEnabled(false);
+}
+
+// ---- Closing ----
+
+bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
+{
+    if (tmatricula->text().trimmed().isEmpty() || g->cell(cDescripcion, g->fixedRows()).isEmpty()) return true;
+    bool ok = false;
+    const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
+    if (ok) {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("SELECT id_nivel FROM alumnos WHERE matricula = :m"));
+        q.param(QStringLiteral(":m"), m).open();
+        const bool existe = !q.eof();
+        const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
+        q.close();
+        if (existe && cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
+    }
+    ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo);
+    return false;
+}
+
+void Tf_movimientos_estado_de_cuenta::bsalirClick()
+{
+    reject();
+}
+
+// ---- Other controls ----
+
+void Tf_movimientos_estado_de_cuenta::tmatriculaKeyPress()
+{
+    QLineEdit* edit = PageControl1->currentIndex() == pComedor ? tmatricula2 : tmatricula;
+    matricula_alumno = edit->text();
+    consulta_alumno();
+}
+
+void Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick()
+{
+    const QString m = busca_alumno();
+    // A search left without a choice loads nobody.
+    if (f_busqueda_alumnos->salir) {
+        f_busqueda_alumnos->salir = false;
+        return;
+    }
+    if (m.isEmpty()) return;
+    matricula_alumno = m;
+    consulta_alumno();
+}
+
+void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
+{
+    if (f_alumnos) ui::showModal(*f_alumnos);
+}
+
+// ---- Printed statement ----
+
+report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabezado& e,
+                                                                   std::shared_ptr<const report::RowSource> rows,
+                                                                   Money* cargo, Money* abono, Money* saldo)
+{
+    // The running balance of each line, and the totals, over the rows in order.
+    std::vector<LedgerRow> ledger;
+    ledger.reserve(size_t(rows->rowCount()));
+    Money totalCargo, totalAbono;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const report::Row row(rows.get(), i);
+        LedgerRow r;
+        r.ec_cargo = row.field(QStringLiteral("ec_cargo")).money();
+        r.ec_abono = row.field(QStringLiteral("ec_abono")).money();
+        totalCargo += r.ec_cargo;
+        totalAbono += r.ec_abono;
+        ledger.push_back(r);
+    }
+    auto saldos = std::make_shared<std::vector<Money>>(runningBalance(ledger));
+    const Money totalSaldo = totalBalance(ledger);
+    if (cargo) *cargo = totalCargo;
+    if (abono) *abono = totalAbono;
+    if (saldo) *saldo = totalSaldo;
+
+    report::Layout l;
+    l.name = kTitulo;
+    l.rows = rows;
+    report::CommonHeader h = reports::schoolHeader(sesion, kTitulo, {});
+    h.cycle = e.ciclo;
+    reports::frame(l, h);
+
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
+    const report::Font ft = report::font(QStringLiteral("Arial"), 9, true);
+    // Columns: Referencia, Concepto, Fecha de Pago, Cargo, Abono, Saldo, Recibo.
+    struct C { const char* name; const char* heading; double x, w; Qt::Alignment a; };
+    static const C cols[] = {
+        {"ec_idconcepto", "Referencia", 0, 24, Qt::AlignLeft},
+        {"ec_concepto", "Concepto", 25, 62, Qt::AlignLeft},
+        {"ec_fecha", "Fecha de Pago", 88, 22, Qt::AlignLeft},
+        {"ec_cargo", "Cargo", 111, 20, Qt::AlignRight},
+        {"ec_abono", "Abono", 132, 20, Qt::AlignRight},
+        {"saldo", "Saldo", 153, 20, Qt::AlignRight},
+        {"num_recibo", "Recibo", 175, 15, Qt::AlignRight},
+    };
+
+    l.title.height = 22;
+    l.title.text(QStringLiteral("lNombre"), QRectF(0, 1, 20, 4.5), QStringLiteral("Nombre"), ft);
+    l.title.text(QStringLiteral("nombre"), QRectF(22, 1, 160, 4.5), e.nombre, f);
+    l.title.text(QStringLiteral("lMatricula"), QRectF(0, 6, 20, 4.5), QStringLiteral("Matricula"), ft);
+    l.title.text(QStringLiteral("matricula"), QRectF(22, 6, 60, 4.5), e.matricula, f);
+    l.title.text(QStringLiteral("lNivel"), QRectF(0, 11, 20, 4.5), QStringLiteral("Nivel"), ft);
+    l.title.text(QStringLiteral("nivel"), QRectF(22, 11, 160, 4.5), e.nivel, f);
+    for (const C& c : cols)
+        l.title.text(QStringLiteral("h_") + QLatin1String(c.name), QRectF(c.x, 16.5, c.w, 4.5),
+                     QLatin1String(c.heading), fb, c.a);
+    l.title.line(QStringLiteral("titleRule"), QPointF(0, 21.5), QPointF(190, 21.5), 0.3);
+
+    l.detail.height = 4.5;
+    for (const C& c : cols) l.detail.text(QLatin1String(c.name), QRectF(c.x, 0.3, c.w, 4), QString(), f, c.a);
+    l.detail.beforePrint = [saldos](report::BandContext& ctx) {
+        const auto t = [&ctx](const char* col) { return ctx.field(QLatin1String(col)).str(); };
+        ctx.item(QStringLiteral("ec_idconcepto")).setText(t("ec_idconcepto"));
+        ctx.item(QStringLiteral("ec_concepto")).setText(t("ec_concepto"));
+        ctx.item(QStringLiteral("ec_fecha")).setText(reports::fecha(ctx.field(QStringLiteral("ec_fecha"))));
+        ctx.item(QStringLiteral("ec_cargo")).setText(reports::importe(ctx.field(QStringLiteral("ec_cargo"))));
+        ctx.item(QStringLiteral("ec_abono")).setText(reports::importe(ctx.field(QStringLiteral("ec_abono"))));
+        ctx.item(QStringLiteral("saldo")).setText(reports::importe(saldos->at(size_t(ctx.row().index()))));
+        ctx.item(QStringLiteral("num_recibo")).setText(t("num_recibo"));
+    };
+
+    l.summary.height = 7;
+    l.summary.line(QStringLiteral("sumRule"), QPointF(111, 0.5), QPointF(173, 0.5), 0.3);
+    l.summary.text(QStringLiteral("lTotales"), QRectF(80, 1.5, 30, 4.5), QStringLiteral("TOTALES:"), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::importe(totalCargo), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::importe(totalAbono), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::importe(totalSaldo), fb, Qt::AlignRight);
+    return l;
+}
+
+void Tf_movimientos_estado_de_cuenta::bimprimirClick()
+{
+    totalcargo = totalabono = totalsaldo = Money();
+    bool ok = false;
+    const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
+    db::Query& q = dm->q2;
+    std::shared_ptr<report::Table> rows;
+    if (ok) {
+        q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, num_recibo "
+                             "FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
+                             "AND status <> 'C' ORDER BY ec_fecha, idmov"));
+        q.param(QStringLiteral(":m"), m).param(QStringLiteral(":c"), ciclo()).open();
+        rows = report::copyRows(q);
+        q.close();
+    }
+    if (!rows || rows->rowCount() == 0) {
+        ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
+        (PageControl1->currentIndex() == pComedor ? tmatricula2 : tmatricula)->setFocus();
+        return;
+    }
+
+    Encabezado e;
+    e.matricula = QString::number(m);
+    e.ciclo = ciclo();
+    q.sql(QStringLiteral("SELECT a.apellidop, a.apellidom, a.nombres, g.descripcion AS grado, gr.grupo, "
+                         "n.descripcion AS nivel FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado "
+                         "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo "
+                         "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE a.matricula = :m"));
+    q.param(QStringLiteral(":m"), m).open();
+    if (!q.eof()) {
+        e.nombre = nombreCompleto(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+        e.nivel = q.field("grado").str() + QStringLiteral(" \"") + q.field("grupo").str() + QStringLiteral("\" DE ")
+                  + q.field("nivel").str();
+    }
+    q.close();
+
+    const report::Layout l = layoutEstadoCuenta(e, rows, &totalcargo, &totalabono, &totalsaldo);
+    report::preview(report::layOut(l), report::Zoom::pageWidth(), this);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// "Estado de Cuenta": a student's account. Loading a student either shows the
+// stored ledger of every cycle in due order with its running balance, or, when
+// the cycle's fee charges were not generated yet, the candidate charges of the
+// cycle from the level's fee plan, which "Guardar" writes into the ledger.
+// "Imprimir" previews the printed statement of the screen's cycle. The second
+// page, "Genera Comedor", holds the cafeteria controls the first page keeps in
+// step (matricula, name, grade, cycle, grid, totals, buttons).
+#include "billing/generacion_cargos.h"
+#include "platform/money.h"
+#include "platform/report/layout.h"
+#include "platform/ui/grid.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <vector>
+
+class Tf_movimientos_estado_de_cuenta : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tf_movimientos_estado_de_cuenta(QWidget* parent = nullptr);
+
+    enum Pagina { pEstadoCuenta = 0, pComedor };
+
+    QLabel* lblTitulo;
+
+    // Top button row.
+    QPushButton *bInscripcion, *bReinscripcion, *bAlumnos, *bBajasAlum, *bCambiaCiclo;
+
+    QTabWidget* PageControl1;
+
+    // Page "Estado de Cuenta".
+    QComboBox* Combociclo_escolar;
+    QLineEdit* tmatricula;
+    QPushButton* bbuscar_alumno;
+    QLabel *palumno, *pgrado;
+    QLabel *lbeca_colegio, *pbeca_colegio;
+    QCheckBox* Checkbeca_inscripcion;
+    ui::Grid* g;
+    QLabel *Pcargo, *Pabono, *Psaldo;
+    QPushButton *bguardar, *bactualizar, *bsalir, *blimpiar, *bnuevo, *bimprimir;
+
+    // Page "Genera Comedor".
+    QComboBox* combociclo_escolar2;
+    QLineEdit* tmatricula2;
+    QPushButton* bbuscar_alumno2;
+    QLabel *palumno2, *pgrado2;
+    ui::Grid* gcomedor;
+    QLabel *pcargo2, *pabono2, *psaldo2;
+    QPushButton *bguardar2, *bactualizar2, *bsalir2, *blimpiar2, *bnuevo2, *bimprimir2;
+
+    QString matricula_alumno;        // the student being shown
+    // Totals of the last printed statement.
+    Money totalcargo, totalabono, totalsaldo;
+
+    // The printed statement of a student and cycle over its ledger rows (ordered
+    // by ec_fecha, then idmov; cancelled rows already left out). Pure layout,
+    // no database: the caller reads the rows and the title values.
+    struct Encabezado {
+        QString nombre;              // apellidop apellidom nombres
+        QString matricula;
+        QString nivel;               // GRADO "GRUPO" DE NIVEL
+        QString ciclo;
+    };
+    static report::Layout layoutEstadoCuenta(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
+                                             Money* cargo = nullptr, Money* abono = nullptr, Money* saldo = nullptr);
+
+public slots:
+    void FormShow();
+    void Limpiar();
+    void consulta_alumno();
+    void generar_edocuenta();
+    void muestra_edocuenta();        // the stored-ledger view
+    void bguardarClick();
+    void bimprimirClick();
+    void bsalirClick();
+    void bAlumnosClick();
+    void bbuscar_alumnoClick();
+    void tmatriculaKeyPress();       // Enter in either page's matricula edit
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Closing goes through the close check; a refused close keeps the screen open.
+    void done(int r) override;
+
+private:
+    // The close check: true when the screen may close.
+    bool puedeCerrar();
+    void vaciaGrid(ui::Grid* grid);
+    void vaciaTotales();
+    void muestraTotales(Money cargo, Money abono, Money saldo);
+    void refusal(const QString& text);
+    QString ciclo() const { return Combociclo_escolar->currentText(); }
+    void seleccionaCiclo(const QString& ciclo);
+
+    bool desdeAlumnos_ = false;      // opened by the student screen's request
+    std::vector<GeneratedCharge> cargos_;   // the candidate charges shown in g
+    QString cargosDe_;               // the matricula they were generated for
+};
+
+extern Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta;

@@ -1,0 +1,153 @@
+#include "billing/recibos.h"
+#include "billing/ledger_rules.h"
+#include "core/consultas.h"
+#include "platform/db/query.h"
+#include <QStringList>
+
+Money montoCelda(const QString& text)
+{
+    return Money::parseOr0(text);
+}
+
+QString textoMonto(Money m)
+{
+    return m.plain();
+}
+
+ResultadoAbono clasificaAbono(Money cargo, Money abono)
+{
+    const Money resto = cargo - abono;
+    if (resto.isZero()) return ResultadoAbono::Completo;
+    return resto > Money() ? ResultadoAbono::Parcial : ResultadoAbono::Excede;
+}
+
+QString conAbono(const QString& concepto)
+{
+    return concepto.startsWith(kPrefijoAbono) ? concepto : kPrefijoAbono + concepto;
+}
+
+QString sinAbono(const QString& concepto)
+{
+    return concepto.startsWith(kPrefijoAbono) ? concepto.mid(kPrefijoAbono.size()) : concepto;
+}
+
+bool puedeTomarCargo(const std::vector<bool>& tomados, int fila)
+{
+    if (fila < 0 || size_t(fila) >= tomados.size() || tomados[size_t(fila)]) return false;
+    return fila == 0 || tomados[size_t(fila - 1)];
+}
+
+std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas)
+{
+    std::vector<LineaRecibo> out;
+    for (const LineaRecibo& l : lineas) {
+        if (l.abono.isZero()) break;
+        out.push_back(l);
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the fee lines are, in order, the student's first open charges in due
+// order, each still owing the Cargo the cashier saw. The charges stay locked
+// until the receipt commits, so AplicaSaldo pays exactly these.
+bool cargosVigentes(db::Connection& c, const DatosRecibo& r)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
+                         "WHERE ec_matricula = :m AND ")
+          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenVencimiento)
+          + QStringLiteral(" FOR UPDATE"));
+    q.param(":m", r.matricula).open();
+    for (const LineaRecibo& l : r.lineas) {
+        if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
+        q.next();
+    }
+    return true;
+}
+
+} // namespace
+
+ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
+{
+    ReciboGuardado out;
+    if (r.lineas.empty()) return out;
+    const bool cuota = r.tipo == TipoCobro::Cuota;
+
+    db::Transaction tx(c);
+    // The number first: the counter's row lock puts the receipts of every
+    // workstation one after the other, before any of them locks ledger rows,
+    // so two receipts never wait on each other's charges (no deadlock). A
+    // refusal or a failure below rolls the counter back with the rest.
+    const int numero = toma_folio_recibo(c);
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
+    q.param(":m", r.matricula).open();
+    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
+    if (cuota && !cargosVigentes(c, r)) {
+        out.estado = ReciboGuardado::Estado::CargosCambiaron;
+        return out;
+    }
+
+    std::vector<qint64> idmovs;
+    idmovs.reserve(r.lineas.size());
+    for (const LineaRecibo& l : r.lineas) {
+        if (cuota) {
+            idmovs.push_back(l.idmov);
+            continue;
+        }
+        // Another concept is sold and paid at once: its charge is born applied.
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota) "
+            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0)"));
+        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto);
+        q.param(":ciclo", r.ciclo).param(":grado", grado).param(":cargo", l.cargo);
+        q.exec();
+        idmovs.push_back(qint64(q.lastInsertId()));
+    }
+
+    QStringList lineas, pagos;
+    Money total;
+    for (size_t i = 0; i < r.lineas.size(); ++i) {
+        const LineaRecibo& l = r.lineas[i];
+        const QString concepto = (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto;
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        lineas << QStringLiteral("(:num, :m, %1id, %1c, :ciclo, CURDATE(), %1mov, %1a)").arg(p);
+        pagos << QStringLiteral("(:m, :ref, %1c, :ciclo, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
+        total += l.abono;
+    }
+    const auto bindLines = [&] {
+        q.param(":num", numero).param(":m", r.matricula).param(":ciclo", r.ciclo);
+        for (size_t i = 0; i < r.lineas.size(); ++i) {
+            const LineaRecibo& l = r.lineas[i];
+            const QString p = QStringLiteral(":l%1_").arg(i);
+            q.param(p + QStringLiteral("id"), l.idConcepto);
+            q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto);
+            q.param(p + QStringLiteral("mov"), idmovs[i]);
+            q.param(p + QStringLiteral("a"), l.abono);
+        }
+    };
+    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                         "r_idmov, r_abono) VALUES ") + lineas.join(QStringLiteral(", ")));
+    bindLines();
+    q.exec();
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+          + pagos.join(QStringLiteral(", ")));
+    bindLines();
+    q.param(":ref", r.referencia).param(":grado", grado);
+    q.exec();
+
+    if (cuota) {
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+        q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
+        q.exec();
+    }
+    tx.commit();
+    out.estado = ReciboGuardado::Estado::Guardado;
+    out.recibo = numero;
+    out.total = total;
+    return out;
+}

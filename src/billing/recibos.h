@@ -1,0 +1,85 @@
+#pragma once
+// The cashier's receipt: the rules of the lines being built, and its save.
+// Amounts are Money (cents). guardaRecibo() writes the whole receipt in one
+// transaction of the school connection it is given, or nothing at all.
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QString>
+#include <vector>
+
+inline const QString kPrefijoPago = QStringLiteral("PAGO ");
+inline const QString kPrefijoAbono = QStringLiteral("ABONO ");
+inline const QString kEfectivo = QStringLiteral("EFECTIVO");
+
+// "Cuota": every line pays an open charge of the ledger. "No Cuota": every
+// line sells another concept of the student's level, paid in full.
+enum class TipoCobro { Cuota, NoCuota };
+
+// One line of the receipt grid.
+struct LineaRecibo {
+    QString idConcepto;     // ec_idconcepto of the charge, or the other concept's id
+    QString concepto;       // as shown: carries "ABONO " while paid in part
+    Money cargo;            // what the line owes
+    Money abono;            // what this receipt pays on it
+    qint64 idmov = 0;       // the charge paid (fee lines)
+    Money saldo() const { return cargo - abono; }
+};
+
+// An amount cell of the grid: its two-decimal value, 0.00 when empty or not a number.
+Money montoCelda(const QString& text);
+// An amount as the grid cells show it: two decimals, no separators.
+QString textoMonto(Money m);
+
+// What Enter in the amount box does with the typed amount on a line of that Cargo.
+enum class ResultadoAbono {
+    Completo,   // pays the line: the "ABONO " prefix goes, a new entry line follows
+    Parcial,    // part payment: "ABONO " before the concept, no new line
+    Excede,     // more than due: refused, the line stays unpaid
+};
+ResultadoAbono clasificaAbono(Money cargo, Money abono);
+// The concept with one leading "ABONO " put / taken away (never doubled).
+QString conAbono(const QString& concepto);
+QString sinAbono(const QString& concepto);
+
+// Strict due order of the open-charge list: row i (0-based) may be taken when
+// it is not taken yet and it is the first row or the row above it is taken.
+bool puedeTomarCargo(const std::vector<bool>& tomados, int fila);
+
+// The lines that are saved: from the first down to, not including, the first
+// whose Abono is zero (normally the empty entry line).
+std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas);
+
+struct DatosRecibo {
+    qint64 matricula = 0;
+    QString ciclo;              // the session's cycle
+    QString referencia;         // payment reference; "EFECTIVO" under "No Cuota"
+    TipoCobro tipo = TipoCobro::Cuota;
+    std::vector<LineaRecibo> lineas;   // the lines to save (lineasAGuardar)
+};
+
+struct ReciboGuardado {
+    enum class Estado {
+        Guardado,
+        SinLineas,          // nothing to save; nothing written, no number taken
+        CargosCambiaron,    // the fee lines are no longer the student's first open
+                            // charges with those amounts (another workstation paid
+                            // or changed them); nothing written, no number taken
+    };
+    Estado estado = Estado::SinLineas;
+    int recibo = 0;
+    Money total;
+};
+
+// Saves the receipt in one transaction on `escuela`: takes the number
+// (toma_folio_recibo, whose row lock serialises the receipts of all
+// workstations), checks that the fee lines are still the student's first open
+// charges in due order owing the Cargo shown, writes the charge row of
+// each other-concept line, the receipt lines, the payment rows (all dated by
+// the server) and, for fee receipts, calls AplicaSaldo; then commits. On any
+// failure nothing is written and no number is used: without the counter row
+// throws FolioReciboError (core/consultas.h), database failures throw db::Error.
+ReciboGuardado guardaRecibo(db::Connection& escuela, const DatosRecibo& recibo);
+
+// The message of ReciboGuardado::Estado::CargosCambiaron.
+inline const QString kCargosCambiaron =
+    QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

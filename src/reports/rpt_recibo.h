@@ -1,0 +1,40 @@
+#pragma once
+// The printed receipt of one receipt number (banded layout QuickRep1): header
+// with the company, number, date, cycle and student; a line per receipt line;
+// the total and the student's pending balance. Shared by the cashier and the
+// receipt look-up. The cycle and the student printed are the receipt's own
+// (its lines' r_ciclo_escolar and r_matricula); the arguments stand in only
+// for a receipt without lines.
+#include "platform/db/query.h"
+#include "platform/money.h"
+#include "platform/report/document.h"
+#include "platform/report/layout.h"
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace reports {
+
+struct EncabezadoRecibo {
+    int recibo = 0;
+    QString empresa;            // session empresa
+    QDate fecha;                // ec_fecha of the receipt's first ledger row; invalid: not printed
+    QString ciclo;
+    QString matricula;
+    QString nombre;             // apellidop apellidom nombres; empty: not printed
+    Money saldoPendiente;
+};
+
+// The layout over the receipt's lines (columns r_concepto, r_abono).
+report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, const EncabezadoRecibo& e);
+
+// Selects the receipt's lines into `q` (the report's detail data), reads its
+// date, student and the student's pending balance on q's connection, and lays
+// the receipt out. Database errors throw db::Error.
+report::Document documentoRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
+                                 const QString& ciclo);
+// documentoRecibo() shown in the print preview, maximised at 70 %; `q` is closed afterwards.
+void imprimeRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
+                   const QString& ciclo);
+
+} // namespace reports

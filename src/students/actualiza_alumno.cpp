@@ -1,0 +1,359 @@
+#include "students/actualiza_alumno.h"
+#include "platform/db/error.h"
+#include "platform/money.h"
+#include "students/documentos.h"
+#include "students/reglas_alumno.h"
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
+
+bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
+
+// The student's row as it was before this update.
+struct Guardado {
+    bool existe = false;
+    QString status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, ciclo_escolar;
+    QDate fecha_nacimiento;
+    bool comedor = false;
+    QDate fecha_comedor;
+};
+
+Guardado lee_guardado(db::Query& q, const QString& matricula)
+{
+    // Locked until the update commits: two workstations update one student in turn.
+    q.sql(QStringLiteral("SELECT status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, "
+                         "ciclo_escolar, fecha_nacimiento, comedor, fecha_comedor FROM alumnos "
+                         "WHERE matricula = :m FOR UPDATE"));
+    q.param(":m", matricula);
+    q.open();
+    Guardado g;
+    if (!q.eof()) {
+        g.existe = true;
+        g.status = q.field("status").str();
+        g.tipo_insc = q.field("tipo_insc").str();
+        g.aut_beca_sep = q.field("aut_beca_sep").str();
+        g.id_nivel = q.field("id_nivel").str();
+        g.id_grado = q.field("id_grado").str();
+        g.id_grupo = q.field("id_grupo").str();
+        g.id_papa = q.field("id_papa").str();
+        g.ciclo_escolar = q.field("ciclo_escolar").str();
+        g.fecha_nacimiento = q.field("fecha_nacimiento").date();
+        g.comedor = q.field("comedor").integer() == 1;
+        g.fecha_comedor = q.field("fecha_comedor").date();
+    }
+    q.close();
+    return g;
+}
+
+std::optional<Rechazo> revisa_curp(db::Query& q, const CapturaAlumno& c)
+{
+    q.sql(QStringLiteral("SELECT matricula, curp, apellidop, apellidom, nombres FROM alumnos WHERE curp = :c"));
+    q.param(":c", c.curp);
+    q.open();
+    std::optional<Rechazo> r;
+    for (; !q.eof() && !r; q.next()) {
+        if (q.field("matricula").str() == c.matricula.trimmed()) continue;
+        if (q.field("curp").str().trimmed().compare(kCurpExtranjero, Qt::CaseInsensitive) != 0)
+            r = Rechazo{kCurpRegistrada, 0, QStringLiteral("tcurp")};
+        else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
+                 q.field("nombres").str() == c.nombres)
+            r = Rechazo{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
+                        QStringLiteral("tapellidop")};
+    }
+    q.close();
+    return r;
+}
+
+std::optional<Rechazo> revisa_ahorro(const CapturaAlumno& c)
+{
+    if (!c.ahorro) return std::nullopt;
+    if (c.banco_ahorro.isEmpty())
+        return Rechazo{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
+    if (vacio(c.clabe_ahorro))
+        return Rechazo{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
+                       QStringLiteral("tahorroclabe")};
+    if (c.clabe_ahorro.trimmed().size() != 18)
+        return Rechazo{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
+                       QStringLiteral("tahorroclabe")};
+    if (vacio(c.titular_ahorro))
+        return Rechazo{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
+                       QStringLiteral("ttitular_cuenta")};
+    return std::nullopt;
+}
+
+void inserta_historial(db::Query& q, const QString& matricula, const QString& status, const QDate& fecha,
+                       const QString& usuario, const QString& ciclo)
+{
+    q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
+                         "VALUES (:m, :s, :f, :u, :c)"));
+    q.param(":m", matricula);
+    q.param(":s", status);
+    q.param(":f", fecha);
+    q.param(":u", texto_o_nulo(usuario));
+    q.param(":c", ciclo);
+    q.exec();
+}
+
+// The "MENSUALIDAD" charges of the cycle at the plan's price of their own
+// cycle less the discount. Priced from the plan, never from the charge, so a
+// scholarship turned off and on again discounts once. Returns the rows changed.
+int repreciar_mensualidades(db::Query& q, const QString& matricula, const QString& ciclo, const QString& idNivel,
+                            const QString& descuento)
+{
+    const int64_t centesimos = Money::parseOr0(descuento).cents();   // hundredths of a percent, 0 to 10000
+    q.sql(QStringLiteral("SELECT m.idmov, r.precio FROM movimientos_edocuenta m "
+                         "JOIN relacion_nivel_cuotas_concepto r ON r.id_cuotas_concepto = m.ec_idconcepto "
+                         "AND r.id_nivel = :n AND r.ciclo_actual = m.ec_ciclo_escolar "
+                         "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :c AND m.status <> 'C' "
+                         "AND LEFT(m.ec_concepto, 11) = 'MENSUALIDAD' "
+                         "ORDER BY m.fecha_aux_recargos, m.ec_idconcepto, m.idmov"));
+    q.param(":n", texto_o_nulo(idNivel));
+    q.param(":m", matricula);
+    q.param(":c", ciclo);
+    q.open();
+    std::vector<std::pair<QString, Money>> cargos;
+    for (; !q.eof(); q.next()) {
+        const Money precio = q.field("precio").money();
+        cargos.emplace_back(q.field("idmov").str(), precio - precio.percentHundredths(centesimos));
+    }
+    q.close();
+    for (const auto& [idmov, cargo] : cargos) {
+        q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo WHERE idmov = :id"));
+        q.param(":cargo", cargo);
+        q.param(":id", idmov);
+        q.exec();
+    }
+    return int(cargos.size());
+}
+
+void pon_hermanos(db::Query& q, const QString& idPadre, int n)
+{
+    q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
+    q.param(":h", QString::number(n < 0 ? 0 : n));
+    q.param(":id", idPadre.trimmed());
+    q.exec();
+}
+
+} // namespace
+
+QString ciclo_de_guardado(const CapturaAlumno& c)
+{
+    const QString r = c.ciclo_reinscripcion.trimmed();
+    return r.isEmpty() || r == kSinCicloReinsc ? c.ciclo_escolar : r;
+}
+
+ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s)
+{
+    ResultadoActualizacion r;
+    db::Query q(conn);
+    const auto rechazo = [&r](Rechazo x) {
+        r.rechazo = std::move(x);
+        return r;
+    };
+    const QString matricula = c.matricula.trimmed();
+    const QString idPadre = c.id_padre.trimmed();
+
+    if (auto x = revisa_requeridos(c, false)) return rechazo(*x);
+    if (auto x = revisa_descuentos(c)) return rechazo(*x);
+    if (!existe_familia(q, idPadre))
+        return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+    if (auto x = revisa_curp(q, c)) return rechazo(*x);
+    if (c.factura == QLatin1String("SI") && !existe_cliente_fiscal(q, c.cliente_fiscal)) {
+        Rechazo x{QStringLiteral("El Id del Cliente Fiscal no existe"), 2, {}};
+        x.activa_cliente_fiscal = true;
+        return rechazo(x);
+    }
+    if (auto x = revisa_ahorro(c)) return rechazo(*x);
+    const QString cicloGuardado = ciclo_de_guardado(c);
+    if (!hay_plan_cuotas(q, c.nivel, cicloGuardado))
+        return rechazo({QStringLiteral("Las cuotas del nivel no han sido generadas"), -1, {}});
+
+    // Everything below reads and writes under one transaction; a refusal
+    // from here on rolls back what nothing has written yet.
+    db::Transaction tx(conn);
+    const Guardado g = lee_guardado(q, matricula);
+
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
+    q.param(":m", matricula);
+    q.param(":c", cicloGuardado);
+    q.open();
+    const bool hayHistorial = q.field("n").integer() > 0;
+    q.close();
+    if (hayHistorial) {
+        if (g.status == QLatin1String("Baja") && c.status == QLatin1String("Activo"))
+            return rechazo({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
+        if (g.status == QLatin1String("Reactivar") && c.status == QLatin1String("Activo"))
+            return rechazo({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
+    }
+
+    // Group (the grade and level of the group shown), and the age rule when
+    // the student takes another group or another birth date.
+    r.hecha.id_grado = c.id_grado;
+    r.hecha.id_nivel = c.id_nivel;
+    if (const auto gr = lee_grupo(q, c.id_grupo)) {
+        r.hecha.id_grado = gr->idgrado;
+        r.hecha.id_nivel = gr->idnivel;
+    }
+    const QDate nacimiento = fecha_nacimiento(c);
+    if (c.id_grupo.trimmed() != g.id_grupo || nacimiento != g.fecha_nacimiento)
+        if (auto x = revisa_edad_guardado(c, r.hecha.id_nivel, s.fecha_sistema)) return rechazo(*x);
+
+    // Both families are locked, in id order, before they are counted.
+    QStringList familias{idPadre};
+    if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
+    std::sort(familias.begin(), familias.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    for (const QString& f : familias) bloquea_familia(q, f);
+
+    // Scholarship re-pricing of the enrolment cycle shown.
+    if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
+        r.hecha.repreciados = repreciar_mensualidades(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
+        if (r.hecha.repreciados > 0) {
+            q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
+            q.param(":m", matricula);
+            q.param(":c", c.ciclo_escolar);
+            q.exec();
+        }
+    }
+
+    if (c.factura == QLatin1String("SI")) {
+        q.sql(QStringLiteral("UPDATE datos_padres SET pass_fweb = :p WHERE id = :id"));
+        q.param(":p", c.pass_fact.trimmed());
+        q.param(":id", idPadre);
+        q.exec();
+    }
+
+    // Enrolment history.
+    if (hayHistorial) {
+        if (g.status != c.status)
+            inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
+        if (g.tipo_insc != c.tipo_insc && c.tipo_insc == QStringLiteral("Reinscripción"))
+            inserta_historial(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cicloGuardado);
+        // A grade change within the cycle; a change of cycle leaves the ledger's grades alone.
+        if (c.ciclo_escolar == g.ciclo_escolar && cicloGuardado == g.ciclo_escolar && r.hecha.id_grado != g.id_grado) {
+            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_grado = :g WHERE ec_matricula = :m "
+                                 "AND ec_grado <> 0 AND ec_ciclo_escolar = :c"));
+            q.param(":g", texto_o_nulo(r.hecha.id_grado));
+            q.param(":m", matricula);
+            q.param(":c", c.ciclo_escolar);
+            q.exec();
+        }
+    } else {
+        inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cicloGuardado);
+    }
+
+    // The old family without the student.
+    if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
+        pon_hermanos(q, g.id_papa,
+                     cuenta_hermanos(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
+
+    // Dining: the day it was switched on stays.
+    db::Value fechaComedor;
+    if (c.comedor) {
+        if (!g.comedor) fechaComedor = s.fecha_sistema;
+        else if (g.fecha_comedor.isValid()) fechaComedor = g.fecha_comedor;
+    }
+
+    const QString reinsc = c.ciclo_reinscripcion == kSinCicloReinsc ? QString() : c.ciclo_reinscripcion;
+    q.sql(QStringLiteral(
+        "UPDATE alumnos SET referencia = :ref, referencia_libros = :refl, referencia_uniformes = :refu, "
+        "apellidop = :apellidop, apellidom = :apellidom, nombres = :nombres, sexo = :sexo, "
+        "ciudad_nacimiento = :ciudad, fecha_nacimiento = :nacimiento, curp = :curp, id_nivel = :nivel, "
+        "id_grado = :grado, id_grupo = :grupo, ciclo_escolar = :ciclo, ciclo_reinsc = :reinsc, "
+        "aut_beca_sep = :beca_sep, aut_beca_emp = :beca_emp, descuento_beca_sep = :desc_sep, "
+        "descuento_beca_emp = :desc_emp, descripcion = :descripcion, tipo_insc = :tipo, status = :status, "
+        "id_papa = :papa, estancia = :estancia, comedor = :comedor, fecha_comedor = :fecha_comedor, "
+        "dias_recargos = :recargos, esc_procedencia = :procedencia, esc_publica = :publica, "
+        "ult_promedio = :promedio, fecha_inscripcion = :inscripcion, fecha_reinscripcion = :reinscripcion, "
+        "observaciones = :observaciones, factura = :factura, cliente_fiscal = :fiscal, "
+        "ahorro_por_transferencia = :ahorro, referencia_ahorro = :clabe, banco_ahorro = :banco, "
+        "titular_ahorro = :titular, folio_reloj_checador = :folio, beca_inscripcion = :beca_insc "
+        "WHERE matricula = :m"));
+    q.param(":ref", c.referencia);
+    q.param(":refl", c.referencia_libros);
+    q.param(":refu", c.referencia_uniformes);
+    q.param(":apellidop", c.apellidop);
+    q.param(":apellidom", c.apellidom);
+    q.param(":nombres", c.nombres);
+    q.param(":sexo", c.sexo);
+    q.param(":ciudad", c.ciudad_nacimiento);
+    q.param(":nacimiento", nacimiento);
+    q.param(":curp", c.curp);
+    q.param(":nivel", texto_o_nulo(r.hecha.id_nivel));
+    q.param(":grado", texto_o_nulo(r.hecha.id_grado));
+    q.param(":grupo", texto_o_nulo(c.id_grupo));
+    q.param(":ciclo", cicloGuardado);
+    q.param(":reinsc", reinsc);
+    q.param(":beca_sep", c.beca_sep);
+    q.param(":beca_emp", c.autoriza);
+    q.param(":desc_sep", texto_o_nulo(c.descuento_beca));
+    q.param(":desc_emp", texto_o_nulo(c.descuento_empresa));
+    q.param(":descripcion", c.descripcion);
+    q.param(":tipo", c.tipo_insc);
+    q.param(":status", c.status);
+    q.param(":papa", idPadre);
+    q.param(":estancia", c.estancia ? 1 : 0);
+    q.param(":comedor", c.comedor ? 1 : 0);
+    q.param(":fecha_comedor", fechaComedor);
+    q.param(":recargos", texto_o_nulo(c.dias_recargos));
+    q.param(":procedencia", c.esc_procedencia);
+    q.param(":publica", c.esc_publica);
+    q.param(":promedio", c.ult_promedio);
+    q.param(":inscripcion", c.fecha_inscripcion);
+    q.param(":reinscripcion", c.fecha_reinscripcion);
+    q.param(":observaciones", c.observaciones);
+    q.param(":factura", c.factura);
+    q.param(":fiscal", texto_o_nulo(c.cliente_fiscal));
+    q.param(":ahorro", c.ahorro ? 1 : 0);
+    q.param(":clabe", c.clabe_ahorro);
+    q.param(":banco", c.banco_ahorro);
+    q.param(":titular", c.titular_ahorro);
+    q.param(":folio", c.folio_reloj);
+    q.param(":beca_insc", c.beca_inscripcion ? 1 : 0);
+    q.param(":m", matricula);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        // Another workstation stored the same CURP since the check.
+        if (e.isDuplicateKey()) return rechazo({kCurpRegistrada, 0, QStringLiteral("tcurp")});
+        throw;
+    }
+
+    documentos::escribe_entregados(q, matricula, r.hecha.id_nivel, c.entregados, true);
+
+    // Family status: dropped once none of its students is active ("Reactivar" counts as active).
+    if (c.status != QLatin1String("Baja")) {
+        q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Activo' WHERE id = :id"));
+        q.param(":id", idPadre);
+        q.exec();
+    } else {
+        q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id "
+                             "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja')"));
+        q.param(":id", idPadre);
+        q.exec();
+    }
+
+    const int hermanos = cuenta_hermanos(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+    pon_hermanos(q, idPadre, hermanos);
+    if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+    r.hecha.hermanos = QString::number(hermanos);
+
+    // The statement hand-off: no ledger row of the cycle being saved and the grade.
+    if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {
+        q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m "
+                             "AND ec_ciclo_escolar = :c AND ec_grado = :g LIMIT 1"));
+        q.param(":m", matricula);
+        q.param(":c", cicloGuardado);
+        q.param(":g", texto_o_nulo(r.hecha.id_grado));
+        q.open();
+        r.hecha.genera_edo_cuenta = q.eof();
+        q.close();
+        r.hecha.ciclo_estado_cuenta = cicloGuardado;
+    }
+
+    tx.commit();
+    return r;
+}

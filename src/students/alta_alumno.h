@@ -1,0 +1,121 @@
+#pragma once
+// The new-student save: the checks of the student form's data, the insert of
+// the student with its bank references, delivered documents, family figures
+// and first enrolment-history row, all in one transaction on the school
+// connection. Also the types and checks the student update shares
+// (students/actualiza_alumno.h). Values are the texts the form shows and enter
+// SQL as bound parameters. A refusal is returned before anything is written;
+// database errors are thrown (db::Error) and leave nothing written; a birth
+// date the calendar lacks throws std::invalid_argument before any write.
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "students/referencias.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the student form holds when it saves.
+struct CapturaAlumno {
+    QString matricula;                     // tmatricula
+    QString apellidop, apellidom, nombres; // as typed
+    QString curp;                          // tcurp
+    QString dia, mes, ano;                 // birth lists; empty when not chosen
+    QString sexo, ciudad_nacimiento;       // empty when not chosen
+    QString grupo;                         // tgrupo (the group's name shown)
+    QString nivel;                         // tnivel (the level's description shown)
+    QString id_grupo;                      // new student: id_grupook; update: id_grupo
+    QString id_grado, id_nivel;            // the form's public fields (update)
+    QString ciclo_escolar;                 // the enrolment cycle shown
+    QString ciclo_reinscripcion;           // text of the re-enrolment list ("Selecciona un ciclo": none)
+    QString tipo_insc, status;             // texts of the type and status lists
+    QString beca_sep;                      // "SI" / "NO"
+    QString descuento_beca, autoriza, descuento_empresa, descripcion;
+    bool beca_inscripcion = false;
+    QString id_padre;
+    bool estancia = false, comedor = false;
+    QString dias_recargos;                 // empty when none is chosen
+    QString esc_procedencia, esc_publica, ult_promedio;
+    QDate fecha_inscripcion, fecha_reinscripcion;
+    QString observaciones;
+    QString factura, cliente_fiscal, pass_fact, folio_reloj;
+    QStringList entregados;                // "Documentos Entregados"
+    bool ahorro = false;                   // savings by bank transfer
+    QString banco_ahorro, clabe_ahorro, titular_ahorro;
+    QString referencia, referencia_libros, referencia_uniformes;   // the three edits (update)
+};
+
+// The session values the saves use.
+struct ContextoGuardado {
+    QString id_usuario;
+    QString ciclo_sesion;   // sesion.ciclo_escolar
+    QString homoclave;
+    QDate fecha_sistema;
+};
+
+// A refusal: the message (title "Alumnos"), the page to show (-1: stay) and
+// the objectName of the control to focus (empty: none).
+struct Rechazo {
+    QString texto;
+    int pagina = -1;
+    QString foco;
+    bool activa_cliente_fiscal = false;   // enable and whiten tcliente_fiscal
+};
+
+struct AltaHecha {
+    QString matricula;   // the number the database gave
+    ReferenciasAlumno referencias;
+    QString hermanos;    // the family's children count now
+    QString id_grado, id_nivel;
+};
+
+struct ResultadoAlta {
+    std::optional<Rechazo> rechazo;
+    AltaHecha alta;
+};
+
+ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s);
+
+// ---- Shared by both saves ----
+
+inline const QString kSinCicloReinsc = QStringLiteral("Selecciona un ciclo");
+inline const QString kCurpExtranjero = QStringLiteral("EXTRANJERO");
+
+// The required fields in the form's order; nuevo chooses the new-student
+// variants (focus on tmatricula, the CURP look-up's not-found texts refused,
+// focus on tcliente_fiscal) over the update's.
+std::optional<Rechazo> revisa_requeridos(const CapturaAlumno& c, bool nuevo);
+
+// Discounts must be numbers from 0 to 100.
+std::optional<Rechazo> revisa_descuentos(const CapturaAlumno& c);
+
+// Whether the level named nivel has a fee plan for the cycle.
+bool hay_plan_cuotas(db::Query& q, const QString& nivel, const QString& ciclo);
+
+// Whether a row with that id exists in datos_padres / cat_datos_fiscales.
+bool existe_familia(db::Query& q, const QString& id);
+bool existe_cliente_fiscal(db::Query& q, const QString& id);
+
+// The birth date of the three lists; throws std::invalid_argument for a day
+// the month lacks.
+QDate fecha_nacimiento(const CapturaAlumno& c);
+
+// The age rule of the level for the birth date on the working date.
+std::optional<Rechazo> revisa_edad_guardado(const CapturaAlumno& c, const QString& idNivel, const QDate& hoy);
+
+// The family's children at school: its students not dropped ("Reactivar"
+// counts) whose ciclo_escolar is the session's cycle or whose column
+// columnaCiclo equals cicloLista; salvo (a matricula) is left out.
+int cuenta_hermanos(db::Query& q, const QString& idPadre, const QString& cicloSesion, const char* columnaCiclo,
+                    const QString& cicloLista, const QString& salvo = {});
+
+// sorteo "1" on the student when it is itself counted as cuenta_hermanos counts.
+void marca_sorteo(db::Query& q, const QString& matricula, const QString& cicloSesion, const char* columnaCiclo,
+                  const QString& cicloLista);
+
+// Locks the family row for the rest of the transaction, so that two saves
+// into one family count one after the other.
+void bloquea_familia(db::Query& q, const QString& idPadre);
+
+// Text bound as NULL when empty (numeric and date columns).
+db::Value texto_o_nulo(const QString& t);

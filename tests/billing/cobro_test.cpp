@@ -1,0 +1,512 @@
+// The cashier: a payment from the screen to the ledger, the receipt, the
+// dashboard and the printed receipt; strict due order; refusals; the single
+// transaction of the save; two cashiers at once.
+#include "billing/frm_cob_recibos.h"
+#include "billing/generacion_cargos.h"
+#include "billing/recibos.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "core/tablero.h"
+#include "platform/db/query.h"
+#include "platform/report/render.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+const QString kTitulo = QStringLiteral("Cobranza - Recibo");
+
+void sqlEscuela(const QString& text)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
+}
+
+QString fechaSql(const QDate& d) { return d.toString(Qt::ISODate); }
+
+class Cobro : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.id_usuario = QStringLiteral("1");
+        sesion.username = QStringLiteral("cajero");
+        sesion.homoclave = QStringLiteral("TST");
+        sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
+        sesion.ciclo_escolar = kCiclo;
+        sesion.fecha_sistema = hoy;
+        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
+                                                  "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
+                                   QStringLiteral("kvr"));
+        sqlEscuela(QStringLiteral(R"SQL(
+INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
+INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
+INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);
+INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES
+  (1, 'INSCRIPCIÓN', 'Único'), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual'), (3, 'MENSUALIDAD OCTUBRE', 'Mensual'),
+  (4, 'UNIFORME', 'Único'), (5, 'CREDENCIAL', 'Único');
+INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, fecha_pago, ciclo_actual) VALUES
+  (1, 1, 'SI', 3000, '2026-08-15', '2026-2027'), (2, 1, 'SI', 1500, '2026-09-05', '2026-2027'),
+  (3, 1, 'SI', 1500, '2026-10-05', '2026-2027'), (4, 1, 'NO', 800, NULL, '2026-2027'), (5, 1, 'NO', 50.5, NULL, '2026-2027');
+INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
+)SQL"));
+        for (int m : {7, 8, 9}) {
+            sqlEscuela(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, "
+                                      "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
+                                      "100, '2026-2027', 'Inscripción', 'Activo');")
+                           .arg(m));
+            ASSERT_EQ(guardaCargosGenerados(conn, m, kCiclo,
+                                            {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
+                                             {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
+                                             {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
+                      SaveResult::Saved);
+        }
+        f = F_cob_recibos;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+
+    // What a person does on the screen.
+    void cargaAlumno(const QString& m)
+    {
+        f->Ematricula->setText(m);
+        f->EmatriculaKeyUp();
+    }
+    int ultima() const { return f->StringGrid1->rows() - 1; }
+    void tomaCargo(int fila)
+    {
+        f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+        f->minigridDblClickCell(0, fila);
+    }
+    void abona(const QString& monto)
+    {
+        f->StringGrid1ClickCell(TF_cob_recibos::cAbono, ultima());
+        f->Eabono->setText(monto);
+        f->EabonoKeyPress();
+    }
+    QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
+
+    QStringList filas(const QString& sql)
+    {
+        db::Query q(conn);
+        q.sql(sql).open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList r;
+            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+    QStringList cargos(int m)
+    {
+        return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
+                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov").arg(m));
+    }
+    QStringList foto()
+    {
+        return filas(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
+               + filas(QStringLiteral("SELECT * FROM recibos")) + filas(QStringLiteral("SELECT * FROM docfolios"));
+    }
+
+public:
+    const QDate hoy = QDate::currentDate();
+    db::Connection conn{QStringLiteral("test-cobro"), db::OnLostConnection::Report};
+    MessageRecorder msgs;
+    TF_cob_recibos* f = nullptr;
+
+    Cobro() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+};
+
+TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
+{
+    EXPECT_EQ(f->ERecibo->text(), "15");
+    cargaAlumno(QStringLiteral("7"));
+    ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
+    EXPECT_EQ(f->Egrupo->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
+    ASSERT_EQ(f->minigrid->rows(), 4);
+    EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("INSCRIPCIÓN"));
+    EXPECT_EQ(f->lbExtra->rows(), 3);
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+
+    tomaCargo(1);
+    EXPECT_TRUE(f->CPanel1->isHidden());
+    abona(QStringLiteral("3000"));
+    tomaCargo(2);
+    abona(QStringLiteral("1500.00"));
+    tomaCargo(3);
+    abona(QStringLiteral("1000"));
+    EXPECT_EQ(ultima(), 3) << "a part payment appends no line";
+    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
+    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 3), "500.00");
+    EXPECT_EQ(f->Etotal->text(), "5,500.00");
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+
+    f->txtreferencia->setText(QStringLiteral("TST0000071"));
+    f->btnGuardarClick();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Guardado con éxito"));
+    EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(f->ult_recibo, 15);
+    EXPECT_EQ(folio(), 16);
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    EXPECT_FALSE(f->Ematricula->isEnabled());
+    EXPECT_FALSE(f->bbuscar->isEnabled());
+
+    const QString d = fechaSql(hoy);
+    EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
+                                   "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
+                                   "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
+              (QStringList{"15|7|1|PAGO INSCRIPCIÓN|2026-2027|" + d + "|3000.00|1",
+                           "15|7|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + d + "|1500.00|1",
+                           "15|7|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + d + "|1000.00|1"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
+                                   "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
+                                   "WHERE num_recibo = 15 ORDER BY idmov")),
+              (QStringList{"TST0000071|PAGO INSCRIPCIÓN|2026-2027|3|" + d + "|" + d + "|0.00|3000.00|0.00|0.00|0",
+                           "TST0000071|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|3|" + d + "|" + d + "|0.00|1500.00|0.00|0.00|0",
+                           "TST0000071|ABONO MENSUALIDAD OCTUBRE|2026-2027|3|" + d + "|" + d + "|0.00|1000.00|0.00|0.00|0"}));
+    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|0.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
+                                      "MENSUALIDAD OCTUBRE|1000.00|500.00"}));
+    EXPECT_EQ(cargos(8).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|0.00|3000.00,MENSUALIDAD SEPTIEMBRE|0.00|1500.00,"
+                                                               "MENSUALIDAD OCTUBRE|0.00|1500.00"));
+
+    // The dashboard sees the new balance: students 8 and 9 still owe everything.
+    db::Query q(conn);
+    const ResumenCargos r = resumen_cargos(q, hoy.addDays(30));
+    EXPECT_EQ(r.saldo.format(), "12,500.00");
+    EXPECT_EQ(r.alumnos, 3);
+    EXPECT_EQ(resumen_cargos(q, hoy).saldo.format(), "9,000.00");
+
+    // "Imprimir" previews receipt 15 at 70 %.
+    std::vector<report::Document> docs;
+    std::vector<report::Zoom> zooms;
+    const auto prev = report::setPreviewHandler([&](const report::Document& doc, report::Zoom z) {
+        docs.push_back(doc);
+        zooms.push_back(z);
+    });
+    msgs.clear();
+    f->btnImprimirClick();
+    report::setPreviewHandler(prev);
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("IMPRIMIR RECIBO #15"));
+    EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atención"));
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(zooms[0], report::Zoom::percentOf(70));
+    EXPECT_EQ(docs[0].texts(QStringLiteral("r_concepto")),
+              (QStringList{QStringLiteral("PAGO INSCRIPCIÓN"), "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE"}));
+    EXPECT_EQ(docs[0].texts(QStringLiteral("r_abono")), (QStringList{"3,000.00", "1,500.00", "1,000.00"}));
+    EXPECT_EQ(docs[0].texts(QStringLiteral("total")), QStringList{"5,500.00"});
+    EXPECT_EQ(docs[0].texts(QStringLiteral("recibo")), QStringList{"Recibo: 15"});
+    EXPECT_EQ(docs[0].texts(QStringLiteral("nombre")), QStringList{"LOPEZ PEREZ ANA"});
+    // Only the part of October already due counts as pending: it falls due in ten days.
+    EXPECT_EQ(docs[0].texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 0.00"});
+    EXPECT_TRUE(dm->q1.columnCount() == 0) << "the detail query is closed after the preview";
+
+    // "Nuevo" shows the next number.
+    f->btnLimpiarClick();
+    EXPECT_EQ(f->ERecibo->text(), "16");
+    EXPECT_TRUE(f->Ematricula->isEnabled());
+}
+
+TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
+{
+    // A surcharge (0001-01-01) comes before everything; two charges of one date
+    // follow ec_idconcepto as text, then idmov: the order AplicaSaldo pays in.
+    sqlEscuela(QStringLiteral(
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+        "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+        "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
+        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)));
+    cargaAlumno(QStringLiteral("7"));
+    ASSERT_EQ(f->minigrid->rows(), 6);
+    EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
+    EXPECT_EQ(f->minigrid->cell(1, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+    EXPECT_EQ(f->minigrid->cell(1, 3), QStringLiteral("INSCRIPCIÓN"));
+
+    // The second row cannot be taken before the first.
+    tomaCargo(2);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
+    tomaCargo(1);
+    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "Si");
+    abona(QStringLiteral("100"));
+    // A taken row cannot be taken twice.
+    tomaCargo(1);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
+    tomaCargo(2);
+    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+
+    // F6 clears the last line and releases only its own charge, although both
+    // surcharges share the concept id "0".
+    f->StringGrid1KeyUp(Qt::Key_F6);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "Si");
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 2), "");
+    EXPECT_EQ(f->Etotal->text(), "100.00");
+    tomaCargo(2);
+    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+
+    // More than due keeps the box open with the Cargo and leaves the line unpaid.
+    abona(QStringLiteral("250"));
+    EXPECT_FALSE(f->CPanel2->isHidden());
+    EXPECT_EQ(f->Eabono->text(), "100.00");
+    EXPECT_EQ(celda(TF_cob_recibos::cAbono, 2), "0.00");
+    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 2), "100.00");
+    EXPECT_EQ(ultima(), 2);
+    EXPECT_EQ(f->Etotal->text(), "100.00");
+    f->EabonoKeyPress();   // Enter again takes the offered Cargo
+    EXPECT_EQ(ultima(), 3);
+    tomaCargo(3);
+    abona(QStringLiteral("1000"));
+
+    // F6 on the empty entry line removes the last filled line.
+    f->StringGrid1KeyUp(Qt::Key_F6);
+    f->StringGrid1KeyUp(Qt::Key_F6);
+    EXPECT_EQ(ultima(), 2);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 2), "");
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 3), "");
+    tomaCargo(2);
+    abona(QStringLiteral("100"));
+    tomaCargo(3);
+    abona(QStringLiteral("1000"));
+
+    f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
+    f->btnGuardarClick();
+    ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
+                                   "AND ec_cargo <> 0 ORDER BY idmov")),
+              (QStringList{QStringLiteral("INSCRIPCIÓN|1000.00|2000.00"), "MENSUALIDAD SEPTIEMBRE|0.00|1500.00",
+                           "MENSUALIDAD OCTUBRE|0.00|1500.00", QStringLiteral("RECARGO INSCRIPCIÓN|100.00|0.00"),
+                           QStringLiteral("RECARGO SEPTIEMBRE|100.00|0.00")}));
+}
+
+TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Cobro&)> prepare;
+        QString text, title;
+    };
+    const std::vector<Case> cases = {
+        {"no catalogue right",
+         [](Cobro&) { TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr")); },
+         QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
+        {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
+         QStringLiteral("La matricula del alumno no puede estar vacia"), kTitulo},
+        {"empty reference", [](Cobro& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
+         QStringLiteral("La referencia no puede estar vacia"), kTitulo},
+        {"no line paid", [](Cobro& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
+    };
+    const QStringList antes = foto();
+    for (const Case& c : cases) {
+        TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
+        f->LimpiaForm();
+        cargaAlumno(QStringLiteral("7"));
+        tomaCargo(1);
+        abona(QStringLiteral("3000"));
+        f->txtreferencia->setText(QStringLiteral("REF"));
+        c.prepare(*this);
+        msgs.clear();
+        f->btnGuardarClick();
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(msgs.messages.empty()) << c.name;
+        } else {
+            ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
+            EXPECT_EQ(msgs.messages[0].text, c.text) << c.name;
+            EXPECT_EQ(msgs.messages[0].title, c.title) << c.name;
+            EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
+        }
+        EXPECT_EQ(foto(), antes) << c.name;
+        EXPECT_EQ(f->ult_recibo, 0) << c.name;
+    }
+
+    // Without the counter row the save is refused with the reason.
+    f->LimpiaForm();
+    cargaAlumno(QStringLiteral("7"));
+    tomaCargo(1);
+    abona(QStringLiteral("3000"));
+    f->txtreferencia->setText(QStringLiteral("REF"));
+    sqlEscuela(QStringLiteral("DELETE FROM docfolios;"));
+    const QStringList sinContador = foto();
+    msgs.clear();
+    f->btnGuardarClick();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(FolioReciboError().what()));
+    EXPECT_EQ(msgs.messages[0].title, kTitulo);
+    EXPECT_EQ(foto(), sinContador);
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+}
+
+TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
+{
+    sqlEscuela(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    cargaAlumno(QStringLiteral("7"));
+    tomaCargo(1);
+    abona(QStringLiteral("3000"));
+    f->txtreferencia->setText(QStringLiteral("REF"));
+    const QStringList antes = foto();
+    EXPECT_THROW(f->btnGuardarClick(), db::Error);
+    sqlEscuela(QStringLiteral("DROP TRIGGER falla_recibo;"));
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(folio(), 15);
+    EXPECT_EQ(f->ult_recibo, 0);
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+
+    // The same screen saves once the fault is gone, under the number not used.
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_EQ(msgs.messages.at(0).title, QStringLiteral("Recibo #15"));
+}
+
+TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
+{
+    cargaAlumno(QStringLiteral("7"));
+    tomaCargo(1);
+    abona(QStringLiteral("3000"));
+    // F10 under "Cuota" is refused.
+    f->StringGrid1KeyUp(Qt::Key_F10);
+    EXPECT_TRUE(msgs.last(QStringLiteral("No puede generar conceptos de tipo no cuota")));
+    EXPECT_TRUE(f->CPanel3->isHidden());
+
+    f->rbnocuota->click();
+    EXPECT_EQ(f->tipo(), TipoCobro::NoCuota);
+    EXPECT_EQ(ultima(), 1);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "") << "the charge is free to take again";
+    EXPECT_EQ(f->txtreferencia->text(), "EFECTIVO");
+    EXPECT_FALSE(f->txtreferencia->isEnabled());
+    EXPECT_TRUE(f->Etotal->text().isEmpty());
+    // Charges cannot go on an other-concept receipt.
+    f->minigridDblClickCell(0, 1);
+    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
+
+    f->StringGrid1KeyUp(Qt::Key_F10);
+    EXPECT_FALSE(f->CPanel3->isHidden());
+    f->lbExtraDblClickCell(0, 1);   // UNIFORME 800.00
+    EXPECT_EQ(celda(TF_cob_recibos::cCuota, 1), "NO");
+    abona(QStringLiteral("800"));
+    f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+    f->lbExtraDblClickCell(0, 2);   // CREDENCIAL 50.50, paid in part
+    abona(QStringLiteral("20"));
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas")));
+    abona(QStringLiteral("50.50"));
+    const QStringList cargosAntes = cargos(7);
+    f->btnGuardarClick();
+    ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
+
+    const QString d = fechaSql(hoy);
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                                   "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
+                                   "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
+              (QStringList{"EFECTIVO|UNIFORME|3|" + d + "|" + d + "|800.00|0.00|800.00|0.00|0||",
+                           "EFECTIVO|CREDENCIAL|3|" + d + "|" + d + "|50.50|0.00|50.50|0.00|0||",
+                           "EFECTIVO|PAGO UNIFORME|3|" + d + "|" + d + "|0.00|800.00|0.00|0.00|1|15|0",
+                           "EFECTIVO|PAGO CREDENCIAL|3|" + d + "|" + d + "|0.00|50.50|0.00|0.00|1|15|0"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
+                                   "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
+              (QStringList{"4|PAGO UNIFORME|800.00|1", "5|PAGO CREDENCIAL|50.50|1"}));
+    // No AplicaSaldo: the fees keep what they owed.
+    EXPECT_EQ(cargos(7).mid(0, 3), cargosAntes.mid(0, 3));
+}
+
+TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
+{
+    struct Cajero {
+        qint64 matricula;
+        std::vector<int> numeros;
+        int refusals = 0;
+    };
+    // Each cashier pays its own student's three charges one receipt at a time,
+    // and then both pay student 9's first charge at the same moment.
+    const auto trabaja = [](Cajero* c) {
+        db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+        for (int i = 0; i < 6; ++i) {
+            db::Query q(conn);
+            q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta WHERE ec_matricula = :m AND "
+                                 "ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
+                                 "ec_idconcepto, idmov LIMIT 1"));
+            q.param(":m", c->matricula).open();
+            if (q.eof()) break;
+            LineaRecibo l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
+                          q.field("diferencia").money(), q.field("idmov").integer()};
+            const ReciboGuardado g = guardaRecibo(conn, {c->matricula, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+            if (g.estado == ReciboGuardado::Estado::Guardado) c->numeros.push_back(g.recibo);
+            else ++c->refusals;
+        }
+    };
+    Cajero a{7, {}}, b{8, {}};
+    std::thread ta(trabaja, &a), tb(trabaja, &b);
+    ta.join();
+    tb.join();
+    std::vector<int> todos = a.numeros;
+    todos.insert(todos.end(), b.numeros.begin(), b.numeros.end());
+    std::sort(todos.begin(), todos.end());
+    EXPECT_EQ(todos, (std::vector<int>{15, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(folio(), 21);
+
+    Cajero c{9, {}}, d{9, {}};
+    std::thread tc(trabaja, &c), td(trabaja, &d);
+    tc.join();
+    td.join();
+    // A cashier whose charge the other one paid first is refused, and pays the next.
+    EXPECT_EQ(c.numeros.size() + d.numeros.size(), 3u);
+    // Whatever interleaving: every receipt paid exactly the charge it names.
+    for (int m : {7, 8, 9})
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
+                                       "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
+                            .arg(m)),
+                  QStringList{"0"})
+            << m;
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
+              QStringLiteral("%1|%1").arg(folio() - 15));
+    EXPECT_EQ(cargos(7).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
+                                                               "MENSUALIDAD OCTUBRE|1500.00|0.00"));
+}
+
+TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
+{
+    cargaAlumno(QStringLiteral("7"));
+    f->btnSalirClick();
+    EXPECT_EQ(dm->query_kvr1.columnCount(), 0);
+    db::Connection kvr(QStringLiteral("test-kvr"), db::OnLostConnection::Report);
+    kvr.setParams(TestServer::instance().params(QStringLiteral("kvr")));
+    db::Query q(kvr);
+    q.sql(QStringLiteral("SELECT recibos FROM permisos WHERE username = 'cajero'")).open();
+    EXPECT_EQ(q.field("recibos").str(), "0");
+}
+
+TEST_F(Cobro, StudentsThatCannotPay)
+{
+    sqlEscuela(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
+                              "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"));
+    cargaAlumno(QStringLiteral("20"));
+    EXPECT_TRUE(msgs.last(QStringLiteral("Alumno se encuentra dado de baja.")));
+    EXPECT_FALSE(f->StringGrid1->isEnabled());
+    cargaAlumno(QStringLiteral("21"));
+    EXPECT_TRUE(msgs.last(QStringLiteral("No se han generado cuotas a este alumno")));
+    EXPECT_TRUE(f->Ematricula->text().isEmpty());
+    EXPECT_FALSE(f->StringGrid1->isEnabled());
+}
+
+} // namespace

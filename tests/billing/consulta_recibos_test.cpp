@@ -1,0 +1,148 @@
+// The receipt look-up: the full list and one student's, the details of a
+// receipt and its reprint.
+#include "billing/frm_ConsultaR.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/report/render.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+using namespace testsupport;
+
+namespace {
+
+class ConsultaRecibos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.id_usuario = QStringLiteral("1");
+        sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
+        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        // 10: student 7, two payment rows; 11: student 8, cancelled; 12: student
+        // 7, dated after today; 13: student 8, ledger rows without receipt lines.
+        TestServer::instance().sql(QStringLiteral(R"SQL(
+SET NAMES utf8mb4;
+INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 'Activo'), (8, 'GOMEZ', '', 'LUIS', 'Activo');
+INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, num_recibo, status) VALUES
+  (7, 'TST0000071', 'PAGO INSCRIPCIÓN', '2026-2027', CURDATE() - INTERVAL 5 DAY, 0, 100, 10, '0'),
+  (7, 'TST0000071', 'PAGO SEPTIEMBRE', '2026-2027', CURDATE() - INTERVAL 5 DAY, 0, 200.5, 10, '0'),
+  (8, 'EFECTIVO', 'PAGO UNIFORME', '2025-2026', CURDATE() - INTERVAL 3 DAY, 0, 800, 11, 'C'),
+  (7, 'EFECTIVO', 'PAGO CREDENCIAL', '2026-2027', CURDATE() + INTERVAL 5 DAY, 0, 50, 12, '0'),
+  (8, 'BANCO', 'PAGO OCTUBRE', '2026-2027', CURDATE() - INTERVAL 1 DAY, 0, 1500, 13, '0'),
+  (7, '1', 'INSCRIPCIÓN', '2026-2027', CURDATE() - INTERVAL 9 DAY, 3000, 0, NULL, '0');
+INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono) VALUES
+  (10, 7, '1', 'PAGO INSCRIPCIÓN', '2026-2027', CURDATE(), 100), (10, 7, '2', 'PAGO SEPTIEMBRE', '2026-2027', CURDATE(), 200.5),
+  (11, 8, '4', 'PAGO UNIFORME', '2025-2026', CURDATE(), 800), (12, 7, '5', 'PAGO CREDENCIAL', '2026-2027', CURDATE(), 50);
+)SQL"),
+                                   QStringLiteral("aulario_TST"));
+        f = FConsultaR;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+
+    QStringList lista() const
+    {
+        QStringList out;
+        for (int r = 1; r < f->GrSr->rows(); ++r) {
+            QStringList c;
+            for (int col = 0; col < 9; ++col) c << f->GrSr->cell(col, r);
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int fila(const QString& recibo) const
+    {
+        for (int r = 1; r < f->GrSr->rows(); ++r)
+            if (f->GrSr->cell(TFConsultaR::cRecibo, r) == recibo) return r;
+        return -1;
+    }
+    bool rojo(int row) const { return f->GrSr->item(row - 1, 1)->foreground().color() == QColor(Qt::red); }
+    static QString dia(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
+
+    MessageRecorder msgs;
+    TFConsultaR* f = nullptr;
+};
+
+TEST_F(ConsultaRecibos, TheFullListIsOneStatementNewestFirstUpToToday)
+{
+    EXPECT_EQ(lista(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
+                                    "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
+                                    "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
+    EXPECT_TRUE(rojo(fila(QStringLiteral("11"))));
+    EXPECT_FALSE(rojo(fila(QStringLiteral("10"))));
+    EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::cStatus));
+
+    const uint64_t antes = db::Connection::statementsSent();
+    f->llenagrid();
+    EXPECT_EQ(db::Connection::statementsSent() - antes, 1u);
+    EXPECT_EQ(dm->q1.columnCount(), 0);
+}
+
+TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
+{
+    f->Edit1->setText(QStringLiteral("8"));
+    f->Edit1KeyPress();
+    EXPECT_EQ(lista(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
+                                    "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
+    EXPECT_FALSE(rojo(1));
+    f->Edit1->setText(QStringLiteral("7"));
+    f->Edit1KeyPress();
+    EXPECT_EQ(lista().size(), 2);
+    EXPECT_EQ(f->GrSr->cell(TFConsultaR::cRecibo, 2), "12") << "a receipt dated after today";
+
+    // A student without receipts: the message, then the full list again.
+    f->Edit1->setText(QStringLiteral("99"));
+    f->Edit1KeyPress();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No exiten recibos para mostrar"));
+    EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atencion"));
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+    EXPECT_EQ(lista().size(), 3);
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+}
+
+TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
+{
+    f->GrSrDblClickCell(0, fila(QStringLiteral("10")));
+    ASSERT_FALSE(f->cp->isHidden());
+    EXPECT_EQ(f->lblRecibo->text(), "10");
+    EXPECT_EQ(f->lblFecha->text(), dia(-5));
+    EXPECT_EQ(f->lblAlumno->text(), QStringLiteral("ANA LOPEZ PEREZ"));
+    ASSERT_EQ(f->sgr->rows(), 3);
+    EXPECT_EQ(f->sgr->cell(0, 2) + "|" + f->sgr->cell(1, 2) + "|" + f->sgr->cell(2, 2), QStringLiteral("2|PAGO SEPTIEMBRE|200.50"));
+    EXPECT_EQ(f->lblTotal->text(), "300.50");
+
+    // Ledger rows without receipt lines: listed, but no details.
+    f->GrSrDblClickCell(0, fila(QStringLiteral("13")));
+    EXPECT_EQ(f->reciboAbierto(), 10);
+    EXPECT_EQ(f->lblRecibo->text(), "10");
+
+    // The reprint is of the open receipt, whatever row is current.
+    f->GrSr->setRow(fila(QStringLiteral("11")));
+    std::vector<report::Document> docs;
+    std::vector<report::Zoom> zooms;
+    const auto prev = report::setPreviewHandler([&](const report::Document& d, report::Zoom z) {
+        docs.push_back(d);
+        zooms.push_back(z);
+    });
+    f->Button3Click();
+    report::setPreviewHandler(prev);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(zooms[0], report::Zoom::percentOf(70));
+    EXPECT_EQ(docs[0].texts(QStringLiteral("recibo")), QStringList{"Recibo: 10"});
+    EXPECT_EQ(docs[0].texts(QStringLiteral("matricula")), QStringList{"7"});
+    EXPECT_EQ(docs[0].texts(QStringLiteral("total")), QStringList{"300.50"});
+
+    f->Button2Click();
+    EXPECT_TRUE(f->cp->isHidden());
+}
+
+} // namespace

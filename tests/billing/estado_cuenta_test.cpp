@@ -1,0 +1,571 @@
+// The account statement screen: stored-ledger view, on-screen generation and
+// save, the close check, the student screen's request, and the printed statement.
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "students/frm_alumnos.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Estado de Cuenta");
+
+void sql(const QString& text)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
+}
+
+QStringList filas(const QString& select)
+{
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql(select).open();
+    QStringList l;
+    for (; !q.eof(); q.next()) {
+        QStringList c;
+        for (int i = 0; i < q.columnCount(); ++i) c << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).str());
+        l << c.join(QLatin1Char('|'));
+    }
+    return l;
+}
+
+// A ledger row: matricula, concept key, description, cycle, due-order date,
+// charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
+// unless given.
+QString mov(int m, const char* ref, const char* desc, const char* ciclo, const char* fecha, const char* cargo,
+            const char* abono, int recibo = 0, int cuota = 1, const char* status = "0", const char* ecFecha = nullptr)
+{
+    return QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                          "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, "
+                          "cuota, status) VALUES (%1, '%2', '%3', '%4', 3, '%5', '%6', %7, %8, 0, %7, %9, %10, '%11');")
+        .arg(m)
+        .arg(QString::fromUtf8(ref), QString::fromUtf8(desc), QLatin1String(ciclo),
+             QLatin1String(ecFecha ? ecFecha : fecha), QLatin1String(fecha), QLatin1String(cargo), QLatin1String(abono),
+             recibo ? QString::number(recibo) : QStringLiteral("NULL"))
+        .arg(cuota)
+        .arg(QLatin1String(status));
+}
+
+// The documents the prints send to the preview.
+class PreviewCapture {
+public:
+    PreviewCapture()
+    {
+        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom z) {
+            docs.push_back(d);
+            zooms.push_back(z);
+        });
+    }
+    ~PreviewCapture() { report::setPreviewHandler(previous_); }
+    std::vector<report::Document> docs;
+    std::vector<report::Zoom> zooms;
+
+private:
+    report::PreviewHandler previous_;
+};
+
+class EstadoCuenta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion.id_usuario = QStringLiteral("1");
+        sesion.username = QStringLiteral("prueba");
+        sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
+        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        sesion.modo_cobro = QStringLiteral("DGB");
+        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '1', '1');"),
+                                   QStringLiteral("kvr"));
+        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (id, ciclo) VALUES "
+                                                  "(1, '2025-2026'), (2, '2026-2027'), (3, '2027-2028');"),
+                                   QStringLiteral("aulario"));
+        // Level 1 (PRIMARIA), grade 3 (PRIMERO) with group "A"; the plan of
+        // 2026-2027: enrolment due 15 August, September and October fees, a
+        // uniform and the cafeteria sold on demand; and a 2027-2028 plan of the
+        // enrolment alone.
+        sql(QStringLiteral(R"SQL(
+INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
+INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '0');
+INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (7, 'A', 3);
+INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES
+  (1, 'INSCRIPCIÓN', 'Único'), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual'), (3, 'UNIFORME', 'Único'),
+  (4, 'MENSUALIDAD OCTUBRE', 'Mensual'), (5, 'COMEDOR', 'Mensual');
+INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, fecha_pago, recargo, ciclo_actual) VALUES
+  (1, 1, 'SI', 3000, '2026-08-15', 0, '2026-2027'), (2, 1, 'SI', 1000, '2026-09-05', 1, '2026-2027'),
+  (4, 1, 'SI', 1000, '2026-10-05', 1, '2026-2027'), (3, 1, 'NO', 800, NULL, 0, '2026-2027'),
+  (5, 1, 'NO', 450, NULL, 0, '2026-2027'),
+  (1, 1, 'SI', 3200, '2027-08-15', 0, '2027-2028');
+)SQL"));
+        alumno(1, "Inscripción", "Activo");
+        f = f_movimientos_estado_de_cuenta;
+    }
+    void TearDown() override
+    {
+        f_alumnos->modulo.clear();
+        f->Limpiar();
+        if (f->isVisible()) f->hide();
+    }
+
+    static void alumno(int m, const char* tipo, const char* status, const char* historial = "2026-09-20")
+    {
+        sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
+                           "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
+                           "'%2', '%3');")
+                .arg(m)
+                .arg(QString::fromUtf8(tipo), QLatin1String(status)));
+        if (historial)
+            sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
+                               "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
+                    .arg(m)
+                    .arg(QLatin1String(historial)));
+    }
+
+    // Shows the screen as the menu does (its FormShow runs), without blocking.
+    void abre()
+    {
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    // Types a matricula and presses Enter.
+    void carga(const QString& m, QLineEdit* edit = nullptr)
+    {
+        edit = edit ? edit : f->tmatricula;
+        edit->setText(m);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+    }
+    QStringList renglon(int r) const
+    {
+        QStringList l;
+        for (int c = 1; c <= 8; ++c) l << f->g->cell(c, r);
+        return l;
+    }
+    QStringList totales() const { return {f->Pcargo->text(), f->Pabono->text(), f->Psaldo->text()}; }
+    void expectOne(const QString& text, const QString& title, ui::Icon icon, const std::string& where = {})
+    {
+        ASSERT_EQ(msgs.messages.size(), 1u) << where << ": " << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(msgs.messages[0].text, text) << where;
+        EXPECT_EQ(msgs.messages[0].title, title) << where;
+        EXPECT_EQ(msgs.messages[0].icon, icon) << where;
+        msgs.clear();
+    }
+
+    Tf_movimientos_estado_de_cuenta* f = nullptr;
+    MessageRecorder msgs;
+};
+
+QString fc(int y, int m, int d) { return fechaCorta(QDate(y, m, d)); }
+
+// ---- Stored-ledger view ----
+
+TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
+{
+    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15) +
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
+        mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
+        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
+        mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
+        mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"));
+    abre();
+    EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
+    EXPECT_EQ(f->combociclo_escolar2->currentText(), "2026-2027");
+    EXPECT_FALSE(f->Combociclo_escolar->isEnabled());
+    carga(QStringLiteral("1"));
+    EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA");
+    EXPECT_EQ(f->palumno2->text(), "LOPEZ DIAZ ANA");
+    EXPECT_EQ(f->tmatricula2->text(), "1");
+    EXPECT_FALSE(f->pgrado->text().isEmpty());
+    EXPECT_EQ(f->pgrado->text(), f->pgrado2->text());
+
+    // Surcharge first, the cycle before, then the charges and payment of the
+    // cycle; the cancelled October fee and the other student's row left out.
+    ASSERT_EQ(f->g->rows(), 6);
+    EXPECT_EQ(renglon(1), (QStringList{"0", "RECARGO MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 30), "50.00", "0.00", "50.00",
+                                       "0.00", ""}));
+    EXPECT_EQ(renglon(2), (QStringList{"1", "INSCRIPCIÓN", fc(2025, 8, 1), "2,800.00", "0.00", "2,850.00", "0.00", ""}));
+    EXPECT_EQ(renglon(3), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 8, 20), "3,000.00", "0.00", "5,850.00", "0.00", ""}));
+    EXPECT_EQ(renglon(4), (QStringList{"EFECTIVO", "PAGO INSCRIPCIÓN", fc(2026, 8, 20), "0.00", "3,000.00", "2,850.00",
+                                       "0.00", "15"}));
+    EXPECT_EQ(renglon(5), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 5), "1,000.00", "0.00", "3,850.00",
+                                       "0.00", ""}));
+    EXPECT_EQ(totales(), (QStringList{"6,850.00", "3,000.00", "3,850.00"}));
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_TRUE(f->bimprimir->isEnabled());
+
+    // A stored statement closes without a question.
+    f->bsalirClick();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(msgs.messages.empty());
+}
+
+TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
+{
+    struct Case { const char* name; QString rows; bool stored; };
+    const Case cases[] = {
+        {"a uniform sold at the cashier, and its payment",
+         mov(1, "3", "UNIFORME", "2026-2027", "2026-07-10", "800", "0", 0, 0) +
+             mov(1, "EFECTIVO", "PAGO UNIFORME", "2026-2027", "2026-07-10", "0", "800", 4),
+         false},
+        {"a cafeteria month", mov(1, "5", "COMEDOR SEPTIEMBRE", "2026-2027", "2026-09-01", "450", "0", 0, 1, ""), false},
+        {"a surcharge", mov(1, "0", "RECARGO X", "2026-2027", "0001-01-01", "50", "0"), false},
+        {"the fees of the cycle before", mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), false},
+        {"a fee charge of the cycle", mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), true},
+    };
+    abre();
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + c.rows);
+        f->Limpiar();
+        carga(QStringLiteral("1"));
+        EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
+        msgs.clear();
+        EXPECT_EQ(f->bguardar->isEnabled(), !c.stored) << c.name;
+        EXPECT_EQ(f->bimprimir->isEnabled(), c.stored) << c.name;
+        if (!c.stored) {
+            ASSERT_EQ(f->g->rows(), 4) << c.name;
+            EXPECT_EQ(f->g->cell(2, 1), QStringLiteral("INSCRIPCIÓN")) << c.name;
+        }
+    }
+}
+
+// ---- Generation on screen and save ----
+
+TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
+{
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    // Late enrolment on 20 September: enrolment at the enrolment date, half the
+    // September fee, October as planned; the uniform and the cafeteria are not fees.
+    ASSERT_EQ(f->g->rows(), 4);
+    EXPECT_EQ(renglon(1), (QStringList{"1", "INSCRIPCIÓN", fc(2026, 9, 20), "3,000.00", "0.00", "3,000.00", "0.00", ""}));
+    EXPECT_EQ(renglon(2), (QStringList{"2", "MENSUALIDAD SEPTIEMBRE", fc(2026, 9, 20), "500.00", "0.00", "3,500.00",
+                                       "0.00", ""}));
+    EXPECT_EQ(renglon(3), (QStringList{"4", "MENSUALIDAD OCTUBRE", fc(2026, 10, 5), "1,000.00", "0.00", "4,500.00",
+                                       "0.00", ""}));
+    EXPECT_EQ(totales(), (QStringList{"4,500.00", "0.00", "4,500.00"}));
+    EXPECT_TRUE(f->bguardar->isEnabled());
+    EXPECT_FALSE(f->bimprimir->isEnabled());
+
+    // Unsaved charges keep the screen open.
+    f->bsalirClick();
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo, ui::Icon::Error);
+    EXPECT_TRUE(f->isVisible());
+
+    f->bguardarClick();
+    expectOne(QStringLiteral("Guardado con éxito"), kTitulo, ui::Icon::Information);
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_TRUE(f->bimprimir->isEnabled());
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+                                   "ec_cargo, diferencia, fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov")),
+              (QStringList{"1|1|INSCRIPCIÓN|2026-2027|3|2026-09-20|3000.00|3000.00|2026-09-20|0",
+                           "1|2|MENSUALIDAD SEPTIEMBRE|2026-2027|3|2026-09-20|500.00|500.00|2026-09-20|0",
+                           "1|4|MENSUALIDAD OCTUBRE|2026-2027|3|2026-10-05|1000.00|1000.00|2026-10-05|0"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT cuota_generada FROM historial_insc WHERE matricula_alumno = 1")),
+              QStringList{"1"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+              QStringList{"Mov. Edo. Cuenta|1|Guardar"});
+
+    // A second save is refused; the saved statement lets the screen close.
+    f->bguardarClick();
+    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kTitulo, ui::Icon::Error);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"3"});
+    f->bsalirClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_FALSE(f->isVisible());
+
+    // Loaded again, the student shows the stored ledger.
+    abre();
+    carga(QStringLiteral("1"));
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_EQ(f->g->rows(), 4);
+}
+
+TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
+{
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_TRUE(f->bguardar->isEnabled());
+    f->reject();   // Esc or the window's close box take the same check
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo, ui::Icon::Error);
+    EXPECT_TRUE(f->isVisible());
+    f->Limpiar();
+    EXPECT_TRUE(f->tmatricula->text().isEmpty());
+    EXPECT_TRUE(f->palumno->text().isEmpty());
+    EXPECT_EQ(f->g->rows(), 2);
+    EXPECT_TRUE(f->g->cell(2, 1).isEmpty());
+    EXPECT_TRUE(f->Pcargo->text().isEmpty());
+    EXPECT_TRUE(f->bAlumnos->isEnabled());
+    EXPECT_FALSE(f->bReinscripcion->isEnabled());
+    f->bsalirClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"0"});
+}
+
+TEST_F(EstadoCuenta, SaveRefusals)
+{
+    alumno(2, "Inscripción", "Activo");
+    struct Case { const char* name; const char* typed; const char* text; const char* title; };
+    const Case cases[] = {
+        {"empty matricula", "", "La matricula del alumno no puede estar vacia", "Estado de Cuenta"},
+        {"no such student", "999", "La matricula del alumno no existe", "Estado de Cuenta"},
+        // The charges shown are student 1's: typing another matricula without
+        // loading it must not save them for that student.
+        {"another student typed", "2", "No hay datos que guardar", "Estado de Cuenta"},
+    };
+    abre();
+    for (const Case& c : cases) {
+        f->Limpiar();
+        carga(QStringLiteral("1"));
+        ASSERT_TRUE(msgs.messages.empty()) << c.name;
+        f->tmatricula->setText(QLatin1String(c.typed));
+        f->bguardarClick();
+        expectOne(QString::fromUtf8(c.text), QString::fromUtf8(c.title), ui::Icon::Error, c.name);
+        EXPECT_TRUE(f->bguardar->isEnabled()) << c.name;
+    }
+    // Without the right to create nothing is written.
+    TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr"));
+    f->Limpiar();
+    carga(QStringLiteral("1"));
+    f->bguardarClick();
+    expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"0"});
+}
+
+TEST_F(EstadoCuenta, GenerationRefusals)
+{
+    struct Case { const char* name; const char* tipo; const char* status; const char* historial; const char* extra; const char* text; };
+    const char* baja = "El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta";
+    const char* sinHistorial = "El Alumno no ha sido actualizado y no cuenta con historial de inscripción";
+    const Case cases[] = {
+        {"dropped", "Inscripción", "Baja", "2026-09-20", "", baja},
+        {"pre-enrolled", "Preinscripción", "Activo", "2026-09-20", "", baja},
+        {"dropped without history", "Inscripción", "Baja", nullptr, "", baja},
+        {"no history", "Inscripción", "Activo", nullptr, "", sinHistorial},
+        {"history already generated", "Inscripción", "Activo", "2026-09-20",
+         "UPDATE historial_insc SET cuota_generada = '1';", sinHistorial},
+        {"no plan for the level", "Inscripción", "Activo", "2026-09-20",
+         "DELETE FROM relacion_nivel_cuotas_concepto;", "No es posible generar Estado de cuenta, no hay registros que cobrar"},
+    };
+    abre();
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM alumnos; DELETE FROM historial_insc;"));
+        alumno(1, c.tipo, c.status, c.historial);
+        sql(QLatin1String(c.extra));
+        f->Limpiar();
+        carga(QStringLiteral("1"));
+        expectOne(QString::fromUtf8(c.text), kTitulo, ui::Icon::Error, c.name);
+        EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA") << c.name;
+        EXPECT_TRUE(f->g->cell(2, 1).isEmpty()) << c.name;
+        // Nothing generated: the screen closes.
+        f->bsalirClick();
+        EXPECT_TRUE(msgs.messages.empty()) << c.name;
+        abre();
+    }
+}
+
+TEST_F(EstadoCuenta, UnknownMatriculaClearsWithoutMessage)
+{
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_EQ(f->g->rows(), 4);
+    carga(QStringLiteral("999"));
+    EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_TRUE(f->palumno->text().isEmpty());
+    EXPECT_TRUE(f->pgrado->text().isEmpty());
+    EXPECT_EQ(f->g->rows(), 2);
+    EXPECT_TRUE(f->g->cell(2, 1).isEmpty());
+    EXPECT_TRUE(f->Pcargo->text().isEmpty());
+    // The cafeteria page's matricula edit loads the same way.
+    carga(QStringLiteral("1"), f->tmatricula2);
+    EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA");
+    EXPECT_EQ(f->tmatricula->text(), "1");
+}
+
+TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
+{
+    abre();
+    {
+        ModalScript modal;
+        modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
+            f_busqueda_alumnos->grid_alumnos->setRow(1);   // a row current, then left without a choice
+            f_busqueda_alumnos->bsalirClick();
+            return int(QDialog::Rejected);
+        });
+        f->bbuscar_alumnoClick();
+    }
+    EXPECT_TRUE(f->palumno->text().isEmpty());
+    EXPECT_TRUE(f->matricula_alumno.isEmpty());
+    {
+        ModalScript modal;
+        modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
+            ui::Grid* grid = f_busqueda_alumnos->grid_alumnos;
+            for (int r = 1; r < grid->rows(); ++r)
+                if (grid->cell(Tf_busqueda_alumnos::cMatricula, r) == QLatin1String("1")) grid->setRow(r);
+            f_busqueda_alumnos->grid_alumnosDblClick();
+            return int(QDialog::Accepted);
+        });
+        f->bbuscar_alumno2->click();
+    }
+    EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA");
+    EXPECT_EQ(f->tmatricula->text(), "1");
+    EXPECT_EQ(f->g->cell(2, 1), QStringLiteral("INSCRIPCIÓN"));
+}
+
+// ---- Opened by the student screen ----
+
+TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
+{
+    // The 2027-2028 fees are stored; 2026-2027 has none.
+    sql(mov(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"));
+    struct Case { const char* name; const char* reinscripcion; const char* ciclo; bool stored; };
+    const Case cases[] = {
+        {"re-enrolment cycle chosen", "2027-2028", "2027-2028", true},
+        {"no re-enrolment cycle", "Selecciona un ciclo", "2026-2027", false},
+    };
+    for (const Case& c : cases) {
+        {
+            const QSignalBlocker b1(f_alumnos->tmatricula), b2(f_alumnos->Combociclo_reinscripcion),
+                b3(f_alumnos->Combociclo_escolar);
+            f_alumnos->tmatricula->setText(QStringLiteral("1"));
+            f_alumnos->Combociclo_reinscripcion->clear();
+            f_alumnos->Combociclo_reinscripcion->addItems({QStringLiteral("Selecciona un ciclo"), QStringLiteral("2027-2028")});
+            f_alumnos->Combociclo_reinscripcion->setCurrentText(QLatin1String(c.reinscripcion));
+            f_alumnos->Combociclo_escolar->clear();
+            f_alumnos->Combociclo_escolar->addItems({QStringLiteral("2026-2027")});
+        }
+        ModalScript modal;
+        QStringList seen;
+        bool alumnosOn = true, guardarOn = false;
+        modal.on(QStringLiteral("f_movimientos_estado_de_cuenta"), [&](QDialog&) {
+            seen << f->Combociclo_escolar->currentText() << f->combociclo_escolar2->currentText() << f->tmatricula->text()
+                 << f->g->cell(2, 1);
+            alumnosOn = f->bAlumnos->isEnabled();
+            guardarOn = f->bguardar->isEnabled();
+            return int(QDialog::Accepted);
+        });
+        f_alumnos->modulo = QStringLiteral("genera_edo_cuenta");
+        ui::showModal(*f);
+        f_alumnos->modulo.clear();
+        EXPECT_EQ(seen, (QStringList{QLatin1String(c.ciclo), QLatin1String(c.ciclo), "1", "INSCRIPCIÓN"})) << c.name;
+        EXPECT_FALSE(alumnosOn) << c.name;
+        EXPECT_EQ(guardarOn, !c.stored) << c.name;
+        EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
+        f->Limpiar();
+    }
+    // From the menu "Alumnos" is enabled again.
+    abre();
+    EXPECT_TRUE(f->bAlumnos->isEnabled());
+}
+
+// ---- Printed statement ----
+
+TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
+{
+    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15) +
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
+        mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
+        mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
+        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"));
+    PreviewCapture previews;
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_TRUE(f->bimprimir->isEnabled());
+    f->bimprimirClick();
+    ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(previews.zooms[0], report::Zoom::pageWidth());
+    const report::Document& d = previews.docs[0];
+    ASSERT_EQ(d.pageCount(), 1);
+    const report::Page& p = d.page(0);
+    EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
+    EXPECT_EQ(p.texts("title"), QStringList{"Estado de Cuenta"});
+    EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
+    EXPECT_EQ(p.texts("date"), QStringList{fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("lNombre") + p.texts("nombre"), (QStringList{"Nombre", "LOPEZ DIAZ ANA"}));
+    EXPECT_EQ(p.texts("lMatricula") + p.texts("matricula"), (QStringList{"Matricula", "1"}));
+    EXPECT_EQ(p.texts("lNivel") + p.texts("nivel"), (QStringList{"Nivel", "PRIMERO \"A\" DE PRIMARIA"}));
+    QStringList headings;
+    for (const char* c : {"ec_idconcepto", "ec_concepto", "ec_fecha", "ec_cargo", "ec_abono", "saldo", "num_recibo"})
+        headings += p.texts(QStringLiteral("h_") + QLatin1String(c));
+    EXPECT_EQ(headings, (QStringList{"Referencia", "Concepto", "Fecha de Pago", "Cargo", "Abono", "Saldo", "Recibo"}));
+    // By ec_fecha: the surcharge dated 30 September comes after the September fee;
+    // the cancelled row and the other cycle's row are not printed.
+    EXPECT_EQ(p.texts("ec_concepto"), (QStringList{"INSCRIPCIÓN", "PAGO INSCRIPCIÓN", "MENSUALIDAD SEPTIEMBRE",
+                                                   "RECARGO MENSUALIDAD SEPTIEMBRE"}));
+    EXPECT_EQ(p.texts("ec_idconcepto"), (QStringList{"1", "EFECTIVO", "2", "0"}));
+    EXPECT_EQ(p.texts("ec_fecha"), (QStringList{fc(2026, 8, 20), fc(2026, 8, 21), fc(2026, 9, 5), fc(2026, 9, 30)}));
+    EXPECT_EQ(p.texts("ec_cargo"), (QStringList{"3,000.00", "0.00", "1,000.00", "50.00"}));
+    EXPECT_EQ(p.texts("ec_abono"), (QStringList{"0.00", "1,234.50", "0.00", "0.00"}));
+    EXPECT_EQ(p.texts("saldo"), (QStringList{"3,000.00", "1,765.50", "2,765.50", "2,815.50"}));
+    EXPECT_EQ(p.texts("num_recibo"), (QStringList{"", "15", "", ""}));
+    EXPECT_EQ(p.texts("lTotales") + p.texts("totalCargo") + p.texts("totalAbono") + p.texts("totalSaldo"),
+              (QStringList{"TOTALES:", "4,050.00", "1,234.50", "2,815.50"}));
+    EXPECT_EQ(p.texts("page"), QStringList{"Página: 1"});
+    EXPECT_EQ(f->totalcargo.plain(), "4050.00");
+    EXPECT_EQ(f->totalabono.plain(), "1234.50");
+    EXPECT_EQ(f->totalsaldo.plain(), "2815.50");
+
+    // The totals start again at each printing.
+    f->bimprimirClick();
+    ASSERT_EQ(previews.docs.size(), 2u);
+    EXPECT_EQ(f->totalcargo.plain(), "4050.00");
+}
+
+TEST_F(EstadoCuenta, PrintWithoutRowsOfTheCycle)
+{
+    // Only a row of another cycle and a cancelled one.
+    sql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"));
+    PreviewCapture previews;
+    abre();
+    f->matricula_alumno = QStringLiteral("1");
+    f->bimprimirClick();
+    expectOne(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"), ui::Icon::Error);
+    EXPECT_TRUE(previews.docs.empty());
+    // Nobody loaded at all.
+    f->Limpiar();
+    f->bimprimirClick();
+    expectOne(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"), ui::Icon::Error);
+    EXPECT_TRUE(previews.docs.empty());
+}
+
+TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
+{
+    auto rows = std::make_shared<report::Table>(
+        QStringList{"idmov", "ec_idconcepto", "ec_concepto", "ec_fecha", "ec_cargo", "ec_abono", "num_recibo"});
+    for (int i = 1; i <= 120; ++i)
+        rows->add({QString::number(i), QStringLiteral("2"), QStringLiteral("CARGO %1").arg(i), QStringLiteral("2026-09-05"),
+                   QStringLiteral("10.00"), QStringLiteral("0.00"), std::nullopt});
+    Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
+                                                 QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
+    Money cargo, abono, saldo;
+    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(e, rows, &cargo, &abono, &saldo));
+    ASSERT_GE(d.pageCount(), 2);
+    EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
+    EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
+    EXPECT_EQ(d.page(1).texts("title"), QStringList{"Estado de Cuenta"});
+    EXPECT_EQ(d.page(1).texts("page"), QStringList{"Página: 2"});
+    EXPECT_EQ(d.texts("ec_concepto").size(), 120);
+    EXPECT_EQ(d.texts("saldo").last(), "1,200.00");
+    EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{"1,200.00"});
+    EXPECT_EQ(cargo.plain(), "1200.00");
+    EXPECT_EQ(saldo.plain(), "1200.00");
+}
+
+} // namespace

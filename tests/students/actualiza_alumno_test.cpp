@@ -1,0 +1,513 @@
+// "Actualizar" of the student form: status rules and enrolment events,
+// scholarship re-pricing, grade changes in the ledger, family figures and the
+// hand-off to the statement screen, all or nothing.
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "platform/db/error.h"
+#include "students/alumnos_fixture.h"
+#include "students/frm_alumnos.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+using namespace testsupport;
+using namespace alumnostest;
+
+namespace {
+
+const char* const kEstadoCuenta = "f_movimientos_estado_de_cuenta";
+
+class ActualizaAlumno : public GuardadoAlumno {
+protected:
+    void SetUp() override
+    {
+        GuardadoAlumno::SetUp();
+        // 57 and 58 are children of family 3; 59, in "Reactivar", of family 4.
+        sql(QStringLiteral(
+            "UPDATE datos_padres SET hermanos = '2', estatus = 'Activo' WHERE id = 3;"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento,"
+            " curp, id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, tipo_insc, status, aut_beca_sep,"
+            " id_papa, fecha_inscripcion, fecha_reinscripcion, referencia) VALUES"
+            " (57, 'GARCIA', 'LOPEZ', 'ANA', 'Femenino', 'SONORA', '2015-03-05', 'GALA150305MSRRPNA1', 2, 2, 2,"
+            "  '2026-2027', '', 'Inscripción', 'Activo', 'NO', 3, '2026-08-01', '2026-08-01', 'TST57X'),"
+            " (58, 'GARCIA', 'LOPEZ', 'LEO', 'Masculino', 'SONORA', '2016-01-01', 'GALE160101HSRRPNA1', 2, 2, 2,"
+            "  '2026-2027', '', 'Inscripción', 'Activo', 'NO', 3, '2026-08-01', '2026-08-01', 'TST58X'),"
+            " (59, 'RUIZ', 'DIAZ', 'EVA', 'Femenino', 'SONORA', '2016-01-01', 'RUDE160101MSRRPNA1', 2, 2, 2,"
+            "  '2026-2027', '', 'Inscripción', 'Reactivar', 'NO', 4, '2026-08-01', '2026-08-01', 'TST59X');"
+            "INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) VALUES"
+            " (57, 'Activo', '2026-08-01', 1, '2026-2027');"
+            "INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar,"
+            " ec_grado, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES"
+            " (1, 57, '1', 'INSCRIPCION', '2026-2027', 2, '2026-08-01', 3000, 0, 0, 3000, '0'),"
+            " (2, 57, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', 2, '2026-09-05', 2000, 0, 500, 1500, '0'),"
+            " (3, 57, '3', 'MENSUALIDAD OCTUBRE', '2026-2027', 2, '2026-10-05', 2000, 0, 0, 2000, '0'),"
+            " (4, 57, '3', 'MENSUALIDAD OCTUBRE', '2026-2027', 2, '2026-10-05', 2000, 0, 0, 2000, 'C'),"
+            " (5, 57, '0', 'RECARGO MENSUALIDAD SEPTIEMBRE', '2026-2027', 0, '0001-01-01', 100, 0, 0, 100, ''),"
+            " (6, 57, 'EFECTIVO', 'ABONO MENSUALIDAD SEPTIEMBRE', '2026-2027', 2, '2026-09-01', 0, 500, 0, 0, '0')"));
+        carga();
+    }
+    static void carga()
+    {
+        f_alumnos->matricula_alumno = QStringLiteral("57");
+        f_alumnos->consulta_alumno(QStringLiteral("57"));
+    }
+    // Everything a refused or failed update must leave untouched.
+    static QString huella()
+    {
+        return QStringList{
+            uno("SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
+                " tipo_insc, status, aut_beca_sep, descuento_beca_sep, id_papa, comedor, sorteo, ahorro_por_transferencia)"
+                " ORDER BY matricula) FROM alumnos"),
+            uno("SELECT COUNT(*) FROM historial_insc"),
+            uno("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia, ec_grado) ORDER BY idmov) "
+                "FROM movimientos_edocuenta"),
+            uno("SELECT GROUP_CONCAT(CONCAT_WS(':', id, hermanos, estatus, pass_fweb) ORDER BY id) FROM datos_padres"),
+            uno("SELECT COUNT(*) FROM documentos_alumnos"), uno("SELECT COUNT(*) FROM log")}
+            .join(QLatin1Char('/'));
+    }
+    static QString cargos()
+    {
+        return uno("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
+                   "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
+    }
+    static QString grados()
+    {
+        return uno("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
+    }
+    static void reinscribe(const char* ciclo)
+    {
+        elige(f_alumnos->Combociclo_reinscripcion, QLatin1String(ciclo));
+        elige(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"));
+        f_alumnos->Datereinscripcion->setDate(QDate(2027, 6, 15));
+    }
+    // What the statement screen found when the student form showed it.
+    struct Entrega {
+        QString modulo, matricula, ciclo;
+    };
+    // The statement screen's next show is recorded in vistos.
+    void esperaEstadoCuenta()
+    {
+        modales.on(QString::fromLatin1(kEstadoCuenta), [this](QDialog& d) {
+            const QString reinsc = f_alumnos->Combociclo_reinscripcion->currentText();
+            Entrega e{f_alumnos->modulo, f_alumnos->tmatricula->text(),
+                      reinsc == QLatin1String("Selecciona un ciclo") ? f_alumnos->Combociclo_escolar->currentText()
+                                                                     : reinsc};
+            // Once the statement screen has its controls, they show the same.
+            if (auto* m = d.findChild<QLineEdit*>(QStringLiteral("tmatricula"))) {
+                EXPECT_EQ(m->text(), e.matricula);
+            }
+            if (auto* c = d.findChild<QComboBox*>(QStringLiteral("Combociclo_escolar"))) {
+                EXPECT_EQ(c->currentText(), e.ciclo);
+            }
+            vistos.push_back(e);
+            // Generated charges are left unsaved: "Limpiar" first, so that the screen may close.
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Limpiar")) {
+                    b->click();
+                    break;
+                }
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+    }
+    ModalScript modales;
+    std::vector<Entrega> vistos;
+};
+
+// ---- Refusals ----
+
+TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        const char* texto;
+        const char* titulo;
+        int pagina;
+    };
+    const Caso casos[] = {
+        {"no right to change", [this] { derechos("1", "0", "1"); }, "No tiene permiso para hacer cambios", "Aviso",
+         3 /* stays */},
+        {"empty CURP", [f] { f->tcurp->clear(); }, "La CURP del alumno no puede estar vacia", "Alumnos", 0},
+        {"no group", [f] { f->tgrupo->clear(); }, "El Grupo no puede estar vacio", "Alumnos", 0},
+        {"SEP discount over 100",
+         [f] {
+             elige(f->Combobeca, "SI");
+             f->tdescuento_beca->setText("101");
+         },
+         "El descuento de la beca SEP debe estar entre 0 y 100", "Alumnos", 0},
+        {"family that does not exist", [f] { f->tid_padre->setText("99"); }, "El Id del Padre de familia no existe",
+         "Alumnos", 1},
+        {"CURP of another student", [f] { f->tcurp->setText("GALE160101HSRRPNA1"); }, "La CURP ya fue registrada",
+         "Alumnos", 0},
+        {"invoice customer that does not exist",
+         [f] {
+             elige(f->Combofactura, "SI");
+             f->tcliente_fiscal->setText("77");
+         },
+         "El Id del Cliente Fiscal no existe", "Alumnos", 2},
+        {"savings without a bank", [f] { f->checkahorro->click(); }, "Debe seleccionar banco de ahorrro", "Alumnos",
+         6},
+        {"savings CLABE of 17 digits",
+         [f] {
+             f->checkahorro->click();
+             f->Comboahorro->setCurrentIndex(0);
+             f->tahorroclabe->setText("01234567890123456");
+             f->ttitular_cuenta->setText("MARTA");
+         },
+         "La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos", "Alumnos", 6},
+        {"savings without holder",
+         [f] {
+             f->checkahorro->click();
+             f->Comboahorro->setCurrentIndex(0);
+             f->tahorroclabe->setText("012345678901234567");
+         },
+         "El titular de la cuenta de ahorro no puede estar vacio", "Alumnos", 6},
+        {"re-enrolment cycle without a fee plan", [] { reinscribe("2025-2026"); },
+         "Las cuotas del nivel no han sido generadas", "Alumnos", 3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        f->pagealumnos->setCurrentIndex(3);
+        c.prepara();
+        const QString antes = huella();
+        msgs.clear();
+        f->bactualizarClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
+        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(f->pagealumnos->currentIndex(), c.pagina);
+        EXPECT_EQ(huella(), antes) << "nothing written";
+        EXPECT_TRUE(modales.shown.isEmpty());
+    }
+    // The invoice refusal leaves the customer field open for typing.
+    TearDown();
+    SetUp();
+    elige(f->Combofactura, "SI");
+    f->tcliente_fiscal->setText("77");
+    f->tcliente_fiscal->setEnabled(false);
+    f->bactualizarClick();
+    EXPECT_TRUE(f->tcliente_fiscal->isEnabled());
+}
+
+TEST_F(ActualizaAlumno, TheStudentsOwnCurpAndAForeignerOfOtherNamesAreAccepted)
+{
+    sql("INSERT INTO alumnos (matricula, apellidop, nombres, curp, id_papa) VALUES (60, 'SMITH', 'JOHN', 'EXTRANJERO', 4)");
+    f_alumnos->bactualizarClick();
+    EXPECT_TRUE(msgs.last("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+    carga();
+    f_alumnos->tcurp->setText("EXTRANJERO");
+    f_alumnos->bactualizarClick();
+    EXPECT_TRUE(msgs.last("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(alumno(57, "curp"), "EXTRANJERO");
+}
+
+// ---- Status rules and enrolment events ----
+
+TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        const char* nombre;
+        const char* guardado;
+        const char* nuevo;
+        const char* cicloReinsc;   // nullptr: none
+        const char* rechazo;       // nullptr: accepted
+        QStringList filasNuevas;
+        const char* tipo = nullptr;   // nullptr: unchanged
+    };
+    const Caso casos[] = {
+        {"dropped back to active", "Baja", "Activo", nullptr, "El estatus solo puede ser Reactivar", {}},
+        {"dropped to reactivated", "Baja", "Reactivar", nullptr, nullptr, {"Reactivar|2026-08-01|20|2026-2027"}},
+        {"reactivated to active", "Reactivar", "Activo", nullptr, "El estatus solo puede ser Baja", {}},
+        {"reactivated to dropped", "Reactivar", "Baja", nullptr, nullptr, {"Baja|2026-08-01|20|2026-2027"}},
+        {"active to dropped", "Activo", "Baja", nullptr, nullptr, {"Baja|2026-08-01|20|2026-2027"}},
+        {"unchanged", "Activo", "Activo", nullptr, nullptr, {}},
+        {"dropped to active in a cycle without history", "Baja", "Activo", "2027-2028", nullptr,
+         {"Activo|2026-08-01|20|2027-2028"}},
+        {"re-enrolled in a cycle with history", "Activo", "Activo", "2026-2027", nullptr,
+         {"Reinscripción|2027-06-15|20|2026-2027"}, "Reinscripción"},
+        {"dropped and re-enrolled at once", "Activo", "Baja", nullptr, nullptr,
+         {"Baja|2026-08-01|20|2026-2027", "Reinscripción|2027-06-15|20|2026-2027"}, "Reinscripción"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.guardado)));
+        carga();
+        if (c.cicloReinsc) elige(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc));
+        elige(f->ComboEstatus, QString::fromLatin1(c.nuevo));
+        if (c.tipo) {
+            elige(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo));
+            f->Datereinscripcion->setDate(QDate(2027, 6, 15));
+        }
+        const QStringList antes = historial(57);
+        msgs.clear();
+        f->bactualizarClick();
+        if (c.rechazo) {
+            EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rechazo)});
+            EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
+            EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.guardado));
+            EXPECT_EQ(historial(57), antes);
+            continue;
+        }
+        EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+        EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.nuevo));
+        EXPECT_EQ(historial(57), antes + c.filasNuevas);
+    }
+}
+
+TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
+{
+    Tf_alumnos* f = f_alumnos;
+    f->tnombre->setText("ANA MARIA");
+    f->CheckComedor->setChecked(true);
+    f->ListBox1->setCurrentRow(0);
+    f->enviadocumento();
+    f->checkahorro->click();
+    f->Comboahorro->setCurrentIndex(f->Comboahorro->findText("Banco Azteca"));
+    f->tahorroclabe->setText("012345678901234567");
+    f->ttitular_cuenta->setText("MARTA LOPEZ");
+    f->bactualizarClick();
+    ASSERT_FALSE(msgs.messages.empty());
+    EXPECT_EQ(msgs.messages[0].text, "Alumno Actualizado con Éxito");
+    EXPECT_EQ(msgs.messages[0].title, "Alumnos");
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(bitacora(), QStringList{"Alumnos|57|ACTUALIZAR"});
+    EXPECT_EQ(alumno(57, "nombres"), "ANA MARIA");
+    EXPECT_EQ(alumno(57, "referencia"), "TST57X") << "stored as shown";
+    EXPECT_EQ(alumno(57, "comedor"), "1");
+    EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20");
+    EXPECT_EQ(alumno(57, "banco_ahorro") + "|" + alumno(57, "referencia_ahorro") + "|" + alumno(57, "ahorro_por_transferencia"),
+              "Banco Azteca|012345678901234567|1");
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
+    EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
+    EXPECT_EQ(historial(57).size(), 1) << "no change of status or type: no event";
+
+    sesion.fecha_sistema = QDate(2026, 9, 30);
+    carga();
+    f->bactualizarClick();
+    EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1") << "replaced, not added";
+}
+
+// ---- Ledger ----
+
+TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
+{
+    Tf_alumnos* f = f_alumnos;
+    const QString sinBeca = cargos();
+    ASSERT_EQ(sinBeca, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
+
+    elige(f->Combobeca, "SI");
+    f->tdescuento_beca->setText("10");
+    f->bactualizarClick();
+    // 10 % of the plan's 2000.00 of the charge's own cycle, on live monthly charges only;
+    // what is owed is recomputed over what was already applied.
+    const QString conBeca = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
+    EXPECT_EQ(cargos(), conBeca);
+
+    elige(f->Combobeca, "NO");
+    f->bactualizarClick();
+    EXPECT_EQ(cargos(), conBeca) << "turning it off changes no charge";
+
+    elige(f->Combobeca, "SI");
+    f->tdescuento_beca->setText("10");
+    f->bactualizarClick();
+    EXPECT_EQ(cargos(), conBeca) << "on again: still one discount";
+
+    f->tdescuento_beca->setText("20");
+    f->bactualizarClick();
+    EXPECT_EQ(cargos(), conBeca) << "saved again with SI unchanged: no re-pricing";
+    EXPECT_EQ(alumno(57, "descuento_beca_sep"), "20.00");
+}
+
+TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZeroRows)
+{
+    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    f_alumnos->bactualizarClick();
+    EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito"));
+    EXPECT_EQ(grados(), "6,6,6,6,0,6");
+    EXPECT_EQ(alumno(57, "id_grado") + "|" + alumno(57, "id_grupo"), "6|7");
+    EXPECT_EQ(f_alumnos->id_grado, "6");
+    EXPECT_TRUE(modales.shown.isEmpty()) << "the cycle and new grade have rows now";
+}
+
+TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheOldLedger)
+{
+    esperaEstadoCuenta();
+    reinscribe("2027-2028");
+    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    f_alumnos->bactualizarClick();
+    EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "ciclo_reinsc") + "|" + alumno(57, "tipo_insc"),
+              "2027-2028|2027-2028|Reinscripción");
+    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028"}));
+    EXPECT_EQ(grados(), "2,2,2,2,0,2") << "a change of cycle leaves the old cycle's grades";
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
+    EXPECT_EQ(vistos[0].matricula, "57");
+    EXPECT_EQ(vistos[0].ciclo, "2027-2028");
+    EXPECT_EQ(f_alumnos->modulo, "") << "the request word is cleared after the show";
+}
+
+TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGradeHaveNoCharges)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        const char* ciclo;   // nullptr: not shown
+    };
+    const Caso casos[] = {
+        {"enrolled with charges of the cycle and grade", [] {}, nullptr},
+        {"out of pre-enrolment without charges",
+         [f] {
+             sql("UPDATE alumnos SET tipo_insc = 'Preinscripción' WHERE matricula = 57;"
+                 "DELETE FROM movimientos_edocuenta");
+             carga();
+             elige(f->Combotipo_inscripcion, "Inscripción");
+         },
+         "2026-2027"},
+        {"still pre-enrolled",
+         [] {
+             sql("UPDATE alumnos SET tipo_insc = 'Preinscripción' WHERE matricula = 57;"
+                 "DELETE FROM movimientos_edocuenta");
+             carga();
+         },
+         nullptr},
+        {"dropped without charges",
+         [f] {
+             sql("DELETE FROM movimientos_edocuenta");
+             carga();
+             elige(f->ComboEstatus, "Baja");
+         },
+         nullptr},
+        {"repeating the grade in a new cycle", [] { reinscribe("2027-2028"); }, "2027-2028"},
+        {"statement screen already showing",
+         [] {
+             sql("DELETE FROM movimientos_edocuenta");
+             carga();
+             f_movimientos_estado_de_cuenta->show();
+         },
+         nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        vistos.clear();
+        msgs.clear();
+        esperaEstadoCuenta();
+        c.prepara();
+        f->bactualizarClick();
+        f_movimientos_estado_de_cuenta->hide();
+        EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+        if (!c.ciclo) {
+            EXPECT_TRUE(vistos.empty());
+            continue;
+        }
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].modulo, "genera_edo_cuenta");
+        EXPECT_EQ(vistos[0].matricula, "57");
+        EXPECT_EQ(vistos[0].ciclo, QString::fromLatin1(c.ciclo));
+        EXPECT_EQ(f->modulo, "");
+    }
+}
+
+// ---- Families ----
+
+TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        const char* familia3;   // "hermanos:estatus"
+        const char* familia4;
+    };
+    const Caso casos[] = {
+        {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
+        {"one of two active children dropped", [f] { elige(f->ComboEstatus, "Baja"); }, "1:Activo", "1:Activo"},
+        {"dropped beside a reactivated sibling",
+         [f] {
+             sql("UPDATE alumnos SET status = 'Reactivar' WHERE matricula = 58");
+             carga();
+             elige(f->ComboEstatus, "Baja");
+         },
+         "1:Activo", "1:Activo"},
+        {"the family's last child dropped",
+         [f] {
+             sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 58");
+             carga();
+             elige(f->ComboEstatus, "Baja");
+         },
+         "0:Baja", "1:Activo"},
+        {"a dropped only child moved out",
+         [f] {
+             sql("UPDATE alumnos SET status = 'Baja' WHERE matricula IN (57, 58);"
+                 "UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3");
+             carga();
+             f->tid_padre->setText("4");
+             elige(f->ComboEstatus, "Reactivar");
+         },
+         "0:Baja", "2:Activo"},
+        {"reactivated",
+         [f] {
+             sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 57;"
+                 "UPDATE datos_padres SET hermanos = '1', estatus = 'Baja' WHERE id = 3");
+             carga();
+             elige(f->ComboEstatus, "Reactivar");
+         },
+         "2:Activo", "1:Activo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        c.prepara();
+        f->bactualizarClick();
+        EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+        EXPECT_EQ(familia(3, "hermanos") + ":" + familia(3, "estatus"), QString::fromLatin1(c.familia3));
+        EXPECT_EQ(familia(4, "hermanos") + ":" + familia(4, "estatus"), QString::fromLatin1(c.familia4));
+        const int nueva = f->tid_padre->text().toInt();
+        EXPECT_EQ(f->thermanos->text(), familia(nueva, "hermanos"));
+    }
+}
+
+TEST_F(ActualizaAlumno, TheFamilyPasswordIsWrittenOnlyWithInvoices)
+{
+    Tf_alumnos* f = f_alumnos;
+    f->bactualizarClick();
+    EXPECT_EQ(familia(3, "pass_fweb"), "778899") << "no invoices: left as it is";
+    EXPECT_EQ(f->TPass->text(), "");
+    elige(f->Combofactura, "SI");
+    f->tcliente_fiscal->setText("1");
+    f->tPassFact->setText("4321");
+    f->bactualizarClick();
+    EXPECT_EQ(familia(3, "pass_fweb"), "4321");
+    EXPECT_EQ(f->TPass->text(), "4321");
+}
+
+// ---- All or nothing ----
+
+TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
+{
+    Tf_alumnos* f = f_alumnos;
+    elige(f->Combobeca, "SI");
+    f->tdescuento_beca->setText("10");
+    grupo("7", "A", "SEGUNDO", "PRIMARIA");
+    f->tid_padre->setText("4");
+    elige(f->ComboEstatus, "Baja");   // a history event: the insert fails
+    fallaHistorial();
+    const QString antes = huella();
+    EXPECT_THROW(f->bactualizarClick(), db::Error);
+    EXPECT_EQ(huella(), antes) << "charges, grades, student row, families and log as they were";
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    EXPECT_TRUE(modales.shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// "Guardar" of the student form: a new student with its references, family
+// figures, delivered documents and first history row, all or nothing.
+#include "core/check_digits.h"
+#include "platform/db/error.h"
+#include "students/alumnos_fixture.h"
+#include "students/frm_alumnos.h"
+#include "students/referencias.h"
+#include <functional>
+
+using namespace testsupport;
+using namespace alumnostest;
+
+namespace {
+
+class AltaAlumno : public GuardadoAlumno {
+protected:
+    // Everything a refused or failed save must leave untouched.
+    static QString huella()
+    {
+        return QStringList{uno("SELECT COUNT(*) FROM alumnos"), uno("SELECT COUNT(*) FROM historial_insc"),
+                           uno("SELECT COUNT(*) FROM documentos_alumnos"),
+                           uno("SELECT GROUP_CONCAT(id, hermanos, estatus, pass_fweb ORDER BY id) FROM datos_padres"),
+                           uno("SELECT COUNT(*) FROM log")}
+            .join(QLatin1Char('/'));
+    }
+    // Another student already stored (matricula 40) of family 4.
+    static void otroAlumno(const char* curp, const char* apellidop, const char* nombres, const char* status = "Activo",
+                           int matricula = 40, int familia = 4)
+    {
+        sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, curp, id_papa, status, "
+                           "ciclo_escolar) VALUES (%1, '%2', 'LOPEZ', '%3', '%4', %5, '%6', '2026-2027')")
+                .arg(matricula)
+                .arg(QLatin1String(apellidop), QLatin1String(nombres), QLatin1String(curp))
+                .arg(familia)
+                .arg(QLatin1String(status)));
+    }
+};
+
+// ---- Refusals ----
+
+TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        const char* texto;
+        const char* titulo;
+        int pagina;
+    };
+    const Caso casos[] = {
+        {"no right to add", [this] { derechos("0", "1", "1"); }, "No tiene permiso para dar de alta", "Aviso", 0},
+        {"empty matricula", [f] { f->tmatricula->clear(); }, "La matricula del alumno no puede estar vacia", "Alumnos", 0},
+        {"blank surname", [f] { f->tapellidop->setText("  "); }, "El apellido paterno del alumno no puede estar vacio",
+         "Alumnos", 0},
+        {"empty names", [f] { f->tnombre->clear(); }, "El nombre del alumno no puede estar vacio", "Alumnos", 0},
+        {"CURP look-up found nothing", [f] { f->tcurp->setText("CURP NO ENCONTRADO!!!"); },
+         "La CURP del alumno no puede estar vacia", "Alumnos", 0},
+        {"CURP look-up found nothing (dot)", [f] { f->tcurp->setText("CURP NO ENCONTRADO."); },
+         "La CURP del alumno no puede estar vacia", "Alumnos", 0},
+        {"no birth month", [f] { f->Combomes->setCurrentIndex(-1); },
+         "La fecha de nacimiento del alumno no puede estar vacio", "Alumnos", 0},
+        {"no sex", [f] { f->ComboSexo->setCurrentIndex(-1); }, "El sexo del alumno no puede estar vacio", "Alumnos", 0},
+        {"no group", [f] { f->tgrupo->clear(); }, "El Grupo no puede estar vacio", "Alumnos", 0},
+        {"SEP scholarship without discount", [f] { elige(f->Combobeca, "SI"); },
+         "El descuento de la beca SEP no puede estar vacio", "Alumnos", 0},
+        {"SEP discount over 100",
+         [f] {
+             elige(f->Combobeca, "SI");
+             f->tdescuento_beca->setText("150");
+         },
+         "El descuento de la beca SEP debe estar entre 0 y 100", "Alumnos", 0},
+        {"company discount not a number",
+         [f] {
+             f->Comboautoriza->addItem("DG");
+             elige(f->Comboautoriza, "DG");
+             f->tdescuento_empresa->setText("1.2.3");
+         },
+         "El descuento de la Empresa debe estar entre 0 y 100", "Alumnos", 0},
+        {"no family", [f] { f->tid_padre->clear(); }, "El id del padre no puede estar vacio", "Alumnos", 1},
+        {"family that does not exist", [f] { f->tid_padre->setText("99"); }, "El Id del Padre de familia no existe",
+         "Alumnos", 1},
+        {"invoice without customer", [f] { elige(f->Combofactura, "SI"); }, "El Cliente Fiscal no puede estar vacio",
+         "Alumnos", 2},
+        {"invoice customer that does not exist",
+         [f] {
+             elige(f->Combofactura, "SI");
+             f->tcliente_fiscal->setText("77");
+         },
+         "El Id del Cliente Fiscal no existe", "Alumnos", 2},
+        {"CURP of another student", [] { otroAlumno("GALA150305MSRRPNA1", "PEREZ", "LUIS"); },
+         "El Alumno ya fue dado de alta, La CURP ya existe", "Alumnos", 0},
+        {"foreign student of the same names, not the first such row",
+         [f] {
+             otroAlumno("EXTRANJERO", "SMITH", "JOHN", "Activo", 40);
+             otroAlumno("EXTRANJERO", "GARCIA", "ANA", "Activo", 41);
+             f->tcurp->setText("EXTRANJERO");
+         },
+         "El Alumno ya fue dado de alta, Los nombres y apellidos ya existen", "Alumnos", 0},
+        {"CURP stored with a leading blank (caught by the unique key)",
+         [] { otroAlumno(" GALA150305MSRRPNA1", "PEREZ", "LUIS"); }, "El Alumno ya fue dado de alta, La CURP ya existe",
+         "Alumnos", 0},
+        {"level without a fee plan for the cycle", [] { grupo("1", "A", "PRIMERO", "PREESCOLAR"); },
+         "Las cuotas del nivel no han sido generadas", "Alumnos", 3 /* unchanged */},
+        {"18 on the working date in level 4",
+         [] {
+             grupo("4", "A", "PRIMERO", "PREPARATORIA");
+             nacimiento("20", "08", "2008");
+         },
+         "El alumno no puede inscribirse ya que no cuenta con la edad requerida", "Alumnos", 0},
+        {"school code the bank rule cannot weigh",
+         [] {
+             sql("UPDATE configuracion_sistema SET banco = 'SANTANDER'");
+             sesion.homoclave = "T-T";
+         },
+         "Carácter no válido en la referencia: '-'.", "Alumnos", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        llenaNuevo();
+        f->pagealumnos->setCurrentIndex(3);
+        c.prepara();
+        const QString antes = huella();
+        msgs.clear();
+        f->bguardarClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
+        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+        EXPECT_EQ(f->pagealumnos->currentIndex(), c.pagina);
+        EXPECT_EQ(huella(), antes) << "nothing written";
+        EXPECT_TRUE(f->bguardar->isEnabled()) << "still in new mode";
+    }
+}
+
+TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
+{
+    llenaNuevo();
+    nacimiento("31", "02", "2015");
+    const QString antes = huella();
+    EXPECT_THROW(f_alumnos->bguardarClick(), std::invalid_argument);
+    EXPECT_EQ(huella(), antes);
+}
+
+TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
+{
+    otroAlumno("EXTRANJERO", "SMITH", "JOHN");
+    llenaNuevo("EXTRANJERO");
+    f_alumnos->bguardarClick();
+    EXPECT_TRUE(msgs.last("Alumno Registrado Éxito")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE curp = 'EXTRANJERO'"), "2");
+}
+
+// ---- The save ----
+
+TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAndLog)
+{
+    otroAlumno("PELU100101HSRRRSA1", "PEREZ", "LUIS");   // takes matricula 40
+    Tf_alumnos* f = f_alumnos;
+    llenaNuevo();
+    f->tmatricula->setText("7");   // typed; never the student's number
+    f->checkestancia->setChecked(true);
+    f->tescuela_procedencia->setText("KINDER SOL");
+    f->bguardarClick();
+
+    ASSERT_EQ(msgs.texts(), QStringList{"Alumno Registrado Éxito"});
+    EXPECT_EQ(msgs.messages[0].title, "Alumnos");
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
+    const int m = 41;
+    EXPECT_EQ(f->tmatricula->text(), "41");
+    EXPECT_EQ(f->matricula_alumno, "41");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE matricula = 7"), "0");
+
+    const QStringList columnas{"apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
+                               "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc",
+                               "tipo_insc", "status", "aut_beca_sep", "id_papa", "estancia", "comedor",
+                               "fecha_comedor", "esc_procedencia", "fecha_inscripcion", "fecha_reinscripcion",
+                               "factura", "cliente_fiscal", "descuento_beca_sep", "dias_recargos", "sorteo"};
+    QStringList valores;
+    for (const QString& c : columnas) valores << alumno(m, c.toLatin1().constData());
+    EXPECT_EQ(valores, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
+                                    "GALA150305MSRRPNA1", "2", "2", "2", "2026-2027", "", "Preinscripción", "Activo",
+                                    "NO", "3", "1", "0", "", "KINDER SOL", "2026-08-20", "2026-08-20", "NO", "", "",
+                                    "", "1"}));
+
+    // The configuration's bank (not "SANTANDER") gives 20-character references.
+    const ReferenciasAlumno esperadas = referencias_alumno(QStringLiteral("BANCOMER"), "TST", "41");
+    EXPECT_EQ(esperadas.referencia.size(), 20);
+    EXPECT_EQ(alumno(m, "referencia"), esperadas.referencia);
+    EXPECT_EQ(alumno(m, "referencia_libros"), esperadas.libros);
+    EXPECT_EQ(alumno(m, "referencia_uniformes"), esperadas.uniformes);
+    EXPECT_EQ(f->treferencia->text(), esperadas.referencia);
+    EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
+
+    EXPECT_EQ(historial(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
+    EXPECT_EQ(bitacora(), QStringList{"Alumnos|41|ALTAS"});
+
+    // Loaded mode, but the type and re-enrolment lists stay locked.
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_TRUE(f->bactualizar->isEnabled());
+    EXPECT_TRUE(f->ComboEstatus->isEnabled());
+    EXPECT_FALSE(f->tmatricula->isEnabled());
+    EXPECT_FALSE(f->Combotipo_inscripcion->isEnabled());
+    EXPECT_TRUE(f->pagealumnos->isTabEnabled(Tf_alumnos::pAhorros));
+    EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
+}
+
+TEST_F(AltaAlumno, FamilyFiguresFollowTheCountedChildren)
+{
+    Tf_alumnos* f = f_alumnos;
+    // Family 3 already has a dropped child (not counted) and one in "Reactivar" (counted).
+    otroAlumno("BAJA000101HSRRRSA1", "GARCIA", "LEO", "Baja", 30, 3);
+    otroAlumno("REAC000101HSRRRSA1", "GARCIA", "EVA", "Reactivar", 31, 3);
+    llenaNuevo();
+    f->bguardarClick();
+    ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
+    EXPECT_EQ(familia(3, "hermanos"), "2");
+    EXPECT_EQ(f->thermanos->text(), "2");
+    EXPECT_EQ(familia(3, "estatus"), "");
+    EXPECT_EQ(alumno(32, "sorteo"), "") << "not the only counted child";
+    EXPECT_EQ(familia(3, "pass_fweb"), "778899") << "no invoices: the family's password stays";
+}
+
+TEST_F(AltaAlumno, TheFirstChildDrawsTheRaffleAndASecondDoesNot)
+{
+    Tf_alumnos* f = f_alumnos;
+    llenaNuevo();
+    f->bguardarClick();
+    ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
+    EXPECT_EQ(familia(3, "hermanos"), "1");
+    EXPECT_EQ(alumno(1, "sorteo"), "1");
+
+    f->bnuevoClick();
+    llenaNuevo("GALA170101HSRRPNA2");
+    f->tnombre->setText("LUIS");
+    f->bguardarClick();
+    ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
+    EXPECT_EQ(familia(3, "hermanos"), "2");
+    EXPECT_EQ(alumno(2, "sorteo"), "");
+    EXPECT_EQ(alumno(1, "sorteo"), "1");
+}
+
+TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
+{
+    Tf_alumnos* f = f_alumnos;
+    llenaNuevo();
+    elige(f->Combofactura, "SI");
+    f->tcliente_fiscal->setText("1");
+    f->tPassFact->setText("1234");
+    f->CheckComedor->setChecked(true);
+    f->bguardarClick();
+    ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
+    EXPECT_EQ(familia(3, "pass_fweb"), "1234");
+    EXPECT_EQ(alumno(1, "factura"), "SI");
+    EXPECT_EQ(alumno(1, "cliente_fiscal"), "1");
+    EXPECT_EQ(alumno(1, "comedor"), "1");
+    EXPECT_EQ(alumno(1, "fecha_comedor"), "2026-08-20");
+}
+
+TEST_F(AltaAlumno, NoConfigurationForTheCycleLeavesTheReferencesEmpty)
+{
+    sesion.ciclo_escolar = "2027-2028";
+    llenaNuevo();
+    f_alumnos->bguardarClick();
+    ASSERT_TRUE(msgs.last("Alumno Registrado Éxito"));
+    EXPECT_EQ(alumno(1, "referencia"), "");
+    EXPECT_EQ(f_alumnos->treferencia->text(), "");
+}
+
+TEST_F(AltaAlumno, AFailureAfterTheInsertLeavesNothingWritten)
+{
+    llenaNuevo();
+    fallaHistorial();
+    const QString antes = huella();
+    EXPECT_THROW(f_alumnos->bguardarClick(), db::Error);
+    EXPECT_EQ(huella(), antes) << "no student, references, documents, family change, history or log";
+    EXPECT_TRUE(f_alumnos->bguardar->isEnabled());
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+}
+
+} // namespace
