@@ -272,47 +272,23 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
         "ahorro_por_transferencia = :ahorro, referencia_ahorro = :clabe, banco_ahorro = :banco, "
         "titular_ahorro = :titular, folio_reloj_checador = :folio, beca_inscripcion = :beca_insc "
         "WHERE matricula = :m"));
+    liga_datos_alumno(q, c, nacimiento, reinsc);
     q.param(":ref", c.referencia);
     q.param(":refl", c.referencia_libros);
     q.param(":refu", c.referencia_uniformes);
-    q.param(":apellidop", c.apellidop);
-    q.param(":apellidom", c.apellidom);
-    q.param(":nombres", c.nombres);
-    q.param(":sexo", c.sexo);
-    q.param(":ciudad", c.ciudad_nacimiento);
-    q.param(":nacimiento", nacimiento);
     q.param(":curp", c.curp);
     q.param(":nivel", texto_o_nulo(r.hecha.id_nivel));
     q.param(":grado", texto_o_nulo(r.hecha.id_grado));
-    q.param(":grupo", texto_o_nulo(c.id_grupo));
     q.param(":ciclo", cicloGuardado);
-    q.param(":reinsc", reinsc);
-    q.param(":beca_sep", c.beca_sep);
-    q.param(":beca_emp", c.autoriza);
-    q.param(":desc_sep", texto_o_nulo(c.descuento_beca));
-    q.param(":desc_emp", texto_o_nulo(c.descuento_empresa));
-    q.param(":descripcion", c.descripcion);
-    q.param(":tipo", c.tipo_insc);
-    q.param(":status", c.status);
     q.param(":papa", idPadre);
-    q.param(":estancia", c.estancia ? 1 : 0);
-    q.param(":comedor", c.comedor ? 1 : 0);
     q.param(":fecha_comedor", fechaComedor);
     q.param(":recargos", texto_o_nulo(c.dias_recargos));
-    q.param(":procedencia", c.esc_procedencia);
-    q.param(":publica", c.esc_publica);
-    q.param(":promedio", c.ult_promedio);
     q.param(":inscripcion", c.fecha_inscripcion);
     q.param(":reinscripcion", c.fecha_reinscripcion);
-    q.param(":observaciones", c.observaciones);
-    q.param(":factura", c.factura);
-    q.param(":fiscal", texto_o_nulo(c.cliente_fiscal));
     q.param(":ahorro", c.ahorro ? 1 : 0);
     q.param(":clabe", c.clabe_ahorro);
     q.param(":banco", c.banco_ahorro);
     q.param(":titular", c.titular_ahorro);
-    q.param(":folio", c.folio_reloj);
-    q.param(":beca_insc", c.beca_inscripcion ? 1 : 0);
     q.param(":m", matricula);
     try {
         q.exec();

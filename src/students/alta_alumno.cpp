@@ -42,6 +42,35 @@ db::Value texto_o_nulo(const QString& t)
     return s;
 }
 
+void liga_datos_alumno(db::Query& q, const CapturaAlumno& c, const QDate& nacimiento, const QString& reinsc)
+{
+    q.param(":apellidop", c.apellidop);
+    q.param(":apellidom", c.apellidom);
+    q.param(":nombres", c.nombres);
+    q.param(":sexo", c.sexo);
+    q.param(":ciudad", c.ciudad_nacimiento);
+    q.param(":nacimiento", nacimiento);
+    q.param(":grupo", texto_o_nulo(c.id_grupo));
+    q.param(":reinsc", reinsc);
+    q.param(":beca_sep", c.beca_sep);
+    q.param(":beca_emp", c.autoriza);
+    q.param(":desc_sep", texto_o_nulo(c.descuento_beca));
+    q.param(":desc_emp", texto_o_nulo(c.descuento_empresa));
+    q.param(":descripcion", c.descripcion);
+    q.param(":tipo", c.tipo_insc);
+    q.param(":status", c.status);
+    q.param(":estancia", c.estancia ? 1 : 0);
+    q.param(":comedor", c.comedor ? 1 : 0);
+    q.param(":procedencia", c.esc_procedencia);
+    q.param(":publica", c.esc_publica);
+    q.param(":factura", c.factura);
+    q.param(":promedio", c.ult_promedio);
+    q.param(":observaciones", c.observaciones);
+    q.param(":fiscal", texto_o_nulo(c.cliente_fiscal));
+    q.param(":folio", c.folio_reloj);
+    q.param(":beca_insc", c.beca_inscripcion ? 1 : 0);
+}
+
 std::optional<Rechazo> revisa_requeridos(const CapturaAlumno& c, bool nuevo)
 {
     const QString curp = c.curp.trimmed();
@@ -237,39 +266,15 @@ ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const Co
         ":ciclo, :reinsc, :beca_sep, :beca_emp, :desc_sep, :desc_emp, :descripcion, :tipo, :status, :papa, '', '', "
         ":estancia, :comedor, NULL, :procedencia, :publica, :factura, :promedio, :inscripcion, :reinscripcion, "
         ":observaciones, :fiscal, :folio, :fecha_comedor, :beca_insc)"));
-    q.param(":apellidop", c.apellidop);
-    q.param(":apellidom", c.apellidom);
-    q.param(":nombres", c.nombres);
-    q.param(":sexo", c.sexo);
-    q.param(":ciudad", c.ciudad_nacimiento);
-    q.param(":nacimiento", nacimiento);
+    liga_datos_alumno(q, c, nacimiento, reinsc);
     q.param(":curp", c.curp.trimmed());
     q.param(":nivel", texto_o_nulo(r.alta.id_nivel));
     q.param(":grado", texto_o_nulo(r.alta.id_grado));
-    q.param(":grupo", texto_o_nulo(c.id_grupo));
     q.param(":ciclo", c.ciclo_escolar);
-    q.param(":reinsc", reinsc);
-    q.param(":beca_sep", c.beca_sep);
-    q.param(":beca_emp", c.autoriza);
-    q.param(":desc_sep", texto_o_nulo(c.descuento_beca));
-    q.param(":desc_emp", texto_o_nulo(c.descuento_empresa));
-    q.param(":descripcion", c.descripcion);
-    q.param(":tipo", c.tipo_insc);
-    q.param(":status", c.status);
     q.param(":papa", c.id_padre.trimmed());
-    q.param(":estancia", c.estancia ? 1 : 0);
-    q.param(":comedor", c.comedor ? 1 : 0);
-    q.param(":procedencia", c.esc_procedencia);
-    q.param(":publica", c.esc_publica);
-    q.param(":factura", c.factura);
-    q.param(":promedio", c.ult_promedio);
     q.param(":inscripcion", inscripcion);
     q.param(":reinscripcion", inscripcion);
-    q.param(":observaciones", c.observaciones);
-    q.param(":fiscal", texto_o_nulo(c.cliente_fiscal));
-    q.param(":folio", c.folio_reloj);
     q.param(":fecha_comedor", c.comedor ? db::Value(inscripcion) : db::Value());
-    q.param(":beca_insc", c.beca_inscripcion ? 1 : 0);
     try {
         q.exec();
     } catch (const db::Error& e) {

@@ -119,3 +119,7 @@ void bloquea_familia(db::Query& q, const QString& idPadre);
 
 // Text bound as NULL when empty (numeric and date columns).
 db::Value texto_o_nulo(const QString& t);
+
+// Binds the columns the new-student insert and the update write alike from
+// the form's capture (":apellidop" ... ":beca_insc").
+void liga_datos_alumno(db::Query& q, const CapturaAlumno& c, const QDate& nacimiento, const QString& reinsc);
