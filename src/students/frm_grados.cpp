@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/controles_catalogo.h"
+#include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_grado.h"
 #include <QGridLayout>
@@ -159,6 +160,11 @@ estructura::Fila filaGrado(const Tf_grados& f)
         {QStringLiteral("correo"), f.RadioButton3->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
     };
 }
+
+EscrituraEstructura escritura(Tf_grados& f)
+{
+    return {estructura::Tabla::Grados, kTitulo, kModulo, QStringLiteral("Ya existe grado, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
+}
 } // namespace
 
 void Tf_grados::btnAltasClick()
@@ -185,21 +191,9 @@ void Tf_grados::btnAltasClick()
         ui::error(QStringLiteral("Seleccionar correo !"), kTitulo);
         return;
     }
-    const estructura::Fila fila = filaGrado(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe grado, favor de corregirlo."), QStringLiteral("Atención"));
-        Edit2->setFocus();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Grados, fila)) return duplicado();
-    try {
-        estructura::inserta(dm->q1, estructura::Tabla::Grados, fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Grado insertado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("ALTAS"));
-    limpiar();
+    if (alta_estructura(escritura(*this), filaGrado(*this), QStringLiteral("Grado insertado correctamente !"),
+                        Edit2->text()))
+        limpiar();
 }
 
 void Tf_grados::btnActualizarClick()
@@ -212,21 +206,9 @@ void Tf_grados::btnActualizarClick()
         limpiar();
         return;
     }
-    const estructura::Fila fila = filaGrado(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe grado, favor de corregirlo."), QStringLiteral("Atención"));
-        Edit2->setFocus();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Grados, fila, Edit3->text())) return duplicado();
-    try {
-        estructura::actualiza(dm->q1, estructura::Tabla::Grados, Edit3->text(), fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Grado modificado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
+    if (cambio_estructura(escritura(*this), filaGrado(*this), Edit3->text(), QStringLiteral("Grado modificado correctamente !"),
+                          Edit2->text()))
+        limpiar();
 }
 
 void Tf_grados::btnBajasClick()
@@ -236,20 +218,10 @@ void Tf_grados::btnBajasClick()
         return;
     }
     if (ui::ask(QStringLiteral("¿Desea eliminar el grado?"), kTitulo)) {
-        switch (estructura::borra(dm->q1, estructura::Tabla::Grados, Edit3->text())) {
-        case estructura::Uso::Ninguno:
-            ui::info(QStringLiteral("Grado eliminado correctamente !"), kTitulo);
-            dm->log(kModulo, Edit2->text(), QStringLiteral("BAJAS"));
-            break;
-        case estructura::Uso::Alumnos:
-            ui::error(QStringLiteral("Ya existen alumnos en este grado, no puedes eliminarlo."), QStringLiteral("Atención"));
-            break;
-        case estructura::Uso::NoExiste:
-            break;
-        default:
-            ui::error(QStringLiteral("Ya existen grupos en este grado, no puedes eliminarlo."), QStringLiteral("Atención"));
-            break;
-        }
+        borra_estructura(escritura(*this), Edit3->text(),
+                         {QStringLiteral("Grado eliminado correctamente !"),
+                          QStringLiteral("Ya existen alumnos en este grado, no puedes eliminarlo."), QStringLiteral("Ya existen grupos en este grado, no puedes eliminarlo.")},
+                         Edit2->text());
     }
     limpiar();
 }

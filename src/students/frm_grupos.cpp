@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/controles_catalogo.h"
+#include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_grupo.h"
 #include <QGridLayout>
@@ -143,6 +144,11 @@ estructura::Fila filaGrupo(const Tf_grupos& f)
 {
     return {{QStringLiteral("grupo"), f.Edit1->text()}, {QStringLiteral("clave_grado"), f.Edit2->text()}};
 }
+
+EscrituraEstructura escritura(Tf_grupos& f)
+{
+    return {estructura::Tabla::Grupos, kTitulo, kModulo, QStringLiteral("Ya existe el grupo, favor de corregirlo."), [&f] { f.limpiar(); }};
+}
 } // namespace
 
 void Tf_grupos::btnAltasClick()
@@ -160,21 +166,9 @@ void Tf_grupos::btnAltasClick()
         ComboBox1->setFocus();
         return;
     }
-    const estructura::Fila fila = filaGrupo(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe el grupo, favor de corregirlo."), QStringLiteral("Atención"));
+    if (alta_estructura(escritura(*this), filaGrupo(*this), QStringLiteral("Grupo insertado correctamente !"),
+                        Edit1->text()))
         limpiar();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Grupos, fila)) return duplicado();
-    try {
-        estructura::inserta(dm->q1, estructura::Tabla::Grupos, fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Grupo insertado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("ALTAS"));
-    limpiar();
 }
 
 void Tf_grupos::btnActualizarClick()
@@ -195,21 +189,9 @@ void Tf_grupos::btnActualizarClick()
         ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
         return;
     }
-    const estructura::Fila fila = filaGrupo(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe el grupo, favor de corregirlo."), QStringLiteral("Atención"));
+    if (cambio_estructura(escritura(*this), filaGrupo(*this), Edit3->text(), QStringLiteral("Grupo modificado correctamente !"),
+                          Edit1->text()))
         limpiar();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Grupos, fila, Edit3->text())) return duplicado();
-    try {
-        estructura::actualiza(dm->q1, estructura::Tabla::Grupos, Edit3->text(), fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Grupo modificado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
 }
 
 void Tf_grupos::btnBajasClick()
@@ -219,13 +201,10 @@ void Tf_grupos::btnBajasClick()
         return;
     }
     if (ui::ask(QStringLiteral("¿Desea eliminar el grupo?"), kTitulo)) {
-        const estructura::Uso uso = estructura::borra(dm->q1, estructura::Tabla::Grupos, Edit3->text());
-        if (uso == estructura::Uso::Ninguno) {
-            ui::info(QStringLiteral("Grupo eliminado correctamente !"), kTitulo);
-            dm->log(kModulo, Edit1->text(), QStringLiteral("BAJAS"));
-        } else if (uso == estructura::Uso::Alumnos) {
-            ui::error(QStringLiteral("Ya existen alumnos en este grupo, no puedes eliminarlo."), QStringLiteral("Atención"));
-        }
+        borra_estructura(escritura(*this), Edit3->text(),
+                         {QStringLiteral("Grupo eliminado correctamente !"),
+                          QStringLiteral("Ya existen alumnos en este grupo, no puedes eliminarlo."), {}},
+                         Edit1->text());
     }
     limpiar();
 }

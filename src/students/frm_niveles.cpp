@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/controles_catalogo.h"
+#include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_nivel.h"
 #include <QGridLayout>
@@ -163,6 +164,11 @@ estructura::Fila filaNivel(const Tf_niveles& f)
         {QStringLiteral("registro_sep"), f.Edit4->text()},
     };
 }
+
+EscrituraEstructura escritura(Tf_niveles& f)
+{
+    return {estructura::Tabla::Niveles, kTitulo, kModulo, QStringLiteral("Ya existe el nivel, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
+}
 } // namespace
 
 void Tf_niveles::btnAltasClick()
@@ -172,21 +178,9 @@ void Tf_niveles::btnAltasClick()
         return;
     }
     if (!valida(true)) return;
-    const estructura::Fila fila = filaNivel(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe el nivel, favor de corregirlo."), QStringLiteral("Atención"));
-        Edit2->setFocus();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Niveles, fila)) return duplicado();
-    try {
-        estructura::inserta(dm->q1, estructura::Tabla::Niveles, fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Nivel insertado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("ALTAS"));
-    limpiar();
+    if (alta_estructura(escritura(*this), filaNivel(*this), QStringLiteral("Nivel insertado correctamente !"),
+                        Edit2->text()))
+        limpiar();
 }
 
 void Tf_niveles::btnActualizarClick()
@@ -200,21 +194,9 @@ void Tf_niveles::btnActualizarClick()
         return;
     }
     if (!valida(false)) return;
-    const estructura::Fila fila = filaNivel(*this);
-    const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe el nivel, favor de corregirlo."), QStringLiteral("Atención"));
-        Edit2->setFocus();
-    };
-    if (estructura::duplicado(dm->q1, estructura::Tabla::Niveles, fila, Edit3->text())) return duplicado();
-    try {
-        estructura::actualiza(dm->q1, estructura::Tabla::Niveles, Edit3->text(), fila);
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
-    ui::info(QStringLiteral("Nivel modificado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
+    if (cambio_estructura(escritura(*this), filaNivel(*this), Edit3->text(), QStringLiteral("Nivel modificado correctamente !"),
+                          Edit2->text()))
+        limpiar();
 }
 
 void Tf_niveles::btnBajasClick()
@@ -224,20 +206,10 @@ void Tf_niveles::btnBajasClick()
         return;
     }
     if (ui::ask(QStringLiteral("¿Desea eliminar el nivel?"), kTitulo)) {
-        switch (estructura::borra(dm->q1, estructura::Tabla::Niveles, Edit3->text())) {
-        case estructura::Uso::Ninguno:
-            ui::info(QStringLiteral("Nivel eliminado correctamente !"), kTitulo);
-            dm->log(kModulo, Edit2->text(), QStringLiteral("BAJAS"));
-            break;
-        case estructura::Uso::Alumnos:
-            ui::error(QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."), QStringLiteral("Atención"));
-            break;
-        case estructura::Uso::NoExiste:
-            break;
-        default:
-            ui::error(QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo."), QStringLiteral("Atención"));
-            break;
-        }
+        borra_estructura(escritura(*this), Edit3->text(),
+                         {QStringLiteral("Nivel eliminado correctamente !"),
+                          QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."), QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo.")},
+                         Edit2->text());
     }
     limpiar();
 }

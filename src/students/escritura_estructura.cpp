@@ -1,0 +1,59 @@
+#include "students/escritura_estructura.h"
+#include "core/conexiones.h"
+#include "platform/db/error.h"
+#include "platform/ui/messages.h"
+
+namespace {
+bool escribe(const EscrituraEstructura& e, const estructura::Fila& fila, bool nueva, const QString& id,
+             const QString& textoHecho, const QString& documento)
+{
+    const auto duplicado = [&e] {
+        ui::error(e.duplicado, QStringLiteral("Atención"));
+        e.alDuplicar();
+        return false;
+    };
+    if (estructura::duplicado(dm->q1, e.tabla, fila, id)) return duplicado();
+    try {
+        if (nueva) estructura::inserta(dm->q1, e.tabla, fila);
+        else estructura::actualiza(dm->q1, e.tabla, id, fila);
+    } catch (const db::Error& x) {
+        // Another workstation stored the same row since the check.
+        if (!x.isDuplicateKey()) throw;
+        return duplicado();
+    }
+    ui::info(textoHecho, e.titulo);
+    dm->log(e.modulo, documento, nueva ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
+    return true;
+}
+} // namespace
+
+bool alta_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& textoHecho,
+                     const QString& documento)
+{
+    return escribe(e, fila, true, {}, textoHecho, documento);
+}
+
+bool cambio_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& id,
+                       const QString& textoHecho, const QString& documento)
+{
+    return escribe(e, fila, false, id, textoHecho, documento);
+}
+
+void borra_estructura(const EscrituraEstructura& e, const QString& id, const TextosBaja& textos,
+                      const QString& documento)
+{
+    switch (estructura::borra(dm->q1, e.tabla, id)) {
+    case estructura::Uso::Ninguno:
+        ui::info(textos.eliminado, e.titulo);
+        dm->log(e.modulo, documento, QStringLiteral("BAJAS"));
+        break;
+    case estructura::Uso::Alumnos:
+        ui::error(textos.conAlumnos, QStringLiteral("Atención"));
+        break;
+    case estructura::Uso::NoExiste:
+        break;
+    default:
+        if (!textos.conHijos.isEmpty()) ui::error(textos.conHijos, QStringLiteral("Atención"));
+        break;
+    }
+}
