@@ -2,6 +2,7 @@
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -83,6 +84,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
 }
