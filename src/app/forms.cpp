@@ -24,6 +24,8 @@
 #include "students/frm_niveles.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
+#include "core/frm_version.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
@@ -81,6 +83,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(Fupdate, "TFupdate"); },
+        [] { FVersion = new TFVersion(f_menu_principal); },
     };
     return creators;
 }
