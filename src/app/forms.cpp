@@ -26,6 +26,8 @@
 #include "core/Funciones3.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
+#include "core/frm_version.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
@@ -85,6 +87,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(Fupdate, "TFupdate"); },
+        [] { FVersion = new TFVersion(f_menu_principal); },
     };
     return creators;
 }
