@@ -1,4 +1,6 @@
 #include "app/startup.h"
+#include "bank/ImportBancomer.h"
+#include "bank/ImportSantander.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
@@ -81,6 +83,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(FormImportSantander, "TFormImportSantander"); },
+        [] { screen(fImportBancomer, "TfImportBancomer"); },
     };
     return creators;
 }
