@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "bank/ImportBancomer.h"
 #include "bank/ImportSantander.h"
+#include "bank/frm_conciliacion.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
@@ -85,6 +86,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(FormImportSantander, "TFormImportSantander"); },
         [] { screen(fImportBancomer, "TfImportBancomer"); },
+        [] { screen(F_Conciliacion, "TF_Conciliacion"); },
     };
     return creators;
 }

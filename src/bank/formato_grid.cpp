@@ -57,4 +57,9 @@ QString avisoCelda(const ui::Grid* g, int col, int row)
     return it ? it->toolTip() : QString();
 }
 
+int columnaActual(const ui::Grid* g)
+{
+    return g->currentColumn();
+}
+
 } // namespace bank

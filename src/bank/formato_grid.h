@@ -13,5 +13,7 @@ QColor colorCelda(const ui::Grid* g, int col, int row);
 void alineaDerecha(ui::Grid* g, int col, int row);
 void avisoFila(ui::Grid* g, int row, const QString& tip);
 QString avisoCelda(const ui::Grid* g, int col, int row);
+// The current cell's column, -1 when none.
+int columnaActual(const ui::Grid* g);
 
 } // namespace bank
