@@ -1,4 +1,7 @@
 #include "app/startup.h"
+#include "bank/ImportBancomer.h"
+#include "bank/ImportSantander.h"
+#include "bank/frm_conciliacion.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
@@ -89,6 +92,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },
+        [] { screen(FormImportSantander, "TFormImportSantander"); },
+        [] { screen(fImportBancomer, "TfImportBancomer"); },
+        [] { screen(F_Conciliacion, "TF_Conciliacion"); },
     };
     return creators;
 }
