@@ -2,6 +2,7 @@
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -91,6 +92,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
         [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
         [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
 }
