@@ -12,7 +12,12 @@
 #include "billing/frm_cuotas_relacion_nivel.h"
 #include "billing/frm_mvtos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "academics/frm_asignacion_maestros_grupos.h"
+#include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_busqueda_materia.h"
+#include "academics/frm_materias.h"
+#include "academics/frm_relacion_asignaturas_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
 #include "students/frm_alum_doctos.h"
@@ -89,6 +94,11 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(f_materias, "Tf_materias"); },
+        [] { f_busqueda_materia = new Tf_busqueda_materia(f_menu_principal); },
+        [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
+        [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
+        [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },
