@@ -1,5 +1,12 @@
 #include "app/startup.h"
+#include "billing/dmm.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_consulta_inv.h"
+#include "billing/funciones_microsip.h"
+#include "core/sesion.h"
+#include "billing/frm_inv_cons_clave.h"
+#include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cob_recibos.h"
@@ -81,6 +88,15 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { DMM = new TDMM(f_menu_principal); },
+        [] { FrmInvConsClave = new TFrmInvConsClave(f_menu_principal); },
+        [] {
+            FRMConsultaInv = new TFRMConsultaInv(f_menu_principal);
+            f_menu_principal->registraPantalla(QStringLiteral("AbreConsultaInventario"),
+                                               [] { AbreConsultaInventario(sesion.almacen_microsip); });
+        },
+        [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
+        [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },
     };
     return creators;
 }
