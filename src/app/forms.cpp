@@ -9,6 +9,7 @@
 #include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -97,6 +98,7 @@ const std::vector<std::function<void()>>& form_creators()
         },
         [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
         [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
 }
