@@ -2,7 +2,14 @@
 #include "bank/ImportBancomer.h"
 #include "bank/ImportSantander.h"
 #include "bank/frm_conciliacion.h"
+#include "billing/dmm.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_consulta_inv.h"
+#include "billing/funciones_microsip.h"
+#include "core/sesion.h"
+#include "billing/frm_inv_cons_clave.h"
+#include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cancelaciones.h"
@@ -99,6 +106,15 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
         [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
         [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },
+        [] { DMM = new TDMM(f_menu_principal); },
+        [] { FrmInvConsClave = new TFrmInvConsClave(f_menu_principal); },
+        [] {
+            FRMConsultaInv = new TFRMConsultaInv(f_menu_principal);
+            f_menu_principal->registraPantalla(QStringLiteral("AbreConsultaInventario"),
+                                               [] { AbreConsultaInventario(sesion.almacen_microsip); });
+        },
+        [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
+        [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },
