@@ -1,0 +1,318 @@
+#include "core/actualizacion.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cctype>
+#include <fcntl.h>
+#include <sodium.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#ifndef NUBRA_VERSION
+#define NUBRA_VERSION "1.2014.08.08"
+#endif
+#ifndef NUBRA_UPDATE_PUBLIC_KEY
+#define NUBRA_UPDATE_PUBLIC_KEY ""
+#endif
+
+namespace actualizacion {
+namespace {
+
+void ensureSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok) throw std::runtime_error("libsodium could not start");
+}
+
+QByteArray desdeHex(const QString& hex, int bytes)
+{
+    const QByteArray h = hex.trimmed().toLatin1();
+    if (h.size() != bytes * 2) return {};
+    for (char c : h)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    return QByteArray::fromHex(h);
+}
+
+void fsyncCarpeta(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString version_programa()
+{
+    return QStringLiteral(NUBRA_VERSION);
+}
+
+QByteArray clave_publica(const QString& hexSetting)
+{
+    const QString hex = hexSetting.trimmed().isEmpty() ? QStringLiteral(NUBRA_UPDATE_PUBLIC_KEY) : hexSetting;
+    return desdeHex(hex, crypto_sign_PUBLICKEYBYTES);
+}
+
+const Entrada* Registro::busca(const QString& nombre) const
+{
+    for (const Entrada& e : archivos)
+        if (e.nombre == nombre) return &e;
+    return nullptr;
+}
+
+std::optional<Registro> lee_registro(const QByteArray& texto)
+{
+    Registro r;
+    bool conVersion = false;
+    const QList<QByteArray> lineas = texto.split('\n');
+    for (QByteArray linea : lineas) {
+        if (linea.endsWith('\r')) linea.chop(1);
+        if (linea.isEmpty()) continue;
+        if (linea.startsWith("version ")) {
+            if (conVersion) return std::nullopt;
+            r.version = QString::fromUtf8(linea.mid(8));
+            conVersion = true;
+            continue;
+        }
+        // "<hex> <size> <name>": the name is the rest of the line.
+        const int a = linea.indexOf(' ');
+        const int b = a < 0 ? -1 : linea.indexOf(' ', a + 1);
+        if (b < 0) return std::nullopt;
+        Entrada e;
+        e.sha256 = desdeHex(QString::fromLatin1(linea.left(a)), crypto_hash_sha256_BYTES);
+        bool ok = false;
+        e.tamano = linea.mid(a + 1, b - a - 1).toLongLong(&ok);
+        e.nombre = QString::fromUtf8(linea.mid(b + 1));
+        if (e.sha256.isEmpty() || !ok || e.tamano < 0 || e.nombre.isEmpty() || r.busca(e.nombre))
+            return std::nullopt;
+        r.archivos.push_back(e);
+    }
+    if (!conVersion) return std::nullopt;
+    return r;
+}
+
+QByteArray escribe_registro(const Registro& r)
+{
+    QByteArray out = "version " + r.version.toUtf8() + '\n';
+    for (const Entrada& e : r.archivos)
+        out += e.sha256.toHex() + ' ' + QByteArray::number(e.tamano) + ' ' + e.nombre.toUtf8() + '\n';
+    return out;
+}
+
+std::optional<Registro> registro_verificado(const QByteArray& texto, const QByteArray& firmaBytes,
+                                            const QByteArray& clave)
+{
+    ensureSodium();
+    if (clave.size() != crypto_sign_PUBLICKEYBYTES || firmaBytes.size() != crypto_sign_BYTES) return std::nullopt;
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(firmaBytes.constData()),
+                                    reinterpret_cast<const unsigned char*>(texto.constData()),
+                                    static_cast<unsigned long long>(texto.size()),
+                                    reinterpret_cast<const unsigned char*>(clave.constData())) != 0)
+        return std::nullopt;
+    return lee_registro(texto);
+}
+
+bool nombre_aceptable(const QString& nombre, const QString& programa, const QStringList& librerias)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1Char('/'))
+        || nombre.contains(QLatin1Char('\\')) || nombre.contains(QLatin1String(".."))
+        || nombre.startsWith(kPrefijoTemporal))
+        return false;
+    for (QChar c : nombre)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return nombre == programa || librerias.contains(nombre);
+}
+
+QByteArray clave_publica_de_semilla(const QByteArray& semilla)
+{
+    ensureSodium();
+    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    sodium_memzero(sk, sizeof sk);
+    return QByteArray(reinterpret_cast<const char*>(pk), sizeof pk);
+}
+
+QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
+{
+    ensureSodium();
+    if (semilla.size() != crypto_sign_SEEDBYTES) return {};
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(texto.constData()),
+                         static_cast<unsigned long long>(texto.size()), sk);
+    sodium_memzero(sk, sizeof sk);
+    return QByteArray(reinterpret_cast<const char*>(sig), sizeof sig);
+}
+
+QByteArray sha256_archivo(const QString& ruta, qint64* tamano)
+{
+    ensureSodium();
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    crypto_hash_sha256_state st;
+    crypto_hash_sha256_init(&st);
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = f.read(buf.data(), buf.size());
+        if (n < 0) return {};
+        if (n == 0) break;
+        crypto_hash_sha256_update(&st, reinterpret_cast<const unsigned char*>(buf.constData()),
+                                  static_cast<unsigned long long>(n));
+        total += n;
+    }
+    unsigned char out[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&st, out);
+    if (tamano) *tamano = total;
+    return QByteArray(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+void limpia_temporales(const QString& carpeta)
+{
+    QDir d(carpeta);
+    const QStringList stale =
+        d.entryList({kPrefijoTemporal + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : stale) d.remove(n);
+}
+
+struct ArchivoVerificado::Impl {
+    QString carpeta;
+    Entrada entrada;
+    QTemporaryFile tmp;
+    crypto_hash_sha256_state st;
+    bool abierto = false;
+    bool fallo = false;
+    bool terminado = false;
+    bool instalado = false;
+};
+
+ArchivoVerificado::ArchivoVerificado(const QString& carpeta, const Entrada& e) : d(std::make_unique<Impl>())
+{
+    ensureSodium();
+    d->carpeta = carpeta;
+    d->entrada = e;
+    d->tmp.setFileTemplate(carpeta + QLatin1Char('/') + kPrefijoTemporal + QStringLiteral("XXXXXX"));
+    crypto_hash_sha256_init(&d->st);
+}
+
+ArchivoVerificado::~ArchivoVerificado()
+{
+    descarta();
+}
+
+QString ArchivoVerificado::destino() const
+{
+    return d->carpeta + QLatin1Char('/') + d->entrada.nombre;
+}
+
+bool ArchivoVerificado::abre()
+{
+    d->abierto = d->tmp.open();
+    d->fallo = !d->abierto;
+    return d->abierto;
+}
+
+bool ArchivoVerificado::escribe(const char* data, size_t n)
+{
+    if (!d->abierto || d->fallo) return false;
+    if (recibidos_ + qint64(n) > d->entrada.tamano) {
+        // Past the recorded size: nothing more is worth fetching.
+        d->fallo = true;
+        return false;
+    }
+    if (d->tmp.write(data, qint64(n)) != qint64(n)) {
+        d->fallo = true;
+        return false;
+    }
+    crypto_hash_sha256_update(&d->st, reinterpret_cast<const unsigned char*>(data), n);
+    recibidos_ += qint64(n);
+    return true;
+}
+
+bool ArchivoVerificado::termina()
+{
+    if (!d->abierto || d->fallo || recibidos_ != d->entrada.tamano) return false;
+    unsigned char out[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&d->st, out);
+    if (sodium_memcmp(out, d->entrada.sha256.constData(), sizeof out) != 0) {
+        d->fallo = true;
+        return false;
+    }
+    if (!d->tmp.flush() || ::fsync(d->tmp.handle()) != 0) {
+        d->fallo = true;
+        return false;
+    }
+    const QFileInfo anterior(destino());
+    const QFile::Permissions p = anterior.exists()
+        ? QFile::permissions(destino())
+        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (!d->tmp.setPermissions(p)) {
+        d->fallo = true;
+        return false;
+    }
+    d->terminado = true;
+    return true;
+}
+
+bool ArchivoVerificado::instala(bool respaldo)
+{
+    if (!d->terminado || d->instalado) return false;
+    const QString target = destino();
+    if (respaldo && QFileInfo::exists(target)) {
+        const QString copia = target + QStringLiteral(".001");
+        QFile::remove(copia);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(copia).constData()) != 0
+            && !QFile::copy(target, copia))
+            return false;
+    }
+    if (::rename(QFile::encodeName(d->tmp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    d->tmp.setAutoRemove(false);
+    d->tmp.close();
+    d->instalado = true;
+    fsyncCarpeta(d->carpeta);
+    return true;
+}
+
+void ArchivoVerificado::descarta()
+{
+    if (d && !d->instalado && d->abierto) {
+        d->tmp.close();
+        d->tmp.remove();
+        d->abierto = false;
+    }
+}
+
+Resultado prepara(const Solicitud& s, const Fuente& fuente, std::unique_ptr<ArchivoVerificado>& listo)
+{
+    listo.reset();
+    if (s.clave.isEmpty()) return Resultado::SinClave;
+    if (s.registro.isEmpty() || s.firma.isEmpty()) return Resultado::SinRegistro;
+    const std::optional<Registro> r = registro_verificado(s.registro, s.firma, s.clave);
+    if (!r) return Resultado::FirmaInvalida;
+    if (!nombre_aceptable(s.nombre, s.programa, s.librerias)) return Resultado::NombreInvalido;
+    const Entrada* e = r->busca(s.nombre);
+    if (!e) return Resultado::NoEnRegistro;
+    auto f = std::make_unique<ArchivoVerificado>(s.carpeta, *e);
+    if (!f->abre()) return Resultado::Escritura;
+    bool excedido = false;
+    const bool ok = fuente([&](const char* data, size_t n) {
+        if (f->escribe(data, n)) return true;
+        excedido = true;
+        return false;
+    });
+    if (excedido) return Resultado::Contenido;
+    if (!ok) return Resultado::Transferencia;
+    if (!f->termina()) return Resultado::Contenido;
+    listo = std::move(f);
+    return Resultado::Listo;
+}
+
+} // namespace actualizacion
