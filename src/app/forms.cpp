@@ -3,6 +3,7 @@
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cancelaciones.h"
+#include "billing/frm_genera_recargos.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -83,6 +84,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(f_genera_recargos, "Tf_genera_recargos"); },
     };
     return creators;
 }
