@@ -13,6 +13,7 @@
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cancelaciones.h"
+#include "billing/frm_genera_recargos.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -121,6 +122,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FormImportSantander, "TFormImportSantander"); },
         [] { screen(fImportBancomer, "TfImportBancomer"); },
         [] { screen(F_Conciliacion, "TF_Conciliacion"); },
+        [] { screen(f_genera_recargos, "Tf_genera_recargos"); },
     };
     return creators;
 }
