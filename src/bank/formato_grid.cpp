@@ -1,65 +1,46 @@
 #include "bank/formato_grid.h"
-#include <QTableWidgetItem>
 
 namespace bank {
 
-namespace {
-QTableWidgetItem* item(ui::Grid* g, int col, int row)
-{
-    if (row < g->fixedRows()) return nullptr;
-    if (!g->item(row - g->fixedRows(), col)) g->setCell(col, row, QString());
-    return g->item(row - g->fixedRows(), col);
-}
-const QTableWidgetItem* item(const ui::Grid* g, int col, int row)
-{
-    return row < g->fixedRows() ? nullptr : g->item(row - g->fixedRows(), col);
-}
-} // namespace
-
 void fondoFila(ui::Grid* g, int row, const QColor& c)
 {
-    for (int col = 0; col < g->cols(); ++col)
-        if (auto* it = item(g, col, row)) it->setBackground(c.isValid() ? QBrush(c) : QBrush());
+    if (row >= g->fixedRows()) g->setRowBackground(row, c);
 }
 
 void colorFila(ui::Grid* g, int row, const QColor& c)
 {
-    for (int col = 0; col < g->cols(); ++col)
-        if (auto* it = item(g, col, row)) it->setForeground(c.isValid() ? QBrush(c) : QBrush());
+    if (row >= g->fixedRows()) g->setRowColor(row, c);
 }
 
 QColor fondoCelda(const ui::Grid* g, int col, int row)
 {
-    const auto* it = item(g, col, row);
-    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+    return row < g->fixedRows() ? QColor() : g->cellBackground(col, row);
 }
 
 QColor colorCelda(const ui::Grid* g, int col, int row)
 {
-    const auto* it = item(g, col, row);
-    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+    return row < g->fixedRows() ? QColor() : g->cellColor(col, row);
 }
 
 void alineaDerecha(ui::Grid* g, int col, int row)
 {
-    if (auto* it = item(g, col, row)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (row >= g->fixedRows()) g->setCellAlign(col, row, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void avisoFila(ui::Grid* g, int row, const QString& tip)
 {
-    for (int col = 0; col < g->cols(); ++col)
-        if (auto* it = item(g, col, row)) it->setToolTip(tip);
+    if (row < g->fixedRows()) return;
+    for (int col = 0; col < g->cols(); ++col) g->setCellToolTip(col, row, tip);
 }
 
 QString avisoCelda(const ui::Grid* g, int col, int row)
 {
-    const auto* it = item(g, col, row);
-    return it ? it->toolTip() : QString();
+    return row < g->fixedRows() ? QString() : g->cellToolTip(col, row);
 }
 
 int columnaActual(const ui::Grid* g)
 {
-    return g->currentColumn();
+    return g->col();
 }
 
 } // namespace bank
