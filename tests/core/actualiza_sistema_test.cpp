@@ -140,6 +140,8 @@ public:
     }
     void TearDown() override
     {
+        // The main window is shared by the whole binary: leave it as a normal start finds it.
+        f_menu_principal->argumentos.clear();
         fija_ruta_programa(QString());
         QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
