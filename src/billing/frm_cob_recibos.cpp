@@ -21,6 +21,8 @@ TF_cob_recibos* F_cob_recibos = nullptr;
 namespace {
 
 const QString kTitulo = QStringLiteral("Cobranza - Recibo");
+const QString kOtroAlumno = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
+                                           "para cargar al alumno antes de guardar.");
 const QString kSinCuotas = QStringLiteral("No se han generado cuotas a este alumno");
 const QColor kTomado = QColor(0x90, 0xEE, 0x90);
 
@@ -225,6 +227,9 @@ void TF_cob_recibos::limpiaLineas()
 
 void TF_cob_recibos::LimpiaForm()
 {
+    alumno_.clear();
+    ciclo_.clear();
+    token_.clear();
     limpiaLineas();
     StringGrid1->setEnabled(false);
     Ematricula->clear();
@@ -291,6 +296,9 @@ void TF_cob_recibos::cargaAlumno()
     llenaMiniGrid();
     llenaCP_Extra();
     StringGrid1->setEnabled(true);
+    alumno_ = m;
+    ciclo_ = sesion.ciclo_escolar;
+    token_ = db::newSaveToken();
     StringGrid1->setCellToolTip(cId, 1, QStringLiteral("Click: Dar Click para Seleccionar"));
     StringGrid1->setFocus();
     StringGrid1->setCurrent(cId, 1);
@@ -418,8 +426,14 @@ void TF_cob_recibos::EabonoKeyPress()
         CPanel2->hide();
         return;
     }
+    const QString tecleado = Eabono->text().trimmed();
+    if (!tecleado.isEmpty() && !Money::parse(tecleado)) {
+        ui::error(ui::kImporteInvalido, kTitulo);
+        Eabono->setFocus();
+        return;
+    }
     const Money cargo = montoCelda(StringGrid1->cell(cCargo, last));
-    const Money abono = montoCelda(Eabono->text());
+    const Money abono = montoCelda(tecleado);
     StringGrid1->setCell(cAbono, last, textoMonto(abono));
     recalculaTotal();
     CPanel2->hide();
@@ -538,6 +552,11 @@ void TF_cob_recibos::btnGuardarClick()
         Ematricula->setFocus();
         return;
     }
+    if (alumno_.isEmpty() || matricula != alumno_) {
+        ui::error(kOtroAlumno, kTitulo);
+        Ematricula->setFocus();
+        return;
+    }
     const std::vector<LineaRecibo> todas = lineas();
     if (tipo_ == TipoCobro::NoCuota)
         for (const LineaRecibo& l : todas)
@@ -560,8 +579,9 @@ void TF_cob_recibos::btnGuardarClick()
             return;
         }
     if (d.lineas.empty()) return;
-    d.matricula = matricula.toLongLong();
-    d.ciclo = sesion.ciclo_escolar;
+    d.matricula = alumno_.toLongLong();
+    d.ciclo = ciclo_;
+    d.token = token_;
     d.referencia = tipo_ == TipoCobro::NoCuota ? kEfectivo : txtreferencia->text().trimmed();
     d.tipo = tipo_;
 
@@ -572,13 +592,19 @@ void TF_cob_recibos::btnGuardarClick()
         ui::error(QString::fromUtf8(e.what()), kTitulo);
         return;
     }
-    if (g.estado == ReciboGuardado::Estado::CargosCambiaron) {
-        ui::error(kCargosCambiaron, kTitulo);
-        return;
+    using E = ReciboGuardado::Estado;
+    switch (g.estado) {
+    case E::CargosCambiaron: ui::error(kCargosCambiaron, kTitulo); return;
+    case E::SinAlumno: ui::error(kSinAlumno.arg(alumno_), kTitulo); return;
+    case E::NoGuardado: ui::error(kNoGuardado, kTitulo); return;
+    case E::Desconocido: ui::error(kDesconocido, kTitulo); return;
+    case E::SinLineas: return;
+    case E::Guardado:
+    case E::YaGuardado: break;
     }
-    if (g.estado != ReciboGuardado::Estado::Guardado) return;
     ult_recibo = g.recibo;
-    ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Recibo #%1").arg(g.recibo));
+    ui::info(g.estado == E::Guardado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+             QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);
     Ematricula->setEnabled(false);

@@ -89,6 +89,9 @@ private:
     void cambiaTipo(TipoCobro t);
 
     TipoCobro tipo_ = TipoCobro::Cuota;
+    // The student and cycle loaded, which the save uses whatever the box shows
+    // by then, and the token of the receipt being built (drawn at the load).
+    QString alumno_, ciclo_, token_;
 };
 
 extern TF_cob_recibos* F_cob_recibos;

@@ -69,13 +69,13 @@ bool cargosVigentes(db::Connection& c, const DatosRecibo& r)
 
 } // namespace
 
-ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
-{
-    ReciboGuardado out;
-    if (r.lineas.empty()) return out;
-    const bool cuota = r.tipo == TipoCobro::Cuota;
+namespace {
 
-    db::Transaction tx(c);
+// The writes of one receipt inside the save's transaction: its number, or 0
+// when refused (out.estado says why).
+qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& out)
+{
+    const bool cuota = r.tipo == TipoCobro::Cuota;
     // The number first: the counter's row lock puts the receipts of every
     // workstation one after the other, before any of them locks ledger rows,
     // so two receipts never wait on each other's charges (no deadlock). A
@@ -84,10 +84,14 @@ ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
-    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
+    if (q.eof()) {
+        out.estado = ReciboGuardado::Estado::SinAlumno;
+        return 0;
+    }
+    const qint64 grado = q.field("id_grado").integer();
     if (cuota && !cargosVigentes(c, r)) {
         out.estado = ReciboGuardado::Estado::CargosCambiaron;
-        return out;
+        return 0;
     }
 
     std::vector<qint64> idmovs;
@@ -145,9 +149,29 @@ ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
         q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
         q.exec();
     }
-    tx.commit();
-    out.estado = ReciboGuardado::Estado::Guardado;
-    out.recibo = numero;
     out.total = total;
+    return numero;
+}
+
+} // namespace
+
+ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
+{
+    ReciboGuardado out;
+    if (r.lineas.empty()) return out;
+    const db::SaveOutcome saved = db::saveOnce(c, r.token, QStringLiteral("recibo"),
+                                               [&](db::Connection& c) { return escribeRecibo(c, r, out); });
+
+    using S = db::SaveOutcome::State;
+    using E = ReciboGuardado::Estado;
+    out.trasPerdida = saved.afterLoss;
+    out.recibo = int(saved.document);
+    switch (saved.state) {
+    case S::Saved: out.estado = E::Guardado; break;
+    case S::AlreadySaved: out.estado = E::YaGuardado; break;
+    case S::NotSaved: out.estado = E::NoGuardado; break;
+    case S::Unknown: out.estado = E::Desconocido; break;
+    case S::Refused: break;  // the save set why
+    }
     return out;
 }

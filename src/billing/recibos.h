@@ -3,6 +3,7 @@
 // Amounts are Money (cents). guardaRecibo() writes the whole receipt in one
 // transaction of the school connection it is given, or nothing at all.
 #include "platform/db/connection.h"
+#include "platform/db/save_token.h"
 #include "platform/money.h"
 #include <QString>
 #include <vector>
@@ -55,6 +56,8 @@ struct DatosRecibo {
     QString referencia;         // payment reference; "EFECTIVO" under "No Cuota"
     TipoCobro tipo = TipoCobro::Cuota;
     std::vector<LineaRecibo> lineas;   // the lines to save (lineasAGuardar)
+    // Drawn when the receipt is started; every try of the same receipt passes it.
+    QString token = db::newSaveToken();
 };
 
 struct ReciboGuardado {
@@ -64,10 +67,15 @@ struct ReciboGuardado {
         CargosCambiaron,    // the fee lines are no longer the student's first open
                             // charges with those amounts (another workstation paid
                             // or changed them); nothing written, no number taken
+        SinAlumno,          // no student row with that matricula; nothing written
+        YaGuardado,         // this receipt's token was saved before (recibo = its number)
+        NoGuardado,         // the connection was lost and nothing was written
+        Desconocido,        // lost, and the look-up failed too; saving again is safe
     };
     Estado estado = Estado::SinLineas;
     int recibo = 0;
     Money total;
+    bool trasPerdida = false;   // the outcome was learned after a lost connection
 };
 
 // Saves the receipt in one transaction on `escuela`: takes the number
@@ -75,11 +83,20 @@ struct ReciboGuardado {
 // workstations), checks that the fee lines are still the student's first open
 // charges in due order owing the Cargo shown, writes the charge row of
 // each other-concept line, the receipt lines, the payment rows (all dated by
-// the server) and, for fee receipts, calls AplicaSaldo; then commits. On any
-// failure nothing is written and no number is used: without the counter row
-// throws FolioReciboError (core/consultas.h), database failures throw db::Error.
+// the server) and, for fee receipts, calls AplicaSaldo; then commits, with the
+// receipt's token (db::saveOnce), so a receipt is never written twice and a
+// COMMIT whose answer was lost is looked up. On any failure nothing is written
+// and no number is used: without the counter row throws FolioReciboError
+// (core/consultas.h), other database failures throw db::Error.
 ReciboGuardado guardaRecibo(db::Connection& escuela, const DatosRecibo& recibo);
 
-// The message of ReciboGuardado::Estado::CargosCambiaron.
+// The messages of the refusals and of the outcomes learned after a lost connection.
+inline const QString kSinAlumno = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");
+inline const QString kNoGuardado =
+    QStringLiteral("Se perdió la conexión con el servidor y el recibo no se guardó. Vuelva a guardarlo.");
+inline const QString kDesconocido =
+    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si el recibo se guardó. "
+                   "Vuelva a guardarlo: si ya estaba guardado no se guardará dos veces.");
+inline const QString kYaGuardado = QStringLiteral("El recibo ya estaba guardado.");
 inline const QString kCargosCambiaron =
     QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

@@ -37,8 +37,8 @@ std::optional<Money> Money::parse(const QString& text)
         anyDigit = true;
         const int d = ch.unicode() - '0';
         if (!seenDot) {
-            if (whole > (INT64_MAX / 1000)) return std::nullopt;
             whole = whole * 10 + d;
+            if (whole > max().cents() / 100) return std::nullopt;
         } else if (fracDigits < 2) {
             frac = frac * 10 + d;
             ++fracDigits;
@@ -49,7 +49,8 @@ std::optional<Money> Money::parse(const QString& text)
     }
     if (!anyDigit) return std::nullopt;
     while (fracDigits < 2) { frac *= 10; ++fracDigits; }
-    int64_t cents = whole * 100 + frac + (roundUp ? 1 : 0);
+    const int64_t cents = whole * 100 + frac + (roundUp ? 1 : 0);
+    if (cents > max().cents()) return std::nullopt;
     return fromCents(neg ? -cents : cents);
 }
 

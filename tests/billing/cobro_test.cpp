@@ -12,6 +12,7 @@
 #include "platform/report/render.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/tcp_relay.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <thread>
@@ -96,6 +97,14 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         f->EabonoKeyPress();
     }
     QString celda(int col, int row) const { return f->StringGrid1->cell(col, row); }
+    // A "No Cuota" sale of UNIFORME (800.00), ready to save, on the loaded student.
+    void ventaUniforme()
+    {
+        f->rbnocuota->click();
+        f->StringGrid1KeyUp(Qt::Key_F10);
+        f->lbExtraDblClickCell(0, 1);
+        abona(QStringLiteral("800"));
+    }
 
     QStringList filas(const QString& sql)
     {
@@ -507,6 +516,139 @@ TEST_F(Cobro, StudentsThatCannotPay)
     EXPECT_TRUE(msgs.last(QStringLiteral("No se han generado cuotas a este alumno")));
     EXPECT_TRUE(f->Ematricula->text().isEmpty());
     EXPECT_FALSE(f->StringGrid1->isEnabled());
+}
+
+// The save uses the student that was loaded, whatever the box shows by then.
+TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
+{
+    sqlEscuela(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"));
+    const QString kOtro = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
+                                         "para cargar al alumno antes de guardar.");
+    struct Case {
+        const char* name;
+        QString typed;
+        bool enter;   // Enter pressed on it (loading refuses both)
+    };
+    const Case cases[] = {
+        {"dropped student typed", QStringLiteral("8"), false},
+        {"no such student typed", QStringLiteral("999"), false},
+        {"dropped student, load refused", QStringLiteral("8"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->LimpiaForm();
+        cargaAlumno(QStringLiteral("7"));
+        ventaUniforme();
+        const QStringList antes = foto();
+        f->Ematricula->setText(c.typed);
+        if (c.enter) f->EmatriculaKeyUp();
+        msgs.clear();
+        f->btnGuardarClick();
+        ASSERT_TRUE(msgs.last(kOtro)) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(msgs.messages.back().title, kTitulo);
+        EXPECT_EQ(foto(), antes);
+        EXPECT_EQ(f->ult_recibo, 0);
+    }
+    // Back on the loaded student the same lines save under it.
+    f->Ematricula->setText(QStringLiteral("7"));
+    f->btnGuardarClick();
+    ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(filas(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
+
+    // The save itself refuses a matricula without a student row.
+    const QStringList antes = foto();
+    const ReciboGuardado g = guardaRecibo(
+        conn, {999, kCiclo, kEfectivo, TipoCobro::NoCuota, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
+    EXPECT_EQ(g.estado, ReciboGuardado::Estado::SinAlumno);
+    EXPECT_EQ(foto(), antes);
+}
+
+// The connection is cut at the COMMIT, after the server received it or before:
+// the screen tells the true outcome, and saving again never writes twice.
+TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
+{
+    TcpRelay relay(TestServer::instance().port());
+    dm->CONEXION_COLEGIO.setPort(relay.port());
+    struct BackToServer {
+        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
+    } back;
+    const QByteArray commit = QByteArray("\x03") + "COMMIT";
+    const auto ventas = [&] {
+        return filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'")).value(0).toInt();
+    };
+
+    // Applied, answer lost: reported saved with its number; a second save writes nothing.
+    cargaAlumno(QStringLiteral("7"));
+    ventaUniforme();
+    relay.armCut(commit, TcpRelay::Cut::ForwardThenClose);
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_TRUE(relay.cutDone());
+    ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito"))) << msgs.texts().join('\n').toStdString();
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(f->ult_recibo, 15);
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    EXPECT_EQ(ventas(), 2) << "the charge and its payment";
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("El recibo ya estaba guardado.")));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(ventas(), 2);
+    EXPECT_EQ(folio(), 16);
+
+    // A fee receipt whose COMMIT never arrived: nothing saved, saving again saves once.
+    f->LimpiaForm();
+    cargaAlumno(QStringLiteral("8"));
+    tomaCargo(1);
+    abona(QStringLiteral("3000"));
+    f->txtreferencia->setText(QStringLiteral("REF"));
+    const QStringList antes = foto();
+    relay.armCut(commit, TcpRelay::Cut::DropThenClose);
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_TRUE(relay.cutDone());
+    ASSERT_TRUE(msgs.last(kNoGuardado)) << msgs.texts().join('\n').toStdString();
+    EXPECT_EQ(msgs.messages.back().title, kTitulo);
+    EXPECT_EQ(foto(), antes);
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+    f->btnGuardarClick();
+    ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #16"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
+              QStringList{"1|1"});
+    EXPECT_EQ(cargos(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
+}
+
+// Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.
+TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
+{
+    cargaAlumno(QStringLiteral("7"));
+    tomaCargo(1);
+    const QValidator* v = f->Eabono->validator();
+    ASSERT_NE(v, nullptr);
+    const struct {
+        QString text;
+        QValidator::State state;
+    } typed[] = {
+        {QStringLiteral("9999999999.99"), QValidator::Acceptable},
+        {QStringLiteral("0.5"), QValidator::Acceptable},
+        {QStringLiteral("92233720368547759"), QValidator::Invalid},
+        {QStringLiteral("1.234"), QValidator::Invalid},
+        {QStringLiteral("-1"), QValidator::Invalid},
+    };
+    for (const auto& t : typed) {
+        QString s = t.text;
+        int pos = 0;
+        EXPECT_EQ(v->validate(s, pos), t.state) << t.text.toStdString();
+    }
+    f->StringGrid1ClickCell(TF_cob_recibos::cAbono, ultima());
+    f->Eabono->setText(QStringLiteral("92233720368547759"));
+    msgs.clear();
+    f->EabonoKeyPress();
+    ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
+    EXPECT_EQ(msgs.messages.back().title, kTitulo);
+    EXPECT_TRUE(celda(TF_cob_recibos::cAbono, 1).isEmpty()) << "the line stays unpaid";
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
 }
 
 } // namespace

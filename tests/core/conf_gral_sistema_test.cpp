@@ -74,13 +74,10 @@ TEST_F(ConfGral, ReferencesFollowTheBanksRule)
     EXPECT_EQ(s.ahorro.size(), 7);
 
     const ReferenciasServicio b = referencias_servicio(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
-    for (const QString& r : {b.ahorro, b.votos, b.cafeteria}) {
-        EXPECT_EQ(r.size(), 20) << r.toStdString();
-        EXPECT_EQ(r, digito_bancomer(r.trimmed().left(6)));
-    }
-    EXPECT_TRUE(b.ahorro.startsWith(QStringLiteral("ABCA14")));
-    EXPECT_TRUE(b.votos.startsWith(QStringLiteral("ABCV14")));
-    EXPECT_TRUE(b.cafeteria.startsWith(QStringLiteral("ABCC14")));
+    // Worked by hand: ABCA14 -> 4+6+6+4+3+5 = 28, digit 2; filled with blanks to 20.
+    EXPECT_EQ(b.ahorro, QStringLiteral("ABCA142             "));
+    EXPECT_EQ(b.votos, QStringLiteral("ABCV149             "));
+    EXPECT_EQ(b.cafeteria, QStringLiteral("ABCC143             "));
 }
 
 TEST_F(ConfGral, ShowsTheStoredConfiguration)

@@ -23,6 +23,12 @@ TEST(Money, ParsesServerAndTypedText)
         {"letters", "12a", false, 0},
         {"two points", "1.2.3", false, 0},
         {"only sign", "-", false, 0},
+        {"largest DECIMAL(12,2)", "9,999,999,999.99", true, 999999999999},
+        {"largest negative", "-9999999999.99", true, -999999999999},
+        {"one cent over", "10000000000.00", false, 0},
+        {"rounds over the largest", "9999999999.995", false, 0},
+        {"would overflow int64", "92233720368547759", false, 0},
+        {"far too long", "99999999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.text));

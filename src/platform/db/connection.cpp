@@ -85,6 +85,11 @@ bool Connection::usesTls() const
     return m_ && mysql_get_ssl_cipher(m_) != nullptr;
 }
 
+unsigned long Connection::serverThreadId() const
+{
+    return m_ ? mysql_thread_id(m_) : 0;
+}
+
 MYSQL* Connection::handle()
 {
     open();

@@ -54,6 +54,8 @@ public:
 
     // Whether the open connection negotiated TLS.
     bool usesTls() const;
+    // The server's id of the open session (what KILL takes), 0 when closed.
+    unsigned long serverThreadId() const;
 
     bool inTransaction() const { return inTx_; }
     void begin();

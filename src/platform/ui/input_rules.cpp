@@ -31,7 +31,7 @@ void digitsOnly(QLineEdit* edit)
 
 void amountOnly(QLineEdit* edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}(\\.[0-9]{0,2})?")), edit));
 }
 
 void noDigits(QLineEdit* edit)

@@ -10,8 +10,11 @@ namespace ui {
 // telephone...). Other keys are dropped without a message.
 void allowOnly(QLineEdit* edit, const QString& allowed);
 void digitsOnly(QLineEdit* edit);
-// A decimal amount: digits and at most one point.
+// A decimal amount that fits DECIMAL(12,2): up to 10 digits, a point and 2 decimals.
 void amountOnly(QLineEdit* edit);
+// The message for an amount that Money::parse refuses.
+inline const QString kImporteInvalido =
+    QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.");
 // Letters, blanks and punctuation, but no digits.
 void noDigits(QLineEdit* edit);
 // Whatever is typed or pasted turns to capitals.

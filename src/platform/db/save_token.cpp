@@ -1,0 +1,113 @@
+#include "platform/db/save_token.h"
+#include "platform/db/query.h"
+#include <sodium.h>
+#include <stdexcept>
+
+namespace db {
+
+QString newSaveToken()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok) throw std::runtime_error("libsodium could not start");
+    unsigned char b[16];
+    randombytes_buf(b, sizeof b);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), sizeof b).toHex());
+}
+
+qint64 savedDocument(Connection& c, const QString& token)
+{
+    Query q(c);
+    q.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t"));
+    q.param(":t", token).open();
+    return q.eof() ? 0 : q.field("document").integer();
+}
+
+namespace {
+
+using State = SaveOutcome::State;
+
+// After a COMMIT whose answer was lost: the old session is ended (a COMMIT it
+// is still running finishes first, one it never read is dropped), then a
+// locking read waits for whatever that session held on the token's key.
+SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, unsigned long oldSession)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            Query q(c);
+            if (oldSession != 0) {
+                q.sql(QStringLiteral("KILL CONNECTION ") + QString::number(oldSession));
+                try {
+                    q.exec();
+                } catch (const Error& e) {
+                    if (e.isLostConnection()) throw;  // 1094: that session is gone already
+                }
+            }
+            q.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t LOCK IN SHARE MODE"));
+            q.param(":t", token).open();
+            SaveOutcome out;
+            out.afterLoss = true;
+            out.state = q.eof() ? State::NotSaved : State::Saved;
+            out.document = q.eof() ? 0 : q.field("document").integer();
+            return out;
+        } catch (const Error& e) {
+            if (!e.isLostConnection() && e.code() != 1205) throw;
+            c.close();
+        }
+    }
+    SaveOutcome out;
+    out.state = State::Unknown;
+    out.afterLoss = true;
+    return out;
+}
+
+} // namespace
+
+SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
+                     const std::function<qint64(Connection&)>& save)
+{
+    if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("A money save needs its token"));
+    SaveOutcome out;
+    if (const qint64 d = savedDocument(c, token)) {
+        out.state = State::AlreadySaved;
+        out.document = d;
+        return out;
+    }
+    bool duplicate = false;
+    try {
+        Transaction tx(c);
+        const qint64 document = save(c);
+        if (document <= 0) return out;  // refused: rolled back
+        Query q(c);
+        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
+        q.param(":t", token).param(":k", kind).param(":d", document);
+        try {
+            q.exec();
+        } catch (const Error& e) {
+            if (!e.isDuplicateKey()) throw;
+            duplicate = true;  // another try of this token committed meanwhile
+        }
+        if (!duplicate) {
+            const unsigned long session = c.serverThreadId();
+            try {
+                tx.commit();
+            } catch (const Error& e) {
+                if (!e.isLostConnection()) throw;
+                return lookUpAfterLoss(c, token, session);
+            }
+            out.state = State::Saved;
+            out.document = document;
+            return out;
+        }
+    } catch (const Error& e) {
+        if (!e.isLostConnection()) throw;
+        // The COMMIT was never sent: the server rolls the transaction back.
+        out.state = State::NotSaved;
+        out.afterLoss = true;
+        return out;
+    }
+    out.state = State::AlreadySaved;
+    out.document = savedDocument(c, token);
+    return out;
+}
+
+} // namespace db

@@ -1,0 +1,41 @@
+#pragma once
+// A money-writing save that can never be written twice. The screen draws a
+// token (newSaveToken) when it starts the document and passes the same token
+// to every try; saveOnce() runs the save in one transaction that also stores
+// the token, with the document's number, under the UNIQUE key of `save_tokens`
+// (school database). A token already stored writes nothing and answers
+// AlreadySaved; a connection lost during the COMMIT is answered by
+// reconnecting and looking the token up (Saved or NotSaved), so the user
+// learns the true outcome. Errors other than a lost connection throw db::Error.
+#include "platform/db/connection.h"
+#include <QString>
+#include <functional>
+
+namespace db {
+
+// 32 hex digits from the cryptographic random source.
+QString newSaveToken();
+
+struct SaveOutcome {
+    enum class State {
+        Saved,         // written now, or found written after the COMMIT's answer was lost
+        Refused,       // the save itself declined (returned 0); nothing written
+        AlreadySaved,  // this token was saved before; nothing written now
+        NotSaved,      // the connection was lost and the token is not stored
+        Unknown,       // the look-up after the loss failed too; saving again is safe
+    };
+    State state = State::Refused;
+    qint64 document = 0;   // the document number stored with the token
+    bool afterLoss = false; // Saved/NotSaved learned by the look-up after a lost connection
+};
+
+// Runs `save` inside one transaction on `c`. `save` writes the document and
+// returns its number (> 0), or returns 0 to refuse (everything rolls back).
+// `kind` names the document ("recibo", ...).
+SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
+                     const std::function<qint64(Connection&)>& save);
+
+// The document saved under `token`, 0 when none (a plain read).
+qint64 savedDocument(Connection& c, const QString& token);
+
+} // namespace db

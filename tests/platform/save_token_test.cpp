@@ -1,0 +1,108 @@
+// A money save runs once: its token is stored with it, a lost COMMIT is looked
+// up, a second try of the same token writes nothing. The losses are real: a
+// relay closes the client's side at the chosen command.
+#include "platform/db/query.h"
+#include "platform/db/save_token.h"
+#include "support/tcp_relay.h"
+#include "support/test_server.h"
+#include <gtest/gtest.h>
+#include <optional>
+
+using testsupport::TcpRelay;
+using testsupport::TestServer;
+using State = db::SaveOutcome::State;
+
+namespace {
+
+const QByteArray kCommit = QByteArray("\x03") + "COMMIT";   // the COMMIT command packet
+
+class SaveToken : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = TestServer::instance();
+        if (!s.running()) s.start();
+        s.sql(QStringLiteral("DROP TABLE IF EXISTS pagos; CREATE TABLE pagos (id INT AUTO_INCREMENT PRIMARY KEY, "
+                             "importe DECIMAL(12,2)) ENGINE=InnoDB; DELETE FROM save_tokens;"),
+              QStringLiteral("aulario_TST"));
+        db::ConnectionParams p = s.params(QStringLiteral("aulario_TST"));
+        p.port = relay.port();
+        conn.setParams(p);
+    }
+    qint64 count(const QString& table)
+    {
+        db::Connection c(QStringLiteral("count"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table).open();
+        return q.field("n").integer();
+    }
+    db::SaveOutcome save(const QString& token, bool refuse = false)
+    {
+        return db::saveOnce(conn, token, QStringLiteral("pago"), [refuse](db::Connection& c) -> qint64 {
+            db::Query q(c);
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+            return refuse ? 0 : qint64(q.lastInsertId());
+        });
+    }
+
+    TcpRelay relay{TestServer::instance().port()};
+    db::Connection conn{QStringLiteral("cobro"), db::OnLostConnection::Rerun};
+};
+
+TEST_F(SaveToken, TokensAreRandomHex)
+{
+    const QString a = db::newSaveToken(), b = db::newSaveToken();
+    EXPECT_EQ(a.size(), 32);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QByteArray::fromHex(a.toLatin1()).toHex() == a.toLatin1());
+}
+
+// Each way a save can end, then the same token tried again.
+TEST_F(SaveToken, LostCommitIsLookedUpAndATokenSavesOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<TcpRelay::Cut> cut;
+        QByteArray at;
+        State first;
+        bool afterLoss;
+    };
+    const Case cases[] = {
+        {"no loss", std::nullopt, {}, State::Saved, false},
+        {"COMMIT applied, answer lost", TcpRelay::Cut::ForwardThenClose, kCommit, State::Saved, true},
+        {"COMMIT never reached the server", TcpRelay::Cut::DropThenClose, kCommit, State::NotSaved, true},
+        {"lost before the COMMIT", TcpRelay::Cut::DropThenClose, "INSERT INTO pagos", State::NotSaved, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        const QString token = db::newSaveToken();
+        if (c.cut) relay.armCut(c.at, *c.cut);
+        const db::SaveOutcome first = save(token);
+        EXPECT_EQ(c.cut.has_value(), relay.cutDone());
+        EXPECT_EQ(first.state, c.first);
+        EXPECT_EQ(first.afterLoss, c.afterLoss);
+        const qint64 written = c.first == State::Saved ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("pagos")), written);
+        EXPECT_EQ(count(QStringLiteral("save_tokens")), written);
+        if (written) EXPECT_GT(first.document, 0);
+
+        // Saving again with the same token never writes a second time.
+        const db::SaveOutcome again = save(token);
+        EXPECT_EQ(again.state, written ? State::AlreadySaved : State::Saved);
+        if (written) EXPECT_EQ(again.document, first.document);
+        EXPECT_EQ(count(QStringLiteral("pagos")), 1);
+        EXPECT_EQ(db::savedDocument(conn, token), written ? first.document : again.document);
+    }
+}
+
+TEST_F(SaveToken, RefusedSaveWritesNothing)
+{
+    EXPECT_EQ(save(db::newSaveToken(), true).state, State::Refused);
+    EXPECT_EQ(count(QStringLiteral("pagos")), 0);
+    EXPECT_EQ(count(QStringLiteral("save_tokens")), 0);
+    EXPECT_THROW(save(QString()), db::Error) << "a save without its token";
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "support/tcp_relay.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+TcpRelay::TcpRelay(int serverPort) : serverPort_(serverPort)
+{
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listenFd_, 16) != 0)
+        throw std::runtime_error("relay: cannot listen");
+    socklen_t len = sizeof sa;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+TcpRelay::~TcpRelay()
+{
+    stop_ = true;
+    ::shutdown(listenFd_, SHUT_RDWR);
+    acceptor_.join();
+    ::close(listenFd_);
+    std::lock_guard<std::mutex> l(mu_);
+    for (std::thread& t : pumps_) t.join();
+}
+
+void TcpRelay::armCut(const QByteArray& marker, Cut how)
+{
+    std::lock_guard<std::mutex> l(mu_);
+    marker_ = marker;
+    how_ = how;
+    done_ = false;
+    armed_ = true;
+}
+
+void TcpRelay::acceptLoop()
+{
+    while (!stop_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const int client = ::accept(listenFd_, nullptr, nullptr);
+        if (client < 0) continue;
+        std::lock_guard<std::mutex> l(mu_);
+        pumps_.emplace_back([this, client] { pump(client); });
+    }
+}
+
+void TcpRelay::pump(int client)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(uint16_t(serverPort_));
+    if (::connect(server, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        ::close(client);
+        ::close(server);
+        return;
+    }
+    char buf[65536];
+    bool clientOpen = true;
+    while (!stop_) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        const int n = ::poll(clientOpen ? p : p + 1, clientOpen ? 2 : 1, 100);
+        if (n <= 0) continue;
+        if (clientOpen && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t got = ::recv(client, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            const QByteArray chunk(buf, got);
+            bool cut = false;
+            Cut how = Cut::ForwardThenClose;
+            if (armed_) {
+                std::lock_guard<std::mutex> l(mu_);
+                if (armed_ && chunk.contains(marker_)) {
+                    armed_ = false;
+                    cut = true;
+                    how = how_;
+                }
+            }
+            if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
+            if (cut) {
+                // The client never hears the answer; the server's side stays
+                // open until it has answered, so a forwarded command completes.
+                ::shutdown(client, SHUT_RDWR);
+                ::close(client);
+                clientOpen = false;
+                done_ = true;
+                if (how == Cut::DropThenClose) break;
+            }
+        }
+        const pollfd& s = p[1];  // poll() filled it in either call
+        if (s.revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::recv(server, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            if (!clientOpen) break;  // the answer of the cut command: discarded
+            ::send(client, buf, size_t(got), MSG_NOSIGNAL);
+        }
+    }
+    if (clientOpen) ::close(client);
+    ::close(server);
+}
+
+} // namespace testsupport

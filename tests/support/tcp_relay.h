@@ -1,0 +1,45 @@
+#pragma once
+// A TCP relay on 127.0.0.1 in front of a server port, for tests that lose a
+// connection at a chosen moment: once armed, the first client chunk holding a
+// marker (e.g. the COMMIT command) is forwarded to the server (or dropped) and
+// the client's side is closed before the server's answer reaches it. Other
+// connections, and later ones, are relayed untouched.
+#include <QByteArray>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class TcpRelay {
+public:
+    explicit TcpRelay(int serverPort);
+    ~TcpRelay();
+    TcpRelay(const TcpRelay&) = delete;
+    TcpRelay& operator=(const TcpRelay&) = delete;
+
+    int port() const { return port_; }
+    enum class Cut { ForwardThenClose, DropThenClose };
+    void armCut(const QByteArray& marker, Cut how);
+    // Whether an armed cut has happened.
+    bool cutDone() const { return done_; }
+
+private:
+    void acceptLoop();
+    void pump(int client);
+
+    int serverPort_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> armed_{false};
+    std::atomic<bool> done_{false};
+    std::mutex mu_;
+    QByteArray marker_;
+    Cut how_ = Cut::ForwardThenClose;
+    std::thread acceptor_;
+    std::vector<std::thread> pumps_;
+};
+
+} // namespace testsupport
