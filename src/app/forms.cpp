@@ -23,7 +23,12 @@
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "core/Colegios.h"
 #include "core/Funciones3.h"
+#include "core/frm_autorizaciones.h"
+#include "core/frm_privilegios_usuarios.h"
+#include "core/frm_usuarios.h"
+#include "core/razon_social.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
@@ -85,6 +90,12 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(f_usuarios, "Tf_usuarios"); },
+        [] { screen(f_privilegios_usuarios, "Tf_privilegios_usuarios"); },
+        [] { screen(F_Autorizaciones, "TF_Autorizaciones"); },
+        [] { screen(frmColegios, "TfrmColegios"); },
+        [] { frmBusqueda_colegio = new TfrmBusqueda_colegio(f_menu_principal); },
+        [] { screen(frmRazonSocial, "TfrmRazonSocial"); },
     };
     return creators;
 }
