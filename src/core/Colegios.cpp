@@ -3,6 +3,7 @@
 #include "core/permisos.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "core/validacion.h"
 #include "platform/db/query.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -307,13 +308,7 @@ void TfrmColegios::limpiar()
 
 bool TfrmColegios::verificaCampos()
 {
-    const auto vacio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
-    struct Regla {
-        bool falla;
-        const char* mensaje;
-        QWidget* campo;
-    };
-    const Regla reglas[] = {
+    const bool campos = pasa_reglas({
         {vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
         {vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
         {vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
@@ -334,13 +329,8 @@ bool TfrmColegios::verificaCampos()
         {vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
         {texto(ComboBox4).isEmpty() || vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
         {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
-    };
-    for (const Regla& r : reglas) {
-        if (!r.falla) continue;
-        ui::info(QString::fromUtf8(r.mensaje), kTitulo);
-        if (r.campo) r.campo->setFocus();
-        return false;
-    }
+    }, [](const QString& m) { ui::info(m, kTitulo); });
+    if (!campos) return false;
     if (cmbBanco->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Selecciona un banco."));
         return false;

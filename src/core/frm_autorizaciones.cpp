@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
 #include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,13 +14,6 @@ TF_Autorizaciones* F_Autorizaciones = nullptr;
 namespace {
 const QString kEditar = QStringLiteral("Editar");
 const QString kGuardar = QStringLiteral("Guardar");
-
-QCheckBox* box(QWidget* p, const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text, p);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
 } // namespace
 
 TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
@@ -46,10 +40,10 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
 
     auto* aut = new QGroupBox(QStringLiteral("Autorizaciones"), this);
     auto* ah = new QHBoxLayout(aut);
-    CheckBajas = box(aut, "CheckBajas", QStringLiteral("Bajas"));
-    CheckBancos = box(aut, "CheckBancos", QStringLiteral("Bancos"));
-    CheckEspeciales = box(aut, "CheckEspeciales", QStringLiteral("Especiales"));
-    checkrecibos = box(aut, "checkrecibos", QStringLiteral("Activar Recibos"));
+    CheckBajas = casilla_catalogo(aut, "CheckBajas", QStringLiteral("Bajas"));
+    CheckBancos = casilla_catalogo(aut, "CheckBancos", QStringLiteral("Bancos"));
+    CheckEspeciales = casilla_catalogo(aut, "CheckEspeciales", QStringLiteral("Especiales"));
+    checkrecibos = casilla_catalogo(aut, "checkrecibos", QStringLiteral("Activar Recibos"));
     for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales, checkrecibos}) ah->addWidget(c);
     v->addWidget(aut);
 

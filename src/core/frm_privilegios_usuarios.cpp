@@ -5,6 +5,7 @@
 #include "core/privilegios.h"
 #include "platform/ui/messages.h"
 #include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,14 +19,6 @@ Tf_privilegios_usuarios* f_privilegios_usuarios = nullptr;
 namespace {
 const QString kTitulo = QStringLiteral("Privilegios de Usuarios");
 constexpr int kIndice = Qt::UserRole + 1;
-
-QPushButton* button(QWidget* p, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, p);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(parent)
@@ -67,21 +60,18 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
 
     auto* cat = new QGroupBox(QStringLiteral("Permisos para catálogos"), this);
     auto* cv = new QHBoxLayout(cat);
-    CheckBox1 = new QCheckBox(QStringLiteral("Nuevo Registro"), cat);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("Editar Registro"), cat);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("Eliminar Registro"), cat);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox1 = casilla_catalogo(cat, "CheckBox1", QStringLiteral("Nuevo Registro"));
+    CheckBox2 = casilla_catalogo(cat, "CheckBox2", QStringLiteral("Editar Registro"));
+    CheckBox3 = casilla_catalogo(cat, "CheckBox3", QStringLiteral("Eliminar Registro"));
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) cv->addWidget(c);
     left->addWidget(cat);
 
     auto* b = new QHBoxLayout;
-    AdvSmoothButton4 = button(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
-    AdvSmoothButton1 = button(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
-    btnAltas = button(this, "btnAltas", QStringLiteral("Guardar"));
-    btnLimpiar = button(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = button(this, "btnSalir", QStringLiteral("Salir"));
+    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
+    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Guardar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {AdvSmoothButton4, AdvSmoothButton1, btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
     left->addLayout(b);
     h->addLayout(left, 1);

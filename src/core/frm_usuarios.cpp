@@ -4,9 +4,11 @@
 #include "core/permisos.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
+#include "core/validacion.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +27,7 @@ const QString kPassCargado = QStringLiteral("********");
 
 QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper = false)
 {
-    auto* e = new QLineEdit(p);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit* e = edit_catalogo(p, name);
     e->setMaxLength(maxLength);
     if (upper) ui::upperCase(e);
     return e;
@@ -37,21 +38,6 @@ QComboBox* combo(QWidget* p, const char* name)
     auto* c = new QComboBox(p);
     c->setObjectName(QString::fromLatin1(name));
     return c;
-}
-
-QCheckBox* box(QWidget* p, const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text, p);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-QPushButton* button(QWidget* p, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, p);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 void fillCombo(QComboBox* c, const QString& placeholder, db::Query& q, const QString& sql, const char* column)
@@ -113,10 +99,10 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Puesto:"), cmbPuesto, 2);
 
     auto* boxes = new QHBoxLayout;
-    chkCorreo = box(this, "chkCorreo", QStringLiteral("Correo"));
-    chkMensajero = box(this, "chkMensajero", QStringLiteral("Mensajero"));
-    chkDeruna = box(this, "chkDeruna", QStringLiteral("DERUNA"));
-    chkControl = box(this, "chkControl", QStringLiteral("Control de Comunicados"));
+    chkCorreo = casilla_catalogo(this, "chkCorreo", QStringLiteral("Correo"));
+    chkMensajero = casilla_catalogo(this, "chkMensajero", QStringLiteral("Mensajero"));
+    chkDeruna = casilla_catalogo(this, "chkDeruna", QStringLiteral("DERUNA"));
+    chkControl = casilla_catalogo(this, "chkControl", QStringLiteral("Control de Comunicados"));
     for (QCheckBox* c : {chkCorreo, chkMensajero, chkDeruna, chkControl}) boxes->addWidget(c);
     boxes->addStretch();
     f->addLayout(boxes, r++, 0, 1, 3);
@@ -139,7 +125,7 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Teléfono:"), txtTel, 2);
     row(QStringLiteral("Extensión:"), txtExt, 2);
     row(QStringLiteral("IP:"), txtIP, 2);
-    chkCoordinacion = box(this, "chkCoordinacion", QStringLiteral("Coordinación"));
+    chkCoordinacion = casilla_catalogo(this, "chkCoordinacion", QStringLiteral("Coordinación"));
     f->addWidget(chkCoordinacion, r++, 1);
     cmbEscuela = combo(this, "cmbEscuela");
     row(QStringLiteral("Escuela:"), cmbEscuela, 2);
@@ -168,11 +154,11 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     v->addLayout(top, 1);
 
     auto* b = new QHBoxLayout;
-    btnGuardar = button(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnEliminar = button(this, "btnEliminar", QStringLiteral("Eliminar"));
-    btnLimpiar = button(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnActualizar = button(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnSalir = button(this, "btnSalir", QStringLiteral("Salir"));
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnGuardar, btnEliminar, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
     resize(1000, 640);
@@ -397,13 +383,7 @@ bool Tf_usuarios::passwordTecleado() const
 bool Tf_usuarios::valida(Boton b)
 {
     const bool guardar = b == Boton::Guardar;
-    const auto vacio = [](QLineEdit* e) { return e->text().trimmed().isEmpty(); };
-    struct Regla {
-        bool falla;
-        const char* mensaje;
-        QWidget* campo;
-    };
-    const Regla reglas[] = {
+    return pasa_reglas({
         {vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
         {vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
         {vacio(txtNombre), "El nombre es requerido", txtNombre},
@@ -417,14 +397,7 @@ bool Tf_usuarios::valida(Boton b)
         {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
         {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
         {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
-    };
-    for (const Regla& r : reglas) {
-        if (!r.falla) continue;
-        ui::error(QString::fromUtf8(r.mensaje), kAviso);
-        r.campo->setFocus();
-        return false;
-    }
-    return true;
+    }, [](const QString& m) { ui::error(m, kAviso); });
 }
 
 void Tf_usuarios::escribeColumnas(db::Query& q)

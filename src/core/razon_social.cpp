@@ -3,6 +3,7 @@
 #include "core/permisos.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "core/validacion.h"
 #include "platform/db/query.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -215,13 +216,7 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
 
 bool TfrmRazonSocial::requeridos(bool conBD)
 {
-    const auto vacio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
-    struct Regla {
-        bool falla;
-        const char* mensaje;
-        QWidget* campo;
-    };
-    const Regla reglas[] = {
+    return pasa_reglas({
         {vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
         {vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
         {vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
@@ -232,15 +227,7 @@ bool TfrmRazonSocial::requeridos(bool conBD)
         {vacio(txtPais), "Ingresa el país, por favor", txtPais},
         {vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
         {conBD && vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
-    };
-    for (const Regla& r : reglas) {
-        if (!r.falla) continue;
-        if (conBD) ui::info(QString::fromUtf8(r.mensaje), kTitulo);
-        else ui::notice(QString::fromUtf8(r.mensaje));
-        r.campo->setFocus();
-        return false;
-    }
-    return true;
+    }, [conBD](const QString& m) { conBD ? ui::info(m, kTitulo) : ui::notice(m); });
 }
 
 bool TfrmRazonSocial::empresaCargada()
