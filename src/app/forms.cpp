@@ -39,7 +39,12 @@
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "core/Colegios.h"
 #include "core/Funciones3.h"
+#include "core/frm_autorizaciones.h"
+#include "core/frm_privilegios_usuarios.h"
+#include "core/frm_usuarios.h"
+#include "core/razon_social.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/frm_update.h"
@@ -123,6 +128,12 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(fImportBancomer, "TfImportBancomer"); },
         [] { screen(F_Conciliacion, "TF_Conciliacion"); },
         [] { screen(f_genera_recargos, "Tf_genera_recargos"); },
+        [] { screen(f_usuarios, "Tf_usuarios"); },
+        [] { screen(f_privilegios_usuarios, "Tf_privilegios_usuarios"); },
+        [] { screen(F_Autorizaciones, "TF_Autorizaciones"); },
+        [] { screen(frmColegios, "TfrmColegios"); },
+        [] { frmBusqueda_colegio = new TfrmBusqueda_colegio(f_menu_principal); },
+        [] { screen(frmRazonSocial, "TfrmRazonSocial"); },
     };
     return creators;
 }

@@ -18,6 +18,13 @@ QLineEdit* edit_catalogo(QWidget* parent, const char* name)
     return e;
 }
 
+QCheckBox* casilla_catalogo(QWidget* parent, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
 QWidget* par_catalogo(QWidget* parent, QRadioButton*& a, const char* nameA, const QString& textA,
                       QRadioButton*& b, const char* nameB, const QString& textB)
 {

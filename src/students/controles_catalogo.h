@@ -1,6 +1,7 @@
 #pragma once
 // Builders of the controls the structure catalogue screens share: named buttons,
 // edits and radio pairs, and the pick-only parent list with its prompt text.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text);
 QLineEdit* edit_catalogo(QWidget* parent, const char* name);
+QCheckBox* casilla_catalogo(QWidget* parent, const char* name, const QString& text);
 // Two radio buttons in a frame of their own, so that each pair is exclusive by itself.
 QWidget* par_catalogo(QWidget* parent, QRadioButton*& a, const char* nameA, const QString& textA,
                       QRadioButton*& b, const char* nameB, const QString& textB);

@@ -3,8 +3,8 @@
 
 Each message is saved in --dir as N.eml (raw data) and N.json (envelope),
 the .json written last. Options: --tls-cert/--tls-key offer STARTTLS and
-require it; --user/--password accept one login and require it; --silent
-accepts connections and never answers.
+require it; --user/--password (or NUBRA_PEER_PASSWORD) accept one login
+and require it; --silent accepts connections and never answers.
 """
 import argparse
 import asyncio
@@ -21,7 +21,7 @@ parser.add_argument("--dir", required=True)
 parser.add_argument("--tls-cert")
 parser.add_argument("--tls-key")
 parser.add_argument("--user")
-parser.add_argument("--password")
+parser.add_argument("--password", default=os.environ.get("NUBRA_PEER_PASSWORD"))
 parser.add_argument("--silent", action="store_true")
 args = parser.parse_args()
 os.makedirs(args.dir, exist_ok=True)

@@ -1,0 +1,549 @@
+#include "core/Colegios.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "core/validacion.h"
+#include "platform/db/query.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TfrmColegios* frmColegios = nullptr;
+TfrmBusqueda_colegio* frmBusqueda_colegio = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Colegios");
+const QString kPromptEstado = QStringLiteral("Seleccione un estado");
+const QString kPromptMunicipio = QStringLiteral("Seleccione un municipio");
+const QString kPromptEmpresa = QStringLiteral("Seleccione una empresa");
+const QString kPromptBanco = QStringLiteral(".::SELECCIONAR::.");
+
+QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper)
+{
+    QLineEdit* e = edit_catalogo(p, name);
+    e->setMaxLength(maxLength);
+    if (upper) ui::upperCase(e);
+    return e;
+}
+
+QString texto(const QComboBox* c) { return c->currentText(); }
+
+db::Value entero(const QLineEdit* e)
+{
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    return ok ? db::Value(v) : db::Value();
+}
+
+} // namespace
+
+TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmColegios"));
+    setWindowTitle(kTitulo);
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* header = new QLabel(QStringLiteral("   Colegios"), this);
+    header->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(header);
+
+    auto* f = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& label, QWidget* w, int col = 0) {
+        f->addWidget(new QLabel(label, this), r, col);
+        f->addWidget(w, r, col + 1);
+        if (col == 2) ++r;
+    };
+    Edit1 = edit(this, "Edit1", 100, false);
+    rechaza_numeros(Edit1);
+    Edit16 = edit(this, "Edit16", 11, false);
+    Edit16->setReadOnly(true);
+    f->addWidget(new QLabel(QStringLiteral("Nombre del Colegio:"), this), r, 0);
+    f->addWidget(Edit1, r, 1, 1, 2);
+    f->addWidget(Edit16, r, 3);
+    ++r;
+    Edit2 = edit(this, "Edit2", 100, true);
+    Edit3 = edit(this, "Edit3", 10, true);
+    rechaza_letras(Edit3);
+    Edit4 = edit(this, "Edit4", 10, true);
+    Edit5 = edit(this, "Edit5", 100, true);
+    Edit6 = edit(this, "Edit6", 10, true);
+    rechaza_letras(Edit6);
+    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox2 = lista_catalogo(this, "ComboBox2");
+    Edit7 = edit(this, "Edit7", 40, true);
+    Edit8 = edit(this, "Edit8", 80, true);
+    Edit9 = edit(this, "Edit9", 100, true);
+    Edit10 = edit(this, "Edit10", 20, false);
+    Edit11 = edit(this, "Edit11", 30, false);
+    ComboBox3 = lista_catalogo(this, "ComboBox3");
+    Edit12 = edit(this, "Edit12", 30, true);
+    Edit13 = edit(this, "Edit13", 100, true);
+    Edit14 = edit(this, "Edit14", 100, true);
+    ComboBox4 = lista_catalogo(this, "ComboBox4");
+    cmbBanco = new QComboBox(this);
+    cmbBanco->setObjectName(QStringLiteral("cmbBanco"));
+    cmbBanco->addItems({kPromptBanco, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
+    tCuenta = edit(this, "tCuenta", 30, false);
+    row(QStringLiteral("Domicilio:"), Edit2);
+    row(QStringLiteral("Número exterior:"), Edit3, 2);
+    row(QStringLiteral("Número interior:"), Edit4);
+    row(QStringLiteral("Colonia:"), Edit5, 2);
+    row(QStringLiteral("Codigo Postal:"), Edit6);
+    row(QStringLiteral("Estado:"), ComboBox1, 2);
+    row(QStringLiteral("Municipio:"), ComboBox2);
+    row(QStringLiteral("País:"), Edit7, 2);
+    row(QStringLiteral("Localidad:"), Edit8);
+    row(QStringLiteral("Correo del colegio:"), Edit9, 2);
+    row(QStringLiteral("Homoclave:"), Edit10);
+    row(QStringLiteral("Teléfono:"), Edit11, 2);
+    row(QStringLiteral("Empresa que pertenece:"), ComboBox3);
+    row(QStringLiteral("Registro Patronal:"), Edit12, 2);
+    row(QStringLiteral("Folder factura:"), Edit13);
+    row(QStringLiteral("Folder escolar:"), Edit14, 2);
+    row(QStringLiteral("I.V.A"), ComboBox4);
+    QWidget* status = par_catalogo(this, rdbActivo, "rdbActivo", QStringLiteral("Activo"), rdbNoActivo, "rdbNoActivo",
+                                   QStringLiteral("No Activo"));
+    row(QStringLiteral("Status:"), status, 2);
+    row(QStringLiteral("Banco:"), cmbBanco);
+    row(QStringLiteral("Núm de Cuenta:"), tCuenta, 2);
+    v->addLayout(f);
+    Edit15 = edit(this, "Edit15", 11, false);
+    Edit17 = edit(this, "Edit17", 11, false);
+    Edit18 = edit(this, "Edit18", 64, false);
+    for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
+
+    auto* b = new QHBoxLayout;
+    BitBtn2 = boton_catalogo(this, "BitBtn2", QStringLiteral("Agregar"));
+    BitBtn3 = boton_catalogo(this, "BitBtn3", QStringLiteral("Modificar"));
+    BitBtn4 = boton_catalogo(this, "BitBtn4", QStringLiteral("Eliminar"));
+    BitBtn5 = boton_catalogo(this, "BitBtn5", QStringLiteral("Cancelar"));
+    BitBtn6 = boton_catalogo(this, "BitBtn6", QStringLiteral("Buscar"));
+    BitBtn1 = boton_catalogo(this, "BitBtn1", QStringLiteral("Salir"));
+    for (QPushButton* x : {BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn1}) b->addWidget(x);
+    v->addLayout(b);
+    resize(860, 520);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TfrmColegios::Edit1Change);
+    connect(ComboBox1, &QComboBox::activated, this, &TfrmColegios::ComboBox1Change);
+    connect(ComboBox3, &QComboBox::activated, this, &TfrmColegios::ComboBox3Change);
+    connect(ComboBox4, &QComboBox::activated, this, &TfrmColegios::ComboBox4Change);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmColegios::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TfrmColegios::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TfrmColegios::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TfrmColegios::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TfrmColegios::BitBtn6Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmColegios::BitBtn1Click);
+}
+
+void TfrmColegios::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TfrmColegios::FormShow()
+{
+    Edit1->setText(sesion.nombre_colegio);
+    ComboBox2->clear();
+    db::Query& q = dm->query_kvr1;
+    const auto fill = [&q](QComboBox* c, const QString& sql, const char* column) {
+        const QSignalBlocker block(c);
+        c->clear();
+        q.sql(sql);
+        q.open();
+        for (; !q.eof(); q.next()) c->addItem(q.field(QString::fromLatin1(column)).str());
+        q.close();
+    };
+    fill(ComboBox1, QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY ID"), "NOMBRE");
+    fill(ComboBox3, QStringLiteral("SELECT Empresa FROM my_empresas ORDER BY ID"), "Empresa");
+    fill(ComboBox4, QStringLiteral("SELECT porcentaje FROM ban_impuestos ORDER BY id"), "porcentaje");
+    Edit1Change();
+}
+
+void TfrmColegios::estadoNuevo()
+{
+    BitBtn2->setEnabled(true);
+    BitBtn3->setEnabled(false);
+    BitBtn4->setEnabled(false);
+}
+
+void TfrmColegios::Edit1Change()
+{
+    if (limpiando_) return;
+    if (Edit1->text().isEmpty()) {
+        limpiar();
+        estadoNuevo();
+        return;
+    }
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT c.*, e.Empresa AS empresa_nombre, i.porcentaje FROM colegios c "
+                         "LEFT JOIN my_empresas e ON e.ID = c.FKempresa LEFT JOIN ban_impuestos i ON i.id = c.iva "
+                         "WHERE c.nombre_colegio = :n"));
+    q.param(":n", Edit1->text());
+    q.open();
+    const std::pair<QLineEdit*, const char*> campos[] = {
+        {Edit2, "calle"}, {Edit3, "numext"}, {Edit4, "numint"}, {Edit5, "colonia"}, {Edit6, "cp"}, {Edit7, "pais"},
+        {Edit8, "localidad"}, {Edit9, "correo_colegio"}, {Edit10, "homoclabe"}, {Edit11, "telefono"},
+        {Edit12, "Registro_Patronal"}, {Edit13, "folder_factura"}, {Edit14, "folder_escolar"}, {tCuenta, "cuenta"},
+        {Edit16, "id_colegio"}, {Edit15, "FKempresa"}, {Edit17, "iva"}};
+    if (q.eof()) {
+        q.close();
+        for (const auto& [e, column] : campos) e->clear();
+        Edit18->clear();
+        muestra_texto(ComboBox1, kPromptEstado);
+        muestra_texto(ComboBox2, kPromptMunicipio);
+        muestra_texto(ComboBox3, kPromptEmpresa);
+        muestra_texto(ComboBox4, QString());
+        cmbBanco->setCurrentIndex(0);
+        estadoNuevo();
+        return;
+    }
+    for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
+    muestra_texto(ComboBox1, q.field("estado").str());
+    const int estado = ComboBox1->findText(q.field("estado").str());
+    if (estado >= 0) {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(estado);
+    }
+    ComboBox2->clear();
+    muestra_texto(ComboBox2, q.field("municipio").str());
+    const int banco = cmbBanco->findText(q.field("banco_cuenta").str());
+    cmbBanco->setCurrentIndex(banco > 0 ? banco : 0);
+    (q.field("estado_colegio").integer() == 1 ? rdbActivo : rdbNoActivo)->setChecked(true);
+    const int empresa = ComboBox3->findText(q.field("empresa_nombre").str());
+    if (empresa >= 0) {
+        const QSignalBlocker block(ComboBox3);
+        ComboBox3->setCurrentIndex(empresa);
+    } else {
+        muestra_texto(ComboBox3, q.field("empresa_nombre").str());
+    }
+    muestra_texto(ComboBox4, q.field("porcentaje").str());
+    const int iva = ComboBox4->findText(q.field("porcentaje").str());
+    if (iva >= 0 && !q.field("porcentaje").isNull()) {
+        const QSignalBlocker block(ComboBox4);
+        ComboBox4->setCurrentIndex(iva);
+    }
+    q.close();
+    // The company's database name, for a later add under another name.
+    q.sql(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = :id"));
+    q.param(":id", entero(Edit15));
+    q.open();
+    Edit18->setText(q.eof() ? QString() : q.field("BD").str());
+    q.close();
+    BitBtn3->setEnabled(true);
+    BitBtn4->setEnabled(true);
+    BitBtn5->setEnabled(true);
+    BitBtn2->setEnabled(false);
+}
+
+void TfrmColegios::ComboBox1Change()
+{
+    ComboBox2->clear();
+    ComboBox2->setEnabled(true);
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON e.ESTADO = m.ESTADO "
+                         "WHERE e.NOMBRE = :n ORDER BY m.NOMBRE"));
+    q.param(":n", ComboBox1->currentText());
+    q.open();
+    {
+        const QSignalBlocker block(ComboBox2);
+        for (; !q.eof(); q.next()) ComboBox2->addItem(q.field("NOMBRE").str());
+    }
+    q.close();
+    if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
+    else muestra_texto(ComboBox2, kPromptMunicipio);
+}
+
+void TfrmColegios::ComboBox3Change()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT ID, BD FROM my_empresas WHERE Empresa = :e"));
+    q.param(":e", ComboBox3->currentText());
+    q.open();
+    if (!q.eof()) {
+        Edit15->setText(q.field("ID").str());
+        Edit18->setText(q.field("BD").str());
+    }
+    q.close();
+}
+
+void TfrmColegios::ComboBox4Change()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id FROM ban_impuestos WHERE porcentaje = :p ORDER BY id LIMIT 1"));
+    q.param(":p", ComboBox4->currentText());
+    q.open();
+    if (!q.eof()) Edit17->setText(q.field("id").str());
+    q.close();
+}
+
+void TfrmColegios::limpiar()
+{
+    limpiando_ = true;
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14,
+                         Edit15, tCuenta})
+        e->clear();
+    limpiando_ = false;
+    muestra_texto(ComboBox1, kPromptEstado);
+    muestra_texto(ComboBox2, kPromptMunicipio);
+    muestra_texto(ComboBox3, kPromptEmpresa);
+    muestra_texto(ComboBox4, QString());
+    cmbBanco->setCurrentIndex(0);
+    desmarca(rdbActivo);
+    desmarca(rdbNoActivo);
+    Edit1->setFocus();
+    estadoNuevo();
+}
+
+bool TfrmColegios::verificaCampos()
+{
+    const bool campos = pasa_reglas({
+        {vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
+        {vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
+        {vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
+        {vacio(Edit5), "Favor de introducir Colonia !", Edit5},
+        {vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
+        {texto(ComboBox1) == kPromptEstado || texto(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
+        {texto(ComboBox2) == kPromptMunicipio || texto(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
+         ComboBox2},
+        {vacio(Edit7), "Favor de introducir Pais !", Edit7},
+        {vacio(Edit8), "Favor de introducir Localidad !", Edit8},
+        {vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
+        {vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
+        {vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
+        // The company counts as chosen only with its id known.
+        {texto(ComboBox3) == kPromptEmpresa || vacio(Edit15), "Favor de introducir empresa que pertenece !", ComboBox3},
+        {vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
+        {vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
+        {vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
+        {texto(ComboBox4).isEmpty() || vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+        {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
+    }, [](const QString& m) { ui::info(m, kTitulo); });
+    if (!campos) return false;
+    if (cmbBanco->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Selecciona un banco."));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmColegios::duplicado(const db::Error& e)
+{
+    if (!e.isDuplicateKey()) return false;
+    const int m = mensaje_duplicado_colegio(e.message());
+    if (m == 20) ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
+    else if (m == 21) ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
+    else return false;
+    (m == 20 ? Edit1 : Edit10)->setFocus();
+    return true;
+}
+
+ColumnasColegio TfrmColegios::columnas(bool conNombre) const
+{
+    ColumnasColegio c;
+    if (conNombre) c.emplace_back(QStringLiteral("nombre_colegio"), Edit1->text());
+    c.emplace_back(QStringLiteral("calle"), Edit2->text());
+    c.emplace_back(QStringLiteral("numext"), Edit3->text());
+    c.emplace_back(QStringLiteral("numint"), Edit4->text());
+    c.emplace_back(QStringLiteral("colonia"), Edit5->text());
+    c.emplace_back(QStringLiteral("cp"), Edit6->text());
+    c.emplace_back(QStringLiteral("estado"), ComboBox1->currentText());
+    c.emplace_back(QStringLiteral("municipio"), ComboBox2->currentText());
+    c.emplace_back(QStringLiteral("pais"), Edit7->text());
+    c.emplace_back(QStringLiteral("localidad"), Edit8->text());
+    c.emplace_back(QStringLiteral("correo_colegio"), Edit9->text());
+    c.emplace_back(QStringLiteral("homoclabe"), Edit10->text());
+    c.emplace_back(QStringLiteral("telefono"), Edit11->text());
+    c.emplace_back(QStringLiteral("Registro_Patronal"), Edit12->text());
+    c.emplace_back(QStringLiteral("FKempresa"), entero(Edit15));
+    c.emplace_back(QStringLiteral("folder_factura"), Edit13->text());
+    c.emplace_back(QStringLiteral("folder_escolar"), Edit14->text());
+    c.emplace_back(QStringLiteral("iva"), entero(Edit17));
+    c.emplace_back(QStringLiteral("cuenta"), tCuenta->text());
+    c.emplace_back(QStringLiteral("banco_cuenta"), cmbBanco->currentText());
+    c.emplace_back(QStringLiteral("estado_colegio"), rdbActivo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return c;
+}
+
+void TfrmColegios::BitBtn2Click()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT COALESCE(MAX(id_colegio), 0) + 1 AS siguiente FROM colegios"));
+    q.open();
+    Edit16->setText(q.field("siguiente").str());
+    q.close();
+    if (!verificaCampos()) return;
+    const auto existe = [&q](const char* column, const QString& value) {
+        q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE %1 = :v").arg(QLatin1String(column)));
+        q.param(":v", value);
+        q.open();
+        const bool found = !q.eof();
+        q.close();
+        return found;
+    };
+    if (existe("nombre_colegio", Edit1->text())) {
+        ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
+        Edit1->setFocus();
+        return;
+    }
+    if (existe("homoclabe", Edit10->text())) {
+        ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
+        Edit10->setFocus();
+        return;
+    }
+    qint64 id = 0;
+    try {
+        id = agrega_colegio(dm->CONEXION_KVR, columnas(true), Edit18->text(), Edit10->text());
+    } catch (const db::Error& e) {
+        if (duplicado(e)) return;
+        throw;
+    }
+    Edit16->setText(QString::number(id));
+    ui::info(QStringLiteral("Colegio insertado correctamente !"), kTitulo);
+    limpiar();
+    dm->log(kTitulo, Edit16->text(), QStringLiteral("ALTAS"));
+}
+
+void TfrmColegios::BitBtn3Click()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kTitulo)) {
+        limpiar();
+        return;
+    }
+    if (!verificaCampos()) return;
+    ColumnasColegio c = columnas(false);
+    QStringList sets;
+    for (const auto& col : c) sets << col.first + QStringLiteral(" = :") + col.first;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nombre_colegio = :nombre"));
+    for (const auto& col : c) q.param(QLatin1Char(':') + col.first, col.second);
+    q.param(":nombre", Edit1->text());
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (duplicado(e)) return;
+        throw;
+    }
+    ui::info(QStringLiteral("Colegio modificado correctamente !"), kTitulo);
+    dm->log(kTitulo, Edit16->text(), QStringLiteral("CAMBIOS"));
+    limpiar();
+    estadoNuevo();
+}
+
+void TfrmColegios::BitBtn4Click()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kTitulo)) {
+        estadoNuevo();
+        Edit1->setFocus();
+        return;
+    }
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
+    q.param(":n", Edit1->text());
+    q.exec();
+    ui::info(QStringLiteral("Colegio eliminado correctamente !"), kTitulo);
+    dm->log(kTitulo, Edit16->text(), QStringLiteral("BAJAS"));
+    limpiar();
+}
+
+void TfrmColegios::BitBtn5Click()
+{
+    limpiar();
+    BitBtn2->setEnabled(true);
+    BitBtn1->setEnabled(true);
+}
+
+void TfrmColegios::BitBtn6Click() { ui::showModal(*frmBusqueda_colegio); }
+
+void TfrmColegios::BitBtn1Click() { close(); }
+
+TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBusqueda_colegio"));
+    setWindowTitle(QStringLiteral("Búsqueda de Colegios"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Nombre Colegio:"), this));
+    Edit1 = edit(this, "Edit1", 100, true);
+    h->addWidget(Edit1, 1);
+    BitBtn1 = boton_catalogo(this, "BitBtn1", QStringLiteral("Limpiar"));
+    BitBtn2 = boton_catalogo(this, "BitBtn2", QStringLiteral("Salir"));
+    h->addWidget(BitBtn1);
+    h->addWidget(BitBtn2);
+    v->addLayout(h);
+    gridBusqueda = new ui::Grid(this);
+    gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
+    prepara_busqueda(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
+    v->addWidget(gridBusqueda, 1);
+    resize(520, 420);
+    connect(Edit1, &QLineEdit::textChanged, this, &TfrmBusqueda_colegio::Edit1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn2Click);
+    connect(gridBusqueda, &ui::Grid::rowChosen, this, &TfrmBusqueda_colegio::gridBusquedaDblClick);
+}
+
+void TfrmBusqueda_colegio::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+namespace {
+QStringList filaColegio(const db::Query& q) { return {q.field("id_colegio").str(), q.field("nombre_colegio").str()}; }
+} // namespace
+
+void TfrmBusqueda_colegio::recargarGrid()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios ORDER BY nombre_colegio"));
+    q.open();
+    llena_busqueda(gridBusqueda, q, filaColegio);
+}
+
+void TfrmBusqueda_colegio::FormShow()
+{
+    recargarGrid();
+    Edit1->clear();
+}
+
+void TfrmBusqueda_colegio::Edit1Change()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios WHERE nombre_colegio LIKE :p ORDER BY id_colegio"));
+    q.param(":p", patron_contiene(Edit1->text()));
+    q.open();
+    llena_busqueda(gridBusqueda, q, filaColegio);
+}
+
+void TfrmBusqueda_colegio::BitBtn1Click()
+{
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->clear();
+    }
+    recargarGrid();
+}
+
+void TfrmBusqueda_colegio::BitBtn2Click() { close(); }
+
+void TfrmBusqueda_colegio::gridBusquedaDblClick(int, int row)
+{
+    if (row < gridBusqueda->fixedRows()) return;
+    frmColegios->Edit1->setText(gridBusqueda->cell(1, row));
+    close();
+}

@@ -1,0 +1,243 @@
+#include "core/frm_privilegios_usuarios.h"
+#include "core/conexiones.h"
+#include "core/menu_principal_items.h"
+#include "core/permisos.h"
+#include "core/privilegios.h"
+#include "platform/ui/messages.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_privilegios_usuarios* f_privilegios_usuarios = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Privilegios de Usuarios");
+constexpr int kIndice = Qt::UserRole + 1;
+} // namespace
+
+Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_privilegios_usuarios"));
+    setWindowTitle(kTitulo);
+    setModal(true);
+    auto* h = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    auto* usuarios = new QGroupBox(QStringLiteral("Usuarios del Sistema"), this);
+    auto* uv = new QVBoxLayout(usuarios);
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("Nombre del usuario :"), usuarios));
+    Edit2 = new QLineEdit(usuarios);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaxLength(40);
+    sh->addWidget(Edit2, 1);
+    uv->addLayout(sh);
+    gridBusqueda = new ui::Grid(usuarios);
+    gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
+    prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
+    uv->addWidget(gridBusqueda, 1);
+    left->addWidget(usuarios, 1);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->hide();
+
+    auto* sel = new QGridLayout;
+    sel->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 0, 0);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    sel->addWidget(Label4, 0, 1);
+    sel->addWidget(new QLabel(QStringLiteral("Usuario:"), this), 1, 0);
+    Label6 = new QLabel(this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    sel->addWidget(Label6, 1, 1);
+    left->addLayout(sel);
+
+    auto* cat = new QGroupBox(QStringLiteral("Permisos para catálogos"), this);
+    auto* cv = new QHBoxLayout(cat);
+    CheckBox1 = casilla_catalogo(cat, "CheckBox1", QStringLiteral("Nuevo Registro"));
+    CheckBox2 = casilla_catalogo(cat, "CheckBox2", QStringLiteral("Editar Registro"));
+    CheckBox3 = casilla_catalogo(cat, "CheckBox3", QStringLiteral("Eliminar Registro"));
+    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) cv->addWidget(c);
+    left->addWidget(cat);
+
+    auto* b = new QHBoxLayout;
+    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
+    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Guardar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {AdvSmoothButton4, AdvSmoothButton1, btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
+    left->addLayout(b);
+    h->addLayout(left, 1);
+
+    check2 = new QTreeWidget(this);
+    check2->setObjectName(QStringLiteral("check2"));
+    check2->setHeaderHidden(true);
+    check2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    h->addWidget(check2, 1);
+    resize(980, 620);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit1Change);
+    connect(Edit2, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit2Change);
+    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_privilegios_usuarios::gridBusquedaDblClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnAltasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnSalirClick);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton1Click);
+    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton4Click);
+}
+
+void Tf_privilegios_usuarios::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_privilegios_usuarios::FormShow()
+{
+    limpiar();
+    recargarGrid();
+}
+
+namespace {
+QStringList filaUsuario(const db::Query& q)
+{
+    return {q.field("id").str(),
+            QStringList{q.field("apellido_paterno").str(), q.field("apellido_materno").str(), q.field("nombre").str()}.join(' '),
+            q.field("username").str()};
+}
+} // namespace
+
+void Tf_privilegios_usuarios::recargarGrid()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion ORDER BY id"));
+    q.open();
+    llena_busqueda(gridBusqueda, q, filaUsuario);
+}
+
+void Tf_privilegios_usuarios::Edit2Change() { Usuarios(); }
+
+void Tf_privilegios_usuarios::Usuarios()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion "
+                         "WHERE username LIKE :p ORDER BY id"));
+    q.param(":p", patron_contiene(Edit2->text()));
+    q.open();
+    llena_busqueda(gridBusqueda, q, filaUsuario);
+}
+
+void Tf_privilegios_usuarios::gridBusquedaDblClick(int, int row)
+{
+    if (row < gridBusqueda->fixedRows()) return;
+    Label4->setText(gridBusqueda->cell(1, row));
+    Label6->setText(gridBusqueda->cell(2, row));
+    const QString id = gridBusqueda->cell(0, row);
+    if (Edit1->text() == id) Edit1Change();   // the same user again: load afresh
+    else Edit1->setText(id);
+}
+
+void Tf_privilegios_usuarios::VerificaMenu()
+{
+    check2->clear();
+    const auto& table = menu_principal_items();
+    std::vector<QTreeWidgetItem*> parents(8, nullptr);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const MenuEntry& e = table[i];
+        if (e.caption.isEmpty()) continue;
+        QString caption = e.caption;
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        if (amp >= 0) caption.remove(amp, 1);
+        auto* node = e.level == 0 ? new QTreeWidgetItem(check2) : new QTreeWidgetItem(parents[size_t(e.level) - 1]);
+        node->setText(0, caption);
+        node->setData(0, kIndice, int(i));
+        node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        node->setCheckState(0, Qt::Unchecked);
+        parents[size_t(e.level)] = node;
+    }
+}
+
+QList<QTreeWidgetItem*> Tf_privilegios_usuarios::nodos() const
+{
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItemIterator it(check2); *it; ++it) out << *it;
+    return out;
+}
+
+void Tf_privilegios_usuarios::Edit1Change()
+{
+    const QString id = Edit1->text().trimmed();
+    if (id.isEmpty()) return;
+    VerificaMenu();
+    check2->expandAll();
+    const std::vector<bool> on = privilegios_marcados(lee_privilegios(dm->CONEXION_KVR, id.toInt()));
+    for (QTreeWidgetItem* n : nodos())
+        if (on[size_t(n->data(0, kIndice).toInt())]) n->setCheckState(0, Qt::Checked);
+
+    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) c->setChecked(false);
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT nuevo, editar, eliminar FROM permisos_catalogos WHERE id_usuario = :id"));
+    q.param(":id", id);
+    q.open();
+    if (!q.eof()) {
+        CheckBox1->setChecked(q.field("nuevo").str() == QLatin1String("1"));
+        CheckBox2->setChecked(q.field("editar").str() == QLatin1String("1"));
+        CheckBox3->setChecked(q.field("eliminar").str() == QLatin1String("1"));
+    }
+    q.close();
+}
+
+void Tf_privilegios_usuarios::marcaTodo(bool on)
+{
+    for (QTreeWidgetItem* n : nodos()) n->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void Tf_privilegios_usuarios::AdvSmoothButton4Click() { marcaTodo(true); }
+void Tf_privilegios_usuarios::AdvSmoothButton1Click() { marcaTodo(false); }
+
+void Tf_privilegios_usuarios::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString id = Edit1->text().trimmed();
+    if (id.isEmpty()) {
+        ui::error(QStringLiteral("Seleccione un usuario !"), kTitulo);
+        Edit2->setFocus();
+        return;
+    }
+    QStringList captions;
+    for (QTreeWidgetItem* n : nodos())
+        if (n->checkState(0) == Qt::Checked) captions << n->text(0);
+    guarda_privilegios(dm->CONEXION_KVR, id.toInt(), captions,
+                       {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
+    dm->log(QStringLiteral("Catalogo Privilegios de Usuarios"), id, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Privilegios guardados !"), kTitulo);
+    limpiar();
+}
+
+void Tf_privilegios_usuarios::limpiar()
+{
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->clear();
+    }
+    Label4->clear();
+    Label6->clear();
+    Edit2->clear();   // lists every user again
+    check2->clear();
+    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) c->setChecked(false);
+}
+
+void Tf_privilegios_usuarios::btnLimpiarClick() { limpiar(); }
+
+void Tf_privilegios_usuarios::btnSalirClick()
+{
+    close();
+    check2->clear();
+}

@@ -1,0 +1,575 @@
+#include "core/frm_usuarios.h"
+#include "core/conexiones.h"
+#include "core/password_hash.h"
+#include "core/permisos.h"
+#include "core/rutinas.h"
+#include "core/sesion.h"
+#include "core/validacion.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_usuarios* f_usuarios = nullptr;
+
+namespace {
+
+const QString kAviso = QStringLiteral("AVISO");
+const QString kModulo = QStringLiteral("Usuarios");
+// What a loaded user's password field shows: never the stored hash.
+const QString kPassCargado = QStringLiteral("********");
+
+QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper = false)
+{
+    QLineEdit* e = edit_catalogo(p, name);
+    e->setMaxLength(maxLength);
+    if (upper) ui::upperCase(e);
+    return e;
+}
+
+QComboBox* combo(QWidget* p, const char* name)
+{
+    auto* c = new QComboBox(p);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+void fillCombo(QComboBox* c, const QString& placeholder, db::Query& q, const QString& sql, const char* column)
+{
+    const QSignalBlocker block(c);
+    c->clear();
+    if (!placeholder.isEmpty()) c->addItem(placeholder);
+    q.sql(sql);
+    q.open();
+    for (; !q.eof(); q.next()) c->addItem(q.field(QString::fromLatin1(column)).str());
+    q.close();
+    c->setCurrentIndex(0);
+}
+
+// The id of the catalogue row whose text column equals the chosen text; NULL when none.
+db::Value idDe(db::Query& q, const QString& sql, const QString& text)
+{
+    q.sql(sql);
+    q.param(":t", text);
+    q.open();
+    db::Value v = q.eof() ? db::Value() : db::Value(q.field(0).integer());
+    q.close();
+    return v;
+}
+
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_usuarios"));
+    setWindowTitle(QStringLiteral("Catálogo de Usuarios"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* f = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& label, QWidget* w, int span = 1) {
+        f->addWidget(new QLabel(label, this), r, 0);
+        f->addWidget(w, r, 1, 1, span);
+        ++r;
+    };
+    txtApellidoP = edit(this, "txtApellidoP", 60, true);
+    txtApellidoM = edit(this, "txtApellidoM", 60, true);
+    txtNombre = edit(this, "txtNombre", 100, true);
+    txtUser = edit(this, "txtUser", 40);
+    txtPass = edit(this, "txtPass", 64);
+    txtPass->setEchoMode(QLineEdit::Password);
+    cmbDepto = combo(this, "cmbDepto");
+    cmbPuesto = combo(this, "cmbPuesto");
+    row(QStringLiteral("Apellido paterno:"), txtApellidoP, 2);
+    row(QStringLiteral("Apellido materno:"), txtApellidoM, 2);
+    row(QStringLiteral("Nombre(s):"), txtNombre, 2);
+    row(QStringLiteral("Nombre de usuario:"), txtUser, 2);
+    row(QStringLiteral("Password:"), txtPass, 2);
+    row(QStringLiteral("Departamento:"), cmbDepto, 2);
+    row(QStringLiteral("Puesto:"), cmbPuesto, 2);
+
+    auto* boxes = new QHBoxLayout;
+    chkCorreo = casilla_catalogo(this, "chkCorreo", QStringLiteral("Correo"));
+    chkMensajero = casilla_catalogo(this, "chkMensajero", QStringLiteral("Mensajero"));
+    chkDeruna = casilla_catalogo(this, "chkDeruna", QStringLiteral("DERUNA"));
+    chkControl = casilla_catalogo(this, "chkControl", QStringLiteral("Control de Comunicados"));
+    for (QCheckBox* c : {chkCorreo, chkMensajero, chkDeruna, chkControl}) boxes->addWidget(c);
+    boxes->addStretch();
+    f->addLayout(boxes, r++, 0, 1, 3);
+    txtHomo = edit(this, "txtHomo", 20, true);
+    row(QStringLiteral("Homoclave:"), txtHomo, 2);
+    txtUsEmail = edit(this, "txtUsEmail", 60);
+    txtUsEmail->setReadOnly(true);
+    cmbDominio = combo(this, "cmbDominio");
+    f->addWidget(new QLabel(QStringLiteral("Correo:"), this), r, 0);
+    f->addWidget(txtUsEmail, r, 1);
+    f->addWidget(cmbDominio, r, 2);
+    ++r;
+    lstTipo = new QListWidget(this);
+    lstTipo->setObjectName(QStringLiteral("lstTipo"));
+    lstTipo->setMaximumHeight(80);
+    row(QStringLiteral("Tipo de usuario:"), lstTipo, 2);
+    txtTel = edit(this, "txtTel", 30);
+    txtExt = edit(this, "txtExt", 10);
+    txtIP = edit(this, "txtIP", 40);
+    row(QStringLiteral("Teléfono:"), txtTel, 2);
+    row(QStringLiteral("Extensión:"), txtExt, 2);
+    row(QStringLiteral("IP:"), txtIP, 2);
+    chkCoordinacion = casilla_catalogo(this, "chkCoordinacion", QStringLiteral("Coordinación"));
+    f->addWidget(chkCoordinacion, r++, 1);
+    cmbEscuela = combo(this, "cmbEscuela");
+    row(QStringLiteral("Escuela:"), cmbEscuela, 2);
+    rdbEstado = new QGroupBox(QStringLiteral("Estado:"), this);
+    rdbEstado->setObjectName(QStringLiteral("rdbEstado"));
+    auto* eh = new QHBoxLayout(rdbEstado);
+    rdbActivado = new QRadioButton(QStringLiteral("Activado"), rdbEstado);
+    rdbActivado->setObjectName(QStringLiteral("rdbActivado"));
+    rdbDesactivado = new QRadioButton(QStringLiteral("Desactivado"), rdbEstado);
+    rdbDesactivado->setObjectName(QStringLiteral("rdbDesactivado"));
+    eh->addWidget(rdbActivado);
+    eh->addWidget(rdbDesactivado);
+    f->addWidget(rdbEstado, r++, 1, 1, 2);
+    top->addLayout(f, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), this));
+    txtBuscar = edit(this, "txtBuscar", 100);
+    sh->addWidget(txtBuscar, 1);
+    right->addLayout(sh);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    right->addWidget(g, 1);
+    top->addLayout(right, 2);
+    v->addLayout(top, 1);
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnEliminar, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+    resize(1000, 640);
+    cabeceras();
+
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_usuarios::btnGuardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_usuarios::btnActualizarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &Tf_usuarios::btnEliminarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_usuarios::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_usuarios::btnSalirClick);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_usuarios::gDblClick);
+    connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
+    connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
+    connect(txtPass, &QLineEdit::textEdited, this, [this] { passEditado_ = true; });
+    connect(chkCorreo, &QCheckBox::toggled, this, &Tf_usuarios::chkCorreoClick);
+    connect(chkControl, &QCheckBox::toggled, this, &Tf_usuarios::chkControlClick);
+    connect(chkCoordinacion, &QCheckBox::toggled, this, &Tf_usuarios::chkCoordinacionClick);
+}
+
+void Tf_usuarios::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_usuarios::FormShow()
+{
+    txtApellidoP->setFocus();
+    cargar_combos();
+    cargar_grid();
+    btnLimpiarClick();
+}
+
+void Tf_usuarios::cargar_combos()
+{
+    db::Query& q = dm->query_kvr1;
+    fillCombo(cmbPuesto, QStringLiteral("SELECCIONAR EL PUESTO"), q,
+              QStringLiteral("SELECT descripcion FROM puestos ORDER BY descripcion"), "descripcion");
+    fillCombo(cmbDepto, QStringLiteral("SELECCIONAR EL DEPARTAMENTO"), q,
+              QStringLiteral("SELECT descripcion FROM departamentos ORDER BY descripcion"), "descripcion");
+    fillCombo(cmbDominio, QStringLiteral("SELECCIONAR EL DOMINIO"), q,
+              QStringLiteral("SELECT dominio FROM dominios ORDER BY dominio"), "dominio");
+    fillCombo(cmbEscuela, QStringLiteral("SELECCIONAR EL COLEGIO"), q,
+              QStringLiteral("SELECT nombre_colegio FROM colegios ORDER BY nombre_colegio"), "nombre_colegio");
+    lstTipo->clear();
+    q.sql(QStringLiteral("SELECT nombre FROM tipo_usuario ORDER BY id"));
+    q.open();
+    for (; !q.eof(); q.next()) lstTipo->addItem(q.field("nombre").str());
+    q.close();
+    lstTipo->setCurrentRow(0);
+}
+
+void Tf_usuarios::cabeceras()
+{
+    g->setCols(3);
+    g->setHeaders({QString(), QStringLiteral("USERNAME"), QStringLiteral("NOMBRE")});
+    g->hideCol(0);
+    g->setColWidth(1, 130);
+    g->setColWidth(2, 230);
+}
+
+void Tf_usuarios::llenaGrid(db::Query& q)
+{
+    q.open();
+    g->clearRows();
+    for (; !q.eof(); q.next()) {
+        const QString nombre = QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(),
+                                           q.field("apellido_materno").str()}.join(QLatin1Char(' '));
+        g->addRow({q.field("id").str(), q.field("username").str(), nombre});
+    }
+    q.close();
+}
+
+void Tf_usuarios::cargar_grid()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
+    llenaGrid(q);
+}
+
+void Tf_usuarios::txtBuscarKeyUp()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion "
+                         "WHERE CONCAT(nombre, apellido_paterno, apellido_materno) LIKE :p1 OR username LIKE :p2 "
+                         "ORDER BY nombre"));
+    q.param(":p1", patron_contiene(txtBuscar->text()));
+    q.param(":p2", patron_contiene(txtBuscar->text()));
+    llenaGrid(q);
+}
+
+void Tf_usuarios::btnLimpiarClick()
+{
+    txtUser->setEnabled(true);
+    for (QLineEdit* e : {txtApellidoP, txtApellidoM, txtNombre, txtUser, txtPass}) e->clear();
+    for (QComboBox* c : {cmbDepto, cmbPuesto, cmbEscuela}) c->setCurrentIndex(0);
+    lstTipo->setCurrentRow(0);
+    for (QCheckBox* c : {chkCorreo, chkMensajero, chkDeruna, chkControl}) c->setChecked(false);
+    chkCorreoClick();
+    chkControlClick();
+    txtHomo->clear();
+    txtUsEmail->clear();
+    cmbDominio->setCurrentIndex(-1);
+    for (QLineEdit* e : {txtTel, txtExt, txtIP}) e->clear();
+    chkCoordinacion->setChecked(false);
+    chkCoordinacionClick();
+    rdbActivado->setChecked(true);
+    txtBuscar->clear();
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnEliminar->setEnabled(false);
+    txtPass->setText(secureRandomDigits(6));
+    passEditado_ = true;   // the proposal counts as typed: it is what the new user gets
+    dominio.clear();
+    cargar_grid();
+}
+
+void Tf_usuarios::btnSalirClick() { close(); }
+
+void Tf_usuarios::txtUserChange()
+{
+    if (chkCorreo->isChecked()) txtUsEmail->setText(txtUser->text());
+}
+
+void Tf_usuarios::chkCorreoClick()
+{
+    if (chkCorreo->isChecked()) {
+        txtUsEmail->setText(txtUser->text());
+        cmbDominio->setEnabled(true);
+        cmbDominio->setCurrentIndex(0);
+    } else {
+        txtUsEmail->clear();
+        cmbDominio->setEnabled(false);
+        cmbDominio->setCurrentIndex(-1);
+    }
+}
+
+void Tf_usuarios::chkControlClick()
+{
+    if (chkControl->isChecked()) {
+        txtHomo->setEnabled(true);
+        chkCorreo->setChecked(true);
+    } else {
+        txtHomo->setEnabled(false);
+        txtHomo->clear();
+    }
+}
+
+void Tf_usuarios::chkCoordinacionClick()
+{
+    if (chkCoordinacion->isChecked()) {
+        cmbEscuela->setCurrentIndex(0);
+        cmbEscuela->setEnabled(false);
+    } else {
+        cmbEscuela->setEnabled(true);
+    }
+}
+
+void Tf_usuarios::gDblClick(int, int row)
+{
+    if (row < g->fixedRows() || g->cell(1, row).isEmpty()) return;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT c.*, t.nombre AS tipo_nombre, d.descripcion AS depto_texto, p.descripcion AS puesto_texto, "
+                         "e.nombre_colegio AS escuela FROM coordinacion c "
+                         "LEFT JOIN tipo_usuario t ON t.id = c.tipo "
+                         "LEFT JOIN departamentos d ON d.id = c.id_depto "
+                         "LEFT JOIN puestos p ON p.id = c.id_puesto "
+                         "LEFT JOIN colegios e ON e.homoclabe = c.hescuela AND c.hescuela <> '' "
+                         "WHERE c.username = :u"));
+    q.param(":u", g->cell(1, row));
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    txtApellidoP->setText(q.field("apellido_paterno").str());
+    txtApellidoM->setText(q.field("apellido_materno").str());
+    txtNombre->setText(q.field("nombre").str());
+    txtUser->setText(q.field("username").str());
+    txtUser->setEnabled(false);
+    txtPass->setText(kPassCargado);
+    passEditado_ = false;
+    cmbDepto->setCurrentIndex(std::max(0, cmbDepto->findText(q.field("depto_texto").str())));
+    cmbPuesto->setCurrentIndex(std::max(0, cmbPuesto->findText(q.field("puesto_texto").str())));
+    const std::pair<QCheckBox*, const char*> flags[] = {
+        {chkCorreo, "correo"}, {chkMensajero, "mensajero"}, {chkDeruna, "deruna"}, {chkControl, "comunicado"}};
+    for (const auto& [c, column] : flags) {
+        {
+            const QSignalBlocker block(c);
+            c->setChecked(q.field(QString::fromLatin1(column)).integer() == 1);
+        }
+        if (c == chkCorreo) chkCorreoClick();
+        if (c == chkControl) chkControlClick();
+    }
+    txtHomo->setText(q.field("hcontrol").str());
+    txtUsEmail->setText(q.field("email").str());
+    const int d = cmbDominio->findText(q.field("domain").str());
+    if (d >= 0 && !q.field("domain").str().isEmpty()) cmbDominio->setCurrentIndex(d);
+    const QList<QListWidgetItem*> tipo = lstTipo->findItems(q.field("tipo_nombre").str(), Qt::MatchExactly);
+    if (!tipo.isEmpty()) lstTipo->setCurrentItem(tipo.first());
+    txtTel->setText(q.field("telefono").str());
+    txtExt->setText(q.field("ext").str());
+    txtIP->setText(q.field("ip").str());
+    cmbEscuela->setCurrentIndex(std::max(0, cmbEscuela->findText(q.field("escuela").str())));
+    {
+        const QSignalBlocker block(chkCoordinacion);
+        chkCoordinacion->setChecked(q.field("coordinacion").integer() == 1);
+    }
+    chkCoordinacionClick();
+    (q.field("status").integer() == 1 ? rdbActivado : rdbDesactivado)->setChecked(true);
+    q.close();
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+}
+
+bool Tf_usuarios::passwordTecleado() const
+{
+    return passEditado_ && !txtPass->text().trimmed().isEmpty();
+}
+
+bool Tf_usuarios::valida(Boton b)
+{
+    const bool guardar = b == Boton::Guardar;
+    return pasa_reglas({
+        {vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
+        {vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
+        {vacio(txtNombre), "El nombre es requerido", txtNombre},
+        {vacio(txtUser), "El nombre de usuario es requerido", txtUser},
+        {vacio(txtPass), "El password es requerido", txtPass},
+        {guardar && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres", txtPass},
+        {cmbDepto->currentIndex() <= 0, "El departamento es requerido", cmbDepto},
+        {cmbPuesto->currentIndex() <= 0, "El puesto es requerido", cmbPuesto},
+        {chkControl->isChecked() && vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
+        {chkCorreo->isChecked() && vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
+        {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
+        {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
+        {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
+    }, [](const QString& m) { ui::error(m, kAviso); });
+}
+
+void Tf_usuarios::escribeColumnas(db::Query& q)
+{
+    db::Query& look = dm->query_kvr2;
+    q.param(":apellido_paterno", txtApellidoP->text());
+    q.param(":apellido_materno", txtApellidoM->text());
+    q.param(":nombre", txtNombre->text());
+    q.param(":id_depto", idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+                              cmbDepto->currentText()));
+    q.param(":id_puesto", idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+                               cmbPuesto->currentText()));
+    q.param(":correo", flag(chkCorreo->isChecked()));
+    q.param(":mensajero", flag(chkMensajero->isChecked()));
+    q.param(":deruna", flag(chkDeruna->isChecked()));
+    q.param(":comunicado", flag(chkControl->isChecked()));
+    q.param(":hcontrol", txtHomo->text());
+    q.param(":email", txtUsEmail->text());
+    q.param(":domain", cmbDominio->currentText());
+    q.param(":tipo", idDe(look, QStringLiteral("SELECT id FROM tipo_usuario WHERE nombre = :t ORDER BY id LIMIT 1"),
+                          lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString()));
+    q.param(":telefono", txtTel->text());
+    q.param(":ext", txtExt->text());
+    q.param(":ip", txtIP->text());
+    q.param(":coordinacion", flag(chkCoordinacion->isChecked()));
+    QString hescuela;
+    if (cmbEscuela->currentIndex() > 0) {
+        look.sql(QStringLiteral("SELECT homoclabe FROM colegios WHERE nombre_colegio = :t"));
+        look.param(":t", cmbEscuela->currentText());
+        look.open();
+        if (!look.eof()) hescuela = look.field("homoclabe").str();
+        look.close();
+    }
+    q.param(":hescuela", hescuela);
+    q.param(":status", flag(rdbActivado->isChecked()));
+}
+
+void Tf_usuarios::enviaPanel(PeticionPanel p, const net::FormFields& campos)
+{
+    const QString reply = net::HttpForm::panel().post(ruta_peticion(p), campos);
+    // Any other reply is silent: the database write goes on all the same.
+    if (respuesta_panel_ok(reply)) ui::info(exito_peticion(p), QStringLiteral("USUARIOS"));
+}
+
+void Tf_usuarios::crear_correo()
+{
+    AltaCorreo a;
+    a.nombre = txtNombre->text();
+    a.apellidoP = txtApellidoP->text();
+    a.apellidoM = txtApellidoM->text();
+    a.email = txtUsEmail->text();
+    a.passmail = txtPass->text().trimmed();
+    a.domain = cmbDominio->currentText();
+    a.puesto = cmbPuesto->currentText();
+    a.depto = cmbDepto->currentText();
+    a.deruna = chkDeruna->isChecked();
+    a.tipo = lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString();
+    enviaPanel(PeticionPanel::CrearCorreo, campos_crear_correo(a));
+}
+
+void Tf_usuarios::eliminar_correo()
+{
+    enviaPanel(PeticionPanel::EliminarCorreo, campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+}
+
+void Tf_usuarios::elimina_deruna()
+{
+    enviaPanel(PeticionPanel::EliminaDeruna, campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+}
+
+void Tf_usuarios::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida(Boton::Guardar)) return;
+    const auto repetido = [this] {
+        ui::error(QStringLiteral("El nombre de usuario ya existe"), kAviso);
+        txtUser->setFocus();
+    };
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id FROM coordinacion WHERE username = :u"));
+    q.param(":u", txtUser->text());
+    q.open();
+    const bool existe = !q.eof();
+    q.close();
+    if (existe) return repetido();
+
+    q.sql(QStringLiteral("INSERT INTO coordinacion (apellido_paterno, apellido_materno, nombre, username, password, id_depto, "
+                         "id_puesto, correo, mensajero, deruna, comunicado, hcontrol, email, domain, tipo, telefono, ext, ip, "
+                         "coordinacion, hescuela, status) VALUES (:apellido_paterno, :apellido_materno, :nombre, :username, "
+                         ":password, :id_depto, :id_puesto, :correo, :mensajero, :deruna, :comunicado, :hcontrol, :email, "
+                         ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
+    escribeColumnas(q);
+    q.param(":username", txtUser->text());
+    q.param(":password", hashPassword(txtPass->text().trimmed()));
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        // Another workstation stored the same name since the check.
+        if (e.isDuplicateKey()) return repetido();
+        throw;
+    }
+    const QString usuario = txtUser->text();
+    if (chkCorreo->isChecked()) crear_correo();
+    dm->log(kModulo, usuario, QStringLiteral("ALTAS"));
+    btnLimpiarClick();
+    cargar_grid();
+    ui::notice(QStringLiteral("Información Guardada"));
+}
+
+void Tf_usuarios::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida(Boton::Actualizar)) return;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT correo, deruna, domain FROM coordinacion WHERE username = :u"));
+    q.param(":u", txtUser->text());
+    q.open();
+    const bool correoGuardado = !q.eof() && q.field("correo").integer() == 1;
+    const bool derunaGuardado = !q.eof() && q.field("deruna").integer() == 1;
+    const QString dominioGuardado = q.eof() ? QString() : q.field("domain").str();
+    q.close();
+    const std::vector<PeticionPanel> peticiones =
+        peticiones_actualizar(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
+    // A new mailbox takes the typed password; the stored hash cannot give it.
+    const bool crea = std::find(peticiones.begin(), peticiones.end(), PeticionPanel::CrearCorreo) != peticiones.end();
+    if (crea && !passwordTecleado()) {
+        ui::error(QStringLiteral("El password es requerido"), kAviso);
+        txtPass->setFocus();
+        return;
+    }
+    for (PeticionPanel p : peticiones) {
+        if (p == PeticionPanel::CrearCorreo) {
+            crear_correo();
+        } else {
+            dominio = dominioGuardado;
+            p == PeticionPanel::EliminarCorreo ? eliminar_correo() : elimina_deruna();
+        }
+    }
+
+    const bool nuevoPassword = passwordTecleado();
+    q.sql(QStringLiteral("UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
+                         "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
+                         "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
+                         "email = :email, domain = :domain, tipo = :tipo, telefono = :telefono, ext = :ext, ip = :ip, "
+                         "coordinacion = :coordinacion, hescuela = :hescuela, status = :status") +
+          (nuevoPassword ? QStringLiteral(", password = :password") : QString()) +
+          QStringLiteral(" WHERE username = :username"));
+    escribeColumnas(q);
+    if (nuevoPassword) q.param(":password", hashPassword(txtPass->text().trimmed()));
+    q.param(":username", txtUser->text());
+    q.exec();
+    dm->log(kModulo, txtUser->text(), QStringLiteral("ACTUALIZAR"));
+    btnLimpiarClick();
+    cargar_grid();
+    ui::notice(QStringLiteral("Información Guardada"));
+}
+
+void Tf_usuarios::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kAviso)) return;
+    if (chkCorreo->isChecked()) {
+        if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kAviso)) return;
+        dominio = cmbDominio->currentText();
+        eliminar_correo();
+    }
+    const QString usuario = txtUser->text();
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("DELETE FROM coordinacion WHERE username = :u"));
+    q.param(":u", usuario);
+    q.exec();
+    ui::info(QStringLiteral("Usuario eliminado correctamente !"), kAviso);
+    dm->log(kModulo, usuario, QStringLiteral("BAJAS"));
+    btnLimpiarClick();
+}

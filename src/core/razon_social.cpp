@@ -1,0 +1,379 @@
+#include "core/razon_social.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "core/validacion.h"
+#include "platform/db/query.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TfrmRazonSocial* frmRazonSocial = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Empresas");
+const QString kModulo = QStringLiteral("EMPRESAS");
+const QString kPrefijo = QStringLiteral("brz_");
+const QString kPromptEstado = QStringLiteral(".: SELECCIONE UN ESTADO :.");
+const QString kPromptMunicipio = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
+const QString kSeleccionar = QStringLiteral("Favor de Seleccionar la Razón Social.");
+
+QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper = true)
+{
+    QLineEdit* e = edit_catalogo(p, name);
+    e->setMaxLength(maxLength);
+    if (upper) ui::upperCase(e);
+    return e;
+}
+} // namespace
+
+TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRazonSocial"));
+    setWindowTitle(kTitulo);
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QGridLayout;
+    txtEmpresa = edit(this, "txtEmpresa", 60);
+    txtCalle = edit(this, "txtCalle", 50);
+    txtNumExt = edit(this, "txtNumExt", 10);
+    txtNumInt = edit(this, "txtNumInt", 10);
+    txtCP = edit(this, "txtCP", 6, false);
+    // At most six digits, typed or pasted.
+    txtCP->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), txtCP));
+    txtColonia = edit(this, "txtColonia", 50);
+    cmbEstado = new QComboBox(this);
+    cmbEstado->setObjectName(QStringLiteral("cmbEstado"));
+    cmbCiudad = new QComboBox(this);
+    cmbCiudad->setObjectName(QStringLiteral("cmbCiudad"));
+    txtLocalidad = edit(this, "txtLocalidad", 25);
+    txtPais = edit(this, "txtPais", 15);
+    txtRFC = edit(this, "txtRFC", 16);
+    txtBD = edit(this, "txtBD", 60, false);
+    auto* bd = new QHBoxLayout;
+    bd->addWidget(new QLabel(kPrefijo, this));
+    bd->addWidget(txtBD, 1);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Empresa:", txtEmpresa}, {"Calle:", txtCalle}, {"Número Exterior:", txtNumExt}, {"Número Interior:", txtNumInt},
+        {"CP:", txtCP}, {"Colonia:", txtColonia}, {"Estado:", cmbEstado}, {"Ciudad:", cmbCiudad},
+        {"Localidad:", txtLocalidad}, {"País:", txtPais}, {"RFC:", txtRFC}};
+    int r = 0;
+    for (const auto& [label, w] : rows) {
+        f->addWidget(new QLabel(QString::fromUtf8(label), this), r / 2, (r % 2) * 2);
+        f->addWidget(w, r / 2, (r % 2) * 2 + 1);
+        ++r;
+    }
+    f->addWidget(new QLabel(QStringLiteral("Base de datos:"), this), r / 2, (r % 2) * 2);
+    f->addLayout(bd, r / 2, (r % 2) * 2 + 1);
+    v->addLayout(f);
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Cambios"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Baja"));
+    btnCancelar = boton_catalogo(this, "btnCancelar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnActualizar, btnEliminar, btnCancelar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    gridRazonSocial = new ui::Grid(this);
+    gridRazonSocial->setObjectName(QStringLiteral("gridRazonSocial"));
+    gridRazonSocial->setCols(13);
+    gridRazonSocial->setHeaders({"ID", "EMPRESA", "CALLE", "NUM. EXT.", "NUM. INT.", "COLONIA", "CP", "ESTADO", "MUNICIPIO",
+                                 QStringLiteral("PAÍS"), "LOCALIDAD", "RFC", "BD"});
+    const int widths[] = {40, 400, 175, 60, 60, 150, 50, 70, 70, 70, 80, 110, 110};
+    for (int c = 0; c < 13; ++c) gridRazonSocial->setColWidth(c, widths[c]);
+    v->addWidget(gridRazonSocial, 1);
+    resize(1000, 600);
+
+    connect(gridRazonSocial, &ui::Grid::rowChosen, this, &TfrmRazonSocial::gridRazonSocialDblClickCell);
+    connect(cmbEstado, &QComboBox::activated, this, &TfrmRazonSocial::cmbEstadoChange);
+    connect(btnGuardar, &QPushButton::clicked, this, &TfrmRazonSocial::btnGuardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &TfrmRazonSocial::btnActualizarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &TfrmRazonSocial::btnEliminarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &TfrmRazonSocial::btnCancelarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &TfrmRazonSocial::btnSalirClick);
+}
+
+void TfrmRazonSocial::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TfrmRazonSocial::estadoCargado()
+{
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    btnEliminar->setEnabled(true);
+    txtBD->setReadOnly(true);
+}
+
+void TfrmRazonSocial::FormShow()
+{
+    txtEmpresa->setFocus();
+    estadoCargado();
+    recargarGrid();
+    {
+        const QSignalBlocker block(cmbEstado);
+        cmbEstado->clear();
+        cmbEstado->addItem(kPromptEstado);
+        db::Query& q = dm->query_kvr1;
+        q.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY ID"));
+        q.open();
+        for (; !q.eof(); q.next()) cmbEstado->addItem(q.field("NOMBRE").str());
+        q.close();
+        cmbEstado->setCurrentIndex(0);
+    }
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT e.ID FROM my_empresas e JOIN colegios c ON c.FKempresa = e.ID WHERE c.homoclabe = :h"));
+    q.param(":h", sesion.homoclave);
+    q.open();
+    const int id = q.eof() ? 0 : int(q.field("ID").integer());
+    q.close();
+    if (id > 0) carga(id);
+}
+
+void TfrmRazonSocial::recargarGrid()
+{
+    gridRazonSocial->clearRows();
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT ID, Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, localidad, RFC, BD "
+                         "FROM my_empresas ORDER BY ID"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        QStringList cells;
+        for (int c = 0; c < 13; ++c) cells << q.field(c).str();
+        gridRazonSocial->addRow(cells);
+    }
+    q.close();
+}
+
+void TfrmRazonSocial::estado_municipio()
+{
+    const QSignalBlocker block(cmbCiudad);
+    cmbCiudad->clear();
+    cmbCiudad->addItem(kPromptMunicipio);
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON e.ESTADO = m.ESTADO "
+                         "WHERE e.NOMBRE = :n ORDER BY m.NOMBRE"));
+    q.param(":n", cmbEstado->currentText());
+    q.open();
+    for (; !q.eof(); q.next()) cmbCiudad->addItem(q.field("NOMBRE").str());
+    q.close();
+    cmbCiudad->setCurrentIndex(0);
+}
+
+void TfrmRazonSocial::cmbEstadoChange() { estado_municipio(); }
+
+void TfrmRazonSocial::carga(int id)
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT * FROM my_empresas WHERE ID = :id"));
+    q.param(":id", id);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    id_empresa = id;
+    const std::pair<QLineEdit*, const char*> campos[] = {
+        {txtEmpresa, "Empresa"}, {txtCalle, "calle"}, {txtNumExt, "numext"}, {txtNumInt, "numint"}, {txtColonia, "colonia"},
+        {txtCP, "cp"}, {txtPais, "pais"}, {txtLocalidad, "localidad"}, {txtRFC, "RFC"}};
+    for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
+    QString bd = q.field("BD").str();
+    if (bd.startsWith(kPrefijo)) bd = bd.mid(kPrefijo.size());
+    txtBD->setText(bd);
+    const QString estado = q.field("estado").str(), municipio = q.field("municipio").str();
+    q.close();
+    {
+        const QSignalBlocker block(cmbEstado);
+        cmbEstado->setCurrentIndex(std::max(0, cmbEstado->findText(estado)));
+    }
+    estado_municipio();
+    cmbCiudad->setCurrentIndex(std::max(0, cmbCiudad->findText(municipio)));
+}
+
+void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
+{
+    bool ok = false;
+    const int id = row >= gridRazonSocial->fixedRows() ? gridRazonSocial->cell(0, row).toInt(&ok) : 0;
+    if (!ok || id <= 0) {
+        ui::notice(kSeleccionar);
+        return;
+    }
+    carga(id);
+    estadoCargado();
+}
+
+bool TfrmRazonSocial::requeridos(bool conBD)
+{
+    return pasa_reglas({
+        {vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
+        {vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
+        {vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
+        {vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
+        {vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
+        {cmbEstado->currentIndex() <= 0, "Selecciona el estado, por favor", cmbEstado},
+        {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
+        {vacio(txtPais), "Ingresa el país, por favor", txtPais},
+        {vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
+        {conBD && vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
+    }, [conBD](const QString& m) { conBD ? ui::info(m, kTitulo) : ui::notice(m); });
+}
+
+bool TfrmRazonSocial::empresaCargada()
+{
+    if (id_empresa > 0) {
+        db::Query& q = dm->query_kvr1;
+        q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
+        q.param(":id", id_empresa);
+        q.open();
+        const bool found = !q.eof();
+        q.close();
+        if (found) return true;
+    }
+    ui::notice(kSeleccionar);
+    return false;
+}
+
+namespace {
+void columnas(db::Query& q, const TfrmRazonSocial& f)
+{
+    q.param(":Empresa", f.txtEmpresa->text());
+    q.param(":calle", f.txtCalle->text());
+    q.param(":numext", f.txtNumExt->text());
+    q.param(":numint", f.txtNumInt->text());
+    q.param(":colonia", f.txtColonia->text());
+    q.param(":cp", f.txtCP->text());
+    q.param(":estado", f.cmbEstado->currentText());
+    q.param(":municipio", f.cmbCiudad->currentText());
+    q.param(":pais", f.txtPais->text());
+    q.param(":localidad", f.txtLocalidad->text());
+    q.param(":RFC", f.txtRFC->text());
+    q.param(":BD", kPrefijo + f.txtBD->text());
+}
+} // namespace
+
+void TfrmRazonSocial::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    db::Query& q = dm->query_kvr1;
+    const auto existe = [&q](const char* column, const QString& value) {
+        q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE %1 = :v").arg(QLatin1String(column)));
+        q.param(":v", value);
+        q.open();
+        const bool found = !q.eof();
+        q.close();
+        return found;
+    };
+    const auto empresaRepetida = [this] {
+        ui::error(QStringLiteral("Ya existe la empresa"), kTitulo);
+        txtEmpresa->setFocus();
+    };
+    const auto bdRepetida = [this] {
+        ui::error(QStringLiteral("Ya existe la Base de Datos"), kTitulo);
+        txtBD->setFocus();
+    };
+    if (existe("Empresa", txtEmpresa->text())) return empresaRepetida();
+    if (existe("BD", kPrefijo + txtBD->text())) return bdRepetida();
+    if (!requeridos(true)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTitulo)) return;
+    q.sql(QStringLiteral("INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
+                         "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
+                         ":pais, :localidad, :RFC, :BD)"));
+    columnas(q, *this);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : empresaRepetida();
+    }
+    const QString id = QString::number(q.lastInsertId());
+    ui::info(QStringLiteral("Se guardó correctamente la empresa"), kTitulo);
+    dm->log(kModulo, id, QStringLiteral("ALTAS"));
+    FormShow();
+}
+
+void TfrmRazonSocial::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!empresaCargada()) return;
+    if (!requeridos(false)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTitulo)) return;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
+                         "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
+                         "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
+    columnas(q, *this);
+    q.param(":id", id_empresa);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        ui::error(e.message().contains(QLatin1String("uk_bd")) ? QStringLiteral("Ya existe la Base de Datos")
+                                                                : QStringLiteral("Ya existe la empresa"),
+                  kTitulo);
+        txtEmpresa->setFocus();
+        return;
+    }
+    ui::notice(QStringLiteral("Se actualizó correctamente la empresa"));
+    dm->log(kModulo, QString::number(id_empresa), QStringLiteral("CAMBIOS"));
+    FormShow();
+}
+
+void TfrmRazonSocial::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!empresaCargada()) return;
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE FKempresa = :id LIMIT 1"));
+    q.param(":id", id_empresa);
+    q.open();
+    const bool adjuntos = !q.eof();
+    q.close();
+    if (adjuntos) {
+        ui::notice(QStringLiteral("No se puede eliminar la Empresa, ya que tiene colegios adjuntos."));
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kTitulo)) return;
+    q.sql(QStringLiteral("DELETE FROM my_empresas WHERE ID = :id"));
+    q.param(":id", id_empresa);
+    q.exec();
+    ui::notice(QStringLiteral("Se elimino correctamente la empresa."));
+    dm->log(kModulo, QString::number(id_empresa), QStringLiteral("BAJAS"));
+    FormShow();
+}
+
+void TfrmRazonSocial::LimpiarCampos()
+{
+    for (QLineEdit* e : {txtEmpresa, txtCalle, txtNumExt, txtNumInt, txtCP, txtColonia, txtLocalidad, txtPais, txtRFC, txtBD})
+        e->clear();
+    {
+        const QSignalBlocker block(cmbEstado);
+        cmbEstado->setCurrentIndex(0);
+    }
+    const QSignalBlocker block(cmbCiudad);
+    cmbCiudad->clear();
+    cmbCiudad->addItem(kPromptMunicipio);
+}
+
+void TfrmRazonSocial::btnCancelarClick()
+{
+    FormShow();
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnEliminar->setEnabled(false);
+    txtBD->setReadOnly(false);
+    LimpiarCampos();
+}
+
+void TfrmRazonSocial::btnSalirClick() { close(); }
