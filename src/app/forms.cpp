@@ -27,6 +27,15 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
+#include "reports/f_concentrado_de_recargos.h"
+#include "reports/f_reporte_cuotas.h"
+#include "reports/f_reporte_ingresos_mensualidades.h"
+#include "reports/fr_reporte_ingreso_dia.h"
+#include "reports/fr_reporte_saldo_vencido.h"
+#include "reports/frmAlumSaldoFavor.h"
+#include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
+#include "reports/frmReporteCancelaciones.h"
+#include "reports/frmreporteingresos.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
 #include "reports/frm_reporte_grado.h"
@@ -85,6 +94,15 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(f_genera_recargos, "Tf_genera_recargos"); },
+        [] { screen(fr_reporte_ingreso_dia, "Tfr_reporte_ingreso_dia"); },
+        [] { screen(frmreporteingresos, "Tfrmreporteingresos"); },
+        [] { screen(f_reporte_ingresos_mensualidades, "Tf_reporte_ingresos_mensualidades"); },
+        [] { screen(frmReporteCancelaciones, "TfrmReporteCancelaciones"); },
+        [] { screen(fr_reporte_saldo_vencido, "Tfr_reporte_saldo_vencido"); },
+        [] { screen(frmReporteAlumnosSinCuotasGeneradas, "TfrmReporteAlumnosSinCuotasGeneradas"); },
+        [] { screen(frmAlumSaldoFavor, "TfrmAlumSaldoFavor"); },
+        [] { screen(f_reporte_cuotas, "Tf_reporte_cuotas"); },
+        [] { screen(f_concentrado_de_recargos, "Tf_concentrado_de_recargos"); },
     };
     return creators;
 }
