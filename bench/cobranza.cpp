@@ -121,9 +121,9 @@ int main(int argc, char** argv)
         const Medida base = mide([&] {
             db::Transaction tx(conn);
             db::Query q(conn);
-            for (int from = 0; from < r.cargos; from += 1000) {
+            for (int from = 0; from < r.cargos; from += 10000) {
                 QStringList filas;
-                for (int i = from; i < std::min(r.cargos, from + 1000); ++i)
+                for (int i = from; i < std::min(r.cargos, from + 10000); ++i)
                     filas << QStringLiteral("(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
                                             "100.00, 0, 0, 100.00)").arg(1 + i % 3000);
                 q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Rows per multi-row insert: few statements, well under the server's limits.
-constexpr size_t kFilasPorInsert = 1000;
+// Rows per multi-row insert (6 placeholders a row, under the 65,535 a statement
+// may bind): one statement for the month of a large school.
+constexpr size_t kFilasPorInsert = 10000;
 constexpr int kAnchoConcepto = 150;   // movimientos_edocuenta.ec_concepto
 
 struct Recargo {
