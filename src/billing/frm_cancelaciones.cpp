@@ -18,6 +18,7 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Cancelaciones");
 const QString kMarca = QStringLiteral("X");
+constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 
@@ -202,6 +203,14 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(cp);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
+    // observaciones is VARCHAR(500): the memo keeps no more.
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = Memo1->toPlainText();
+        if (t.size() <= kAnchoObservaciones) return;
+        const QSignalBlocker b(Memo1);
+        Memo1->setPlainText(t.left(kAnchoObservaciones));
+        Memo1->moveCursor(QTextCursor::End);
+    });
     vc->addWidget(Memo1);
     bcancelar = boton(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
     bcerrar = boton(cp, "bcerrar", QStringLiteral("X"));

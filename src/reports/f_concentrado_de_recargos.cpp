@@ -1,6 +1,7 @@
 #include "reports/f_concentrado_de_recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "core/consultas.h"
 #include "platform/ui/messages.h"
 #include "reports/previous_cycle.h"
 #include "reports/report_header.h"
@@ -12,11 +13,6 @@ Tf_concentrado_de_recargos* f_concentrado_de_recargos = nullptr;
 namespace {
 
 const QString kSeleccionaMes = QStringLiteral("SELECCIONA UN MES");
-const QStringList kMeses = {QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),    QStringLiteral("MARZO"),
-                            QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),       QStringLiteral("JUNIO"),
-                            QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),     QStringLiteral("SEPTIEMBRE"),
-                            QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-
 // Digits and the count of decimals of a plain decimal text.
 bool decimal(const QString& text, QString* digits, int* scale, bool* negative)
 {
@@ -78,7 +74,7 @@ Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
     // The month list takes typed text.
     cmbMeses->setEditable(true);
-    cmbMeses->addItems(QStringList{kSeleccionaMes} + kMeses);
+    cmbMeses->addItems(QStringList{kSeleccionaMes} + nombres_meses());
     addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
     addFilter(QStringLiteral("Meses"), cmbMeses);
     connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
@@ -126,7 +122,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
     if (!run.check(mes != kSeleccionaMes, cmbMeses, QStringLiteral("Seleccionar Mes !"),
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
-    if (!kMeses.contains(mes)) return;
+    if (!nombres_meses().contains(mes)) return;
     const QString ciclo = cmbCiclos->currentText();
     // The month's fee is the concept named "MENSUALIDAD " + month; the first
     // level's row, so that the print repeats.
