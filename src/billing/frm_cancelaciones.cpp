@@ -125,6 +125,8 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     g->setColWidth(gDescripcion, 240);
     g->setColWidth(gObservaciones, 200);
     g->hideCol(gIdmov);
+    g->setColAlign(gCargo, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlign(gAbono, Qt::AlignRight | Qt::AlignVCenter);
     v1->addWidget(g);
     auto* t1 = new QHBoxLayout;
     t1->addStretch();
@@ -171,6 +173,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     g2->hideCol(g2CanAct);
     g2->hideCol(g2Idmov);
     g2->setColWidth(g2Alumno, 240);
+    g2->setColAlign(g2Total, Qt::AlignRight | Qt::AlignVCenter);
     v2->addWidget(g2);
 
     cp = new QFrame(p2);
@@ -239,6 +242,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
                          QStringLiteral("Fecha Cancel")});
     g3->setColWidth(g3Alumno, 240);
     g3->setColWidth(g3Fecha, 140);
+    g3->setColAlign(g3Saldo, Qt::AlignRight | Qt::AlignVCenter);
     v3->addWidget(g3);
     bimprimir3 = boton(p3, "bimprimir3", QStringLiteral("Imprimir"));
     blimpiar3 = boton(p3, "blimpiar3", QStringLiteral("Limpiar"));

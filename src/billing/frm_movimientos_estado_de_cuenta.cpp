@@ -59,17 +59,14 @@ ui::Grid* gridEstado(QWidget* parent, const char* name)
     grid->setColWidth(cDescripcion, 220);
     grid->setColWidth(cFecha, 90);
     grid->hideCol(cOculta);
+    for (int c = cCargo; c <= cAplicado; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     return grid;
 }
 
-// One grid row of the statement; the amounts right-aligned.
+// One grid row of the statement.
 void ponRenglon(ui::Grid* grid, int row, const QStringList& cells)
 {
-    for (int c = 0; c < cells.size(); ++c) {
-        grid->setCell(c, row, cells[c]);
-        if (c >= cCargo && c <= cAplicado)
-            grid->item(row - grid->fixedRows(), c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (int c = 0; c < cells.size(); ++c) grid->setCell(c, row, cells[c]);
 }
 
 // The caption, the cycle list, the matricula edit with its search button, and
