@@ -50,6 +50,15 @@
 #include "core/frm_update.h"
 #include "core/frm_version.h"
 #include "platform/ui/modal.h"
+#include "reports/f_concentrado_de_recargos.h"
+#include "reports/f_reporte_cuotas.h"
+#include "reports/f_reporte_ingresos_mensualidades.h"
+#include "reports/fr_reporte_ingreso_dia.h"
+#include "reports/fr_reporte_saldo_vencido.h"
+#include "reports/frmAlumSaldoFavor.h"
+#include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
+#include "reports/frmReporteCancelaciones.h"
+#include "reports/frmreporteingresos.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
 #include "reports/frm_reporte_grado.h"
@@ -134,6 +143,15 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmColegios, "TfrmColegios"); },
         [] { frmBusqueda_colegio = new TfrmBusqueda_colegio(f_menu_principal); },
         [] { screen(frmRazonSocial, "TfrmRazonSocial"); },
+        [] { screen(fr_reporte_ingreso_dia, "Tfr_reporte_ingreso_dia"); },
+        [] { screen(frmreporteingresos, "Tfrmreporteingresos"); },
+        [] { screen(f_reporte_ingresos_mensualidades, "Tf_reporte_ingresos_mensualidades"); },
+        [] { screen(frmReporteCancelaciones, "TfrmReporteCancelaciones"); },
+        [] { screen(fr_reporte_saldo_vencido, "Tfr_reporte_saldo_vencido"); },
+        [] { screen(frmReporteAlumnosSinCuotasGeneradas, "TfrmReporteAlumnosSinCuotasGeneradas"); },
+        [] { screen(frmAlumSaldoFavor, "TfrmAlumSaldoFavor"); },
+        [] { screen(f_reporte_cuotas, "Tf_reporte_cuotas"); },
+        [] { screen(f_concentrado_de_recargos, "Tf_concentrado_de_recargos"); },
     };
     return creators;
 }

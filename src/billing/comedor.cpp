@@ -1,16 +1,8 @@
 #include "billing/comedor.h"
 #include "billing/generacion_cargos.h"
+#include "core/consultas.h"
 #include "platform/db/query.h"
 #include <QStringList>
-
-namespace {
-
-const QStringList kMeses = {QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),    QStringLiteral("MARZO"),
-                            QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),       QStringLiteral("JUNIO"),
-                            QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),     QStringLiteral("SEPTIEMBRE"),
-                            QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-
-} // namespace
 
 std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
                                        const QString& ciclo)
@@ -35,7 +27,7 @@ std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& i
     while (fin > s) {
         const Money importe = first ? primero : kMensualidadComedor;
         if (importe > Money())
-            out.push_back({QStringLiteral("COMEDOR ") + kMeses[s.month() - 1],
+            out.push_back({QStringLiteral("COMEDOR ") + nombre_mes(s.month()),
                            QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), importe});
         first = false;
         s = s.addMonths(1);

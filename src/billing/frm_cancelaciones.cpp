@@ -18,6 +18,7 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Cancelaciones");
 const QString kMarca = QStringLiteral("X");
+constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 
@@ -124,6 +125,8 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     g->setColWidth(gDescripcion, 240);
     g->setColWidth(gObservaciones, 200);
     g->hideCol(gIdmov);
+    g->setColAlign(gCargo, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlign(gAbono, Qt::AlignRight | Qt::AlignVCenter);
     v1->addWidget(g);
     auto* t1 = new QHBoxLayout;
     t1->addStretch();
@@ -170,6 +173,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     g2->hideCol(g2CanAct);
     g2->hideCol(g2Idmov);
     g2->setColWidth(g2Alumno, 240);
+    g2->setColAlign(g2Total, Qt::AlignRight | Qt::AlignVCenter);
     v2->addWidget(g2);
 
     cp = new QFrame(p2);
@@ -202,6 +206,14 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(cp);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
+    // observaciones is VARCHAR(500): the memo keeps no more.
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = Memo1->toPlainText();
+        if (t.size() <= kAnchoObservaciones) return;
+        const QSignalBlocker b(Memo1);
+        Memo1->setPlainText(t.left(kAnchoObservaciones));
+        Memo1->moveCursor(QTextCursor::End);
+    });
     vc->addWidget(Memo1);
     bcancelar = boton(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
     bcerrar = boton(cp, "bcerrar", QStringLiteral("X"));
@@ -230,6 +242,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
                          QStringLiteral("Fecha Cancel")});
     g3->setColWidth(g3Alumno, 240);
     g3->setColWidth(g3Fecha, 140);
+    g3->setColAlign(g3Saldo, Qt::AlignRight | Qt::AlignVCenter);
     v3->addWidget(g3);
     bimprimir3 = boton(p3, "bimprimir3", QStringLiteral("Imprimir"));
     blimpiar3 = boton(p3, "blimpiar3", QStringLiteral("Limpiar"));

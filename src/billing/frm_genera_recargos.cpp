@@ -2,6 +2,7 @@
 #include "billing/recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "core/consultas.h"
 #include "platform/money.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>
@@ -9,15 +10,6 @@
 #include <QVBoxLayout>
 
 Tf_genera_recargos* f_genera_recargos = nullptr;
-
-namespace {
-
-const QStringList kMeses = {QStringLiteral("ENERO"),     QStringLiteral("FEBRERO"), QStringLiteral("MARZO"),
-                            QStringLiteral("ABRIL"),     QStringLiteral("MAYO"),    QStringLiteral("JUNIO"),
-                            QStringLiteral("JULIO"),     QStringLiteral("AGOSTO"),  QStringLiteral("SEPTIEMBRE"),
-                            QStringLiteral("OCTUBRE"),   QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-
-} // namespace
 
 Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
 {
@@ -78,7 +70,7 @@ void Tf_genera_recargos::FormShow()
     q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad FROM recargos ORDER BY id")).open();
     for (; !q.eof(); q.next()) {
         const int mes = int(q.field("mes").integer());
-        g->addRow({q.field("id").str(), mes >= 1 && mes <= 12 ? kMeses[mes - 1] : QString(),
+        g->addRow({q.field("id").str(), nombre_mes(mes),
                    q.field("num_alum_recargos").str(), q.field("cantidad").money().format()});
     }
     q.close();

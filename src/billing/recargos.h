@@ -25,14 +25,10 @@ struct CorridaRecargos {
 // The run of the working date's month, in one transaction on `escuela`: the
 // recargos row first (its UNIQUE key on cycle and month makes a second run of
 // the month, from any workstation, fail as YaGenerado), then the qualifying
-// charges read with a locking read, the surcharges written in a few multi-row
-// statements and the row's count and total. A failure leaves nothing; db::Error
-// is thrown.
+// charges read and their surcharges written by one locking insert-select, and
+// the row's count and total: a few statements whatever the number of
+// charges. A failure leaves nothing; db::Error is thrown.
 CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
-
-// porcentaje (decimal text as stored, "10.000000000") of the amount, exact and
-// rounded half away from zero to the cent; 0.00 for text that is not a number.
-Money montoRecargo(Money diferencia, const QString& porcentaje);
 
 inline const QString kRecargosYaGenerados = QStringLiteral("Los recargos del mes ya fueron generados");

@@ -113,6 +113,18 @@ QString numero_mes(const QString& mes)
     return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
 }
 
+const QStringList& nombres_meses()
+{
+    static const QStringList meses{"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO",
+                                   "AGOSTO", "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
+    return meses;
+}
+
+QString nombre_mes(int mes)
+{
+    return mes >= 1 && mes <= 12 ? nombres_meses().at(mes - 1) : QString();
+}
+
 bool tiene_adeudo(const QString& matricula)
 {
     db::Query& q = dm->q1;

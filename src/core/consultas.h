@@ -23,6 +23,10 @@ QString nombre_alumno(const QString& matricula);
 QString nombre_empleado(const QString& id);
 // "01".."12" for a Spanish month name in any letter case; empty for anything else.
 QString numero_mes(const QString& mes);
+// The twelve month names in capitals, "ENERO" to "DICIEMBRE".
+const QStringList& nombres_meses();
+// "ENERO".."DICIEMBRE" for 1..12; empty for anything else.
+QString nombre_mes(int mes);
 // True when the student has an open charge in the ledger, in any cycle.
 bool tiene_adeudo(const QString& matricula);
 

@@ -6,6 +6,7 @@
 #include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
@@ -14,17 +15,12 @@
 #include <thread>
 
 using namespace testsupport;
+using billingtest::escuela;
+using billingtest::sqlEscuela;
 
 namespace {
 
 const QString kCiclo = QStringLiteral("2026-2027");
-
-void sqlEscuela(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
-
-db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
 
 class Cancelaciones : public ::testing::Test {
 protected:
@@ -66,18 +62,7 @@ protected:
         EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
         return g.recibo;
     }
-    QStringList filas(const QString& sql)
-    {
-        db::Query q(conn);
-        q.sql(sql).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList r;
-            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList filas(const QString& sql) { return billingtest::filas(conn, sql); }
     QStringList cargos()
     {
         return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "

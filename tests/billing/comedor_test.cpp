@@ -5,6 +5,7 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
@@ -14,6 +15,8 @@
 #include <thread>
 
 using namespace testsupport;
+using billingtest::escuela;
+using billingtest::sqlEscuela;
 
 namespace {
 
@@ -90,22 +93,8 @@ protected:
             "comedor, fecha_comedor, comedor_generado) VALUES "
             "(7, 'LOPEZ', 'ANA', 1, 3, '2014-2015', 'Inscripción', 'Activo', 1, '2014-09-15', '0');"));
     }
-    static void sql(const QString& text)
-    {
-        TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-    }
-    QStringList filas(const QString& text)
-    {
-        db::Query q(conn);
-        q.sql(text).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList r;
-            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    static void sql(const QString& text) { sqlEscuela(text); }
+    QStringList filas(const QString& text) { return billingtest::filas(conn, text); }
     db::Connection conn{QStringLiteral("test-comedor"), db::OnLostConnection::Report};
 };
 

@@ -5,6 +5,7 @@
 #include "billing/recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
@@ -14,17 +15,12 @@
 #include <thread>
 
 using namespace testsupport;
+using billingtest::escuela;
+using billingtest::sqlEscuela;
 
 namespace {
 
 const QString kCiclo = QStringLiteral("2026-2027");
-
-void sqlEscuela(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
-
-db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
 
 class Recargos : public ::testing::Test {
 protected:
@@ -64,18 +60,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
         q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
         q.param(":st", QString::fromLatin1(estado)).exec();
     }
-    QStringList filas(const QString& sql)
-    {
-        db::Query q(conn);
-        q.sql(sql).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList r;
-            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList filas(const QString& sql) { return billingtest::filas(conn, sql); }
     QStringList recargos()
     {
         return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
@@ -90,19 +75,6 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
 
     db::Connection conn{QStringLiteral("test-recargos"), db::OnLostConnection::Report};
 };
-
-TEST(MontoRecargo, IsTheExactPercentageRoundedToTheCent)
-{
-    struct Caso { const char* dif; const char* porc; const char* esperado; };
-    const Caso casos[] = {
-        {"1000.00", "10.000000000", "100.00"}, {"400.00", "10", "40.00"},  {"333.33", "12.5", "41.67"},
-        {"0.05", "10", "0.01"},                {"0.04", "10", "0.00"},     {"99.99", "0.000000001", "0.00"},
-        {"1850.00", "10.5", "194.25"},         {"100.00", "", "0.00"},     {"100.00", "abc", "0.00"},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(montoRecargo(Money::parseOr0(QLatin1String(c.dif)), QLatin1String(c.porc)).plain(), QLatin1String(c.esperado))
-            << c.dif << " " << c.porc;
-}
 
 TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 {

@@ -1,0 +1,66 @@
+#include "reports/collection_layout.h"
+#include "core/sesion.h"
+#include "reports/report_formats.h"
+#include "reports/report_header.h"
+
+namespace reports {
+
+CellMaker texto(const QString& column)
+{
+    return [column](const report::Row& r) { return r.field(column).str(); };
+}
+
+CellMaker monto(const QString& column, const QString& pattern)
+{
+    return [column, pattern](const report::Row& r) { return importe(r.field(column), pattern); };
+}
+
+CellMaker fechaDe(const QString& column, const QString& missing)
+{
+    return [column, missing](const report::Row& r) { return fecha(r.field(column), missing); };
+}
+
+CellMaker fechaHora(const QString& column, const QString& missing)
+{
+    return [column, missing](const report::Row& r) {
+        const report::Cell c = r.field(column);
+        const QDateTime t = QDateTime::fromString(c.str().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (c.isNull() || !t.isValid()) return missing;
+        return fechaCorta(t.date()) + t.toString(QStringLiteral(" HH:mm:ss"));
+    };
+}
+
+report::Layout listaCobranza(const report::CommonHeader& header, const std::vector<Columna>& columns,
+                             std::shared_ptr<const report::RowSource> rows, Encabezados where, double extraTitle,
+                             const QString& footer)
+{
+    report::Layout l;
+    l.name = header.title;
+    l.rows = std::move(rows);
+    report::CommonHeader h = header;
+    h.columns.clear();
+    frame(l, h, footer);
+
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
+    int lineas = 1;
+    for (const Columna& c : columns) lineas = std::max(lineas, int(c.heading.size()));
+    report::Band& b = where == Encabezados::CadaPagina ? l.columnHeader : l.title;
+    const double top = where == Encabezados::UnaVez ? extraTitle : 0;
+    for (const Columna& c : columns)
+        for (int i = 0; i < c.heading.size(); ++i)
+            b.text(QStringLiteral("h_%1_%2").arg(c.name).arg(i), QRectF(c.x, top + 0.5 + 4.2 * i, c.width, 4.2),
+                   c.heading[i], fb, c.align);
+    const double bottom = top + 1 + 4.2 * lineas;
+    b.line(QStringLiteral("headingRule"), QPointF(0, bottom), QPointF(l.page.bodyWidth(), bottom), 0.3);
+    b.height = bottom + 0.8;
+
+    l.detail.height = 4.6;
+    for (const Columna& c : columns) l.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
+    l.detail.beforePrint = [columns](report::BandContext& ctx) {
+        for (const Columna& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
+    };
+    return l;
+}
+
+} // namespace reports

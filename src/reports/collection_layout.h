@@ -1,0 +1,58 @@
+#pragma once
+// The layout the collection reports share: the common header, column
+// headings of one or two lines (under the header on every page, or once in
+// the title band), and one detail line per row whose cells are texts made
+// from the row. Pure layout: the caller reads the rows.
+#include "platform/report/header.h"
+#include "platform/report/layout.h"
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace reports {
+
+using CellMaker = std::function<QString(const report::Row&)>;
+
+struct Columna {
+    QString name;                 // the detail item's name
+    QStringList heading;          // one or two lines
+    double x = 0, width = 20;     // mm
+    Qt::Alignment align = Qt::AlignLeft;
+    CellMaker text;
+};
+
+// The column's value as it stands ("" for NULL).
+CellMaker texto(const QString& column);
+// An amount in the picture ("" for NULL).
+CellMaker monto(const QString& column, const QString& pattern);
+// A date in the short date format (`missing` for NULL).
+CellMaker fechaDe(const QString& column, const QString& missing = QString());
+// A date and time: short date, then hh:mm:ss (`missing` for NULL).
+CellMaker fechaHora(const QString& column, const QString& missing = QString());
+
+enum class Encabezados { CadaPagina, UnaVez };
+
+// headings: under the page header on every page, or in the title band once;
+// `extraTitle` rows of title-band text (mm of height) come before them.
+report::Layout listaCobranza(const report::CommonHeader& header, const std::vector<Columna>& columns,
+                             std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::CadaPagina,
+                             double extraTitle = 0, const QString& footer = QStringLiteral("Página:"));
+
+} // namespace reports
+
+namespace reports {
+
+// Names and group labels as the statements build them (alumnos as `a`;
+// grupos `gr`, grados `gd`, niveles `nv` for the label), NULL or empty parts skipped.
+inline const QString kNombrePrimero = QStringLiteral(
+    "CONCAT_WS(' ', NULLIF(a.nombres, ''), NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''))");
+inline const QString kNombreApellidos = QStringLiteral(
+    "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+inline const QString kEtiquetaGrupo = QStringLiteral(
+    "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+inline const QString kJoinGrupo = QStringLiteral(
+    " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN grados gd ON gd.idgrados = gr.clave_grado"
+    " LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel");
+
+} // namespace reports

@@ -1,0 +1,137 @@
+#include "reports/f_concentrado_de_recargos.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "core/consultas.h"
+#include "platform/ui/messages.h"
+#include "reports/previous_cycle.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include <QRegularExpression>
+
+Tf_concentrado_de_recargos* f_concentrado_de_recargos = nullptr;
+
+namespace {
+
+const QString kSeleccionaMes = QStringLiteral("SELECCIONA UN MES");
+// Digits and the count of decimals of a plain decimal text.
+bool decimal(const QString& text, QString* digits, int* scale, bool* negative)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(-?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return false;
+    *negative = !m.captured(1).isEmpty();
+    *digits = m.captured(2) + m.captured(3);
+    *scale = int(m.captured(3).size());
+    return true;
+}
+
+} // namespace
+
+QString formaCorta(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    if (t.isEmpty() || t == QLatin1String("-")) return QStringLiteral("0");
+    return t;
+}
+
+QString recargoExacto(const QString& precio, const QString& porcentaje)
+{
+    QString a, b;
+    int sa = 0, sb = 0;
+    bool na = false, nb = false;
+    if (!decimal(precio, &a, &sa, &na) || !decimal(porcentaje, &b, &sb, &nb)) return QString();
+    // Long multiplication of the digit strings; the product has sa + sb + 2 decimals.
+    std::vector<int> r(size_t(a.size() + b.size()), 0);
+    for (int i = int(a.size()) - 1; i >= 0; --i)
+        for (int j = int(b.size()) - 1; j >= 0; --j) {
+            const size_t k = size_t(i + j + 1);
+            int v = r[k] + (a[i].unicode() - '0') * (b[j].unicode() - '0');
+            r[k] = v % 10;
+            r[k - 1] += v / 10;
+        }
+    QString digits;
+    for (int d : r) digits += QChar(u'0' + d);
+    const int scale = sa + sb + 2;
+    while (digits.size() <= scale) digits.prepend(u'0');
+    QString out = digits.left(digits.size() - scale) + u'.' + digits.right(scale);
+    while (out.size() > 1 && out.startsWith(u'0') && out[1] != u'.') out.remove(0, 1);
+    out = formaCorta(out);
+    return (na != nb && out != QLatin1String("0")) ? u'-' + out : out;
+}
+
+Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
+    : ReportForm(QStringLiteral("f_concentrado_de_recargos"), QStringLiteral("Reporte Concentrado de Recargos"),
+                 QStringLiteral("   Reporte Concentrado de Recargos"), parent)
+{
+    cmbCiclos = new QComboBox;
+    cmbCiclos->setObjectName(QStringLiteral("cmbCiclos"));
+    reports::pickOnly(cmbCiclos);
+    cmbMeses = new QComboBox;
+    cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
+    // The month list takes typed text.
+    cmbMeses->setEditable(true);
+    cmbMeses->addItems(QStringList{kSeleccionaMes} + nombres_meses());
+    addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
+    addFilter(QStringLiteral("Meses"), cmbMeses);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
+}
+
+void Tf_concentrado_de_recargos::FormShow()
+{
+    reports::fillCycleList(cmbCiclos, dm->q4);
+    cmbMeses->setCurrentIndex(0);
+    cmbMeses->setEditText(kSeleccionaMes);
+    cmbMeses->setFocus();
+}
+
+report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const QString& mes, const QString& precio,
+                                                     const QString& porcentaje)
+{
+    report::Layout l;
+    l.name = QStringLiteral("CONCENTRADO DE RECARGOS");
+    report::CommonHeader h = reports::commonHeader(sesion, l.name,
+                                                   {{QStringLiteral("Mesualidad"), 0, 60},
+                                                    {QStringLiteral("Cantidad Recargos"), 65, 60},
+                                                    {QStringLiteral("Porcentaje %"), 130, 60}});
+    h.cycleLabel = QStringLiteral("Reporte Concentrado de Recargos Ciclo:");
+    h.cycle = ciclo;
+    reports::frame(l, h);
+    const QRectF c = l.pageHeader.item(QStringLiteral("cycle")).rect;
+    l.pageHeader.text(QStringLiteral("mes"), QRectF(c.right(), c.top(), l.page.bodyWidth() - c.right(), c.height()),
+                      QStringLiteral("Mes Seleccionado: ") + mes, l.pageHeader.item(QStringLiteral("cycle")).font);
+    const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
+    const Money fee = Money::parseOr0(precio);
+    l.summary.height = 7;
+    l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + recargoExacto(precio, porcentaje), f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + formaCorta(porcentaje), f);
+    return l;
+}
+
+void Tf_concentrado_de_recargos::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(cmbCiclos->currentIndex() > 0, cmbCiclos, QStringLiteral("Selecciona un Ciclo Escolar"),
+                   QStringLiteral("Reporte Concentrado de Recargos ")))
+        return;
+    const QString mes = cmbMeses->currentText().trimmed();
+    if (!run.check(mes != kSeleccionaMes, cmbMeses, QStringLiteral("Seleccionar Mes !"),
+                   QStringLiteral("Reportes Concentrado de Recargos")))
+        return;
+    if (!nombres_meses().contains(mes)) return;
+    const QString ciclo = cmbCiclos->currentText();
+    // The month's fee is the concept named "MENSUALIDAD " + month; the first
+    // level's row, so that the print repeats.
+    db::Query& q = run.statement(
+        dm->q1, QStringLiteral("SELECT r.precio, r.porc_recargo FROM relacion_nivel_cuotas_concepto r "
+                               "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+                               "WHERE k.concepto = CONCAT('MENSUALIDAD ', :mes) AND r.mes_aplicar = :mes "
+                               "AND r.ciclo_actual = :ciclo ORDER BY r.id_nivel, r.id LIMIT 1"));
+    q.param(":mes", mes).param(":ciclo", ciclo);
+    if (!run.open(q)) return;
+    run.preview(QuickRep1(ciclo, mes, q.field("precio").str(), q.field("porc_recargo").str()));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// "Reporte Concentrado de Recargos": a month's fee in a cycle's plan, the
+// surcharge a late payer owes on it and the percentage.
+#include "reports/report_form.h"
+
+class Tf_concentrado_de_recargos : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_concentrado_de_recargos(QWidget* parent = nullptr);
+    QComboBox* cmbCiclos;
+    QComboBox* cmbMeses;
+    static report::Layout QuickRep1(const QString& ciclo, const QString& mes, const QString& precio,
+                                    const QString& porcentaje);
+
+public slots:
+    void FormShow() override;
+    void btnImprimirClick();
+};
+
+extern Tf_concentrado_de_recargos* f_concentrado_de_recargos;
+
+// A decimal text in its shortest plain form: no trailing zeros, no point
+// without decimals ("10.000000000" -> "10", "99.9750" -> "99.975").
+QString formaCorta(const QString& decimal);
+// precio x porcentaje / 100, exact, in the shortest form; "" when either is not a number.
+QString recargoExacto(const QString& precio, const QString& porcentaje);
