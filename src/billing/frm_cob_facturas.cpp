@@ -221,8 +221,8 @@ void Tf_cob_facturas::gridFacturacionDblClick()
             else if (documento->load(archivo.fileName()) != QPdfDocument::Error::None)
                 falla = QStringLiteral("La respuesta del servidor de facturas no es un PDF.");
         }
-    } catch (const net::HttpError& e) {
-        falla = QString::fromUtf8(e.what());
+    } catch (const net::Error& e) {
+        falla = e.message();
     }
     MensajeEspera->hide();
     if (!falla.isEmpty()) {

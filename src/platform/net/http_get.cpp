@@ -15,10 +15,9 @@ size_t collect(char* data, size_t size, size_t n, void* out)
 
 HttpResponse httpGet(const QUrl& url, int timeoutSec)
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!ready) throw HttpError(QStringLiteral("No se pudo iniciar la biblioteca de red."));
+    globalInit();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c(curl_easy_init(), &curl_easy_cleanup);
-    if (!c) throw HttpError(QStringLiteral("No se pudo iniciar la biblioteca de red."));
+    if (!c) throw Error(QStringLiteral("No se pudo iniciar la biblioteca de red."));
     HttpResponse r;
     const QByteArray u = url.toEncoded();
     char err[CURL_ERROR_SIZE] = {0};
@@ -37,7 +36,7 @@ HttpResponse httpGet(const QUrl& url, int timeoutSec)
     const CURLcode rc = curl_easy_perform(c.get());
     if (rc != CURLE_OK) {
         const QString why = QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc));
-        throw HttpError(QStringLiteral("No se pudo obtener %1: %2").arg(url.toDisplayString(QUrl::RemoveQuery), why));
+        throw Error(QStringLiteral("No se pudo obtener %1: %2").arg(url.toDisplayString(QUrl::RemoveQuery), why));
     }
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
     char* type = nullptr;
