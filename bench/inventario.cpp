@@ -1,7 +1,7 @@
 // ERP stock search over N keys (default 3,000) of a Firebird file: the stock
 // screen's one statement, against the per-key road (the list, then the
-// article id, price and tax of each key: about 3 statements a key) and
-// against a bare statement returning the same rows without price and tax.
+// article id, price and tax of each key: about 3 statements a key), against
+// one raw statement returning the same rows, and a bare one without price and tax.
 // Prints medians and the ERP statements of each road.
 //
 // Run: build/bench/bench_inventario [keys]
@@ -55,7 +55,7 @@ SET TERM ; ^
     erp::Database erp;
     erp.setParams(p);
     const QDate hoy = QDate::currentDate();
-    std::vector<double> una, porClave, bare;
+    std::vector<double> una, porClave, bare, mismas;
     uint64_t sUna = 0, sPorClave = 0;
     size_t filas = 0;
     for (int r = 0; r < 5; ++r) {
@@ -76,6 +76,20 @@ SET TERM ; ^
                                "ORDER BY l.NOMBRE, a.NOMBRE"),
                 {QStringLiteral("MCE"), QDate(2000, 1, 1), hoy}, &cols, &rows);
         bare.push_back(ms(Clock::now() - t0));
+        // The same rows with price and tax, as one raw statement.
+        t0 = Clock::now();
+        erp.run(QStringLiteral(
+                    "SELECT c.CLAVE_ARTICULO, a.NOMBRE, e.INV_FIN_UNID, l.NOMBRE, "
+                    "(SELECT FIRST 1 p.PRECIO_UNITARIO FROM GET_PRECIO_ART(a.ARTICULO_ID, 1, 1, ?, 42) p), "
+                    "(SELECT FIRST 1 i.PCTJE_IMPUESTO FROM PRECIOS_ARTICULOS pa JOIN IMPUESTOS_ARTICULOS ia "
+                    "ON ia.ARTICULO_ID = pa.ARTICULO_ID JOIN IMPUESTOS i ON i.IMPUESTO_ID = ia.IMPUESTO_ID "
+                    "WHERE pa.ARTICULO_ID = a.ARTICULO_ID) "
+                    "FROM CLAVES_ARTICULOS c JOIN ARTICULOS a ON a.ARTICULO_ID = c.ARTICULO_ID "
+                    "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
+                    "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID "
+                    "ORDER BY l.NOMBRE, a.NOMBRE, c.CLAVE_ARTICULO"),
+                {hoy, QStringLiteral("MCE"), QDate(2000, 1, 1), hoy}, nullptr, nullptr);
+        mismas.push_back(ms(Clock::now() - t0));
         if (r >= 2) continue;   // the per-key road is slow: two runs
         t0 = Clock::now();
         for (const auto& row : rows) {
@@ -89,7 +103,8 @@ SET TERM ; ^
     std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", filas, mediana(una),
                 (unsigned long long)sUna);
     std::printf("per-key road: median %.0f ms (%llu statements)\n", mediana(porClave), (unsigned long long)sPorClave);
-    std::printf("bare statement, same rows without price and tax: median %.0f ms; the search takes %.2fx of it\n",
-                mediana(bare), mediana(una) / mediana(bare));
+    std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",
+                mediana(mismas), mediana(una) / mediana(mismas));
+    std::printf("bare statement, same rows without price and tax: median %.0f ms\n", mediana(bare));
     return 0;
 }

@@ -7,7 +7,10 @@ namespace {
 
 const QString kPrefijoLinea = QStringLiteral("Línea %1 del archivo: ");
 constexpr int kColumnas = 9;
-constexpr int kLote = 1000;   // rows or references per statement
+constexpr int kLote = 1000;   // references per statement
+// Rows per insert: the named parameters of a statement are bound one by one,
+// so a few hundred rows a statement keep the binding cheap.
+constexpr size_t kFilasPorInsert = 200;
 
 // Characters 1-4 the year, 6-7 the month, 9-10 the day.
 QDate fechaDe(const QString& t)
@@ -193,8 +196,8 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
         const QString k = claveCargo(matriculas[i], f.celdas[1], f.celdas[2], f.celdas[3], f.fecha, f.monto);
         if (++enArchivo[k] > guardados.value(k)) nuevos.push_back(i);
     }
-    for (size_t desde = 0; desde < nuevos.size(); desde += kLote) {
-        const size_t hasta = std::min(nuevos.size(), desde + kLote);
+    for (size_t desde = 0; desde < nuevos.size(); desde += kFilasPorInsert) {
+        const size_t hasta = std::min(nuevos.size(), desde + kFilasPorInsert);
         QStringList valores;
         for (size_t j = desde; j < hasta; ++j)
             valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - desde);

@@ -69,8 +69,8 @@ protected:
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        ASSERT_GT(servidor.port(), 0);
-        TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor.port())});
+        ASSERT_GT(servidor->port(), 0);
+        TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
         sesion = Sesion{};
         sesion.homoclave = QStringLiteral("TST");
         TestServer::instance().sql(QStringLiteral(R"SQL(
@@ -107,11 +107,18 @@ INSERT INTO facturas (homoclave, id_solicitud, recibo, folio, fecha) VALUES
         QCoreApplication::sendEvent(f->txtMatricula, &e);
     }
 
-    static ServidorPdf servidor;
+    // One server for the suite, stopped while the application still runs.
+    static void SetUpTestSuite() { servidor = new ServidorPdf; }
+    static void TearDownTestSuite()
+    {
+        delete servidor;
+        servidor = nullptr;
+    }
+    static ServidorPdf* servidor;
     Tf_cob_facturas* f = nullptr;
     MessageRecorder rec;
 };
-ServidorPdf Facturas::servidor;
+ServidorPdf* Facturas::servidor = nullptr;
 
 TEST_F(Facturas, ListNewestFirst)
 {
@@ -164,12 +171,12 @@ TEST_F(Facturas, DoubleClickShowsThePdf)
     f->gridFacturacion->setCell(1, 4, QString());
     f->gridFacturacion->setRow(4);
     f->gridFacturacionDblClick();
-    EXPECT_TRUE(servidor.peticiones().isEmpty());
+    EXPECT_TRUE(servidor->peticiones().isEmpty());
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Null);
 
     f->gridFacturacion->setRow(3);
     f->gridFacturacionDblClick();
-    EXPECT_EQ(servidor.peticiones(), QStringList{"/fe/crea_pdf.php?f=TST7&id=12"});
+    EXPECT_EQ(servidor->peticiones(), QStringList{"/fe/crea_pdf.php?f=TST7&id=12"});
     EXPECT_EQ(f->id_solicitud, QStringLiteral("12"));
     EXPECT_EQ(f->documento->status(), QPdfDocument::Status::Ready);
     EXPECT_EQ(f->documento->pageCount(), 1);
@@ -192,7 +199,7 @@ TEST_F(Facturas, FailuresSayWhy)
     EXPECT_TRUE(rec.messages.back().text.startsWith(QStringLiteral("No se pudo obtener"))) << rec.messages.back().text.toStdString();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Facturas"));
     EXPECT_TRUE(f->MensajeEspera->isHidden());
-    TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(servidor.port())});
+    TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1/otro").arg(servidor->port())});
     f->gridFacturacionDblClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("El servidor de facturas respondió 404."));
     TestServer::instance().writeSettings();

@@ -5,6 +5,7 @@
 #include "billing/importacion_saldos.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
+#include "billing/microsip/filas.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <gtest/gtest.h>
@@ -138,18 +139,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         });
         f->AdvSmoothButton1Click();
     }
-    QStringList filas(const QString& sql)
-    {
-        db::Query q(conn);
-        q.sql(sql).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList c;
-            for (int i = 0; i < q.columnCount(); ++i) c << q.field(i).str();
-            out << c.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList filas(const QString& sql) { return filasDe(conn, sql); }
     QStringList cargosImportados()
     {
         return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
