@@ -40,7 +40,9 @@ public:
                                               QStringLiteral("--pdf"),
                                               QStringLiteral(NUBRA_SOURCE_DIR "/tests/data/facturas/factura.pdf"),
                                               QStringLiteral("--log"), log_});
-        if (p_.waitForReadyRead(20000)) port_ = p_.readLine().trimmed().toInt();
+        // A loaded machine may take a while to start Python: wait for the port line.
+        for (int i = 0; i < 12 && !p_.canReadLine(); ++i) p_.waitForReadyRead(10000);
+        if (p_.canReadLine()) port_ = p_.readLine().trimmed().toInt();
     }
     ~ServidorPdf()
     {
@@ -89,7 +91,10 @@ INSERT INTO facturas (homoclave, id_solicitud, recibo, folio, fecha) VALUES
         f->show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { f->hide(); }
+    void TearDown() override
+    {
+        if (f) f->hide();
+    }
 
     QStringList lista() const
     {

@@ -114,7 +114,10 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
         f->show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { f->hide(); }
+    void TearDown() override
+    {
+        if (f) f->hide();
+    }
 
     QStringList filas(const QString& sql) { return filasDe(conn, sql); }
     int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
