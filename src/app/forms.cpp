@@ -5,9 +5,11 @@
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_cob_facturas.h"
 #include "billing/frm_consulta_inv.h"
 #include "billing/funciones_microsip.h"
 #include "core/sesion.h"
+#include "billing/frm_importar_saldos.h"
 #include "billing/frm_inv_cons_clave.h"
 #include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/frm_catalogo_fiscal.h"
@@ -130,6 +132,8 @@ const std::vector<std::function<void()>>& form_creators()
         },
         [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
         [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },
+        [] { screen(f_importar_saldos, "Tf_importar_saldos"); },
+        [] { screen(f_cob_facturas, "Tf_cob_facturas"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },

@@ -278,18 +278,22 @@ void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
     btnGuardar->setEnabled(true);
 }
 
-void Tf_recibos_libros_uniformes::EmatriculaEnter()
+QString Tf_recibos_libros_uniformes::tipoParaCargar()
 {
     if (sesion.almacen_microsip.isEmpty()) {
         ui::notice(QStringLiteral("Almacen no definido en el colegio."));
         reject();
-        return;
+        return QString();
     }
     const QString tipo = tipoReferencia();
-    if (tipo.isEmpty()) {
-        ui::notice(QStringLiteral("Elija un tipo de referencia"));
-        return;
-    }
+    if (tipo.isEmpty()) ui::notice(QStringLiteral("Elija un tipo de referencia"));
+    return tipo;
+}
+
+void Tf_recibos_libros_uniformes::EmatriculaEnter()
+{
+    const QString tipo = tipoParaCargar();
+    if (tipo.isEmpty()) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) return;
     const QStringList d = datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
@@ -319,16 +323,8 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
 
 void Tf_recibos_libros_uniformes::bbuscarClick()
 {
-    if (sesion.almacen_microsip.isEmpty()) {
-        ui::notice(QStringLiteral("Almacen no definido en el colegio."));
-        reject();
-        return;
-    }
-    const QString tipo = tipoReferencia();
-    if (tipo.isEmpty()) {
-        ui::notice(QStringLiteral("Elija un tipo de referencia"));
-        return;
-    }
+    const QString tipo = tipoParaCargar();
+    if (tipo.isEmpty()) return;
     if (!banco()) {
         const QString m = busca_alumno();
         if (f_busqueda_alumnos->salir || m.isEmpty()) return;

@@ -70,6 +70,8 @@ protected:
 
 private:
     QString tipoReferencia() const;   // "Libros", "Uniformes", "Otro" or empty
+    // The kind chosen, once the screen may load a student; empty (with its notice) otherwise.
+    QString tipoParaCargar();
     bool banco() const { return rbanco->isChecked(); }
     void limpiaDepositos();
     void muestraAlumno(const QString& matricula);

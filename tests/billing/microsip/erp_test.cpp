@@ -29,6 +29,8 @@ erp::Database& erpDb()
 
 class Erp : public ::testing::Test {
 protected:
+    // The ERP file is detached before the binary's end removes its folder.
+    static void TearDownTestSuite() { DMM->ZConnection1.close(); }
     void SetUp() override
     {
         createProgramForms();

@@ -10,6 +10,7 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
+#include "billing/microsip/filas.h"
 #include "support/app_fixture.h"
 #include "support/erp_file.h"
 #include "support/recorder.h"
@@ -70,6 +71,8 @@ TEST(RecibosLibrosReglas, Distribucion)
 
 class RecibosLibros : public ::testing::Test {
 protected:
+    // The ERP file is detached before the binary's end removes its folder.
+    static void TearDownTestSuite() { DMM->ZConnection1.close(); }
     void SetUp() override
     {
         createProgramForms();
@@ -111,20 +114,12 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
         f->show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { f->hide(); }
-
-    QStringList filas(const QString& sql)
+    void TearDown() override
     {
-        db::Query q(conn);
-        q.sql(sql).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList c;
-            for (int i = 0; i < q.columnCount(); ++i) c << q.field(i).str();
-            out << c.join(QLatin1Char('|'));
-        }
-        return out;
+        if (f) f->hide();
     }
+
+    QStringList filas(const QString& sql) { return filasDe(conn, sql); }
     int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.

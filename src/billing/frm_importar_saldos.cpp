@@ -1,0 +1,177 @@
+#include "billing/frm_importar_saldos.h"
+#include "core/conexiones.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include <QFile>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+Tf_importar_saldos* f_importar_saldos = nullptr;
+
+namespace {
+const QString kAviso = QStringLiteral("Aviso");
+constexpr int kColMatricula = 9;
+
+QPushButton* boton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+ui::Grid* rejilla(QWidget* parent, const QString& name)
+{
+    auto* g = new ui::Grid(parent);
+    g->setObjectName(name);
+    g->setCols(10);
+    g->setHeaders({QStringLiteral("Referencia"), QStringLiteral("Id concepto"), QStringLiteral("Concepto"),
+                   QStringLiteral("Ciclo"), QStringLiteral("Fecha"), QStringLiteral("Importe"),
+                   QStringLiteral("Fecha recargos"), QStringLiteral("Cuota"), QStringLiteral("Status"),
+                   QStringLiteral("Matrícula")});
+    return g;
+}
+} // namespace
+
+Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_importar_saldos"));
+    setWindowTitle(QStringLiteral("IMPORTACIÓN"));
+    setModal(true);
+    resize(1000, 600);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Importar Saldos de aulario a nubra"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    paginas = new QTabWidget(this);
+    paginas->setObjectName(QStringLiteral("paginas"));
+    v->addWidget(paginas, 1);
+
+    auto* p1 = new QWidget(paginas);
+    auto* v1 = new QVBoxLayout(p1);
+    g = rejilla(p1, QStringLiteral("g"));
+    v1->addWidget(g, 1);
+    auto* h1 = new QHBoxLayout;
+    AdvSmoothButton1 = boton(p1, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Importar"));
+    bguardar = boton(p1, QStringLiteral("bguardar"), QStringLiteral("Guardar"));
+    bnuevo = boton(p1, QStringLiteral("bnuevo"), QStringLiteral("Nuevo"));
+    bsalir = boton(p1, QStringLiteral("bsalir"), QStringLiteral("Salir"));
+    h1->addStretch(1);
+    for (QPushButton* b : {AdvSmoothButton1, bguardar, bnuevo, bsalir}) h1->addWidget(b);
+    v1->addLayout(h1);
+    paginas->addTab(p1, QStringLiteral("Importar Recargos"));
+
+    auto* p2 = new QWidget(paginas);
+    auto* v2 = new QVBoxLayout(p2);
+    g2 = rejilla(p2, QStringLiteral("g2"));
+    v2->addWidget(g2, 1);
+    auto* h2 = new QHBoxLayout;
+    bguardar2 = boton(p2, QStringLiteral("bguardar2"), QStringLiteral("Guardar"));
+    bnuevo2 = boton(p2, QStringLiteral("bnuevo2"), QStringLiteral("Nuevo"));
+    bsalir2 = boton(p2, QStringLiteral("bsalir2"), QStringLiteral("Salir"));
+    h2->addStretch(1);
+    for (QPushButton* b : {bguardar2, bnuevo2, bsalir2}) h2->addWidget(b);
+    v2->addLayout(h2);
+    paginas->addTab(p2, QStringLiteral("Actualizar Mensualidades"));
+
+    dlgImportar = new ui::TextImportDialog(this);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_importar_saldos::AdvSmoothButton1Click);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_importar_saldos::bguardarClick);
+    connect(bguardar2, &QPushButton::clicked, this, &Tf_importar_saldos::bguardar2Click);
+    connect(bnuevo, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
+    connect(bnuevo2, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
+    connect(bsalir2, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
+    bnuevoClick();
+    bguardar2->setEnabled(false);
+}
+
+void Tf_importar_saldos::llena(ui::Grid* grid)
+{
+    grid->clearRows();
+    for (const FilaSaldo& f : filas_) grid->addRow(f.celdas);
+    if (filas_.empty()) grid->addRow();
+    grid->resizeColumnsToContents();
+}
+
+void Tf_importar_saldos::AdvSmoothButton1Click()
+{
+    if (ui::showModal(*dlgImportar) != QDialog::Accepted) return;
+    QFile file(dlgImportar->archivo->text());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("No se pudo leer el archivo."), kAviso);
+        return;
+    }
+    OpcionesImportacion o;
+    switch (dlgImportar->split()) {
+    case ui::TextImportDialog::Split::Delimiter: o.modo = OpcionesImportacion::Modo::Delimitado; break;
+    case ui::TextImportDialog::Split::Positions: o.modo = OpcionesImportacion::Modo::Posiciones; break;
+    case ui::TextImportDialog::Split::Automatic: o.modo = OpcionesImportacion::Modo::Automatico; break;
+    }
+    o.delimitador = dlgImportar->delimiter();
+    o.posiciones = dlgImportar->positions();
+    o.celdasFijas = dlgImportar->cbCeldasFijas->isChecked();
+    const LecturaSaldos l = leeArchivoSaldos(file.readAll(), o, text::codePageSetting());
+    if (!l.ok()) {
+        ui::error(l.error, kAviso);
+        return;
+    }
+    if (l.filas.empty()) return;
+    filas_ = l.filas;
+    llena(g);
+    llena(g2);
+    bguardar->setEnabled(true);
+    bguardar2->setEnabled(true);
+}
+
+bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
+{
+    QString faltante;
+    auto m = mapeaReferencias(dm->CONEXION_COLEGIO, filas_, &faltante);
+    if (!m) {
+        ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + faltante
+                      + QStringLiteral(" no esta dado de alta"),
+                  kAviso);
+        return false;
+    }
+    *matriculas = std::move(*m);
+    for (size_t i = 0; i < matriculas->size(); ++i) {
+        const QString t = QString::number((*matriculas)[i]);
+        g->setCell(kColMatricula, int(i) + 1, t);
+        g2->setCell(kColMatricula, int(i) + 1, t);
+    }
+    return true;
+}
+
+void Tf_importar_saldos::bguardarClick()
+{
+    if (filas_.empty()) return;
+    std::vector<qint64> matriculas;
+    if (!mapea(&matriculas)) return;
+    guardaCargosImportados(dm->CONEXION_COLEGIO, filas_, matriculas);
+    ui::info(QStringLiteral("Guardado con éxito"), kAviso);
+    bguardar->setEnabled(false);
+}
+
+void Tf_importar_saldos::bguardar2Click()
+{
+    if (filas_.empty()) return;
+    std::vector<qint64> matriculas;
+    if (!mapea(&matriculas)) return;
+    const AnticiposAplicados a = aplicaAnticipos(dm->CONEXION_COLEGIO, filas_, matriculas);
+    for (const QString& m : a.sinMovimientos)
+        ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
+                     + QStringLiteral("actualizarle el saldo"),
+                 kAviso);
+    ui::info(QStringLiteral("Actualizado con éxito"), kAviso);
+}
+
+void Tf_importar_saldos::bnuevoClick()
+{
+    filas_.clear();
+    llena(g);
+    llena(g2);
+    bguardar->setEnabled(false);
+}
+
+void Tf_importar_saldos::bsalirClick() { reject(); }

@@ -1,0 +1,48 @@
+#include "platform/net/http_get.h"
+#include <curl/curl.h>
+#include <memory>
+
+namespace net {
+namespace {
+
+size_t collect(char* data, size_t size, size_t n, void* out)
+{
+    static_cast<QByteArray*>(out)->append(data, qsizetype(size * n));
+    return size * n;
+}
+
+} // namespace
+
+HttpResponse httpGet(const QUrl& url, int timeoutSec)
+{
+    globalInit();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c(curl_easy_init(), &curl_easy_cleanup);
+    if (!c) throw Error(QStringLiteral("No se pudo iniciar la biblioteca de red."));
+    HttpResponse r;
+    const QByteArray u = url.toEncoded();
+    char err[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(c.get(), CURLOPT_URL, u.constData());
+    curl_easy_setopt(c.get(), CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, long(qMin(timeoutSec, 10)));
+    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, long(timeoutSec));
+    curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, err);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &r.body);
+    const CURLcode rc = curl_easy_perform(c.get());
+    if (rc != CURLE_OK) {
+        const QString why = QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc));
+        throw Error(QStringLiteral("No se pudo obtener %1: %2").arg(url.toDisplayString(QUrl::RemoveQuery), why));
+    }
+    curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
+    char* type = nullptr;
+    curl_easy_getinfo(c.get(), CURLINFO_CONTENT_TYPE, &type);
+    if (type) r.contentType = QString::fromLatin1(type);
+    return r;
+}
+
+} // namespace net

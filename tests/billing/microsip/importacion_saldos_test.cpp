@@ -1,0 +1,255 @@
+// The legacy balance import: the reader as a table (split modes, title row,
+// each malformed kind refused with its line), and both pages on a real
+// database (re-import adds nothing, unknown references, advances and credits).
+#include "billing/frm_importar_saldos.h"
+#include "billing/importacion_saldos.h"
+#include "core/conexiones.h"
+#include "platform/db/query.h"
+#include "billing/microsip/filas.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+using Modo = OpcionesImportacion::Modo;
+
+OpcionesImportacion opciones(Modo m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
+{
+    OpcionesImportacion o;
+    o.modo = m;
+    o.delimitador = d;
+    o.celdasFijas = fijas;
+    o.posiciones = std::move(pos);
+    return o;
+}
+
+QString filasLeidas(const LecturaSaldos& l)
+{
+    QStringList out;
+    for (const FilaSaldo& f : l.filas) out << QString::number(f.linea) + QLatin1Char(':') + f.celdas.join(QLatin1Char('|'));
+    return out.join(QLatin1Char('/'));
+}
+
+TEST(LecturaSaldos, SplitModesAndErrors)
+{
+    const QByteArray tab = "A1\tPREVA\tCOLEGIATURA JUNIO\t2013-2014\t2014-06-01\t1,500.00\t2014-06-05\t1\t0\r\n"
+                           "A2\tX\tCOLEGIATURA (OCT/2014) ANTPO.\t2014-2015\t2014-09-15\t1200\t2014-10-05\t1\t0\r\n\r\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        OpcionesImportacion o;
+        QString filas;
+        QString error;
+    };
+    const QString uno = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
+    const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
+    const std::vector<Caso> casos = {
+        {"tab, from row 1", tab, opciones(Modo::Delimitado), "1:" + uno + "/2:" + dos, ""},
+        {"tab, first line in the title row", tab, opciones(Modo::Delimitado, '\t', true), "2:" + dos, ""},
+        {"automatic finds the tab", tab, opciones(Modo::Automatico), "1:" + uno + "/2:" + dos, ""},
+        {"semicolons with quotes and a trailing delimiter",
+         "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
+         opciones(Modo::Delimitado, ';'), "1:" + uno, ""},
+        {"automatic finds the bar", "A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n",
+         opciones(Modo::Automatico), "1:" + uno, ""},
+        {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
+         opciones(Modo::Posiciones, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + uno, ""},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
+         opciones(Modo::Automatico), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+        {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
+         opciones(Modo::Automatico), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+        {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", opciones(Modo::Delimitado), "",
+         "Línea 4 del archivo: tiene 8 columnas en lugar de 9."},
+        {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+         "Línea 1 del archivo: la fecha \"2014-13-01\" no es válida."},
+        {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", opciones(Modo::Automatico),
+         "", "Línea 1 del archivo: el importe \"diez\" no es válido."},
+        {"a cycle of another form", "A1|P|C|2013/2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+         "Línea 1 del archivo: el ciclo escolar \"2013/2014\" no tiene la forma aaaa-aaaa."},
+        {"a due-order date that does not read", "A1|P|C|2013-2014|2014-06-01|10|junio|1|0\n", opciones(Modo::Automatico),
+         "", "Línea 1 del archivo: la fecha de recargos \"junio\" no es válida."},
+        {"a fee flag that is not an integer", "A1|P|C|2013-2014|2014-06-01|10|2014-06-05|1.5|0\n",
+         opciones(Modo::Automatico), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
+    };
+    for (const Caso& c : casos) {
+        const LecturaSaldos l = leeArchivoSaldos(c.bytes, c.o, text::Encoding::Windows1252);
+        EXPECT_EQ(filasLeidas(l), c.filas) << c.nombre;
+        EXPECT_EQ(l.error, c.error) << c.nombre;
+    }
+    // A byte the code page refuses names its line.
+    const LecturaSaldos l = leeArchivoSaldos(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
+                                             opciones(Modo::Automatico), text::Encoding::Windows1252);
+    EXPECT_EQ(l.lineaError, 4);
+    EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();
+    EXPECT_TRUE(l.filas.empty());
+}
+
+const QByteArray kArchivo =
+    "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
+    "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n"
+    "A200|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|0001-01-01|0|0\n"
+    "A100|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,200.00|2014-10-05|1|0\n"
+    "A100|X|COLEGIATURA (NOV/2014) ANTPO.|2014-2015|2014-09-15|700.00|2014-11-05|1|0\n"
+    "A100|X|COLEGIATURA (DIC/2014) ANTPO.|2014-2015|2014-09-15|300.00|2014-12-05|1|0\n"
+    "A100|X|INSCRIPCION ANTPO.|2014-2015|2014-09-20|400.00|2014-09-20|1|0\n"
+    "A300|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1,000.00|2014-10-05|1|0\n";
+
+class ImportarSaldos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        TestServer::instance().sql(QStringLiteral(R"SQL(
+SET NAMES utf8mb4;
+INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, referencia_antigua) VALUES
+  (7, 'LOPEZ', 'PEREZ', 'ANA', 'Activo', 'A100'), (8, 'GOMEZ', '', 'LUIS', 'Activo', 'A200'),
+  (9, 'RUIZ', '', 'EVA', 'Activo', 'A300');
+INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo,
+                                   diferencia, fecha_aux_recargos, status) VALUES
+  (7, '29', 'MENSUALIDAD OCTUBRE', '2014-2015', '2014-08-01', 2000, 2000, '2014-10-05', ''),
+  (7, '30', 'MENSUALIDAD NOVIEMBRE', '2014-2015', '2014-08-01', 2000, 500, '2014-11-05', ''),
+  (7, '29', 'MENSUALIDAD OCTUBRE', '2013-2014', '2013-08-01', 2000, 2000, '2013-10-05', ''),
+  (7, '31', 'MENSUALIDAD DICIEMBRE', '2014-2015', '2014-08-01', 2000, 2000, '2014-12-05', 'C');
+)SQL"),
+                                   QStringLiteral("aulario_TST"));
+        f = f_importar_saldos;
+        f->bnuevoClick();
+    }
+
+    void importa(const QByteArray& bytes)
+    {
+        const QString path = dir.path() + QStringLiteral("/saldos.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        script.on(QStringLiteral("TextImportDialog"), [&, path](QDialog&) {
+            f->dlgImportar->archivo->setText(path);
+            f->dlgImportar->rbAutomatico->setChecked(true);
+            f->dlgImportar->btnAceptarClick();
+            return f->dlgImportar->result();
+        });
+        f->AdvSmoothButton1Click();
+    }
+    QStringList filas(const QString& sql) { return filasDe(conn, sql); }
+    QStringList cargosImportados()
+    {
+        return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
+                                    "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
+                                    "WHERE ec_idconcepto = 'PREVA' ORDER BY idmov"));
+    }
+
+    Tf_importar_saldos* f = nullptr;
+    MessageRecorder rec;
+    ModalScript script;
+    QTemporaryDir dir;
+    db::Connection conn{QStringLiteral("test-saldos"), db::OnLostConnection::Report};
+
+public:
+    ImportarSaldos() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+};
+
+TEST_F(ImportarSaldos, ChargesStoredOnce)
+{
+    importa(kArchivo);
+    ASSERT_EQ(f->filas().size(), 8u);
+    EXPECT_EQ(f->g->rows(), 9);
+    EXPECT_EQ(f->g2->cell(2, 4), QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."));
+    EXPECT_TRUE(f->bguardar->isEnabled());
+    f->bguardarClick();
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_EQ(f->g->cell(9, 3), QStringLiteral("8"));
+    EXPECT_EQ(f->g2->cell(9, 1), QStringLiteral("7"));
+    EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));
+    // Two identical rows of the file are both kept.
+    const QStringList esperado{"7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
+                               "7|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1500.00|1500.00|2014-06-05|1|0",
+                               "8|PREVA|RECARGO JULIO|2013-2014|2014-07-10|150.00|150.00|0001-01-01|0|0"};
+    EXPECT_EQ(cargosImportados(), esperado);
+    // The same file again stores nothing; a file with one row more stores that row.
+    importa(kArchivo);
+    f->bguardarClick();
+    EXPECT_EQ(cargosImportados(), esperado);
+    importa(kArchivo + "A100|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n");
+    f->bguardarClick();
+    EXPECT_EQ(cargosImportados().size(), 4);
+}
+
+TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
+{
+    const QByteArray archivo = kArchivo + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
+    importa(archivo);
+    f->bguardarClick();
+    EXPECT_EQ(rec.messages.back().text,
+              QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(cargosImportados().isEmpty());
+    EXPECT_EQ(f->g->cell(0, 1), QStringLiteral("A100"));   // the grids stay as loaded
+    EXPECT_TRUE(f->g->cell(9, 1).isEmpty());
+    f->bguardar2Click();
+    EXPECT_EQ(rec.messages.back().text,
+              QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM cancela_recibo"), QStringList{"0"});
+    TestServer::instance().sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, status, referencia_antigua) "
+                                              "VALUES (10, 'NUEVO', 'Activo', 'A999');"),
+                               QStringLiteral("aulario_TST"));
+    f->bguardarClick();
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
+    EXPECT_EQ(cargosImportados().size(), 4);
+}
+
+TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
+{
+    importa(kArchivo);
+    // The second page maps by itself, before the first page's save.
+    f->paginas->setCurrentIndex(1);
+    f->bguardar2Click();
+    const QStringList avisos = rec.texts();
+    EXPECT_EQ(avisos.mid(avisos.size() - 3),
+              (QStringList{"El alumno con matricula 7 no tiene movimientos para actualizarle el saldo",
+                           "El alumno con matricula 9 no tiene movimientos para actualizarle el saldo",
+                           "Actualizado con éxito"}));
+    const QStringList mensualidades{"MENSUALIDAD OCTUBRE|2014-2015|800.00|800.00|",
+                                    "MENSUALIDAD NOVIEMBRE|2014-2015|1500.00|0.00|",
+                                    "MENSUALIDAD OCTUBRE|2013-2014|2000.00|2000.00|",
+                                    "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
+    const QString sqlMensualidades = QStringLiteral(
+        "SELECT ec_concepto, ec_ciclo_escolar, ec_cargo, diferencia, status FROM movimientos_edocuenta ORDER BY idmov");
+    EXPECT_EQ(filas(sqlMensualidades), mensualidades);
+    const QStringList creditos{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+                               "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+                               "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+                               "9|1000.00|Saldo a favor exportado del aulario|P|2014-2015|1|1"};
+    const QString sqlCreditos = QStringLiteral(
+        "SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
+        "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
+    EXPECT_EQ(filas(sqlCreditos), creditos);
+    // A second run reduces and credits nothing more.
+    f->bguardar2Click();
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Actualizado con éxito"));
+    EXPECT_EQ(filas(sqlMensualidades), mensualidades);
+    EXPECT_EQ(filas(sqlCreditos), creditos);
+    // The charges were not the second page's to store.
+    EXPECT_TRUE(cargosImportados().isEmpty());
+}
+
+TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
+{
+    importa(kArchivo + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(f->filas().empty());
+    EXPECT_FALSE(f->bguardar->isEnabled());
+}
+
+} // namespace
