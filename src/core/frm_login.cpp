@@ -36,6 +36,7 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     txtPass = new QLineEdit(g1);
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     grid->addWidget(txtPass, 1, 1);
     imgCerrado = new QLabel(g1);
     imgCerrado->setObjectName(QStringLiteral("imgCerrado"));
@@ -84,6 +85,15 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);
     imgAbierto->hide();
+}
+
+void Tf_login::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool Tf_login::eventFilter(QObject* o, QEvent* e)

@@ -38,6 +38,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Esc belongs to the user and password boxes only: elsewhere it does nothing.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void cierraPrincipal();

@@ -5,6 +5,8 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -251,6 +253,30 @@ TEST_F(Login, CancelarLocksTheFormAgain)
     EXPECT_TRUE(f_login->txtPass->text().isEmpty());
     EXPECT_TRUE(f_login->imgCerrado->isVisibleTo(f_login));
     EXPECT_FALSE(f_login->imgAbierto->isVisibleTo(f_login));
+}
+
+// Esc outside the two boxes leaves the login as it is; in a box it cancels.
+TEST_F(Login, EscOnlyCancelsFromTheBoxes)
+{
+    addUser({.username = "ana", .password = "secreta"});
+    type("ana", "secreta");
+    f_login->show();
+    f_login->btnValidarClick();
+    ASSERT_TRUE(f_login->btnEntrar->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{f_login->btnEntrar, f_login->cmbEscuela, f_login}) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &esc);
+        EXPECT_TRUE(f_login->isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(f_login->result(), 0);
+        EXPECT_TRUE(f_login->btnEntrar->isEnabled()) << w->objectName().toStdString();
+    }
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f_login->txtPass, &esc);
+    EXPECT_FALSE(f_login->btnEntrar->isEnabled()) << "Esc in the password box acts as Cancelar";
+    EXPECT_TRUE(f_login->txtUser->text().isEmpty());
+    EXPECT_EQ(f_login->txtPass->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(f_login->txtPass->styleSheet().contains(QStringLiteral("lineedit-password-character: 42")));
+    f_login->hide();
 }
 
 } // namespace
