@@ -5,6 +5,7 @@
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -25,6 +26,7 @@
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "core/Funciones3.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
@@ -55,6 +57,7 @@ const std::vector<std::function<void()>>& form_creators()
 {
     static const std::vector<std::function<void()>> creators = {
         [] { f_login = new Tf_login(f_menu_principal); },
+        [] { frmfunciones = new Tfrmfunciones(f_menu_principal); },
         [] { screen(f_reporte_nivel, "Tf_reporte_nivel"); },
         [] { screen(f_reporte_grado, "Tf_reporte_grado"); },
         [] { screen(f_reporte_grupos, "Tf_reporte_grupos"); },
@@ -87,6 +90,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FormImportSantander, "TFormImportSantander"); },
         [] { screen(fImportBancomer, "TfImportBancomer"); },
         [] { screen(F_Conciliacion, "TF_Conciliacion"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
 }
