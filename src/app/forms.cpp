@@ -156,6 +156,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmAlumSaldoFavor, "TfrmAlumSaldoFavor"); },
         [] { screen(f_reporte_cuotas, "Tf_reporte_cuotas"); },
         [] { screen(f_concentrado_de_recargos, "Tf_concentrado_de_recargos"); },
+        [] { screen(FormImportSantander, "TFormImportSantander"); },
+        [] { screen(fImportBancomer, "TfImportBancomer"); },
+        [] { screen(F_Conciliacion, "TF_Conciliacion"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
 }

@@ -80,7 +80,7 @@ std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, co
     const QString conceptosTabla = QStringLiteral(
         "JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
     const auto parte = [&](int regla, const char* columna) {
-        return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres FROM ")
+        return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
                    .arg(regla)
                + conceptosTabla + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(columna)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
@@ -96,6 +96,7 @@ std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, co
         c.concepto = q.field("concepto").str();
         c.regla = int(q.field("regla").integer());
         c.matricula = q.field("matricula").integer();
+        c.grado = q.field("id_grado").integer();
         c.alumno = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str() + QLatin1Char(' ')
                    + q.field("nombres").str();
         out.push_back(std::move(c));
@@ -106,9 +107,9 @@ std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, co
 std::vector<Clasificacion> clasifica(const QStringList& conceptos, const ReferenciasServicio& servicio,
                                      const std::vector<CoincidenciaAlumno>& coincidencias)
 {
-    // concept -> rule -> matricula -> name
-    std::map<QString, std::map<int, std::map<qint64, QString>>> porConcepto;
-    for (const CoincidenciaAlumno& c : coincidencias) porConcepto[c.concepto][c.regla][c.matricula] = c.alumno;
+    // concept -> rule -> matricula -> the match
+    std::map<QString, std::map<int, std::map<qint64, const CoincidenciaAlumno*>>> porConcepto;
+    for (const CoincidenciaAlumno& c : coincidencias) porConcepto[c.concepto][c.regla][c.matricula] = &c;
     std::vector<Clasificacion> out;
     out.reserve(size_t(conceptos.size()));
     for (const QString& concepto : conceptos) {
@@ -125,7 +126,8 @@ std::vector<Clasificacion> clasifica(const QStringList& conceptos, const Referen
                 if (found->second.size() == 1) {
                     r.destino = destino;
                     r.matricula = found->second.begin()->first;
-                    r.alumno = found->second.begin()->second;
+                    r.alumno = found->second.begin()->second->alumno;
+                    r.grado = found->second.begin()->second->grado;
                 }
                 break;   // two students in one rule: the concept stays pending
             }

@@ -48,6 +48,7 @@ struct CoincidenciaAlumno {
     int regla = 0;
     qint64 matricula = 0;
     QString alumno;    // apellidop apellidom nombres
+    qint64 grado = 0;  // id_grado
 };
 // Every student reference equal to one of `conceptos` (as the school database
 // compares text), read in one statement.
@@ -58,6 +59,7 @@ struct Clasificacion {
     Destino destino = Destino::Pendiente;
     qint64 matricula = 0;
     QString alumno;
+    qint64 grado = 0;
 };
 // The first rule that matches each concept wins: savings, votes, cafeteria
 // (mismaReferencia), then a student's books, uniforms, fees reference. A

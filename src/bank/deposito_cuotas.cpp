@@ -38,7 +38,7 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
     // Lines first, then the number, then the charges: a workstation that waits
     // for lines holds no number, and the number orders every receipt before
     // any of them locks ledger rows.
-    if (tomaLineas(escuela, bdEmpresa, ids).size() != ids.size()) {
+    if (!tomaTodas(escuela, bdEmpresa, ids)) {
         r.estado = ResultadoCuotas::Estado::LineaTomada;
         return r;
     }
@@ -77,9 +77,6 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
             q.param(QStringLiteral(":mov") + k, pagos[i].idmov);
         }
     };
-    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
-    q.param(":m", grupo.matricula).open();
-    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
     q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
                          "r_abono, r_idmov) VALUES ")
           + recibos.join(QStringLiteral(", ")));
@@ -89,7 +86,7 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
                          "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
           + movimientos.join(QStringLiteral(", ")));
     liga();
-    q.param(":ref", lineas.front()->referencia).param(":grado", grado);
+    q.param(":ref", lineas.front()->referencia).param(":grado", grupo.grado);
     q.exec();
 
     q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));

@@ -16,6 +16,7 @@ namespace bank {
 struct GrupoCuotas {
     QString concepto;                    // the deposits' reference ("Ref. Banco")
     qint64 matricula = 0;                // the student the classification found
+    qint64 grado = 0;                    // the student's id_grado, for the payment rows
     std::vector<LineaConciliar> lineas;
 };
 

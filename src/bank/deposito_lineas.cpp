@@ -39,6 +39,20 @@ std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa
     return tomadas;
 }
 
+bool tomaTodas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
+{
+    const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    db::Query q(escuela);
+    for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
+        const size_t n = std::min(kPorSentencia, ids.size() - desde);
+        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
+              + lista(QStringLiteral(":i"), n) + QStringLiteral(") AND conciliado = 0"));
+        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[desde + i]);
+        if (q.exec() != n) return false;
+    }
+    return true;
+}
+
 void insertaMovbancos(db::Connection& escuela, const std::vector<const LineaConciliar*>& lineas, bool conMatricula,
                       const QDateTime& fechaConciliacion)
 {

@@ -21,11 +21,15 @@ struct LineaConciliar {
     QString referencia;       // the bank's reference
     QString concepto;         // the depositor's reference ("Ref. Banco")
     qint64 matricula = 0;     // the student of a books, uniforms or fee deposit
+    qint64 grado = 0;         // that student's id_grado
 };
 
 // Locks the lines that are still pending and marks them reconciled; returns the
 // ids so taken (the others were taken by someone else).
 std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids);
+// Marks all the lines reconciled when every one of them is still pending; false
+// when one was taken already (the caller rolls its transaction back).
+bool tomaTodas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids);
 // One movbancos row per line (cargo and saldo empty), conciliado and aplicado
 // "1"; `conMatricula` writes the line's student.
 void insertaMovbancos(db::Connection& escuela, const std::vector<const LineaConciliar*>& lineas, bool conMatricula,

@@ -1,5 +1,4 @@
 #include "bank/fixed_width_statement.h"
-#include <QRegularExpression>
 
 namespace bank {
 
@@ -58,6 +57,23 @@ std::optional<QString> lineaAEstado(const QString& line, int numero, LineaEstado
     return std::nullopt;
 }
 
+// Lines ending at CR, LF or CR LF.
+QStringList lineasDe(const QString& text)
+{
+    QStringList out;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != QLatin1Char('\n') && p[i] != QLatin1Char('\r')) continue;
+        out << text.mid(inicio, i - inicio);
+        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) ++i;
+        inicio = i + 1;
+    }
+    out << text.mid(inicio);
+    return out;
+}
+
 } // namespace
 
 EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage)
@@ -68,8 +84,7 @@ EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codeP
         out.error = ErrorLinea{d.errorLine, d.error};
         return out;
     }
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = d.text.split(salto);
+    const QStringList lines = lineasDe(d.text);
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty()) continue;
         LineaEstado l;

@@ -89,7 +89,7 @@ int datos(const ui::Grid* g)
     return g->rows() - 2;
 }
 
-LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula)
+LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula, qint64 grado)
 {
     LineaConciliar l;
     l.id = p.id;
@@ -103,6 +103,7 @@ LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula)
     l.referencia = p.referencia;
     l.concepto = conceptoClasificado(p.concepto);
     l.matricula = matricula;
+    l.grado = grado;
     return l;
 }
 
@@ -389,7 +390,7 @@ void TF_Conciliacion::btnconciliarClick()
     for (size_t i = 0; i < pendientes_.size(); ++i) {
         const Clasificacion& k = c[i];
         if (k.destino == Destino::Pendiente) continue;
-        const LineaConciliar l = aConciliar(pendientes_[i], k.matricula);
+        const LineaConciliar l = aConciliar(pendientes_[i], k.matricula, k.grado);
         Pagina* p = nullptr;
         QColor color;
         switch (k.destino) {
@@ -500,6 +501,7 @@ void TF_Conciliacion::conciliar_v3()
         GrupoCuotas g;
         g.concepto = recibos_.lineas[i].concepto;
         g.matricula = recibos_.lineas[i].matricula;
+        g.grado = recibos_.lineas[i].grado;
         std::vector<size_t> filas;
         for (size_t j = i; j < recibos_.lineas.size(); ++j)
             if (!hecho[j] && recibos_.lineas[j].concepto == g.concepto) {

@@ -104,8 +104,8 @@ Decoded decodeUtf16(const QByteArray& bytes, bool littleEndian)
 Decoded decodeSingleByte(const QByteArray& bytes, Encoding e)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    QString out;
-    out.resize(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* o = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         char16_t c = p[i];
         if (e == Encoding::Windows1252 && c >= 0x80 && c <= 0x9F) {
@@ -115,7 +115,7 @@ Decoded decodeSingleByte(const QByteArray& bytes, Encoding e)
                                QStringLiteral("el byte %1 no pertenece a la página de códigos Windows-1252")
                                    .arg(hexByte(p[i])));
         }
-        out[i] = QChar(c);
+        o[i] = QChar(c);
     }
     Decoded d;
     d.encoding = e;

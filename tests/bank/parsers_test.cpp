@@ -225,3 +225,32 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray demo(const char* name)
+{
+    QFile f(QStringLiteral(NUBRA_SOURCE_DIR "/schema/demo_bancos/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+TEST(DemoStatements, ParseWithoutErrors)
+{
+    const auto s = bank::leeEstadoAnchoFijo(demo("santander_9876543210.txt"), text::Encoding::Windows1252);
+    ASSERT_FALSE(s.error.has_value());
+    EXPECT_EQ(s.lineas.size(), 6u);
+    const auto n = bank::leeEstadoDelimitado(demo("456789.txt"), text::Encoding::Windows1252,
+                                             bank::FormatoDelimitado::Nuevo, 12, 2026);
+    ASSERT_EQ(n.filas.size(), 11u);
+    for (const auto& f : n.filas) EXPECT_FALSE(bank::errorFila(f).has_value()) << f.lineaArchivo;
+    // The two identical savings deposits get their own keys.
+    EXPECT_NE(n.filas[3].clave, n.filas[4].clave);
+    const auto v = bank::leeEstadoDelimitado(demo("viejo_456789.txt"), text::Encoding::Windows1252,
+                                             bank::FormatoDelimitado::Viejo, 12, 2026);
+    EXPECT_EQ(v.cuenta, QStringLiteral("0123456789"));
+    ASSERT_EQ(v.filas.size(), 3u);
+    for (const auto& f : v.filas) EXPECT_FALSE(bank::errorFila(f).has_value()) << f.lineaArchivo;
+}
+
+} // namespace

@@ -135,6 +135,7 @@ Query& Query::sql(const QString& text)
     close();
     text_ = text;
     params_.clear();
+    paramIndex_.clear();
     return *this;
 }
 
@@ -142,8 +143,11 @@ Query& Query::param(const QString& name, const Value& v)
 {
     QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
     key = key.toLower();
-    for (auto& p : params_)
-        if (p.first == key) { p.second = v; return *this; }
+    if (const auto it = paramIndex_.constFind(key); it != paramIndex_.constEnd()) {
+        params_[*it].second = v;
+        return *this;
+    }
+    paramIndex_.insert(key, params_.size());
     params_.emplace_back(key, v);
     return *this;
 }
@@ -253,9 +257,7 @@ void Query::run(bool wantRows)
     QStringList order;
     const QByteArray positional = toPositional(text_, &order).toUtf8();
     for (const QString& name : order) {
-        bool found = false;
-        for (const auto& p : params_) if (p.first == name) { found = true; break; }
-        if (!found) throw Error(2031, "HY000", QStringLiteral("No value bound for parameter :%1").arg(name));
+        if (!paramIndex_.contains(name)) throw Error(2031, "HY000", QStringLiteral("No value bound for parameter :%1").arg(name));
     }
 
     const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
@@ -300,9 +302,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
 
     std::vector<const Value*> values;
     values.reserve(size_t(order.size()));
-    for (const QString& name : order)
-        for (const auto& p : params_)
-            if (p.first == name) { values.push_back(&p.second); break; }
+    for (const QString& name : order) values.push_back(&params_[paramIndex_.value(name)].second);
     Bound b;
     bindParams(b, values);
     if (!values.empty() && mysql_stmt_bind_param(st.get(), b.binds.data()) != 0)

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/value.h"
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -75,6 +76,7 @@ private:
     Connection* c_;
     QString text_;
     std::vector<std::pair<QString, Value>> params_;
+    QHash<QString, size_t> paramIndex_;   // name -> position in params_: binding stays linear
     std::vector<QString> cols_;
     std::vector<std::vector<std::optional<QByteArray>>> rows_;
     size_t cur_ = 0;

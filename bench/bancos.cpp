@@ -1,0 +1,172 @@
+// Bank statements and deposits: (1) the import of 10,000 fixed-width statement
+// lines through the import's own functions (parse, duplicate test, save; no
+// grid) against the server's own LOAD DATA of the same rows into a table of
+// the same definition, in the same run; (2) the reconciliation of 2,000 fee
+// deposits against a school of 3,000 students (classification and one receipt
+// per deposit; no message boxes or previews), with the statements sent per
+// deposit. Starts its own private database server, as the tests do.
+//
+// Run: build/bench/bench_bancos [lines] [deposits] [students]
+#include "bank/conciliacion.h"
+#include "bank/deposito_cuotas.h"
+#include "bank/fixed_width_statement.h"
+#include "bank/statement_import.h"
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double secs(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+QString linea(int i)
+{
+    const QString cuenta = QStringLiteral("65501234567");
+    return cuenta.leftJustified(16) + QStringLiteral("05032026")
+           + QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
+           + QStringLiteral("0123") + QStringLiteral("DEPO DEPOSITO EN EFECTIVO").leftJustified(36) + QStringLiteral("    +")
+           + QString::number(10000 + i).rightJustified(14, QLatin1Char('0'))
+           + QString::number(5000000 + i).rightJustified(14, QLatin1Char('0'))
+           + QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral("TST%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+void importacion(int n)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) bytes += linea(i).toLatin1() + "\r\n";
+
+    db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
+    empresa.setParams(server.params(QStringLiteral("brz_tst")));
+    const auto t0 = Clock::now();
+    const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
+    const auto t1 = Clock::now();
+    const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
+    const auto t2 = Clock::now();
+    std::vector<bank::LineaEstado> nuevas;
+    for (size_t i = 0; i < r.lineas.size(); ++i)
+        if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
+    const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
+    const auto t3 = Clock::now();
+
+    // The same rows as the save writes them, loaded by the server itself.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lineas.tsv"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        for (const bank::LineaEstado& l : r.lineas)
+            f.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
+                                 l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
+                                 QString::number(bank::conciliadoInicial(l, true)), l.clave}
+                         .join(QLatin1Char('\t'))
+                     + QLatin1Char('\n'))
+                        .toUtf8());
+    }
+    db::Query q(empresa);
+    q.sql(QStringLiteral("CREATE TABLE ban_bench LIKE ban_movbancos_imp")).exec();
+    const auto t4 = Clock::now();
+    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
+                         "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
+              .arg(path))
+        .exec();
+    const auto t5 = Clock::now();
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
+    const int cargadas = int(q.field("n").integer());
+    q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
+
+    const double nuestro = secs(t3 - t0), servidor = secs(t5 - t4);
+    std::printf("import of %d lines: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), total %.3f s\n", n,
+                secs(t1 - t0), secs(t2 - t1), secs(t3 - t2), g.filas, nuestro);
+    std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.5x)\n",
+                cargadas, servidor, servidor / nuestro);
+}
+
+void conciliacion(int depositos, int alumnos)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral(
+                   "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
+                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status, referencia, referencia_libros, "
+                   "referencia_uniformes) SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo', CONCAT('REF', seq), "
+                   "CONCAT('LIB', seq), CONCAT('UNI', seq) FROM seq_1_to_%1;"
+                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+                   "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;")
+                   .arg(alumnos),
+               QStringLiteral("aulario_TST"));
+    server.sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
+                              "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                              "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', seq), 0, "
+                              "CONCAT('k', seq) FROM seq_1_to_%1;")
+                   .arg(depositos),
+               QStringLiteral("brz_tst"));
+    db::Connection escuela(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
+    escuela.setParams(server.params(QStringLiteral("aulario_TST")));
+    db::Connection empresa(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
+    empresa.setParams(server.params(QStringLiteral("brz_tst")));
+
+    const uint64_t s0 = db::Connection::statementsSent();
+    const auto t0 = Clock::now();
+    const std::vector<bank::LineaPendiente> p = bank::lineasPendientes(empresa, QStringLiteral("99"));
+    QStringList conceptos;
+    for (const auto& l : p) conceptos << bank::conceptoClasificado(l.concepto);
+    const auto c = bank::clasifica(conceptos, bank::leeReferenciasServicio(escuela),
+                                   bank::coincidenciasAlumnos(escuela, conceptos));
+    const auto t1 = Clock::now();
+    int recibos = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (c[i].destino != bank::Destino::Recibos) continue;
+        bank::GrupoCuotas g;
+        g.concepto = conceptos[qsizetype(i)];
+        g.matricula = c[i].matricula;
+        g.grado = c[i].grado;
+        bank::LineaConciliar l;
+        l.id = p[i].id;
+        l.cuenta = p[i].cuenta;
+        l.fecha = p[i].fecha;
+        l.hora = p[i].hora;
+        l.abono = p[i].abono;
+        l.referencia = p[i].referencia;
+        l.concepto = g.concepto;
+        l.matricula = g.matricula;
+        g.lineas.push_back(l);
+        if (bank::aplicaDepositoCuotas(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"),
+                                       QDateTime::currentDateTime())
+                .estado == bank::ResultadoCuotas::Estado::Aplicado)
+            ++recibos;
+    }
+    const auto t2 = Clock::now();
+    const uint64_t s1 = db::Connection::statementsSent();
+    std::printf("reconciliation of %zu fee deposits, %d students: classification %.3f s, application %.3f s, "
+                "%d receipts, %.0f deposits/s (target >= 1,000), %.2f statements per deposit\n",
+                p.size(), alumnos, secs(t1 - t0), secs(t2 - t1), recibos, double(p.size()) / secs(t2 - t0),
+                double(s1 - s0) / double(p.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int lineas = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
+    auto& server = testsupport::TestServer::instance();
+    server.start();
+    server.resetData();
+    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+               QStringLiteral("kvr"));
+    importacion(lineas);
+    conciliacion(depositos, alumnos);
+    return 0;
+}
