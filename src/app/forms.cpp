@@ -28,6 +28,7 @@
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "core/Funciones3.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
@@ -58,6 +59,7 @@ const std::vector<std::function<void()>>& form_creators()
 {
     static const std::vector<std::function<void()>> creators = {
         [] { f_login = new Tf_login(f_menu_principal); },
+        [] { frmfunciones = new Tfrmfunciones(f_menu_principal); },
         [] { screen(f_reporte_nivel, "Tf_reporte_nivel"); },
         [] { screen(f_reporte_grado, "Tf_reporte_grado"); },
         [] { screen(f_reporte_grupos, "Tf_reporte_grupos"); },
