@@ -32,7 +32,11 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
+#include "reports/frm_rep_acad_efecmae.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
+#include "reports/frm_reporte_grupo_horarios.h"
+#include "reports/frm_reporte_maestro_asignatura.h"
+#include "reports/frm_reporte_maestro_horarios.h"
 #include "reports/frm_reporte_fiscal.h"
 #include "reports/frm_reporte_grado.h"
 #include "reports/frm_reporte_grupos.h"
@@ -94,6 +98,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
         [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
         [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },
+        [] { screen(f_reporte_grupo_horarios, "Tf_reporte_grupo_horarios"); },
+        [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
+        [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
+        [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;
