@@ -36,3 +36,18 @@ CREATE TABLE relacion_grupo_horarios (
   UNIQUE KEY uk_maestro_entrada (id_maestro, ciclo_escolar, nombre_tab, hora_entrada, minutos_entrada),
   KEY ix_asignacion (id_grupo, id_maestro, id_materia)
 ) ENGINE=InnoDB;
+
+-- The group timetable report's work rows: each user's last built timetable.
+CREATE TABLE grupo_horarios_tmp (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  entrada VARCHAR(5) NOT NULL DEFAULT '',
+  salida VARCHAR(5) NOT NULL DEFAULT '',
+  lunes VARCHAR(20) NOT NULL DEFAULT '',
+  martes VARCHAR(20) NOT NULL DEFAULT '',
+  miercoles VARCHAR(20) NOT NULL DEFAULT '',
+  jueves VARCHAR(20) NOT NULL DEFAULT '',
+  viernes VARCHAR(20) NOT NULL DEFAULT '',
+  sabado VARCHAR(20) NOT NULL DEFAULT '',
+  id_usuario VARCHAR(11) NOT NULL DEFAULT '',
+  KEY ix_usuario (id_usuario)
+) ENGINE=InnoDB;

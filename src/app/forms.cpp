@@ -61,7 +61,11 @@
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "reports/frmReporteCancelaciones.h"
 #include "reports/frmreporteingresos.h"
+#include "reports/frm_rep_acad_efecmae.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
+#include "reports/frm_reporte_grupo_horarios.h"
+#include "reports/frm_reporte_maestro_asignatura.h"
+#include "reports/frm_reporte_maestro_horarios.h"
 #include "reports/frm_reporte_fiscal.h"
 #include "reports/frm_reporte_grado.h"
 #include "reports/frm_reporte_grupos.h"
@@ -159,6 +163,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FormImportSantander, "TFormImportSantander"); },
         [] { screen(fImportBancomer, "TfImportBancomer"); },
         [] { screen(F_Conciliacion, "TF_Conciliacion"); },
+        [] { screen(f_reporte_grupo_horarios, "Tf_reporte_grupo_horarios"); },
+        [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
+        [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
+        [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
     };
     return creators;

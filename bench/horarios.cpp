@@ -1,0 +1,209 @@
+// Timetables: every group's timetable save (guarda_horario: group and teacher
+// locks, locking re-reads, the clash re-check, one delete and one multi-row
+// insert) on a school of 80 groups x 30 slots and 60 teachers, beside a bare
+// delete plus multi-row insert of the same rows in one transaction; and the
+// "GENERAL" teacher-timetable report of that school (statements, lay-out time).
+// Prints medians and statements per save. Starts its own database server.
+//
+// Run: build/bench/bench_horarios [rounds]
+#include "academics/horarios.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "reports/frm_reporte_maestro_horarios.h"
+#include "support/app_fixture.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using horario::Asignacion;
+using horario::Casilla;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+constexpr int kGrupos = 80, kMaestros = 60, kMaterias = 6;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QString dos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Groups g = 1..80 in two shifts (g % 2); 6 days x 5 periods; subject
+// k = (day + period) % 6; teacher = (assignment within the shift) / 4 + 1, so
+// no teacher is in two places at once.
+int maestro(int g, int k) { return ((g / 2) * kMaterias + k) / 4 + 1; }
+
+std::vector<Casilla> casillas(int g)
+{
+    std::vector<Casilla> v;
+    for (int d = 0; d < 6; ++d)
+        for (int p = 0; p < 5; ++p) {
+            const int k = (d + p) % kMaterias;
+            const int periodo = p + (g % 2) * 5;
+            const int ini = 7 * 60 + periodo * 50, fin = ini + 50;
+            Casilla c;
+            c.id_maestro = QString::number(maestro(g, k));
+            c.id_materia = QString::number(k + 1);
+            c.hora_entrada = dos(ini / 60);
+            c.minutos_entrada = dos(ini % 60);
+            c.hora_salida = dos(fin / 60);
+            c.minutos_salida = dos(fin % 60);
+            c.dia = horario::dias()[d];
+            v.push_back(c);
+        }
+    return v;
+}
+
+std::vector<Asignacion> asignaciones(int g)
+{
+    std::vector<Asignacion> v;
+    for (int k = 0; k < kMaterias; ++k) {
+        Asignacion a;
+        a.id_maestro = QString::number(maestro(g, k));
+        a.id_materia = QString::number(k + 1);
+        a.horas = QStringLiteral("5");
+        v.push_back(a);
+    }
+    return v;
+}
+
+void escuela()
+{
+    QStringList sql;
+    sql << "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
+        << "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (1, 'PRIMERO', 1, '1');"
+        << "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, CONCAT('G', seq), 1 FROM seq_1_to_80;"
+        << "INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno) "
+           "SELECT seq, CONCAT('M', seq), 2, CONCAT('MAESTRO ', seq), 'APELLIDO', 'SEGUNDO' FROM seq_1_to_60;"
+        << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) "
+           "SELECT seq, CONCAT('MAT', seq), CONCAT('MATERIA ', seq), 1, '5' FROM seq_1_to_6;";
+    QStringList asig, filas;
+    for (int g = 1; g <= kGrupos; ++g) {
+        for (const Asignacion& a : asignaciones(g))
+            asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCiclo);
+        for (const Casilla& c : casillas(g))
+            filas << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
+                         .arg(g)
+                         .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
+                              c.minutos_salida, c.dia, kCiclo);
+    }
+    sql << "INSERT INTO relacion_maestros_grupo VALUES " + asig.join(", ") + ";";
+    sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + filas.join(", ") + ";";
+    testsupport::TestServer::instance().sql(sql.join("\n"), QStringLiteral("aulario_TST"));
+}
+
+// The same rows written bare: one delete and one multi-row insert in a transaction.
+void bare(db::Connection& c, int g, const std::vector<Casilla>& s)
+{
+    db::Query q(c);
+    db::Transaction tx(c);
+    q.sql("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c");
+    q.param(":g", g);
+    q.param(":c", kCiclo);
+    q.exec();
+    QStringList v;
+    for (size_t i = 0; i < s.size(); ++i) v << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
+    q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+          "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + v.join(", "));
+    q.param(":g", g);
+    q.param(":c", kCiclo);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const QString n = QString::number(i);
+        q.param(":t" + n, s[i].id_maestro);
+        q.param(":m" + n, s[i].id_materia);
+        q.param(":he" + n, s[i].hora_entrada);
+        q.param(":me" + n, s[i].minutos_entrada);
+        q.param(":hs" + n, s[i].hora_salida);
+        q.param(":ms" + n, s[i].minutos_salida);
+        q.param(":d" + n, s[i].dia);
+    }
+    q.exec();
+    tx.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    testsupport::createProgramForms();
+    testsupport::TestServer::instance().resetData();
+    testsupport::addTestGroup();
+    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    sesion.ciclo_escolar = kCiclo;
+    sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
+    escuela();
+
+    db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
+    conn.setParams(testsupport::TestServer::instance().params(QStringLiteral("aulario_TST")));
+    std::vector<double> save, plain;
+    std::vector<uint64_t> stmts, plainStmts;
+    int refused = 0;
+    for (int r = 0; r < rounds; ++r)
+        for (int g = 1; g <= kGrupos; ++g) {
+            const auto s = casillas(g);
+            const auto a = asignaciones(g);
+            uint64_t n0 = db::Connection::statementsSent();
+            Clock::time_point t0 = Clock::now();
+            const horario::Guardado res = horario::guarda_horario(conn, QString::number(g), kCiclo, a, s);
+            save.push_back(ms(Clock::now() - t0));
+            stmts.push_back(db::Connection::statementsSent() - n0);
+            if (!res.escrito) ++refused;
+            n0 = db::Connection::statementsSent();
+            t0 = Clock::now();
+            bare(conn, g, s);
+            plain.push_back(ms(Clock::now() - t0));
+            plainStmts.push_back(db::Connection::statementsSent() - n0);
+        }
+    std::printf("timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
+                kGrupos, rounds, mediana(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
+                (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
+    std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", mediana(plain),
+                (unsigned long long)plainStmts.front(), mediana(save) / std::max(0.001, mediana(plain)));
+
+    // A save of 6 slots takes as many statements as one of 30.
+    {
+        sesion.ciclo_escolar = kCiclo;
+        std::vector<Casilla> pocos;
+        std::vector<Asignacion> a = asignaciones(1);
+        for (auto& x : a) x.horas = QStringLiteral("1");
+        testsupport::TestServer::instance().sql("UPDATE materias SET horas = '1'", QStringLiteral("aulario_TST"));
+        for (const Casilla& c : casillas(1))
+            if (std::none_of(pocos.begin(), pocos.end(), [&](const Casilla& p) { return p.id_materia == c.id_materia; }))
+                pocos.push_back(c);
+        const uint64_t n0 = db::Connection::statementsSent();
+        const auto res = horario::guarda_horario(conn, QStringLiteral("1"), kCiclo, a, pocos);
+        std::printf("save of %zu slots: %llu statements (%s)\n", pocos.size(),
+                    (unsigned long long)(db::Connection::statementsSent() - n0), res.escrito ? "saved" : "refused");
+        testsupport::TestServer::instance().sql("UPDATE materias SET horas = '5'", QStringLiteral("aulario_TST"));
+        bare(conn, 1, casillas(1));
+    }
+
+    // The "GENERAL" teacher-timetable report.
+    std::vector<double> layout;
+    int pages = 0;
+    report::setPreviewHandler([&](const report::Document& d, report::Zoom) { pages = d.pageCount(); });
+    f_reporte_maestro_horarios->rdFiltro->setItemIndex(1);
+    for (int i = 0; i < 5; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        f_reporte_maestro_horarios->btnImprimirClick();
+        layout.push_back(ms(Clock::now() - t0));
+    }
+    std::printf("GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
+                kMaestros, kGrupos * 30, mediana(layout), f_reporte_maestro_horarios->sentencias, pages);
+    return 0;
+}

@@ -1,0 +1,198 @@
+#include "reports/frm_rep_acad_efecmae.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "reports/linea_encabezado.h"
+#include "reports/promedios.h"
+#include "reports/report_header.h"
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <map>
+
+Tform_rep_acad_efecmae* form_rep_acad_efecmae = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Reporte de Efectividad del Maestro");
+
+struct Linea {
+    QString clave;   // the grouping key
+    QString grupo, nivel, materia, matricula, promedio;
+    qint64 suma = 0;
+    qint64 n = 0;
+};
+} // namespace
+
+Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
+    : ReportForm(QStringLiteral("form_rep_acad_efecmae"), QStringLiteral("Reporte Efectividad del Maestro"),
+                 QStringLiteral("   Reporte Efectividad del Maestro"), parent)
+{
+    auto* fila = new QWidget;
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    edBusqueda = new QLineEdit;
+    edBusqueda->setObjectName(QStringLiteral("edBusqueda"));
+    edBusqueda->setReadOnly(true);
+    edBusquedaID = new QLineEdit;
+    edBusquedaID->setObjectName(QStringLiteral("edBusquedaID"));
+    edBusquedaID->setReadOnly(true);
+    edBusquedaID->setMaximumWidth(60);
+    btnBuscar = new QPushButton(QStringLiteral("..."));
+    btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
+    btnBuscar->setAutoDefault(false);
+    h->addWidget(edBusqueda, 1);
+    h->addWidget(edBusquedaID);
+    h->addWidget(btnBuscar);
+    addFilter(QStringLiteral("Maestro"), fila);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Agrupar Por:"));
+    auto* gh = new QHBoxLayout(grupo);
+    RadioButton1 = new QRadioButton(QStringLiteral("Grupo"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Nivel"));
+    RadioButton3 = new QRadioButton(QStringLiteral("Materia"));
+    RadioButton4 = new QRadioButton(QStringLiteral("Ninguno"));
+    int i = 1;
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+        r->setObjectName(QStringLiteral("RadioButton%1").arg(i++));
+        gh->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, &Tform_rep_acad_efecmae::RadioButtonClick);
+    }
+    RadioButton4->setChecked(true);
+    bactualizar = new QPushButton(QStringLiteral("Carga Información"));
+    bactualizar->setObjectName(QStringLiteral("bactualizar"));
+    bactualizar->setAutoDefault(false);
+    bactualizar->setEnabled(false);
+    gh->addWidget(bactualizar);
+    addFilterRow(grupo);
+
+    AdvStringGrid1 = new ui::Grid(this);
+    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+    AdvStringGrid1->setCols(6);
+    AdvStringGrid1->setHeaders({QStringLiteral("Grupo"), QStringLiteral("Nivel"), QStringLiteral("Materia"),
+                                QStringLiteral("Alumno"), QStringLiteral("Calificaciones"), QString()});
+    AdvStringGrid1->setColWidth(0, 140);
+    AdvStringGrid1->setColWidth(2, 160);
+    body()->addWidget(AdvStringGrid1, 1);
+    auto* pie = new QHBoxLayout;
+    pie->addStretch();
+    pie->addWidget(new QLabel(QStringLiteral("Promedio Gral."), this));
+    Edit1 = new QLineEdit(QStringLiteral("0"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAlignment(Qt::AlignRight);
+    Edit1->setReadOnly(true);
+    Edit1->setMaximumWidth(90);
+    pie->addWidget(Edit1);
+    btnLimpiar = new QPushButton(QStringLiteral("Limpiar"), this);
+    btnLimpiar->setObjectName(QStringLiteral("btnLimpiar"));
+    btnLimpiar->setAutoDefault(false);
+    pie->addWidget(btnLimpiar);
+    body()->addLayout(pie);
+    resize(760, 600);
+    resetGrid();
+
+    connect(btnBuscar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnBuscarClick);
+    connect(bactualizar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::bactualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::limpiar);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnImprimirClick);
+}
+
+void Tform_rep_acad_efecmae::resetGrid()
+{
+    AdvStringGrid1->clearRows();
+    AdvStringGrid1->setRows(2);
+}
+
+void Tform_rep_acad_efecmae::FormShow() { resetGrid(); }
+
+void Tform_rep_acad_efecmae::limpiar() { resetGrid(); }
+
+void Tform_rep_acad_efecmae::btnBuscarClick()
+{
+    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    clave_maestro = id;
+    edBusqueda->setText(id.isEmpty() ? QString() : nombre_empleado(id));
+    edBusquedaID->setText(id);
+    // Another teacher's lines never stay under this one's name.
+    resetGrid();
+    Edit1->setText(QStringLiteral("0"));
+    bactualizar->setEnabled(!id.isEmpty());
+}
+
+void Tform_rep_acad_efecmae::RadioButtonClick()
+{
+    resetGrid();
+    bactualizar->setEnabled(true);
+}
+
+void Tform_rep_acad_efecmae::bactualizarClick()
+{
+    const bool ninguno = RadioButton4->isChecked();
+    const QString ciclo = sesion.ciclo_escolar.trimmed();
+    // Each grade row of the teacher's groups in the cycle once, of that cycle only.
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT c.id_grupo, CONCAT(c.grado, ' ', c.grupo) AS grupo, c.nivel, c.materia, c.matricula, "
+                         "c.promedio_materias FROM captura_calificaciones c WHERE c.ciclo = :c AND c.id_grupo IN "
+                         "(SELECT r.id_grupo FROM relacion_maestros_grupo r WHERE r.id_maestro = :t AND r.ciclo_escolar = :c2) "
+                         "ORDER BY c.id_grupo + 0, c.materia, c.matricula"));
+    q.param(":c", ciclo);
+    q.param(":c2", ciclo);
+    q.param(":t", edBusquedaID->text().trimmed());
+    q.open();
+    std::vector<Linea> lineas;
+    std::map<QString, size_t> porClave;
+    for (; !q.eof(); q.next()) {
+        Linea l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
+                q.field("matricula").str(), q.field("promedio_materias").str()};
+        const QString clave = ninguno ? QString::number(lineas.size())
+                              : RadioButton1->isChecked() ? q.field("id_grupo").str()
+                              : RadioButton2->isChecked() ? l.nivel
+                                                          : l.materia;
+        auto it = porClave.find(clave);
+        if (it == porClave.end()) {
+            it = porClave.emplace(clave, lineas.size()).first;
+            l.clave = clave;
+            lineas.push_back(l);
+        }
+        lineas[it->second].suma += promedios::centesimas(l.promedio);
+        lineas[it->second].n += 1;
+    }
+    q.close();
+    if (lineas.empty()) return;
+    AdvStringGrid1->clearRows();
+    qint64 suma = 0;
+    for (const Linea& l : lineas) {
+        const qint64 valor = ninguno ? l.suma : promedios::media(l.suma, l.n);
+        suma += valor;
+        AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
+                                ninguno ? l.promedio : promedios::dos_decimales(valor)});
+    }
+    if (ninguno) AdvStringGrid1->showColumn(3);
+    else AdvStringGrid1->hideCol(3);
+    Edit1->setText(promedios::forma_corta(promedios::media(suma, qint64(lineas.size()))));
+    bactualizar->setEnabled(false);
+}
+
+void Tform_rep_acad_efecmae::btnImprimirClick()
+{
+    indice = 1;
+    report::Layout l;
+    l.name = kTitulo;
+    l.rows = reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
+                                                 QStringLiteral("alumno"), QStringLiteral("promedio")});
+    const bool ninguno = RadioButton4->isChecked();
+    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+                                            {{QStringLiteral("Grupo"), 0, 45},
+                                             {QStringLiteral("Nivel"), 47, 35},
+                                             {QStringLiteral("Materia"), 84, 50},
+                                             {QStringLiteral("Alumno"), 136, 25},
+                                             {QStringLiteral("Promedio"), 163, 27, Qt::AlignRight}}));
+    reports::lineaEncabezado(l, QStringLiteral("profesor"), QStringLiteral("Profesor: ") + edBusqueda->text());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 45, 4.5), QStringLiteral("grupo"), f);
+    l.detail.field(QStringLiteral("nivel"), QRectF(47, 0.5, 35, 4.5), QStringLiteral("nivel"), f);
+    l.detail.field(QStringLiteral("materia"), QRectF(84, 0.5, 50, 4.5), QStringLiteral("materia"), f);
+    l.detail.field(QStringLiteral("alumno"), QRectF(136, 0.5, 25, 4.5), QStringLiteral("alumno"), f).setVisible(ninguno);
+    l.detail.field(QStringLiteral("promedio"), QRectF(163, 0.5, 27, 4.5), QStringLiteral("promedio"), f, Qt::AlignRight);
+    reports::PrintRun run(*this);
+    run.preview(l);
+}

@@ -1,0 +1,213 @@
+#include "reports/frm_reporte_grupo_horarios.h"
+#include "academics/asignaciones.h"
+#include "academics/reglas_horario.h"
+#include "core/conexiones.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "reports/linea_encabezado.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include <QSignalBlocker>
+
+Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;
+
+namespace {
+const QString kPrimero = QStringLiteral(".::SELECCIONE::.");
+const QString kTitulo = QStringLiteral("Reporte de Grupos con sus Horarios");
+const QStringList kColumnas = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
+                               QStringLiteral("martes"), QStringLiteral("miercoles"), QStringLiteral("jueves"),
+                               QStringLiteral("viernes"), QStringLiteral("sabado")};
+
+QComboBox* lista(const char* name)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    solo_lista(c);
+    return c;
+}
+} // namespace
+
+Tf_reporte_grupo_horarios::Tf_reporte_grupo_horarios(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_grupo_horarios"), QStringLiteral("Reporte de grupos y sus horarios"),
+                 QStringLiteral("Reporte de Grupos y sus Horarios"), parent)
+{
+    cmbCiclo = lista("cmbCiclo");
+    addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
+    cmbGrupos = lista("cmbGrupos");
+    cmbGrupos->setMinimumWidth(260);
+    addFilter(QStringLiteral("Grupo:"), cmbGrupos);
+    cmbGruposID = lista("cmbGruposID");
+    cmbGruposID->setParent(this);
+    cmbGruposID->hide();
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setCols(8);
+    for (int c = 0; c < 8; ++c) g->setColWidth(c, 100);
+    body()->addWidget(g, 1);
+    resize(880, 560);
+    resetGrid();
+    connect(cmbCiclo, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbCicloChange);
+    connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbGruposChange);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grupo_horarios::btnImprimirClick);
+}
+
+void Tf_reporte_grupo_horarios::resetGrid()
+{
+    g->clearRows();
+    g->setRows(2);
+    QStringList titulos;
+    for (const QString& c : kColumnas) titulos << c.toUpper();
+    g->setHeaders(titulos);
+}
+
+void Tf_reporte_grupo_horarios::FormShow()
+{
+    {
+        const QSignalBlocker b(cmbCiclo);
+        cmbCiclo->clear();
+        cmbCiclo->addItem(kPrimero);
+        db::Query& q = dm->q4;
+        q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC"));
+        q.open();
+        for (; !q.eof(); q.next()) cmbCiclo->addItem(q.field("ciclo").str());
+        q.close();
+        cmbCiclo->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
+        cmbGrupos->clear();
+        cmbGruposID->clear();
+        cmbGrupos->addItem(kPrimero);
+        cmbGruposID->addItem(kPrimero);
+        for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+            cmbGrupos->addItem(gr.texto);
+            cmbGruposID->addItem(gr.id);
+        }
+        cmbGrupos->setCurrentIndex(0);
+        cmbGruposID->setCurrentIndex(0);
+    }
+    resetGrid();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
+    q.param(":u", sesion.id_usuario);
+    q.exec();
+    cmbCiclo->setFocus();
+}
+
+void Tf_reporte_grupo_horarios::cmbCicloChange(int) { construye(); }
+void Tf_reporte_grupo_horarios::cmbGruposChange(int) { construye(); }
+
+void Tf_reporte_grupo_horarios::construye()
+{
+    if (cmbCiclo->currentIndex() <= 0 || cmbGrupos->currentIndex() <= 0) {
+        resetGrid();
+        return;
+    }
+    {
+        const QSignalBlocker b(cmbGruposID);
+        cmbGruposID->setCurrentIndex(cmbGrupos->currentIndex());
+    }
+    resetGrid();
+    const QString grupo = cmbGruposID->currentText(), ciclo = cmbCiclo->currentText();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT CONCAT(hora_entrada, ':', minutos_entrada) AS entrada, "
+                         "MIN(CONCAT(hora_salida, ':', minutos_salida)) AS salida FROM relacion_grupo_horarios "
+                         "WHERE id_grupo = :g AND ciclo_escolar = :c GROUP BY entrada ORDER BY entrada"));
+    q.param(":g", grupo);
+    q.param(":c", ciclo);
+    q.open();
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        g->setCell(0, r, q.field("entrada").str());
+        g->setCell(1, r, q.field("salida").str());
+    }
+    q.close();
+    const bool hay = !g->cell(0, 1).isEmpty();
+    if (hay) {
+        q.sql(QStringLiteral("SELECT h.nombre_tab, CONCAT(h.hora_entrada, ':', h.minutos_entrada) AS entrada, m.clave "
+                             "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
+                             "JOIN empleados e ON e.id = h.id_maestro "
+                             "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c ORDER BY h.nombre_tab, entrada"));
+        q.param(":g", grupo);
+        q.param(":c", ciclo);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const int col = horario::posicion_dia(q.field("nombre_tab").str());
+            if (col < 0) continue;
+            for (int r = 1; r < g->rows(); ++r)
+                if (g->cell(0, r) == q.field("entrada").str()) g->setCell(col + 2, r, q.field("clave").str());
+        }
+        q.close();
+    }
+    // The user's rows are rebuilt as a whole.
+    db::Transaction tx(dm->CONEXION_COLEGIO);
+    q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
+    q.param(":u", sesion.id_usuario);
+    q.exec();
+    if (hay) {
+        QStringList valores;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList marcas;
+            for (int c = 0; c < 8; ++c) marcas << QStringLiteral(":c%1_%2").arg(r).arg(c);
+            valores << QStringLiteral("(") + marcas.join(QStringLiteral(", ")) + QStringLiteral(", :u)");
+        }
+        q.sql(QStringLiteral("INSERT INTO grupo_horarios_tmp (entrada, salida, lunes, martes, miercoles, jueves, "
+                             "viernes, sabado, id_usuario) VALUES ") + valores.join(QStringLiteral(", ")));
+        q.param(":u", sesion.id_usuario);
+        for (int r = 1; r < g->rows(); ++r)
+            for (int c = 0; c < 8; ++c) q.param(QStringLiteral(":c%1_%2").arg(r).arg(c), g->cell(c, r));
+        q.exec();
+    }
+    tx.commit();
+}
+
+void Tf_reporte_grupo_horarios::btnImprimirClick()
+{
+    if (cmbCiclo->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Seleccione el ciclo escolar."));
+        cmbCiclo->setFocus();
+        return;
+    }
+    if (cmbGrupos->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Seleccione el grupo."));
+        cmbGrupos->setFocus();
+        return;
+    }
+    qrMemo.clear();
+    {
+        const QSignalBlocker b(cmbGruposID);
+        cmbGruposID->setCurrentIndex(cmbGrupos->currentIndex());
+    }
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT entrada, salida, lunes, martes, miercoles, jueves, "
+                                                         "viernes, sabado FROM grupo_horarios_tmp "
+                                                         "WHERE id_usuario = :u ORDER BY entrada"));
+    q.param(":u", sesion.id_usuario);
+    if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros.")))) return;
+    db::Query& ley = run.use(dm->q2);
+    ley.sql(QStringLiteral("SELECT h.id_materia, MIN(m.clave) AS clave, MIN(m.materia) AS materia "
+                           "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
+                           "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c GROUP BY h.id_materia ORDER BY h.id_materia"));
+    ley.param(":g", cmbGruposID->currentText());
+    ley.param(":c", cmbCiclo->currentText());
+    ley.open();
+    for (; !ley.eof(); ley.next()) qrMemo << ley.field("clave").str() + QStringLiteral(": ") + ley.field("materia").str();
+    ley.close();
+
+    report::Layout l;
+    l.name = kTitulo;
+    l.page.orientation = QPageLayout::Landscape;
+    l.rows = reports::rowsOf(q);
+    std::vector<report::Column> cols;
+    for (int c = 0; c < 8; ++c) cols.push_back({kColumnas[c].toUpper(), c * 33.0, 32});
+    report::CommonHeader h = reports::commonHeader(sesion, kTitulo, cols);
+    h.cycle = cmbCiclo->currentText();
+    h.cycleLabel = QStringLiteral("CICLO:");
+    reports::frame(l, h);
+    reports::lineaEncabezado(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + cmbGrupos->currentText());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    for (int c = 0; c < 8; ++c) l.detail.field(kColumnas[c], QRectF(c * 33.0, 0.5, 32, 4.5), kColumnas[c], f);
+    l.summary.memo(QStringLiteral("qrMemo"), QRectF(0, 3, 180, 5), qrMemo.join(QLatin1Char('\n')), f);
+    run.preview(l);
+}

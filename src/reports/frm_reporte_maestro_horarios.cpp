@@ -1,0 +1,147 @@
+#include "reports/frm_reporte_maestro_horarios.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/db/connection.h"
+#include "reports/linea_encabezado.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include <QHBoxLayout>
+
+Tf_reporte_maestro_horarios* f_reporte_maestro_horarios = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Reporte de Maestro con sus Horarios");
+
+// The slots with their printed columns; `filtro` completes the WHERE clause.
+// Monday to Saturday by weekday position, then time.
+QString sentencia_horarios(const QString& filtro)
+{
+    return QStringLiteral(
+               "SELECT h.id, h.id_maestro, ELT(FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', 'viernes', "
+               "'sabado'), 'Lunes', 'Martes', 'Miercoles', 'Jueves', 'Viernes', 'Sabado') AS dia, "
+               "CONCAT(h.hora_entrada, ':', h.minutos_entrada) AS inicio, CONCAT(h.hora_salida, ':', h.minutos_salida) AS fin, "
+               "CONCAT(g.descripcion, ' ', gr.grupo, ' ', n.descripcion, ' - ', m.materia) AS grupo_materia "
+               "FROM relacion_grupo_horarios h JOIN grupos gr ON gr.idgrupos = h.id_grupo "
+               "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+               "JOIN empleados e ON e.id = h.id_maestro JOIN materias m ON m.idmaterias = h.id_materia WHERE ") +
+           filtro +
+           QStringLiteral(" ORDER BY h.id_maestro, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
+                          "'viernes', 'sabado') = 0, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
+                          "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
+}
+
+const std::vector<report::Column> kColumnas = {{QStringLiteral("Día"), 0, 25},
+                                               {QStringLiteral("Hora entrada"), 27, 25},
+                                               {QStringLiteral("Hora salida"), 54, 25},
+                                               {QStringLiteral("Grupo y materia"), 81, 109}};
+
+void lineaSlot(report::Band& b)
+{
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    b.height = 5;
+    const char* campos[] = {"dia", "inicio", "fin", "grupo_materia"};
+    for (size_t i = 0; i < 4; ++i)
+        b.field(QString::fromLatin1(campos[i]), QRectF(kColumnas[i].x, 0.5, kColumnas[i].width, 4.5),
+                QString::fromLatin1(campos[i]), f);
+}
+} // namespace
+
+Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_maestro_horarios"), QStringLiteral("Reporte de maestros y horarios"),
+                 QStringLiteral("   Reporte de maestros con sus horarios"), parent)
+{
+    rdFiltro = new reports::RadioGroup(QStringLiteral("rdFiltro"), QStringLiteral("FILTRO DE BÚSQUEDA"),
+                                       {QStringLiteral("POR MAESTRO"), QStringLiteral("GENERAL")});
+    addFilterRow(rdFiltro);
+    auto* fila = new QWidget;
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    edBusqueda = new QLineEdit;
+    edBusqueda->setObjectName(QStringLiteral("edBusqueda"));
+    edBusqueda->setReadOnly(true);
+    h->addWidget(edBusqueda, 1);
+    btnBuscar = new QPushButton(QStringLiteral("..."));
+    btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
+    btnBuscar->setAutoDefault(false);
+    h->addWidget(btnBuscar);
+    addFilter(QStringLiteral("Maestro:"), fila);
+    edBusquedaID = new QLineEdit(this);
+    edBusquedaID->setObjectName(QStringLiteral("edBusquedaID"));
+    edBusquedaID->hide();
+    rdFiltro->setItemIndex(0);
+    connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_maestro_horarios::rdFiltroClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnBuscarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnImprimirClick);
+    disconnect(btnSalir, nullptr, this, nullptr);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnSalirClick);
+}
+
+void Tf_reporte_maestro_horarios::FormShow() {}
+
+void Tf_reporte_maestro_horarios::rdFiltroClick(int index)
+{
+    if (index == 1) {
+        edBusqueda->clear();
+        edBusquedaID->clear();
+    }
+    btnBuscar->setEnabled(index != 1);
+}
+
+void Tf_reporte_maestro_horarios::btnBuscarClick()
+{
+    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    clave_maestro = id;
+    edBusqueda->setText(id.isEmpty() ? QString() : nombre_empleado(id));
+    edBusquedaID->setText(id);
+}
+
+void Tf_reporte_maestro_horarios::btnImprimirClick()
+{
+    const uint64_t antes = db::Connection::statementsSent();
+    reports::PrintRun run(*this);
+    report::Layout l;
+    l.name = kTitulo;
+    if (rdFiltro->itemIndex() != 1) {
+        db::Query& q = run.statement(dm->q1, sentencia_horarios(QStringLiteral("h.id_maestro = :t")));
+        q.param(":t", edBusquedaID->text().isEmpty() ? db::Value() : db::Value(edBusquedaID->text()));
+        if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
+        l.rows = reports::rowsOf(q);
+        report::CommonHeader h = reports::commonHeader(sesion, kTitulo, kColumnas);
+        h.cycleLabel = QStringLiteral("CICLO:");
+        reports::frame(l, h);
+        reports::lineaEncabezado(l, QStringLiteral("maestro"), edBusqueda->text());
+        lineaSlot(l.detail);
+    } else {
+        // One line per teacher id (homonyms both print), ordered by name.
+        db::Query& q = run.statement(
+            dm->q1, QStringLiteral("SELECT h.id_maestro, CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno) AS empleado, "
+                                   "CONCAT(e.nombre, ' ', e.ap_paterno, ' ', e.ap_materno, CASE e.tipo_empleado "
+                                   "WHEN 2 THEN ' (MAESTRO)' WHEN 3 THEN ' (TUTOR)' ELSE '' END) AS titulo "
+                                   "FROM relacion_grupo_horarios h JOIN empleados e ON e.id = h.id_maestro "
+                                   "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
+        if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
+        l.rows = reports::rowsOf(q);
+        db::Query& hijos = run.statement(dm->q2, sentencia_horarios(QStringLiteral("1 = 1")));
+        hijos.open();
+        report::CommonHeader h = reports::commonHeader(sesion, kTitulo, kColumnas);
+        h.cycleLabel = QStringLiteral("CICLO:");
+        reports::frame(l, h);
+        l.detail.height = 6;
+        l.detail.field(QStringLiteral("titulo"), QRectF(0, 1, 190, 4.5), QStringLiteral("titulo"),
+                       report::font(QStringLiteral("Arial"), 10, true));
+        report::SubDetail& sd = l.subDetails.emplace_back();
+        sd.name = QStringLiteral("horarios");
+        sd.rows = reports::childrenByKey(hijos, QStringLiteral("id_maestro"), QStringLiteral("id_maestro"));
+        lineaSlot(sd.detail);
+    }
+    sentencias = int(db::Connection::statementsSent() - antes);
+    run.preview(l);
+}
+
+void Tf_reporte_maestro_horarios::btnSalirClick()
+{
+    rdFiltro->setItemIndex(0);
+    btnBuscar->setEnabled(true);
+    reject();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Grade averages in exact hundredths: grades are texts such as "8.50 " (a
+// blank may follow, "." decimals); an empty or unreadable text counts 0.
+#include <QString>
+#include <QtGlobal>
+
+namespace promedios {
+
+qint64 centesimas(const QString& texto);
+// sum / n rounded half away from zero; 0 when n is 0.
+qint64 media(qint64 suma, qint64 n);
+// "7.69", "8.50", "-0.50".
+QString dos_decimales(qint64 c);
+// The shortest plain decimal form: "7.69", "8.5", "9".
+QString forma_corta(qint64 c);
+
+} // namespace promedios

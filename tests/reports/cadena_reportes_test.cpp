@@ -1,0 +1,217 @@
+// The teaching-chain reports on a small fixture, read from the Document the
+// preview receives: teachers' timetables and subjects, a group's timetable
+// with its legend, and a teacher's effectiveness.
+#include "fixtures.h"
+#include "reports/frm_rep_acad_efecmae.h"
+#include "reports/frm_reporte_grupo_horarios.h"
+#include "reports/frm_reporte_maestro_asignatura.h"
+#include "reports/frm_reporte_maestro_horarios.h"
+#include "reports/promedios.h"
+
+using namespace reporttest;
+
+namespace {
+
+void pick(QComboBox* list, const QString& text)
+{
+    const int i = list->findText(text);
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+}
+
+// The texts of several items joined per line: "a|b|c".
+QStringList lines(const report::Document& doc, const QStringList& items)
+{
+    QStringList out;
+    const QStringList first = doc.texts(items.first());
+    for (int i = 0; i < first.size(); ++i) {
+        QStringList parts;
+        for (const QString& it : items) parts << doc.texts(it).value(i);
+        out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString slot(int grupo, int maestro, int materia, const char* he, const char* me, const char* hs, const char* ms,
+             const char* dia, const char* ciclo = "2026-2027")
+{
+    return QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
+        .arg(grupo).arg(maestro).arg(materia).arg(he, me, hs, ms, dia, ciclo);
+}
+
+class Cadena : public ReportScreen {
+protected:
+    void SetUp() override
+    {
+        ReportScreen::SetUp();
+        structureRows();
+        sql("INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno, status) VALUES "
+            "(1, 'M1', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (2, 'T2', 3, 'BETO', 'MORA', 'DIAZ', 1),"
+            "(3, 'M3', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (4, 'A4', 1, 'CARLA', 'NUÑEZ', 'SOTO', 1);"
+            "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) VALUES "
+            "(1, 'ESP''1', 'ESPAÑOL', 10, '5'), (2, 'MAT1', 'MATEMATICAS', 10, '3'), (3, 'FIS', 'FISICA', 20, '2');");
+    }
+    void guarda_slots(const QStringList& values)
+    {
+        sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + values.join(", "));
+    }
+};
+
+TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
+{
+    guarda_slots({slot(101, 1, 1, "09", "00", "09", "50", "sabado"), slot(101, 1, 2, "08", "00", "08", "50", "martes"),
+           slot(101, 1, 1, "07", "00", "07", "50", "martes"), slot(101, 1, 2, "10", "00", "10", "50", "lunes"),
+           slot(102, 1, 1, "07", "00", "07", "50", "miercoles", "2025-2026"),
+           slot(101, 2, 2, "11", "00", "11", "50", "jueves"), slot(102, 3, 1, "07", "00", "07", "50", "viernes")});
+    auto* f = open(f_reporte_maestro_horarios);
+    f->edBusquedaID->setText("1");
+    f->edBusqueda->setText("ANA LOPEZ RUIZ");
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(lines(previews.docs[0], {"dia", "inicio", "fin", "grupo_materia"}),
+              (QStringList{"Lunes|10:00|10:50|PRIMERO A PRIMARIA - MATEMATICAS", "Martes|07:00|07:50|PRIMERO A PRIMARIA - ESPAÑOL",
+                           "Martes|08:00|08:50|PRIMERO A PRIMARIA - MATEMATICAS",
+                           "Miercoles|07:00|07:50|PRIMERO B PRIMARIA - ESPAÑOL",   // an earlier cycle prints too
+                           "Sabado|09:00|09:50|PRIMERO A PRIMARIA - ESPAÑOL"}));
+    EXPECT_EQ(previews.docs[0].texts("maestro"), QStringList{"ANA LOPEZ RUIZ"});
+
+    f->rdFiltro->setItemIndex(1);
+    f->rdFiltroClick(1);
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 2u);
+    // Two teachers of one name both print, each with his own slots.
+    EXPECT_EQ(previews.docs[1].texts("titulo"),
+              (QStringList{"ANA LOPEZ RUIZ (MAESTRO)", "ANA LOPEZ RUIZ (MAESTRO)", "BETO MORA DIAZ (TUTOR)"}));
+    EXPECT_EQ(previews.docs[1].texts("dia").size(), 7);
+    EXPECT_EQ(previews.docs[1].texts("dia").value(5), "Viernes");
+    EXPECT_LE(f->sentencias, 2);
+    EXPECT_TRUE(queriesClosed());
+
+    sql("DELETE FROM relacion_grupo_horarios");
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.last("No existen registros."));
+}
+
+TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
+{
+    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 3)");
+    auto* f = open(f_reporte_maestro_asignatura);
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.last("Seleccione algún maestro."));
+    for (int r = 1; r < f->g->rows(); ++r) {
+        f->g->setRow(r);
+        f->gDblClick();
+    }
+    f->g->setRow(1);
+    f->gDblClick();
+    EXPECT_TRUE(msgs.last("El maestro ya se encuentra en la lista."));
+    EXPECT_EQ(f->lstId->count(), 3);
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(previews.docs[0].texts("maestro"), (QStringList{"LOPEZ RUIZ ANA", "LOPEZ RUIZ ANA", "MORA DIAZ BETO"}));
+    const QStringList sub = lines(previews.docs[0], {"materia", "grado", "nivel"});
+    EXPECT_EQ(sub.size(), 4);
+    EXPECT_TRUE(sub.contains("ESPAÑOL|PRIMERO|PRIMARIA"));
+    EXPECT_TRUE(sub.contains("FISICA|PRIMERO|SECUNDARIA"));
+    EXPECT_EQ(sub.count("SIN ASIGNATURAS||"), 2);
+}
+
+TEST_F(Cadena, GroupTimetableWithItsLegend)
+{
+    guarda_slots({slot(101, 1, 1, "07", "00", "07", "50", "lunes"), slot(101, 1, 1, "07", "00", "07", "40", "martes"),
+           slot(101, 2, 2, "08", "00", "08", "50", "sabado"), slot(101, 2, 2, "10", "00", "10", "50", "lunes"),
+           slot(101, 2, 2, "07", "00", "07", "50", "lunes", "2025-2026"), slot(102, 1, 1, "09", "00", "09", "50", "lunes")});
+    TestServer::instance().sql("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');", "aulario");
+    auto* f = open(f_reporte_grupo_horarios);
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.last("Seleccione el ciclo escolar."));
+    pick(f->cmbCiclo, "2026-2027");
+    pick(f->cmbGrupos, "PRIMERO A PRIMARIA");
+    // One line per start time, even when two ends differ.
+    EXPECT_EQ(f->g->rows(), 4);
+    EXPECT_EQ(f->g->cell(0, 1), "07:00");
+    EXPECT_EQ(f->g->cell(3, 1), "ESP'1");
+    EXPECT_EQ(f->g->cell(7, 2), "MAT1");   // Saturday
+
+    // Another user's build leaves this user's rows alone.
+    sesion.id_usuario = "2";
+    pick(f->cmbGrupos, "PRIMERO B PRIMARIA");
+    sesion.id_usuario = "1";
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql("SELECT id_usuario, COUNT(*) AS n FROM grupo_horarios_tmp GROUP BY id_usuario ORDER BY id_usuario").open();
+    QStringList cuentas;
+    for (; !q.eof(); q.next()) cuentas << q.field("id_usuario").str() + "=" + q.field("n").str();
+    EXPECT_EQ(cuentas, (QStringList{"1=3", "2=1"}));
+    f->cmbGrupos->setCurrentIndex(f->cmbGrupos->findText("PRIMERO A PRIMARIA"));   // shown, not rebuilt
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    EXPECT_EQ(lines(d, {"entrada", "lunes", "martes", "sabado"}),
+              (QStringList{"07:00|ESP'1|ESP'1|", "08:00|||MAT1", "10:00|MAT1||"}));
+    EXPECT_EQ(d.texts("qrMemo"), (QStringList{"ESP'1: ESPAÑOL", "MAT1: MATEMATICAS"}));
+    EXPECT_EQ(d.texts("grupo"), QStringList{"GRUPO: PRIMERO A PRIMARIA"});
+    EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
+
+    // A group without slots: the user's rows are gone.
+    pick(f->cmbGrupos, "PRIMERO A SECUNDARIA");
+    EXPECT_EQ(f->g->rows(), 2);
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.last("No se encontraron registros."));
+    EXPECT_EQ(previews.docs.size(), 1u);
+}
+
+TEST_F(Cadena, EffectivenessAveragesInHundredths)
+{
+    EXPECT_EQ(promedios::forma_corta(promedios::media(850 + 725 + 900 + 600, 4)), "7.69");
+    EXPECT_EQ(promedios::dos_decimales(promedios::media(5, 2)), "0.03");
+    EXPECT_EQ(promedios::forma_corta(850), "8.5");
+
+    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
+        "(1, 103, 3, '2026-2027'), (1, 102, 1, '2025-2026');"
+        "INSERT INTO captura_calificaciones (matricula, ciclo, id_grupo, id_materia, grado, grupo, nivel, materia, "
+        "promedio_materias) VALUES "
+        "('1', '2026-2027', '101', '1', 'PRIMERO', 'B', 'PRIMARIA', 'ESPAÑOL', '8.50 '),"
+        "('2', '2026-2027', '101', '1', 'PRIMERO', 'B', 'PRIMARIA', 'ESPAÑOL', '7.25 '),"
+        "('1', '2026-2027', '101', '2', 'PRIMERO', 'B', 'PRIMARIA', 'MATEMATICAS', '9.00 '),"
+        "('3', '2026-2027', '103', '3', 'PRIMERO', 'A', 'SECUNDARIA', 'FISICA', '6.00 '),"
+        "('4', '2026-2027', '103', '3', 'PRIMERO', 'A', 'SECUNDARIA', 'FISICA', ''),"
+        "('1', '2025-2026', '101', '1', 'PRIMERO', 'B', 'PRIMARIA', 'ESPAÑOL', '5.00 '),"
+        "('5', '2025-2026', '102', '1', 'PRIMERO', 'A', 'PRIMARIA', 'ESPAÑOL', '5.00 ');");
+    auto* f = open(form_rep_acad_efecmae);
+    f->edBusquedaID->setText("1");
+    f->edBusqueda->setText("ANA LOPEZ RUIZ");
+    f->bactualizarClick();
+    // Each grade row of the teacher's groups once, of this cycle only.
+    ASSERT_EQ(f->AdvStringGrid1->rows(), 6);
+    EXPECT_EQ(f->AdvStringGrid1->cell(3, 1), "1");
+    EXPECT_EQ(f->AdvStringGrid1->cell(4, 1), "8.50 ");
+    EXPECT_FALSE(f->AdvStringGrid1->isColumnHidden(3));
+    EXPECT_EQ(f->Edit1->text(), "6.15");   // (8.50 + 7.25 + 9.00 + 6.00 + 0) / 5
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(previews.docs[0].texts("alumno").size(), 5);
+    EXPECT_EQ(previews.docs[0].texts("profesor"), QStringList{"Profesor: ANA LOPEZ RUIZ"});
+
+    struct Agrupa { QRadioButton* boton; QStringList lineas; const char* general; };
+    const Agrupa casos[] = {
+        {f->RadioButton1, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
+        {f->RadioButton2, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
+        {f->RadioButton3, {"PRIMERO B|ESPAÑOL|7.88", "PRIMERO B|MATEMATICAS|9.00", "PRIMERO A|FISICA|3.00"}, "6.63"},
+    };
+    for (const auto& c : casos) {
+        c.boton->setChecked(true);
+        f->RadioButtonClick();
+        f->bactualizarClick();
+        QStringList got;
+        for (int r = 1; r < f->AdvStringGrid1->rows(); ++r)
+            got << f->AdvStringGrid1->cell(0, r) + "|" + f->AdvStringGrid1->cell(2, r) + "|" + f->AdvStringGrid1->cell(4, r);
+        EXPECT_EQ(got, c.lineas) << c.boton->text().toStdString();
+        EXPECT_EQ(f->Edit1->text(), c.general);
+        EXPECT_TRUE(f->AdvStringGrid1->isColumnHidden(3));
+    }
+    f->btnImprimirClick();
+    EXPECT_TRUE(previews.docs.back().texts("alumno").isEmpty());
+}
+
+} // namespace
