@@ -9,7 +9,11 @@
 #include "billing/frm_cuotas_relacion_nivel.h"
 #include "billing/frm_mvtos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "academics/frm_busqueda_calificaciones.h"
 #include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_captura_calificaciones_calif.h"
+#include "academics/frm_catalogo_calificaciones.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
 #include "students/frm_alum_doctos.h"
@@ -85,6 +89,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(f_captura_calificaciones, "Tf_captura_calificaciones"); },
+        [] { f_captura_calificaciones_calif = new Tf_captura_calificaciones_calif(f_menu_principal); },
+        [] { f_catalogo_calificaciones = new Tf_catalogo_calificaciones(f_menu_principal); },
+        [] { f_busqueda_calificaciones = new Tf_busqueda_calificaciones(f_menu_principal); },
     };
     return creators;
 }
