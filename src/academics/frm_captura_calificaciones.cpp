@@ -12,6 +12,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,8 +53,7 @@ ui::Grid* rejilla(QWidget* parent, const char* name, bool titulos)
 
 QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit* e = edit_catalogo(parent, name);
     e->setReadOnly(soloLectura);
     return e;
 }
@@ -64,14 +64,6 @@ QLabel* oculta(QWidget* parent, const char* name)
     l->setObjectName(QString::fromLatin1(name));
     l->hide();
     return l;
-}
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -94,13 +86,13 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::digitsOnly(tMatricula);
     tMatricula->setMaxLength(11);
     d->addWidget(tMatricula, 0, 1);
-    btnBuscarAlumno = boton(this, "btnBuscarAlumno", QStringLiteral("..."));
+    btnBuscarAlumno = boton_catalogo(this, "btnBuscarAlumno", QStringLiteral("..."));
     d->addWidget(btnBuscarAlumno, 0, 2);
     d->addWidget(new QLabel(QStringLiteral("Ciclo:"), this), 0, 3);
     cmbCiclo = new QComboBox(this);
     cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
     d->addWidget(cmbCiclo, 0, 4);
-    btnBuscar = boton(this, "btnBuscar", QStringLiteral("Buscar"));
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("Buscar"));
     d->addWidget(btnBuscar, 0, 5);
     d->addWidget(new QLabel(QStringLiteral("Alumno:"), this), 1, 0);
     tAlumno = edit(this, "tAlumno", true);
@@ -145,10 +137,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     v->addLayout(p);
 
     auto* b = new QHBoxLayout;
-    btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnImprimir = boton(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
     b->addStretch();
     for (QPushButton* x : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
     v->addLayout(b);
