@@ -46,6 +46,7 @@ ui::Grid* rejilla(QWidget* parent, const char* name, bool titulos)
     for (int c = 0; c < cColumnas; ++c) {
         g->setColWidth(c, kAnchos[c]);
         if (kAnchos[c] == 0) g->hideCol(c);
+        if (c > cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->horizontalHeader()->setStretchLastSection(false);
     return g;

@@ -1,8 +1,19 @@
 #include "app/startup.h"
+#include "bank/ImportBancomer.h"
+#include "bank/ImportSantander.h"
+#include "bank/frm_conciliacion.h"
+#include "billing/dmm.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
+#include "billing/frm_consulta_inv.h"
+#include "billing/funciones_microsip.h"
+#include "core/sesion.h"
+#include "billing/frm_inv_cons_clave.h"
+#include "billing/frm_recibos_libros_uniformes.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cancelaciones.h"
+#include "billing/frm_genera_recargos.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -14,6 +25,12 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asignacion_maestros_grupos.h"
+#include "academics/frm_asignar_horarios_grupo_materia.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_busqueda_materia.h"
+#include "academics/frm_materias.h"
+#include "academics/frm_relacion_asignaturas_maestros.h"
 #include "core/frm_ciclos.h"
 #include "core/frm_conf_gral_sistema.h"
 #include "students/frm_alum_doctos.h"
@@ -30,6 +47,8 @@
 #include "core/Funciones3.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
+#include "core/frm_version.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "reports/frm_reporte_fiscal.h"
@@ -88,11 +107,31 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(f_materias, "Tf_materias"); },
+        [] { f_busqueda_materia = new Tf_busqueda_materia(f_menu_principal); },
+        [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
+        [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
+        [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },
+        [] { DMM = new TDMM(f_menu_principal); },
+        [] { FrmInvConsClave = new TFrmInvConsClave(f_menu_principal); },
+        [] {
+            FRMConsultaInv = new TFRMConsultaInv(f_menu_principal);
+            f_menu_principal->registraPantalla(QStringLiteral("AbreConsultaInventario"),
+                                               [] { AbreConsultaInventario(sesion.almacen_microsip); });
+        },
+        [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
+        [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(f_captura_calificaciones, "Tf_captura_calificaciones"); },
         [] { f_captura_calificaciones_calif = new Tf_captura_calificaciones_calif(f_menu_principal); },
         [] { f_catalogo_calificaciones = new Tf_catalogo_calificaciones(f_menu_principal); },
         [] { f_busqueda_calificaciones = new Tf_busqueda_calificaciones(f_menu_principal); },
+        [] { screen(Fupdate, "TFupdate"); },
+        [] { FVersion = new TFVersion(f_menu_principal); },
+        [] { screen(FormImportSantander, "TFormImportSantander"); },
+        [] { screen(fImportBancomer, "TfImportBancomer"); },
+        [] { screen(F_Conciliacion, "TF_Conciliacion"); },
+        [] { screen(f_genera_recargos, "Tf_genera_recargos"); },
     };
     return creators;
 }

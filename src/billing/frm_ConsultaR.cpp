@@ -62,7 +62,7 @@ QString sentenciaListaRecibos()
 
 void llenaListaRecibos(ui::Grid& g, db::Query& q, bool conStatus)
 {
-    g.setUpdatesEnabled(false);
+    ui::Grid::Batch batch(g);
     g.clearRows();
     g.setRows(q.rowCount() + 1);
     int r = 1;
@@ -73,15 +73,9 @@ void llenaListaRecibos(ui::Grid& g, db::Query& q, bool conStatus)
                                  q.field("ec_idconcepto").str(), q.field("ec_matricula").str(), q.field("alumno").str(),
                                  q.field("ec_ciclo_escolar").str(),
                                  conStatus || !total.isZero() ? total.plain() : QString(), status};
-        const bool rojo = status == QLatin1String("C");
-        for (int c = 0; c < 9; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            if (c == TFConsultaR::cTotal) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (rojo) it->setForeground(Qt::red);
-            g.setItem(r - 1, c, it);
-        }
+        for (int c = 0; c < 9; ++c) g.setCell(c, r, cells[c]);
+        if (status == QLatin1String("C")) g.setRowColor(r, Qt::red);
     }
-    g.setUpdatesEnabled(true);
 }
 
 TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
@@ -112,6 +106,7 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
                       QStringLiteral("Total"), QStringLiteral("Status")});
     GrSr->setColWidth(cStatus, 0);
     GrSr->hideCol(cStatus);
+    GrSr->setColAlign(cTotal, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(GrSr);
 
     cp = new QFrame(this);
@@ -141,6 +136,7 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     sgr->setObjectName(QStringLiteral("sgr"));
     sgr->setCols(3);
     sgr->setHeaders({QStringLiteral("ID"), QStringLiteral("CONCEPTO"), QStringLiteral("ABONO")});
+    sgr->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     d->addWidget(sgr);
     auto* pie = new QHBoxLayout;
     pie->addStretch();
@@ -237,7 +233,6 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     for (; !q.eof(); q.next()) {
         const Money abono = q.field("r_abono").money();
         const int r = sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
-        sgr->item(r - 1, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         total += abono;
     }
     q.close();

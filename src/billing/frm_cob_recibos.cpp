@@ -61,11 +61,6 @@ QFrame* panel(QWidget* parent, const char* name, QWidget* content, const QString
     return f;
 }
 
-void rightAlign(ui::Grid* g, int col, int row)
-{
-    if (QTableWidgetItem* it = g->item(row - g->fixedRows(), col)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
 } // namespace
 
 TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
@@ -119,16 +114,19 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
                         QStringLiteral("Saldo"), QStringLiteral("Cuota"), QStringLiteral("idmov")});
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->hideCol(cIdmov);
+    for (int c : {cCargo, cAbono, cSaldo}) StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(StringGrid1);
 
     minigrid = grid(this, "minigrid",
                     {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
                      QStringLiteral("Sel"), QStringLiteral("idmov")});
     minigrid->hideCol(mIdmov);
+    for (int c : {mCargo, mDiferencia}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     CPanel1 = panel(this, "CPanel1", minigrid);
     v->addWidget(CPanel1);
     lbExtra = grid(this, "lbExtra",
                    {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
+    lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     CPanel3 = panel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
     v->addWidget(CPanel3);
     Eabono = edit(this, "Eabono");
@@ -160,8 +158,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     connect(minigrid, &ui::Grid::rowChosen, this, &TF_cob_recibos::minigridDblClickCell);
     connect(lbExtra, &ui::Grid::rowChosen, this, &TF_cob_recibos::lbExtraDblClickCell);
     connect(StringGrid1, &ui::Grid::rowChosen, this, &TF_cob_recibos::StringGrid1ClickCell);
-    connect(StringGrid1, &QTableWidget::cellClicked, this,
-            [this](int r, int c) { StringGrid1ClickCell(c, r + StringGrid1->fixedRows()); });
+    connect(StringGrid1, &ui::Grid::cellClick, this, &TF_cob_recibos::StringGrid1ClickCell);
     connect(Eabono, &QLineEdit::returnPressed, this, &TF_cob_recibos::EabonoKeyPress);
     connect(rbcuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbcuotaClick);
     connect(rbnocuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbnocuotaClick);
@@ -294,9 +291,9 @@ void TF_cob_recibos::cargaAlumno()
     llenaMiniGrid();
     llenaCP_Extra();
     StringGrid1->setEnabled(true);
-    if (QTableWidgetItem* it = StringGrid1->item(0, cId)) it->setToolTip(QStringLiteral("Click: Dar Click para Seleccionar"));
+    StringGrid1->setCellToolTip(cId, 1, QStringLiteral("Click: Dar Click para Seleccionar"));
     StringGrid1->setFocus();
-    StringGrid1->setCurrentCell(0, cId);
+    StringGrid1->setCurrent(cId, 1);
 }
 
 void TF_cob_recibos::llenaMiniGrid()
@@ -312,8 +309,6 @@ void TF_cob_recibos::llenaMiniGrid()
         const int r = minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                         textoMonto(q.field("ec_cargo").money()), textoMonto(q.field("diferencia").money()),
                                         QString(), q.field("idmov").str()});
-        rightAlign(minigrid, mCargo, r);
-        rightAlign(minigrid, mDiferencia, r);
     }
     q.close();
     if (vacio) ui::error(kSinCuotas);
@@ -332,8 +327,7 @@ void TF_cob_recibos::llenaCP_Extra()
     for (; !q.eof(); q.next()) {
         const int r = lbExtra->addRow({q.field("id_cuotas_concepto").str(), q.field("concepto").str(),
                                        textoMonto(q.field("precio").money()), q.field("es_cuota").str()});
-        lbExtra->item(r - 1, 0)->setBackground(Qt::red);
-        rightAlign(lbExtra, 2, r);
+        lbExtra->setCellBackground(0, r, Qt::red);
     }
     q.close();
     if (vacio) ui::error(QStringLiteral("No se han generado otros conceptos"));
@@ -342,8 +336,7 @@ void TF_cob_recibos::llenaCP_Extra()
 void TF_cob_recibos::marcaCargo(int row, bool tomado)
 {
     minigrid->setCell(mSel, row, tomado ? QStringLiteral("Si") : QString());
-    for (int c = 0; c < minigrid->cols(); ++c)
-        if (QTableWidgetItem* it = minigrid->item(row - 1, c)) it->setBackground(tomado ? QBrush(kTomado) : QBrush(Qt::white));
+    minigrid->setRowBackground(row, tomado ? kTomado : QColor(Qt::white));
 }
 
 void TF_cob_recibos::abreSelector()
@@ -387,12 +380,11 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     StringGrid1->setCell(cSaldo, last, minigrid->cell(mDiferencia, row));
     StringGrid1->setCell(cCuota, last, QString());
     StringGrid1->setCell(cIdmov, last, minigrid->cell(mIdmov, row));
-    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
     marcaCargo(row, true);
     recalculaTotal();
     CPanel1->hide();
     StringGrid1->setFocus();
-    StringGrid1->setCurrentCell(last - 1, cAbono);
+    StringGrid1->setCurrent(cAbono, last);
 }
 
 void TF_cob_recibos::lbExtraDblClickCell(int, int row)
@@ -404,10 +396,9 @@ void TF_cob_recibos::lbExtraDblClickCell(int, int row)
     StringGrid1->setCell(cCargo, last, lbExtra->cell(2, row));
     StringGrid1->setCell(cCuota, last, lbExtra->cell(3, row));
     StringGrid1->setCell(cIdmov, last, QString());
-    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
     CPanel3->hide();
     StringGrid1->setFocus();
-    StringGrid1->setCurrentCell(last - 1, cAbono);
+    StringGrid1->setCurrent(cAbono, last);
 }
 
 void TF_cob_recibos::ActivaPanel2()
@@ -440,7 +431,7 @@ void TF_cob_recibos::EabonoKeyPress()
         const int nueva = StringGrid1->addRow();
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, nueva, QString());
         StringGrid1->setFocus();
-        StringGrid1->setCurrentCell(nueva - 1, cId);
+        StringGrid1->setCurrent(cId, nueva);
         break;
     }
     case ResultadoAbono::Parcial:
@@ -456,7 +447,6 @@ void TF_cob_recibos::EabonoKeyPress()
         Eabono->setFocus();
         break;
     }
-    for (int c : {cCargo, cAbono, cSaldo}) rightAlign(StringGrid1, c, last);
 }
 
 void TF_cob_recibos::StringGrid1KeyUp(int key)
@@ -566,7 +556,7 @@ void TF_cob_recibos::btnGuardarClick()
         if (d.lineas[i].abono > d.lineas[i].cargo) {
             ui::notice(QStringLiteral("Corregir campos invalidos"));
             StringGrid1->setFocus();
-            StringGrid1->setCurrentCell(int(i), cAbono);
+            StringGrid1->setCurrent(cAbono, int(i) + 1);
             return;
         }
     if (d.lineas.empty()) return;

@@ -188,6 +188,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     g->hideCol(0);
     const int widths[] = {0, 80, 120, 140, 80, 70, 80};
     for (int i = 1; i < 7; ++i) g->setColWidth(i, widths[i]);
+    g->setColAlign(5, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(g, 1);
 
     for (QComboBox* x : {cmbCiclo, cmbciclo2, cmbciclo3})
@@ -295,7 +296,6 @@ void Tf_cuotas_relacion_nivel::llenaGrid()
         g->setCell(3, r, q.field("concepto").str());
         g->setCell(4, r, q.field("es_cuota").str());
         g->setCell(5, r, q.field("precio").money().format());
-        g->item(r - 1, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setCell(6, r, q.field("recargo").integer() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
     }
     q.close();

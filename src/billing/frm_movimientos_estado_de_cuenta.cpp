@@ -59,17 +59,14 @@ ui::Grid* gridEstado(QWidget* parent, const char* name)
     grid->setColWidth(cDescripcion, 220);
     grid->setColWidth(cFecha, 90);
     grid->hideCol(cOculta);
+    for (int c = cCargo; c <= cAplicado; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     return grid;
 }
 
-// One grid row of the statement; the amounts right-aligned.
+// One grid row of the statement.
 void ponRenglon(ui::Grid* grid, int row, const QStringList& cells)
 {
-    for (int c = 0; c < cells.size(); ++c) {
-        grid->setCell(c, row, cells[c]);
-        if (c >= cCargo && c <= cAplicado)
-            grid->item(row - grid->fixedRows(), c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (int c = 0; c < cells.size(); ++c) grid->setCell(c, row, cells[c]);
 }
 
 // The caption, the cycle list, the matricula edit with its search button, and
@@ -248,6 +245,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     connect(bBajasAlum, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
     connect(bCambiaCiclo, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
     connect(bguardar, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardarClick);
+    connect(bguardar2, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardar2Click);
     for (QPushButton* b : {bimprimir, bimprimir2})
         connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bimprimirClick);
     for (QPushButton* b : {bsalir, bsalir2})
@@ -359,6 +357,8 @@ void Tf_movimientos_estado_de_cuenta::Limpiar()
     matricula_alumno.clear();
     cargos_.clear();
     cargosDe_.clear();
+    comedor_.clear();
+    comedorDe_.clear();
     vaciaGrid(g);
     vaciaGrid(gcomedor);
     vaciaTotales();
@@ -422,6 +422,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     pbeca_colegio->setVisible(!beca.isEmpty());
     Checkbeca_inscripcion->setChecked(becaInscripcion);
     generar_edocuenta();
+    genera_comedor();
 }
 
 // ---- Charge generation (screen side) ----
@@ -597,6 +598,87 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
     bimprimir->setEnabled(true);
     bguardar->setEnabled(false);
+}
+
+// ---- Cafeteria months ----
+
+void Tf_movimientos_estado_de_cuenta::genera_comedor()
+{
+    comedor_.clear();
+    comedorDe_.clear();
+    const qint64 m = matricula_alumno.trimmed().toLongLong();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
+                         "(status <> 'Baja' AND tipo_insc <> 'Preinscripción') AS vigente FROM alumnos WHERE matricula = :m"));
+    q.param(QStringLiteral(":m"), m).open();
+    const bool existe = !q.eof();
+    const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
+    const bool toma = existe && q.field("comedor").integer() == 1;
+    const bool generado = existe && q.field("comedor_generado").str() == QLatin1String("1");
+    const bool vigente = existe && q.field("vigente").integer() == 1;
+    const QDate inicio = existe ? q.field("fecha_comedor").date() : QDate();
+    q.close();
+    if (!existe || generado || !toma) {
+        for (QPushButton* b : {bguardar2, bactualizar2, bimprimir2}) b->setEnabled(false);
+        PageControl1->setCurrentIndex(pEstadoCuenta);
+        PageControl1->setTabEnabled(pComedor, false);
+        return;
+    }
+    q.sql(QStringLiteral("SELECT r.fecha_pago FROM relacion_nivel_cuotas_concepto r "
+                         "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
+                         "WHERE r.id_nivel = :n AND r.ciclo_actual = :c AND k.concepto = 'INSCRIPCION' LIMIT 1"));
+    q.param(QStringLiteral(":n"), nivel).param(QStringLiteral(":c"), ciclo()).open();
+    const QDate inscripcion = q.eof() ? QDate() : q.field("fecha_pago").date();
+    q.close();
+
+    vaciaGrid(gcomedor);
+    if (vigente) comedor_ = ::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
+    Money cargo;
+    int row = gcomedor->fixedRows();
+    for (const MesComedor& mes : comedor_) {
+        // The date cell is display only; the save takes the QDate.
+        ponRenglon(gcomedor, row++,
+                   {QString(), QStringLiteral("comedor "), mes.concepto, mes.fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                    mes.importe.format(), Money().format(), Money().format(), QString(), QString()});
+        cargo += mes.importe;
+    }
+    pcargo2->setText(cargo.format());
+    pabono2->setText(Money().format());
+    psaldo2->setText(Money().format());
+    comedorDe_ = QString::number(m);
+    bguardar2->setEnabled(true);
+    bimprimir2->setEnabled(true);
+    PageControl1->setTabEnabled(pComedor, true);
+}
+
+void Tf_movimientos_estado_de_cuenta::bguardar2Click()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const auto rechaza = [this](const QString& text) {
+        refusal(text);
+        PageControl1->setCurrentIndex(pComedor);
+        tmatricula2->setFocus();
+    };
+    const QString texto = tmatricula2->text().trimmed();
+    if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    bool ok = false;
+    const qint64 m = texto.toLongLong(&ok);
+    const std::vector<MesComedor> meses = ok && comedorDe_ == QString::number(m) ? comedor_ : std::vector<MesComedor>{};
+    const ComedorGuardado r = ok ? guardaComedor(dm->CONEXION_COLEGIO, m, ciclo(), meses) : ComedorGuardado::NoExisteAlumno;
+    switch (r) {
+    case ComedorGuardado::NoExisteAlumno: return rechaza(QStringLiteral("La matricula del alumno no existe"));
+    case ComedorGuardado::SinDatos: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case ComedorGuardado::SinConcepto: return rechaza(kSinConceptoComedor);
+    case ComedorGuardado::YaGenerado:
+        return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
+    case ComedorGuardado::Guardado: break;
+    }
+    dm->log(QStringLiteral("Edo cuenta - comedor"), QString::number(m), QStringLiteral("Guardar"));
+    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+    bimprimir2->setEnabled(true);
+    bguardar2->setEnabled(false);
+    matricula_alumno = QString::number(m);
+    generar_edocuenta();
 }
 
 // ---- Closing ----

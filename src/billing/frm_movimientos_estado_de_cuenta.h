@@ -6,6 +6,7 @@
 // "Imprimir" previews the printed statement of the screen's cycle. The second
 // page, "Genera Comedor", holds the cafeteria controls the first page keeps in
 // step (matricula, name, grade, cycle, grid, totals, buttons).
+#include "billing/comedor.h"
 #include "billing/generacion_cargos.h"
 #include "platform/money.h"
 #include "platform/report/layout.h"
@@ -76,6 +77,8 @@ public slots:
     void generar_edocuenta();
     void muestra_edocuenta();        // the stored-ledger view
     void bguardarClick();
+    void genera_comedor();           // the cafeteria months of the loaded student
+    void bguardar2Click();
     void bimprimirClick();
     void bsalirClick();
     void bAlumnosClick();
@@ -101,6 +104,8 @@ private:
     bool desdeAlumnos_ = false;      // opened by the student screen's request
     std::vector<GeneratedCharge> cargos_;   // the candidate charges shown in g
     QString cargosDe_;               // the matricula they were generated for
+    std::vector<MesComedor> comedor_;       // the cafeteria months shown in gcomedor
+    QString comedorDe_;              // the matricula they were computed for
 };
 
 extern Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta;

@@ -1,5 +1,10 @@
 #include "billing/ledger_rules.h"
 
+QString cargoAbiertoDe(const QString& alias)
+{
+    return QStringLiteral("%1.ec_cargo <> 0 AND %1.diferencia <> 0 AND %1.status <> 'C'").arg(alias);
+}
+
 bool isOpenCharge(const LedgerRow& r)
 {
     return !r.ec_cargo.isZero() && !r.diferencia.isZero() && r.status != QLatin1String("C");

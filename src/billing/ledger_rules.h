@@ -8,6 +8,8 @@
 
 // An open charge: something charged, still owed, and not cancelled.
 constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C'";
+// kCargoAbierto over the ledger under an alias, for statements that join it.
+QString cargoAbiertoDe(const QString& alias);
 
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cctype>
 #include <fcntl.h>
 #include <sodium.h>
@@ -185,7 +184,7 @@ void limpia_temporales(const QString& carpeta)
 struct ArchivoVerificado::Impl {
     QString carpeta;
     Entrada entrada;
-    QTemporaryFile tmp;
+    QFile tmp;   // a plain file: its descriptor really closes before the rename
     crypto_hash_sha256_state st;
     bool abierto = false;
     bool fallo = false;
@@ -198,7 +197,6 @@ ArchivoVerificado::ArchivoVerificado(const QString& carpeta, const Entrada& e) :
     ensureSodium();
     d->carpeta = carpeta;
     d->entrada = e;
-    d->tmp.setFileTemplate(carpeta + QLatin1Char('/') + kPrefijoTemporal + QStringLiteral("XXXXXX"));
     crypto_hash_sha256_init(&d->st);
 }
 
@@ -214,7 +212,14 @@ QString ArchivoVerificado::destino() const
 
 bool ArchivoVerificado::abre()
 {
-    d->abierto = d->tmp.open();
+    for (int intento = 0; intento < 8 && !d->abierto; ++intento) {
+        unsigned char r[9];
+        randombytes_buf(r, sizeof r);
+        const QString nombre = kPrefijoTemporal
+            + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
+        d->tmp.setFileName(d->carpeta + QLatin1Char('/') + nombre);
+        d->abierto = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+    }
     d->fallo = !d->abierto;
     return d->abierto;
 }
@@ -272,10 +277,11 @@ bool ArchivoVerificado::instala(bool respaldo)
             && !QFile::copy(target, copia))
             return false;
     }
-    if (::rename(QFile::encodeName(d->tmp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    d->tmp.setAutoRemove(false);
+    // Closed first: a program still open for writing cannot be started.
+    const QString tmpName = d->tmp.fileName();
     d->tmp.close();
+    if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
     d->instalado = true;
     fsyncCarpeta(d->carpeta);
     return true;

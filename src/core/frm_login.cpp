@@ -1,4 +1,5 @@
 #include "core/frm_login.h"
+#include "core/actualiza_sistema.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
@@ -216,6 +217,7 @@ void Tf_login::btnValidarClick()
 
 void Tf_login::btnEntrarClick()
 {
+    verifica_librerias();
     if (cmbEscuela->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Favor de seleccionar la escuela"));
         cmbEscuela->setFocus();

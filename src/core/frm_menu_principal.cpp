@@ -1,6 +1,9 @@
 #include "core/frm_menu_principal.h"
+#include "core/actualiza_sistema.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
+#include "core/frm_update.h"
+#include "core/frm_version.h"
 #include "core/menu_principal_items.h"
 #include "core/menu_walk.h"
 #include "core/sesion.h"
@@ -257,11 +260,21 @@ void Tf_menu_principal::showEvent(QShowEvent* e)
 
 void Tf_menu_principal::FormShow()
 {
-    sesion.version_sistema = QStringLiteral("1.2014.08.08");
+    sesion.version_sistema = actualizacion::version_programa();
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
     if (!lLogin) return;   // the login has closed the main window
+    if (argumentos.value(0) == QLatin1String("registra")) {
+        ui::showModal(*FVersion);
+        close();
+        return;
+    }
+    if (requiere_actualizacion()) {
+        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar su sistema "));
+        ui::showModal(*Fupdate);
+        if (!isVisible()) return;   // the updater replaced the program and ended it
+    }
     recargamenu();
 }
 

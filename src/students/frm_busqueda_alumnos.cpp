@@ -94,10 +94,8 @@ void Tf_busqueda_alumnos::llena(db::Query& q, bool marcaCiclo)
         QColor color = Qt::black;
         if (status == QLatin1String("Baja")) color = Qt::red;
         else if (marcaCiclo && q.field("ciclo_escolar").str() != sesion.ciclo_escolar) color = Qt::blue;
-        for (int c = 0; c < cColumnas; ++c) {
-            grid_alumnos->setCell(c, r, celdas[c]);
-            grid_alumnos->item(r - 1, c)->setForeground(color);
-        }
+        for (int c = 0; c < cColumnas; ++c) grid_alumnos->setCell(c, r, celdas[c]);
+        grid_alumnos->setRowColor(r, color);
     }
     q.close();
 }

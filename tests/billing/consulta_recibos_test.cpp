@@ -64,7 +64,7 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
             if (f->GrSr->cell(TFConsultaR::cRecibo, r) == recibo) return r;
         return -1;
     }
-    bool rojo(int row) const { return f->GrSr->item(row - 1, 1)->foreground().color() == QColor(Qt::red); }
+    bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
     static QString dia(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
 
     MessageRecorder msgs;

@@ -399,7 +399,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
                        "(11, 3, 1, 'NO', 800, '', '', NULL, 0, 0, '', '2026-2027'),"
                        "(12, 4, 1, 'SI', 1000, '05', 'ENERO', '2027-01-05', 0, 0, '', '2026-2027');"));
     f->FormShow();
-    f->g->setCurrentCell(-1, -1);
+    f->g->setCurrent(-1, -1);
     f->gDblClick();
     expectOne(QStringLiteral("Favor de seleccionar un registro"), QString(), ui::Icon::None, "no row");
 

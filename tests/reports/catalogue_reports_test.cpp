@@ -405,7 +405,7 @@ TEST_F(DocumentsByLevel, ListAndGridFollowTheChosenLevel)
     Tf_reporte_documentos_por_nivel* f = open(f_reporte_documentos_por_nivel);
     EXPECT_EQ(items(f->cmbNiveles), (QStringList{"TODOS", "PRIMARIA", "SECUNDARIA", "KINDER"}));
     EXPECT_EQ(f->cmbNiveles->currentText(), QStringLiteral("TODOS"));
-    EXPECT_EQ(f->gridDocumentos->horizontalHeaderItem(0)->text(), QStringLiteral("Código"));
+    EXPECT_EQ(f->gridDocumentos->cell(0, 0), QStringLiteral("Código"));
     EXPECT_EQ(sorted(gridRows(f->gridDocumentos)),
               (QStringList{"1|ACTA DE NACIMIENTO|PRIMARIA", "2|CURP|SECUNDARIA", "3|BOLETA|PRIMARIA",
                            "5|FOTOGRAFIAS|PRIMARIA"}));

@@ -43,7 +43,7 @@ protected:
         for (int r = 1; r < g->rows(); ++r) l << g->cell(0, r);
         return l;
     }
-    static QColor color(int row) { return f_busqueda_alumnos->grid_alumnos->item(row - 1, 2)->foreground().color(); }
+    static QColor color(int row) { return f_busqueda_alumnos->grid_alumnos->cellColor(2, row); }
     // Shows the dialog as busca_alumno does; the action runs while it is shown.
     QString pick(std::function<void(Tf_busqueda_alumnos&)> action)
     {
@@ -103,7 +103,7 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
         f.tbusquedaKeyUp();
         ASSERT_EQ(matriculas(), QStringList{"2"});
         EXPECT_EQ(color(1), QColor(Qt::black)) << "the filtered list does not mark another cycle";
-        EXPECT_EQ(f.grid_alumnos->item(0, 0)->foreground().color(), QColor(Qt::black));
+        EXPECT_EQ(f.grid_alumnos->cellColor(0, 1), QColor(Qt::black));
         f.tbusqueda->setText(QStringLiteral("SOTO"));
         f.tbusquedaKeyUp();
         EXPECT_EQ(color(1), QColor(Qt::red));
@@ -119,7 +119,7 @@ TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
         {"double click", [](Tf_busqueda_alumnos& f) { f.grid_alumnos->setRow(4); f.grid_alumnosDblClick(); }, false, true, "4"},
         {"title row is no choice",
          [](Tf_busqueda_alumnos& f) {
-             f.grid_alumnos->setCurrentCell(-1, -1);
+             f.grid_alumnos->setCurrent(-1, -1);
              f.grid_alumnosDblClick();
              EXPECT_TRUE(f.isVisible());
              EXPECT_FALSE(f.salir2);

@@ -4,63 +4,307 @@
 
 namespace ui {
 
-Grid::Grid(QWidget* parent, bool fixedTitleRow) : QTableWidget(parent), fixed_(fixedTitleRow ? 1 : 0)
+// --- GridModel ---------------------------------------------------------------
+
+namespace {
+
+QVariant formatData(const GridCell& c, int role, Qt::Alignment colAlign)
 {
+    const CellFormat* f = c.format.get();
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.text;
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment a = f && f->align ? f->align : colAlign;
+        return a ? QVariant(int(a)) : QVariant();
+    }
+    case Qt::ForegroundRole:
+        return f && f->foreground.isValid() ? QVariant(f->foreground) : QVariant();
+    case Qt::BackgroundRole:
+        return f && f->background.isValid() ? QVariant(f->background) : QVariant();
+    case Qt::ToolTipRole:
+        return f && !f->toolTip.isEmpty() ? QVariant(f->toolTip) : QVariant();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const GridCell* c = index.isValid() ? at(index.column(), index.row()) : nullptr;
+    if (!c) return {};
+    return formatData(*c, role, columnAlign(index.column()));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal) return {};
+    if (section < 0 || section >= int(headers_.size())) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    if (role == Qt::TextAlignmentRole) return {};
+    return formatData(headers_[size_t(section)], role, {});
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void GridModel::setColumns(int n)
+{
+    n = qMax(0, n);
+    if (n == cols_) return;
+    const bool quiet = batch_ > 0;
+    if (n > cols_) {
+        if (!quiet) beginInsertColumns({}, cols_, n - 1);
+    } else if (!quiet) {
+        beginRemoveColumns({}, n, cols_ - 1);
+    }
+    const int old = cols_;
+    cols_ = n;
+    for (Row& r : rows_) r.resize(size_t(n));
+    if (!quiet) {
+        if (n > old) endInsertColumns();
+        else endRemoveColumns();
+    }
+}
+
+void GridModel::setRowCount(int n)
+{
+    n = qMax(0, n);
+    const int old = int(rows_.size());
+    if (n == old) return;
+    const bool quiet = batch_ > 0;
+    if (n > old) {
+        if (!quiet) beginInsertRows({}, old, n - 1);
+        rows_.reserve(size_t(n));
+        while (int(rows_.size()) < n) rows_.emplace_back(size_t(cols_));
+        if (!quiet) endInsertRows();
+    } else {
+        if (!quiet) beginRemoveRows({}, n, old - 1);
+        rows_.resize(size_t(n));
+        if (!quiet) endRemoveRows();
+    }
+}
+
+void GridModel::removeDataRow(int r)
+{
+    if (r < 0 || r >= int(rows_.size())) return;
+    const bool quiet = batch_ > 0;
+    if (!quiet) beginRemoveRows({}, r, r);
+    rows_.erase(rows_.begin() + r);
+    if (!quiet) endRemoveRows();
+}
+
+const GridCell* GridModel::at(int col, int r) const
+{
+    if (r < 0 || r >= int(rows_.size()) || col < 0 || col >= cols_) return nullptr;
+    return &rows_[size_t(r)][size_t(col)];
+}
+
+GridCell& GridModel::cellAt(int col, int r)
+{
+    if (col >= cols_) setColumns(col + 1);
+    if (r >= int(rows_.size())) setRowCount(r + 1);
+    return rows_[size_t(r)][size_t(col)];
+}
+
+void GridModel::changed(int col, int r)
+{
+    if (batch_ > 0) return;
+    const QModelIndex i = index(r, col);
+    emit dataChanged(i, i);
+}
+
+void GridModel::rowChanged(int r)
+{
+    if (batch_ > 0 || cols_ == 0) return;
+    emit dataChanged(index(r, 0), index(r, cols_ - 1));
+}
+
+GridCell& GridModel::headerCell(int col)
+{
+    if (col >= cols_) setColumns(col + 1);
+    if (col >= int(headers_.size())) headers_.resize(size_t(col + 1));
+    return headers_[size_t(col)];
+}
+
+void GridModel::setColumnAlign(int col, Qt::Alignment a)
+{
+    if (col < 0) return;
+    if (col >= int(colAlign_.size())) colAlign_.resize(size_t(col + 1));
+    colAlign_[size_t(col)] = a;
+    if (batch_ == 0 && col < cols_ && !rows_.empty())
+        emit dataChanged(index(0, col), index(int(rows_.size()) - 1, col), {Qt::TextAlignmentRole});
+}
+
+Qt::Alignment GridModel::columnAlign(int col) const
+{
+    return col >= 0 && col < int(colAlign_.size()) ? colAlign_[size_t(col)] : Qt::Alignment();
+}
+
+void GridModel::beginBatch()
+{
+    if (batch_++ == 0) beginResetModel();
+}
+
+void GridModel::endBatch()
+{
+    if (--batch_ == 0) endResetModel();
+}
+
+// --- Grid --------------------------------------------------------------------
+
+Grid::Grid(QWidget* parent, bool fixedTitleRow)
+    : QTableView(parent), model_(new GridModel(this)), fixed_(fixedTitleRow ? 1 : 0)
+{
+    setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
     verticalHeader()->setVisible(false);
+    // Fixed row heights: the view never measures 100,000 rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setVisible(fixed_ == 1);
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int r, int c) { emit rowChosen(c, r + fixed_); });
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit rowChosen(i.column(), i.row() + fixed_); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
 }
 
 void Grid::setRows(int n)
 {
-    setRowCount(qMax(0, n - fixed_));
+    model_->setRowCount(n - fixed_);
 }
 
 QString Grid::cell(int col, int row) const
 {
-    if (row < fixed_) {
-        const QTableWidgetItem* h = horizontalHeaderItem(col);
-        return h ? h->text() : QString();
-    }
-    const QTableWidgetItem* it = item(row - fixed_, col);
-    return it ? it->text() : QString();
+    if (row < fixed_) return model_->header(col);
+    const GridCell* c = model_->at(col, row - fixed_);
+    return c ? c->text : QString();
 }
 
 void Grid::setCell(int col, int row, const QString& text)
 {
-    if (col >= columnCount()) setColumnCount(col + 1);
+    if (col < 0 || row < 0) return;
     if (row < fixed_) {
-        QTableWidgetItem* h = horizontalHeaderItem(col);
-        if (!h) setHorizontalHeaderItem(col, h = new QTableWidgetItem);
-        h->setText(text);
+        model_->headerCell(col).text = text;
+        emit model_->headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
-    if (row - fixed_ >= rowCount()) setRowCount(row - fixed_ + 1);
-    QTableWidgetItem* it = item(row - fixed_, col);
-    if (!it) setItem(row - fixed_, col, it = new QTableWidgetItem);
-    it->setText(text);
+    model_->cellAt(col, row - fixed_).text = text;
+    model_->changed(col, row - fixed_);
 }
 
 void Grid::setHeaders(const QStringList& titles)
 {
-    if (columnCount() < titles.size()) setColumnCount(int(titles.size()));
-    for (int c = 0; c < titles.size(); ++c) setCell(c, 0, titles[c]);
+    if (cols() < titles.size()) setCols(int(titles.size()));
+    for (int c = 0; c < titles.size(); ++c) model_->headerCell(c).text = titles[c];
+    if (!titles.isEmpty()) emit model_->headerDataChanged(Qt::Horizontal, 0, int(titles.size()) - 1);
+}
+
+void Grid::setColAlign(int col, Qt::Alignment a)
+{
+    model_->setColumnAlign(col, a);
+}
+
+void Grid::setCellAlign(int col, int row, Qt::Alignment a)
+{
+    if (col < 0 || row < fixed_) return;
+    model_->cellAt(col, row - fixed_).fmt().align = a;
+    model_->changed(col, row - fixed_);
+}
+
+Qt::Alignment Grid::cellAlign(int col, int row) const
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    if (c && c->format && c->format->align) return c->format->align;
+    return model_->columnAlign(col);
+}
+
+void Grid::setCellColor(int col, int row, const QColor& color)
+{
+    if (col < 0 || row < fixed_) return;
+    model_->cellAt(col, row - fixed_).fmt().foreground = color;
+    model_->changed(col, row - fixed_);
+}
+
+void Grid::setRowColor(int row, const QColor& color)
+{
+    if (row < fixed_) return;
+    for (int c = 0; c < cols(); ++c) model_->cellAt(c, row - fixed_).fmt().foreground = color;
+    model_->rowChanged(row - fixed_);
+}
+
+QColor Grid::cellColor(int col, int row) const
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    return c && c->format ? c->format->foreground : QColor();
+}
+
+void Grid::setCellBackground(int col, int row, const QColor& color)
+{
+    if (col < 0 || row < fixed_) return;
+    model_->cellAt(col, row - fixed_).fmt().background = color;
+    model_->changed(col, row - fixed_);
+}
+
+void Grid::setRowBackground(int row, const QColor& color)
+{
+    if (row < fixed_) return;
+    for (int c = 0; c < cols(); ++c) model_->cellAt(c, row - fixed_).fmt().background = color;
+    model_->rowChanged(row - fixed_);
+}
+
+QColor Grid::cellBackground(int col, int row) const
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    return c && c->format ? c->format->background : QColor();
+}
+
+void Grid::setCellToolTip(int col, int row, const QString& tip)
+{
+    if (col < 0 || row < 0) return;
+    if (row < fixed_) {
+        model_->headerCell(col).fmt().toolTip = tip;
+        emit model_->headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    model_->cellAt(col, row - fixed_).fmt().toolTip = tip;
+    model_->changed(col, row - fixed_);
+}
+
+QString Grid::cellToolTip(int col, int row) const
+{
+    if (row < fixed_) return model_->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString();
+    const GridCell* c = model_->at(col, row - fixed_);
+    return c && c->format ? c->format->toolTip : QString();
 }
 
 int Grid::row() const
 {
-    const int r = currentRow();
-    return r < 0 ? fixed_ - 1 : r + fixed_;
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + fixed_ : fixed_ - 1;
 }
 
 void Grid::setRow(int row)
 {
-    if (row - fixed_ >= 0 && row - fixed_ < rowCount())
-        setCurrentCell(row - fixed_, qMax(0, currentColumn()));
+    if (row - fixed_ >= 0 && row - fixed_ < model_->rowCount())
+        setCurrentIndex(model_->index(row - fixed_, qMax(0, col())));
+}
+
+void Grid::setCurrent(int col, int row)
+{
+    const QModelIndex i = model_->index(row - fixed_, col);
+    if (!i.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    setCurrentIndex(i);
 }
 
 int Grid::addRow(const QStringList& cells)
@@ -73,16 +317,16 @@ int Grid::addRow(const QStringList& cells)
 
 void Grid::removeGridRow(int row)
 {
-    if (row >= fixed_) removeRow(row - fixed_);
+    if (row >= fixed_) model_->removeDataRow(row - fixed_);
 }
 
 void Grid::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentRow() >= 0) {
-        emit rowChosen(currentColumn(), row());
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit rowChosen(currentIndex().column(), row());
         return;
     }
-    QTableWidget::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
 }
 
 } // namespace ui

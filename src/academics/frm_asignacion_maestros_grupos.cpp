@@ -1,0 +1,348 @@
+#include "academics/frm_asignacion_maestros_grupos.h"
+#include "academics/asignaciones.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/ui/messages.h"
+#include "reports/linea_encabezado.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_asignacion_maestros_grupos* f_asignacion_maestros_grupos = nullptr;
+
+namespace {
+const QString kEncabezado = QStringLiteral("MAESTROS DEL GRUPO: ");
+const QString kSinGrupo = QStringLiteral("Seleccione el grupo.");
+
+QListWidget* lista(QWidget* parent, const char* name, bool visible)
+{
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setVisible(visible);
+    return l;
+}
+
+void alinea(QListWidget* l, int i)
+{
+    const QSignalBlocker block(l);
+    l->setCurrentRow(i);
+}
+
+QString texto(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
+
+// The current row of a visible list, the first one when none is.
+int elegido(QListWidget* l)
+{
+    if (l->count() == 0) return -1;
+    if (l->currentRow() < 0) alinea(l, 0);
+    return l->currentRow();
+}
+} // namespace
+
+Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_asignacion_maestros_grupos"));
+    setWindowTitle(QStringLiteral("Asignación de grupo a los maestros"));
+    setModal(true);
+    resize(1000, 600);
+    auto* v = new QVBoxLayout(this);
+    auto* listas = new QGridLayout;
+    listas->addWidget(new QLabel(QStringLiteral("Grupos disponibles:"), this), 0, 0);
+    listas->addWidget(new QLabel(QStringLiteral("Maestros con capacidad para enseñar en el nivel:"), this), 0, 1);
+    listas->addWidget(new QLabel(QStringLiteral("Asignaturas del maestro seleccionado:"), this), 0, 2);
+    lstGrupos = lista(this, "lstGrupos", true);
+    lstNivelesID = lista(this, "lstNivelesID", false);
+    lstGruposID = lista(this, "lstGruposID", false);
+    lstGradosID = lista(this, "lstGradosID", false);
+    lstMaestros = lista(this, "lstMaestros", true);
+    lstMaestrosID = lista(this, "lstMaestrosID", false);
+    lstMateriasAsignadas = lista(this, "lstMateriasAsignadas", true);
+    lstMaterias = lista(this, "lstMaterias", false);
+    lstMateriasID = lista(this, "lstMateriasID", false);
+    listas->addWidget(lstGrupos, 1, 0);
+    listas->addWidget(lstMaestros, 1, 1);
+    listas->addWidget(lstMateriasAsignadas, 1, 2);
+    v->addLayout(listas, 1);
+    lblGrupo = new QLabel(this);
+    lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
+    v->addWidget(lblGrupo);
+    auto* medio = new QHBoxLayout;
+    btnAgregar = boton_catalogo(this, "btnAgregar", QStringLiteral("Agregar maestro al grupo"));
+    btnQuitar = boton_catalogo(this, "btnQuitar", QStringLiteral("Quitar maestro del grupo"));
+    medio->addWidget(btnAgregar);
+    medio->addWidget(btnQuitar);
+    medio->addStretch();
+    v->addLayout(medio);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setCols(4);
+    g->setHeaders({QString(), kEncabezado, QStringLiteral("ASIGNATURA"), QString()});
+    g->hideCol(0);
+    g->hideCol(3);
+    g->setColWidth(1, 370);
+    g->setColWidth(2, 265);
+    v->addWidget(g, 1);
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(lstGrupos, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstGruposClick);
+    connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstMaestrosClick);
+    connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
+            &Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick);
+    connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
+        lstMateriasAsignadasClick();
+        if (btnAgregar->isEnabled()) btnAgregarClick();
+    });
+    connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnAgregarClick);
+    connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnQuitarClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnGuardarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnLimpiarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tf_asignacion_maestros_grupos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_asignacion_maestros_grupos::FormShow()
+{
+    limpiar();
+    for (QListWidget* l : {lstGrupos, lstNivelesID, lstGruposID, lstGradosID}) l->clear();
+    for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+        lstGrupos->addItem(gr.texto);
+        lstNivelesID->addItem(gr.id_nivel);
+        lstGruposID->addItem(gr.id);
+        lstGradosID->addItem(gr.id_grado);
+    }
+}
+
+void Tf_asignacion_maestros_grupos::limpiar()
+{
+    for (QListWidget* l : {lstMaestros, lstMaestrosID, lstMateriasAsignadas, lstMaterias, lstMateriasID}) l->clear();
+    g->clearRows();
+    g->setRows(2);
+    g->setCell(1, 0, kEncabezado);
+    lblGrupo->clear();
+    btnGuardar->setEnabled(true);
+    btnQuitar->setEnabled(true);
+    btnAgregar->setEnabled(false);
+    btnImprimir->setEnabled(false);
+    // The group is dropped too, so that a save after clearing cannot empty it.
+    grupo = -1;
+    lstGrupos->clearSelection();
+    alinea(lstGrupos, -1);
+}
+
+bool Tf_asignacion_maestros_grupos::hayGrupo()
+{
+    if (grupo >= 0) return true;
+    ui::notice(kSinGrupo);
+    return false;
+}
+
+QString Tf_asignacion_maestros_grupos::idGrupo() const { return texto(lstGruposID, grupo); }
+
+void Tf_asignacion_maestros_grupos::lstGruposClick()
+{
+    const int i = elegido(lstGrupos);
+    if (i < 0) return;
+    grupo = i;
+    for (QListWidget* l : {lstNivelesID, lstGruposID, lstGradosID}) alinea(l, i);
+    lstMaestros->clear();
+    lstMaestrosID->clear();
+    db::Query& q = dm->q1;
+    // One entry per employee id (employees without a key are not merged).
+    q.sql(QStringLiteral("SELECT e.id, MIN(CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre)) AS nombre, "
+                         "MIN(e.ap_paterno) AS ap FROM relacion_maestros_asignaturas r "
+                         "JOIN empleados e ON e.id = r.id_maestro "
+                         "JOIN materias m ON m.idmaterias = r.id_asignatura "
+                         "JOIN grados g ON g.idgrados = m.clave_grado "
+                         "JOIN niveles n ON n.idniveles = g.clave_nivel "
+                         "WHERE n.idniveles = :n GROUP BY e.id ORDER BY ap, e.id"));
+    q.param(":n", texto(lstNivelesID, i));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        lstMaestros->addItem(q.field("nombre").str());
+        lstMaestrosID->addItem(q.field("id").str());
+    }
+    q.close();
+    lstMateriasAsignadas->clear();
+    lstMaterias->clear();
+    lstMateriasID->clear();
+    btnAgregar->setEnabled(false);
+    lblGrupo->setText(lstGrupos->item(i)->text());
+    cargar_grid();
+}
+
+void Tf_asignacion_maestros_grupos::cargar_grid()
+{
+    g->clearRows();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT r.id_maestro, CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre) AS maestro, "
+                         "CONCAT(g.descripcion, ' - ', m.materia) AS asignatura, r.id_materia "
+                         "FROM relacion_maestros_grupo r JOIN empleados e ON e.id = r.id_maestro "
+                         "JOIN grupos gr ON gr.idgrupos = r.id_grupo "
+                         "JOIN materias m ON m.idmaterias = r.id_materia "
+                         "JOIN grados g ON g.idgrados = m.clave_grado "
+                         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
+    q.param(":g", idGrupo());
+    q.param(":c", sesion.ciclo_escolar);
+    q.open();
+    for (; !q.eof(); q.next())
+        g->addRow({q.field("id_maestro").str(), q.field("maestro").str(), q.field("asignatura").str(),
+                   q.field("id_materia").str()});
+    q.close();
+    btnImprimir->setEnabled(g->rows() > 1);
+    if (g->rows() < 2) g->setRows(2);
+    g->setCell(1, 0, kEncabezado + lblGrupo->text());
+}
+
+void Tf_asignacion_maestros_grupos::lstMaestrosClick()
+{
+    if (!hayGrupo()) return;
+    const int i = elegido(lstMaestros);
+    if (i < 0) return;
+    alinea(lstMaestrosID, i);
+    lstMateriasAsignadas->clear();
+    lstMaterias->clear();
+    lstMateriasID->clear();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT m.idmaterias, CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia) AS largo, "
+                         "CONCAT(g.descripcion, ' - ', m.materia) AS corto FROM relacion_maestros_asignaturas r "
+                         "JOIN materias m ON m.idmaterias = r.id_asignatura "
+                         "JOIN grados g ON g.idgrados = m.clave_grado "
+                         "JOIN niveles n ON n.idniveles = g.clave_nivel "
+                         "WHERE r.id_maestro = :t AND g.idgrados = :gr AND n.idniveles = :n ORDER BY m.idmaterias"));
+    q.param(":t", texto(lstMaestrosID, i));
+    q.param(":gr", texto(lstGradosID, grupo));
+    q.param(":n", texto(lstNivelesID, grupo));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        lstMateriasAsignadas->addItem(q.field("largo").str());
+        lstMaterias->addItem(q.field("corto").str());
+        lstMateriasID->addItem(q.field("idmaterias").str());
+    }
+    q.close();
+    btnAgregar->setEnabled(false);
+}
+
+void Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick()
+{
+    if (!hayGrupo()) return;
+    const int i = elegido(lstMateriasAsignadas);
+    btnAgregar->setEnabled(i >= 0);
+    if (i < 0) return;
+    alinea(lstMaterias, i);
+    alinea(lstMateriasID, i);
+}
+
+void Tf_asignacion_maestros_grupos::btnAgregarClick()
+{
+    const int t = lstMaestros->currentRow();
+    const int m = lstMateriasAsignadas->currentRow();
+    if (t < 0 || m < 0) return;
+    const QString idMaestro = texto(lstMaestrosID, t);
+    const QString idMateria = texto(lstMateriasID, m);
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->cell(0, r) == idMaestro && g->cell(3, r) == idMateria) {
+            ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
+            return;
+        }
+    const QStringList fila{idMaestro, texto(lstMaestros, t), texto(lstMaterias, m), idMateria};
+    if (g->rows() == 2 && g->cell(0, 1).isEmpty()) {
+        for (int c = 0; c < 4; ++c) g->setCell(c, 1, fila[c]);
+    } else {
+        g->addRow(fila);
+    }
+}
+
+void Tf_asignacion_maestros_grupos::btnQuitarClick()
+{
+    if (g->rows() <= 2 && g->cell(0, 1).isEmpty()) {
+        ui::notice(QStringLiteral("No hay registro."));
+        return;
+    }
+    const int r = g->row();
+    if (r < 1 || g->cell(0, r).isEmpty()) return;
+    if (asignaciones::tiene_horario(dm->q1, idGrupo(), g->cell(0, r), g->cell(3, r))) {
+        ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
+                                  "asignada y después quite al maestro del grupo."));
+        return;
+    }
+    g->removeGridRow(r);
+    if (g->rows() < 2) g->setRows(2);
+}
+
+void Tf_asignacion_maestros_grupos::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!hayGrupo()) return;
+    std::vector<std::pair<QString, QString>> filas;
+    for (int r = 1; r < g->rows(); ++r)
+        if (!g->cell(0, r).isEmpty()) filas.emplace_back(g->cell(0, r), g->cell(3, r));
+    switch (asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, idGrupo(), sesion.ciclo_escolar, filas)) {
+    case asignaciones::Resultado::EnUso:
+        ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
+                                  "asignada y después quite al maestro del grupo."));
+        return;
+    case asignaciones::Resultado::Duplicado:
+        ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
+        return;
+    case asignaciones::Resultado::Guardado:
+        break;
+    }
+    ui::notice(filas.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));
+    btnImprimir->setEnabled(!filas.empty());
+}
+
+void Tf_asignacion_maestros_grupos::btnLimpiarClick() { limpiar(); }
+
+void Tf_asignacion_maestros_grupos::btnImprimirClick()
+{
+    if (!hayGrupo()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre) AS maestro, m.materia "
+                         "FROM relacion_maestros_grupo r JOIN empleados e ON e.id = r.id_maestro "
+                         "JOIN materias m ON m.idmaterias = r.id_materia "
+                         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
+    q.param(":g", idGrupo());
+    q.param(":c", sesion.ciclo_escolar);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        ui::notice(QStringLiteral("No se encontraron registros."));
+        return;
+    }
+    report::Layout l;
+    const QString titulo = QStringLiteral("Reporte de maestros - grupo - asignaturas");
+    l.name = titulo;
+    l.rows = reports::rowsOf(q);
+    report::CommonHeader h = reports::commonHeader(
+        sesion, titulo, {{QStringLiteral("MAESTRO:"), 0, 100}, {QStringLiteral("ASIGNATURA:"), 105, 85}});
+    h.cycleLabel = QStringLiteral("CICLO:");
+    reports::frame(l, h);
+    reports::lineaEncabezado(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + lblGrupo->text());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("maestro"), QRectF(0, 0.5, 100, 4.5), QStringLiteral("maestro"), f);
+    l.detail.field(QStringLiteral("materia"), QRectF(105, 0.5, 85, 4.5), QStringLiteral("materia"), f);
+    const report::Document doc = report::layOut(l);
+    q.close();
+    report::preview(doc);
+}

@@ -1,0 +1,477 @@
+#include "academics/frm_asignar_horarios_grupo_materia.h"
+#include "academics/asignaciones.h"
+#include "academics/horarios.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/span_header.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_asignar_horarios_grupo_materia* f_asignar_horarios_grupo_materia = nullptr;
+
+using horario::Asignacion;
+using horario::Casilla;
+
+namespace {
+const QString kSeleccione = QStringLiteral("SELECCIONE");
+
+QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    solo_lista(c);
+    c->addItems(items);
+    return c;
+}
+
+QStringList numeros(const QString& primero, int desde, int hasta, int paso)
+{
+    QStringList l{primero};
+    for (int i = desde; i <= hasta; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return l;
+}
+
+QLabel* etiqueta(QWidget* parent, const char* name, bool visible = true)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setVisible(visible);
+    return l;
+}
+
+// Header and one empty row.
+void vacia(ui::Grid* grid)
+{
+    grid->clearRows();
+    grid->setRows(2);
+}
+
+QString hora(const QString& h, const QString& m) { return h + QLatin1Char(':') + m; }
+} // namespace
+
+Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_asignar_horarios_grupo_materia"));
+    setWindowTitle(QStringLiteral("Asignación de horarios"));
+    setModal(true);
+    resize(1100, 720);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Asignación de horarios"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
+    cmbGrupos = lista(this, "cmbGrupos", {});
+    cmbGrupos->setMinimumWidth(260);
+    arriba->addWidget(cmbGrupos);
+    cmbGruposID = lista(this, "cmbGruposID", {});
+    cmbGruposID->hide();
+    btnAgregar = boton_catalogo(this, "btnAgregar", QStringLiteral("Agregar"));
+    btnQuitar = boton_catalogo(this, "btnQuitar", QStringLiteral("Eliminar"));
+    arriba->addWidget(btnAgregar);
+    arriba->addWidget(btnQuitar);
+    arriba->addStretch();
+    v->addLayout(arriba);
+
+    auto* medio = new QHBoxLayout;
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    medio->addWidget(g, 3);
+    auto* eleccion = new QGridLayout;
+    lblRow = etiqueta(this, "lblRow", false);
+    lblIDMaestro = etiqueta(this, "lblIDMaestro", false);
+    lblIDMateria = etiqueta(this, "lblIDMateria", false);
+    lblMaestro = etiqueta(this, "lblMaestro");
+    lblMateria = etiqueta(this, "lblMateria");
+    lblHoras = etiqueta(this, "lblHoras");
+    eleccion->addWidget(new QLabel(QStringLiteral("Maestro:"), this), 0, 0);
+    eleccion->addWidget(lblMaestro, 0, 1, 1, 3);
+    eleccion->addWidget(new QLabel(QStringLiteral("Materia:"), this), 1, 0);
+    eleccion->addWidget(lblMateria, 1, 1, 1, 3);
+    eleccion->addWidget(new QLabel(QStringLiteral("Horas:"), this), 2, 0);
+    eleccion->addWidget(lblHoras, 2, 1, 1, 3);
+    hora_entrada = lista(this, "hora_entrada", numeros(QStringLiteral("HH"), 1, 24, 1));
+    min_entrada = lista(this, "min_entrada", numeros(QStringLiteral("MM"), 0, 50, 10));
+    hora_salida = lista(this, "hora_salida", numeros(QStringLiteral("HH"), 1, 24, 1));
+    min_salida = lista(this, "min_salida", numeros(QStringLiteral("MM"), 0, 50, 10));
+    eleccion->addWidget(new QLabel(QStringLiteral("Entrada:"), this), 3, 0);
+    eleccion->addWidget(hora_entrada, 3, 1);
+    eleccion->addWidget(min_entrada, 3, 2);
+    eleccion->addWidget(new QLabel(QStringLiteral("Salida:"), this), 4, 0);
+    eleccion->addWidget(hora_salida, 4, 1);
+    eleccion->addWidget(min_salida, 4, 2);
+    eleccion->setRowStretch(5, 1);
+    medio->addLayout(eleccion, 1);
+    v->addLayout(medio, 2);
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    const QStringList nombres = {QStringLiteral("gLunes"), QStringLiteral("gMartes"), QStringLiteral("gMiercoles"),
+                                 QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
+    for (int p = 0; p < 6; ++p) {
+        auto* pagina = new QWidget(tabs);
+        pagina->setObjectName(horario::dias()[p]);
+        auto* l = new QVBoxLayout(pagina);
+        auto* grid = new ui::Grid(pagina);
+        grid->setObjectName(nombres[p]);
+        l->addWidget(grid);
+        dias_[size_t(p)] = grid;
+        tabs->addTab(pagina, horario::dias()[p].toUpper());
+    }
+    gLunes = dias_[0];
+    gMartes = dias_[1];
+    gMiercoles = dias_[2];
+    gJueves = dias_[3];
+    gViernes = dias_[4];
+    gSabado = dias_[5];
+    v->addWidget(tabs, 3);
+    g2 = new ui::Grid(this);
+    g2->setObjectName(QStringLiteral("g2"));
+    g2->hide();
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    b->addStretch();
+    for (QPushButton* x : {btnGuardar, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    cabeceras();
+    for (ui::Grid* d : dias_) cabecera_dia(d);
+    g2->setCols(10);
+    g2->setHeaders({QStringLiteral("id_maestro"), QStringLiteral("hora_entrada"), QStringLiteral("minutos_entrada"),
+                    QStringLiteral("hora_salida"), QStringLiteral("minutos_salida"), QStringLiteral("entrada"),
+                    QStringLiteral("salida"), QStringLiteral("nombre_tab"), QStringLiteral("materia"),
+                    QStringLiteral("id_materia")});
+
+    connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::cmbGruposChange);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_asignar_horarios_grupo_materia::gDblClickCell);
+    connect(hora_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::hora_entradaChange);
+    connect(min_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::min_entradaChange);
+    connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnAgregarClick);
+    connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnQuitarClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnGuardarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::limpiar);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tf_asignar_horarios_grupo_materia::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_asignar_horarios_grupo_materia::cabeceras()
+{
+    g->setCols(7);
+    g->setHeaders({QStringLiteral("idmaestro"), QStringLiteral("MAESTROS DEL GRUPO"), QStringLiteral("ASIGNATURA"),
+                   QStringLiteral("idmateria"), QStringLiteral("materia"), QStringLiteral("HORAS TOTAL"),
+                   QStringLiteral("HORAS FALT.")});
+    const int anchos[] = {0, 190, 130, 0, 0, 50, 80};
+    for (int c = 0; c < 7; ++c) {
+        if (anchos[c] == 0) g->hideCol(c);
+        else g->setColWidth(c, anchos[c]);
+    }
+    vacia(g);
+}
+
+void Tf_asignar_horarios_grupo_materia::cabecera_dia(ui::Grid* grid)
+{
+    grid->setCols(11);
+    grid->setHeaders({QStringLiteral("Maestro"), QString(), QString(), QString(), QString(), QString(), QString(),
+                      QStringLiteral("Grupo"), QStringLiteral("Asignatura"), QStringLiteral("id_profe"),
+                      QStringLiteral("id_materia")});
+    auto* h = qobject_cast<ui::SpanHeader*>(grid->horizontalHeader());
+    if (!h) h = ui::SpanHeader::install(grid);
+    h->setSpan(1, 3, QStringLiteral("Entrada"));
+    h->setSpan(4, 6, QStringLiteral("Salida"));
+    const int anchos[] = {200, 0, 0, 50, 0, 0, 50, 120, 113, 0, 0};
+    for (int c = 0; c < 11; ++c) {
+        if (anchos[c] == 0) grid->hideCol(c);
+        else grid->setColWidth(c, anchos[c]);
+    }
+    vacia(grid);
+}
+
+void Tf_asignar_horarios_grupo_materia::FormShow()
+{
+    sesion.duracion_clase = 50;
+    cargar_grupos();
+    limpiar();
+}
+
+void Tf_asignar_horarios_grupo_materia::cargar_grupos()
+{
+    const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
+    cmbGrupos->clear();
+    cmbGruposID->clear();
+    cmbGrupos->addItem(kSeleccione);
+    cmbGruposID->addItem(kSeleccione);
+    for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+        cmbGrupos->addItem(gr.texto);
+        cmbGruposID->addItem(gr.id);
+    }
+    cmbGrupos->setCurrentIndex(0);
+    cmbGruposID->setCurrentIndex(0);
+}
+
+void Tf_asignar_horarios_grupo_materia::vacia_maestro() { vacia(g2); }
+
+void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
+{
+    {
+        const QSignalBlocker b(cmbGruposID);
+        cmbGruposID->setCurrentIndex(index);
+    }
+    vacia_maestro();
+    if (index <= 0) {
+        for (ui::Grid* d : dias_) vacia(d);
+        limpiar();
+        return;
+    }
+    for (QLabel* l : {lblRow, lblIDMaestro, lblIDMateria, lblMaestro, lblMateria, lblHoras}) l->clear();
+    cargar_grid();
+    cargar_horarios();
+}
+
+void Tf_asignar_horarios_grupo_materia::cargar_grid()
+{
+    g->clearRows();
+    for (const Asignacion& a : horario::asignaciones_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
+        const QString horas = QString::number(horario::horas_enteras(a.horas));
+        g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
+    }
+    btnQuitar->setEnabled(g->rows() > 1);
+    if (g->rows() < 2) vacia(g);
+}
+
+void Tf_asignar_horarios_grupo_materia::cargar_horarios()
+{
+    for (ui::Grid* d : dias_) d->clearRows();
+    const auto casillas = horario::casillas_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar);
+    for (const Casilla& c : casillas) {
+        const int p = horario::posicion_dia(c.dia);
+        if (p < 0) continue;
+        dia(p)->addRow({c.maestro, c.hora_entrada, c.minutos_entrada, hora(c.hora_entrada, c.minutos_entrada),
+                        c.hora_salida, c.minutos_salida, hora(c.hora_salida, c.minutos_salida), cmbGrupos->currentText(),
+                        c.materia, c.id_maestro, c.id_materia});
+    }
+    for (ui::Grid* d : dias_)
+        if (d->rows() < 2) vacia(d);
+    if (!casillas.empty()) calculo_horas_faltantes();
+    tabs->setCurrentIndex(0);
+}
+
+void Tf_asignar_horarios_grupo_materia::gDblClickCell()
+{
+    const int r = g->row();
+    if (r < 1 || g->cell(0, r).isEmpty()) {
+        ui::notice(QStringLiteral("Seleccione un registro."));
+        return;
+    }
+    lblRow->setText(QString::number(r));
+    lblIDMaestro->setText(g->cell(0, r));
+    lblIDMateria->setText(g->cell(3, r));
+    lblMaestro->setText(g->cell(1, r));
+    lblMateria->setText(g->cell(4, r));
+    lblHoras->setText(g->cell(5, r));
+    cargar_grid_maestro();
+}
+
+void Tf_asignar_horarios_grupo_materia::limpiar()
+{
+    rLunes = rMartes = rMiercoles = rJueves = rViernes = rSabado = 1;
+    for (ui::Grid* d : dias_) vacia(d);
+    for (QLabel* l : {lblRow, lblIDMaestro, lblIDMateria, lblMaestro, lblMateria, lblHoras}) l->clear();
+    {
+        const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
+        cmbGrupos->setCurrentIndex(0);
+        cmbGruposID->setCurrentIndex(0);
+    }
+    tabs->setCurrentIndex(0);
+    for (QComboBox* c : {hora_entrada, min_entrada, hora_salida, min_salida}) {
+        const QSignalBlocker b(c);
+        c->setCurrentIndex(0);
+    }
+    vacia(g);
+    vacia_maestro();
+    cmbGrupos->setFocus();
+    btnQuitar->setEnabled(false);
+}
+
+void Tf_asignar_horarios_grupo_materia::hora_entradaChange() { calculo_salida(); }
+void Tf_asignar_horarios_grupo_materia::min_entradaChange() { calculo_salida(); }
+
+void Tf_asignar_horarios_grupo_materia::calculo_salida()
+{
+    if (hora_entrada->currentIndex() <= 0 || min_entrada->currentIndex() <= 0) return;
+    const horario::Hora s = horario::propone_salida(hora_entrada->currentText(), min_entrada->currentText(),
+                                                    sesion.duracion_clase);
+    if (const int i = hora_salida->findText(s.hora); i > 0) hora_salida->setCurrentIndex(i);
+    if (const int i = min_salida->findText(s.minutos); i > 0) min_salida->setCurrentIndex(i);
+}
+
+std::vector<Casilla> Tf_asignar_horarios_grupo_materia::casillas() const
+{
+    std::vector<Casilla> v;
+    for (int p = 0; p < 6; ++p) {
+        const ui::Grid* d = dias_[size_t(p)];
+        for (int r = 1; r < d->rows(); ++r) {
+            if (d->cell(0, r).isEmpty()) continue;
+            Casilla c;
+            c.maestro = d->cell(0, r);
+            c.hora_entrada = d->cell(1, r);
+            c.minutos_entrada = d->cell(2, r);
+            c.hora_salida = d->cell(4, r);
+            c.minutos_salida = d->cell(5, r);
+            c.materia = d->cell(8, r);
+            c.id_maestro = d->cell(9, r);
+            c.id_materia = d->cell(10, r);
+            c.dia = horario::dias()[p];
+            v.push_back(c);
+        }
+    }
+    return v;
+}
+
+std::vector<Asignacion> Tf_asignar_horarios_grupo_materia::asignaciones() const
+{
+    std::vector<Asignacion> v;
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->cell(0, r).isEmpty()) continue;
+        Asignacion a;
+        a.id_maestro = g->cell(0, r);
+        a.maestro = g->cell(1, r);
+        a.asignatura = g->cell(2, r);
+        a.id_materia = g->cell(3, r);
+        a.materia = g->cell(4, r);
+        a.horas = g->cell(5, r);
+        a.faltantes = g->cell(6, r).toInt();
+        v.push_back(a);
+    }
+    return v;
+}
+
+void Tf_asignar_horarios_grupo_materia::calculo_horas_faltantes()
+{
+    const auto todas = casillas();
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->cell(0, r).isEmpty()) continue;
+        const auto n = std::count_if(todas.begin(), todas.end(), [&](const Casilla& c) {
+            return c.id_maestro == g->cell(0, r) && c.id_materia == g->cell(3, r);
+        });
+        g->setCell(6, r, QString::number(g->cell(6, r).toInt() - int(n)));
+    }
+}
+
+void Tf_asignar_horarios_grupo_materia::cargar_grid_maestro()
+{
+    vacia(g2);
+    g2->clearRows();
+    for (const Casilla& c : horario::semana_maestro(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
+                                                    cmbGruposID->currentText()))
+        g2->addRow({c.id_maestro, c.hora_entrada, c.minutos_entrada, c.hora_salida, c.minutos_salida,
+                    c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia, c.id_materia});
+    if (g2->rows() < 2) vacia(g2);
+}
+
+void Tf_asignar_horarios_grupo_materia::btnAgregarClick()
+{
+    if (cmbGrupos->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Seleccione el grupo"));
+        cmbGrupos->setFocus();
+        return;
+    }
+    if (lblIDMaestro->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione el maestro"));
+    if (lblIDMateria->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione la asignatura"));
+    if (horario::horas_enteras(lblHoras->text()) == 0)
+        return ui::notice(QStringLiteral("La asignatura necesita tener horas para poder ser asignada."));
+    if (hora_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione la hora de entrada"));
+    if (min_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione los minutos de entrada"));
+    if (hora_salida->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione la hora de salida"));
+    if (min_salida->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione los minutos de salida"));
+    agregar_horario();
+}
+
+int& Tf_asignar_horarios_grupo_materia::siguiente(int pagina)
+{
+    int* r[] = {&rLunes, &rMartes, &rMiercoles, &rJueves, &rViernes, &rSabado};
+    return *r[pagina];
+}
+
+void Tf_asignar_horarios_grupo_materia::agregar_horario()
+{
+    const int fila = lblRow->text().toInt();
+    const int pagina = tabs->currentIndex();
+    ui::Grid* d = dia(pagina);
+    Casilla nueva;
+    nueva.id_maestro = lblIDMaestro->text();
+    nueva.id_materia = lblIDMateria->text();
+    nueva.hora_entrada = hora_entrada->currentText();
+    nueva.minutos_entrada = min_entrada->currentText();
+    nueva.hora_salida = hora_salida->currentText();
+    nueva.minutos_salida = min_salida->currentText();
+    nueva.dia = horario::dias()[pagina];
+
+    std::vector<Casilla> semana;
+    for (int r = 1; r < g2->rows(); ++r) {
+        if (g2->cell(0, r).isEmpty()) continue;
+        semana.push_back({g2->cell(0, r), g2->cell(9, r), g2->cell(1, r), g2->cell(2, r), g2->cell(3, r),
+                          g2->cell(4, r), g2->cell(7, r), g2->cell(8, r), {}});
+    }
+    std::vector<Casilla> delDia;
+    for (const Casilla& c : casillas())
+        if (c.dia == nueva.dia) delDia.push_back(c);
+    const QString aviso = horario::prueba_agregar(g->cell(6, fila).toInt(), nueva, semana, delDia);
+    if (!aviso.isEmpty()) return ui::notice(aviso);
+
+    int& libre = siguiente(pagina);
+    libre = (d->rows() == 2 && d->cell(0, 1).isEmpty()) ? 1 : d->rows();
+    const int r = libre;
+    const QStringList celdas{lblMaestro->text(), nueva.hora_entrada, nueva.minutos_entrada,
+                             hora(nueva.hora_entrada, nueva.minutos_entrada), nueva.hora_salida, nueva.minutos_salida,
+                             hora(nueva.hora_salida, nueva.minutos_salida), cmbGrupos->currentText(), lblMateria->text(),
+                             nueva.id_maestro, nueva.id_materia};
+    for (int c = 0; c < celdas.size(); ++c) d->setCell(c, r, celdas[c]);
+    d->setRows(r + 1);
+    ++libre;
+    g->setCell(6, fila, QString::number(g->cell(6, fila).toInt() - 1));
+}
+
+void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
+{
+    ui::Grid* d = dia(tabs->currentIndex());
+    const int r = d->row();
+    if (r < 1) return;
+    if (d->rows() == 2) d->addRow();
+    const QString maestro = d->cell(9, r), materia = d->cell(10, r);
+    const bool conHorario = !d->cell(0, r).isEmpty();
+    d->removeGridRow(r);
+    if (!conHorario) return;
+    for (int k = 1; k < g->rows(); ++k)
+        if (g->cell(0, k) == maestro && g->cell(3, k) == materia) {
+            g->setCell(6, k, QString::number(g->cell(6, k).toInt() + 1));
+            break;
+        }
+}
+
+void Tf_asignar_horarios_grupo_materia::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (cmbGrupos->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione el grupo."));
+    // The screen's own check first: it names what the user sees.
+    if (const QString m = horario::revisa_guardado(asignaciones()); !m.isEmpty()) return ui::notice(m);
+    const auto r = horario::guarda_horario(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
+                                           asignaciones(), casillas());
+    if (r.escrito && !casillas().empty()) cargar_grid_maestro();
+    ui::notice(r.aviso);
+}

@@ -1,0 +1,262 @@
+#include "academics/frm_materias.h"
+#include "academics/frm_busqueda_materia.h"
+#include "academics/materias.h"
+#include "academics/reglas_horario.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_materia.h"
+#include "reports/grade_list.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_materias* f_materias = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Asignaturas");
+const QString kMaterias = QStringLiteral("Materias");
+const QString kModulo = QStringLiteral("Catalogo Asignatura");
+const QString kPrompt = QStringLiteral("Seleccione un grado");
+const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
+} // namespace
+
+Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_materias"));
+    setWindowTitle(QStringLiteral("Catálogo de Asignaturas"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Asignaturas"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Clave :"), this), 0, 0);
+    Edit1 = edit_catalogo(this, "Edit1");
+    ui::upperCase(Edit1);
+    Edit1->setMaxLength(20);
+    g->addWidget(Edit1, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Asignatura :"), this), 1, 0);
+    Edit2 = edit_catalogo(this, "Edit2");
+    rechaza_numeros(Edit2);
+    Edit2->setMaxLength(100);
+    g->addWidget(Edit2, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Grado :"), this), 2, 0);
+    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    g->addWidget(ComboBox1, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Status :"), this), 3, 0);
+    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
+                              "RadioButton2", QStringLiteral("No activo")), 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 4, 0);
+    g->addWidget(par_catalogo(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
+                              "RadioButton4", QStringLiteral("Complementaria")), 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("Horas a la semana :"), this), 5, 0);
+    Edit5 = edit_catalogo(this, "Edit5");
+    rechaza_letras(Edit5);
+    Edit5->setMaxLength(10);
+    g->addWidget(Edit5, 5, 1);
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4->hide();
+    v->addLayout(g);
+
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
+    connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_materias::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_materias::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_materias::btnBajasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_materias::btnLimpiarClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_materias::bimprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_materias::btnSalirClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_materias::btnBuscarClick);
+}
+
+void Tf_materias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_materias::FormShow()
+{
+    limpiar();
+    reports::fillGradeList(ComboBox1, dm->q1);
+    muestra_texto(ComboBox1, kPrompt);
+}
+
+void Tf_materias::limpiar()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit5, Edit4}) e->clear();
+    {
+        const QSignalBlocker block(Edit3);
+        Edit3->clear();
+    }
+    muestra_texto(ComboBox1, kPrompt);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
+    btnAltas->setEnabled(true);
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    Edit1->setFocus();
+}
+
+void Tf_materias::ComboBox1Change(int) { Edit4->setText(reports::chosenGradeId(ComboBox1)); }
+
+void Tf_materias::Edit3Change()
+{
+    if (Edit3->text().isEmpty()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT m.*, CONCAT(g.descripcion, ' ', IFNULL(n.descripcion, '')) AS etiqueta "
+                         "FROM materias m LEFT JOIN grados g ON g.idgrados = m.clave_grado "
+                         "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE m.idmaterias = :id"));
+    q.param(":id", Edit3->text());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    Edit1->setText(q.field("clave").str());
+    Edit2->setText(q.field("materia").str());
+    Edit4->setText(q.field("clave_grado").str());
+    Edit5->setText(q.field("horas").str());
+    (q.field("status").str() == QLatin1String("1") ? RadioButton1 : RadioButton2)->setChecked(true);
+    (q.field("tipo").str() == QLatin1String("1") ? RadioButton3 : RadioButton4)->setChecked(true);
+    const QString etiqueta = q.field("etiqueta").str();
+    q.close();
+    const int i = ComboBox1->findText(etiqueta, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(i);
+    } else {
+        muestra_texto(ComboBox1, etiqueta);
+    }
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+}
+
+namespace {
+// The checks both saves make, in order; false after the refusal.
+bool revisa(Tf_materias& f, bool recorta, const QString& textoGrado)
+{
+    const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
+    const auto falla = [](const QString& texto, QWidget* foco) {
+        ui::error(texto, kTitulo);
+        if (foco) foco->setFocus();
+        return false;
+    };
+    if (vacio(f.Edit1)) return falla(QStringLiteral("Introducir clave !"), f.Edit1);
+    if (vacio(f.Edit2)) return falla(QStringLiteral("Introducir materia !"), f.Edit2);
+    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kPrompt) return falla(textoGrado, f.ComboBox1);
+    if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
+        return falla(QStringLiteral("Seleccionar status !"), f.RadioButton1);
+    if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())
+        return falla(QStringLiteral("Seleccionar tipo !"), f.RadioButton3);
+    // Hours are whole weekly class slots.
+    if (!horario::horas_validas(f.Edit5->text().trimmed()))
+        return falla(QStringLiteral("Introducir horas a la semana !"), f.Edit5);
+    return true;
+}
+
+materias::Materia materia(const Tf_materias& f)
+{
+    return {f.Edit1->text(),
+            f.Edit2->text(),
+            f.Edit4->text(),
+            f.RadioButton1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+            f.RadioButton3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+            f.Edit5->text().trimmed()};
+}
+} // namespace
+
+void Tf_materias::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!revisa(*this, true, QStringLiteral("Seleccione un grado !"))) return;
+    if (!materias::inserta(dm->q1, materia(*this))) {
+        ui::error(kDuplicada, QStringLiteral("Atención"));
+        Edit1->setFocus();
+        return;
+    }
+    ui::info(QStringLiteral("Materia guardada correctamente !"), kMaterias);
+    dm->log(kModulo, Edit2->text(), QStringLiteral("ALTAS"));
+    limpiar();
+}
+
+void Tf_materias::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea modificar la materia?"), kMaterias)) {
+        limpiar();
+        return;
+    }
+    if (!revisa(*this, false, QStringLiteral("Seleccionar grado !"))) return;
+    if (!materias::actualiza(dm->q1, Edit3->text(), materia(*this))) {
+        ui::error(kDuplicada, QStringLiteral("Atención"));
+        Edit1->setFocus();
+        return;
+    }
+    ui::info(QStringLiteral("Materia modificada correctamente !"), kMaterias);
+    dm->log(kModulo, Edit2->text(), QStringLiteral("CAMBIOS"));
+    limpiar();
+}
+
+void Tf_materias::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (ui::ask(QStringLiteral("¿Desea eliminar la materia?"), kMaterias)) {
+        switch (materias::borra(dm->q1, Edit3->text())) {
+        case materias::Baja::Borrada:
+            ui::info(QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias"));
+            dm->log(kModulo, Edit2->text(), QStringLiteral("BAJAS"));
+            break;
+        case materias::Baja::Asignada:
+            ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
+            break;
+        case materias::Baja::NoExiste:
+            break;
+        }
+    }
+    limpiar();
+}
+
+void Tf_materias::btnLimpiarClick() { limpiar(); }
+
+void Tf_materias::bimprimirClick() { ui::showModal(*f_reporte_materia); }
+
+void Tf_materias::btnSalirClick() { close(); }
+
+void Tf_materias::btnBuscarClick()
+{
+    f_busqueda_materia->modulo.clear();
+    ui::showModal(*f_busqueda_materia);
+}

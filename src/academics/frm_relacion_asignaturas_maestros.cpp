@@ -1,0 +1,360 @@
+#include "academics/frm_relacion_asignaturas_maestros.h"
+#include "academics/asignaciones.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_relacion_asignaturas_maestros* f_relacion_asignaturas_maestros = nullptr;
+
+namespace {
+const QString kPrimero = QStringLiteral(".::SELECCIONAR::.");
+const QString kTextoMateria = QStringLiteral("CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia)");
+
+QListWidget* lista(QWidget* parent, const char* name, bool visible)
+{
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setVisible(visible);
+    return l;
+}
+
+void selecciona(QListWidget* l, int i)
+{
+    const QSignalBlocker block(l);
+    l->setCurrentRow(i);
+}
+} // namespace
+
+Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_relacion_asignaturas_maestros"));
+    setWindowTitle(QStringLiteral("Asignaturas por maestro"));
+    setModal(true);
+    resize(900, 560);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Datos"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* arriba = new QHBoxLayout;
+    auto* izq = new QVBoxLayout;
+    tMaestro = edit_catalogo(this, "tMaestro");
+    tMaestro->setMaxLength(100);
+    izq->addWidget(new QLabel(QStringLiteral("Maestro:"), this));
+    izq->addWidget(tMaestro);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
+    izq->addWidget(g, 1);
+    arriba->addLayout(izq, 1);
+
+    auto* der = new QVBoxLayout;
+    lblMaestro = new QLabel(this);
+    lblMaestro->setObjectName(QStringLiteral("lblMaestro"));
+    lblNota = new QLabel(this);
+    lblNota->setObjectName(QStringLiteral("lblNota"));
+    der->addWidget(lblMaestro);
+    der->addWidget(lblNota);
+    cmbNivel = new QComboBox(this);
+    cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
+    solo_lista(cmbNivel);
+    der->addWidget(cmbNivel);
+    auto* listas = new QGridLayout;
+    listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS EN EL SISTEMA:"), this), 0, 0);
+    listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS PROGRAMADAS:"), this), 0, 2);
+    lstMaterias = lista(this, "lstMaterias", true);
+    lstMateriasID = lista(this, "lstMateriasID", false);
+    lstMateriasAsignadas = lista(this, "lstMateriasAsignadas", true);
+    lstMateriasAsignadasID = lista(this, "lstMateriasAsignadasID", false);
+    listas->addWidget(lstMaterias, 1, 0);
+    auto* botones = new QVBoxLayout;
+    btnMas = boton_catalogo(this, "btnMas", QStringLiteral(">"));
+    btnMenos = boton_catalogo(this, "btnMenos", QStringLiteral("<"));
+    botones->addStretch();
+    botones->addWidget(btnMas);
+    botones->addWidget(btnMenos);
+    botones->addStretch();
+    listas->addLayout(botones, 1, 1);
+    listas->addWidget(lstMateriasAsignadas, 1, 2);
+    der->addLayout(listas, 1);
+    arriba->addLayout(der, 2);
+    v->addLayout(arriba, 1);
+
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnActualizar, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(tMaestro, &QLineEdit::textEdited, this, &Tf_relacion_asignaturas_maestros::tMaestroChange);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_relacion_asignaturas_maestros::gDblClick);
+    connect(cmbNivel, qOverload<int>(&QComboBox::activated), this, &Tf_relacion_asignaturas_maestros::cmbNivelChange);
+    connect(lstMaterias, &QListWidget::itemClicked, this, &Tf_relacion_asignaturas_maestros::lstMateriasClick);
+    connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
+            &Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick);
+    connect(lstMaterias, &QListWidget::itemDoubleClicked, this, [this] {
+        lstMateriasClick();
+        btnMasClick();
+    });
+    connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
+        lstMateriasAsignadasClick();
+        btnMenosClick();
+    });
+    connect(btnMas, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMasClick);
+    connect(btnMenos, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMenosClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnGuardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tf_relacion_asignaturas_maestros::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_relacion_asignaturas_maestros::FormShow()
+{
+    tMaestro->setFocus();
+    {
+        const QSignalBlocker block(cmbNivel);
+        cmbNivel->clear();
+        cmbNivel->addItem(kPrimero);
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = '1' ORDER BY idniveles"));
+        q.open();
+        for (; !q.eof(); q.next()) cmbNivel->addItem(q.field("descripcion").str());
+        q.close();
+        cmbNivel->setCurrentIndex(0);
+    }
+    llena_maestros(QString());
+    limpiar();
+}
+
+void Tf_relacion_asignaturas_maestros::llena_maestros(const QString& filtro)
+{
+    db::Query& q = dm->q1;
+    QString sql = QStringLiteral("SELECT id, clave, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
+                                 "FROM empleados WHERE status = 1 AND tipo_empleado <> 1");
+    if (!filtro.isEmpty()) sql += QStringLiteral(" AND (nombre LIKE :t OR ap_paterno LIKE :t2 OR ap_materno LIKE :t3)");
+    q.sql(sql + QStringLiteral(" ORDER BY nombre"));
+    if (!filtro.isEmpty()) {
+        const QString p = patron_contiene(filtro);
+        q.param(":t", p);
+        q.param(":t2", p);
+        q.param(":t3", p);
+    }
+    q.open();
+    llena_busqueda(g, q, [](const db::Query& r) {
+        return QStringList{r.field("id").str(), r.field("clave").str(), r.field("nombre").str()};
+    });
+}
+
+void Tf_relacion_asignaturas_maestros::limpiar()
+{
+    {
+        const QSignalBlocker block(tMaestro);
+        tMaestro->clear();
+    }
+    {
+        const QSignalBlocker block(cmbNivel);
+        cmbNivel->setCurrentIndex(0);
+    }
+    for (QListWidget* l : {lstMaterias, lstMateriasID, lstMateriasAsignadas, lstMateriasAsignadasID}) l->clear();
+    lblMaestro->clear();
+    lblNota->clear();
+    id_maestro.clear();
+    clave_maestro.clear();
+    nombre_maestro.clear();
+    for (QPushButton* b : {btnMas, btnMenos, btnGuardar, btnActualizar}) b->setEnabled(false);
+}
+
+void Tf_relacion_asignaturas_maestros::tMaestroChange() { llena_maestros(tMaestro->text()); }
+
+void Tf_relacion_asignaturas_maestros::gDblClick()
+{
+    const int r = g->row();
+    if (r < 1 || g->cell(0, r).isEmpty()) {
+        ui::notice(QStringLiteral("Seleccione un registro"));
+        return;
+    }
+    id_maestro = g->cell(0, r);
+    clave_maestro = g->cell(1, r);
+    nombre_maestro = g->cell(2, r);
+    lblMaestro->setText(nombre_maestro);
+    carga_lista();
+}
+
+void Tf_relacion_asignaturas_maestros::carga_lista()
+{
+    lstMateriasAsignadas->clear();
+    lstMateriasAsignadasID->clear();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT r.id_asignatura, ") + kTextoMateria +
+          QStringLiteral(" AS texto FROM relacion_maestros_asignaturas r "
+                         "JOIN materias m ON m.idmaterias = r.id_asignatura "
+                         "JOIN grados g ON g.idgrados = m.clave_grado "
+                         "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE r.id_maestro = :t"));
+    q.param(":t", id_maestro);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        lstMateriasAsignadas->addItem(q.field("texto").str());
+        lstMateriasAsignadasID->addItem(q.field("id_asignatura").str());
+    }
+    q.close();
+    const bool sin = lstMateriasAsignadas->count() == 0;
+    lblNota->setText(sin ? QStringLiteral("MAESTRO SIN ASIGNATURAS") : QStringLiteral("MAESTRO CON ASIGNATURAS."));
+    lblNota->setStyleSheet(sin ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
+    btnGuardar->setEnabled(sin);
+    btnActualizar->setEnabled(!sin);
+}
+
+void Tf_relacion_asignaturas_maestros::cmbNivelChange(int index)
+{
+    lstMaterias->clear();
+    lstMateriasID->clear();
+    if (index > 0) {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("SELECT m.idmaterias, ") + kTextoMateria +
+              QStringLiteral(" AS texto FROM materias m JOIN grados g ON g.idgrados = m.clave_grado "
+                             "JOIN niveles n ON n.idniveles = g.clave_nivel "
+                             "WHERE n.descripcion = :n AND n.status = '1'"));
+        q.param(":n", cmbNivel->itemText(index));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            lstMaterias->addItem(q.field("texto").str());
+            lstMateriasID->addItem(q.field("idmaterias").str());
+        }
+        q.close();
+    }
+    btnMas->setEnabled(false);
+}
+
+void Tf_relacion_asignaturas_maestros::lstMateriasClick()
+{
+    lstMateriasAsignadas->clearSelection();
+    if (lstMaterias->count() == 0) return;
+    if (lstMaterias->currentRow() < 0) selecciona(lstMaterias, 0);
+    selecciona(lstMateriasID, lstMaterias->currentRow());
+    btnMas->setEnabled(true);
+    btnMenos->setEnabled(false);
+}
+
+void Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick()
+{
+    lstMaterias->clearSelection();
+    if (lstMateriasAsignadas->count() == 0) return;
+    if (lstMateriasAsignadas->currentRow() < 0) selecciona(lstMateriasAsignadas, 0);
+    selecciona(lstMateriasAsignadasID, lstMateriasAsignadas->currentRow());
+    btnMenos->setEnabled(true);
+    btnMas->setEnabled(false);
+}
+
+void Tf_relacion_asignaturas_maestros::btnMasClick()
+{
+    const int i = lstMaterias->currentRow();
+    if (i < 0 || i >= lstMateriasID->count()) return;
+    const QString id = lstMateriasID->item(i)->text();
+    for (int k = 0; k < lstMateriasAsignadasID->count(); ++k)
+        if (lstMateriasAsignadasID->item(k)->text() == id) {
+            ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
+            return;
+        }
+    lstMateriasAsignadas->addItem(lstMaterias->item(i)->text());
+    lstMateriasAsignadasID->addItem(id);
+    if (i + 1 < lstMaterias->count()) {
+        selecciona(lstMaterias, i + 1);
+        selecciona(lstMateriasID, i + 1);
+    }
+}
+
+void Tf_relacion_asignaturas_maestros::btnMenosClick()
+{
+    const int i = lstMateriasAsignadas->currentRow();
+    if (i < 0 || i >= lstMateriasAsignadasID->count()) return;
+    if (asignaciones::asignada_a_grupo(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
+        ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
+                                  "\"Asignación grupo al maestro\" y removerla."));
+        return;
+    }
+    delete lstMateriasAsignadas->takeItem(i);
+    delete lstMateriasAsignadasID->takeItem(i);
+    if (lstMateriasAsignadas->count() > 0) {
+        selecciona(lstMateriasAsignadas, 0);
+        selecciona(lstMateriasAsignadasID, 0);
+    }
+}
+
+namespace {
+QStringList ids(const QListWidget* l)
+{
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+}
+} // namespace
+
+void Tf_relacion_asignaturas_maestros::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (id_maestro.isEmpty()) {
+        ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar al maestro"));
+        return;
+    }
+    if (lstMateriasAsignadasID->count() == 0) {
+        ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar asignaturas"));
+        return;
+    }
+    const auto r = asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+                                                      sesion.ciclo_escolar);
+    if (r == asignaciones::Resultado::Duplicado) {
+        ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
+        return;
+    }
+    if (r == asignaciones::Resultado::EnUso) {
+        ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
+                                  "\"Asignación grupo al maestro\" y removerla."));
+        return;
+    }
+    limpiar();
+    ui::notice(QStringLiteral("Información Guardada."));
+}
+
+void Tf_relacion_asignaturas_maestros::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (lstMateriasAsignadasID->count() == 0 &&
+        !ui::ask(QStringLiteral("¿Desea dejar al maestro sin ninguna asignatura?"), QStringLiteral("Quitando asignaturas")))
+        return;
+    const auto r = asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+                                                      sesion.ciclo_escolar);
+    if (r == asignaciones::Resultado::Duplicado) {
+        ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
+        return;
+    }
+    if (r == asignaciones::Resultado::EnUso) {
+        ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
+                                  "\"Asignación grupo al maestro\" y removerla."));
+        return;
+    }
+    limpiar();
+    ui::notice(QStringLiteral("Información Actualizada."));
+}
+
+void Tf_relacion_asignaturas_maestros::btnLimpiarClick()
+{
+    limpiar();
+    tMaestro->setFocus();
+}

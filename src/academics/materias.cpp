@@ -1,0 +1,76 @@
+#include "academics/materias.h"
+#include "platform/db/error.h"
+
+namespace materias {
+
+namespace {
+void liga(db::Query& q, const Materia& m)
+{
+    q.param(":clave", m.clave);
+    q.param(":materia", m.materia);
+    q.param(":grado", m.clave_grado.isEmpty() ? db::Value() : db::Value(m.clave_grado));
+    q.param(":status", m.status);
+    q.param(":tipo", m.tipo);
+    q.param(":horas", m.horas);
+}
+
+bool escribe(db::Query& q)
+{
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (e.isDuplicateKey()) return false;
+        throw;
+    }
+    return true;
+}
+} // namespace
+
+bool existe(db::Query& q, const QString& materia, const QString& clave_grado, const QString& salvo)
+{
+    q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE materia = :materia AND clave_grado <=> :grado "
+                         "AND idmaterias <> :salvo LIMIT 1"));
+    q.param(":materia", materia);
+    q.param(":grado", clave_grado.isEmpty() ? db::Value() : db::Value(clave_grado));
+    q.param(":salvo", salvo.isEmpty() ? qint64(0) : salvo.toLongLong());
+    q.open();
+    const bool r = !q.eof();
+    q.close();
+    return r;
+}
+
+bool inserta(db::Query& q, const Materia& m)
+{
+    if (existe(q, m.materia, m.clave_grado)) return false;
+    q.sql(QStringLiteral("INSERT INTO materias (clave, materia, clave_grado, status, tipo, horas) "
+                         "VALUES (:clave, :materia, :grado, :status, :tipo, :horas)"));
+    liga(q, m);
+    return escribe(q);
+}
+
+bool actualiza(db::Query& q, const QString& id, const Materia& m)
+{
+    if (existe(q, m.materia, m.clave_grado, id)) return false;
+    q.sql(QStringLiteral("UPDATE materias SET clave = :clave, materia = :materia, clave_grado = :grado, "
+                         "status = :status, tipo = :tipo, horas = :horas WHERE idmaterias = :id"));
+    liga(q, m);
+    q.param(":id", id);
+    return escribe(q);
+}
+
+Baja borra(db::Query& q, const QString& id)
+{
+    q.sql(QStringLiteral("DELETE FROM materias WHERE idmaterias = :id AND NOT EXISTS "
+                         "(SELECT 1 FROM relacion_maestros_asignaturas r WHERE r.id_asignatura = :id2)"));
+    q.param(":id", id);
+    q.param(":id2", id);
+    if (q.exec() > 0) return Baja::Borrada;
+    q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE idmaterias = :id"));
+    q.param(":id", id);
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    return hay ? Baja::Asignada : Baja::NoExiste;
+}
+
+} // namespace materias

@@ -1,0 +1,29 @@
+#pragma once
+// Writes of the subject catalogue (materias). Texts as the screen holds them;
+// values bound; database errors other than a duplicate name are thrown.
+#include "platform/db/query.h"
+#include <QString>
+
+namespace materias {
+
+struct Materia {
+    QString clave;
+    QString materia;
+    QString clave_grado;
+    QString status;   // "1" / "0"
+    QString tipo;     // "1" / "0"
+    QString horas;
+};
+
+// False when another subject of the same grade has that name (the unique key
+// answers for a row stored since any check); nothing is written then.
+bool inserta(db::Query& q, const Materia& m);
+bool actualiza(db::Query& q, const QString& id, const Materia& m);
+// Whether a subject other than `salvo` of that grade has that name.
+bool existe(db::Query& q, const QString& materia, const QString& clave_grado, const QString& salvo = {});
+
+enum class Baja { Borrada, Asignada, NoExiste };
+// Deletes the subject in one statement only while no teacher's list names it.
+Baja borra(db::Query& q, const QString& id);
+
+} // namespace materias

@@ -1,0 +1,85 @@
+#pragma once
+// The timetable's rules, without widgets or database: the HHMM value of a time,
+// the exit proposal, the clash rule, the tests a new slot passes (each answers
+// its notice, empty when it passes), the remaining hours and the save checks.
+// Hours and minutes are the two-digit texts of the screen's lists.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace horario {
+
+// "lunes" .. "sabado", in page order.
+const QStringList& dias();
+// "Lunes" .. "Sabado" for the stored names; "" for any other text.
+QString dia_impreso(const QString& nombre_tab);
+// Position of a weekday name in dias(); -1 for any other text.
+int posicion_dia(const QString& nombre_tab);
+
+// The hour text followed by the minutes text, read as a whole number ("07", "50" -> 750).
+int hhmm(const QString& hora, const QString& minutos);
+
+// Proposed exit for an entry: hour and minutes texts, two digits each; the hour
+// may be "25", which the hour list does not offer.
+struct Hora {
+    QString hora;
+    QString minutos;
+};
+Hora propone_salida(const QString& hora, const QString& minutos, int duracion);
+
+// Whether slot [e, s] clashes with [f, d]; touching slots do not.
+bool choca(int e, int s, int f, int d);
+
+// One slot: its teacher, subject, times and weekday; `materia` is the subject's
+// name (the teacher's week names it in its notices).
+struct Casilla {
+    QString id_maestro;
+    QString id_materia;
+    QString hora_entrada;
+    QString minutos_entrada;
+    QString hora_salida;
+    QString minutos_salida;
+    QString dia;
+    QString materia;
+    QString maestro;      // teacher's name, as the day grids show it
+    int entrada() const { return hhmm(hora_entrada, minutos_entrada); }
+    int salida() const { return hhmm(hora_salida, minutos_salida); }
+};
+
+// Letters A to Z lowered, everything else left as it is.
+QString minusculas_az(const QString& s);
+
+// The teacher's tests over the rows of his week on the slot's weekday: same
+// entry, same exit, then the clash rule, each over all rows before the next.
+QString prueba_maestro(const Casilla& nueva, const std::vector<Casilla>& semana);
+// The group's tests over the slots of the target day.
+QString prueba_grupo(const Casilla& nueva, const std::vector<Casilla>& dia);
+// Every test of "Agregar" after the choices, in order: remaining hours, exit
+// after entry, the teacher's week, the group's day.
+QString prueba_agregar(int faltantes, const Casilla& nueva, const std::vector<Casilla>& semana,
+                       const std::vector<Casilla>& dia);
+
+// A subject's weekly hours as whole slots: the text read as a whole number
+// >= 0, anything else (empty, "2.5", "-1") counts 0.
+int horas_enteras(const QString& horas);
+// What the subject saves accept for hours: a whole number >= 0 (digits only).
+bool horas_validas(const QString& horas);
+
+// One teacher-subject assignment of the group: weekly hours as stored and the
+// remaining hours on screen.
+struct Asignacion {
+    QString id_maestro;
+    QString id_materia;
+    QString maestro;      // ap_paterno, ap_materno, nombre joined by blanks
+    QString asignatura;   // grade description, " - ", subject name
+    QString materia;      // subject name
+    QString horas;
+    int faltantes = 0;
+};
+// The weekly hours less the slots of that teacher and subject.
+int faltantes(const Asignacion& a, const std::vector<Casilla>& casillas);
+// The save's checks in grid order: the first assignment with hours left, then
+// any with hours against; empty when the set may be saved.
+QString revisa_guardado(const std::vector<Asignacion>& asignaciones);
+
+} // namespace horario

@@ -1,0 +1,392 @@
+#include "bank/ImportBancomer.h"
+#include "bank/formato_grid.h"
+#include "core/conexiones.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/messages.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TfImportBancomer* fImportBancomer = nullptr;
+
+using namespace bank;
+
+namespace {
+
+const QColor kError(Qt::red);
+const QStringList kMeses = {
+    QStringLiteral("01 - Enero"), QStringLiteral("02 - Febrero"), QStringLiteral("03 - Marzo"), QStringLiteral("04 - Abril"),
+    QStringLiteral("05 - Mayo"), QStringLiteral("06 - Junio"), QStringLiteral("07 - Julio"), QStringLiteral("08 - Agosto"),
+    QStringLiteral("09 - Septiembre"), QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"),
+    QStringLiteral("12 - Diciembre")};
+
+QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(soloLectura);
+    return e;
+}
+
+QString montoVisible(const QString& t)
+{
+    const auto m = montoEstado(t);
+    return m ? m->format() : t;
+}
+
+} // namespace
+
+TfImportBancomer::TfImportBancomer(QWidget* parent) : PantallaImportacion(parent, QStringLiteral("ImportBancomer"))
+{
+    setObjectName(QStringLiteral("fImportBancomer"));
+    setWindowTitle(QStringLiteral("Importar Bancomer"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(240);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Ecta = edit(this, "Ecta", true);
+    AdvProgress1 = new QProgressBar(this);
+    AdvProgress1->setObjectName(QStringLiteral("AdvProgress1"));
+    EError = edit(this, "EError", true);
+    CheckBox1 = new QCheckBox(QStringLiteral("Aplicar saldos en Nubra"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    aplicar_ = CheckBox1;
+    RadioGroup1 = new QGroupBox(QStringLiteral("Formato del Archivo"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    rbNuevo = new QRadioButton(QStringLiteral("nuevo"), RadioGroup1);
+    rbNuevo->setObjectName(QStringLiteral("rbNuevo"));
+    rbViejo = new QRadioButton(QStringLiteral("Viejo"), RadioGroup1);
+    rbViejo->setObjectName(QStringLiteral("rbViejo"));
+    auto* rg = new QHBoxLayout(RadioGroup1);
+    rg->addWidget(rbNuevo);
+    rg->addWidget(rbViejo);
+    rbNuevo->setChecked(true);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(kMeses);
+    ComboBox3 = new QComboBox(this);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    Button1 = boton("Button1", QStringLiteral("Importar"));
+    Panel2 = new QLabel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+
+    g->addWidget(new QLabel(QStringLiteral("Escuela"), this), 0, 0);
+    g->addWidget(ComboBox1, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Homoclave"), this), 0, 2);
+    g->addWidget(Label3, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Cuenta"), this), 0, 4);
+    g->addWidget(Ecta, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("Progreso"), this), 1, 0);
+    g->addWidget(AdvProgress1, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Errores"), this), 1, 2);
+    g->addWidget(EError, 1, 3);
+    g->addWidget(CheckBox1, 1, 4, 1, 2);
+    g->addWidget(RadioGroup1, 2, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Mes"), this), 2, 2);
+    g->addWidget(ComboBox2, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("Año"), this), 2, 4);
+    g->addWidget(ComboBox3, 2, 5);
+    g->addWidget(Button1, 3, 0);
+    g->addWidget(Panel2, 3, 1, 1, 5);
+    v->addLayout(g);
+
+    stg1 = creaGrid("stg1");
+    v->addWidget(stg1, 1);
+
+    CurvyPanel1 = new QFrame(this);
+    CurvyPanel1->setObjectName(QStringLiteral("CurvyPanel1"));
+    CurvyPanel1->setFrameShape(QFrame::StyledPanel);
+    auto* cp = new QGridLayout(CurvyPanel1);
+    Edit3 = edit(CurvyPanel1, "Edit3", true);
+    Edit4 = edit(CurvyPanel1, "Edit4", true);
+    Edit7 = edit(CurvyPanel1, "Edit7", true);
+    Edit8 = edit(CurvyPanel1, "Edit8", true);
+    Edit5 = edit(CurvyPanel1, "Edit5", false);
+    Edit6 = edit(CurvyPanel1, "Edit6", false);
+    Edit9 = edit(CurvyPanel1, "Edit9", false);
+    Edit10 = edit(CurvyPanel1, "Edit10", false);
+    Edit5->setMaxLength(200);
+    for (QLineEdit* e : {Edit6, Edit9, Edit10}) e->setMaxLength(16);
+    Label17 = new QLabel(CurvyPanel1);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->hide();
+    Button2 = new QPushButton(QStringLiteral("Aceptar"), CurvyPanel1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Cancelar"), CurvyPanel1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    cp->addWidget(new QLabel(QStringLiteral("Actual"), CurvyPanel1), 0, 1);
+    cp->addWidget(new QLabel(QStringLiteral("Cambiar a"), CurvyPanel1), 0, 2);
+    const QStringList campos = {QStringLiteral("Descripción"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+                                QStringLiteral("Saldo")};
+    const QList<QLineEdit*> actuales = {Edit3, Edit4, Edit7, Edit8};
+    const QList<QLineEdit*> nuevos = {Edit5, Edit6, Edit9, Edit10};
+    for (int i = 0; i < 4; ++i) {
+        cp->addWidget(new QLabel(campos[i], CurvyPanel1), i + 1, 0);
+        cp->addWidget(actuales[i], i + 1, 1);
+        cp->addWidget(nuevos[i], i + 1, 2);
+    }
+    cp->addWidget(Button2, 5, 1);
+    cp->addWidget(Button3, 5, 2);
+    CurvyPanel1->hide();
+    v->addWidget(CurvyPanel1);
+
+    auto* bottom = new QHBoxLayout;
+    bguardar = boton("bguardar", QStringLiteral("Guardar"));
+    bnuevo = boton("bnuevo", QStringLiteral("Nuevo"));
+    bsalir = boton("bsalir", QStringLiteral("Salir"));
+    guardar_ = bguardar;
+    bguardar->setEnabled(false);
+    bottom->addStretch();
+    bottom->addWidget(bguardar);
+    bottom->addWidget(bnuevo);
+    bottom->addWidget(bsalir);
+    v->addLayout(bottom);
+
+    connect(rbNuevo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
+    connect(rbViejo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TfImportBancomer::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &TfImportBancomer::Button1Click);
+    connect(stg1, &ui::Grid::rowChosen, this, &TfImportBancomer::stg1DblClickCell);
+    connect(Button2, &QPushButton::clicked, this, &TfImportBancomer::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TfImportBancomer::Button3Click);
+    connect(bguardar, &QPushButton::clicked, this, &TfImportBancomer::bguardarClick);
+    connect(bnuevo, &QPushButton::clicked, this, &TfImportBancomer::bnuevoClick);
+    connect(bsalir, &QPushButton::clicked, this, &TfImportBancomer::bsalirClick);
+    RadioGroup1Click();
+}
+
+void TfImportBancomer::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        FormShow();
+    }
+}
+
+void TfImportBancomer::FormShow()
+{
+    bnuevoClick();
+    escuelas_ = escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("BANCOMER"));
+    const QSignalBlocker b(ComboBox1);
+    ComboBox1->clear();
+    for (const EscuelaEstado& e : escuelas_) ComboBox1->addItem(e.nombre);
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
+    const QDate hoy = QDate::currentDate();
+    ComboBox2->setCurrentIndex(hoy.month() - 1);
+    const QSignalBlocker b3(ComboBox3);
+    ComboBox3->clear();
+    for (int y = 2014; y <= hoy.year(); ++y) ComboBox3->addItem(QString::number(y));
+    ComboBox3->setCurrentIndex(ComboBox3->count() - 1);
+}
+
+void TfImportBancomer::RadioGroup1Click()
+{
+    const bool viejo = rbViejo->isChecked();
+    ComboBox2->setEnabled(viejo);
+    ComboBox3->setEnabled(viejo);
+}
+
+FormatoDelimitado TfImportBancomer::formato() const
+{
+    return rbViejo->isChecked() ? FormatoDelimitado::Viejo : FormatoDelimitado::Nuevo;
+}
+
+void TfImportBancomer::bnuevoClick()
+{
+    vaciaGrid();
+    filas_.clear();
+    lineas_.clear();
+    filasLineas_.clear();
+    cuentaArchivo_.clear();
+    fijaEscuela(std::nullopt);
+    Button1->setEnabled(true);
+    Label3->clear();
+    Ecta->clear();
+    AdvProgress1->setValue(0);
+    EError->setText(QStringLiteral("0"));
+    CurvyPanel1->hide();
+    bguardar->setEnabled(false);
+}
+
+void TfImportBancomer::Button1Click()
+{
+    const QString path = ui::abreArchivo(this, QStringLiteral("Archivo de Texto (*.txt)"));
+    if (path.isEmpty()) {
+        ui::notice(QStringLiteral("Cancelado"));
+        return;
+    }
+    importaArchivo(path);
+}
+
+void TfImportBancomer::importaArchivo(const QString& path)
+{
+    bnuevoClick();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("No se pudo leer el archivo ") + path, QStringLiteral("Aviso"));
+        return;
+    }
+    Button1->setEnabled(false);
+    Panel2->setText(path);
+    EstadoDelimitado r = leeEstadoDelimitado(f.readAll(), text::codePageSetting(), formato(),
+                                             ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
+    if (r.error) {
+        ui::error(mensajeError(*r.error), QStringLiteral("Aviso"));
+        return;
+    }
+    filas_ = std::move(r.filas);
+    cuentaArchivo_ = r.cuenta;
+    stg1->setRows(int(filas_.size()) + 1);
+    for (size_t i = 0; i < filas_.size(); ++i) muestraFila(int(i) + 1);
+    AdvProgress1->setValue(100);
+    stg1->resizeColumnsToContents();
+    SeleccionaEsuela(path);
+    ActualizaStatus();
+}
+
+void TfImportBancomer::muestraFila(int row)
+{
+    const FilaDelimitada& f = filas_[size_t(row - 1)];
+    stg1->setCell(cNo, row, QString::number(row));
+    stg1->setCell(cCuenta, row, Ecta->text());
+    stg1->setCell(cFecha, row, f.fecha);
+    stg1->setCell(cHora, row, QStringLiteral("00:00"));
+    stg1->setCell(cSucursal, row, QStringLiteral("0"));
+    stg1->setCell(cCodigo, row, f.codigo);
+    stg1->setCell(cDescripcion, row, f.descripcion);
+    stg1->setCell(cCargo, row, montoVisible(f.cargo));
+    stg1->setCell(cAbono, row, montoVisible(f.abono));
+    stg1->setCell(cSaldo, row, montoVisible(f.saldo));
+    stg1->setCell(cReferencia, row, f.referencia);
+    stg1->setCell(cConcepto, row, f.concepto);
+    stg1->setCell(cActivo, row, QStringLiteral("NO"));
+    for (int c : {cCargo, cAbono, cSaldo, cReferencia}) alineaDerecha(stg1, c, row);
+}
+
+bool TfImportBancomer::tomaEscuela(const EscuelaEstado& e)
+{
+    {
+        const QSignalBlocker b(ComboBox1);
+        ComboBox1->setCurrentIndex(ComboBox1->findText(e.nombre));
+    }
+    if (formato() == FormatoDelimitado::Viejo && !filas_.empty() && !mismaCuenta(cuentaArchivo_, e.cuenta)) {
+        fijaEscuela(std::nullopt);
+        Ecta->clear();
+        Label3->clear();
+        ui::error(QStringLiteral("La cuenta del archivo (%1) no es la cuenta de %2 (%3); no se puede guardar.")
+                      .arg(cuentaArchivo_, e.nombre, e.cuenta),
+                  QStringLiteral("Aviso"));
+        return false;
+    }
+    fijaEscuela(e);
+    Ecta->setText(e.cuenta);
+    Label3->setText(e.homoclave);
+    for (int row = 1; row <= int(filas_.size()); ++row) stg1->setCell(cCuenta, row, e.cuenta);
+    return true;
+}
+
+void TfImportBancomer::SeleccionaEsuela(const QString& path)
+{
+    if (const auto e = escuelaDeArchivo(escuelas_, QFileInfo(path).fileName())) {
+        tomaEscuela(*e);
+        return;
+    }
+    ui::notice(QStringLiteral("Favor de Selececcionar la escuela"));
+}
+
+void TfImportBancomer::ComboBox1Change(int index)
+{
+    if (index < 0 || size_t(index) >= escuelas_.size()) return;
+    tomaEscuela(escuelas_[size_t(index)]);
+    ActualizaStatus();
+}
+
+void TfImportBancomer::ActualizaStatus()
+{
+    EError->setText(QStringLiteral("0"));
+    bguardar->setEnabled(false);
+    if (!escuela_) return;
+    lineas_.clear();
+    filasLineas_.clear();
+    int errores = 0;
+    for (int row = 1; row <= int(filas_.size()); ++row) {
+        const FilaDelimitada& f = filas_[size_t(row - 1)];
+        if (const auto e = errorFila(f)) {
+            ++errores;
+            fondoFila(stg1, row, kError);
+            avisoFila(stg1, row, mensajeError(*e));
+            continue;
+        }
+        avisoFila(stg1, row, QString());
+        lineas_.push_back(lineaDeFila(f, escuela_->cuenta));
+        filasLineas_.push_back(row);
+    }
+    const int nuevas = marcaGuardadas(lineas_, filasLineas_);
+    EError->setText(QString::number(errores));
+    bguardar->setEnabled(errores == 0 && nuevas > 0);
+}
+
+void TfImportBancomer::stg1DblClickCell(int, int row)
+{
+    if (row < 1 || row > int(filas_.size())) return;
+    const FilaDelimitada& f = filas_[size_t(row - 1)];
+    if (montoEstado(f.cargo)) return;
+    const FilaDelimitada* siguiente = size_t(row) < filas_.size() ? &filas_[size_t(row)] : nullptr;
+    const auto p = propuestaCorreccion(f, siguiente);
+    if (!p) {
+        ui::error(QStringLiteral("El saldo del renglón siguiente no es un número; no se puede proponer la corrección."),
+                  QStringLiteral("Aviso"));
+        return;
+    }
+    Label17->setText(QString::number(row));
+    Edit3->setText(f.descripcion);
+    Edit4->setText(f.cargo);
+    Edit7->setText(f.abono);
+    Edit8->setText(f.saldo);
+    Edit5->setText(p->descripcion);
+    Edit6->setText(p->cargo);
+    Edit9->setText(p->abono);
+    Edit10->setText(p->saldo);
+    CurvyPanel1->show();
+}
+
+void TfImportBancomer::Button2Click()
+{
+    CurvyPanel1->hide();
+    const int row = Label17->text().toInt();
+    if (row < 1 || row > int(filas_.size())) return;
+    FilaDelimitada& f = filas_[size_t(row - 1)];
+    f.descripcion = Edit5->text().trimmed();
+    f.cargo = Edit6->text().trimmed();
+    f.abono = Edit9->text().trimmed();
+    f.saldo = Edit10->text().trimmed();
+    muestraFila(row);
+    if (escuela_) stg1->setCell(cCuenta, row, escuela_->cuenta);
+    fondoFila(stg1, row, QColor(Qt::white));
+    ActualizaStatus();
+}
+
+void TfImportBancomer::Button3Click()
+{
+    CurvyPanel1->hide();
+}
+
+void TfImportBancomer::bguardarClick()
+{
+    if (!escuela_ || lineas_.empty()) return;
+    guardaNuevas(lineas_, filasLineas_);
+}
+
+void TfImportBancomer::bsalirClick()
+{
+    close();
+}

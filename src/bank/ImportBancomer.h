@@ -1,0 +1,73 @@
+#pragma once
+// The second bank's statement import: a delimited file ("nuevo" or "Viejo")
+// into the grid, the school from the file name or the user's pick, error rows
+// that block the save until repaired in the correction panel, the lines already
+// stored marked, the new ones saved (bank/statement_import.h).
+#include "bank/delimited_statement.h"
+#include "bank/pantalla_importacion.h"
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+
+class TfImportBancomer : public bank::PantallaImportacion {
+    Q_OBJECT
+public:
+    explicit TfImportBancomer(QWidget* parent = nullptr);
+
+    QComboBox* ComboBox1;
+    QLabel* Label3;            // homoclave
+    QLineEdit* Ecta;
+    QProgressBar* AdvProgress1;
+    QLineEdit* EError;
+    QCheckBox* CheckBox1;
+    QGroupBox* RadioGroup1;
+    QRadioButton* rbNuevo;
+    QRadioButton* rbViejo;
+    QComboBox* ComboBox2;      // month
+    QComboBox* ComboBox3;      // year
+    QPushButton* Button1;
+    QLabel* Panel2;
+    ui::Grid* stg1;
+    QFrame* CurvyPanel1;
+    QLineEdit *Edit3, *Edit4, *Edit7, *Edit8;     // current values
+    QLineEdit *Edit5, *Edit6, *Edit9, *Edit10;    // proposals
+    QLabel* Label17;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* bguardar;
+    QPushButton* bnuevo;
+    QPushButton* bsalir;
+
+    const std::vector<bank::FilaDelimitada>& filasArchivo() const { return filas_; }
+
+public slots:
+    void FormShow();
+    void RadioGroup1Click();
+    void bnuevoClick();
+    void Button1Click();
+    void importaArchivo(const QString& path);
+    void SeleccionaEsuela(const QString& path);
+    void ComboBox1Change(int index);
+    void ActualizaStatus();
+    void stg1DblClickCell(int col, int row);
+    void Button2Click();
+    void Button3Click();
+    void bguardarClick();
+    void bsalirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void muestraFila(int row);
+    bool tomaEscuela(const bank::EscuelaEstado& e);
+    bank::FormatoDelimitado formato() const;
+    std::vector<bank::EscuelaEstado> escuelas_;
+    std::vector<bank::FilaDelimitada> filas_;
+    QString cuentaArchivo_;
+    std::vector<bank::LineaEstado> lineas_;   // rows without errors, for the test and the save
+    std::vector<int> filasLineas_;
+};
+
+extern TfImportBancomer* fImportBancomer;

@@ -1,0 +1,46 @@
+#pragma once
+// The first bank's statement import: a fixed-width file into the grid, the
+// school of its account, the lines already stored marked, the new ones saved
+// to the company database of that school (bank/statement_import.h).
+#include "bank/fixed_width_statement.h"
+#include "bank/pantalla_importacion.h"
+
+class TFormImportSantander : public bank::PantallaImportacion {
+    Q_OBJECT
+public:
+    explicit TFormImportSantander(QWidget* parent = nullptr);
+
+    QPushButton* Button1;
+    QLabel* Panel2;
+    QComboBox* ComboBox1;
+    QLabel* lblHomoclave;
+    QCheckBox* CheckBox1;
+    ui::Grid* AdvStringGrid1;
+    QPushButton* bguardar;
+    QPushButton* bnuevo;
+    QPushButton* bsalir;
+
+    const std::vector<bank::LineaEstado>& lineas() const { return lineas_; }
+
+public slots:
+    void FormShow();
+    void bnuevoClick();
+    void Button1Click();
+    // What "Importar" does once the file is chosen.
+    void importaArchivo(const QString& path);
+    void ClasificaDatos(const QByteArray& bytes);
+    void SeleccionaEsuela();
+    void ActualizaStatus();
+    void bguardarClick();
+    void bsalirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    std::vector<int> filas() const;
+    void rechaza(const bank::ErrorLinea& e);
+    std::vector<bank::LineaEstado> lineas_;
+};
+
+extern TFormImportSantander* FormImportSantander;

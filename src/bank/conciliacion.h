@@ -1,0 +1,71 @@
+#pragma once
+// The reconciliation of pending statement lines: the service references, the
+// classification of each deposit (a pure function over the pending lines, the
+// service references and the students' references found by the school
+// database), and the reads it needs. Database errors throw db::Error.
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+namespace bank {
+
+// A service reference and a deposit's concept are the same reference when they
+// are equal once the blanks at both ends are gone (one bank pads references
+// with blanks); case and inner blanks count. An empty reference matches nothing.
+bool mismaReferencia(const QString& concepto, const QString& referencia);
+
+struct ReferenciasServicio {
+    QString ahorro, votos, cafeteria;
+};
+// The first configuracion_sistema row's ahorro, votos, cafeteria (empty without one).
+ReferenciasServicio leeReferenciasServicio(db::Connection& escuela);
+
+// A pending line of ban_movbancos_imp, and once classified its student.
+struct LineaPendiente {
+    qint64 id = 0;
+    QString cuenta;
+    QDate fecha;
+    QString hora, sucursal, codigo, descripcion;
+    Money cargo, abono, saldo;
+    QString referencia, concepto;
+    bool conciliado = false;
+};
+// The account's pending lines (conciliado 0) of the company database `empresa`
+// points at, in the order fecha, hora, concepto, id.
+std::vector<LineaPendiente> lineasPendientes(db::Connection& empresa, const QString& cuenta);
+
+// The concept a line is classified by: "0" when empty.
+QString conceptoClasificado(const QString& concepto);
+
+// A student whose reference the school database found equal to a concept:
+// regla 4 books, 5 uniforms, 6 fees (referencia or referencia_antigua).
+struct CoincidenciaAlumno {
+    QString concepto;
+    int regla = 0;
+    qint64 matricula = 0;
+    QString alumno;    // apellidop apellidom nombres
+};
+// Every student reference equal to one of `conceptos` (as the school database
+// compares text), read in one statement.
+std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, const QStringList& conceptos);
+
+enum class Destino { Ahorros, Votos, Cafeteria, Libros, Uniformes, Recibos, Pendiente };
+struct Clasificacion {
+    Destino destino = Destino::Pendiente;
+    qint64 matricula = 0;
+    QString alumno;
+};
+// The first rule that matches each concept wins: savings, votes, cafeteria
+// (mismaReferencia), then a student's books, uniforms, fees reference. A
+// concept that two students' references match in one rule stays pending.
+std::vector<Clasificacion> clasifica(const QStringList& conceptos, const ReferenciasServicio& servicio,
+                                     const std::vector<CoincidenciaAlumno>& coincidencias);
+
+// Of these students, those with an open charge in any cycle, in one statement.
+std::set<qint64> alumnosConAdeudo(db::Connection& escuela, const std::vector<qint64>& matriculas);
+
+} // namespace bank

@@ -1,0 +1,55 @@
+#pragma once
+// One student's fee deposits (a group of lines with one concept) turned into
+// one numbered receipt, in one transaction on the school connection: the lines
+// are claimed (all of them, or nothing is written), the student's open charges
+// locked and paid in due order from the deposit total, the number taken with
+// toma_folio_recibo, the receipt lines and ledger payment rows written,
+// AplicaSaldo called with what the charges took, and what no charge took kept
+// as the student's pending credit in cancela_recibo. Exact cents throughout.
+// Database errors throw db::Error and leave nothing written; without the
+// counter row FolioReciboError (core/consultas.h).
+#include "bank/deposito_lineas.h"
+#include <QStringList>
+
+namespace bank {
+
+struct GrupoCuotas {
+    QString concepto;                    // the deposits' reference ("Ref. Banco")
+    qint64 matricula = 0;                // the student the classification found
+    std::vector<LineaConciliar> lineas;
+};
+
+// One payment of the receipt: a charge paid in full ("PAGO ") or in part ("ABONO ").
+struct PagoCargo {
+    qint64 idmov = 0;
+    QString idConcepto, concepto, ciclo;
+    Money monto;
+};
+
+// How R pays the open charges given in due order (their diferencia).
+struct CargoAbierto {
+    qint64 idmov = 0;
+    QString idConcepto, concepto, ciclo;
+    Money diferencia;
+};
+std::vector<PagoCargo> repartePago(Money total, const std::vector<CargoAbierto>& cargos);
+
+struct ResultadoCuotas {
+    enum class Estado {
+        Aplicado,
+        SinCargos,      // the student owes nothing: nothing written, the lines stay pending
+        LineaTomada,    // another workstation took one of the lines: nothing written
+    };
+    Estado estado = Estado::SinCargos;
+    int recibo = 0;
+    Money total;          // the deposits
+    Money aplicado;       // what the charges took
+    Money saldoAFavor;    // the credit left in cancela_recibo
+};
+
+inline const QString kSaldoAFavor = QStringLiteral("Saldo a favor de depósito bancario");
+
+ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
+                                     const QString& ciclo, const QDateTime& ahora);
+
+} // namespace bank

@@ -1,0 +1,70 @@
+#include "bank/deposito_lineas.h"
+#include "bank/statement_import.h"
+#include "platform/db/query.h"
+#include <QStringList>
+
+namespace bank {
+
+namespace {
+constexpr size_t kPorSentencia = 500;
+
+QString lista(const QString& prefijo, size_t n)
+{
+    QStringList out;
+    for (size_t i = 0; i < n; ++i) out << prefijo + QString::number(i);
+    return out.join(QStringLiteral(", "));
+}
+} // namespace
+
+std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
+{
+    std::vector<qint64> tomadas;
+    const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    db::Query q(escuela);
+    for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
+        const size_t n = std::min(kPorSentencia, ids.size() - desde);
+        q.sql(QStringLiteral("SELECT id FROM ") + tabla + QStringLiteral(" WHERE id IN (") + lista(QStringLiteral(":i"), n)
+              + QStringLiteral(") AND conciliado = 0 FOR UPDATE"));
+        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[desde + i]);
+        q.open();
+        std::vector<qint64> estas;
+        for (; !q.eof(); q.next()) estas.push_back(q.field("id").integer());
+        if (estas.empty()) continue;
+        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
+              + lista(QStringLiteral(":i"), estas.size()) + QStringLiteral(") AND conciliado = 0"));
+        for (size_t i = 0; i < estas.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), estas[i]);
+        q.exec();
+        tomadas.insert(tomadas.end(), estas.begin(), estas.end());
+    }
+    return tomadas;
+}
+
+void insertaMovbancos(db::Connection& escuela, const std::vector<const LineaConciliar*>& lineas, bool conMatricula,
+                      const QDateTime& fechaConciliacion)
+{
+    db::Query q(escuela);
+    for (size_t desde = 0; desde < lineas.size(); desde += kPorSentencia) {
+        const size_t n = std::min(kPorSentencia, lineas.size() - desde);
+        QStringList filas;
+        for (size_t i = 0; i < n; ++i)
+            filas << QStringLiteral("(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
+                         .arg(i);
+        q.sql(QStringLiteral("INSERT INTO movbancos (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+                             "referencia, concepto, conciliado, aplicado, matricula, fecha_conciliacion) VALUES ")
+              + filas.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < n; ++i) {
+            const LineaConciliar& l = *lineas[desde + i];
+            const QString k = QString::number(i);
+            q.param(QStringLiteral(":c") + k, l.cuenta).param(QStringLiteral(":f") + k, l.fecha);
+            q.param(QStringLiteral(":h") + k, l.hora).param(QStringLiteral(":s") + k, l.sucursal);
+            q.param(QStringLiteral(":o") + k, l.codigo).param(QStringLiteral(":d") + k, l.descripcion);
+            q.param(QStringLiteral(":a") + k, l.abono).param(QStringLiteral(":r") + k, l.referencia);
+            q.param(QStringLiteral(":n") + k, l.concepto);
+            q.param(QStringLiteral(":m") + k, conMatricula && l.matricula ? db::Value(l.matricula) : db::Value());
+        }
+        q.param(":fc", fechaConciliacion);
+        q.exec();
+    }
+}
+
+} // namespace bank

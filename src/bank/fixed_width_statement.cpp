@@ -1,0 +1,87 @@
+#include "bank/fixed_width_statement.h"
+#include <QRegularExpression>
+
+namespace bank {
+
+namespace {
+
+constexpr int kMinima = 109;
+constexpr int kMaxima = 153;
+
+// Characters from..to (1-based, inclusive); beyond the end reads as empty.
+QString pos(const QString& line, int from, int to)
+{
+    return line.mid(from - 1, to - from + 1);
+}
+
+bool soloDigitos(const QString& s)
+{
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// 12 integer digits and 2 decimals; an all-blank field reads 0.00.
+std::optional<Money> monto(const QString& campo)
+{
+    if (campo.trimmed().isEmpty()) return Money();
+    if (!soloDigitos(campo)) return std::nullopt;
+    return Money::parse(campo.left(12) + QLatin1Char('.') + campo.mid(12, 2));
+}
+
+std::optional<QString> lineaAEstado(const QString& line, int numero, LineaEstado& l)
+{
+    if (line.size() < kMinima || line.size() > kMaxima)
+        return QStringLiteral("la línea tiene %1 caracteres y debe tener de %2 a %3")
+            .arg(line.size()).arg(kMinima).arg(kMaxima);
+    l.lineaArchivo = numero;
+    l.cuenta = pos(line, 1, 16).trimmed();
+    const QString f = pos(line, 17, 24);
+    l.fecha = soloDigitos(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
+    if (!l.fecha.isValid()) return QStringLiteral("la fecha \"%1\" no es una fecha").arg(f);
+    const QString h = pos(line, 25, 28);
+    if (!soloDigitos(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
+        return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
+    l.hora = h.left(2) + QLatin1Char(':') + h.mid(2, 2);
+    l.sucursal = pos(line, 29, 32);
+    l.codigo = pos(line, 33, 36).trimmed();
+    l.descripcion = pos(line, 33, 68).trimmed();
+    const auto importe = monto(pos(line, 74, 87));
+    if (!importe) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(line, 74, 87));
+    const auto saldo = monto(pos(line, 88, 101));
+    if (!saldo) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(line, 88, 101));
+    if (pos(line, 73, 73) == QLatin1String("-")) l.cargo = *importe;
+    else l.abono = *importe;
+    l.saldo = *saldo;
+    l.referencia = pos(line, 102, 109).trimmed();
+    l.concepto = pos(line, 110, 153).trimmed();
+    return std::nullopt;
+}
+
+} // namespace
+
+EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage)
+{
+    EstadoAnchoFijo out;
+    const text::Decoded d = text::decode(bytes, codePage);
+    if (!d.ok()) {
+        out.error = ErrorLinea{d.errorLine, d.error};
+        return out;
+    }
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = d.text.split(salto);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        LineaEstado l;
+        if (auto motivo = lineaAEstado(lines[i], i + 1, l)) {
+            out.lineas.clear();
+            out.error = ErrorLinea{i + 1, *motivo};
+            return out;
+        }
+        out.lineas.push_back(std::move(l));
+    }
+    asignaClaves(out.lineas);
+    return out;
+}
+
+} // namespace bank

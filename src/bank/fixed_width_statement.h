@@ -1,0 +1,22 @@
+#pragma once
+// The first bank's statement: fixed-width text, one movement a line, no
+// heading. Pure: bytes in, lines (with their file line numbers and import keys)
+// or the first refused line out. Any refused line refuses the whole file.
+#include "bank/statement_line.h"
+#include "platform/text_decoder.h"
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+namespace bank {
+
+struct EstadoAnchoFijo {
+    std::vector<LineaEstado> lineas;
+    std::optional<ErrorLinea> error;   // set: the file is refused, `lineas` is empty
+};
+
+// Lines of 109 to 153 characters (shorter lines are refused, a missing concept
+// beyond 109 reads empty); an empty line is not a record.
+EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage);
+
+} // namespace bank

@@ -1,0 +1,688 @@
+#include "bank/frm_conciliacion.h"
+#include "bank/correccion_concepto.h"
+#include "bank/deposito_cuotas.h"
+#include "bank/deposito_servicio.h"
+#include "bank/formato_grid.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "reports/rpt_recibo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <map>
+
+TF_Conciliacion* F_Conciliacion = nullptr;
+
+using namespace bank;
+
+namespace {
+
+const QString kModulo = QStringLiteral("Conciliación");
+const QColor kVerde(0, 128, 0);
+const QColor kAzul(Qt::blue);
+const QColor kMorado(128, 0, 128);
+const QColor kMarino(0, 0, 128);
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QFrame* cuadro(QWidget* parent, const char* name, const QColor& fondo, const QColor& borde)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFixedSize(14, 14);
+    f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;").arg(fondo.name(), borde.name()));
+    f->hide();
+    return f;
+}
+
+ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
+{
+    auto* g = new ui::Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setCols(int(headers.size()));
+    g->setHeaders(headers);
+    return g;
+}
+
+const QStringList kColsMovto = {
+    QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+    QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"), QStringLiteral("Cargo"),
+    QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Referencia"), QStringLiteral("Concepto"),
+    QStringLiteral("Activo")};
+const QStringList kColsConcil = {
+    QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+    QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"), QStringLiteral("Abono"),
+    QStringLiteral("Referencia"), QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+    QStringLiteral("Activo"), QString()};
+
+// A classified grid: header and one blank row.
+void vacia(ui::Grid* g)
+{
+    g->clearRows();
+    g->setRows(2);
+}
+
+// Data rows of a grid that always ends with one blank row.
+int datos(const ui::Grid* g)
+{
+    return g->rows() - 2;
+}
+
+LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula)
+{
+    LineaConciliar l;
+    l.id = p.id;
+    l.cuenta = p.cuenta;
+    l.fecha = p.fecha;
+    l.hora = p.hora;
+    l.sucursal = p.sucursal;
+    l.codigo = p.codigo;
+    l.descripcion = p.descripcion;
+    l.abono = p.abono;
+    l.referencia = p.referencia;
+    l.concepto = conceptoClasificado(p.concepto);
+    l.matricula = matricula;
+    return l;
+}
+
+QWidget* pagina(QTabWidget* pager, const QString& titulo, QWidget* a, QWidget* b = nullptr, QLayout* extra = nullptr)
+{
+    auto* w = new QWidget(pager);
+    auto* v = new QVBoxLayout(w);
+    if (extra) v->addLayout(extra);
+    v->addWidget(a, 1);
+    if (b) v->addWidget(b, 1);
+    pager->addTab(w, titulo);
+    return w;
+}
+
+} // namespace
+
+TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Conciliacion"));
+    setWindowTitle(QStringLiteral("Registro de Conciliación"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Conciliación"), this);
+    QFont tf = titulo->font();
+    tf.setPointSize(14);
+    tf.setBold(true);
+    titulo->setFont(tf);
+    v->addWidget(titulo);
+
+    auto* top = new QHBoxLayout;
+    btnconciliar = boton(this, "btnconciliar", QStringLiteral("Conciliar"));
+    btnguardar2 = boton(this, "btnguardar2", QStringLiteral("Guardar Recibos"));
+    btnlimpiar = boton(this, "btnlimpiar", QStringLiteral("Limpiar"));
+    btnsalir = boton(this, "btnsalir", QStringLiteral("Salir"));
+    btnguardar2->setEnabled(false);
+    Shape1 = cuadro(this, "Shape1", Qt::black, Qt::black);
+    Shape2 = cuadro(this, "Shape2", kVerde, kVerde);
+    Shape3 = cuadro(this, "Shape3", kMarino, kAzul);
+    Shape4 = cuadro(this, "Shape4", kMorado, kMorado);
+    lrecibos = etiqueta(this, "lrecibos");
+    lahorros = etiqueta(this, "lahorros");
+    lvotos = etiqueta(this, "lvotos");
+    lcafeteria = etiqueta(this, "lcafeteria");
+    for (QWidget* w : {static_cast<QWidget*>(btnconciliar), static_cast<QWidget*>(btnguardar2),
+                       static_cast<QWidget*>(btnlimpiar), static_cast<QWidget*>(btnsalir)})
+        top->addWidget(w);
+    top->addSpacing(20);
+    const std::pair<QFrame*, QLabel*> leyendas[] = {{Shape1, lrecibos}, {Shape2, lahorros}, {Shape3, lvotos},
+                                                    {Shape4, lcafeteria}};
+    for (const auto& [s, l] : leyendas) {
+        top->addWidget(s);
+        top->addWidget(l);
+        l->hide();
+    }
+    top->addStretch();
+    v->addLayout(top);
+
+    pager = new QTabWidget(this);
+    pager->setObjectName(QStringLiteral("pager"));
+    GridMovto = grid(this, "GridMovto", kColsMovto);
+    GridMovto->setSelectionBehavior(QAbstractItemView::SelectItems);
+    GridMovto->installEventFilter(this);
+    gridconcil = grid(this, "gridconcil", kColsConcil);
+    pagina(pager, QStringLiteral("Conciliar"), GridMovto, gridconcil);
+
+    gridconcil2 = grid(this, "gridconcil2", kColsConcil);
+    gridrecibos = grid(this, "gridrecibos",
+                       {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"), QStringLiteral("Concepto"),
+                        QStringLiteral("Ciclo Escolar"), QStringLiteral("Fecha"), QStringLiteral("Cargo"),
+                        QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Aplicado"),
+                        QStringLiteral("Diferencia")});
+    lrecibo = etiqueta(this, "lrecibo");
+    lmatricula = etiqueta(this, "lmatricula");
+    lalumno = etiqueta(this, "lalumno");
+    ltotal = etiqueta(this, "ltotal");
+    auto* datosRecibo = new QHBoxLayout;
+    const std::pair<const char*, QLabel*> rotulos[] = {
+        {"Num. Recibo:", lrecibo}, {"Matrícula:", lmatricula}, {"Alumno:", lalumno}, {"Total Aplicar:", ltotal}};
+    for (const auto& [t, l] : rotulos) {
+        datosRecibo->addWidget(new QLabel(QString::fromUtf8(t), this));
+        datosRecibo->addWidget(l);
+        datosRecibo->addSpacing(16);
+    }
+    datosRecibo->addStretch();
+    pagina(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, datosRecibo);
+
+    const auto servicio = [&](const char* gname, const char* lname, const QString& titulo, ui::Grid*& g, QLabel*& l) {
+        g = grid(this, gname, kColsConcil);
+        l = etiqueta(this, lname);
+        auto* h = new QHBoxLayout;
+        h->addWidget(l);
+        h->addStretch();
+        pagina(pager, titulo, g, nullptr, h);
+    };
+    servicio("gridahorros", "lsaldo_ahorros", QStringLiteral("Ahorros"), gridahorros, lsaldo_ahorros);
+    servicio("gridvotos", "lsaldo_votos", QStringLiteral("Votos"), gridvotos, lsaldo_votos);
+    servicio("gridcafeteria", "lsaldo_cafeteria", QStringLiteral("Cafetería"), gridcafeteria, lsaldo_cafeteria);
+    servicio("gridlibros", "Lsaldo_libros", QStringLiteral("Libros"), gridlibros, Lsaldo_libros);
+    servicio("griduniformes", "lsaldo_uniformes", QStringLiteral("Uniformes"), griduniformes, lsaldo_uniformes);
+    for (ui::Grid* g : {gridconcil, gridconcil2, gridahorros, gridvotos, gridcafeteria, gridlibros, griduniformes})
+        g->hideCol(kHecho);
+    recibos_.grid = gridconcil2;
+    ahorros_.grid = gridahorros;
+    votos_.grid = gridvotos;
+    cafeteria_.grid = gridcafeteria;
+    libros_.grid = gridlibros;
+    uniformes_.grid = griduniformes;
+    v->addWidget(pager, 1);
+
+    // Correction panel and reference search.
+    CurvyPanel1 = new QFrame(this);
+    CurvyPanel1->setObjectName(QStringLiteral("CurvyPanel1"));
+    CurvyPanel1->setFrameShape(QFrame::StyledPanel);
+    auto* cp = new QGridLayout(CurvyPanel1);
+    CurvyEdit1 = new QLineEdit(CurvyPanel1);
+    CurvyEdit1->setObjectName(QStringLiteral("CurvyEdit1"));
+    CurvyEdit1->setMaxLength(100);
+    ui::upperCase(CurvyEdit1);
+    CurvyMemo1 = new QPlainTextEdit(CurvyPanel1);
+    CurvyMemo1->setObjectName(QStringLiteral("CurvyMemo1"));
+    CurvyMemo1->setMaximumHeight(60);
+    CurvyEdit2 = new QLineEdit(CurvyPanel1);
+    CurvyEdit2->setObjectName(QStringLiteral("CurvyEdit2"));
+    CurvyEdit2->setEchoMode(QLineEdit::Password);
+    CurvyEdit2->setPlaceholderText(QStringLiteral("Password"));
+    btnvalidar = boton(CurvyPanel1, "btnvalidar", QStringLiteral("Validar"));
+    BitBtn1 = boton(CurvyPanel1, "BitBtn1", QStringLiteral("X"));
+    AdvSmoothButton1 = boton(CurvyPanel1, "AdvSmoothButton1", QStringLiteral("..."));
+    AdvSmoothButton1->setToolTip(QStringLiteral("Buscar referencia de un alumno"));
+    cp->addWidget(new QLabel(QStringLiteral("Nuevo Concepto"), CurvyPanel1), 0, 0);
+    cp->addWidget(CurvyEdit1, 0, 1);
+    cp->addWidget(AdvSmoothButton1, 0, 2);
+    cp->addWidget(BitBtn1, 0, 3);
+    cp->addWidget(new QLabel(QStringLiteral("Observación"), CurvyPanel1), 1, 0);
+    cp->addWidget(CurvyMemo1, 1, 1, 1, 3);
+    cp->addWidget(new QLabel(QStringLiteral("Password"), CurvyPanel1), 2, 0);
+    cp->addWidget(CurvyEdit2, 2, 1);
+    cp->addWidget(btnvalidar, 2, 2, 1, 2);
+    CurvyPanel1->hide();
+    v->addWidget(CurvyPanel1);
+    CurvyEdit1->installEventFilter(this);
+    CurvyEdit2->installEventFilter(this);
+
+    CurvyPanel2 = new QFrame(this);
+    CurvyPanel2->setObjectName(QStringLiteral("CurvyPanel2"));
+    CurvyPanel2->setFrameShape(QFrame::StyledPanel);
+    auto* sp = new QHBoxLayout(CurvyPanel2);
+    sp->addWidget(new QLabel(QStringLiteral("Referencia a Buscar:"), CurvyPanel2));
+    rbnormal = new QRadioButton(QStringLiteral("Referencia Normal"), CurvyPanel2);
+    rbnormal->setObjectName(QStringLiteral("rbnormal"));
+    rbuniformes = new QRadioButton(QStringLiteral("Referencia Uniformes"), CurvyPanel2);
+    rbuniformes->setObjectName(QStringLiteral("rbuniformes"));
+    rblibros = new QRadioButton(QStringLiteral("Referencia Libros"), CurvyPanel2);
+    rblibros->setObjectName(QStringLiteral("rblibros"));
+    for (QRadioButton* rb : {rbnormal, rbuniformes, rblibros}) sp->addWidget(rb);
+    CurvyPanel2->hide();
+    v->addWidget(CurvyPanel2);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Num. Cuenta"), this));
+    Lcuenta = etiqueta(this, "Lcuenta");
+    bottom->addWidget(Lcuenta);
+    bottom->addStretch();
+    v->addLayout(bottom);
+
+    connect(btnconciliar, &QPushButton::clicked, this, &TF_Conciliacion::btnconciliarClick);
+    connect(btnguardar2, &QPushButton::clicked, this, &TF_Conciliacion::btnguardar2Click);
+    connect(btnlimpiar, &QPushButton::clicked, this, &TF_Conciliacion::btnlimpiarClick);
+    connect(btnsalir, &QPushButton::clicked, this, &TF_Conciliacion::btnsalirClick);
+    connect(GridMovto, &ui::Grid::rowChosen, this, &TF_Conciliacion::GridMovtoDblClickCell);
+    connect(btnvalidar, &QPushButton::clicked, this, &TF_Conciliacion::btnValidarClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_Conciliacion::BitBtn1Click);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &TF_Conciliacion::AdvSmoothButton1Click);
+    connect(rbnormal, &QRadioButton::clicked, this, &TF_Conciliacion::rbnormalClick);
+    connect(rbuniformes, &QRadioButton::clicked, this, &TF_Conciliacion::rbuniformesClick);
+    connect(rblibros, &QRadioButton::clicked, this, &TF_Conciliacion::rblibrosClick);
+}
+
+void TF_Conciliacion::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        FormShow();
+    }
+}
+
+bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
+            && columnaActual(GridMovto) == mConcepto) {
+            GridMovtoKeyPress();
+            return true;
+        }
+        if (o == CurvyEdit1 || o == CurvyEdit2) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+                CurvyEdit1KeyPress(k->key());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_Conciliacion::vaciaClasificadas()
+{
+    for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) {
+        vacia(p->grid);
+        p->lineas.clear();
+    }
+    vacia(gridconcil);
+    alumnos_.clear();
+}
+
+void TF_Conciliacion::FormShow()
+{
+    pager->setCurrentIndex(0);
+    btnconciliar->setEnabled(true);
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT cuenta FROM colegios WHERE id_colegio = :id"));
+    q.param(":id", sesion.id_colegio).open();
+    if (q.eof()) return;
+    const QString cuenta = q.field("cuenta").str();
+    Lcuenta->setText(cuenta);
+    vacia(GridMovto);
+    vaciaClasificadas();
+    vacia(gridrecibos);
+    gridrecibos->hideCol(0);
+    for (QLabel* l : {lrecibos, lahorros, lvotos, lcafeteria}) {
+        l->clear();
+        l->hide();
+    }
+    for (QLabel* l : {lrecibo, lmatricula, lalumno, ltotal, lsaldo_ahorros, lsaldo_votos, lsaldo_cafeteria, Lsaldo_libros,
+                      lsaldo_uniformes})
+        l->clear();
+    for (QFrame* s : {Shape1, Shape2, Shape3, Shape4}) s->hide();
+    for (QRadioButton* rb : {rbnormal, rbuniformes, rblibros}) {
+        rb->setAutoExclusive(false);
+        rb->setChecked(false);
+        rb->setAutoExclusive(true);
+    }
+    CurvyEdit1->clear();
+    CurvyMemo1->clear();
+    CurvyEdit2->clear();
+    CurvyPanel1->hide();
+    CurvyPanel2->hide();
+    pendientes_.clear();
+    if (cuenta.isEmpty()) return;
+    pendientes_ = lineasPendientes(dm->Conexion_Brezal_Emp, cuenta);
+    GridMovto->setRows(int(std::max<size_t>(pendientes_.size(), 1)) + 1);
+    for (size_t i = 0; i < pendientes_.size(); ++i) {
+        const LineaPendiente& l = pendientes_[i];
+        const int r = int(i) + 1;
+        const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+                                    l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
+                                    l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
+        for (int c = 0; c < celdas.size(); ++c) GridMovto->setCell(c, r, celdas[c]);
+        for (int c : {mCargo, mAbono, mSaldo, mReferencia}) alineaDerecha(GridMovto, c, r);
+    }
+}
+
+void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, const QString& alumno, bool alineada)
+{
+    const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
+    const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+                                l.descripcion, l.abono.format(), l.referencia, l.concepto,
+                                l.matricula ? QString::number(l.matricula) : QString(), alumno, QString()};
+    for (int c = 0; c < celdas.size(); ++c) g->setCell(c, r, celdas[c]);
+    if (alineada)
+        for (int c : {kAbono, kReferencia}) alineaDerecha(g, c, r);
+    g->setRows(r + 2);
+}
+
+void TF_Conciliacion::btnconciliarClick()
+{
+    vaciaClasificadas();
+    const ReferenciasServicio servicio = leeReferenciasServicio(dm->CONEXION_COLEGIO);
+    if (pendientes_.empty()) return;
+    QStringList conceptos;
+    for (const LineaPendiente& l : pendientes_) conceptos << conceptoClasificado(l.concepto);
+    const std::vector<Clasificacion> c = clasifica(conceptos, servicio, coincidenciasAlumnos(dm->CONEXION_COLEGIO, conceptos));
+    for (size_t i = 0; i < pendientes_.size(); ++i) {
+        const Clasificacion& k = c[i];
+        if (k.destino == Destino::Pendiente) continue;
+        const LineaConciliar l = aConciliar(pendientes_[i], k.matricula);
+        Pagina* p = nullptr;
+        QColor color;
+        switch (k.destino) {
+        case Destino::Ahorros: p = &ahorros_; color = kVerde; break;
+        case Destino::Votos: p = &votos_; color = kAzul; break;
+        case Destino::Cafeteria: p = &cafeteria_; color = kMorado; break;
+        case Destino::Libros: p = &libros_; color = kMorado; break;
+        case Destino::Uniformes: p = &uniformes_; color = kMorado; break;
+        case Destino::Recibos: p = &recibos_; color = QColor(Qt::black); break;
+        case Destino::Pendiente: break;
+        }
+        agregaClasificada(gridconcil, l, k.alumno, false);
+        colorFila(gridconcil, gridconcil->rows() - 2, color);
+        agregaClasificada(p->grid, l, k.alumno, true);
+        p->lineas.push_back(l);
+        if (k.destino == Destino::Recibos) alumnos_.push_back(k.alumno);
+        fondoFila(GridMovto, int(i) + 1, QColor(Qt::red));
+    }
+    if (datos(gridconcil) > 0) {
+        btnguardar2->setEnabled(true);
+        btnconciliar->setEnabled(false);
+    }
+    // Receipts to come: one per fee reference whose student owes something.
+    std::vector<qint64> matriculas;
+    for (const LineaConciliar& l : recibos_.lineas) matriculas.push_back(l.matricula);
+    const std::set<qint64> conAdeudo = alumnosConAdeudo(dm->CONEXION_COLEGIO, matriculas);
+    std::set<QString> grupos;
+    for (const LineaConciliar& l : recibos_.lineas)
+        if (conAdeudo.count(l.matricula)) grupos.insert(l.concepto);
+    lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
+    lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(ahorros_.lineas.size()));
+    lvotos->setText(QStringLiteral("Votos: ") + QString::number(votos_.lineas.size()));
+    lcafeteria->setText(QStringLiteral("Cafetería: ") + QString::number(cafeteria_.lineas.size()));
+    for (QWidget* w : {static_cast<QWidget*>(lrecibos), static_cast<QWidget*>(lahorros), static_cast<QWidget*>(lvotos),
+                       static_cast<QWidget*>(lcafeteria), static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Shape2),
+                       static_cast<QWidget*>(Shape3), static_cast<QWidget*>(Shape4)})
+        w->show();
+    guardarahorros();
+    guardarvotos();
+    guardarlibros();
+    guardaruniformes();
+    guardarcafeteria();
+}
+
+void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
+                                     const QString& movimiento)
+{
+    if (p.lineas.empty()) return;
+    const ResultadoServicio r = guardaDepositosServicio(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
+                                                        p.lineas, sesion.fecha_sistema);
+    for (int row = 1; row <= int(p.lineas.size()); ++row) p.grid->setCell(kHecho, row, QStringLiteral("1"));
+    QFont f = total->font();
+    f.setPointSize(12);
+    total->setFont(f);
+    total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    total->setText(texto + r.total.format());
+    dm->log(kModulo, QStringLiteral("-"), movimiento);
+    if (r.omitidas > 0)
+        ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
+                     .arg(r.omitidas),
+                 kModulo);
+}
+
+void TF_Conciliacion::guardarahorros()
+{
+    guardaServicio(Servicio::Ahorros, ahorros_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
+                   QStringLiteral("CONCILIAR AHORROS"));
+}
+
+void TF_Conciliacion::guardarvotos()
+{
+    guardaServicio(Servicio::Votos, votos_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kAzul,
+                   QStringLiteral("CONCILIAR VOTOS"));
+}
+
+void TF_Conciliacion::guardarlibros()
+{
+    guardaServicio(Servicio::Libros, libros_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kAzul,
+                   QStringLiteral("CONCILIAR LIBROS"));
+}
+
+void TF_Conciliacion::guardaruniformes()
+{
+    guardaServicio(Servicio::Uniformes, uniformes_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kAzul,
+                   QStringLiteral("CONCILIAR UNIFORMES"));
+}
+
+void TF_Conciliacion::guardarcafeteria()
+{
+    guardaServicio(Servicio::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
+                   QStringLiteral("CONCILIAR CAFETERIA"));
+}
+
+void TF_Conciliacion::btnguardar2Click()
+{
+    conciliar_v3();
+}
+
+void TF_Conciliacion::conciliar_v3()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    pager->setCurrentIndex(1);
+    if (recibos_.lineas.empty()) return;
+    std::vector<bool> hecho(recibos_.lineas.size());
+    for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
+    for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
+        if (hecho[i]) continue;
+        GrupoCuotas g;
+        g.concepto = recibos_.lineas[i].concepto;
+        g.matricula = recibos_.lineas[i].matricula;
+        std::vector<size_t> filas;
+        for (size_t j = i; j < recibos_.lineas.size(); ++j)
+            if (!hecho[j] && recibos_.lineas[j].concepto == g.concepto) {
+                g.lineas.push_back(recibos_.lineas[j]);
+                filas.push_back(j);
+            }
+        // This run does not come back to the group, whatever its outcome.
+        for (size_t j : filas) hecho[j] = true;
+        const ResultadoCuotas r = aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
+                                                       QDateTime::currentDateTime());
+        if (r.estado == ResultadoCuotas::Estado::SinCargos) {
+            ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
+                          + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
+                      QStringLiteral("Aviso"));
+            continue;
+        }
+        for (size_t j : filas) gridconcil2->setCell(kHecho, int(j) + 1, QStringLiteral("1"));
+        if (r.estado == ResultadoCuotas::Estado::LineaTomada) {
+            ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
+                          + QStringLiteral("; no se escribió nada de ella."),
+                      QStringLiteral("Aviso"));
+            continue;
+        }
+        lmatricula->setText(QString::number(g.matricula));
+        lalumno->setText(alumnos_[i]);
+        ltotal->setText(r.total.plain());
+        const int ledger = muestraLedger(g.matricula);
+        if (r.saldoAFavor > Money())
+            ui::info(QStringLiteral("El depósito excede los cargos del alumno; quedan $ %1 como saldo a favor.")
+                         .arg(r.saldoAFavor.format()),
+                     QStringLiteral("Estado de Cuenta"));
+        if (ledger > 0) {
+            ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
+            reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+        }
+        dm->log(kModulo, QStringLiteral("-"), QStringLiteral("ALTAS"));
+        ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
+        btnguardar2->setEnabled(false);
+    }
+}
+
+int TF_Conciliacion::muestraLedger(qint64 matricula)
+{
+    db::Query& q = dm->q2;
+    q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, "
+                         "saldo, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
+                         "AND ec_ciclo_escolar = :ciclo AND status <> 'C' ORDER BY ec_fecha, ec_idconcepto"));
+    q.param(":m", matricula).param(":ciclo", sesion.ciclo_escolar).open();
+    gridrecibos->clearRows();
+    gridrecibos->setRows(std::max(q.rowCount(), 1) + 1);
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        gridrecibos->setCell(0, r, q.field("ec_matricula").str());
+        gridrecibos->setCell(1, r, q.field("ec_idconcepto").str());
+        gridrecibos->setCell(2, r, q.field("ec_concepto").str());
+        gridrecibos->setCell(3, r, q.field("ec_ciclo_escolar").str());
+        gridrecibos->setCell(4, r, fechaCorta(q.field("ec_fecha").date()));
+        int c = 5;
+        for (const char* col : {"ec_cargo", "ec_abono", "saldo", "aplicado", "diferencia"})
+            gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
+                                                                                      : q.field(QString::fromLatin1(col)).money().plain());
+    }
+    return q.rowCount();
+}
+
+void TF_Conciliacion::btnlimpiarClick()
+{
+    FormShow();
+    btnguardar2->setEnabled(false);
+}
+
+void TF_Conciliacion::btnsalirClick()
+{
+    close();
+}
+
+int TF_Conciliacion::filaActual() const
+{
+    const int r = GridMovto->row();
+    return r >= 1 && r <= int(pendientes_.size()) ? r : 0;
+}
+
+void TF_Conciliacion::abreCorreccion(bool conConcepto)
+{
+    const int r = filaActual();
+    if (!r) return;
+    if (!permiso_bancos()) {
+        ui::notice(QStringLiteral("No Tienes Permiso"));
+        return;
+    }
+    CurvyPanel2->hide();
+    CurvyPanel1->show();
+    if (conConcepto) {
+        CurvyEdit1->setText(GridMovto->cell(mConcepto, r));
+        CurvyMemo1->clear();
+    } else {
+        CurvyEdit1->clear();
+    }
+    CurvyEdit2->clear();
+    CurvyEdit1->setFocus();
+}
+
+void TF_Conciliacion::GridMovtoDblClickCell(int col, int row)
+{
+    if (col != mConcepto || row < 1) return;
+    GridMovto->setRow(row);
+    abreCorreccion(true);
+}
+
+void TF_Conciliacion::GridMovtoKeyPress()
+{
+    if (columnaActual(GridMovto) != mConcepto) return;
+    abreCorreccion(false);
+}
+
+void TF_Conciliacion::CurvyEdit1KeyPress(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) CurvyEdit2->setFocus();
+    else if (key == Qt::Key_Escape) BitBtn1Click();
+}
+
+void TF_Conciliacion::AdvSmoothButton1Click()
+{
+    CurvyPanel1->hide();
+    CurvyPanel2->show();
+}
+
+void TF_Conciliacion::buscaReferencia(QRadioButton* rb, const QString& columna)
+{
+    if (!rb->isChecked()) return;
+    CurvyPanel2->hide();
+    const QString m = busca_alumno();
+    if (f_busqueda_alumnos->salir || m.isEmpty()) return;
+    const QStringList v = datos_alumno(m, {columna});
+    if (v.isEmpty() || v[0].isEmpty()) return;
+    CurvyEdit1->setText(v[0]);
+    CurvyPanel1->show();
+}
+
+void TF_Conciliacion::rbnormalClick()
+{
+    buscaReferencia(rbnormal, QStringLiteral("referencia"));
+}
+
+void TF_Conciliacion::rbuniformesClick()
+{
+    buscaReferencia(rbuniformes, QStringLiteral("referencia_uniformes"));
+}
+
+void TF_Conciliacion::rblibrosClick()
+{
+    buscaReferencia(rblibros, QStringLiteral("referencia_libros"));
+}
+
+void TF_Conciliacion::btnValidarClick()
+{
+    if (CurvyEdit2->text().isEmpty()) {
+        ui::notice(QStringLiteral("Escriba Contraseña"));
+        return;
+    }
+    if (!valida_password(CurvyEdit2->text())) {
+        ui::notice(QStringLiteral("No tienes permiso"));
+        return;
+    }
+    const QString nuevo = CurvyEdit1->text().trimmed();
+    const int r = filaActual();
+    if (nuevo.isEmpty() || !r) return;
+    Correccion c;
+    c.id = GridMovto->cell(mNo, r).toLongLong();
+    c.conceptoNuevo = nuevo;
+    c.observacion = CurvyMemo1->toPlainText();
+    c.usuario = sesion.username;
+    c.momento = QDateTime::currentDateTime();
+    if (corrigeConcepto(dm->CONEXION_COLEGIO, sesion.bd_empresa, c) == ResultadoCorreccion::NoPendiente) {
+        ui::error(kLineaYaConciliada, QStringLiteral("Aviso"));
+        return;
+    }
+    GridMovto->setCell(mConcepto, r, nuevo);
+    pendientes_[size_t(r - 1)].concepto = nuevo;
+    CurvyPanel1->hide();
+    GridMovto->setFocus();
+}
+
+void TF_Conciliacion::BitBtn1Click()
+{
+    CurvyPanel1->hide();
+}

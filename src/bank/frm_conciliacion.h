@@ -1,0 +1,104 @@
+#pragma once
+// The reconciliation screen: the school's pending statement lines, their
+// classification on "Conciliar" (bank/conciliacion.h) with the campus deposits
+// saved at once (bank/deposito_servicio.h), the fee deposits turned into
+// receipts on "Guardar Recibos" (bank/deposito_cuotas.h), and the concept
+// correction of a pending line (bank/correccion_concepto.h).
+#include "bank/conciliacion.h"
+#include "bank/deposito_lineas.h"
+#include "bank/deposito_servicio.h"
+#include "platform/ui/grid.h"
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+class TF_Conciliacion : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Conciliacion(QWidget* parent = nullptr);
+
+    // Columns of the pending grid GridMovto.
+    enum ColMovto { mNo = 0, mCuenta, mFecha, mHora, mSucursal, mCodigo, mDescripcion, mCargo, mAbono, mSaldo,
+                    mReferencia, mConcepto, mActivo };
+    // Columns of the classified grids (the 14th, unheaded, is the done mark).
+    enum ColConcil { kNo = 0, kCuenta, kFecha, kHora, kSucursal, kCodigo, kDescripcion, kAbono, kReferencia,
+                     kRefBanco, kMatricula, kAlumno, kActivo, kHecho };
+
+    QPushButton* btnconciliar;
+    QPushButton* btnguardar2;
+    QPushButton* btnlimpiar;
+    QPushButton* btnsalir;
+    QLabel *lrecibos, *lahorros, *lvotos, *lcafeteria;
+    QFrame *Shape1, *Shape2, *Shape3, *Shape4;
+    QLabel* Lcuenta;
+    QTabWidget* pager;
+    ui::Grid* GridMovto;
+    ui::Grid* gridconcil;
+    ui::Grid* gridconcil2;
+    ui::Grid* gridrecibos;
+    QLabel *lrecibo, *lmatricula, *lalumno, *ltotal;
+    ui::Grid *gridahorros, *gridvotos, *gridcafeteria, *gridlibros, *griduniformes;
+    QLabel *lsaldo_ahorros, *lsaldo_votos, *lsaldo_cafeteria, *Lsaldo_libros, *lsaldo_uniformes;
+    // Concept correction and reference search.
+    QFrame* CurvyPanel1;
+    QLineEdit* CurvyEdit1;
+    QPlainTextEdit* CurvyMemo1;
+    QLineEdit* CurvyEdit2;
+    QPushButton* btnvalidar;
+    QPushButton* BitBtn1;
+    QPushButton* AdvSmoothButton1;
+    QFrame* CurvyPanel2;
+    QRadioButton *rbnormal, *rbuniformes, *rblibros;
+
+    const std::vector<bank::LineaPendiente>& pendientes() const { return pendientes_; }
+
+public slots:
+    void FormShow();
+    void btnconciliarClick();
+    void btnguardar2Click();
+    void conciliar_v3();
+    void btnlimpiarClick();
+    void btnsalirClick();
+    void guardarahorros();
+    void guardarvotos();
+    void guardarlibros();
+    void guardaruniformes();
+    void guardarcafeteria();
+    void GridMovtoDblClickCell(int col, int row);
+    void GridMovtoKeyPress();
+    void CurvyEdit1KeyPress(int key);
+    void AdvSmoothButton1Click();
+    void rbnormalClick();
+    void rbuniformesClick();
+    void rblibrosClick();
+    void btnValidarClick();
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Pagina {
+        ui::Grid* grid = nullptr;
+        std::vector<bank::LineaConciliar> lineas;
+    };
+    void vaciaClasificadas();
+    void agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada);
+    void guardaServicio(bank::Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
+                        const QString& movimiento);
+    void abreCorreccion(bool conConcepto);
+    void buscaReferencia(QRadioButton* rb, const QString& columna);
+    int muestraLedger(qint64 matricula);   // rows shown
+    int filaActual() const;
+    std::vector<bank::LineaPendiente> pendientes_;
+    Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
+    std::vector<QString> alumnos_;   // names of the fee rows
+};
+
+extern TF_Conciliacion* F_Conciliacion;

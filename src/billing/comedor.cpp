@@ -1,0 +1,85 @@
+#include "billing/comedor.h"
+#include "billing/generacion_cargos.h"
+#include "platform/db/query.h"
+#include <QStringList>
+
+namespace {
+
+const QStringList kMeses = {QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),    QStringLiteral("MARZO"),
+                            QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),       QStringLiteral("JUNIO"),
+                            QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),     QStringLiteral("SEPTIEMBRE"),
+                            QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+
+} // namespace
+
+std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+                                       const QString& ciclo)
+{
+    std::vector<MesComedor> out;
+    const int segundo = cycleYearOfMonth(ciclo, 1);
+    if (!fechaComedor.isValid() || segundo == 0) return out;
+    QDate s = fechaComedor;
+    Money primero = kMensualidadComedor;
+    QDate fin;
+    if (modoCobro == QLatin1String("DGB")) {
+        fin = QDate(segundo, 6, 30);
+        if (inscripcion.isValid() && inscripcion > s)
+            s = inscripcion;
+        else if (s.day() != 1)
+            primero = Money::fromUnits(15 * (31 - s.day()));
+    } else {
+        fin = QDate(segundo, 5, 30);
+        if (inscripcion.isValid() && inscripcion > s) s = inscripcion;
+    }
+    bool first = true;
+    while (fin > s) {
+        const Money importe = first ? primero : kMensualidadComedor;
+        if (importe > Money())
+            out.push_back({QStringLiteral("COMEDOR ") + kMeses[s.month() - 1],
+                           QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), importe});
+        first = false;
+        s = s.addMonths(1);
+    }
+    return out;
+}
+
+ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString& ciclo,
+                              const std::vector<MesComedor>& meses)
+{
+    db::Transaction tx(c);
+    db::Query q(c);
+    // The student's row locked first: two workstations saving the same
+    // student run one after the other, and the second finds the months.
+    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m FOR UPDATE"));
+    q.param(":m", matricula).open();
+    if (q.eof()) return ComedorGuardado::NoExisteAlumno;
+    const qint64 grado = q.field("id_grado").integer();
+    if (meses.empty()) return ComedorGuardado::SinDatos;
+    q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1")).open();
+    if (q.eof()) return ComedorGuardado::SinConcepto;
+    const QString concepto = q.field("id").str();
+    q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
+                         "AND ec_idconcepto = :k LIMIT 1"));
+    q.param(":m", matricula).param(":c", ciclo).param(":k", concepto).open();
+    if (!q.eof()) return ComedorGuardado::YaGenerado;
+
+    QStringList filas;
+    for (size_t i = 0; i < meses.size(); ++i)
+        filas << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
+          + filas.join(QStringLiteral(", ")));
+    q.param(":m", matricula).param(":k", concepto).param(":ciclo", ciclo).param(":g", grado);
+    for (size_t i = 0; i < meses.size(); ++i) {
+        const QString n = QString::number(i);
+        q.param(QStringLiteral(":c") + n, meses[i].concepto);
+        q.param(QStringLiteral(":f") + n, meses[i].fecha);
+        q.param(QStringLiteral(":a") + n, meses[i].importe);
+    }
+    q.exec();
+    q.sql(QStringLiteral("UPDATE alumnos SET comedor_generado = '1' WHERE matricula = :m AND ciclo_escolar = :c "
+                         "AND comedor_generado = '0' AND comedor = 1"));
+    q.param(":m", matricula).param(":c", ciclo).exec();
+    tx.commit();
+    return ComedorGuardado::Guardado;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Cafeteria charges: the monthly rows from a student's cafeteria start to the
+// end of the school year (a pure rule), and their save into the ledger.
+// Amounts are Money (cents).
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <vector>
+
+inline constexpr Money kMensualidadComedor = Money::fromUnits(450);
+
+struct MesComedor {
+    QString concepto;    // "COMEDOR " + the month's name
+    QDate fecha;         // the first day of the month, in its year within the cycle
+    Money importe;
+};
+
+// The rows from `fechaComedor` (nothing when it is invalid): under "DGB" up to
+// 30 June of the cycle's second year, the first month by the days left when
+// the start is not on day 1 (15.00 a day from the day to the 30th; a first
+// month of 0.00 is left out); under any other mode up to 30 May, every month
+// in full. An enrolment fee due after the start (`inscripcion`, invalid when
+// the plan has none) moves the start to it at the full amount. The running
+// date advances one calendar month at a time, clipped to a shorter month's end.
+std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+                                       const QString& ciclo);
+
+enum class ComedorGuardado {
+    Guardado,
+    NoExisteAlumno,      // no alumnos row with this matricula
+    SinDatos,            // no month to save
+    SinConcepto,         // no fee concept named with "COMEDOR"
+    YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
+};
+
+// Writes the months into the ledger in one transaction on `escuela`, the
+// student's alumnos row locked first: concept the lowest-id one whose name
+// contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
+// when the student is of that cycle and takes the cafeteria. Throws db::Error.
+ComedorGuardado guardaComedor(db::Connection& escuela, qint64 matricula, const QString& ciclo,
+                              const std::vector<MesComedor>& meses);
+
+inline const QString kSinConceptoComedor = QStringLiteral("No existe el concepto COMEDOR en el catálogo de cuotas");

@@ -1,0 +1,22 @@
+#include "billing/dmm.h"
+#include "platform/settings.h"
+
+TDMM* DMM = nullptr;
+
+TDMM::TDMM(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DMM"));
+    ZConnection1.setParams(parametros());
+}
+
+erp::Params TDMM::parametros()
+{
+    const Settings& s = appSettings();
+    erp::Params p;
+    p.host = s.value(QStringLiteral("erp_servidor")).toString();
+    p.port = s.value(QStringLiteral("erp_puerto"), 0).toInt();
+    p.database = s.value(QStringLiteral("erp_base")).toString();
+    p.user = s.value(QStringLiteral("erp_usuario"), QStringLiteral("SYSDBA")).toString();
+    p.password = s.value(QStringLiteral("erp_password")).toString();
+    return p;
+}

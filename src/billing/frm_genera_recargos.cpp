@@ -1,0 +1,112 @@
+#include "billing/frm_genera_recargos.h"
+#include "billing/recargos.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/money.h"
+#include "platform/ui/messages.h"
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_genera_recargos* f_genera_recargos = nullptr;
+
+namespace {
+
+const QStringList kMeses = {QStringLiteral("ENERO"),     QStringLiteral("FEBRERO"), QStringLiteral("MARZO"),
+                            QStringLiteral("ABRIL"),     QStringLiteral("MAYO"),    QStringLiteral("JUNIO"),
+                            QStringLiteral("JULIO"),     QStringLiteral("AGOSTO"),  QStringLiteral("SEPTIEMBRE"),
+                            QStringLiteral("OCTUBRE"),   QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+
+} // namespace
+
+Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_genera_recargos"));
+    setWindowTitle(QStringLiteral("Recargos"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setCols(4);
+    g->setHeaders({QStringLiteral("id"), QStringLiteral("mes"), QStringLiteral("num. alumnos con recargo"),
+                   QStringLiteral("$ cantidad ")});
+    g->hideCol(cId);
+    g->setColWidth(cMes, 140);
+    g->setColWidth(cAlumnos, 180);
+    g->setColWidth(cCantidad, 140);
+    v->addWidget(g);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    v->addWidget(ProgressBar1);
+    pespera = new QFrame(this);
+    pespera->setObjectName(QStringLiteral("pespera"));
+    pespera->setFrameShape(QFrame::StyledPanel);
+    auto* ve = new QVBoxLayout(pespera);
+    ve->addWidget(new QLabel(QStringLiteral("Mensaje de espera"), pespera));
+    lespera = new QLabel(QStringLiteral("Generando recargos, favor de esperar..."), pespera);
+    lespera->setObjectName(QStringLiteral("lespera"));
+    ve->addWidget(lespera);
+    pespera->hide();
+    v->addWidget(pespera);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    AdvSmoothToggleButton1 = new QPushButton(QStringLiteral("Genera Recargos"), this);
+    AdvSmoothToggleButton1->setObjectName(QStringLiteral("AdvSmoothToggleButton1"));
+    AdvSmoothToggleButton2 = new QPushButton(QStringLiteral("Salir"), this);
+    AdvSmoothToggleButton2->setObjectName(QStringLiteral("AdvSmoothToggleButton2"));
+    for (QPushButton* b : {AdvSmoothToggleButton1, AdvSmoothToggleButton2}) {
+        b->setAutoDefault(false);
+        h->addWidget(b);
+    }
+    v->addLayout(h);
+    connect(AdvSmoothToggleButton1, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton1Click);
+    connect(AdvSmoothToggleButton2, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton2Click);
+    resize(560, 380);
+}
+
+void Tf_genera_recargos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_genera_recargos::FormShow()
+{
+    g->clearRows();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad FROM recargos ORDER BY id")).open();
+    for (; !q.eof(); q.next()) {
+        const int mes = int(q.field("mes").integer());
+        g->addRow({q.field("id").str(), mes >= 1 && mes <= 12 ? kMeses[mes - 1] : QString(),
+                   q.field("num_alum_recargos").str(), q.field("cantidad").money().format()});
+    }
+    q.close();
+}
+
+void Tf_genera_recargos::AdvSmoothToggleButton1Click()
+{
+    pespera->show();
+    pespera->repaint();
+    ProgressBar1->setValue(0);
+    CorridaRecargos r;
+    try {
+        r = generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username);
+    } catch (...) {
+        pespera->hide();
+        throw;
+    }
+    pespera->hide();
+    if (r.estado == CorridaRecargos::Estado::YaGenerado) {
+        ui::error(kRecargosYaGenerados, QStringLiteral("AVISO"));
+        return;
+    }
+    ProgressBar1->setMaximum(qMax(1, r.cargos));
+    ProgressBar1->setValue(qMax(1, r.cargos));
+    if (r.estado == CorridaRecargos::Estado::Generado)
+        dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
+    FormShow();
+}
+
+void Tf_genera_recargos::AdvSmoothToggleButton2Click() { reject(); }

@@ -1,0 +1,615 @@
+#include "billing/frm_recibos_libros_uniformes.h"
+#include "billing/dmm.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
+#include "billing/funciones_microsip.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_recibos_libros_uniformes* f_recibos_libros_uniformes = nullptr;
+
+namespace {
+const QString kTituloGuardar = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
+const QString kTituloCobranza = QStringLiteral("Cobranza - Recibo");
+enum Col { cClave, cConcepto, cCantidad, cPrecio, cPago, cSaldo, cIva, cEx };
+
+QLineEdit* soloLectura(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    return e;
+}
+} // namespace
+
+Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_recibos_libros_uniformes"));
+    setWindowTitle(QStringLiteral("f_recibos_libros_uniformes"));
+    setModal(true);
+    resize(980, 640);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   RECIBOS DE LIBROS Y UNIFORMES"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* top = new QHBoxLayout;
+    auto* gbPago = new QGroupBox(QStringLiteral("Tipo de Pago"), this);
+    auto* hp = new QHBoxLayout(gbPago);
+    refectivo = new QRadioButton(QStringLiteral("Efectivo"), gbPago);
+    refectivo->setObjectName(QStringLiteral("refectivo"));
+    rbanco = new QRadioButton(QStringLiteral("Banco"), gbPago);
+    rbanco->setObjectName(QStringLiteral("rbanco"));
+    hp->addWidget(refectivo);
+    hp->addWidget(rbanco);
+    top->addWidget(gbPago);
+    auto* gbRef = new QGroupBox(QStringLiteral("Referencia"), this);
+    auto* hr = new QHBoxLayout(gbRef);
+    rlibros = new QRadioButton(QStringLiteral("Libros"), gbRef);
+    rlibros->setObjectName(QStringLiteral("rlibros"));
+    runiformes = new QRadioButton(QStringLiteral("Uniformes"), gbRef);
+    runiformes->setObjectName(QStringLiteral("runiformes"));
+    rotro = new QRadioButton(QStringLiteral("Otro"), gbRef);
+    rotro->setObjectName(QStringLiteral("rotro"));
+    hr->addWidget(rlibros);
+    hr->addWidget(runiformes);
+    hr->addWidget(rotro);
+    top->addWidget(gbRef);
+    top->addWidget(new QLabel(QStringLiteral("Recibo:"), this));
+    ERecibo = soloLectura(this, QStringLiteral("ERecibo"));
+    top->addWidget(ERecibo);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    auto* f = new QGridLayout;
+    f->addWidget(new QLabel(QStringLiteral("Alumno"), this), 0, 0);
+    auto* hm = new QHBoxLayout;
+    Ematricula = new QLineEdit(this);
+    Ematricula->setObjectName(QStringLiteral("Ematricula"));
+    Ematricula->setMaxLength(11);
+    ui::digitsOnly(Ematricula);
+    hm->addWidget(Ematricula);
+    bbuscar = new QPushButton(QStringLiteral("..."), this);
+    bbuscar->setObjectName(QStringLiteral("bbuscar"));
+    bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    bbuscar->setAutoDefault(false);
+    hm->addWidget(bbuscar);
+    f->addLayout(hm, 0, 1);
+    f->addWidget(new QLabel(QStringLiteral("Fecha"), this), 0, 2);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setEnabled(false);
+    f->addWidget(DateTimePicker1, 0, 3);
+    f->addWidget(new QLabel(QStringLiteral("Nombre"), this), 1, 0);
+    ENombre = soloLectura(this, QStringLiteral("ENombre"));
+    f->addWidget(ENombre, 1, 1, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Grupo"), this), 2, 0);
+    Egrupo = soloLectura(this, QStringLiteral("Egrupo"));
+    f->addWidget(Egrupo, 2, 1, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Pago"), this), 3, 0);
+    Edit3 = soloLectura(this, QStringLiteral("Edit3"));
+    Edit3->setText(kPagoEfectivo);
+    f->addWidget(Edit3, 3, 1);
+    f->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
+    txtreferencia = new QLineEdit(this);
+    txtreferencia->setObjectName(QStringLiteral("txtreferencia"));
+    txtreferencia->setMaxLength(40);   // ec_idconcepto of the payment rows
+    f->addWidget(txtreferencia, 3, 3);
+    f->addWidget(new QLabel(QStringLiteral("Almacen"), this), 4, 0);
+    Ealmacen = soloLectura(this, QStringLiteral("Ealmacen"));
+    f->addWidget(Ealmacen, 4, 1);
+    treferencia_alumno = soloLectura(this, QStringLiteral("treferencia_alumno"));
+    f->addWidget(treferencia_alumno, 4, 2);
+    auto* hs = new QHBoxLayout;
+    lresto = new QLabel(this);
+    lresto->setObjectName(QStringLiteral("lresto"));
+    Label14 = new QLabel(this);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    lsaldo = new QLabel(this);
+    lsaldo->setObjectName(QStringLiteral("lsaldo"));
+    hs->addWidget(lresto);
+    hs->addWidget(Label14);
+    hs->addWidget(lsaldo);
+    hs->addStretch(1);
+    f->addLayout(hs, 4, 3);
+    v->addLayout(f);
+
+    StringGrid1 = new ui::Grid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setCols(8);
+    StringGrid1->setHeaders({QStringLiteral("Clave"), QStringLiteral("Concepto"), QStringLiteral("Cantidad"),
+                             QStringLiteral("Precio"), QStringLiteral("Pago"), QStringLiteral("Saldo"),
+                             QStringLiteral("IVA"), QStringLiteral("Ex")});
+    const int widths[] = {100, 300, 70, 90, 90, 90, 50, 50};
+    for (int c = 0; c < 8; ++c) StringGrid1->setColWidth(c, widths[c]);
+    v->addWidget(StringGrid1, 1);
+
+    auto* hb = new QHBoxLayout;
+    hb->addWidget(new QLabel(QStringLiteral("Cantidad"), this));
+    ECantidad = new QLineEdit(this);
+    ECantidad->setObjectName(QStringLiteral("ECantidad"));
+    ECantidad->setMaxLength(6);
+    ui::digitsOnly(ECantidad);
+    hb->addWidget(ECantidad);
+    hb->addWidget(new QLabel(QStringLiteral("[F6] = Borra Último Registro"), this));
+    hb->addStretch(1);
+    hb->addWidget(new QLabel(QStringLiteral("Total"), this));
+    Etotal = soloLectura(this, QStringLiteral("Etotal"));
+    Etotal->setAlignment(Qt::AlignRight);
+    hb->addWidget(Etotal);
+    v->addLayout(hb);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setMaximumHeight(60);
+    v->addWidget(Memo1);
+
+    auto* bt = new QHBoxLayout;
+    bt->addStretch(1);
+    btnGuardar = new QPushButton(QStringLiteral("Guardar"), this);
+    btnGuardar->setObjectName(QStringLiteral("btnGuardar"));
+    btnLimpiar = new QPushButton(QStringLiteral("Nuevo"), this);
+    btnLimpiar->setObjectName(QStringLiteral("btnLimpiar"));
+    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnSalir = new QPushButton(QStringLiteral("Salir"), this);
+    btnSalir->setObjectName(QStringLiteral("btnSalir"));
+    for (QPushButton* b : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) {
+        b->setAutoDefault(false);
+        bt->addWidget(b);
+    }
+    v->addLayout(bt);
+
+    Ematricula->installEventFilter(this);
+    ECantidad->installEventFilter(this);
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), StringGrid1);
+    f6->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::borraUltimoRegistro);
+    connect(rbanco, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::rbancoClick);
+    connect(refectivo, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::refectivoClick);
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::bbuscarClick);
+    connect(StringGrid1, &ui::Grid::rowChosen, this, &Tf_recibos_libros_uniformes::StringGrid1Click);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnGuardarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnSalirClick);
+}
+
+void Tf_recibos_libros_uniformes::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == Ematricula) { EmatriculaEnter(); return true; }
+            if (o == ECantidad) { ECantidadEnter(); return true; }
+        }
+        if (k == Qt::Key_F6 && o == ECantidad) { borraUltimoRegistro(); return true; }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_recibos_libros_uniformes::FormShow()
+{
+    btnLimpiarClick();
+    Ealmacen->setText(sesion.almacen_microsip);
+}
+
+QString Tf_recibos_libros_uniformes::tipoReferencia() const
+{
+    if (rlibros->isChecked()) return QStringLiteral("Libros");
+    if (runiformes->isChecked()) return QStringLiteral("Uniformes");
+    if (rotro->isChecked()) return QStringLiteral("Otro");
+    return QString();
+}
+
+void Tf_recibos_libros_uniformes::limpiaDepositos()
+{
+    lresto->clear();
+    Label14->clear();
+    lsaldo->clear();
+}
+
+void Tf_recibos_libros_uniformes::btnLimpiarClick()
+{
+    filas_.clear();
+    existencias_.clear();
+    depositos_ = {};
+    pinta();
+    StringGrid1->setEnabled(false);
+    Ematricula->clear();
+    ENombre->clear();
+    Egrupo->clear();
+    ERecibo->setText(QString::number(folio_recibo()));
+    Ematricula->setEnabled(true);
+    Ematricula->setFocus();
+    DateTimePicker1->setDate(sesion.fecha_sistema);
+    Etotal->clear();
+    txtreferencia->clear();
+    treferencia_alumno->clear();
+    limpiaDepositos();
+    txtreferencia->setEnabled(true);
+    bbuscar->setEnabled(true);
+    btnGuardar->setEnabled(false);
+    btnImprimir->setEnabled(false);
+    rbanco->setChecked(true);
+    Edit3->setEnabled(false);
+    ECantidad->clear();
+}
+
+void Tf_recibos_libros_uniformes::rbancoClick()
+{
+    txtreferencia->setEnabled(true);
+    Edit3->setEnabled(false);
+}
+
+void Tf_recibos_libros_uniformes::refectivoClick()
+{
+    txtreferencia->setEnabled(false);
+    txtreferencia->clear();
+    Edit3->setEnabled(true);
+    limpiaDepositos();
+    saldolb = Money();
+    depositos_ = {};
+}
+
+void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
+{
+    ENombre->setText(nombre_alumno(matricula));
+    Egrupo->setText(grado_grupo_alumno(matricula));
+    StringGrid1->setEnabled(true);
+    btnGuardar->setEnabled(true);
+}
+
+void Tf_recibos_libros_uniformes::EmatriculaEnter()
+{
+    if (sesion.almacen_microsip.isEmpty()) {
+        ui::notice(QStringLiteral("Almacen no definido en el colegio."));
+        reject();
+        return;
+    }
+    const QString tipo = tipoReferencia();
+    if (tipo.isEmpty()) {
+        ui::notice(QStringLiteral("Elija un tipo de referencia"));
+        return;
+    }
+    const QString m = Ematricula->text().trimmed();
+    if (m.isEmpty()) return;
+    const QStringList d = datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
+                                           QStringLiteral("referencia_uniformes")});
+    if (!banco()) {
+        if (d.isEmpty()) {
+            ui::notice(QStringLiteral("La matricula no existe"));
+            return;
+        }
+        if (d[0] != QLatin1String("Baja")) muestraAlumno(m);
+        return;
+    }
+    if (tipo == QLatin1String("Otro")) return;
+    if (d.isEmpty()) {
+        Egrupo->clear();
+        treferencia_alumno->clear();
+        limpiaDepositos();
+        ui::notice(QStringLiteral("La matricula no existe"));
+        saldolb = Money();
+        depositos_ = {};
+        return;
+    }
+    muestraAlumno(m);
+    treferencia_alumno->setText(tipo == QLatin1String("Libros") ? d[1] : d[2]);
+    totalDepositos(true);
+}
+
+void Tf_recibos_libros_uniformes::bbuscarClick()
+{
+    if (sesion.almacen_microsip.isEmpty()) {
+        ui::notice(QStringLiteral("Almacen no definido en el colegio."));
+        reject();
+        return;
+    }
+    const QString tipo = tipoReferencia();
+    if (tipo.isEmpty()) {
+        ui::notice(QStringLiteral("Elija un tipo de referencia"));
+        return;
+    }
+    if (!banco()) {
+        const QString m = busca_alumno();
+        if (f_busqueda_alumnos->salir || m.isEmpty()) return;
+        if (alumno_de_baja(m)) return;
+        Ematricula->setText(m);
+        muestraAlumno(m);
+        return;
+    }
+    if (tipo == QLatin1String("Otro")) return;
+    f_busqueda_pagos_libros_uniformes->tipo = tipo;
+    ui::showModal(*f_busqueda_pagos_libros_uniformes);
+    f_busqueda_pagos_libros_uniformes->tipo.clear();
+    if (!f_busqueda_pagos_libros_uniformes->salir) return;
+    ui::Grid* g = f_busqueda_pagos_libros_uniformes->g;
+    const int r = g->row();
+    if (r < g->fixedRows()) return;
+    const QString m = g->cell(6, r);
+    Ematricula->setText(m);
+    muestraAlumno(m);
+    treferencia_alumno->setText(g->cell(1, r));
+    txtreferencia->setText(g->cell(3, r));
+    totalDepositos(false);
+}
+
+void Tf_recibos_libros_uniformes::totalDepositos(bool porEnter)
+{
+    const DepositosPendientes d = depositosPendientes(dm->CONEXION_COLEGIO, treferencia_alumno->text());
+    if (!d.ids.empty() && d.total > Money()) {
+        depositos_ = d;
+        saldolb = d.total;
+        lsaldo->setText(QStringLiteral("$") + d.total.format());
+        distribuye();
+        Label14->setText(QStringLiteral("de"));
+        return;
+    }
+    if (!porEnter) return;
+    saldolb = Money();
+    depositos_ = {};
+    ui::notice(QStringLiteral("El alumno no tiene depositos bancarios"));
+    Ematricula->clear();
+    ENombre->clear();
+    Egrupo->clear();
+    limpiaDepositos();
+    treferencia_alumno->clear();
+}
+
+void Tf_recibos_libros_uniformes::distribuye()
+{
+    std::vector<Money> saldos;
+    for (const ArticuloVenta& f : filas_) saldos.push_back(f.saldo());
+    const Distribucion d = distribuyePago(saldos, saldolb, banco(), rotro->isChecked());
+    for (size_t i = 0; i < filas_.size(); ++i) filas_[i].pago = d.pagos[i];
+    lresto->setText(d.lresto);
+    pinta();
+}
+
+void Tf_recibos_libros_uniformes::pinta()
+{
+    StringGrid1->setRows(int(filas_.size()) + 2);   // titles, rows, the blank row
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        const ArticuloVenta& f = filas_[i];
+        const int r = int(i) + 1;
+        const bool articulo = !f.concepto.isEmpty();
+        StringGrid1->setCell(cClave, r, f.clave);
+        StringGrid1->setCell(cConcepto, r, f.concepto);
+        StringGrid1->setCell(cCantidad, r, articulo ? QString::number(f.cantidad) : QString());
+        StringGrid1->setCell(cPrecio, r, articulo ? f.precio.format() : QString());
+        StringGrid1->setCell(cPago, r, articulo ? f.pago.format() : QString());
+        StringGrid1->setCell(cSaldo, r, articulo ? f.saldo().format() : QString());
+        StringGrid1->setCell(cIva, r, articulo ? QString::number(f.iva, 'f', 2) : QString());
+        StringGrid1->setCell(cEx, r, i < existencias_.size() ? existencias_[i] : QString());
+    }
+    const int blank = int(filas_.size()) + 1;
+    for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, blank, QString());
+}
+
+void Tf_recibos_libros_uniformes::vaA(int col, int row)
+{
+    StringGrid1->setRow(row);
+    if (col == cCantidad) {
+        ECantidad->setText(row - 1 < int(filas_.size()) ? QString::number(filas_[size_t(row - 1)].cantidad) : QString());
+        ECantidad->setFocus();
+        ECantidad->selectAll();
+    } else {
+        StringGrid1->setFocus();
+    }
+}
+
+void Tf_recibos_libros_uniformes::StringGrid1Click(int col, int row)
+{
+    if (!StringGrid1->isEnabled() || row < 1) return;
+    if (col == cCantidad && row - 1 < int(filas_.size()) && !filas_[size_t(row - 1)].concepto.isEmpty()) {
+        vaA(cCantidad, row);
+        return;
+    }
+    if (col == cClave) eligeArticulo(row);
+    else distribuye();
+}
+
+void Tf_recibos_libros_uniformes::eligeArticulo(int row)
+{
+    const size_t i = size_t(row - 1);
+    const bool nueva = i >= filas_.size();
+    const QString clave = nueva ? BuscaArticulo() : BuscaArticuloClave(filas_[i].clave);
+    if (clave.isEmpty()) return;
+    erp::Database& erp = DMM->ZConnection1;
+    const qint64 id = IdArticuloPorClave(erp, clave).toLongLong();
+    if (nueva) {
+        filas_.push_back(ArticuloVenta{});
+        existencias_.resize(filas_.size());
+    }
+    ArticuloVenta& f = filas_[i];
+    f.clave = clave;
+    if (EsJuego(erp, id)) {
+        if (ui::ask(QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"), QStringLiteral("Juego de Libros"))) {
+            expandeJuego(row, id);
+            distribuye();
+        } else {
+            f = ArticuloVenta{};
+            f.clave = clave;
+            pinta();
+        }
+        return;
+    }
+    f.concepto = NombreArticulo(erp, id);
+    if (f.concepto.isEmpty()) {
+        // A key of no article: the row keeps the key alone.
+        pinta();
+        return;
+    }
+    f.precio = Money::parseOr0(PrecioArticulo(erp, id));
+    f.iva = ImpuestoArticulo(erp, clave);
+    distribuye();
+    totalesYExistencias();
+    if (row - 1 < int(filas_.size())) vaA(cCantidad, row);
+}
+
+void Tf_recibos_libros_uniformes::expandeJuego(int row, qint64 juego)
+{
+    erp::Database& erp = DMM->ZConnection1;
+    filas_.resize(size_t(row - 1));
+    existencias_.resize(filas_.size());
+    for (const QString& clave : ComponentesJuego(erp, juego)) {
+        const qint64 id = IdArticuloPorClave(erp, clave).toLongLong();
+        ArticuloVenta f;
+        f.clave = clave;
+        f.concepto = NombreArticulo(erp, id);
+        f.cantidad = 1;
+        f.precio = Money::parseOr0(PrecioArticulo(erp, id));
+        f.iva = ImpuestoArticulo(erp, clave);
+        filas_.push_back(f);
+    }
+    existencias_.resize(filas_.size());
+    pinta();
+    totalesYExistencias();
+    vaA(cClave, int(filas_.size()) + 1);
+}
+
+void Tf_recibos_libros_uniformes::ECantidadEnter()
+{
+    const int row = StringGrid1->row();
+    if (row < 1 || row - 1 >= int(filas_.size())) return;
+    const QString t = ECantidad->text().trimmed();
+    if (t.isEmpty()) return;   // an empty quantity is refused
+    ArticuloVenta& f = filas_[size_t(row - 1)];
+    if (f.concepto.isEmpty()) {
+        vaA(cClave, row);
+        return;
+    }
+    f.cantidad = t.toLongLong();
+    distribuye();
+    totalesYExistencias();
+    vaA(cClave, int(filas_.size()) + 1);
+}
+
+void Tf_recibos_libros_uniformes::totalesYExistencias()
+{
+    const TotalesVenta t = totalesVenta(filas_);
+    Etotal->setText(textoTotal(t.total()));
+    erp::Database& erp = DMM->ZConnection1;
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        const ArticuloVenta& f = filas_[i];
+        if (f.concepto.isEmpty()) continue;
+        const QString ex = ExistenciaArticulo(erp, IdArticuloPorClave(erp, f.clave), sesion.almacen_microsip);
+        existencias_[i] = ex;
+        QString aviso;
+        if (ex == QLatin1String("0"))
+            aviso = QStringLiteral("Articulo ") + f.concepto + QStringLiteral(" no tiene existencias.");
+        else if (f.cantidad > ex.toLongLong())
+            aviso = QStringLiteral("La cantidad del Artículo ") + f.concepto + QStringLiteral(" sobrepasa ")
+                    + QStringLiteral("las Existencias");
+        if (aviso.isEmpty()) continue;
+        ui::notice(aviso);
+        // The row that failed goes, not merely the last one.
+        filas_.erase(filas_.begin() + qsizetype(i));
+        existencias_.erase(existencias_.begin() + qsizetype(i));
+        Etotal->setText(textoTotal(totalesVenta(filas_).total()));
+        distribuye();
+        return;
+    }
+    pinta();
+}
+
+void Tf_recibos_libros_uniformes::borraUltimoRegistro()
+{
+    if (filas_.empty()) return;
+    filas_.pop_back();
+    existencias_.resize(filas_.size());
+    Etotal->setText(textoTotal(totalesVenta(filas_).total()));
+    distribuye();
+}
+
+void Tf_recibos_libros_uniformes::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString m = Ematricula->text().trimmed();
+    if (m.isEmpty()) {
+        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloGuardar);
+        Ematricula->setFocus();
+        return;
+    }
+    if (banco() && txtreferencia->text().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTituloGuardar);
+        txtreferencia->setFocus();
+        return;
+    }
+    std::vector<ArticuloVenta> vendidas;
+    for (const ArticuloVenta& f : filas_)
+        if (!f.concepto.isEmpty() && f.cantidad > 0) vendidas.push_back(f);
+    if (banco()) {
+        for (const ArticuloVenta& f : vendidas)
+            if (f.pago < f.saldo()) {
+                ui::error(QStringLiteral("El pago es menor al saldo"), kTituloCobranza);
+                return;
+            }
+        if (totalesVenta(vendidas).total() > saldolb) {
+            ui::error(QStringLiteral("El Total es mayor al deposito"), kTituloCobranza);
+            return;
+        }
+    }
+    if (vendidas.empty()) return;   // nothing to sell: no number is taken
+
+    DatosReciboLibros d;
+    d.matricula = m.toLongLong();
+    d.ciclo = sesion.ciclo_escolar;
+    d.filas = vendidas;
+    const QString tipo = tipoReferencia();
+    if (banco()) {
+        d.referenciaPago = txtreferencia->text().trimmed();
+        if (tipo == QLatin1String("Libros") || tipo == QLatin1String("Uniformes")) {
+            d.referenciaAlumno = treferencia_alumno->text();
+            d.depositos = depositos_;
+        }
+    } else {
+        d.referenciaPago = Edit3->text();
+    }
+    ReciboLibrosGuardado g;
+    try {
+        g = guardaReciboLibros(dm->CONEXION_COLEGIO, d);
+    } catch (const FolioReciboError& e) {
+        ui::error(QString::fromUtf8(e.what()), kTituloCobranza);
+        return;
+    }
+    switch (g.estado) {
+    case ReciboLibrosGuardado::Estado::DepositosCambiaron:
+        ui::error(kDepositosCambiaron, kTituloCobranza);
+        return;
+    case ReciboLibrosGuardado::Estado::TotalMayorDeposito:
+        ui::error(QStringLiteral("El Total es mayor al deposito"), kTituloCobranza);
+        return;
+    case ReciboLibrosGuardado::Estado::SinArticulos:
+        return;
+    case ReciboLibrosGuardado::Estado::Guardado:
+        break;
+    }
+    ult_recibo = g.recibo;
+    ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Recibo #%1").arg(g.recibo));
+    btnImprimir->setEnabled(true);
+    btnGuardar->setEnabled(false);
+    StringGrid1->setEnabled(false);
+    bbuscar->setEnabled(false);
+}
+
+void Tf_recibos_libros_uniformes::btnSalirClick() { reject(); }

@@ -1,0 +1,89 @@
+#pragma once
+// Books-and-uniforms receipts: articles of the ERP (kits expanded, stock
+// checked) sold to a student in cash or against the student's pending bank
+// deposits of books or uniforms, under one receipt number.
+#include "billing/recibos_libros.h"
+#include "platform/ui/grid.h"
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class Tf_recibos_libros_uniformes : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tf_recibos_libros_uniformes(QWidget* parent = nullptr);
+
+    int ult_recibo = 0;
+    Money saldolb;   // the loaded student's pending deposits of the chosen kind
+
+    QLabel* lblTitulo;
+    QRadioButton* refectivo;
+    QRadioButton* rbanco;
+    QRadioButton* rlibros;
+    QRadioButton* runiformes;
+    QRadioButton* rotro;
+    QLineEdit* ERecibo;
+    QLineEdit* Ematricula;
+    QPushButton* bbuscar;
+    QDateEdit* DateTimePicker1;
+    QLineEdit* ENombre;
+    QLineEdit* Egrupo;
+    QLineEdit* Edit3;
+    QLineEdit* txtreferencia;
+    QLineEdit* Ealmacen;
+    QLineEdit* treferencia_alumno;
+    QLabel* lresto;
+    QLabel* Label14;
+    QLabel* lsaldo;
+    ui::Grid* StringGrid1;
+    QLineEdit* ECantidad;      // the quantity of the current row (the grid has no cell editor)
+    QLineEdit* Etotal;
+    QPlainTextEdit* Memo1;
+    QPushButton* btnGuardar;
+    QPushButton* btnLimpiar;
+    QPushButton* btnImprimir;
+    QPushButton* btnSalir;
+
+    // The article rows as Money (the grid only shows them).
+    const std::vector<ArticuloVenta>& filas() const { return filas_; }
+
+public slots:
+    void FormShow();
+    void btnLimpiarClick();
+    void rbancoClick();
+    void refectivoClick();
+    void EmatriculaEnter();
+    void bbuscarClick();
+    void StringGrid1Click(int col, int row);
+    void ECantidadEnter();
+    void borraUltimoRegistro();   // F6
+    void btnGuardarClick();
+    void btnSalirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString tipoReferencia() const;   // "Libros", "Uniformes", "Otro" or empty
+    bool banco() const { return rbanco->isChecked(); }
+    void limpiaDepositos();
+    void muestraAlumno(const QString& matricula);
+    void totalDepositos(bool porEnter);
+    void distribuye();
+    void eligeArticulo(int row);
+    void expandeJuego(int row, qint64 juego);
+    void totalesYExistencias();
+    void pinta();
+    void vaA(int col, int row);
+
+    std::vector<ArticuloVenta> filas_;
+    std::vector<QString> existencias_;
+    DepositosPendientes depositos_;
+};
+
+extern Tf_recibos_libros_uniformes* f_recibos_libros_uniformes;

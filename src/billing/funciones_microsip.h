@@ -1,0 +1,49 @@
+#pragma once
+// Look-ups in the ERP (read only). A look-up that finds nothing answers with a
+// fixed value instead of an error: empty text for ids and names, "0" for stock,
+// "0.00" for prices, 0 for tax rates. ERP failures throw erp::Error. `hoy` is
+// the workstation's current date unless a caller gives another.
+#include "platform/erp/database.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+bool EsJuego(erp::Database& erp, qint64 articulo);
+// Units in stock of the article (id as text) in the warehouse at `hoy`, only an
+// article with a line and positive stock; "0" otherwise.
+QString ExistenciaArticulo(erp::Database& erp, const QString& articulo, const QString& almacen,
+                           const QDate& hoy = QDate::currentDate());
+QString IdArticuloPorNombre(erp::Database& erp, const QString& nombre);
+QString IdArticuloPorClave(erp::Database& erp, const QString& clave);
+// One key per component of the kit: the key its JUEGOS_DET row names, else
+// the component's first key. A kit without components gives an empty list.
+QStringList ComponentesJuego(erp::Database& erp, qint64 juego);
+QString NombreArticulo(erp::Database& erp, qint64 articulo);
+double ImpuestoArticulo(erp::Database& erp, const QString& clave);
+QString PrecioArticulo(erp::Database& erp, qint64 articulo, const QDate& hoy = QDate::currentDate());
+
+// The dialogs and the stock screen, on the data module's connection.
+// The chosen key, or `clave` when the search is left without a choice.
+QString BuscaArticuloClave(const QString& clave);
+// The chosen key, or empty text.
+QString BuscaArticulo();
+void AbreConsultaInventario(const QString& almacen);
+
+// One row of the stock list.
+struct FilaInventario {
+    QString clave;
+    QString nombre;
+    QString existencia;   // whole units; empty when the ERP holds no stock row
+    QString linea;
+    Money precioConIva;   // unit price with its tax, to the cent
+};
+// The stock list in one statement: every key with its article, line, stock,
+// price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
+// only. Ordered by line name, then article name.
+std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString& almacen,
+                                               bool soloExistencias, const QString& linea,
+                                               const QDate& hoy = QDate::currentDate());
+// Unit price (decimal text) with a tax rate in percent, rounded to the cent.
+Money precioConImpuesto(const QString& precio, double impuesto);

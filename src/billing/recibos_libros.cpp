@@ -1,0 +1,160 @@
+#include "billing/recibos_libros.h"
+#include "core/consultas.h"
+#include "platform/db/query.h"
+#include <cmath>
+
+Money ArticuloVenta::impuesto() const { return saldo().percentHundredths(std::llround(iva * 100)); }
+
+Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro)
+{
+    Distribucion d;
+    d.pagos.assign(saldos.size(), Money());
+    if (banco && !saldos.empty()) {
+        Money resto = deposito;
+        for (size_t i = 0; i < saldos.size(); ++i) {
+            if (saldos[i] <= resto) {
+                d.pagos[i] = saldos[i];
+                resto -= saldos[i];
+                d.lresto = QStringLiteral("$") + resto.format();
+            } else {
+                d.pagos[i] = otro ? saldos[i] : resto;
+                d.lresto = QStringLiteral("$0.00");
+            }
+        }
+        return d;
+    }
+    d.lresto = deposito.format();
+    if (!banco) d.pagos = saldos;
+    return d;
+}
+
+TotalesVenta totalesVenta(const std::vector<ArticuloVenta>& filas)
+{
+    TotalesVenta t;
+    for (const ArticuloVenta& f : filas) {
+        t.subtotal += f.saldo();
+        t.impuesto += f.impuesto();
+    }
+    return t;
+}
+
+QString textoTotal(Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
+
+DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& referenciaAlumno)
+{
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
+                         "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id"));
+    q.param(":r", referenciaAlumno).open();
+    DepositosPendientes d;
+    for (; !q.eof(); q.next()) {
+        d.ids.push_back(q.field("id").integer());
+        d.total += q.field("total_deposito").money();
+    }
+    return d;
+}
+
+ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibros& r)
+{
+    ReciboLibrosGuardado out;
+    if (r.filas.empty()) return out;
+    const bool banco = !r.referenciaAlumno.isEmpty();
+    const TotalesVenta totales = totalesVenta(r.filas);
+
+    db::Transaction tx(c);
+    db::Query q(c);
+    qint64 ultimoDeposito = 0;
+    if (banco) {
+        q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
+                             "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id FOR UPDATE"));
+        q.param(":r", r.referenciaAlumno).open();
+        DepositosPendientes ahora;
+        for (; !q.eof(); q.next()) {
+            ahora.ids.push_back(q.field("id").integer());
+            ahora.total += q.field("total_deposito").money();
+        }
+        if (ahora.ids != r.depositos.ids || ahora.total != r.depositos.total || ahora.ids.empty()) {
+            out.estado = ReciboLibrosGuardado::Estado::DepositosCambiaron;
+            return out;
+        }
+        if (totales.total() > ahora.total) {
+            out.estado = ReciboLibrosGuardado::Estado::TotalMayorDeposito;
+            return out;
+        }
+        ultimoDeposito = ahora.ids.back();
+    }
+
+    const int numero = toma_folio_recibo(c);
+    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
+    q.param(":m", r.matricula).open();
+    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
+
+    std::vector<qint64> idmovs;
+    idmovs.reserve(r.filas.size());
+    for (const ArticuloVenta& f : r.filas) {
+        // The article is sold and paid at once: its charge is born applied.
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos) "
+            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE())"));
+        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto);
+        q.param(":ciclo", r.ciclo).param(":grado", grado).param(":saldo", f.saldo());
+        q.exec();
+        idmovs.push_back(qint64(q.lastInsertId()));
+    }
+
+    QStringList lineas, pagos;
+    for (size_t i = 0; i < r.filas.size(); ++i) {
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        lineas << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
+        pagos << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
+    }
+    const auto bindLines = [&](bool recibo) {
+        q.param(":num", numero).param(":m", r.matricula).param(":ciclo", r.ciclo);
+        for (size_t i = 0; i < r.filas.size(); ++i) {
+            const ArticuloVenta& f = r.filas[i];
+            const QString p = QStringLiteral(":l%1_").arg(i);
+            q.param(p + QStringLiteral("pago"), f.pago);
+            if (!recibo) {
+                q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
+                continue;
+            }
+            q.param(p + QStringLiteral("clave"), f.clave).param(p + QStringLiteral("c"), f.concepto);
+            q.param(p + QStringLiteral("mov"), idmovs[i]).param(p + QStringLiteral("cant"), f.cantidad);
+            q.param(p + QStringLiteral("precio"), f.precio);
+            q.param(p + QStringLiteral("iva"), QString::number(f.iva, 'f', 2));
+        }
+    };
+    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                         "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ") + lineas.join(QStringLiteral(", ")));
+    bindLines(true);
+    q.exec();
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+          + pagos.join(QStringLiteral(", ")));
+    bindLines(false);
+    q.param(":ref", r.referenciaPago).param(":grado", grado);
+    q.exec();
+
+    if (banco) {
+        QStringList ids;
+        for (size_t i = 0; i < r.depositos.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
+        q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
+                  .arg(ids.join(QStringLiteral(", "))));
+        for (size_t i = 0; i < r.depositos.ids.size(); ++i) q.param(ids[qsizetype(i)], r.depositos.ids[i]);
+        q.exec();
+        const Money resto = r.depositos.total - totales.total();
+        if (resto > Money()) {
+            // What the sale leaves of the deposits stays pending.
+            q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
+                                 "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "
+                                 "SELECT referencia_alumno, referencia_deposito, fecha, :resto, 'NC' "
+                                 "FROM conciliacion_libros_uniformes WHERE id = :ultimo"));
+            q.param(":resto", resto).param(":ultimo", ultimoDeposito).exec();
+        }
+    }
+    tx.commit();
+    out.estado = ReciboLibrosGuardado::Estado::Guardado;
+    out.recibo = numero;
+    return out;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Books-and-uniforms receipts: the rules of the article rows (distribution of
+// the payment, totals with tax) over Money, and the save, which writes the
+// whole receipt in one transaction of the school connection or nothing.
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QString>
+#include <vector>
+
+inline const QString kPagoEfectivo = QStringLiteral("Efectivo");
+
+// One article row of the sale.
+struct ArticuloVenta {
+    QString clave;        // ERP key
+    QString concepto;     // article name
+    qint64 cantidad = 0;
+    Money precio;         // unit price without tax
+    Money pago;           // what the receipt pays on the row
+    double iva = 0;       // tax rate in percent
+    Money saldo() const { return precio.times(cantidad); }
+    // The row's tax, rounded to the cent.
+    Money impuesto() const;
+};
+
+// The payment column and the remaining label after a distribution.
+struct Distribucion {
+    std::vector<Money> pagos;
+    QString lresto;
+};
+// Spreads the deposit over the rows in order (bank mode with rows): a row that
+// fits takes its amount and lowers the remaining ("$" + remaining); the first
+// that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
+// Otherwise the label is the deposit without "$" and, in cash mode, every row
+// is paid in full; in bank mode without rows nothing is paid.
+Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro);
+
+struct TotalesVenta {
+    Money subtotal;
+    Money impuesto;
+    Money total() const { return subtotal + impuesto; }
+};
+TotalesVenta totalesVenta(const std::vector<ArticuloVenta>& filas);
+// "%14.2f" of the total.
+QString textoTotal(Money total);
+
+// The pending deposits of a student reference: the rows ("NC") and their sum.
+struct DepositosPendientes {
+    std::vector<qint64> ids;
+    Money total;
+};
+DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& referenciaAlumno);
+
+struct DatosReciboLibros {
+    qint64 matricula = 0;
+    QString ciclo;                  // the session's cycle
+    QString referenciaPago;         // the bank reference, or "Efectivo"
+    // Bank sale against deposits: the student reference and the deposits totalled
+    // when the student was loaded. Empty reference: a cash sale.
+    QString referenciaAlumno;
+    DepositosPendientes depositos;
+    std::vector<ArticuloVenta> filas;
+};
+
+struct ReciboLibrosGuardado {
+    enum class Estado {
+        Guardado,
+        SinArticulos,          // nothing written, no number taken
+        DepositosCambiaron,    // the deposits are no longer the ones loaded
+        TotalMayorDeposito,    // the total with tax exceeds the deposits
+    };
+    Estado estado = Estado::SinArticulos;
+    int recibo = 0;
+};
+
+// In one transaction: re-reads the deposits FOR UPDATE (they must still be the
+// ones loaded, all "NC"), takes the receipt number, writes one applied charge
+// row (its key from its own insert), one receipt line and one payment row per
+// article, closes the deposits ("C") and keeps what the sale leaves of them
+// as a new "NC" row of the same references. On any failure nothing is written:
+// FolioReciboError without the counter row, db::Error for the database.
+ReciboLibrosGuardado guardaReciboLibros(db::Connection& escuela, const DatosReciboLibros& datos);
+
+inline const QString kDepositosCambiaron = QStringLiteral(
+    "Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

@@ -1,0 +1,62 @@
+#pragma once
+// The update routines of the program: where the update folder is, the library
+// check of "Entrar", the urgent-update question, the verified download of one
+// file of the update folder and the publication of a release.
+#include "core/actualizacion.h"
+#include "platform/net/ftp.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// The running program's file, and its folder (where its companion files live).
+QString ruta_programa();
+QString carpeta_programa();
+// Tests run another file as "the program"; empty goes back to the real one.
+void fija_ruta_programa(const QString& ruta);
+
+// Setting librerias: the companion files beside the program (comma-separated).
+QStringList librerias();
+// Setting carpeta_ftp: the update folder on the server.
+QString carpeta_ftp();
+// Downloads: the internet host when the session works over it, otherwise the
+// update server of the school network. Releases always use the latter.
+net::FtpConfig ftp_descargas();
+net::FtpConfig ftp_publicacion();
+
+// The progress window of the transfers, captioned "Descargando"; with
+// transcurrido it also shows the elapsed time. Cancel stops the transfer.
+class VentanaProgreso {
+public:
+    explicit VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido = false);
+    ~VentanaProgreso();
+    net::Ftp::Progreso progreso();
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+// The record and its signature of the update folder, then the file nombre
+// verified into carpeta. On Listo, listo holds it ready to install.
+actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
+                                             std::unique_ptr<actualizacion::ArchivoVerificado>& listo,
+                                             const net::Ftp::Progreso& progreso = {});
+
+// "Entrar": each companion file missing beside the program is announced,
+// fetched and installed only when the signed record vouches for it.
+void verifica_librerias();
+
+// The first versionsis row of "nubra" differs from the running version and is urgent.
+bool requiere_actualizacion();
+
+// The signing seed (32 bytes) from the file the setting clave_firma_actualizacion
+// names; empty when it is missing, unreadable, malformed or open to others.
+QByteArray lee_semilla_firma();
+
+// Uploads the program and the companion files present beside it, each under a
+// temporary name, read back and compared, then renamed; the signed record goes
+// last. false when any step failed.
+bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
+                     const net::Ftp::Progreso& progreso = {});

@@ -1,0 +1,109 @@
+#include "core/frm_version.h"
+#include "core/actualiza_sistema.h"
+#include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "core/sesion.h"
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <sodium.h>
+
+TFVersion* FVersion = nullptr;
+
+TFVersion::TFVersion(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FVersion"));
+    setWindowTitle(QStringLiteral("Registra programa"));
+    setModal(true);
+    resize(460, 300);
+    auto* v = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    v->addWidget(Memo1);
+    Button1 = new QPushButton(QStringLiteral("Salir"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    v->addWidget(Button1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &TFVersion::Timer1Timer);
+    connect(Button1, &QPushButton::clicked, this, &TFVersion::Button1Click);
+}
+
+void TFVersion::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TFVersion::linea(const QString& texto)
+{
+    Memo1->appendPlainText(texto);
+}
+
+void TFVersion::FormShow()
+{
+    Memo1->setPlainText(QStringLiteral("Sistema Nubra "));
+    linea(QStringLiteral("Versión actual ") + sesion.version_sistema);
+    linea(QString());
+    Timer1->start();
+}
+
+void TFVersion::Timer1Timer()
+{
+    Timer1->stop();
+    linea(QStringLiteral("Consultando la versión."));
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
+    q.param(":app", QStringLiteral("nubra"));
+    q.open();
+    const QString publicada = q.eof() ? QString() : q.field("version").str();
+    q.close();
+
+    if (publicada == sesion.version_sistema) {
+        linea(QStringLiteral("Es la misma Versión."));
+    } else {
+        QApplication::beep();
+        QByteArray semilla = lee_semilla_firma();
+        if (semilla.isEmpty()) {
+            linea(QStringLiteral("No se encontró la clave de firma."));
+        } else {
+            linea(QStringLiteral("Cargando al ftp."));
+            bool ok = false;
+            {
+                net::Ftp ftp(ftp_publicacion());
+                VentanaProgreso ventana(this, QStringLiteral("Cargando ") + QFileInfo(ruta_programa()).fileName(), true);
+                ok = publica_version(ftp, sesion.version_sistema, semilla, ventana.progreso());
+            }
+            sodium_memzero(semilla.data(), size_t(semilla.size()));
+            if (!ok) {
+                linea(QStringLiteral("Error al cargar al ftp."));
+            } else {
+                linea(QStringLiteral("Correcto..."));
+                linea(QStringLiteral("Actualizando Base de Datos."));
+                const QStringList& args = f_menu_principal->argumentos;
+                const QString segundo = args.value(1);
+                if (args.size() < 2 || segundo == QLatin1String("urgente")) {
+                    q.sql(QStringLiteral("UPDATE versionsis SET version = :version, fecha = :fecha, urgent = :urgent "
+                                         "WHERE app = :app"));
+                    q.param(":version", sesion.version_sistema);
+                    q.param(":fecha", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                    q.param(":urgent", segundo == QLatin1String("urgente") ? 1 : 0);
+                    q.param(":app", QStringLiteral("nubra"));
+                    q.exec();
+                }
+                linea(QStringLiteral("Correcto..."));
+            }
+        }
+    }
+    linea(QStringLiteral("Fin."));
+    QApplication::beep();
+}
+
+void TFVersion::Button1Click()
+{
+    close();
+}

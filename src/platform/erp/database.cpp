@@ -1,0 +1,232 @@
+#include "platform/erp/database.h"
+#include <ibase.h>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+static_assert(sizeof(isc_db_handle) == sizeof(unsigned int), "handle kept as unsigned int");
+
+namespace erp {
+
+std::atomic<uint64_t> Database::sent_{0};
+
+namespace {
+
+constexpr short kUtf8 = 4;   // character set id of UTF8
+
+[[noreturn]] void fail(const ISC_STATUS* status, const QString& what)
+{
+    QString text;
+    char buf[512];
+    const ISC_STATUS* pv = status;
+    while (fb_interpret(buf, sizeof buf, &pv) > 0) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += QString::fromUtf8(buf);
+    }
+    throw Error(what + QStringLiteral(": ") + text, long(isc_sqlcode(status)));
+}
+
+void addDpb(std::string& dpb, char tag, const QByteArray& v)
+{
+    dpb.push_back(tag);
+    dpb.push_back(char(v.size()));
+    dpb.append(v.constData(), size_t(v.size()));
+}
+
+struct Sqlda {
+    explicit Sqlda(int n)
+        : mem(new char[XSQLDA_LENGTH(n > 0 ? n : 1)]())
+    {
+        da()->version = SQLDA_VERSION1;
+        da()->sqln = short(n > 0 ? n : 1);
+    }
+    XSQLDA* da() { return reinterpret_cast<XSQLDA*>(mem.get()); }
+    std::unique_ptr<char[]> mem;
+};
+
+// Rolls back (read-only work has nothing to keep) and frees on every road.
+struct Work {
+    isc_tr_handle tr = 0;
+    isc_stmt_handle st = 0;
+    ~Work()
+    {
+        ISC_STATUS_ARRAY s;
+        if (st) isc_dsql_free_statement(s, &st, DSQL_drop);
+        if (tr) isc_rollback_transaction(s, &tr);
+    }
+};
+
+} // namespace
+
+Database::~Database() { close(); }
+
+void Database::setParams(const Params& p)
+{
+    close();
+    p_ = p;
+}
+
+void Database::open()
+{
+    if (db_) return;
+    QString target = p_.database;
+    if (!p_.host.isEmpty())
+        target = p_.host + (p_.port > 0 ? QStringLiteral("/%1").arg(p_.port) : QString()) + QLatin1Char(':') + p_.database;
+    std::string dpb(1, char(isc_dpb_version1));
+    if (!p_.user.isEmpty()) addDpb(dpb, isc_dpb_user_name, p_.user.toUtf8());
+    if (!p_.password.isEmpty()) addDpb(dpb, isc_dpb_password, p_.password.toUtf8());
+    addDpb(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    const QByteArray path = target.toUtf8();
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = 0;
+    if (isc_attach_database(s, short(path.size()), path.constData(), &h, short(dpb.size()), dpb.data()))
+        fail(s, QStringLiteral("No se pudo abrir la base de datos de Microsip"));
+    db_ = h;
+}
+
+void Database::close()
+{
+    if (!db_) return;
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = db_;
+    isc_detach_database(s, &h);
+    db_ = 0;
+}
+
+void Database::run(const QString& sql, const std::vector<Value>& values, QStringList* columns,
+                   std::vector<std::vector<std::optional<QString>>>* rows)
+{
+    open();
+    ++sent_;
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = db_;
+    Work w;
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                               isc_tpb_rec_version, isc_tpb_nowait};
+    if (isc_start_transaction(s, &w.tr, 1, &h, short(sizeof tpb), tpb)) fail(s, QStringLiteral("Microsip"));
+    if (isc_dsql_allocate_statement(s, &h, &w.st)) fail(s, QStringLiteral("Microsip"));
+
+    const QByteArray text = sql.toUtf8();
+    Sqlda out(20);
+    if (isc_dsql_prepare(s, &w.tr, &w.st, 0, text.constData(), SQL_DIALECT_V6, out.da()))
+        fail(s, QStringLiteral("Microsip"));
+    if (out.da()->sqld > out.da()->sqln) {
+        out = Sqlda(out.da()->sqld);
+        if (isc_dsql_describe(s, &w.st, 1, out.da())) fail(s, QStringLiteral("Microsip"));
+    }
+
+    // Parameters: texts as text, integers as 64-bit, dates as DATE.
+    Sqlda in(int(values.size()));
+    if (isc_dsql_describe_bind(s, &w.st, 1, in.da())) fail(s, QStringLiteral("Microsip"));
+    if (in.da()->sqld != short(values.size()))
+        throw Error(QStringLiteral("Microsip: %1 parámetros para %2 valores").arg(in.da()->sqld).arg(values.size()), 0);
+    std::vector<QByteArray> texts(values.size());
+    std::vector<ISC_INT64> ints(values.size());
+    std::vector<ISC_DATE> dates(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        XSQLVAR& v = in.da()->sqlvar[i];
+        v.sqlind = nullptr;
+        v.sqlscale = 0;
+        if (const auto* t = std::get_if<QString>(&values[i])) {
+            texts[i] = t->toUtf8();
+            v.sqltype = SQL_TEXT;
+            v.sqlsubtype = kUtf8;
+            v.sqllen = short(texts[i].size());
+            v.sqldata = texts[i].data();
+        } else if (const auto* n = std::get_if<qint64>(&values[i])) {
+            ints[i] = *n;
+            v.sqltype = SQL_INT64;
+            v.sqllen = sizeof(ISC_INT64);
+            v.sqldata = reinterpret_cast<char*>(&ints[i]);
+        } else {
+            const QDate d = std::get<QDate>(values[i]);
+            std::tm tm{};
+            tm.tm_year = d.year() - 1900;
+            tm.tm_mon = d.month() - 1;
+            tm.tm_mday = d.day();
+            isc_encode_sql_date(&tm, &dates[i]);
+            v.sqltype = SQL_TYPE_DATE;
+            v.sqllen = sizeof(ISC_DATE);
+            v.sqldata = reinterpret_cast<char*>(&dates[i]);
+        }
+    }
+
+    // Every column is read as text: the engine converts numbers and dates.
+    const int n = out.da()->sqld;
+    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
+    std::vector<short> nulls(static_cast<size_t>(n));
+    if (columns) columns->clear();
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out.da()->sqlvar[i];
+        if (columns) columns->append(QString::fromUtf8(v.aliasname, v.aliasname_length));
+        const int len = std::max<int>(v.sqllen, 64);
+        bufs[size_t(i)].assign(size_t(len) + 2, 0);
+        v.sqltype = SQL_VARYING + 1;
+        v.sqlsubtype = kUtf8;
+        v.sqlscale = 0;
+        v.sqllen = short(len);
+        v.sqldata = bufs[size_t(i)].data();
+        v.sqlind = &nulls[size_t(i)];
+    }
+
+    if (isc_dsql_execute(s, &w.tr, &w.st, 1, values.empty() ? nullptr : in.da()))
+        fail(s, QStringLiteral("Microsip"));
+    if (rows) rows->clear();
+    if (n > 0) {
+        for (;;) {
+            const ISC_STATUS r = isc_dsql_fetch(s, &w.st, 1, out.da());
+            if (r == 100) break;
+            if (r) fail(s, QStringLiteral("Microsip"));
+            if (!rows) continue;
+            std::vector<std::optional<QString>> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                if (nulls[size_t(i)] < 0) continue;
+                const char* b = bufs[size_t(i)].data();
+                short len;
+                std::memcpy(&len, b, sizeof len);
+                row[size_t(i)] = QString::fromUtf8(b + 2, len);
+            }
+            rows->push_back(std::move(row));
+        }
+    }
+    if (isc_commit_transaction(s, &w.tr)) fail(s, QStringLiteral("Microsip"));
+    w.tr = 0;
+}
+
+Query& Query::sql(const QString& text)
+{
+    text_ = text;
+    values_.clear();
+    cols_.clear();
+    rows_.clear();
+    cur_ = 0;
+    return *this;
+}
+
+Query& Query::open()
+{
+    cols_.clear();
+    rows_.clear();
+    cur_ = 0;
+    d_->run(text_, values_, &cols_, &rows_);
+    return *this;
+}
+
+const std::optional<QString>& Query::at(const QString& column) const
+{
+    qsizetype i = cols_.size() - 1;
+    while (i >= 0 && cols_[i].compare(column, Qt::CaseInsensitive) != 0) --i;
+    if (i < 0) throw Error(QStringLiteral("Microsip: no hay columna ") + column, 0);
+    if (eof()) throw Error(QStringLiteral("Microsip: no hay fila actual"), 0);
+    return rows_[cur_][size_t(i)];
+}
+
+QString Query::str(const QString& column) const
+{
+    const auto& v = at(column);
+    return v ? *v : QString();
+}
+
+bool Query::isNull(const QString& column) const { return !at(column).has_value(); }
+
+} // namespace erp

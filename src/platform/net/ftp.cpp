@@ -1,0 +1,197 @@
+#include "platform/net/ftp.h"
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+
+namespace net {
+namespace {
+
+void iniciaCurl()
+{
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ok;
+}
+
+struct Easy {
+    CURL* h = curl_easy_init();
+    char error[CURL_ERROR_SIZE] = {0};
+    curl_slist* quote = nullptr;
+    ~Easy()
+    {
+        if (quote) curl_slist_free_all(quote);
+        if (h) curl_easy_cleanup(h);
+    }
+};
+
+bool nombreSeguro(const QString& ruta)
+{
+    // A line break would end the command and start another.
+    for (QChar c : ruta)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return !ruta.isEmpty();
+}
+
+QByteArray url(const FtpConfig& c, const QString& ruta)
+{
+    QByteArray host = c.host.toUtf8();
+    if (host.contains(':')) host = '[' + host + ']';
+    QByteArray u = "ftp://" + host + ':' + QByteArray::number(c.port) + '/';
+    const QStringList partes = ruta.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i < partes.size(); ++i) {
+        if (i) u += '/';
+        u += QUrl::toPercentEncoding(partes[i]);
+    }
+    return u;
+}
+
+struct Llamada {
+    const Ftp::Sink* sink = nullptr;
+    const Ftp::Progreso* progreso = nullptr;
+    QFile* origen = nullptr;
+    bool detenida = false;
+};
+
+size_t alRecibir(char* data, size_t size, size_t n, void* user)
+{
+    auto* l = static_cast<Llamada*>(user);
+    const size_t len = size * n;
+    if (!(*l->sink)(data, len)) {
+        l->detenida = true;
+        return 0;   // anything but len stops the transfer
+    }
+    return len;
+}
+
+size_t alEnviar(char* data, size_t size, size_t n, void* user)
+{
+    auto* l = static_cast<Llamada*>(user);
+    const qint64 r = l->origen->read(data, qint64(size * n));
+    return r < 0 ? CURL_READFUNC_ABORT : size_t(r);
+}
+
+int alProgresar(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    auto* l = static_cast<Llamada*>(user);
+    if (!l->progreso || !*l->progreso) return 0;
+    const bool subida = ultotal > 0 || ulnow > 0;
+    const qint64 hechos = subida ? ulnow : dlnow;
+    const qint64 total = subida ? (ultotal > 0 ? ultotal : -1) : (dltotal > 0 ? dltotal : -1);
+    if (!(*l->progreso)(hechos, total)) {
+        l->detenida = true;
+        return 1;
+    }
+    return 0;
+}
+
+void comunes(Easy& e, const FtpConfig& c, Llamada* l)
+{
+    curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
+    curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(e.h, CURLOPT_USERNAME, c.user.toUtf8().constData());
+    curl_easy_setopt(e.h, CURLOPT_PASSWORD, c.password.toUtf8().constData());
+    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!c.ca.isEmpty()) curl_easy_setopt(e.h, CURLOPT_CAINFO, QFile::encodeName(c.ca).constData());
+    if (c.activo) curl_easy_setopt(e.h, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(c.conexionMs));
+    curl_easy_setopt(e.h, CURLOPT_ACCEPTTIMEOUT_MS, long(c.conexionMs));
+    curl_easy_setopt(e.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(c.respuestaS));
+    curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_TIME, long(c.estancadoS));
+    curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, alProgresar);
+    curl_easy_setopt(e.h, CURLOPT_XFERINFODATA, l);
+}
+
+FtpResultado ejecuta(Easy& e, const Llamada& l)
+{
+    FtpResultado r;
+    const CURLcode code = curl_easy_perform(e.h);
+    r.ok = code == CURLE_OK;
+    r.detenida = l.detenida;
+    if (!r.ok)
+        r.error = QString::fromUtf8(e.error[0] ? e.error : curl_easy_strerror(code));
+    return r;
+}
+
+FtpResultado falla(const QString& texto)
+{
+    FtpResultado r;
+    r.error = texto;
+    return r;
+}
+
+} // namespace
+
+Ftp::Ftp(FtpConfig c) : c_(std::move(c))
+{
+    iniciaCurl();
+}
+
+FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso& progreso)
+{
+    if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
+    Easy e;
+    if (!e.h) return falla(QStringLiteral("Sin memoria"));
+    Llamada l;
+    l.sink = &sink;
+    l.progreso = &progreso;
+    comunes(e, c_, &l);
+    const QByteArray u = url(c_, ruta);
+    curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
+    curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, alRecibir);
+    curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &l);
+    return ejecuta(e, l);
+}
+
+FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const Progreso& progreso)
+{
+    if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
+    QFile f(archivoLocal);
+    if (!f.open(QIODevice::ReadOnly)) return falla(QStringLiteral("No se puede leer ") + archivoLocal);
+    Easy e;
+    if (!e.h) return falla(QStringLiteral("Sin memoria"));
+    Llamada l;
+    l.progreso = &progreso;
+    l.origen = &f;
+    comunes(e, c_, &l);
+    const QByteArray u = url(c_, ruta);
+    curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
+    curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, alEnviar);
+    curl_easy_setopt(e.h, CURLOPT_READDATA, &l);
+    curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(f.size()));
+    return ejecuta(e, l);
+}
+
+FtpResultado Ftp::comandos(const QStringList& lineas)
+{
+    Easy e;
+    if (!e.h) return falla(QStringLiteral("Sin memoria"));
+    Llamada l;
+    comunes(e, c_, &l);
+    for (const QString& s : lineas) {
+        if (!nombreSeguro(s)) return falla(QStringLiteral("Nombre de archivo no válido"));
+        e.quote = curl_slist_append(e.quote, s.toUtf8().constData());
+    }
+    // The login folder itself: no CWD, so the paths in the commands stay relative to it.
+    const QByteArray u = url(c_, QString());
+    curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
+    curl_easy_setopt(e.h, CURLOPT_QUOTE, e.quote);
+    curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
+    return ejecuta(e, l);
+}
+
+FtpResultado Ftp::renombra(const QString& de, const QString& a)
+{
+    return comandos({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
+}
+
+FtpResultado Ftp::borra(const QString& ruta)
+{
+    return comandos({QStringLiteral("DELE ") + ruta});
+}
+
+} // namespace net

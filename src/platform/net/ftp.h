@@ -1,0 +1,53 @@
+#pragma once
+// FTP transfers on libcurl: download into a callback, upload, rename, delete.
+// Every call is bounded by time-outs; TLS is asked for and used when the server
+// offers it (and its certificate must then verify). Paths are relative to the
+// account's login folder, segments separated by "/". Account secrets never
+// appear in error texts.
+#include <QString>
+#include <functional>
+
+namespace net {
+
+struct FtpConfig {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+    bool activo = true;        // active mode (the server connects back: PORT/EPRT)
+    int conexionMs = 10000;    // connecting, and the server's connection back in active mode
+    int respuestaS = 30;       // each reply of the server
+    int estancadoS = 30;       // a transfer below 1 byte/s this long is abandoned
+    QString ca;                // CA file for TLS; empty: the system's
+};
+
+struct FtpResultado {
+    bool ok = false;
+    bool detenida = false;     // stopped by the caller's sink or progress
+    QString error;             // what failed, without secrets
+    explicit operator bool() const { return ok; }
+};
+
+class Ftp {
+public:
+    explicit Ftp(FtpConfig c);
+
+    // Receives each piece of the file; answer false to stop the transfer.
+    using Sink = std::function<bool(const char*, size_t)>;
+    // Bytes done and total (-1 when unknown); answer false to cancel.
+    using Progreso = std::function<bool(qint64, qint64)>;
+
+    FtpResultado descarga(const QString& ruta, const Sink& sink, const Progreso& progreso = {});
+    // Uploads a local file, replacing the remote one.
+    FtpResultado sube(const QString& ruta, const QString& archivoLocal, const Progreso& progreso = {});
+    FtpResultado renombra(const QString& de, const QString& a);
+    FtpResultado borra(const QString& ruta);
+
+    const FtpConfig& config() const { return c_; }
+
+private:
+    FtpResultado comandos(const QStringList& lineas);
+    FtpConfig c_;
+};
+
+} // namespace net

@@ -1,0 +1,37 @@
+#pragma once
+// A grid header whose captions may span several columns ("Entrada" over the
+// entry hour, minutes and time). Installed on a grid with install(); the grid
+// keeps its own header texts for the columns outside every span.
+#include <QHeaderView>
+#include <QTableView>
+#include <vector>
+
+namespace ui {
+
+class SpanHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit SpanHeader(QWidget* parent = nullptr);
+
+    // Replaces the horizontal header of `view` with a SpanHeader and returns it.
+    static SpanHeader* install(QTableView* view);
+
+    // One caption over columns first..last; later spans over the same columns replace it.
+    void setSpan(int first, int last, const QString& caption);
+    // The caption shown over the column: its span's, or "" when the column has none.
+    QString spanCaption(int col) const;
+    bool inSpan(int col) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    struct Span {
+        int first;
+        int last;
+        QString caption;
+    };
+    std::vector<Span> spans_;
+};
+
+} // namespace ui

@@ -1,0 +1,284 @@
+#include "academics/asignaciones.h"
+#include "academics/frm_asignacion_maestros_grupos.h"
+#include "academics/frm_busqueda_materia.h"
+#include "academics/frm_materias.h"
+#include "academics/frm_relacion_asignaturas_maestros.h"
+#include "academics/materias.h"
+#include "cadena_fixture.h"
+#include "platform/db/error.h"
+#include <chrono>
+#include <thread>
+
+using namespace cadenatest;
+using testsupport::ModalScript;
+
+namespace {
+
+const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
+
+// Fills the subject catalogue as a person would, with the grade of that label.
+void llena(Tf_materias* f, const QString& clave, const QString& nombre, const QString& grado, const QString& horas)
+{
+    f->Edit1->setText(clave);
+    f->Edit2->setText(nombre);
+    const int i = f->ComboBox1->findText(grado);
+    f->ComboBox1->setCurrentIndex(i);
+    f->ComboBox1Change(i);
+    f->RadioButton1->setChecked(true);
+    f->RadioButton3->setChecked(true);
+    f->Edit5->setText(horas);
+}
+
+using Materias = Cadena;
+
+TEST_F(Materias, OneNamePerGradeOnBothSaves)
+{
+    Tf_materias* f = open(f_materias);
+    struct Case { const char* clave; const char* nombre; const char* grado; bool guardada; };
+    const Case cases[] = {
+        {"ESP9", "ESPAÑOL", "PRIMERO PRIMARIA", false},      // same name, same grade
+        {"ESP9", "ESPAÑOL", "PRIMERO SECUNDARIA", true},     // same name, other grade
+        {"ESP1", "LECTURA", "PRIMERO PRIMARIA", true},       // same key, other name
+    };
+    for (const auto& c : cases) {
+        msgs.clear();
+        llena(f, c.clave, c.nombre, c.grado, "4");
+        f->btnAltasClick();
+        ASSERT_FALSE(msgs.messages.empty());
+        EXPECT_EQ(msgs.messages.back().text == kDuplicada, !c.guardada) << c.nombre << " " << c.grado;
+        if (!c.guardada) {
+            EXPECT_EQ(msgs.messages.back().title, "Atención");
+            f->limpiar();
+        }
+    }
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias"), "7");
+
+    // A rename onto a name of the same grade is refused and writes nothing.
+    f->Edit3->setText("2");
+    EXPECT_EQ(f->Edit2->text(), "MATEMATICAS");
+    f->Edit2->setText("ESPAÑOL");
+    msgs.answers = {true};
+    f->btnActualizarClick();
+    EXPECT_TRUE(msgs.last(kDuplicada));
+    EXPECT_EQ(uno("SELECT materia FROM materias WHERE idmaterias = 2"), "MATEMATICAS");
+
+    // Hours must be whole weekly slots.
+    f->limpiar();
+    llena(f, "QUI1", "QUIMICA", "PRIMERO PRIMARIA", "2.5");
+    f->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Introducir horas a la semana !"));
+    EXPECT_EQ(msgs.messages.back().title, "Asignaturas");
+}
+
+TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
+{
+    // Workstation B has inserted the name and not committed yet; A's check cannot
+    // see it, so A's insert waits on the key and then finds the duplicate.
+    db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
+    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    db::Query qb(b);
+    b.begin();
+    qb.sql("INSERT INTO materias (clave, materia, clave_grado, horas) VALUES ('X', 'HISTORIA', 10, '2')").exec();
+    bool guardada = true;
+    std::thread a([&] {
+        db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
+        c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        db::Query q(c);
+        guardada = materias::inserta(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    b.commit();
+    a.join();
+    EXPECT_FALSE(guardada);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'"), "1");
+}
+
+TEST_F(Materias, DeleteRefusedWhileListed)
+{
+    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 2)");
+    Tf_materias* f = open(f_materias);
+    f->Edit3->setText("2");
+    msgs.answers = {true};
+    f->btnBajasClick();
+    EXPECT_TRUE(msgs.last("La materia esta asignada a un maestro, no se puede eliminar."));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE idmaterias = 2"), "1");
+    sql("DELETE FROM relacion_maestros_asignaturas");
+    f->Edit3->setText("2");
+    msgs.answers = {true};
+    f->btnBajasClick();
+    EXPECT_TRUE(msgs.last("Materia eliminada correctamente !"));
+    EXPECT_EQ(msgs.messages.back().title, "Matereias");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE idmaterias = 2"), "0");
+}
+
+TEST_F(Materias, SearchAnswersForOneShowing)
+{
+    Tf_materias* f = open(f_materias);
+    QString paraBitacora;
+    registra_respuesta_asignatura([&](const QString& id) { paraBitacora = id; });
+    ModalScript modal;
+    const auto elige = [](const QString& id) {
+        return [id](QDialog& d) {
+            auto& b = static_cast<Tf_busqueda_materia&>(d);
+            b.FormShow();
+            for (int r = 1; r < b.gridBusqueda->rows(); ++r)
+                if (b.gridBusqueda->cell(4, r) == id) b.gridBusqueda->setRow(r);
+            b.gridBusquedaDblClick();
+            return 1;
+        };
+    };
+    // The event log's pick.
+    f_busqueda_materia->modulo = "asignatura";
+    modal.on("f_busqueda_materia", elige("5"));
+    ui::showModal(*f_busqueda_materia);
+    EXPECT_EQ(paraBitacora, "5");
+    EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
+    EXPECT_TRUE(f->Edit3->text().isEmpty());
+
+    // Then the catalogue's: it loads, also when the id is already in Edit3.
+    modal.on("f_busqueda_materia", elige("2"));
+    f->btnBuscarClick();
+    EXPECT_EQ(f->Edit2->text(), "MATEMATICAS");
+    f->Edit2->setText("CAMBIADO");
+    modal.on("f_busqueda_materia", elige("2"));
+    f->btnBuscarClick();
+    EXPECT_EQ(f->Edit2->text(), "MATEMATICAS");
+    EXPECT_EQ(f->ComboBox1->currentText(), "PRIMERO PRIMARIA");
+    EXPECT_FALSE(f->btnAltas->isEnabled());
+    EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
+    EXPECT_EQ(paraBitacora, "5");
+    registra_respuesta_asignatura({});
+}
+
+using ListaMaestro = Cadena;
+
+TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
+{
+    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2);"
+        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2025-2026');");
+    Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
+    f->g->setRow(1);   // ordered by nombre: ANA first
+    ASSERT_EQ(f->g->cell(0, 1), "1");
+    f->gDblClick();
+    EXPECT_EQ(f->lblNota->text(), "MAESTRO CON ASIGNATURAS.");
+    ASSERT_EQ(f->lstMateriasAsignadas->count(), 2);
+    const int esp = f->lstMateriasAsignadasID->item(0)->text() == "1" ? 0 : 1;
+    f->lstMateriasAsignadas->setCurrentRow(esp);
+    f->btnMenosClick();
+    EXPECT_TRUE(msgs.last("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
+                          "\"Asignación grupo al maestro\" y removerla."));
+    EXPECT_EQ(f->lstMateriasAsignadas->count(), 2);
+    f->lstMateriasAsignadas->setCurrentRow(1 - esp);   // assigned in an earlier cycle only
+    f->btnMenosClick();
+    EXPECT_EQ(f->lstMateriasAsignadas->count(), 1);
+    f->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("Información Actualizada."));
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas"), "1");
+
+    // The save repeats the check: an assignment made meanwhile keeps the subject.
+    EXPECT_EQ(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), asignaciones::Resultado::EnUso);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_asignaturas"), "1");
+}
+
+TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
+{
+    sql("INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
+        "CREATE TRIGGER rechaza_lista BEFORE INSERT ON relacion_maestros_asignaturas FOR EACH ROW "
+        "BEGIN IF NEW.id_asignatura = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; END IF; END//\n"
+        "DELIMITER ;\n");
+    EXPECT_THROW(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
+    sql("DROP TRIGGER rechaza_lista");
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas"), "1,2");
+
+    // Adding twice keeps one copy.
+    Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
+    f->cmbNivel->setCurrentIndex(1);
+    f->cmbNivelChange(1);
+    ASSERT_EQ(f->lstMaterias->count(), 4);
+    f->lstMaterias->setCurrentRow(0);
+    f->lstMateriasClick();
+    f->btnMasClick();
+    f->btnMasClick();   // the selection moved on: the second subject
+    f->lstMaterias->setCurrentRow(0);
+    f->btnMasClick();
+    EXPECT_TRUE(msgs.last("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
+    EXPECT_EQ(f->lstMateriasAsignadas->count(), 2);
+}
+
+using GrupoMaestros = Cadena;
+
+class AsignacionGrupo : public Cadena {
+protected:
+    Tf_asignacion_maestros_grupos* f = nullptr;
+    void SetUp() override
+    {
+        Cadena::SetUp();
+        sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (6, 2), (7, 2), (3, 5);");
+        f = open(f_asignacion_maestros_grupos);
+    }
+    void grupo(const QString& texto)
+    {
+        f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(texto, Qt::MatchExactly).value(0));
+        f->lstGruposClick();
+    }
+    void agrega(const QString& maestro, const QString& materiaId)
+    {
+        for (int i = 0; i < f->lstMaestrosID->count(); ++i)
+            if (f->lstMaestrosID->item(i)->text() == maestro) f->lstMaestros->setCurrentRow(i);
+        f->lstMaestrosClick();
+        for (int i = 0; i < f->lstMateriasID->count(); ++i)
+            if (f->lstMateriasID->item(i)->text() == materiaId) f->lstMateriasAsignadas->setCurrentRow(i);
+        f->lstMateriasAsignadasClick();
+        f->btnAgregarClick();
+    }
+};
+
+TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
+{
+    sql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 1, '2025-2026')");
+    grupo("PRIMERO A PRIMARIA");
+    // One entry per employee: both teachers without a key are listed.
+    QStringList ids;
+    for (int i = 0; i < f->lstMaestrosID->count(); ++i) ids << f->lstMaestrosID->item(i)->text();
+    EXPECT_EQ(ids, (QStringList{"1", "2", "6", "7"}));
+    agrega("1", "1");
+    agrega("1", "1");
+    EXPECT_TRUE(msgs.last("Ya se encuentra asignado el maestro con esta asignatura."));
+    agrega("2", "1");   // a second teacher for the subject
+    agrega("6", "2");
+    EXPECT_EQ(f->g->rows(), 4);
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Información guardada."));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'"), "3");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'"), "1");
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+}
+
+TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
+{
+    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
+        "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 1, 1, '07', '00', '07', '50', 'lunes', '2025-2026')");
+    grupo("PRIMERO A PRIMARIA");
+    ASSERT_EQ(f->g->cell(0, 1), "1");
+    f->g->setRow(1);
+    f->btnQuitarClick();
+    EXPECT_TRUE(msgs.last("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron asignada y "
+                          "después quite al maestro del grupo."));
+    EXPECT_EQ(f->g->cell(0, 1), "1");
+    // The save repeats the check.
+    EXPECT_EQ(asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), asignaciones::Resultado::EnUso);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo"), "1");
+
+    // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.
+    f->btnLimpiarClick();
+    msgs.clear();
+    for (auto accion : {&Tf_asignacion_maestros_grupos::btnGuardarClick, &Tf_asignacion_maestros_grupos::btnImprimirClick,
+                        &Tf_asignacion_maestros_grupos::lstMaestrosClick}) {
+        (f->*accion)();
+        EXPECT_TRUE(msgs.last("Seleccione el grupo."));
+    }
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo"), "1");
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "../cadena_fixture.h"
+#include "academics/frm_asignar_horarios_grupo_materia.h"
+#include "academics/horarios.h"
+#include "platform/db/error.h"
+#include "platform/ui/span_header.h"
+#include <thread>
+
+using namespace cadenatest;
+using horario::Asignacion;
+using horario::Casilla;
+
+namespace {
+
+Casilla slot(const QString& maestro, const QString& materia, const QString& he, const QString& me, const QString& hs,
+             const QString& ms, const QString& dia)
+{
+    Casilla c;
+    c.id_maestro = maestro;
+    c.id_materia = materia;
+    c.hora_entrada = he;
+    c.minutos_entrada = me;
+    c.hora_salida = hs;
+    c.minutos_salida = ms;
+    c.dia = dia;
+    return c;
+}
+
+QString guardados(const QString& grupo)
+{
+    return uno("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
+               "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
+               "FROM relacion_grupo_horarios WHERE id_grupo = " + grupo);
+}
+
+class Horario : public Cadena {
+protected:
+    Tf_asignar_horarios_grupo_materia* f = nullptr;
+    void SetUp() override
+    {
+        Cadena::SetUp();
+        // ESPAÑOL 2 h a week: teacher 1 in groups 101 and 102; MUSICA (0 h) by teacher 2 in 101.
+        sql("UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
+            "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027'),"
+            "(1, 102, 1, '2026-2027'), (2, 102, 3, '2026-2027');"
+            "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+            "(102, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (102, 1, 1, '09', '00', '09', '50', 'martes', '2026-2027')");
+        f = open(f_asignar_horarios_grupo_materia);
+    }
+    void grupo(const QString& texto)
+    {
+        const int i = f->cmbGrupos->findText(texto);
+        f->cmbGrupos->setCurrentIndex(i);
+        f->cmbGruposChange(i);
+    }
+    void elige(const QString& maestro, const QString& materia)
+    {
+        for (int r = 1; r < f->g->rows(); ++r)
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) f->g->setRow(r);
+        f->gDblClickCell();
+    }
+    void agrega(int pagina, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
+    {
+        f->tabs->setCurrentIndex(pagina);
+        f->hora_entrada->setCurrentIndex(f->hora_entrada->findText(he));
+        f->hora_entradaChange();
+        f->min_entrada->setCurrentIndex(f->min_entrada->findText(me));
+        f->min_entradaChange();
+        if (!hs.isEmpty()) f->hora_salida->setCurrentIndex(f->hora_salida->findText(hs));
+        if (!ms.isEmpty()) f->min_salida->setCurrentIndex(f->min_salida->findText(ms));
+        msgs.clear();
+        f->btnAgregarClick();
+    }
+    QString faltan(const QString& maestro, const QString& materia)
+    {
+        for (int r = 1; r < f->g->rows(); ++r)
+            if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) return f->g->cell(6, r);
+        return "?";
+    }
+};
+
+TEST_F(Horario, BuildsAndSavesTheScreensSet)
+{
+    grupo("PRIMERO A PRIMARIA");
+    EXPECT_EQ(f->g->rows(), 3);
+    EXPECT_EQ(faltan("1", "1"), "2");
+    auto* h = qobject_cast<ui::SpanHeader*>(f->gLunes->horizontalHeader());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->spanCaption(3), "Entrada");
+    EXPECT_EQ(h->spanCaption(6), "Salida");
+
+    elige("2", "3");
+    agrega(0, "08", "00");
+    EXPECT_TRUE(msgs.last("La asignatura necesita tener horas para poder ser asignada."));
+
+    elige("1", "1");
+    agrega(0, "07", "00");   // the teacher has Monday 07:00 in group B
+    EXPECT_TRUE(msgs.last("El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: espaÑol"));
+    agrega(0, "07", "20");
+    EXPECT_TRUE(msgs.last("El maestro esta ocupado este horario con otro grupo."));
+    agrega(1, "07", "00");   // Tuesday
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_EQ(f->hora_salida->currentText(), "07");
+    EXPECT_EQ(f->min_salida->currentText(), "50");
+    EXPECT_EQ(f->gMartes->cell(3, 1), "07:00");
+    agrega(0, "07", "50");   // touches the other group's slot
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_EQ(faltan("1", "1"), "0");
+    agrega(2, "10", "00");
+    EXPECT_TRUE(msgs.last("Todas las horas ya fueron asignadas."));
+
+    // A removal gives one hour back.
+    f->tabs->setCurrentIndex(0);
+    f->gLunes->setRow(1);
+    f->btnQuitarClick();
+    EXPECT_EQ(faltan("1", "1"), "1");
+    EXPECT_EQ(f->gLunes->rows(), 2);
+    EXPECT_TRUE(f->gLunes->cell(0, 1).isEmpty());
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Faltan horas por asignar de la materia PRIMERO - ESPAÑOL"));
+    EXPECT_EQ(guardados("101"), "");
+    agrega(4, "12", "00");
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Se guardo la información."));
+    EXPECT_EQ(guardados("101"), "martes 0700-0750 1, viernes 1200-1250 1");
+
+    // Loading again shows the stored set, Monday empty, hours all placed.
+    grupo("PRIMERO B PRIMARIA");
+    grupo("PRIMERO A PRIMARIA");
+    EXPECT_EQ(f->casillas().size(), 2u);
+    EXPECT_TRUE(f->gLunes->cell(0, 1).isEmpty());
+    EXPECT_EQ(faltan("1", "1"), "0");
+}
+
+TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
+{
+    sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+        "(101, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'), (101, 1, 1, '08', '00', '08', '50', 'jueves', '2026-2027')");
+    grupo("PRIMERO A PRIMARIA");
+    EXPECT_EQ(faltan("1", "1"), "0");
+
+    // Another workstation lowers the hours after the load: the save refuses.
+    sql("UPDATE materias SET horas = '1' WHERE idmaterias = 1");
+    msgs.clear();
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas."));
+    sql("UPDATE materias SET horas = '2' WHERE idmaterias = 1");
+
+    // An assignment gone meanwhile.
+    sql("DELETE FROM relacion_maestros_grupo WHERE id_grupo = 101 AND id_maestro = 2");
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo."));
+    sql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 3, '2026-2027')");
+
+    // A row the database rejects: nothing changes.
+    f->tabs->setCurrentIndex(3);
+    f->gJueves->setRow(1);
+    f->btnQuitarClick();
+    elige("1", "1");
+    agrega(5, "11", "00");
+    ASSERT_TRUE(msgs.messages.empty());
+    sql("DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
+        "BEGIN IF NEW.nombre_tab = 'sabado' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF; END//\n"
+        "DELIMITER ;\n");
+    EXPECT_THROW(f->btnGuardarClick(), db::Error);
+    sql("DROP TRIGGER rechaza_horario");
+    EXPECT_EQ(guardados("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
+}
+
+// Two workstations save two groups at once, both placing teacher 3 on Monday.
+void aLaVez(const std::vector<Casilla>& a, const std::vector<Casilla>& b, horario::Guardado* ra, horario::Guardado* rb)
+{
+    const auto guarda = [](const QString& g, const std::vector<Casilla>& s, horario::Guardado* r) {
+        db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
+        c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        const std::vector<Asignacion> pantalla = {{"3", "2", "", "", "", "1", 0}};
+        *r = horario::guarda_horario(c, g, "2026-2027", pantalla, s);
+    };
+    std::thread ta(guarda, QStringLiteral("101"), a, ra);
+    std::thread tb(guarda, QStringLiteral("102"), b, rb);
+    ta.join();
+    tb.join();
+}
+
+TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
+{
+    sql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
+        "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
+        "INSERT INTO relacion_maestros_grupo VALUES (3, 101, 2, '2026-2027'), (3, 102, 2, '2026-2027');");
+    struct Case { Casilla a, b; QString aviso; };
+    const Case cases[] = {
+        {slot("3", "2", "07", "00", "07", "50", "lunes"), slot("3", "2", "07", "30", "08", "20", "lunes"),
+         "El maestro esta ocupado este horario con otro grupo."},
+        {slot("3", "2", "07", "00", "07", "50", "lunes"), slot("3", "2", "07", "00", "07", "40", "lunes"),
+         "El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: matematicas"},
+    };
+    for (const auto& c : cases) {
+        sql("DELETE FROM relacion_grupo_horarios");
+        horario::Guardado ra, rb;
+        aLaVez({c.a}, {c.b}, &ra, &rb);
+        EXPECT_NE(ra.escrito, rb.escrito) << c.aviso.toStdString();
+        EXPECT_EQ(ra.escrito ? rb.aviso : ra.aviso, c.aviso);
+        EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_grupo_horarios"), "1");
+    }
+}
+
+TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
+{
+    sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
+    db::Query q(dm->CONEXION_COLEGIO);
+    const auto clave = [&](const QString& grupo, const QString& maestro) {
+        try {
+            q.sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+                  "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+                  "(:g, :t, 3, '07', '00', '07', '40', 'lunes', '2026-2027')");
+            q.param(":g", grupo);
+            q.param(":t", maestro);
+            q.exec();
+        } catch (const db::Error& e) {
+            return horario::aviso_clave_duplicada(e.message());
+        }
+        return QString("stored");
+    };
+    EXPECT_EQ(clave("101", "3"), "Ya existe ese horario de entrada.");
+    EXPECT_EQ(clave("103", "2"), "El maestro ya tiene una asignatura con este horario de entrada el dia: ");
+    EXPECT_EQ(clave("103", "3"), "stored");
+}
+
+} // namespace

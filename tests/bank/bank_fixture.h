@@ -1,0 +1,94 @@
+#pragma once
+// The bank tests' common ground: the test group with a Santander and a
+// Bancomer account, a session on COLEGIO PRUEBA (company brz_tst), and
+// helpers to read rows back.
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace banktest {
+
+using testsupport::TestServer;
+
+inline const QString kCuentaTst = QStringLiteral("65501234567");   // COLEGIO PRUEBA, Santander
+inline const QString kCuentaDos = QStringLiteral("0445566778");    // COLEGIO DOS, Bancomer
+
+inline void sql(const QString& text, const QString& db)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, db);
+}
+
+inline db::Connection& conexion(const QString& database)
+{
+    static std::map<QString, std::unique_ptr<db::Connection>> cs;
+    auto& c = cs[database];
+    if (!c) {
+        c = std::make_unique<db::Connection>(QStringLiteral("test-") + database, db::OnLostConnection::Rerun);
+        c->setParams(TestServer::instance().params(database));
+    }
+    return *c;
+}
+
+inline QStringList filas(const QString& database, const QString& text)
+{
+    db::Query q(conexion(database));
+    q.sql(text).open();
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList r;
+        for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
+        out << r.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+inline int cuenta(const QString& database, const QString& text)
+{
+    return filas(database, text).value(0).toInt();
+}
+
+class BankTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::createProgramForms();
+        TestServer::instance().resetData();
+        testsupport::addTestGroup();
+        sql(QStringLiteral("UPDATE colegios SET cuenta = '%1', banco_cuenta = 'SANTANDER' WHERE id_colegio = 1;"
+                           "UPDATE colegios SET cuenta = '%2', banco_cuenta = 'BANCOMER' WHERE id_colegio = 2;"
+                           "INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');")
+                .arg(kCuentaTst, kCuentaDos),
+            QStringLiteral("kvr"));
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.id_usuario = QStringLiteral("1");
+        sesion.username = QStringLiteral("banco");
+        sesion.id_colegio = QStringLiteral("1");
+        sesion.homoclave = QStringLiteral("TST");
+        sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
+        sesion.bd_empresa = QStringLiteral("brz_tst");
+        sesion.ciclo_escolar = QStringLiteral("2026-2027");
+        sesion.fecha_sistema = QDate(2026, 3, 10);
+    }
+
+    QString archivo(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    testsupport::MessageRecorder mensajes;
+    QTemporaryDir dir_;
+};
+
+} // namespace banktest

@@ -1,0 +1,359 @@
+// The reconciliation: classification edge cases as a table, the campus
+// deposits, the fee deposits into receipts, two workstations at once, a
+// failure after the number is taken, and the concept correction.
+#include "bank/conciliacion.h"
+#include "bank/correccion_concepto.h"
+#include "bank/deposito_cuotas.h"
+#include "bank/deposito_servicio.h"
+#include "bank/formato_grid.h"
+#include "bank/frm_conciliacion.h"
+#include "bank_fixture.h"
+#include "core/password_hash.h"
+#include "platform/report/render.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <thread>
+
+using namespace banktest;
+using namespace bank;
+
+namespace {
+
+const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kEmpresa = QStringLiteral("brz_tst");
+
+TEST(Clasificacion, RulesInOrderAsTheSchoolFindsThem)
+{
+    const ReferenciasServicio s{QStringLiteral("AH001               "), QStringLiteral("VO001"), QStringLiteral("CA001")};
+    // What the school database answered for the concepts.
+    const std::vector<CoincidenciaAlumno> c = {
+        {QStringLiteral("AH001"), 6, 15, QStringLiteral("SERVICIO")},
+        {QStringLiteral("L11"), 4, 11, QStringLiteral("B")},
+        {QStringLiteral("L11"), 6, 16, QStringLiteral("C")},
+        {QStringLiteral("OLD10"), 6, 10, QStringLiteral("A")},
+        {QStringLiteral("U10"), 5, 10, QStringLiteral("A")},
+        {QStringLiteral("DUP"), 6, 13, QStringLiteral("D")},
+        {QStringLiteral("DUP"), 6, 14, QStringLiteral("E")},
+        {QStringLiteral("0"), 6, 20, QStringLiteral("F")},
+    };
+    struct Case { const char* name; const char* concepto; Destino destino; qint64 matricula; };
+    const Case cases[] = {
+        {"savings before a student's reference", "AH001", Destino::Ahorros, 0},
+        {"padded service reference, blanks at the ends", "  AH001 ", Destino::Ahorros, 0},
+        {"case counts for service references", "ah001", Destino::Pendiente, 0},
+        {"inner blanks count", "VO 001", Destino::Pendiente, 0},
+        {"votes", "VO001", Destino::Votos, 0},
+        {"cafeteria", "CA001", Destino::Cafeteria, 0},
+        {"books before another's fee reference", "L11", Destino::Libros, 11},
+        {"uniforms", "U10", Destino::Uniformes, 10},
+        {"old reference pays fees", "OLD10", Destino::Recibos, 10},
+        {"two students in one rule stay pending", "DUP", Destino::Pendiente, 0},
+        {"an empty concept reads 0", "", Destino::Recibos, 20},
+        {"nothing matches", "XYZ", Destino::Pendiente, 0},
+    };
+    QStringList conceptos;
+    for (const auto& k : cases) conceptos << QString::fromUtf8(k.concepto);
+    // The concepts as sent ("0" for an empty one) are what the database returns.
+    const auto r = clasifica(conceptos, s, c);
+    ASSERT_EQ(r.size(), std::size(cases));
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(int(r[i].destino), int(cases[i].destino)) << cases[i].name;
+        EXPECT_EQ(r[i].matricula, cases[i].matricula) << cases[i].name;
+    }
+    EXPECT_FALSE(mismaReferencia(QString(), QString()));
+    EXPECT_TRUE(mismaReferencia(QStringLiteral("MCE0001"), QStringLiteral("MCE0001") + QString(13, QLatin1Char(' '))));
+}
+
+TEST(Clasificacion, PaymentSpreadInDueOrder)
+{
+    const std::vector<CargoAbierto> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), Money::fromUnits(600)},
+                                              {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), Money::fromUnits(700)}};
+    struct Case { const char* name; int64_t total; QStringList esperado; };
+    const Case cases[] = {
+        {"part of the second", 100000, {"PAGO SEP=600.00", "ABONO OCT=400.00"}},
+        {"exactly the first", 60000, {"PAGO SEP=600.00"}},
+        {"above all", 200001, {"PAGO SEP=600.00", "PAGO OCT=700.00"}},
+        {"one cent", 1, {"ABONO SEP=0.01"}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const PagoCargo& p : repartePago(Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
+        EXPECT_EQ(got, c.esperado) << c.name;
+    }
+}
+
+class Conciliacion : public BankTest {
+protected:
+    void SetUp() override
+    {
+        BankTest::SetUp();
+        sesion.password_usuario = hashPassword(QStringLiteral("clave"));
+        sql(QStringLiteral("INSERT INTO permisos (id, username, bancos) VALUES (1, 'banco', '1');"), QStringLiteral("kvr"));
+        sql(QStringLiteral(R"SQL(
+INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);
+INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, referencia, referencia_libros, referencia_uniformes, referencia_antigua) VALUES
+  (10, 'LOPEZ', 'PEREZ', 'ANA', 'Activo', 'TST0000103', 'TST00001L0', 'TST00001U0', 'OLD10'),
+  (11, 'DIAZ', 'RUIZ', 'LUIS', 'Activo', 'TST0000114', 'TST00011L4', '', ''),
+  (12, 'SOTO', 'MAR', 'EVA', 'Activo', 'TST0000125', '', '', ''),
+  (13, 'UNO', 'A', 'X', 'Activo', 'DUP99', '', '', ''),
+  (14, 'DOS', 'B', 'Y', 'Activo', 'DUP99', '', '', '');
+INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES
+  (1, 10, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 600, 600, '0'),
+  (2, 10, '3', 'MENSUALIDAD OCTUBRE', '2026-2027', '2026-01-01', '2026-02-10', 700, 700, '0'),
+  (3, 11, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 500, 500, '0');
+)SQL"),
+            kEscuela);
+        f = F_Conciliacion;
+        anterior_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { impresos.push_back(d); });
+    }
+    void TearDown() override
+    {
+        report::setPreviewHandler(anterior_);
+        if (f->isVisible()) f->close();
+    }
+    // A pending deposit of COLEGIO PRUEBA's account; returns its id.
+    int deposito(const QString& concepto, const QString& abono, const QString& referencia = QStringLiteral("R1"),
+                 const QString& hora = QStringLiteral("09:00"))
+    {
+        static int n = 0;
+        sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                           "clave_importacion) VALUES ('%1', '2026-03-05', '%2', %3, '%4', '%5', 0, 'k%6');")
+                .arg(kCuentaTst, hora, abono, referencia, concepto)
+                .arg(++n),
+            kEmpresa);
+        return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
+    }
+    void abre()
+    {
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    QStringList pendientesBd()
+    {
+        return filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
+    }
+    int folio() { return cuenta(kEscuela, QStringLiteral("SELECT folio FROM docfolios")); }
+    TF_Conciliacion* f = nullptr;
+    std::vector<report::Document> impresos;
+    report::PreviewHandler anterior_;
+};
+
+TEST_F(Conciliacion, CampusDepositsAreSavedOnConciliar)
+{
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
+    deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+    deposito(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
+    deposito(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
+    deposito(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
+    deposito(QStringLiteral("TST00011L4"), QStringLiteral("200"), QStringLiteral("L2"));
+    deposito(QStringLiteral("TST00001U0"), QStringLiteral("80"), QStringLiteral("U1"));
+    deposito(QStringLiteral("CA001"), QStringLiteral("35.50"), QStringLiteral("C1"));
+    deposito(QStringLiteral("DUP99"), QStringLiteral("10"), QStringLiteral("D1"));
+    deposito(QStringLiteral("NADA"), QStringLiteral("10"), QStringLiteral("N1"));
+    abre();
+    EXPECT_EQ(f->Lcuenta->text(), kCuentaTst);
+    ASSERT_EQ(f->GridMovto->rows(), 10);
+    f->btnconciliarClick();
+    EXPECT_FALSE(f->btnconciliar->isEnabled());
+    EXPECT_TRUE(f->btnguardar2->isEnabled());
+    EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 2"));
+    EXPECT_EQ(f->lvotos->text(), QStringLiteral("Votos: 1"));
+    EXPECT_EQ(f->lcafeteria->text(), QStringLiteral("Cafetería: 1"));
+    EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 0"));
+    EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $150.00"));
+    EXPECT_EQ(f->Lsaldo_libros->text(), QStringLiteral("TOTAL LIBROS: $500.00"));
+    EXPECT_EQ(f->lsaldo_uniformes->text(), QStringLiteral("TOTAL UNIFORMES: $80.00"));
+    EXPECT_EQ(f->lsaldo_votos->text(), QStringLiteral("TOTAL VOTOS: $20.00"));
+    EXPECT_EQ(f->lsaldo_cafeteria->text(), QStringLiteral("TOTAL CAFETERÍA: $35.50"));
+    EXPECT_EQ(colorCelda(f->gridconcil, 0, 1), QColor(0, 128, 0));
+    EXPECT_EQ(fondoCelda(f->GridMovto, 0, 1), QColor(Qt::red));
+    EXPECT_EQ(pendientesBd(), (QStringList{"DUP99", "NADA"}));
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
+                                             "FROM movbancos WHERE referencia = 'L1'")),
+              QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
+                                             "FROM conciliacion_libros_uniformes ORDER BY id")),
+              (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
+                           "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
+              (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
+                           "CONCILIAR CAFETERIA"}));
+    // "Conciliar" is disabled; pressed anyway (or on a second screen) nothing is saved twice.
+    f->btnconciliarClick();
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
+    EXPECT_TRUE(mensajes.texts().contains(
+        QStringLiteral("2 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")));
+    // Reloaded, the screen lists only what is still pending.
+    f->btnlimpiarClick();
+    EXPECT_EQ(f->GridMovto->rows(), 3);
+}
+
+TEST_F(Conciliacion, FeeDepositsBecomeOneReceiptPerStudent)
+{
+    deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
+    deposito(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("B2"), QStringLiteral("09:05"));
+    deposito(QStringLiteral("tst0000114"), QStringLiteral("650.25"), QStringLiteral("B3"));   // the school compares without case
+    deposito(QStringLiteral("TST0000125"), QStringLiteral("90"), QStringLiteral("B4"));       // owes nothing
+    abre();
+    f->btnconciliarClick();
+    EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 3"));   // 10 through two references, 11
+    mensajes.clear();
+    f->btnguardar2Click();
+    EXPECT_EQ(f->pager->currentIndex(), 1);
+    EXPECT_TRUE(mensajes.texts().contains(
+        QStringLiteral("El alumno con matricula 12 no tiene movimientos para aplicarles el saldo")));
+    // Three receipts in the pending order (fecha, hora, concepto): 10's two
+    // references each take a number; 11's deposit above its charge leaves a credit.
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
+              (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
+                           "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
+    EXPECT_EQ(folio(), 43);
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+              (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
+                                             "WHERE idmov > 3 ORDER BY idmov")),
+              (QStringList{"B1|PAGO MENSUALIDAD SEPTIEMBRE|600.00|40", "B1|ABONO MENSUALIDAD OCTUBRE|100.00|40",
+                           "B3|PAGO MENSUALIDAD SEPTIEMBRE|500.00|41", "B2|ABONO MENSUALIDAD OCTUBRE|300.00|42"}));
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
+              QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
+              (QStringList{"B1|10", "B2|10", "B3|11"}));
+    EXPECT_EQ(pendientesBd(), QStringList{"TST0000125"});
+    ASSERT_EQ(impresos.size(), 3u);
+    EXPECT_TRUE(impresos[0].texts().contains(QStringLiteral("Recibo: 40")));
+    EXPECT_TRUE(mensajes.texts().contains(QStringLiteral("IMPRIMIR RECIBO")));
+    EXPECT_TRUE(mensajes.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(f->lmatricula->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->lalumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
+    EXPECT_EQ(f->ltotal->text(), QStringLiteral("300.00"));
+    EXPECT_FALSE(f->btnguardar2->isEnabled());
+}
+
+TEST_F(Conciliacion, TwoWorkstationsApplyEachDepositOnce)
+{
+    const int a = deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("W1"));
+    const int b = deposito(QStringLiteral("TST0000114"), QStringLiteral("100"), QStringLiteral("W2"));
+    const auto grupo = [](int id, qint64 m, const QString& ref) {
+        GrupoCuotas g;
+        g.concepto = ref;
+        g.matricula = m;
+        LineaConciliar l;
+        l.id = id;
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.abono = Money::fromUnits(100);
+        l.referencia = ref;
+        l.concepto = ref;
+        l.matricula = m;
+        g.lineas.push_back(l);
+        return g;
+    };
+    const std::vector<GrupoCuotas> grupos = {grupo(a, 10, QStringLiteral("TST0000103")), grupo(b, 11, QStringLiteral("TST0000114"))};
+    std::vector<std::vector<ResultadoCuotas>> r(2);
+    std::vector<std::thread> ts;
+    for (int k = 0; k < 2; ++k)
+        ts.emplace_back([&, k] {
+            db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(TestServer::instance().params(kEscuela));
+            for (int i = 0; i < 2; ++i)
+                r[size_t(k)].push_back(aplicaDepositoCuotas(c, kEmpresa, grupos[size_t(k == 0 ? i : 1 - i)],
+                                                            QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
+        });
+    for (auto& t : ts) t.join();
+    int aplicados = 0;
+    for (const auto& rs : r)
+        for (const auto& x : rs) aplicados += x.estado == ResultadoCuotas::Estado::Aplicado;
+    EXPECT_EQ(aplicados, 2);
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
+}
+
+TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
+{
+    deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("F1"));
+    sql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"),
+        kEscuela);
+    abre();
+    f->btnconciliarClick();
+    EXPECT_THROW(f->btnguardar2Click(), db::Error);
+    sql(QStringLiteral("DROP TRIGGER falla_recibo;"), kEscuela);
+    EXPECT_EQ(folio(), 40);
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
+    EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
+}
+
+TEST_F(Conciliacion, ConceptCorrection)
+{
+    const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
+    abre();
+    const auto corrige = [&](const QString& concepto, const QString& obs, const QString& clave) {
+        f->GridMovto->setRow(1);
+        f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+        f->CurvyEdit1->setText(concepto);
+        f->CurvyMemo1->setPlainText(obs);
+        f->CurvyEdit2->setText(clave);
+        f->btnValidarClick();
+    };
+    // Refusals first.
+    sql(QStringLiteral("UPDATE permisos SET bancos = '0';"), QStringLiteral("kvr"));
+    f->GridMovto->setRow(1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No Tienes Permiso")));
+    EXPECT_TRUE(f->CurvyPanel1->isHidden());
+    sql(QStringLiteral("UPDATE permisos SET bancos = '1';"), QStringLiteral("kvr"));
+    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    EXPECT_FALSE(f->CurvyPanel1->isHidden());
+    EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("TST000010"));
+    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
+    EXPECT_TRUE(mensajes.last(QStringLiteral("Escriba Contraseña")));
+    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("mala"));
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No tienes permiso")));
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos_ajuste")), 0);
+
+    corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
+    EXPECT_TRUE(f->CurvyPanel1->isHidden());
+    EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::mConcepto, 1), QStringLiteral("TST0000103"));
+    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
+                                             "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
+              QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kCuentaTst)});
+    corrige(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
+    const QStringList r = filas(kEscuela, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
+                                                         "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
+    ASSERT_EQ(r.size(), 1);
+    const QStringList c = r[0].split(QLatin1Char('|'));
+    EXPECT_EQ(c[0], QStringLiteral("TST0000103"));
+    EXPECT_EQ(c[1], QStringLiteral("TST0000114"));
+    EXPECT_TRUE(c[2].startsWith(QStringLiteral("primera "))) << c[2].toStdString();
+    EXPECT_TRUE(c[2].endsWith(QStringLiteral(" segunda TST000010"))) << c[2].toStdString();
+    EXPECT_EQ(c[3], QStringLiteral("banco"));
+    EXPECT_EQ(c[5], QStringLiteral("1"));
+
+    // A search left without a choice proposes nothing.
+    testsupport::ModalScript modales;
+    modales.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
+        f_busqueda_alumnos->bsalirClick();
+        return int(QDialog::Rejected);
+    });
+    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    f->CurvyEdit1->setText(QStringLiteral("ESCRITO"));
+    f->AdvSmoothButton1Click();
+    EXPECT_FALSE(f->CurvyPanel2->isHidden());
+    f->rblibros->setChecked(true);
+    f->rblibrosClick();
+    EXPECT_TRUE(f->CurvyPanel1->isHidden());
+    EXPECT_TRUE(f->CurvyPanel2->isHidden());
+    EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("ESCRITO"));
+
+    // A line reconciled meanwhile (another workstation) is not corrected.
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kEmpresa);
+    corrige(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
+    EXPECT_TRUE(mensajes.last(kLineaYaConciliada));
+    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
+}
+
+} // namespace

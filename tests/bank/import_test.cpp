@@ -1,0 +1,240 @@
+// Both banks' statement imports on a real server with two company databases:
+// re-imports, identical deposits, overlapping files, two workstations at once,
+// a failure mid-save, the conciliado rule, error rows and the company connection.
+#include "bank/ImportBancomer.h"
+#include "bank/ImportSantander.h"
+#include "bank/formato_grid.h"
+#include "bank_fixture.h"
+#include "golden.h"
+#include <thread>
+
+using namespace banktest;
+using namespace bank;
+
+namespace {
+
+QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& importe,
+                       const QString& ref, const QString& concepto)
+{
+    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
+           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
+           + importe.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
+           + concepto;
+}
+
+class Importacion : public BankTest {
+protected:
+    void SetUp() override
+    {
+        BankTest::SetUp();
+        // COLEGIO PRUEBA's account belongs to company brz_tst; move it to brz_dos
+        // so the file's company is not the session's.
+        sql(QStringLiteral("UPDATE colegios SET FKempresa = 2 WHERE id_colegio = 1;"), QStringLiteral("kvr"));
+        f = FormImportSantander;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        f->close();
+        if (fImportBancomer->isVisible()) fImportBancomer->close();
+    }
+    int guardadas() { return cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")); }
+    QStringList activos(ui::Grid* g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r) out << g->cell(PantallaImportacion::cActivo, r);
+        return out;
+    }
+    TFormImportSantander* f = nullptr;
+};
+
+TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposits)
+{
+    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+    const QString cgo = lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
+                                       QStringLiteral("4522"), QStringLiteral("COMISION"));
+    // Two identical deposits (same reference, day, time and amount) and a charge.
+    const QString path = archivo(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
+    f->CheckBox1->setChecked(true);
+    f->importaArchivo(path);
+    EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("COLEGIO PRUEBA"));
+    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"NO", "NO", "NO"}));
+    ASSERT_TRUE(f->bguardar->isEnabled());
+    f->bguardarClick();
+    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_EQ(fondoCelda(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
+    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
+                                                             "conciliado FROM ban_movbancos_imp ORDER BY id")),
+              (QStringList{"65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
+                           "65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
+                           "65501234567|2026-03-05|10:00|4522|COMISION|15.00|0.00|1"}));
+    // Nothing went to the session's company database.
+    EXPECT_EQ(cuenta(QStringLiteral("brz_tst"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 0);
+
+    // The same file again: every row "SI", nothing to save.
+    f->importaArchivo(path);
+    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
+    EXPECT_FALSE(f->bguardar->isEnabled());
+
+    // A later file overlapping the first: only its new line is stored; a third
+    // identical deposit is new.
+    const QString otro = lineaSantander(kCuentaTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
+                                        QStringLiteral("4523"), QStringLiteral("TST2"));
+    f->importaArchivo(archivo(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + otro).toLatin1()));
+    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
+    f->bguardarClick();
+    EXPECT_EQ(guardadas(), 5);
+
+    // A concept correction changes the concept, never the key: the line stays "SI".
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"), QStringLiteral("brz_dos"));
+    f->importaArchivo(archivo(QStringLiteral("c.txt"), otro.toLatin1()));
+    EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
+
+    f->close();
+    EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));
+}
+
+TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
+{
+    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+    sql(QStringLiteral("INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, cuenta, banco_cuenta) "
+                       "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
+        QStringLiteral("kvr"));
+    f->CheckBox1->setChecked(false);
+    f->importaArchivo(archivo(QStringLiteral("a.txt"), dep.toLatin1()));
+    f->bguardarClick();
+    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")), QStringList{"1"});
+
+    struct Case { const char* name; QByteArray bytes; const char* message; };
+    const Case cases[] = {
+        {"unknown account", lineaSantander(QStringLiteral("999"), QStringLiteral("0915"), QLatin1Char('+'),
+                                           QStringLiteral("1"), QStringLiteral("1"), {}).toLatin1(),
+         "No existe el num. de cuenta en algun colegio"},
+        {"account of another company", (dep + "\n" + lineaSantander(QStringLiteral("7770001"), QStringLiteral("0915"), QLatin1Char('+'),
+                                                                     QStringLiteral("1"), QStringLiteral("1"), {})).toLatin1(),
+         "Línea 2 del archivo: la cuenta 7770001 no es de ninguna escuela de la empresa brz_dos"},
+        {"letters in an amount", (dep + "\n" + dep.left(80) + "X" + dep.mid(81)).toLatin1(),
+         "Línea 2 del archivo: el importe \"0000000X150000\" no es un número"},
+    };
+    for (const auto& c : cases) {
+        mensajes.clear();
+        f->importaArchivo(archivo(QStringLiteral("x.txt"), c.bytes));
+        ASSERT_FALSE(mensajes.messages.empty()) << c.name;
+        EXPECT_EQ(mensajes.messages.back().text, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(mensajes.messages.back().title, QStringLiteral("Aviso")) << c.name;
+        EXPECT_FALSE(f->bguardar->isEnabled()) << c.name;
+        f->bguardarClick();
+    }
+    EXPECT_EQ(guardadas(), 1);
+}
+
+TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
+{
+    std::vector<LineaEstado> lineas;
+    for (int i = 0; i < 300; ++i) {
+        LineaEstado l;
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.hora = QStringLiteral("09:15");
+        l.abono = Money::fromUnits(100 + i);
+        l.referencia = QString::number(i);
+        lineas.push_back(l);
+    }
+    asignaClaves(lineas);
+    std::vector<ResultadoGuardado> r(2);
+    std::vector<std::thread> ts;
+    for (int k = 0; k < 2; ++k)
+        ts.emplace_back([&, k] {
+            db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
+            c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+            r[size_t(k)] = guardaLineas(c, lineas, true);
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(guardadas(), 300);
+    const int guardados = int(r[0].estado == ResultadoGuardado::Estado::Guardado)
+                          + int(r[1].estado == ResultadoGuardado::Estado::Guardado);
+    EXPECT_EQ(guardados, 1);
+}
+
+TEST_F(Importacion, FailureMidSaveStoresNothing)
+{
+    // 1,001 lines take two statements; the second fails (a description longer
+    // than its column), so the first must be rolled back too.
+    std::vector<LineaEstado> lineas(1001);
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        lineas[i].cuenta = kCuentaTst;
+        lineas[i].fecha = QDate(2026, 3, 5);
+        lineas[i].hora = QStringLiteral("09:15");
+        lineas[i].referencia = QString::number(i);
+    }
+    lineas.back().descripcion = QString(300, QLatin1Char('X'));
+    asignaClaves(lineas);
+    db::Connection c(QStringLiteral("falla"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+    EXPECT_THROW(guardaLineas(c, lineas, true), db::Error);
+    EXPECT_EQ(guardadas(), 0);
+}
+
+TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
+{
+    auto* b = fImportBancomer;
+    b->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->ComboBox3->itemText(0), QStringLiteral("2014"));
+    EXPECT_EQ(b->ComboBox3->itemText(b->ComboBox3->count() - 1), QString::number(QDate::currentDate().year()));
+    b->rbViejo->setChecked(true);
+    b->RadioGroup1Click();
+    b->ComboBox2->setCurrentIndex(2);
+    b->ComboBox3->setCurrentText(QStringLiteral("2026"));
+    // The file is named after the last digits of COLEGIO DOS's account.
+    b->importaArchivo(archivo(QStringLiteral("66778.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
+    EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
+    EXPECT_EQ(b->Ecta->text(), kCuentaDos);
+    EXPECT_EQ(b->Label3->text(), QStringLiteral("DOS"));
+    // Row 4 has a "/" in its reference: red, counted, and "Guardar" blocked.
+    EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
+    EXPECT_FALSE(b->bguardar->isEnabled());
+    EXPECT_EQ(fondoCelda(b->stg1, 0, 4), QColor(Qt::red));
+    EXPECT_EQ(avisoCelda(b->stg1, 0, 4), QStringLiteral("Línea 13 del archivo: el cargo \"B\" no es un número"));
+    b->stg1DblClickCell(0, 1);   // a sound row: no panel
+    EXPECT_TRUE(b->CurvyPanel1->isHidden());
+    b->stg1DblClickCell(0, 4);
+    ASSERT_FALSE(b->CurvyPanel1->isHidden());
+    EXPECT_EQ(b->Edit6->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(b->Edit10->text(), QStringLiteral("10755.44"));
+    b->Button2Click();
+    EXPECT_EQ(b->EError->text(), QStringLiteral("0"));
+    ASSERT_TRUE(b->bguardar->isEnabled());
+    b->bguardarClick();
+    EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")), 5);
+    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
+                                                             "WHERE fecha = '2026-03-08'")),
+              QStringList{"SUC B|0.00|20.00|10755.44"});
+
+    // A file without a school in its name: the user picks one; a "Viejo" file
+    // whose own account is another school's is refused.
+    sql(QStringLiteral("UPDATE colegios SET banco_cuenta = 'BANCOMER' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
+    b->FormShow();
+    b->rbViejo->setChecked(true);
+    b->ComboBox2->setCurrentIndex(2);
+    b->ComboBox3->setCurrentText(QStringLiteral("2026"));
+    mensajes.clear();
+    b->importaArchivo(archivo(QStringLiteral("estado.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
+    EXPECT_TRUE(mensajes.last(QStringLiteral("Favor de Selececcionar la escuela")));
+    EXPECT_FALSE(b->bguardar->isEnabled());
+    b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO PRUEBA")));
+    EXPECT_EQ(mensajes.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(mensajes.messages.back().text.startsWith(QStringLiteral("La cuenta del archivo (0445566778)")));
+    EXPECT_FALSE(b->bguardar->isEnabled());
+    b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO DOS")));
+    EXPECT_EQ(activos(b->stg1), (QStringList{"SI", "SI", "SI", "NO", "SI"}));   // row 4 is in error again
+    EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
+    b->close();
+    EXPECT_EQ(dm->Conexion_Brezal_Emp.params().database, QStringLiteral("brz_tst"));
+}
+
+} // namespace

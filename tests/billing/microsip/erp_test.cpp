@@ -1,0 +1,219 @@
+// The ERP look-ups on a real Firebird file: the routines found and not, the
+// key search dialog, the stock screen and its printed list, read-only access.
+#include "billing/dmm.h"
+#include "billing/frm_consulta_inv.h"
+#include "billing/frm_inv_cons_clave.h"
+#include "billing/funciones_microsip.h"
+#include "core/frm_menu_principal.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "support/app_fixture.h"
+#include "support/erp_file.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+using namespace testsupport;
+
+namespace {
+
+const QDate kHoy(2024, 9, 1);
+
+erp::Database& erpDb()
+{
+    static const erp::Params p = erpFile(QStringLiteral("erp"));
+    DMM->ZConnection1.setParams(p);
+    return DMM->ZConnection1;
+}
+
+class Erp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        erpDb();
+        sesion = Sesion{};
+        sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
+        sesion.ciclo_escolar = QStringLiteral("2024-2025");
+        sesion.almacen_microsip = QStringLiteral("MCE");
+    }
+    erp::Database& erp = (createProgramForms(), DMM->ZConnection1);
+};
+
+TEST_F(Erp, RoutinesFoundAndNot)
+{
+    struct Caso { const char* nombre; QString obtenido; QString esperado; };
+    const std::vector<Caso> casos = {
+        {"kit", EsJuego(erp, 104) ? "S" : "N", "S"},
+        {"not a kit", EsJuego(erp, 101) ? "S" : "N", "N"},
+        {"no article is no kit", EsJuego(erp, 999) ? "S" : "N", "N"},
+        {"stock", ExistenciaArticulo(erp, "101", "MCE", kHoy), "10"},
+        {"stock of another warehouse", ExistenciaArticulo(erp, "105", "OTRO", kHoy), "7"},
+        {"stock before the movements", ExistenciaArticulo(erp, "101", "MCE", QDate(2024, 7, 1)), "0"},
+        {"zero stock", ExistenciaArticulo(erp, "103", "MCE", kHoy), "0"},
+        {"negative stock", ExistenciaArticulo(erp, "202", "MCE", kHoy), "0"},
+        {"article without a line", ExistenciaArticulo(erp, "301", "MCE", kHoy), "0"},
+        {"no such article", ExistenciaArticulo(erp, "999", "MCE", kHoy), "0"},
+        {"no article id", ExistenciaArticulo(erp, "", "MCE", kHoy), "0"},
+        {"id by name", IdArticuloPorNombre(erp, "LIBRO ESPAÑOL 1"), "102"},
+        {"id by unknown name", IdArticuloPorNombre(erp, "NADA"), ""},
+        {"id by second key", IdArticuloPorClave(erp, "MAT1"), "101"},
+        {"id by unknown key", IdArticuloPorClave(erp, "XX"), ""},
+        {"kit components, one per component", ComponentesJuego(erp, 104).join(","), "MAT1,LE1,CP100"},
+        {"kit without components", ComponentesJuego(erp, 106).join(","), ""},
+        {"name", NombreArticulo(erp, 201), "PLAYERA DEPORTIVA CH"},
+        {"name of no article", NombreArticulo(erp, 999), ""},
+        {"tax", QString::number(ImpuestoArticulo(erp, "CP100")), "16"},
+        {"zero tax", QString::number(ImpuestoArticulo(erp, "LM1")), "0"},
+        {"tax without a price row", QString::number(ImpuestoArticulo(erp, "USE-M")), "0"},
+        {"tax of no key", QString::number(ImpuestoArticulo(erp, "XX")), "0"},
+        {"price", PrecioArticulo(erp, 105, kHoy), "35.50"},
+        {"no price row", PrecioArticulo(erp, 202, kHoy), "0.00"},
+        {"price of no article", PrecioArticulo(erp, 999, kHoy), "0.00"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(c.obtenido, c.esperado) << c.nombre;
+}
+
+TEST_F(Erp, WritesFail)
+{
+    EXPECT_THROW(erp.run(QStringLiteral("INSERT INTO LINEAS_ARTICULOS VALUES (9, 'NUEVA')"), {}, nullptr, nullptr),
+                 erp::Error);
+    EXPECT_THROW(erp.run(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'X' WHERE ARTICULO_ID = ?"), {qint64(101)},
+                         nullptr, nullptr),
+                 erp::Error);
+    EXPECT_EQ(NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
+}
+
+QStringList filas(const ui::Grid* g, int cols)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) {
+        QStringList c;
+        for (int col = 0; col < cols; ++col) c << g->cell(col, r);
+        out << c.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST_F(Erp, KeySearch)
+{
+    MessageRecorder rec;
+    ModalScript script;
+    QStringList listado;
+    // Prefix: keys that begin with the text; the book with two keys is listed under each.
+    script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
+        EXPECT_EQ(FrmInvConsClave->Edit1->text(), QStringLiteral("L"));
+        FrmInvConsClave->Button1Click();
+        listado = filas(FrmInvConsClave->sgiNV, 2);
+        FrmInvConsClave->Button3Click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("L")), QStringLiteral("L"));
+    listado.sort();
+    EXPECT_EQ(listado, (QStringList{"LC1|LIBRO CIENCIAS 1", "LE1|LIBRO ESPAÑOL 1", "LM1|LIBRO MATEMATICAS 1"}));
+
+    // Anywhere, then a choice by Enter on the current row.
+    script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
+        FrmInvConsClave->Edit1->setText(QStringLiteral("AT"));
+        FrmInvConsClave->cBAnyPos->setChecked(true);
+        FrmInvConsClave->Button1Click();
+        listado = filas(FrmInvConsClave->sgiNV, 2);
+        FrmInvConsClave->sgiNV->setRow(1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
+        return FrmInvConsClave->result();
+    });
+    EXPECT_EQ(BuscaArticulo(), QStringLiteral("MAT1"));
+    EXPECT_EQ(listado, QStringList{"MAT1|LIBRO MATEMATICAS 1"});
+    FrmInvConsClave->cBAnyPos->setChecked(false);
+
+    // An empty text lists every key; both keys of one article appear.
+    script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
+        FrmInvConsClave->Edit1->clear();
+        FrmInvConsClave->Button1Click();
+        listado = filas(FrmInvConsClave->sgiNV, 2);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
+        return FrmInvConsClave->result();
+    });
+    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("PAQ1")), QStringLiteral("PAQ1"));
+    EXPECT_EQ(listado.size(), 10);
+    EXPECT_EQ(listado.filter(QStringLiteral("LIBRO MATEMATICAS 1")).size(), 2);
+
+    // Nothing found: one blank row and the notice.
+    script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
+        FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
+        FrmInvConsClave->Button1Click();
+        listado = filas(FrmInvConsClave->sgiNV, 2);
+        FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("LM1")), QStringLiteral("LM1"));
+    EXPECT_EQ(listado, QStringList{"|"});
+    EXPECT_TRUE(rec.last(QStringLiteral("No se encontro artículo")));
+}
+
+TEST_F(Erp, StockScreen)
+{
+    MessageRecorder rec;
+    ModalScript script;
+    TFRMConsultaInv* f = FRMConsultaInv;
+    QStringList listado, lineas;
+    report::Document doc;
+    script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
+        EXPECT_EQ(f->Edit1->text(), QStringLiteral("MCE"));
+        EXPECT_FALSE(f->cbl->isEnabled());
+        for (int i = 0; i < f->cbl->count(); ++i) lineas << f->cbl->itemText(i);
+        EXPECT_EQ(f->cbl->currentIndex(), 1);
+        f->BitBtn1Click();
+        listado = filas(f->SG1, 5);
+        doc = report::layOut(f->listado());
+        return int(QDialog::Rejected);
+    });
+    f_menu_principal->ConsultaInventarios1Click();
+    ASSERT_EQ(script.shown, QStringList{"FRMConsultaInv"});
+    EXPECT_EQ(lineas, (QStringList{"LIBROS PRIMARIA", "UNIFORMES", "PAPELERIA"}));
+    // In stock only, every line: by line, then name; prices with their tax.
+    EXPECT_EQ(listado, (QStringList{"LE1|LIBRO ESPAÑOL 1|5|120.00|LIBROS PRIMARIA",
+                                    "LM1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
+                                    "MAT1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
+                                    "CP100|CUADERNO PROFESIONAL|50|41.18|PAPELERIA",
+                                    "UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"}));
+    const QStringList textos = doc.texts();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Reporte Consulta Inventario")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("ESCUELA: COLEGIO PRUEBA")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("CICLO: 2024-2025")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("TOTAL DE ARTICULOS:")));
+    EXPECT_EQ(doc.texts(QStringLiteral("total")), QStringList{"5"});
+    EXPECT_EQ(doc.texts(QStringLiteral("precio")).value(3), QStringLiteral("41.18"));
+
+    // Every article with a line, with and without stock; then one line only.
+    script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
+        f->CBEx->setChecked(false);
+        f->BitBtn1Click();
+        listado = filas(f->SG1, 3);
+        f->CBEx->setChecked(true);
+        f->CBLin->click();
+        EXPECT_TRUE(f->cbl->isEnabled());
+        f->cbl->setCurrentIndex(f->cbl->findText(QStringLiteral("UNIFORMES")));
+        f->BitBtn1Click();
+        lineas = filas(f->SG1, 5);
+        f->CBLin->click();
+        return int(QDialog::Rejected);
+    });
+    f_menu_principal->ConsultaInventarios1Click();
+    EXPECT_EQ(listado, (QStringList{"LC1|LIBRO CIENCIAS 1|0", "LE1|LIBRO ESPAÑOL 1|5", "LM1|LIBRO MATEMATICAS 1|10",
+                                    "MAT1|LIBRO MATEMATICAS 1|10", "PAQ1|PAQUETE PRIMERO|", "PAQV|PAQUETE VACIO|",
+                                    "CP100|CUADERNO PROFESIONAL|50", "UPD-CH|PLAYERA DEPORTIVA CH|8",
+                                    "USE-M|SUDADERA ESCOLAR M|-2"}));
+    EXPECT_EQ(lineas, QStringList{"UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"});
+
+    // Without a warehouse the screen does not open.
+    sesion.almacen_microsip.clear();
+    f_menu_principal->ConsultaInventarios1Click();
+    EXPECT_EQ(script.shown.size(), 2);
+    EXPECT_TRUE(rec.last(QStringLiteral("Almacen no definido en el colegio.")));
+}
+
+} // namespace

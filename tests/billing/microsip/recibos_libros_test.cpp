@@ -1,0 +1,429 @@
+// Books-and-uniforms receipts on a real database and a real ERP file: a bank
+// sale over several rows, the refusals, two workstations at once, a failure
+// after the number is taken, kits, stock failures and cash sales.
+#include "billing/dmm.h"
+#include "billing/frm_busqueda_pagos_libros_uniformes.h"
+#include "billing/frm_inv_cons_clave.h"
+#include "billing/frm_recibos_libros_uniformes.h"
+#include "billing/recibos_libros.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "support/app_fixture.h"
+#include "support/erp_file.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+const QString kRefLibros = QStringLiteral("TST7L5");
+
+void sqlEscuela(const QString& text)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
+}
+
+Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
+
+TEST(RecibosLibrosReglas, Distribucion)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<Money> saldos;
+        Money deposito;
+        bool banco, otro;
+        std::vector<Money> pagos;
+        QString lresto;
+    };
+    const std::vector<Caso> casos = {
+        {"every row fits", {m("300"), m("120")}, m("500"), true, false, {m("300"), m("120")}, "$80.00"},
+        {"the first that does not fit takes the remaining", {m("300"), m("250"), m("10")}, m("500"), true, false,
+         {m("300"), m("200"), m("10")}, "$190.00"},
+        {"the last does not fit", {m("300"), m("250")}, m("500"), true, false, {m("300"), m("200")}, "$0.00"},
+        {"Otro pays the row in full", {m("600")}, m("500"), true, true, {m("600")}, "$0.00"},
+        {"cash pays every row", {m("300"), m("120")}, Money(), false, false, {m("300"), m("120")}, "0.00"},
+        {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
+    };
+    for (const Caso& c : casos) {
+        const Distribucion d = distribuyePago(c.saldos, c.deposito, c.banco, c.otro);
+        EXPECT_EQ(d.pagos, c.pagos) << c.nombre;
+        EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
+    }
+    std::vector<ArticuloVenta> filas(2);
+    filas[0].cantidad = 3;
+    filas[0].precio = m("35.55");
+    filas[0].iva = 16;
+    filas[1].cantidad = 1;
+    filas[1].precio = m("150");
+    const TotalesVenta t = totalesVenta(filas);
+    EXPECT_EQ(t.subtotal, m("256.65"));
+    EXPECT_EQ(t.impuesto, m("17.06"));   // 106.65 x 16 % = 17.064
+    EXPECT_EQ(textoTotal(t.total()), QStringLiteral("        273.71"));
+}
+
+class RecibosLibros : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        static const erp::Params erp = erpFile(QStringLiteral("ventas"));
+        DMM->ZConnection1.setParams(erp);
+        TestServer::instance().resetData();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.id_usuario = QStringLiteral("1");
+        sesion.homoclave = QStringLiteral("TST");
+        sesion.ciclo_escolar = kCiclo;
+        sesion.almacen_microsip = QStringLiteral("MCE");
+        sesion.fecha_sistema = QDate::currentDate();
+        TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
+                                   QStringLiteral("kvr"));
+        sqlEscuela(QStringLiteral(R"SQL(
+INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
+INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
+INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);
+INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
+INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar, status,
+                     referencia_libros, referencia_uniformes) VALUES
+  (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Activo', 'TST7L5', 'TST7U2'),
+  (8, 'GOMEZ', 'RUIZ', 'LUIS', 1, 3, 100, '2026-2027', 'Baja', 'TST8L1', 'TST8U9');
+INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) VALUES
+  ('TST7L5', 'DEP001', '2026-11-02 00:00:00', 300, 'NC'),
+  ('TST7L5', 'DEP002', '2026-11-03 00:00:00', 200, 'NC'),
+  ('TST7L5', 'DEP000', '2026-10-01 00:00:00', 1000, 'C'),
+  ('TST7U2', 'DEP003', '2026-11-04 00:00:00', 200, 'NC');
+)SQL"));
+        f = f_recibos_libros_uniformes;
+        // The kind of sale survives between uses of the screen: start without one.
+        for (QRadioButton* r : {f->rlibros, f->runiformes, f->rotro}) {
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(true);
+        }
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+
+    QStringList filas(const QString& sql)
+    {
+        db::Query q(conn);
+        q.sql(sql).open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.columnCount(); ++i) c << q.field(i).str();
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+
+    // What a person does on the screen.
+    void carga(QRadioButton* pago, QRadioButton* tipo, const QString& matricula)
+    {
+        pago->click();
+        tipo->setChecked(true);
+        f->Ematricula->setText(matricula);
+        f->EmatriculaEnter();
+    }
+    void articulo(const QString& clave, int cantidad = 0)
+    {
+        script.on(QStringLiteral("FrmInvConsClave"), [clave](QDialog&) {
+            FrmInvConsClave->InvClavArt = clave;
+            return int(QDialog::Accepted);
+        });
+        const int row = int(f->filas().size()) + 1;
+        f->StringGrid1Click(0, row);
+        if (cantidad > 0 && int(f->filas().size()) >= row) {
+            f->StringGrid1->setRow(row);
+            f->ECantidad->setText(QString::number(cantidad));
+            f->ECantidadEnter();
+        }
+    }
+    QStringList grid(int cols = 8)
+    {
+        QStringList out;
+        for (int r = 1; r < f->StringGrid1->rows(); ++r) {
+            QStringList c;
+            for (int col = 0; col < cols; ++col) c << f->StringGrid1->cell(col, r);
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    Tf_recibos_libros_uniformes* f = nullptr;
+    MessageRecorder rec;
+    ModalScript script;
+    db::Connection conn{QStringLiteral("test-libros"), db::OnLostConnection::Report};
+
+public:
+    RecibosLibros() { conn.setParams(TestServer::instance().params(QStringLiteral("aulario_TST"))); }
+};
+
+TEST_F(RecibosLibros, BankSaleOverSeveralRows)
+{
+    carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+    EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
+    EXPECT_EQ(f->Egrupo->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
+    EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
+    EXPECT_EQ(f->lsaldo->text(), QStringLiteral("$500.00"));
+    EXPECT_EQ(f->Label14->text(), QStringLiteral("de"));
+    EXPECT_EQ(f->ERecibo->text(), QStringLiteral("15"));
+    articulo(QStringLiteral("LM1"), 2);
+    articulo(QStringLiteral("LE1"), 1);
+    EXPECT_EQ(grid(), (QStringList{"LM1|LIBRO MATEMATICAS 1|2|150.00|300.00|300.00|0.00|10",
+                                   "LE1|LIBRO ESPAÑOL 1|1|120.00|120.00|120.00|0.00|5", "|||||||"}));
+    EXPECT_EQ(f->lresto->text(), QStringLiteral("$80.00"));
+    EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("420.00"));
+    f->txtreferencia->setText(QStringLiteral("DEP002"));
+    f->btnGuardarClick();
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(f->ult_recibo, 15);
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    EXPECT_EQ(folio(), 16);
+
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
+                                   "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
+                                   "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
+              (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
+                           "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
+                                   "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
+                                   "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
+              (QStringList{"15|LM1|LIBRO MATEMATICAS 1|2.00|150.00|0.00|300.00|LM1",
+                           "15|LE1|LIBRO ESPAÑOL 1|1.00|120.00|0.00|120.00|LE1"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
+                                   "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
+              (QStringList{"DEP002|PAGO LIBRO MATEMATICAS 1|300.00|15|0", "DEP002|PAGO LIBRO ESPAÑOL 1|120.00|15|0"}));
+    // The deposits used are closed; what the sale left of them stays pending.
+    EXPECT_EQ(filas(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
+                                   "FROM conciliacion_libros_uniformes ORDER BY id")),
+              (QStringList{"TST7L5|DEP001|300.00|C", "TST7L5|DEP002|200.00|C", "TST7L5|DEP000|1000.00|C",
+                           "TST7U2|DEP003|200.00|NC", "TST7L5|DEP002|80.00|NC"}));
+}
+
+TEST_F(RecibosLibros, Refusals)
+{
+    const QString kGuardar = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
+    const QString kCobranza = QStringLiteral("Cobranza - Recibo");
+    // Without a kind, nothing loads.
+    f->rbanco->click();
+    f->Ematricula->setText(QStringLiteral("7"));
+    f->EmatriculaEnter();
+    EXPECT_TRUE(rec.last(QStringLiteral("Elija un tipo de referencia")));
+    EXPECT_TRUE(f->ENombre->text().isEmpty());
+    // Unknown student; a student without deposits of the kind.
+    carga(f->rbanco, f->rlibros, QStringLiteral("99"));
+    EXPECT_TRUE(rec.last(QStringLiteral("La matricula no existe")));
+    sqlEscuela(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"));
+    carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+    EXPECT_TRUE(rec.last(QStringLiteral("El alumno no tiene depositos bancarios")));
+    EXPECT_TRUE(f->Ematricula->text().isEmpty());
+    EXPECT_TRUE(f->ENombre->text().isEmpty());
+    EXPECT_TRUE(f->treferencia_alumno->text().isEmpty());
+    sqlEscuela(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"));
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        QString texto, titulo;
+    };
+    const std::vector<Caso> casos = {
+        {"empty matricula", [&] { carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1);
+                                  f->Ematricula->clear(); f->txtreferencia->setText("X"); },
+         "La matricula del alumno no puede estar vacia", kGuardar},
+        {"empty bank reference", [&] { carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); },
+         "La referencia no puede estar vacia", kGuardar},
+        {"payment below the row", [&] { carga(f->rbanco, f->runiformes, QStringLiteral("7")); articulo("LM1", 2);
+                                        f->txtreferencia->setText("DEP003"); },
+         "El pago es menor al saldo", kCobranza},
+        {"total with tax above the deposit", [&] { carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+                                                   articulo("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
+         "El Total es mayor al deposito", kCobranza},
+        {"no right to create", [&] {
+             TestServer::instance().sql("UPDATE permisos_catalogos SET nuevo = '0'", "kvr");
+             carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); f->txtreferencia->setText("X"); },
+         "No tiene permiso para dar de alta", "Aviso"},
+    };
+    for (const Caso& c : casos) {
+        f->btnLimpiarClick();
+        c.prepara();
+        f->btnGuardarClick();
+        ASSERT_FALSE(rec.messages.empty()) << c.nombre;
+        EXPECT_EQ(rec.messages.back().text, c.texto) << c.nombre;
+        EXPECT_EQ(rec.messages.back().title, c.titulo) << c.nombre;
+        EXPECT_EQ(folio(), 15) << c.nombre;
+        EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.nombre;
+    }
+    // The payment column shows the part payment and no remaining.
+    f->btnLimpiarClick();
+    carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+    articulo(QStringLiteral("LM1"), 2);
+    EXPECT_EQ(grid(5).value(0), QStringLiteral("LM1|LIBRO MATEMATICAS 1|2|150.00|200.00"));
+    EXPECT_EQ(f->lresto->text(), QStringLiteral("$0.00"));
+}
+
+TEST_F(RecibosLibros, NothingToSellTakesNoNumber)
+{
+    carga(f->refectivo, f->rotro, QStringLiteral("7"));
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+    f->btnGuardarClick();
+    EXPECT_EQ(folio(), 15);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
+}
+
+TEST_F(RecibosLibros, CashSale)
+{
+    // A dropped student is not loaded in cash mode.
+    carga(f->refectivo, f->runiformes, QStringLiteral("8"));
+    EXPECT_TRUE(f->ENombre->text().isEmpty());
+    EXPECT_FALSE(f->StringGrid1->isEnabled());
+    carga(f->refectivo, f->runiformes, QStringLiteral("7"));
+    EXPECT_TRUE(f->StringGrid1->isEnabled());
+    EXPECT_FALSE(f->txtreferencia->isEnabled());
+    articulo(QStringLiteral("UPD-CH"), 2);
+    EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("464.00"));
+    f->btnGuardarClick();
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(filas("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
+              QStringList{"Efectivo|PAGO PLAYERA DEPORTIVA CH|400.00|15"});
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+}
+
+TEST_F(RecibosLibros, KitsAndStock)
+{
+    carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+    articulo(QStringLiteral("LE1"), 1);
+    // A kit chosen on the first row replaces it and every row below.
+    rec.answers.push_back(true);
+    script.on(QStringLiteral("FrmInvConsClave"), [](QDialog&) {
+        FrmInvConsClave->InvClavArt = QStringLiteral("PAQ1");
+        return int(QDialog::Accepted);
+    });
+    f->StringGrid1Click(0, 1);
+    EXPECT_EQ(rec.messages.back().text, QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"));
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Juego de Libros"));
+    EXPECT_EQ(grid(7), (QStringList{"MAT1|LIBRO MATEMATICAS 1|1|150.00|150.00|150.00|0.00",
+                                    "LE1|LIBRO ESPAÑOL 1|1|120.00|120.00|120.00|0.00",
+                                    "CP100|CUADERNO PROFESIONAL|1|35.50|35.50|35.50|16.00", "||||||"}));
+    EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("311.18"));
+    // Answering No keeps the kit's key alone.
+    rec.answers.push_back(false);
+    articulo(QStringLiteral("PAQ1"));
+    EXPECT_EQ(grid(3).value(3), QStringLiteral("PAQ1||"));
+    f->borraUltimoRegistro();
+    EXPECT_EQ(f->filas().size(), 3u);
+
+    // No stock: the failing row goes and the others stay.
+    rec.clear();
+    articulo(QStringLiteral("LC1"));
+    EXPECT_TRUE(rec.last(QStringLiteral("Articulo LIBRO CIENCIAS 1 no tiene existencias.")));
+    EXPECT_EQ(f->filas().size(), 3u);
+    // More than the stock, on an upper row: that row goes.
+    f->StringGrid1->setRow(2);
+    f->ECantidad->setText(QStringLiteral("6"));
+    f->ECantidadEnter();
+    EXPECT_TRUE(rec.last(QStringLiteral("La cantidad del Artículo LIBRO ESPAÑOL 1 sobrepasa las Existencias")));
+    EXPECT_EQ(grid(3), (QStringList{"MAT1|LIBRO MATEMATICAS 1|1", "CP100|CUADERNO PROFESIONAL|1", "||"}));
+    EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("191.18"));
+
+    f->txtreferencia->setText(QStringLiteral("DEP001"));
+    f->btnGuardarClick();
+    EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
+    EXPECT_EQ(filas("SELECT r_idconcepto, r_iva, r_abono FROM recibos ORDER BY id_recibo"),
+              (QStringList{"MAT1|0.00|150.00", "CP100|16.00|35.50"}));
+    EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
+              (QStringList{"200.00", "308.82"}));
+}
+
+TEST_F(RecibosLibros, PendingDepositList)
+{
+    f->rbanco->click();
+    f->rlibros->setChecked(true);
+    QStringList listado;
+    script.on(QStringLiteral("f_busqueda_pagos_libros_uniformes"), [&](QDialog&) {
+        ui::Grid* g = f_busqueda_pagos_libros_uniformes->g;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList c;
+            for (int col = 1; col < 7; ++col) c << g->cell(col, r);
+            listado << c.join(QLatin1Char('|'));
+        }
+        g->setRow(2);
+        f_busqueda_pagos_libros_uniformes->gDblClick();
+        return int(QDialog::Accepted);
+    });
+    f->bbuscarClick();
+    EXPECT_EQ(listado, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + fechaCorta(QDate(2026, 11, 2)) + "|300.00|7",
+                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + fechaCorta(QDate(2026, 11, 3)) + "|200.00|7"}));
+    EXPECT_TRUE(f_busqueda_pagos_libros_uniformes->salir);
+    EXPECT_EQ(f->Ematricula->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
+    EXPECT_EQ(f->txtreferencia->text(), QStringLiteral("DEP002"));
+    EXPECT_EQ(f->lsaldo->text(), QStringLiteral("$500.00"));
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+}
+
+DatosReciboLibros venta(db::Connection& c, const QString& ref)
+{
+    DatosReciboLibros d;
+    d.matricula = 7;
+    d.ciclo = kCiclo;
+    d.referenciaPago = QStringLiteral("DEP001");
+    d.referenciaAlumno = ref;
+    d.depositos = depositosPendientes(c, ref);
+    ArticuloVenta a;
+    a.clave = QStringLiteral("LM1");
+    a.concepto = QStringLiteral("LIBRO MATEMATICAS 1");
+    a.cantidad = 1;
+    a.precio = m("150");
+    a.pago = a.saldo();
+    d.filas = {a};
+    return d;
+}
+
+TEST_F(RecibosLibros, TwoWorkstationsOneSale)
+{
+    db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report}, b{QStringLiteral("b"), db::OnLostConnection::Report};
+    a.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    const DatosReciboLibros da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
+    ReciboLibrosGuardado ga, gb;
+    std::thread ta([&] { ga = guardaReciboLibros(a, da); }), tb([&] { gb = guardaReciboLibros(b, dbb); });
+    ta.join();
+    tb.join();
+    std::vector<ReciboLibrosGuardado::Estado> estados{ga.estado, gb.estado};
+    std::sort(estados.begin(), estados.end());
+    EXPECT_EQ(estados, (std::vector<ReciboLibrosGuardado::Estado>{ReciboLibrosGuardado::Estado::Guardado,
+                                                                  ReciboLibrosGuardado::Estado::DepositosCambiaron}));
+    EXPECT_EQ(folio(), 16);
+    EXPECT_EQ(filas("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+    EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+                    "AND estatus = 'NC'"), QStringList{"350.00"});
+}
+
+TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
+{
+    sqlEscuela(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    const DatosReciboLibros d = venta(conn, kRefLibros);
+    EXPECT_THROW(guardaReciboLibros(conn, d), db::Error);
+    sqlEscuela(QStringLiteral("DROP TRIGGER falla_recibo;"));
+    EXPECT_EQ(folio(), 15);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+    EXPECT_EQ(guardaReciboLibros(conn, d).estado, ReciboLibrosGuardado::Estado::Guardado);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The month's surcharge run: which charges draw a surcharge and of how much,
+// one run per cycle and month from any workstation, nothing left by a failure;
+// and the screen that runs it.
+#include "billing/frm_genera_recargos.h"
+#include "billing/recargos.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <atomic>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+
+void sqlEscuela(const QString& text)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
+}
+
+db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
+
+class Recargos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestServer::instance().resetData();
+        conn.setParams(escuela());
+        // Plan of level 1: concept 2 (10 %, day 10 of September), 3 without
+        // surcharge (level 2 has one), 4 without surcharge, 5 (day 31 of
+        // November, 5 %), 6 (12.5 %), 7 without a day.
+        sqlEscuela(QStringLiteral(R"SQL(
+INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES
+  (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027'),
+  (3, 1, 1000, '2026-09-05', 0, 10, '10', '2026-2027'),
+  (3, 2, 1000, '2026-09-05', 1, 10, '10', '2026-2027'),
+  (4, 1, 1000, '2026-09-05', 0, 10, '10', '2026-2027'),
+  (5, 1, 1000, '2026-11-05', 1, 5, '31', '2026-2027'),
+  (6, 1, 1000, '2026-09-05', 1, 12.5, '1', '2026-2027'),
+  (7, 1, 1000, '2026-09-05', 1, 10, '', '2026-2027'),
+  (2, 1, 1000, '2025-09-05', 1, 10, '10', '2025-2026');
+)SQL"));
+    }
+    // A student and one charge of it.
+    void alumnoConCargo(int m, int concepto, const char* cargo, const char* diferencia, const char* status = "Activo",
+                        const char* tipo = "Inscripción", const QString& ciclo = kCiclo, const char* estado = "",
+                        const char* fecha = "2026-09-05")
+    {
+        sqlEscuela(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
+                                  "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
+                       .arg(m).arg(QString::fromUtf8(tipo), QString::fromUtf8(status)));
+        db::Query q(conn);
+        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                             "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
+                             "VALUES (:m, :k, :c, :ciclo, :f, :f, :cargo, :cargo - :dif, :dif, :st)"));
+        q.param(":m", m).param(":k", QString::number(concepto)).param(":c", QStringLiteral("CUOTA %1").arg(concepto));
+        q.param(":ciclo", ciclo).param(":f", QDate::fromString(QLatin1String(fecha), Qt::ISODate));
+        q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
+        q.param(":st", QString::fromLatin1(estado)).exec();
+    }
+    QStringList filas(const QString& sql)
+    {
+        db::Query q(conn);
+        q.sql(sql).open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList r;
+            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList recargos()
+    {
+        return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
+                                    "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
+                                    "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
+    }
+    QStringList corridas()
+    {
+        return filas(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
+                                    "ORDER BY id"));
+    }
+
+    db::Connection conn{QStringLiteral("test-recargos"), db::OnLostConnection::Report};
+};
+
+TEST(MontoRecargo, IsTheExactPercentageRoundedToTheCent)
+{
+    struct Caso { const char* dif; const char* porc; const char* esperado; };
+    const Caso casos[] = {
+        {"1000.00", "10.000000000", "100.00"}, {"400.00", "10", "40.00"},  {"333.33", "12.5", "41.67"},
+        {"0.05", "10", "0.01"},                {"0.04", "10", "0.00"},     {"99.99", "0.000000001", "0.00"},
+        {"1850.00", "10.5", "194.25"},         {"100.00", "", "0.00"},     {"100.00", "abc", "0.00"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(montoRecargo(Money::parseOr0(QLatin1String(c.dif)), QLatin1String(c.porc)).plain(), QLatin1String(c.esperado))
+            << c.dif << " " << c.porc;
+}
+
+TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
+{
+    alumnoConCargo(1, 2, "1000", "1000");                                  // 100.00
+    alumnoConCargo(2, 2, "1000", "400");                                   // paid in part: 40.00
+    alumnoConCargo(3, 2, "1000", "1000", "Baja");
+    alumnoConCargo(4, 2, "1000", "1000", "Activo", "Preinscripción");
+    alumnoConCargo(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
+    alumnoConCargo(6, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "C");
+    alumnoConCargo(7, 4, "1000", "1000");                                  // recargo 0
+    alumnoConCargo(8, 3, "1000", "1000");                                  // only level 2 surcharges it
+    alumnoConCargo(9, 2, "1000", "-50");                                   // a credit
+    alumnoConCargo(10, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "", "2026-10-15");   // not yet due
+    alumnoConCargo(11, 5, "1000", "1000");                                 // day 31 of November
+    alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
+    alumnoConCargo(13, 7, "1000", "1000");                                 // no day
+
+    const CorridaRecargos r = generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja"));
+    ASSERT_EQ(r.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(r.cargos, 3);
+    EXPECT_EQ(r.alumnos, 3);
+    EXPECT_EQ(r.cantidad.format(), "181.67");
+    EXPECT_EQ(recargos(), (QStringList{"1|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                                       "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                                       "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+    EXPECT_EQ(corridas(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
+
+    // The month again: refused, nothing written.
+    const QStringList antes = recargos();
+    EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
+              CorridaRecargos::Estado::YaGenerado);
+    EXPECT_EQ(recargos(), antes);
+    // The next month surcharges what is still owed again, and November's day 31 is its 30th.
+    const CorridaRecargos nov = generaRecargos(conn, kCiclo, QDate(2026, 11, 30), QStringLiteral("caja"));
+    ASSERT_EQ(nov.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(nov.cargos, 5);
+    EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                                              "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
+                                              "10|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
+                                              "11|0|RECARGO CUOTA 5|2026-11-30|0001-01-01|50.00|0.00|0.00|50.00|0.00|",
+                                              "12|0|RECARGO CUOTA 6|2026-11-30|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
+}
+
+TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
+{
+    alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "", "2026-10-15");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
+                  CorridaRecargos::Estado::SinRecargos);
+    EXPECT_TRUE(corridas().isEmpty());
+    EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
+              CorridaRecargos::Estado::Generado);
+}
+
+TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
+{
+    for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
+    sqlEscuela(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    EXPECT_THROW(generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
+    sqlEscuela(QStringLiteral("DROP TRIGGER falla;"));
+    EXPECT_TRUE(recargos().isEmpty());
+    EXPECT_TRUE(corridas().isEmpty());
+
+    std::atomic<int> generadas{0}, rechazadas{0};
+    const auto corre = [&] {
+        db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
+        c.setParams(escuela());
+        const CorridaRecargos r = generaRecargos(c, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja"));
+        (r.estado == CorridaRecargos::Estado::Generado ? generadas : rechazadas)++;
+    };
+    std::thread t1(corre), t2(corre);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(generadas.load(), 1);
+    EXPECT_EQ(rechazadas.load(), 1);
+    EXPECT_EQ(recargos().size(), 40);
+    EXPECT_EQ(corridas(), QStringList{"10|40|4000.00|caja|2026-10-15|2026-2027"});
+}
+
+class PantallaRecargos : public Recargos {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        Recargos::SetUp();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.ciclo_escolar = kCiclo;
+        sesion.username = QStringLiteral("caja");
+        sesion.fecha_sistema = QDate(2026, 10, 15);
+        f = f_genera_recargos;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+    Tf_genera_recargos* f = nullptr;
+    MessageRecorder msgs;
+};
+
+TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
+{
+    alumnoConCargo(1, 2, "1000", "1000");
+    EXPECT_EQ(f->g->rows(), 1);
+    f->AdvSmoothToggleButton1Click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    EXPECT_EQ(msgs.messages[0].title, "Estado de Cuenta");
+    ASSERT_EQ(f->g->rows(), 2);
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cMes, 1), "OCTUBRE");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cAlumnos, 1), "1");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cCantidad, 1), "100.00");
+    EXPECT_EQ(filas(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+              QStringList{"Genera Recargos|" + filas(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
+    msgs.clear();
+    f->AdvSmoothToggleButton1Click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});
+    EXPECT_EQ(msgs.messages[0].title, "AVISO");
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+}
+
+} // namespace

@@ -1,0 +1,499 @@
+#include "core/actualiza_sistema.h"
+#include "core/conexiones.h"
+#include "core/frm_login.h"
+#include "core/frm_menu_principal.h"
+#include "core/frm_update.h"
+#include "core/frm_version.h"
+#include "core/sesion.h"
+#include "support/app_fixture.h"
+#include "support/ftp_peer.h"
+#include "support/recorder.h"
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/fsuid.h>
+#include <thread>
+#include <unistd.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+using namespace testsupport;
+using namespace actualizacion;
+
+namespace {
+
+QByteArray leer(const QString& p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& p, const QByteArray& b)
+{
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+QByteArray sha(const QByteArray& b)
+{
+    unsigned char out[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long long>(b.size()));
+    return QByteArray(reinterpret_cast<char*>(out), sizeof out);
+}
+
+struct Llave {
+    QByteArray seed, pk;
+    Llave()
+    {
+        seed.resize(crypto_sign_SEEDBYTES);
+        randombytes_buf(seed.data(), size_t(seed.size()));
+        pk = clave_publica_de_semilla(seed);
+    }
+};
+
+QStringList memo(QPlainTextEdit* m)
+{
+    return m->toPlainText().split(QLatin1Char('\n'));
+}
+
+ModalScript::Action enters(const QString& user, const QString& pass)
+{
+    return [=](QDialog& d) {
+        auto& l = static_cast<Tf_login&>(d);
+        l.txtUser->setText(user);
+        l.txtPass->setText(pass);
+        l.btnValidarClick();
+        l.btnEntrarClick();
+        return l.result();
+    };
+}
+
+// A listening socket on 127.0.0.1 that only tells whether anyone connected.
+class Escucha {
+public:
+    Escucha()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(fd_, 4);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+    }
+    ~Escucha() { ::close(fd_); }
+    int port() const { return port_; }
+    bool alguienConecto() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+const QStringList kTresLineas{QStringLiteral("Error renombrando programa"),
+                              QStringLiteral("No se descargo correctamente el programa"),
+                              QStringLiteral("Intente descargarlo de nuevo")};
+
+// A program folder whose path holds a blank and a ";", an FTP folder served by
+// pyftpdlib, a key pair, and settings pointing at all of them.
+class Actualiza : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        createProgramForms();
+        TestServer::instance().resetData();
+        addTestGroup();
+        sesion = Sesion{};
+        sesion.servidor = QStringLiteral("localhost");
+        sesion.version_sistema = version_programa();
+        f_menu_principal->argumentos.clear();
+        f_menu_principal->show();
+        QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        carpeta = base.path() + QStringLiteral("/mi programa;1");
+        ftpRoot = base.path() + QStringLiteral("/ftp");
+        marcador = base.path() + QStringLiteral("/marcador.txt");
+        QDir().mkpath(carpeta);
+        QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
+        programa = carpeta + QStringLiteral("/nubra");
+        viejo = script("viejo");
+        nuevo = script("nuevo");
+        escribir(programa, viejo);
+        QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        fija_ruta_programa(programa);
+    }
+    void TearDown() override
+    {
+        // The main window is shared by the whole binary: leave it as a normal start finds it.
+        f_menu_principal->argumentos.clear();
+        fija_ruta_programa(QString());
+        QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QByteArray script(const char* tag) const
+    {
+        return QByteArray("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" ") + tag + " >> '" + marcador.toUtf8() + "'\n";
+    }
+
+    void inicia(int throttle = 0)
+    {
+        peer = std::make_unique<FtpPeer>(ftpRoot, throttle);
+        configura(peer->port());
+    }
+    void configura(int port, const QString& libs = QString(), const QStringList& mas = {})
+    {
+        QStringList extra{QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(port),
+                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(llave.pk.toHex()),
+                          QStringLiteral("librerias=") + libs,
+                          QStringLiteral("clave_firma_actualizacion=") + base.path() + QStringLiteral("/firma.key")};
+        extra += mas;
+        extra << QStringLiteral("[cuenta_ftp]") << QStringLiteral("usuario=") + cuenta
+              << QStringLiteral("password=clave-") + cuenta;
+        TestServer::instance().writeSettings(extra);
+    }
+
+    // Publishes files under a record signed by firmante; servido replaces what
+    // the server actually holds for a name.
+    void publica(const std::map<QString, QByteArray>& archivos, const std::map<QString, QByteArray>& servido = {},
+                 const Llave* firmante = nullptr, bool conFirma = true)
+    {
+        Registro r;
+        r.version = QStringLiteral("9.9");
+        for (const auto& [n, b] : archivos) {
+            r.archivos.push_back({sha(b), b.size(), n});
+            escribir(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
+        }
+        const QByteArray texto = escribe_registro(r);
+        escribir(ftpRoot + QStringLiteral("/brezal/release.txt"), texto);
+        if (conFirma) escribir(ftpRoot + QStringLiteral("/brezal/release.sig"), firma(texto, (firmante ? *firmante : llave).seed));
+    }
+
+    QStringList archivosPrograma() const
+    {
+        return QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Lines of the marker the started program writes, waiting a while for it.
+    QStringList marcas(int esperadas) const
+    {
+        QElapsedTimer t;
+        t.start();
+        QStringList l;
+        do {
+            l = QString::fromUtf8(leer(marcador)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (l.size() >= esperadas) break;
+            QThread::msleep(20);
+        } while (t.elapsed() < 10000);
+        return l;
+    }
+
+    QString valor(const QString& sql)
+    {
+        db::Query q(dm->CONEXION_KVR);
+        q.sql(sql);
+        q.open();
+        return q.eof() ? QStringLiteral("<none>") : q.field("v").str();
+    }
+
+    QTemporaryDir base;
+    QString carpeta, ftpRoot, marcador, programa;
+    QByteArray viejo, nuevo;
+    QString cuenta = QStringLiteral("escritor");
+    Llave llave;
+    std::unique_ptr<FtpPeer> peer;
+    MessageRecorder msgs;
+    ModalScript modal;
+};
+
+} // namespace
+
+TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheNewOne)
+{
+    inicia();
+    publica({{QStringLiteral("nubra"), nuevo}});
+    escribir(programa + QStringLiteral(".001"), "una copia anterior");
+    Fupdate->show();
+    EXPECT_EQ(memo(Fupdate->Memo1),
+              (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
+    Fupdate->BitBtn1Click();
+
+    EXPECT_EQ(leer(programa), nuevo);
+    EXPECT_EQ(leer(programa + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(archivosPrograma(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
+    EXPECT_EQ(QFile::permissions(programa), QFile::permissions(programa + QStringLiteral(".001")));
+    EXPECT_EQ(marcas(1), QStringList{programa + QStringLiteral("|0|nuevo")});
+    EXPECT_EQ(memo(Fupdate->Memo1),
+              (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Renombrando programa",
+                           "Iniciando descarga...", "Fin de la descarga..."}));
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Se va a cerrar el sistema automaticamene y vuelva a entrar")});
+    EXPECT_FALSE(f_menu_principal->isVisible());
+}
+
+TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
+{
+    const Llave otra;
+    QByteArray cambiado = nuevo;
+    cambiado[3] = 'X';
+    QByteArray grande(2 << 20, 'g');
+    struct Caso {
+        const char* nombre;
+        std::function<void(Actualiza&)> prepara;
+    };
+    const std::vector<Caso> casos = {
+        {"a byte of the file changed", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", cambiado}}); }},
+        {"record edited after signing",
+         [&](Actualiza& t) {
+             t.publica({{"nubra", t.nuevo}});
+             QByteArray r = leer(t.ftpRoot + "/brezal/release.txt");
+             escribir(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
+         }},
+        {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &otra); }},
+        {"no signature", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, nullptr, false); }},
+        {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + grande}}); }},
+        {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); escribir(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
+        {"a program that cannot start", [&](Actualiza& t) { t.publica({{"nubra", QByteArray(5000, '\x01')}}); }},
+    };
+    inicia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(ftpRoot + QStringLiteral("/brezal")).removeRecursively();
+        QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
+        c.prepara(*this);
+        msgs.clear();
+        f_menu_principal->show();
+        Fupdate->BitBtn1Click();
+        EXPECT_EQ(leer(programa), viejo);
+        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+        EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
+        EXPECT_FALSE(f_menu_principal->isVisible());
+        EXPECT_FALSE(QFile::exists(marcador));
+    }
+}
+
+TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
+{
+    const QByteArray grande = nuevo + QByteArray(1 << 20, '#');
+    publica({{QStringLiteral("nubra"), grande}});
+    inicia(100 * 1024);
+    // Kill the server once the download has begun writing its temporary file.
+    std::atomic<bool> fin{false};
+    const pid_t pid = pid_t(peer->pid());
+    std::thread vigia([&] {
+        while (!fin) {
+            for (const QFileInfo& f : QDir(carpeta).entryInfoList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden))
+                if (f.size() > 0) {
+                    ::kill(pid, SIGKILL);
+                    return;
+                }
+            QThread::msleep(5);
+        }
+    });
+    Fupdate->BitBtn1Click();
+    fin = true;
+    vigia.join();
+    EXPECT_EQ(leer(programa), viejo);
+    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
+}
+
+TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
+{
+    inicia();
+    publica({{QStringLiteral("nubra"), nuevo}});
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                       | QFile::ReadOther | QFile::ExeOther);
+    // Root writes anywhere: act as an ordinary user for the file checks.
+    const bool root = ::geteuid() == 0;
+    if (root) ::setfsuid(65534);
+    Fupdate->BitBtn1Click();
+    if (root) ::setfsuid(0);
+    EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización..."}));
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_TRUE(f_menu_principal->isVisible());
+    EXPECT_EQ(leer(programa), viejo);
+}
+
+TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
+{
+    inicia();
+    configura(peer->port(), QStringLiteral("liba.so, libb.so"));
+    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
+    verifica_librerias();
+    EXPECT_EQ(msgs.texts(), (QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so",
+                                         "URGENTE!!!, Requiere actualizar unas Librerias libb.so"}));
+    EXPECT_EQ(leer(carpeta + "/liba.so"), QByteArray("AAAA"));
+    EXPECT_EQ(leer(carpeta + "/libb.so"), QByteArray("BBBB"));
+
+    // A tampered file is not kept, and the next "Entrar" tries again.
+    QFile::remove(carpeta + "/libb.so");
+    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}}, {{QStringLiteral("libb.so"), "BBBX"}});
+    msgs.clear();
+    verifica_librerias();
+    EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
+    EXPECT_FALSE(QFile::exists(carpeta + "/libb.so"));
+    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+    publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
+    msgs.clear();
+    verifica_librerias();
+    EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
+    EXPECT_EQ(leer(carpeta + "/libb.so"), QByteArray("BBBB"));
+
+    // All present: no notice and no connection.
+    Escucha escucha;
+    configura(escucha.port(), QStringLiteral("liba.so,libb.so"));
+    msgs.clear();
+    verifica_librerias();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_FALSE(escucha.alguienConecto());
+}
+
+TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
+{
+    configura(21);
+    struct Caso {
+        const char* nombre;
+        QString fila;
+        bool esperado;
+    };
+    const QString v = version_programa();
+    const std::vector<Caso> casos = {
+        {"same version, urgent", QStringLiteral("('nubra', '%1', 1, '')").arg(v), false},
+        {"different, not urgent", QStringLiteral("('nubra', 'x%1', 0, '')").arg(v), false},
+        {"different, urgent", QStringLiteral("('nubra', 'x%1', 1, '')").arg(v), true},
+        {"no row", QString(), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
+        if (!c.fila.isEmpty())
+            TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ") + c.fila,
+                                       QStringLiteral("kvr"));
+        EXPECT_EQ(requiere_actualizacion(), c.esperado);
+    }
+}
+
+TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
+{
+    configura(21);
+    addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST"});
+    TestServer::instance().sql(
+        QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version_programa()),
+        QStringLiteral("kvr"));
+
+    // "registra": the release tool, then the end.
+    f_menu_principal->argumentos = {QStringLiteral("registra")};
+    f_menu_principal->Timer1->stop();
+    modal.on("f_login", enters("admin", "pw"));
+    modal.on("FVersion", [](QDialog& d) {
+        static_cast<TFVersion&>(d).FormShow();
+        static_cast<TFVersion&>(d).Timer1Timer();
+        return 0;
+    });
+    f_menu_principal->FormShow();
+    EXPECT_EQ(modal.shown, (QStringList{"f_login", "FVersion"}));
+    EXPECT_EQ(memo(FVersion->Memo1).mid(3), (QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
+    EXPECT_FALSE(f_menu_principal->isVisible());
+    EXPECT_FALSE(f_menu_principal->Timer1->isActive());
+
+    // An urgent published version: the notice, then the updater, then the menu.
+    TestServer::instance().sql(QStringLiteral("UPDATE versionsis SET version = 'otra', urgent = 1"), QStringLiteral("kvr"));
+    f_menu_principal->argumentos.clear();
+    f_menu_principal->show();
+    modal.shown.clear();
+    modal.on("f_login", enters("admin", "pw"));
+    modal.on("Fupdate", [](QDialog&) { return 0; });
+    f_menu_principal->FormShow();
+    EXPECT_EQ(modal.shown, (QStringList{"f_login", "Fupdate"}));
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("URGENTE!!!, Requiere actualizar su sistema ")});
+    EXPECT_TRUE(f_menu_principal->Timer1->isActive());
+}
+
+TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
+{
+    inicia();
+    escribir(base.path() + "/firma.key", llave.seed.toHex());
+    QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
+    auto fila = [&](const QString& version) {
+        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
+        TestServer::instance().sql(
+            QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version),
+            QStringLiteral("kvr"));
+    };
+    auto registra = [&](const QStringList& args) {
+        f_menu_principal->argumentos = args;
+        FVersion->FormShow();
+        FVersion->Timer1Timer();
+        return memo(FVersion->Memo1);
+    };
+    const QString v = version_programa();
+    const QStringList inicio{"Sistema Nubra ", "Versión actual " + v, ""};
+    const QStringList correcto{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
+                               "Correcto...", "Fin."};
+
+    fila(QStringLiteral("0.1"));
+    EXPECT_EQ(registra({"registra", "urgente"}), inicio + correcto);
+    EXPECT_FALSE(FVersion->Timer1->isActive());
+    EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "1");
+    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
+    EXPECT_EQ(valor("SELECT fecha AS v FROM versionsis"), QDate::currentDate().toString("yyyy-MM-dd"));
+    // The record verifies with the public key and names the uploaded file.
+    const QByteArray texto = leer(ftpRoot + "/brezal/release.txt");
+    const QByteArray sig = leer(ftpRoot + "/brezal/release.sig");
+    ASSERT_EQ(sig.size(), crypto_sign_BYTES);
+    EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                          reinterpret_cast<const unsigned char*>(texto.constData()),
+                                          static_cast<unsigned long long>(texto.size()),
+                                          reinterpret_cast<const unsigned char*>(llave.pk.constData())),
+              0);
+    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_TRUE(texto.contains(sha(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
+    EXPECT_TRUE(texto.startsWith("version " + v.toUtf8() + '\n'));
+    const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
+
+    // The same version again: nothing uploaded.
+    escribir(programa, nuevo);
+    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
+    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_EQ(leer(ftpRoot + "/brezal/release.txt"), texto);
+
+    fila(QStringLiteral("0.2"));
+    EXPECT_EQ(registra({"registra"}), inicio + correcto);
+    EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
+    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+
+    // The read-only account: the row stays.
+    fila(QStringLiteral("0.3"));
+    cuenta = QStringLiteral("lector");
+    configura(peer->port());
+    escribir(programa, viejo);
+    EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Cargando al ftp.",
+                                                            "Error al cargar al ftp.", "Fin."}));
+    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
+    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+
+    // No readable signing key: nothing uploaded.
+    cuenta = QStringLiteral("escritor");
+    configura(peer->port());
+    QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_EQ(registra({"registra"}),
+              (inicio + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
+    EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
+    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+}

@@ -1,0 +1,129 @@
+#include "platform/net/ftp.h"
+#include "support/ftp_peer.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::FtpPeer;
+
+namespace {
+
+QByteArray leer(const QString& p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& p, const QByteArray& b)
+{
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResultado* r = nullptr)
+{
+    QByteArray b;
+    const net::FtpResultado res = ftp.descarga(ruta, [&](const char* d, size_t n) {
+        b.append(d, qsizetype(n));
+        return true;
+    });
+    if (r) *r = res;
+    return b;
+}
+
+class FtpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(root.path()).mkpath(QStringLiteral("brezal"));
+        peer = std::make_unique<FtpPeer>(root.path());
+    }
+    QTemporaryDir root;
+    QTemporaryDir local;
+    std::unique_ptr<FtpPeer> peer;
+};
+
+} // namespace
+
+TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
+{
+    QByteArray data(300000, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 251);
+    escribir(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
+    net::Ftp ftp(peer->writable());
+    ASSERT_TRUE(ftp.config().activo);
+    qint64 ultimo = 0, total = 0;
+    QByteArray got;
+    int piezas = 0;
+    const net::FtpResultado r = ftp.descarga(
+        QStringLiteral("brezal/un archivo;x.bin"),
+        [&](const char* d, size_t n) {
+            got.append(d, qsizetype(n));
+            ++piezas;
+            return true;
+        },
+        [&](qint64 hechos, qint64 t) {
+            ultimo = hechos;
+            if (t > 0) total = t;
+            return true;
+        });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(got, data);
+    EXPECT_GT(piezas, 1);
+    EXPECT_EQ(ultimo, data.size());
+    EXPECT_EQ(total, data.size());
+}
+
+TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
+{
+    const QString archivo = local.filePath(QStringLiteral("subir.bin"));
+    escribir(archivo, "contenido de prueba");
+    net::Ftp ftp(peer->writable());
+    ASSERT_TRUE(ftp.sube(QStringLiteral("brezal/.tmp-subir"), archivo).ok);
+    ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_EQ(leer(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
+    EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+
+    net::Ftp lector(peer->readonly());
+    const net::FtpResultado r = lector.sube(QStringLiteral("brezal/otro.bin"), archivo);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.contains(QStringLiteral("clave-lector")));
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
+    EXPECT_FALSE(lector.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
+    EXPECT_FALSE(lector.borra(QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_EQ(bajar(lector, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
+
+    ASSERT_TRUE(ftp.borra(QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/final.bin"))));
+}
+
+TEST_F(FtpTest, FailuresAreReportedNotHidden)
+{
+    escribir(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
+    net::Ftp ftp(peer->writable());
+    net::FtpResultado r;
+    bajar(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
+    EXPECT_FALSE(r.ok);
+
+    // The caller stops the transfer.
+    r = ftp.descarga(QStringLiteral("brezal/a.bin"), [](const char*, size_t) { return false; });
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.detenida);
+
+    // A line break never reaches the server as a second command.
+    EXPECT_FALSE(ftp.borra(QStringLiteral("brezal/a.bin\r\nDELE brezal/a.bin")).ok);
+    EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("brezal/a.bin"))));
+
+    net::FtpConfig mal = peer->writable();
+    mal.password = QStringLiteral("equivocada");
+    bajar(*std::make_unique<net::Ftp>(mal), QStringLiteral("brezal/a.bin"), &r);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.contains(QStringLiteral("equivocada")));
+
+    peer->stop();
+    bajar(ftp, QStringLiteral("brezal/a.bin"), &r);
+    EXPECT_FALSE(r.ok);
+}

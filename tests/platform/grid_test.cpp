@@ -1,0 +1,164 @@
+#include "platform/ui/grid.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type t, QPoint p)
+{
+    QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The grid's coordinates: (column, row) with the title row 0.
+TEST(Grid, CoordinatesTitleRowAndRowOperations)
+{
+    ui::Grid g;
+    g.setCols(3);
+    g.setHeaders({"A", "B", "C"});
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(g.cell(1, 0), "B");
+    EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "C");
+
+    EXPECT_EQ(g.addRow({"a1", "b1", "c1"}), 1);
+    EXPECT_EQ(g.addRow({"a2", "b2"}), 2);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.cell(0, 2), "a2");
+    EXPECT_EQ(g.cell(2, 2), "");
+    EXPECT_EQ(g.cell(5, 9), "") << "outside the grid reads empty";
+
+    // Writing past the end grows the grid.
+    g.setCell(4, 5, "x");
+    EXPECT_EQ(g.rows(), 6);
+    EXPECT_EQ(g.cols(), 5);
+    EXPECT_EQ(g.cell(4, 5), "x");
+
+    g.removeGridRow(1);
+    EXPECT_EQ(g.rows(), 5);
+    EXPECT_EQ(g.cell(0, 1), "a2");
+    g.removeGridRow(0);  // the title row stays
+    EXPECT_EQ(g.cell(0, 0), "A");
+
+    g.setRow(2);
+    EXPECT_EQ(g.row(), 2);
+    g.setCurrent(-1, -1);
+    EXPECT_EQ(g.row(), 0) << "no current row";
+
+    g.clearRows();
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(g.cell(0, 0), "A");
+
+    ui::Grid plain(nullptr, false);
+    plain.addRow({"first"});
+    EXPECT_EQ(plain.rows(), 1);
+    EXPECT_EQ(plain.cell(0, 0), "first");
+    EXPECT_EQ(plain.row(), -1);
+}
+
+// What the screens draw: column and cell alignment, colours per cell and row, tool tips.
+TEST(Grid, FormatsReachTheView)
+{
+    ui::Grid g;
+    g.setCols(3);
+    g.setHeaders({"Id", "Concepto", "Cargo"});
+    g.setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
+    g.addRow({"1", "PAGO", "10.00"});
+    g.addRow({"2", "ABONO", "5.00"});
+    const QAbstractItemModel* m = g.model();
+
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_FALSE(m->data(m->index(1, 1), Qt::TextAlignmentRole).isValid());
+    g.setCellAlign(1, 1, Qt::AlignCenter);
+    EXPECT_EQ(g.cellAlign(1, 1), Qt::AlignCenter);
+    EXPECT_EQ(g.cellAlign(2, 2), Qt::AlignRight | Qt::AlignVCenter);
+
+    g.setRowColor(2, Qt::red);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(g.cellColor(c, 2), QColor(Qt::red));
+    EXPECT_FALSE(g.cellColor(0, 1).isValid());
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    g.setCellBackground(0, 1, Qt::green);
+    EXPECT_EQ(g.cellBackground(0, 1), QColor(Qt::green));
+    g.setRowBackground(1, Qt::white);
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+
+    g.setCellToolTip(0, 0, "Click");
+    g.setCellToolTip(1, 1, "celda");
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), "Click");
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ToolTipRole).toString(), "celda");
+    EXPECT_EQ(g.cellToolTip(1, 1), "celda");
+
+    // A format outlives a text change, and a cleared grid starts plain.
+    g.setCell(0, 2, "3");
+    EXPECT_EQ(g.cellColor(0, 2), QColor(Qt::red));
+    g.clearRows();
+    g.addRow({"4"});
+    EXPECT_FALSE(g.cellColor(0, 1).isValid());
+    EXPECT_EQ(g.cellAlign(2, 1), Qt::AlignRight | Qt::AlignVCenter) << "the column's alignment stays";
+}
+
+// Double click and Enter choose a row; a click reports its cell, all in grid coordinates.
+TEST(Grid, ChoosingReportsGridCoordinates)
+{
+    ui::Grid g;
+    g.setCols(2);
+    g.addRow({"a", "b"});
+    g.addRow({"c", "d"});
+    g.resize(300, 200);
+    g.show();
+    std::vector<std::pair<int, int>> chosen, click;
+    QObject::connect(&g, &ui::Grid::rowChosen, [&](int c, int r) { chosen.emplace_back(c, r); });
+    QObject::connect(&g, &ui::Grid::cellClick, [&](int c, int r) { click.emplace_back(c, r); });
+
+    const QPoint p = g.visualRect(g.model()->index(1, 1)).center();
+    mouse(g.viewport(), QEvent::MouseButtonPress, p);
+    mouse(g.viewport(), QEvent::MouseButtonRelease, p);
+    ASSERT_EQ(click.size(), 1u);
+    EXPECT_EQ(click[0], std::make_pair(1, 2));
+    mouse(g.viewport(), QEvent::MouseButtonDblClick, p);
+    mouse(g.viewport(), QEvent::MouseButtonRelease, p);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], std::make_pair(1, 2));
+
+    g.setRow(1);
+    chosen.clear();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&g, &enter);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].second, 1);
+}
+
+// A bulk fill keeps the columns' widths and hidden columns and tells the view once.
+TEST(Grid, BatchFillKeepsColumnsAndNotifiesOnce)
+{
+    ui::Grid g;
+    g.setCols(3);
+    g.setHeaders({"A", "B", "C"});
+    g.setColWidth(1, 123);
+    g.hideCol(2);
+    int reset = 0, changed = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++reset; });
+    QObject::connect(g.model(), &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    {
+        ui::Grid::Batch batch(g);
+        g.clearRows();
+        g.setRows(1 + 100000);
+        for (int r = 1; r <= 100000; ++r) {
+            g.setCell(0, r, QString::number(r));
+            if (r % 50 == 0) g.setRowColor(r, Qt::red);
+        }
+    }
+    EXPECT_EQ(reset, 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(g.rows(), 100001);
+    EXPECT_EQ(g.cell(0, 100000), "100000");
+    EXPECT_EQ(g.cellColor(1, 100), QColor(Qt::red));
+    EXPECT_EQ(g.columnWidth(1), 123);
+    EXPECT_TRUE(g.isColumnHidden(2));
+    EXPECT_EQ(g.cell(1, 0), "B");
+}
+
+} // namespace
