@@ -22,6 +22,11 @@
 #include "billing/frm_cuotas_relacion_nivel.h"
 #include "billing/frm_mvtos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "academics/frm_busqueda_calificaciones.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_captura_calificaciones_calif.h"
+#include "academics/frm_catalogo_calificaciones.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_maestros.h"
@@ -139,6 +144,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_importar_saldos, "Tf_importar_saldos"); },
         [] { screen(f_cob_facturas, "Tf_cob_facturas"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(f_captura_calificaciones, "Tf_captura_calificaciones"); },
+        [] { f_captura_calificaciones_calif = new Tf_captura_calificaciones_calif(f_menu_principal); },
+        [] { f_catalogo_calificaciones = new Tf_catalogo_calificaciones(f_menu_principal); },
+        [] { f_busqueda_calificaciones = new Tf_busqueda_calificaciones(f_menu_principal); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },
         [] { screen(FormImportSantander, "TFormImportSantander"); },

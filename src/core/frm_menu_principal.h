@@ -77,6 +77,8 @@ public slots:
     // "Registro Asistencias": runs the time-clock program and waits for it.
     void RegistroAsistencias1Click();
     void ConsultaInventarios1Click();
+    // Shows the grade-scale catalogue, which no menu item carries.
+    void muestra_catalogo_calificaciones();
 
 protected:
     void showEvent(QShowEvent* e) override;

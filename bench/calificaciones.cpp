@@ -1,0 +1,161 @@
+// Grades: for every student of a school, what the grade capture does with one
+// student (load him, list his group's subjects or read his saved grades, fill
+// the bimesters, compute the averages, save the set in one transaction),
+// timed per student; then, against the limit, the same rows written by one
+// multi-row insert in one transaction. Prints the median per student, the
+// total, the statements per student (with 12 and with 24 subjects) and the
+// ratio to the limit. Starts its own private database server, as the tests do.
+//
+// Run: build/bench/bench_calificaciones [students] [subjects]
+#include "academics/captura_calificaciones.h"
+#include "academics/reglas_calificacion.h"
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace calificacion;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+const QString kEscuela = QStringLiteral("aulario_TST");
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// `alumnos` students in groups of 30 of one bimester-scale level; each group
+// has `materias` subjects (a quarter complementary), each assigned to a teacher.
+void escuela(int alumnos, int materias)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.resetData();
+    const int grupos = (alumnos + 29) / 30;
+    server.sql(QStringLiteral(
+                   "INSERT INTO niveles (idniveles, descripcion, semestral, calf) VALUES (1, 'PRIMARIA', '0', '6');"
+                   "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (1, 'PRIMERO', 1);"
+                   "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, CONCAT('G', seq), 1 FROM seq_1_to_%1;"
+                   "INSERT INTO materias (idmaterias, materia, clave_grado, tipo) "
+                   "SELECT seq, CONCAT('MATERIA ', seq), 1, IF(seq %% 4 = 0, '0', '1') FROM seq_1_to_%2;"
+                   "INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) "
+                   "SELECT m.seq, g.seq, m.seq, '%3' FROM seq_1_to_%1 g, seq_1_to_%2 m;"
+                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, status) "
+                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 1, 1 + (seq - 1) DIV 30, 'Activo' "
+                   "FROM seq_1_to_%4;")
+                   .arg(grupos)
+                   .arg(materias)
+                   .arg(kCiclo)
+                   .arg(alumnos)
+                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
+               kEscuela);
+}
+
+struct Corrida {
+    std::vector<double> porAlumno;
+    double totalMs = 0;
+    double sentenciasPorAlumno = 0;
+    int filas = 0;
+};
+
+// Every student once, as the screen does it.
+Corrida captura(db::Connection& c, int alumnos)
+{
+    db::Query q(c);
+    Corrida r;
+    const uint64_t antes = db::Connection::statementsSent();
+    const Clock::time_point t0 = Clock::now();
+    for (int m = 1; m <= alumnos; ++m) {
+        const Clock::time_point a = Clock::now();
+        const auto al = leeAlumno(q, QString::number(m));
+        Renglones g = leeGuardadas(q, al->matricula, kCiclo);
+        if (g.vacio()) g = listaMaterias(q, al->idGrupo, kCiclo);
+        int k = 0;
+        for (QStringList& f : g.oficiales) {
+            f[cDiagnostico] = Centesimas::de(700 + (m + k) % 300).texto();
+            for (int b = cBim1; b < cBim1 + 3; ++b) f[b] = Centesimas::de(500 + (m * 7 + k * 13 + b) % 501).texto();
+            ++k;
+        }
+        for (QStringList& f : g.complementarias) f[cDiagnostico] = QStringLiteral("9.00");
+        recalculaPromedios(g.oficiales);
+        const Promedios p = promedios(g.oficiales);
+        (void)p;
+        guardaCalificaciones(c, *al, kCiclo, g);
+        r.filas += int(g.oficiales.size() + g.complementarias.size());
+        r.porAlumno.push_back(ms(Clock::now() - a));
+    }
+    r.totalMs = ms(Clock::now() - t0);
+    r.sentenciasPorAlumno = double(db::Connection::statementsSent() - antes) / alumnos;
+    return r;
+}
+
+QString literal(const QString& s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The limit: the saved rows, read back, rewritten by one multi-row insert in one transaction.
+double limite(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT * FROM captura_calificaciones ORDER BY matricula, CAST(orden AS UNSIGNED)")).open();
+    QStringList cols;
+    for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
+    QString sql = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
+    bool primera = true;
+    for (; !q.eof(); q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
+        sql += (primera ? QString() : QStringLiteral(",")) + QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
+        primera = false;
+    }
+    q.close();
+    q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
+    const Clock::time_point t0 = Clock::now();
+    db::Transaction tx(c);
+    q.sql(sql).exec();
+    tx.commit();
+    return ms(Clock::now() - t0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int alumnos = argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    const int materias = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
+
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
+    escuela(alumnos, materias);
+    db::Connection c(QStringLiteral("captura"), db::OnLostConnection::Report);
+    c.setParams(server.params(kEscuela));
+
+    const Corrida r = captura(c, alumnos);
+    std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.filas);
+    std::printf("  per student: median %.2f ms; total %.0f ms; statements per student %.1f\n", mediana(r.porAlumno),
+                r.totalMs, r.sentenciasPorAlumno);
+    const Corrida again = captura(c, std::min(alumnos, 300));
+    std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
+                mediana(again.porAlumno), again.sentenciasPorAlumno);
+    const double lim = limite(c);
+    std::printf("  limit, one multi-row insert of the same %d rows in one transaction: %.0f ms; total / limit = %.1f\n",
+                r.filas, lim, r.totalMs / lim);
+
+    escuela(300, materias * 2);
+    const Corrida doble = captura(c, 300);
+    std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", materias * 2,
+                mediana(doble.porAlumno), doble.sentenciasPorAlumno);
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "academics/captura_calificaciones.h"
+#include "academics/reglas_calificacion.h"
+
+namespace calificacion {
+
+namespace {
+
+QString juntos(const QStringList& partes)
+{
+    QStringList l;
+    for (const QString& p : partes)
+        if (!p.isEmpty()) l << p;
+    return l.join(QLatin1Char(' '));
+}
+
+// The stored columns in grid order (0 to 12).
+const char* const kColumnas[cColumnas] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
+                                          "id_materia", "tipo_materia", "regularizacion", "especial",
+                                          "intersemestral", "promedio_materias"};
+
+} // namespace
+
+std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matricula)
+{
+    q.sql(QStringLiteral(
+        "SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grado, a.id_grupo, a.id_nivel, "
+        "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, n.semestral, n.calf "
+        "FROM alumnos a JOIN grados g ON a.id_grado = g.idgrados JOIN grupos gr ON a.id_grupo = gr.idgrupos "
+        "JOIN niveles n ON a.id_nivel = n.idniveles WHERE a.matricula = :m"));
+    q.param(":m", matricula).open();
+    if (q.eof()) {
+        q.close();
+        return std::nullopt;
+    }
+    AlumnoCalificaciones a;
+    a.matricula = q.field("matricula").str();
+    a.nombre = juntos({q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()});
+    a.grado = q.field("grado").str();
+    a.grupo = q.field("grupo").str();
+    a.nivel = q.field("nivel").str();
+    a.idGrado = q.field("id_grado").str();
+    a.idGrupo = q.field("id_grupo").str();
+    a.idNivel = q.field("id_nivel").str();
+    a.semestral = q.field("semestral").str();
+    a.calf = q.field("calf").str();
+    a.status = q.field("status").str();
+    q.close();
+    return a;
+}
+
+Renglones leeGuardadas(db::Query& q, const QString& matricula, const QString& ciclo)
+{
+    QStringList cols;
+    for (const char* c : kColumnas) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
+    // `orden` is text: ordered as a number, so that the tenth row follows the ninth.
+    q.sql(QStringLiteral("SELECT %1 FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c "
+                         "ORDER BY CAST(orden AS UNSIGNED)")
+              .arg(cols.join(QStringLiteral(", "))));
+    q.param(":m", matricula).param(":c", ciclo).open();
+    Renglones r;
+    for (; !q.eof(); q.next()) {
+        QStringList f;
+        for (int c = 0; c < cColumnas; ++c) f << q.field(c).str();
+        if (f[cTipoMateria] == QLatin1String("1")) {
+            r.oficiales.push_back(filaGuardadaOficial(f));
+        } else {
+            f[cPromedio].clear();
+            r.complementarias.push_back(f);
+        }
+    }
+    q.close();
+    return r;
+}
+
+Renglones listaMaterias(db::Query& q, const QString& idGrupo, const QString& ciclo)
+{
+    // Each subject once, however many teachers teach it to the group.
+    q.sql(QStringLiteral(
+        "SELECT m.idmaterias, m.materia, m.tipo FROM materias m "
+        "WHERE m.idmaterias IN (SELECT r.id_materia FROM relacion_maestros_grupo r "
+        "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c) "
+        "ORDER BY m.tipo = '1' DESC, m.idmaterias"));
+    q.param(":g", idGrupo).param(":c", ciclo).open();
+    Renglones r;
+    for (; !q.eof(); q.next()) {
+        // Stored as 1 official, 0 complementary, whatever the other type.
+        const QString tipo = q.field("tipo").str() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        QStringList f = filaNueva(q.field("materia").str(), q.field("idmaterias").str(), tipo);
+        (tipo == QLatin1String("1") ? r.oficiales : r.complementarias).push_back(f);
+    }
+    q.close();
+    return r;
+}
+
+Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, const QString& ciclo,
+                              const Renglones& r)
+{
+    db::Query q(c);
+    db::Transaction tx(c);
+    // The student's row serialises two workstations saving the same student.
+    q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m FOR UPDATE"));
+    q.param(":m", a.matricula).open();
+    if (q.eof()) return Guardado::SinAlumno;
+    if (q.field("status").str() == QLatin1String("Baja")) return Guardado::Baja;
+
+    q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
+    q.param(":m", a.matricula).param(":c", ciclo).exec();
+
+    std::vector<const QStringList*> filas;
+    for (const auto* grupo : {&r.oficiales, &r.complementarias})
+        for (const QStringList& f : *grupo)
+            if (!f.value(cAsignatura).isEmpty()) filas.push_back(&f);
+    if (!filas.empty()) {
+        QString sql = QStringLiteral(
+            "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
+            "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
+            "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
+        // The values shared by every row are bound once.
+        const QString comunes = QStringLiteral(":m, :c, :ig, :ip, :in, ");
+        const QString descripciones = QStringLiteral(":g, :p, :n, ");
+        for (size_t i = 0; i < filas.size(); ++i) {
+            const QString p = QStringLiteral(":r%1_").arg(i);
+            if (i) sql += QStringLiteral(", ");
+            sql += QLatin1Char('(') + comunes + p + QStringLiteral("7, ") + descripciones;
+            for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
+            sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p +
+                   QStringLiteral("11)");
+        }
+        q.sql(sql);
+        q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.idGrado).param(":ip", a.idGrupo);
+        q.param(":in", a.idNivel).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            const QString p = QStringLiteral(":r%1_").arg(i);
+            const QStringList& f = *filas[i];
+            for (int col = 0; col < cColumnas; ++col) q.param(p + QString::number(col), f.value(col));
+            q.param(p + QStringLiteral("o"), QString::number(i + 1));
+        }
+        q.exec();
+    }
+    tx.commit();
+    return Guardado::Guardado;
+}
+
+} // namespace calificacion

@@ -1,0 +1,96 @@
+#include "academics/frm_captura_calificaciones_calif.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "academics/reglas_calificacion.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/messages.h"
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_captura_calificaciones_calif* f_captura_calificaciones_calif = nullptr;
+
+using namespace calificacion;
+
+Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_captura_calificaciones_calif"));
+    setWindowTitle(QStringLiteral("Calificacion"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Calificación:"), this);
+    v->addWidget(lblTitulo);
+    tCalif = new QLineEdit(this);
+    tCalif->setObjectName(QStringLiteral("tCalif"));
+    // Typed or pasted: digits, one "." and at most two decimals, whatever the locale.
+    tCalif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d{0,2})?")), tCalif));
+    tCalif->setMaxLength(6);
+    tCalif->setAlignment(Qt::AlignRight);
+    v->addWidget(tCalif);
+    cmbAc = new QComboBox(this);
+    cmbAc->setObjectName(QStringLiteral("cmbAc"));
+    cmbAc->addItems({QStringLiteral("Acreditado (A)"), QStringLiteral("No Acreditado (NA)")});
+    solo_lista(cmbAc);
+    v->addWidget(cmbAc);
+    tCalif->installEventFilter(this);
+    cmbAc->installEventFilter(this);
+}
+
+void Tf_captura_calificaciones_calif::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_captura_calificaciones_calif::FormShow()
+{
+    const Tf_captura_calificaciones& f = *f_captura_calificaciones;
+    tCalif->setVisible(f.var_oficial);
+    cmbAc->setVisible(!f.var_oficial);
+    if (f.var_oficial) {
+        tCalif->setText(f.valor_celda);
+        tCalif->setFocus();
+        tCalif->selectAll();
+        return;
+    }
+    if (const auto na = preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
+    cmbAc->setFocus();
+}
+
+bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == tCalif) tCalifEnter();
+            else if (o == cmbAc) cmbAcEnter();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_captura_calificaciones_calif::tCalifEnter()
+{
+    Tf_captura_calificaciones& f = *f_captura_calificaciones;
+    const Captura c = validaCaptura(tCalif->text(), escala(f.lblSemestral->text()), f.g1_activo);
+    if (!c.error.isEmpty()) {
+        ui::notice(c.error);
+        tCalif->setFocus();
+        tCalif->selectAll();
+        return;
+    }
+    (f.g1_activo ? f.g1 : f.g2)->setCell(f.col, f.row, c.celda);
+    if (f.g1_activo) f.despues_de_capturar(f.col);
+    f.btnImprimir->setEnabled(false);
+    accept();
+}
+
+void Tf_captura_calificaciones_calif::cmbAcEnter()
+{
+    Tf_captura_calificaciones& f = *f_captura_calificaciones;
+    f.g2->setCell(f.col, f.row, cmbAc->currentIndex() == 1 ? QStringLiteral("NA") : QStringLiteral("A"));
+    f.btnImprimir->setEnabled(false);
+    accept();
+}

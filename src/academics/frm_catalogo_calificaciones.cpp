@@ -1,0 +1,211 @@
+#include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_busqueda_calificaciones.h"
+#include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_catalogo_calificaciones* f_catalogo_calificaciones = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Calificaciones");
+const QString kSeleccionarTipo = QStringLiteral("Seleccionar Tipo");
+} // namespace
+
+// The main window's routine for the one form that no menu item carries.
+void Tf_menu_principal::muestra_catalogo_calificaciones() { ui::showModal(*f_catalogo_calificaciones); }
+
+Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_catalogo_calificaciones"));
+    setWindowTitle(QStringLiteral("Catálogo de Calificaciones"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("  Calificaciones"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Calificación "), this), 0, 0);
+    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1->setMaxLength(20);
+    g->addWidget(Edit1, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Tipo"), this), 1, 0);
+    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox1->addItems({QStringLiteral("Aprobatoria"), QStringLiteral("Reprobatoria")});
+    g->addWidget(ComboBox1, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Porcentaje Bajo"), this), 2, 0);
+    Edit2 = edit_catalogo(this, "Edit2");
+    rechaza_letras(Edit2);
+    Edit2->setMaxLength(20);
+    g->addWidget(Edit2, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Porcentaje Alto"), this), 3, 0);
+    Edit3 = edit_catalogo(this, "Edit3");
+    rechaza_letras(Edit3);
+    Edit3->setMaxLength(20);
+    g->addWidget(Edit3, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Asesoria"), this), 4, 0);
+    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
+                              QStringLiteral("No")),
+                 4, 1);
+    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4->hide();
+    v->addLayout(g);
+
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBajasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnSalirClick);
+}
+
+void Tf_catalogo_calificaciones::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_catalogo_calificaciones::FormShow() { limpiar(); }
+
+void Tf_catalogo_calificaciones::limpiar()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
+    {
+        const QSignalBlocker block(Edit4);
+        Edit4->clear();
+    }
+    muestra_texto(ComboBox1, kSeleccionarTipo);
+    desmarca(RadioButton1);
+    desmarca(RadioButton2);
+    btnAltas->setEnabled(true);
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    Edit1->setFocus();
+}
+
+void Tf_catalogo_calificaciones::Edit4Change()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT calificacion, tipo, porBajo, porAlto, asesoria FROM calificaciones "
+                         "WHERE idcalificaciones = :id"));
+    q.param(":id", Edit4->text()).open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    Edit1->setText(q.field("calificacion").str());
+    const int i = ComboBox1->findText(q.field("tipo").str());
+    if (i >= 0) {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(i);
+    } else {
+        muestra_texto(ComboBox1, q.field("tipo").str());
+    }
+    Edit2->setText(q.field("porBajo").str());
+    Edit3->setText(q.field("porAlto").str());
+    (q.field("asesoria").integer() == 0 ? RadioButton2 : RadioButton1)->setChecked(true);
+    q.close();
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+}
+
+void Tf_catalogo_calificaciones::btnBuscarClick() { ui::showModal(*f_busqueda_calificaciones); }
+
+bool Tf_catalogo_calificaciones::valida(bool recortando)
+{
+    auto texto = [recortando](QLineEdit* e) { return recortando ? e->text().trimmed() : e->text(); };
+    auto falta = [](const QString& mensaje, QWidget* foco) {
+        ui::error(mensaje, kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (texto(Edit1).isEmpty()) return falta(QStringLiteral("Introducir calificación !"), Edit1);
+    if (ComboBox1->currentIndex() < 0) return falta(QStringLiteral("Seleccionar Tipo !"), ComboBox1);
+    if (texto(Edit2).isEmpty()) return falta(QStringLiteral("Introducir Porcentaje Bajo !"), Edit2);
+    if (texto(Edit3).isEmpty()) return falta(QStringLiteral("Introducir Porcentaje Alto !"), Edit3);
+    if (!RadioButton1->isChecked() && !RadioButton2->isChecked())
+        return falta(QStringLiteral("Seleccionar asesoria !"), RadioButton1);
+    return true;
+}
+
+namespace {
+void valores(db::Query& q, const Tf_catalogo_calificaciones& f)
+{
+    q.param(":calificacion", f.Edit1->text())
+        .param(":tipo", f.ComboBox1->currentText())
+        .param(":bajo", f.Edit2->text())
+        .param(":alto", f.Edit3->text())
+        .param(":asesoria", f.RadioButton1->isChecked() ? 1 : 0);
+}
+} // namespace
+
+void Tf_catalogo_calificaciones::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida(true)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
+                         "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
+    valores(q, *this);
+    q.exec();
+    ui::info(QStringLiteral("Calificación insertada correctamente !"), kTitulo);
+    limpiar();
+}
+
+void Tf_catalogo_calificaciones::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar la calificación?"), kTitulo)) {
+        limpiar();
+        return;
+    }
+    if (!valida(false)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
+                         "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
+    valores(q, *this);
+    q.param(":id", Edit4->text());
+    q.exec();
+    ui::info(QStringLiteral("Calificación modificada correctamente !"), kTitulo);
+    limpiar();
+}
+
+void Tf_catalogo_calificaciones::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (ui::ask(QStringLiteral("¿Desea eliminar la calificación?"), kTitulo)) {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM calificaciones WHERE idcalificaciones = :id"));
+        q.param(":id", Edit4->text());
+        q.exec();
+        ui::info(QStringLiteral("Calificación eliminada correctamente !"), kTitulo);
+    }
+    limpiar();
+}
+
+void Tf_catalogo_calificaciones::btnLimpiarClick() { limpiar(); }
+
+void Tf_catalogo_calificaciones::btnSalirClick() { close(); }

@@ -1,0 +1,29 @@
+#pragma once
+// The printed grades of one student and cycle ("Reporte de Calificaciones"):
+// the saved rows in their order, the bimester scale's fourth and fifth
+// bimesters or the semester scale's extra exams, and the averages on screen.
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include <QDate>
+#include <QStringList>
+
+namespace reports {
+
+struct EncabezadoCalificaciones {
+    QString grupo;                  // the group text on screen
+    QString alumno;                 // the name on screen
+    QString matricula;
+    QString ciclo;                  // the chosen cycle
+    bool semestral = false;
+    QStringList promediosBimestrales;   // I BIM .. V BIM on screen
+    QString promedioGeneral;
+};
+
+// Selects the saved rows into `q`, ordered; false when there are none.
+bool abreCalificaciones(db::Query& q, const QString& matricula, const QString& ciclo);
+// Lays out the rows `q` holds (abreCalificaciones) with the session's school.
+report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const EncabezadoCalificaciones& e,
+                                         const QDate& hoy = QDate::currentDate());
+
+} // namespace reports

@@ -1,0 +1,459 @@
+#include "academics/captura_calificaciones.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "academics/frm_captura_calificaciones_calif.h"
+#include "academics/reglas_calificacion.h"
+#include "academics/rpt_calificaciones.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "students/alumnos_fixture.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QLocale>
+#include <QValidator>
+#include <atomic>
+#include <thread>
+
+using namespace alumnostest;
+using namespace testsupport;
+
+namespace {
+
+Tf_captura_calificaciones* f() { return f_captura_calificaciones; }
+Tf_captura_calificaciones_calif* caja() { return f_captura_calificaciones_calif; }
+
+// Level 2 (PRIMARIA) grades by bimesters with 6 to pass, level 4
+// (PREPARATORIA) by semesters with 60. Group 2 is level 2's, group 4 level 4's.
+// Students: 101 and 102 in group 2 (102 dropped), 201 in group 4.
+class Calificaciones : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        sql(QStringLiteral(
+            "UPDATE niveles SET semestral = '0', calf = '6' WHERE idniveles = 2;"
+            "UPDATE niveles SET semestral = '1', calf = '60' WHERE idniveles = 4;"
+            "INSERT INTO materias (idmaterias, materia, clave_grado, tipo) VALUES (1, 'ESPAÑOL', 2, '1'),"
+            " (2, 'MATEMATICAS', 2, '1'), (3, 'INGLES', 2, '0'), (4, 'COMPUTACION', 2, '1'),"
+            " (11, 'QUIMICA', 4, '1'), (12, 'FISICA', 4, '1'), (13, 'DEPORTES', 4, '0');"
+            "INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES"
+            " (1, 2, 3, '2026-2027'), (1, 2, 1, '2026-2027'), (2, 2, 1, '2026-2027'), (1, 2, 2, '2026-2027'),"
+            " (1, 2, 2, '2025-2026'), (1, 2, 4, '2025-2026'),"
+            " (1, 4, 13, '2026-2027'), (1, 4, 11, '2026-2027'), (1, 4, 12, '2026-2027');"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) VALUES"
+            " (101, 'GARCIA', 'LOPEZ', 'ANA', 2, 2, 2, 'Activo'), (102, 'RUIZ', 'DIAZ', 'LUIS', 2, 2, 2, 'Baja'),"
+            " (201, 'MENDEZ', 'SOTO', 'IVAN', 4, 4, 4, 'Activo')"));
+        f()->FormShow();
+    }
+    void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_calificaciones")); }
+
+    // Loads a student in the current cycle (the list's first is the next one).
+    static void carga(const char* matricula)
+    {
+        {
+            const QSignalBlocker block(f()->cmbCiclo);
+            f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText(QStringLiteral("2026-2027")));
+        }
+        f()->tMatricula->setText(QLatin1String(matricula));
+        emit f()->tMatricula->textEdited(f()->tMatricula->text());
+        f()->tMatriculaEnter();
+    }
+    static QStringList fila(ui::Grid* g, int r)
+    {
+        QStringList l;
+        for (int c = 0; c < 13; ++c) l << g->cell(c, r);
+        return l;
+    }
+    static QStringList columna(ui::Grid* g, int c)
+    {
+        QStringList l;
+        for (int r = 0; r < g->rows(); ++r) l << g->cell(c, r);
+        return l;
+    }
+    // A double click on g1 (or g2) answered in the entry box with `texto`
+    // (a number, or "A"/"NA" for the choice).
+    void captura(ui::Grid* g, int col, int row, const QString& texto)
+    {
+        modal.on("f_captura_calificaciones_calif", [texto](QDialog&) {
+            if (caja()->tCalif->isVisibleTo(caja())) {
+                caja()->tCalif->setText(texto);
+                caja()->tCalifEnter();
+            } else {
+                caja()->cmbAc->setCurrentIndex(texto == QLatin1String("NA") ? 1 : 0);
+                caja()->cmbAcEnter();
+            }
+            return caja()->result();
+        });
+        if (g == f()->g1) f()->g1DblClick(col, row);
+        else f()->g2DblClick(col, row);
+    }
+    QStringList promedios() const
+    {
+        QStringList l;
+        for (QLineEdit* t : f()->tProm) l << t->text();
+        return l << f()->lblProm->text();
+    }
+    static QStringList guardadas(const char* matricula)
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql(QStringLiteral("SELECT orden, materia, tipo_materia, `1bim`, `2bim`, regularizacion, promedio_materias, "
+                             "ciclo, id_grupo, grupo FROM captura_calificaciones WHERE matricula = :m "
+                             "ORDER BY CAST(orden AS UNSIGNED)"));
+        q.param(":m", QString::fromLatin1(matricula)).open();
+        QStringList l;
+        for (; !q.eof(); q.next()) {
+            QStringList r;
+            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
+            l << r.join(QLatin1Char('|'));
+        }
+        return l;
+    }
+    ModalScript modal;
+};
+
+TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
+{
+    carga("101");
+    EXPECT_EQ(f()->tAlumno->text(), "GARCIA LOPEZ ANA");
+    EXPECT_EQ(f()->tGrupo->text(), "PRIMERO A PRIMARIA");
+    EXPECT_FALSE(f()->tMatricula->isEnabled());
+    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
+    EXPECT_EQ(fila(f()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1", "1", "0.00",
+                                             "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(fila(f()->g2, 0),
+              (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "3", "0", "--", "--", "--", ""}));
+    EXPECT_EQ(f()->g2->rows(), 1);
+    EXPECT_FALSE(f()->btnImprimir->isEnabled());
+    EXPECT_TRUE(f()->btnGuardar->isEnabled());
+    EXPECT_FALSE(f()->g1->isColumnHidden(5));
+    EXPECT_TRUE(f()->g1->isColumnHidden(9));
+    EXPECT_FALSE(f()->tProm[4]->isHidden());
+    EXPECT_EQ(promedios(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+
+    // The semester scale hides IV and V BIM in the three grids and their boxes.
+    f()->limpiar();
+    carga("201");
+    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    for (ui::Grid* g : {f()->g1, f()->g2, f()->g3}) {
+        EXPECT_TRUE(g->isColumnHidden(5));
+        EXPECT_TRUE(g->isColumnHidden(6));
+        EXPECT_FALSE(g->isColumnHidden(4));
+    }
+    EXPECT_TRUE(f()->tProm[3]->isHidden());
+    EXPECT_TRUE(f()->lblProm5->isHidden());
+
+    // A past cycle without saved rows lists the same subjects, and cannot be saved.
+    f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText("2025-2026"));
+    emit f()->cmbCiclo->activated(f()->cmbCiclo->currentIndex());
+    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    EXPECT_FALSE(f()->btnGuardar->isEnabled());
+}
+
+TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
+{
+    f()->tMatriculaEnter();
+    EXPECT_TRUE(msgs.last("Favor de seleccionar al alumno"));
+    f()->btnBuscarClick();
+    EXPECT_TRUE(msgs.last("Seleccione al alumno."));
+    carga("999");
+    EXPECT_TRUE(msgs.last("No existe la matricula solicitada."));
+    EXPECT_TRUE(f()->tAlumno->text().isEmpty());
+
+    bool pedido = false;
+    modal.on("f_busqueda_alumnos", [&](QDialog& d) {
+        pedido = f()->buscar_alumno;
+        auto& b = static_cast<Tf_busqueda_alumnos&>(d);
+        for (int r = 1; r < b.grid_alumnos->rows(); ++r)
+            if (b.grid_alumnos->cell(0, r) == QLatin1String("201")) b.grid_alumnos->setRow(r);
+        b.grid_alumnosDblClick();
+        return b.result();
+    });
+    f()->btnBuscarAlumnoClick();
+    EXPECT_TRUE(pedido);
+    EXPECT_FALSE(f()->buscar_alumno);
+    EXPECT_EQ(f()->tMatricula->text(), "201");
+    EXPECT_EQ(f()->tAlumno->text(), "MENDEZ SOTO IVAN");
+    EXPECT_EQ(f()->g1->rows(), 2);
+    // Another form's pick no longer reaches this one.
+    modal.on("f_busqueda_alumnos", [&](QDialog& d) {
+        auto& b = static_cast<Tf_busqueda_alumnos&>(d);
+        b.grid_alumnos->setRow(1);
+        b.grid_alumnosDblClick();
+        return b.result();
+    });
+    ui::showModal(*f_busqueda_alumnos);
+    EXPECT_EQ(f()->lblMatricula->text(), "201");
+}
+
+TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
+{
+    carga("102");
+    for (QLineEdit* e : {f()->tAlumno, f()->tMatricula, f()->tGrupo})
+        EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::red));
+    f()->g1DblClick(1, 0);
+    EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
+    EXPECT_TRUE(modal.shown.isEmpty());
+    f()->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    // Dropped after loading: the save re-reads the status.
+    f()->limpiar();
+    carga("101");
+    sql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 101"));
+    f()->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    f()->limpiar();
+    for (QLineEdit* e : {f()->tAlumno, f()->tMatricula, f()->tGrupo})
+        EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
+{
+    // A workstation whose decimal mark is ",".
+    const QLocale previo;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    carga("101");
+    ui::Grid* g1 = f()->g1;
+    f()->g1DblClick(3, 0);
+    EXPECT_TRUE(msgs.last("Hay que calificar el bimestre anterior primero."));
+    captura(g1, 1, 0, "7");           // diagnostic
+    captura(g1, 2, 0, "8");
+    captura(g1, 3, 0, "9");
+    captura(g1, 1, 1, "6");
+    captura(g1, 2, 1, "10.5");        // refused: the box stays open, nothing written
+    EXPECT_TRUE(msgs.last("La calificación no puede ser mayor a 10."));
+    EXPECT_EQ(g1->cell(2, 1), "0.00");
+    EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(g1->cell(12, 0), "8.50 ");
+    EXPECT_EQ(g1->cell(12, 1), "0.00 ");
+    EXPECT_EQ(promedios(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
+    EXPECT_TRUE(g1->isColumnHidden(9));   // the bimester scale leaves the extra exams hidden
+
+    captura(f()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
+    EXPECT_EQ(f()->g2->cell(1, 0), "8.50");
+    EXPECT_EQ(promedios().last(), "4.25 ");
+    QLocale::setDefault(previo);
+
+    f()->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Se han guardado las calificaciones."));
+    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+    EXPECT_EQ(guardadas("101"), (QStringList{"1|ESPAÑOL|1|8.00|9.00|0.00|8.50 |2026-2027|2|A",
+                                             "2|MATEMATICAS|1|0.00|0.00|0.00|0.00 |2026-2027|2|A",
+                                             "3|INGLES|0|--|--|--||2026-2027|2|A"}));
+    // A new save replaces the set as a whole.
+    captura(g1, 2, 1, "6");
+    EXPECT_FALSE(f()->btnImprimir->isEnabled());
+    f()->btnGuardarClick();
+    EXPECT_EQ(guardadas("101").value(1), "2|MATEMATICAS|1|6.00|0.00|0.00|6.00 |2026-2027|2|A");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "3");
+
+    // Reloading: one-decimal grades show with two, "NA" as stored.
+    sql(QStringLiteral("UPDATE captura_calificaciones SET `1bim` = '8.5', diagnostico = '7' WHERE materia = 'ESPAÑOL';"
+                       "UPDATE captura_calificaciones SET diagnostico = 'NA' WHERE materia = 'INGLES'"));
+    f()->limpiar();
+    carga("101");
+    EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(g1->cell(12, 0), "8.50 ");   // the stored average
+    EXPECT_EQ(f()->g2->cell(1, 0), "NA");
+    EXPECT_EQ(f()->g2->cell(12, 0), "");
+    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+    EXPECT_EQ(promedios(), (QStringList{"7.25", "4.50", "0.00", "0.00", "0.00", "7.25 "}));
+
+    // A past cycle shows nothing of this one and cannot be saved or captured.
+    f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText("2025-2026"));
+    emit f()->cmbCiclo->activated(f()->cmbCiclo->currentIndex());
+    EXPECT_EQ(g1->cell(2, 0), "0.00");
+    EXPECT_FALSE(f()->btnGuardar->isEnabled());
+    f()->g1DblClick(1, 0);
+    EXPECT_TRUE(msgs.last("No se puede introducir calificaciones a un ciclo diferente al actual"));
+}
+
+TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
+{
+    carga("201");
+    ui::Grid* g1 = f()->g1;
+    for (int c = 1; c <= 4; ++c) captura(g1, c, 0, c == 1 ? "60" : "55");
+    for (int c = 1; c <= 4; ++c) captura(g1, c, 1, "80");
+    EXPECT_EQ(g1->cell(12, 0), "55.00 ");
+    EXPECT_FALSE(g1->isColumnHidden(9));   // a failing subject shows the extra exams
+    EXPECT_EQ(g1->columnWidth(11), 75);
+    f()->g1DblClick(9, 1);
+    EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio1."));
+    captura(g1, 9, 0, "49");
+    EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 50."));
+    captura(g1, 9, 0, "58");
+    EXPECT_EQ(g1->cell(12, 0), "58.00");
+    f()->g1DblClick(2, 0);
+    EXPECT_TRUE(msgs.last("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
+    captura(g1, 10, 0, "70");
+    EXPECT_EQ(g1->cell(12, 0), "70.00");
+    f()->g1DblClick(11, 0);
+    EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio3."));
+    captura(g1, 10, 0, "59");   // corrected until the inter-semester exam
+    captura(g1, 11, 0, "65");
+    EXPECT_EQ(g1->cell(12, 0), "65.00");
+    // Another subject's partial period keeps the passed extra exam and the columns.
+    captura(g1, 4, 1, "90");
+    EXPECT_EQ(g1->cell(12, 0), "65.00");
+    EXPECT_EQ(g1->cell(12, 1), "83.33 ");
+    EXPECT_FALSE(g1->isColumnHidden(10));
+    EXPECT_EQ(promedios(), (QStringList{"67.50", "67.50", "72.50", "0.00", "0.00", "74.17 "}));
+
+    // Complementary: the "A"/"NA" choice, preselected from the cell.
+    int elegido = -1;
+    modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
+        EXPECT_FALSE(caja()->tCalif->isVisibleTo(caja()));
+        elegido = caja()->cmbAc->currentIndex();
+        caja()->cmbAc->setCurrentIndex(1);
+        caja()->cmbAcEnter();
+        return caja()->result();
+    });
+    f()->g2DblClick(1, 0);
+    EXPECT_EQ(elegido, 0);
+    EXPECT_EQ(f()->g2->cell(1, 0), "NA");
+    modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
+        elegido = caja()->cmbAc->currentIndex();
+        caja()->reject();
+        return caja()->result();
+    });
+    caja()->cmbAc->setCurrentIndex(0);
+    f()->g2DblClick(1, 0);
+    EXPECT_EQ(elegido, 1);
+    EXPECT_EQ(f()->g2->cell(1, 0), "NA");   // closed otherwise: nothing written
+    f()->g2DblClick(9, 0);
+    EXPECT_TRUE(msgs.last("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
+
+    f()->btnGuardarClick();
+    EXPECT_EQ(guardadas("201"), (QStringList{"1|QUIMICA|1|55.00|55.00|58.00|65.00|2026-2027|4|A",
+                                             "2|FISICA|1|80.00|80.00|0.00|83.33 |2026-2027|4|A",
+                                             "3|DEPORTES|0|--|--|--||2026-2027|4|A"}));
+    // Reloaded: the extra-exam columns show because a row holds one.
+    f()->limpiar();
+    EXPECT_TRUE(g1->isColumnHidden(9));
+    carga("201");
+    EXPECT_FALSE(g1->isColumnHidden(9));
+    EXPECT_EQ(g1->cell(11, 0), "65.00");
+}
+
+TEST_F(Calificaciones, EntryBoxTakesOnlyOneMarkAndTwoDecimals)
+{
+    const QValidator* v = caja()->tCalif->validator();
+    ASSERT_NE(v, nullptr);
+    struct Case { const char* texto; bool entra; };
+    const Case cases[] = {{"8", true}, {"8.5", true}, {"85.25", true}, {".", true}, {"", true},
+                          {"8..5", false}, {"8.555", false}, {"8,5", false}, {"-1", false}, {"A", false}};
+    for (const Case& c : cases) {
+        QString t = QString::fromLatin1(c.texto);
+        int pos = int(t.size());
+        EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.entra) << c.texto;
+    }
+    // Pasted text obeys the same rule.
+    caja()->tCalif->clear();
+    caja()->tCalif->insert(QStringLiteral("8..5"));
+    EXPECT_EQ(caja()->tCalif->text(), "");
+
+    carga("101");
+    for (const char* t : {"", ".", "--"}) {
+        captura(f()->g1, 1, 0, QString::fromLatin1(t));
+        EXPECT_TRUE(msgs.last("Capture la calificación.")) << t;
+        EXPECT_EQ(f()->g1->cell(1, 0), "0.00");
+    }
+    for (const char* t : {"4.99", "4"}) {
+        captura(f()->g1, 1, 0, QString::fromLatin1(t));
+        EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 5.")) << t;
+    }
+    captura(f()->g1, 1, 0, "10");
+    EXPECT_EQ(f()->g1->cell(1, 0), "10.00");
+}
+
+TEST_F(Calificaciones, SaveIsOneTransaction)
+{
+    carga("101");
+    captura(f()->g1, 1, 0, "9");
+    f()->btnGuardarClick();
+    const QStringList antes = guardadas("101");
+    ASSERT_EQ(antes.size(), 3);
+    sql(QStringLiteral("CREATE TRIGGER falla_calificaciones BEFORE INSERT ON captura_calificaciones FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
+    captura(f()->g1, 2, 0, "8");
+    EXPECT_THROW(f()->btnGuardarClick(), db::Error);
+    EXPECT_EQ(guardadas("101"), antes);
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
+
+    // Two workstations saving the same student at once leave one complete set.
+    using namespace calificacion;
+    AlumnoCalificaciones a;
+    a.matricula = QStringLiteral("101");
+    a.idGrupo = QStringLiteral("2");
+    auto juego = [](const QString& marca, int n) {
+        Renglones r;
+        for (int i = 0; i < n; ++i)
+            r.oficiales.push_back(calificacion::filaNueva(marca + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
+        return r;
+    };
+    const Renglones ra = juego(QStringLiteral("A"), 5), rb = juego(QStringLiteral("B"), 8);
+    std::atomic<int> errores{0};
+    auto guarda = [&](const Renglones& r) {
+        db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(kEscuela));
+        for (int i = 0; i < 15; ++i) {
+            try {
+                guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r);
+            } catch (const db::Error&) {
+                ++errores;
+            }
+        }
+    };
+    std::thread t1(guarda, std::cref(ra)), t2(guarda, std::cref(rb));
+    t1.join();
+    t2.join();
+    EXPECT_EQ(errores.load(), 0);
+    const QStringList fin = guardadas("101");
+    ASSERT_TRUE(fin.size() == 5 || fin.size() == 8) << fin.size();
+    const QChar marca = fin.first().section(QLatin1Char('|'), 1, 1).at(0);
+    for (int i = 0; i < fin.size(); ++i) {
+        EXPECT_EQ(fin[i].section(QLatin1Char('|'), 0, 0), QString::number(i + 1));
+        EXPECT_EQ(fin[i].section(QLatin1Char('|'), 1, 1), QString(marca) + QString::number(i));
+    }
+}
+
+TEST_F(Calificaciones, PrintShowsTheSavedRows)
+{
+    carga("101");
+    f()->btnImprimirClick();
+    EXPECT_TRUE(msgs.last("No hay registros."));
+    captura(f()->g1, 1, 0, "9");
+    captura(f()->g1, 2, 0, "8");
+    f()->btnGuardarClick();
+    std::vector<report::Document> docs;
+    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    f()->btnImprimirClick();
+    ASSERT_EQ(docs.size(), 1u);
+    const report::Page& p = docs[0].pages.at(0);
+    for (const char* t : {"Reporte de Calificaciones", "SISTEMA EDUCATIVO MONTALBO", "Ciclo: 2026-2027",
+                          "GRUPO: PRIMERO A PRIMARIA", "ALUMNO: GARCIA LOPEZ ANA", "MATRICULA: 101", "ASIGNATURA",
+                          "DIAGNOSTICO", "IV BIM", "V BIM", "FINAL", "ESPAÑOL", "*INGLES", "--", "8.00 ",
+                          "PROMEDIO BIMESTRAL:", "PROMEDIO GENERAL:", "4.00 "})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(p.contains(QStringLiteral("REGULARIZACIÓN")));
+    EXPECT_EQ(p.texts(QStringLiteral("promBim1")), (QStringList{"4.00"}));
+
+    f()->limpiar();
+    carga("201");
+    for (int c = 1; c <= 4; ++c) captura(f()->g1, c, 0, "55");
+    captura(f()->g1, 9, 0, "70");
+    f()->btnGuardarClick();
+    docs.clear();
+    f()->btnImprimirClick();
+    ASSERT_EQ(docs.size(), 1u);
+    const report::Page& s = docs[0].pages.at(0);
+    for (const char* t : {"REGULARIZACIÓN", "ESPECIAL", "INTERSEMESTRAL", "70.00", "*DEPORTES"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(s.contains(QStringLiteral("IV BIM")));
+    // Extra exams not taken print empty; three bimester averages only.
+    EXPECT_EQ(s.texts(QStringLiteral("especial")), (QStringList{"", "", "--"}));
+    EXPECT_FALSE(s.texts(QStringLiteral("promBim4")).size());
+    report::setPreviewHandler(previo);
+}
+
+} // namespace

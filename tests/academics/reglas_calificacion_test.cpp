@@ -1,0 +1,299 @@
+#include "academics/reglas_calificacion.h"
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace calificacion;
+
+namespace {
+
+// An official row: subject, diagnostic, five bimesters, extra exams, average.
+QStringList oficial(const QStringList& bim, const QStringList& extras = {"0.00", "0.00", "0.00"},
+                    const QString& promedio = QStringLiteral("0.00"), const QString& diag = QStringLiteral("0.00"))
+{
+    QStringList f{QStringLiteral("MATEMATICAS"), diag};
+    for (int i = 0; i < 5; ++i) f << (i < bim.size() ? bim[i] : QStringLiteral("0.00"));
+    f << QStringLiteral("7") << QStringLiteral("1") << extras << promedio;
+    return f;
+}
+
+std::string s(const QString& t) { return t.toStdString(); }
+
+} // namespace
+
+TEST(ReglasCalificacion, HundredthsParseAndFormatWithOneDecimalMark)
+{
+    struct Case { const char* in; std::optional<int64_t> v; };
+    const Case cases[] = {
+        {"8", 800}, {"8.5", 850}, {"85.25", 8525}, {"8.", 800}, {".5", 50}, {"100", 10000},
+        {"", std::nullopt}, {".", std::nullopt}, {"--", std::nullopt}, {"8..5", std::nullopt},
+        {"8.555", std::nullopt}, {"8,5", std::nullopt}, {"-8", std::nullopt}, {"A", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto v = Centesimas::parse(QString::fromLatin1(c.in));
+        EXPECT_EQ(v.has_value(), c.v.has_value()) << c.in;
+        if (v && c.v) EXPECT_EQ(v->valor(), *c.v) << c.in;
+    }
+    // The workstation's locale does not reach the texts.
+    const QLocale previo;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Centesimas::de(850).texto(), "8.50");
+    EXPECT_EQ(Centesimas::de(123456).promedio(), "1,234.56 ");
+    EXPECT_EQ(Centesimas::de(0).promedio(), "0.00 ");
+    EXPECT_EQ(Centesimas::lee(QStringLiteral("8.50 ")).valor(), 850);
+    EXPECT_EQ(Centesimas::lee(QStringLiteral("NA")).valor(), 0);
+    QLocale::setDefault(previo);
+}
+
+TEST(ReglasCalificacion, ScaleAndPassingGrade)
+{
+    EXPECT_EQ(escala(QStringLiteral("1")), Escala::Semestral);
+    for (const char* t : {"0", "", "2", "si"}) EXPECT_EQ(escala(QString::fromLatin1(t)), Escala::Bimestral) << t;
+    EXPECT_EQ(minimoAprobatorio(QStringLiteral("60")).valor(), 6000);
+    EXPECT_EQ(minimoAprobatorio(QStringLiteral("6.5")).valor(), 650);
+    EXPECT_EQ(minimoAprobatorio(QStringLiteral("seis")).valor(), 0);
+    EXPECT_EQ(minimoAprobatorio(QString()).valor(), 0);
+}
+
+TEST(ReglasCalificacion, AveragesAreExactHundredths)
+{
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;   // official rows before the recomputation
+        QStringList subject;             // column 12 after it
+        QString bim1;                    // "I BIM" box
+        QString general;
+    };
+    const Case cases[] = {
+        {"two subjects, one uncaptured",
+         {oficial({"8.00", "9.00"}), oficial({})}, {"8.50 ", "0.00 "}, "4.00", "4.25 "},
+        {"averages 8 and 6", {oficial({"8.00"}), oficial({"6.00"})}, {"8.00 ", "6.00 "}, "7.00", "7.00 "},
+        {"8.25 and 8.00 round half up", {oficial({"8.25", "8.00"})}, {"8.13 "}, "8.25", "8.13 "},
+        {"8, 9 and 9", {oficial({"8.00", "9.00", "9.00"})}, {"8.67 "}, "8.00", "8.67 "},
+        {"bimester average over N", {oficial({"8.00"}), oficial({"9.00"}), oficial({"9.00"})},
+         {"8.00 ", "9.00 ", "9.00 "}, "8.67", "8.67 "},
+        {"the diagnostic does not count", {oficial({"6.00"}, {"0.00", "0.00", "0.00"}, "0.00", "10.00")},
+         {"6.00 "}, "6.00", "6.00 "},
+        {"no official subject", {}, {}, "0.00", "0.00 "},
+    };
+    for (const Case& c : cases) {
+        std::vector<QStringList> rows = c.rows;
+        recalculaPromedios(rows);
+        QStringList subject;
+        for (const QStringList& r : rows) subject << r[cPromedio];
+        EXPECT_EQ(subject, c.subject) << c.name;
+        const Promedios p = promedios(rows);
+        EXPECT_EQ(p.bimestre[0].texto(), c.bim1) << c.name;
+        EXPECT_EQ(p.general.promedio(), c.general) << c.name;
+        if (c.rows.empty())
+            for (const Centesimas& b : p.bimestre) EXPECT_EQ(b.texto(), "0.00");
+    }
+}
+
+TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
+{
+    // Semester scale, M = 60: a failing subject (55) and a passing one.
+    std::vector<QStringList> rows{oficial({"50.00", "55.00", "60.00"}), oficial({"80.00", "80.00", "80.00"})};
+    recalculaPromedios(rows);
+    EXPECT_EQ(rows[0][cPromedio], "55.00 ");
+    const Centesimas m = Centesimas::de(6000);
+    EXPECT_EQ(extrasTrasCaptura(rows, Escala::Semestral, m), true);
+    EXPECT_FALSE(extrasAlCargar(rows));
+
+    struct Step { int col; const char* grade; const char* average; };
+    const Step steps[] = {
+        {cRegularizacion, "55.00", "55.00"},
+        {cEspecial, "58.00", "58.00"},
+        {cIntersemestral, "70.00", "70.00"},
+    };
+    for (const Step& st : steps) {
+        rows[0][st.col] = QString::fromLatin1(st.grade);
+        aplicaExtras(rows[0]);
+        EXPECT_EQ(rows[0][cPromedio], st.average) << st.col;
+    }
+    // The Part's sequence: "REGULARI." 70, then "ESPECIAL" 80.
+    QStringList r = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
+    aplicaExtras(r);
+    EXPECT_EQ(r[cPromedio], "70.00");
+    r[cEspecial] = QStringLiteral("80.00");
+    aplicaExtras(r);
+    EXPECT_EQ(r[cPromedio], "80.00");
+
+    // Another subject's bimester capture keeps the passed extra exam.
+    rows[1][cBim1] = QStringLiteral("90.00");
+    recalculaPromedios(rows);
+    EXPECT_EQ(rows[0][cPromedio], "70.00");
+    EXPECT_EQ(rows[1][cPromedio], "83.33 ");
+    // Every average passes now, but a row holds an extra exam: the columns stay.
+    EXPECT_EQ(extrasTrasCaptura(rows, Escala::Semestral, m), true);
+    EXPECT_TRUE(extrasAlCargar(rows));
+    EXPECT_EQ(promedios(rows).general.promedio(), "76.67 ");
+}
+
+TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
+{
+    const Centesimas m = Centesimas::de(6000);
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        std::optional<bool> trasCapturaSemestral;
+        bool alCargar;
+    };
+    const Case cases[] = {
+        {"all passing, no extra", {oficial({"70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ")}, false, false},
+        {"one failing", {oficial({"55.00"}, {"0.00", "0.00", "0.00"}, "55.00 ")}, true, false},
+        {"only an inter-semester exam", {oficial({"55.00"}, {"0.00", "0.00", "65.00"}, "65.00")}, true, true},
+        {"empty extra cells of old rows", {oficial({"70.00"}, {"", "", ""}, "70.00 ")}, false, false},
+        {"no official subject", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(extrasTrasCaptura(c.rows, Escala::Semestral, m), c.trasCapturaSemestral) << c.name;
+        EXPECT_EQ(extrasTrasCaptura(c.rows, Escala::Bimestral, m), std::nullopt) << c.name;
+        EXPECT_EQ(extrasAlCargar(c.rows), c.alCargar) << c.name;
+    }
+}
+
+TEST(ReglasCalificacion, NewAndSavedRows)
+{
+    EXPECT_EQ(filaNueva("ESPAÑOL", "3", "1"),
+              (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
+                           "0.00"}));
+    EXPECT_EQ(filaNueva("INGLES", "4", "0"),
+              (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "4", "0", "--", "--", "--", ""}));
+    EXPECT_EQ(filaGuardadaOficial({"ESPAÑOL", "8", "8.5", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00",
+                                   "0.00", "8.58 "}),
+              (QStringList{"ESPAÑOL", "8.00", "8.50", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
+                           "8.58 "}));
+}
+
+namespace {
+const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
+const QString kExtra = QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral.");
+QString aprob(int n)
+{
+    return QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.").arg(n);
+}
+Decision caja(bool numerica = true) { return {Decision::Tipo::Captura, QString(), numerica}; }
+Decision avisa(const QString& t) { return {Decision::Tipo::Aviso, t, true}; }
+} // namespace
+
+TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
+{
+    Contexto bim;
+    bim.minimo = Centesimas::de(600);
+    Contexto sem;
+    sem.escala = Escala::Semestral;
+    sem.minimo = Centesimas::de(6000);
+    Contexto sinAlumno = bim, pasado = bim, baja = sem;
+    sinAlumno.hayAlumno = false;
+    pasado.cicloActual = false;
+    baja.baja = true;
+
+    const QStringList vacia = oficial({});
+    const QStringList bim1 = oficial({"8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00");
+    const QStringList completa = oficial({"70.00", "70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00");
+    const QStringList reprobada = oficial({"50.00", "55.00", "60.00"}, {"0.00", "0.00", "0.00"}, "55.00 ", "60.00");
+    const QStringList conR = oficial({"50.00", "55.00", "60.00"}, {"55.00", "0.00", "0.00"}, "55.00", "60.00");
+    const QStringList conRAprob = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "70.00", "60.00");
+    const QStringList conE = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "0.00"}, "58.00", "60.00");
+    const QStringList conEAprob = oficial({"50.00", "55.00", "60.00"}, {"55.00", "80.00", "0.00"}, "80.00", "60.00");
+    const QStringList conI = oficial({"50.00", "55.00", "60.00"}, {"55.00", "58.00", "70.00"}, "70.00", "60.00");
+    QStringList sinMateria = vacia;
+    sinMateria[0].clear();
+
+    struct Case { const char* name; Contexto c; QStringList fila; int col; Decision d; };
+    const Case oficiales[] = {
+        {"no student", sinAlumno, vacia, 1, avisa("Seleccione el alumno.")},
+        {"no subject", bim, sinMateria, 1, avisa("No hay registro de materia.")},
+        {"past cycle", pasado, vacia, 1,
+         avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"dropped student", baja, vacia, 1,
+         avisa("Imposible capturar calificación para un alumno que esta dado de baja.")},
+        {"average column", bim, bim1, 12, avisa("Columna 12")},
+        {"bim: diagnostic always opens", bim, vacia, 1, caja()},
+        {"bim: I BIM before the diagnostic", bim, vacia, 2, avisa(kAnterior)},
+        {"bim: II BIM before I BIM", bim, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "7.00"), 3, avisa(kAnterior)},
+        {"bim: II BIM after I BIM", bim, bim1, 3, caja()},
+        {"bim: re-edit I BIM", bim, bim1, 2, caja()},
+        {"bim: V BIM opens in order", bim, oficial({"8.00", "8.00", "8.00", "8.00"}, {"0.00", "0.00", "0.00"}, "8.00 ", "7.00"), 6, caja()},
+        {"bim: subject name", bim, bim1, 0, avisa("No aparece")},
+        {"bim: extra exam column", bim, bim1, 9, avisa("No aparece")},
+        {"sem: III BIM in order", sem, oficial({"70.00", "70.00"}, {"0.00", "0.00", "0.00"}, "70.00 ", "60.00"), 4, caja()},
+        {"sem: II BIM before I BIM", sem, oficial({}, {"0.00", "0.00", "0.00"}, "0.00", "60.00"), 3, avisa(kAnterior)},
+        {"sem: hidden IV BIM", sem, completa, 5, avisa("No aparece")},
+        {"sem: REGULARI. of a passing subject", sem, completa, 9, avisa(aprob(1))},
+        {"sem: ESPECIAL of a passing subject", sem, completa, 10, avisa(aprob(1))},
+        {"sem: INTER. SEM. of a passing subject", sem, completa, 11, avisa(aprob(1))},
+        {"sem: REGULARI. of a failing subject", sem, reprobada, 9, caja()},
+        {"sem: REGULARI. before III BIM", sem, oficial({"50.00", "50.00"}, {"0.00", "0.00", "0.00"}, "50.00 ", "60.00"), 9, avisa(kAnterior)},
+        {"sem: ESPECIAL before REGULARI.", sem, reprobada, 10, avisa(kAnterior)},
+        {"sem: INTER. SEM. before ESPECIAL", sem, conR, 11, avisa(kAnterior)},
+        {"sem: ESPECIAL after a failing REGULARI.", sem, conR, 10, caja()},
+        {"sem: ESPECIAL after a passing REGULARI.", sem, conRAprob, 10, avisa(aprob(2))},
+        {"sem: re-edit REGULARI.", sem, conR, 9, caja()},
+        {"sem: REGULARI. frozen by ESPECIAL", sem, conE, 9,
+         avisa("No se puede modificar la calificación del examen de regularización por motivo que ya fue capturada la "
+               "calificación del examen especial")},
+        {"sem: re-edit ESPECIAL until INTER. SEM.", sem, conEAprob, 10, caja()},
+        {"sem: INTER. SEM. after a passing ESPECIAL", sem, conEAprob, 11, avisa(aprob(3))},
+        {"sem: INTER. SEM. after a failing ESPECIAL", sem, conE, 11, caja()},
+        {"sem: ESPECIAL frozen by INTER. SEM.", sem, conI, 10,
+         avisa("No se puede modificar la calificación del examen especial por motivo que ya fue capturada la "
+               "calificación del examen intersemestral")},
+        {"sem: re-edit INTER. SEM.", sem, conI, 11, caja()},
+        {"sem: partial periods frozen", sem, conR, 2, avisa(kExtra)},
+        {"sem: diagnostic frozen", sem, conI, 1, avisa(kExtra)},
+    };
+    for (const Case& c : oficiales) EXPECT_EQ(decideOficial(c.c, c.fila, c.col), c.d) << c.name;
+
+    const QStringList comp = filaNueva("INGLES", "4", "0");
+    QStringList compDiag = comp;
+    compDiag[1] = QStringLiteral("A");
+    const QString kAnteriores = QStringLiteral(
+        "Imposible introducir calificación en este bimestre por motivo que bimestres anteriores no han sido calificados.");
+    const QString kExtras = QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
+    const Case complementarias[] = {
+        {"no student", sinAlumno, comp, 1, avisa("Seleccione el alumno.")},
+        {"past cycle", pasado, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
+        {"average: nothing", bim, comp, 12, Decision{}},
+        {"bim: diagnostic, numeric", bim, comp, 1, caja(true)},
+        {"sem: diagnostic, A/NA", sem, comp, 1, caja(false)},
+        {"I BIM before the diagnostic", sem, comp, 2, avisa(kAnteriores)},
+        {"I BIM after the diagnostic", sem, compDiag, 2, caja(false)},
+        {"REGULARI.", sem, compDiag, 9, avisa(kExtras)},
+        {"ESPECIAL: the cell to the left is --", sem, compDiag, 10, avisa(kAnteriores)},
+        {"subject name: nothing", bim, comp, 0, Decision{}},
+        {"sem: hidden IV BIM: nothing", sem, compDiag, 5, Decision{}},
+    };
+    for (const Case& c : complementarias) EXPECT_EQ(decideComplementaria(c.c, c.fila, c.col), c.d) << c.name;
+}
+
+TEST(ReglasCalificacion, EntryBoxRanges)
+{
+    struct Case { const char* texto; Escala e; bool oficial; const char* celda; const char* error; };
+    const Case cases[] = {
+        {"5", Escala::Bimestral, true, "5.00", ""},
+        {"10", Escala::Bimestral, true, "10.00", ""},
+        {"8.5", Escala::Bimestral, false, "8.50", ""},
+        {"4.99", Escala::Bimestral, true, "", "La calificación no puede ser menor a 5."},
+        {"4", Escala::Bimestral, false, "", "La calificación no puede ser menor a 5."},
+        {"10.01", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
+        {"10.5", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
+        {"50", Escala::Semestral, true, "50.00", ""},
+        {"100", Escala::Semestral, true, "100.00", ""},
+        {"85.25", Escala::Semestral, true, "85.25", ""},
+        {"49.99", Escala::Semestral, true, "", "La calificación no puede ser menor a 50."},
+        {"100.5", Escala::Semestral, true, "", "La calificación no puede ser mayor a 100."},
+        {"", Escala::Bimestral, true, "", "Capture la calificación."},
+        {"--", Escala::Bimestral, true, "", "Capture la calificación."},
+        {"-", Escala::Semestral, true, "", "Capture la calificación."},
+        {".", Escala::Semestral, true, "", "Capture la calificación."},
+    };
+    for (const Case& c : cases) {
+        const Captura r = validaCaptura(QString::fromLatin1(c.texto), c.e, c.oficial);
+        EXPECT_EQ(s(r.celda), c.celda) << c.texto;
+        EXPECT_EQ(s(r.error), c.error) << c.texto;
+    }
+    EXPECT_EQ(preseleccionNA("NA"), true);
+    for (const char* t : {"A", "--", "0.00"}) EXPECT_EQ(preseleccionNA(QString::fromLatin1(t)), false) << t;
+    EXPECT_EQ(preseleccionNA("8.00"), std::nullopt);
+}
