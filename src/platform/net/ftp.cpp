@@ -14,14 +14,19 @@ void iniciaCurl()
     (void)ok;
 }
 
+// One call on the object's handle, options reset; the connection stays cached.
 struct Easy {
-    CURL* h = curl_easy_init();
+    CURL* h;
     char error[CURL_ERROR_SIZE] = {0};
     curl_slist* quote = nullptr;
+    explicit Easy(void* handle) : h(static_cast<CURL*>(handle))
+    {
+        if (h) curl_easy_reset(h);
+    }
     ~Easy()
     {
+        if (h) curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
         if (quote) curl_slist_free_all(quote);
-        if (h) curl_easy_cleanup(h);
     }
 };
 
@@ -128,12 +133,18 @@ FtpResultado falla(const QString& texto)
 Ftp::Ftp(FtpConfig c) : c_(std::move(c))
 {
     iniciaCurl();
+    curl_ = curl_easy_init();
+}
+
+Ftp::~Ftp()
+{
+    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso& progreso)
 {
     if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     l.sink = &sink;
@@ -141,6 +152,8 @@ FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso
     comunes(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
+    // Larger pieces: fewer calls into the sink for big files.
+    curl_easy_setopt(e.h, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, alRecibir);
     curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &l);
     return ejecuta(e, l);
@@ -151,7 +164,7 @@ FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const P
     if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
     QFile f(archivoLocal);
     if (!f.open(QIODevice::ReadOnly)) return falla(QStringLiteral("No se puede leer ") + archivoLocal);
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     l.progreso = &progreso;
@@ -168,7 +181,7 @@ FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const P
 
 FtpResultado Ftp::comandos(const QStringList& lineas)
 {
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     comunes(e, c_, &l);
@@ -176,8 +189,11 @@ FtpResultado Ftp::comandos(const QStringList& lineas)
         if (!nombreSeguro(s)) return falla(QStringLiteral("Nombre de archivo no válido"));
         e.quote = curl_slist_append(e.quote, s.toUtf8().constData());
     }
-    // The login folder itself: no CWD, so the paths in the commands stay relative to it.
+    // The login folder itself, on a connection of its own: commands run before
+    // any CWD, so on a reused connection they would run in the last folder.
     const QByteArray u = url(c_, QString());
+    curl_easy_setopt(e.h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e.h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_QUOTE, e.quote);
     curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
