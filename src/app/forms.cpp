@@ -2,6 +2,7 @@
 #include "billing/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
+#include "billing/frm_cancelaciones.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_ConsultaR.h"
 #include "billing/frm_cuotas.h"
@@ -22,6 +23,7 @@
 #include "students/frm_grados.h"
 #include "students/frm_grupos.h"
 #include "students/frm_niveles.h"
+#include "core/Funciones3.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/frm_update.h"
@@ -54,6 +56,7 @@ const std::vector<std::function<void()>>& form_creators()
 {
     static const std::vector<std::function<void()>> creators = {
         [] { f_login = new Tf_login(f_menu_principal); },
+        [] { frmfunciones = new Tfrmfunciones(f_menu_principal); },
         [] { screen(f_reporte_nivel, "Tf_reporte_nivel"); },
         [] { screen(f_reporte_grado, "Tf_reporte_grado"); },
         [] { screen(f_reporte_grupos, "Tf_reporte_grupos"); },
@@ -83,6 +86,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_movimientos_estado_de_cuenta, "Tf_movimientos_estado_de_cuenta"); },
         [] { screen(F_cob_recibos, "TF_cob_recibos"); },
         [] { screen(FConsultaR, "TFConsultaR"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
         [] { screen(Fupdate, "TFupdate"); },
         [] { FVersion = new TFVersion(f_menu_principal); },
     };

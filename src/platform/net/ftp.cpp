@@ -1,4 +1,5 @@
 #include "platform/net/ftp.h"
+#include "platform/net/error.h"
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
@@ -7,12 +8,6 @@
 
 namespace net {
 namespace {
-
-void iniciaCurl()
-{
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ok;
-}
 
 // One call on the object's handle, options reset; the connection stays cached.
 struct Easy {
@@ -132,7 +127,7 @@ FtpResultado falla(const QString& texto)
 
 Ftp::Ftp(FtpConfig c) : c_(std::move(c))
 {
-    iniciaCurl();
+    globalInit();
     curl_ = curl_easy_init();
 }
 

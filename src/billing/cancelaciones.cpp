@@ -1,0 +1,162 @@
+#include "billing/cancelaciones.h"
+#include "billing/ledger_rules.h"
+#include "billing/recibos.h"
+#include "core/consultas.h"
+#include "platform/db/query.h"
+#include <QStringList>
+
+namespace {
+
+// "(:p0, :p1, ...)" bound to the ids.
+QString listaIds(db::Query& q, const QString& prefix, const std::vector<qint64>& ids, bool bind)
+{
+    QStringList names;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString n = QStringLiteral(":%1%2").arg(prefix).arg(i);
+        names << n;
+        if (bind) q.param(n, ids[i]);
+    }
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, const QString& status)
+{
+    if (ids.empty()) return;
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = :st WHERE ec_matricula = :m AND idmov IN ")
+          + listaIds(q, QStringLiteral("i"), ids, false));
+    listaIds(q, QStringLiteral("i"), ids, true);
+    q.param(":st", status).param(":m", matricula);
+    q.exec();
+}
+
+} // namespace
+
+void guardaEstadosCargos(db::Connection& c, qint64 matricula, const std::vector<qint64>& canceladas,
+                         const std::vector<qint64>& activas)
+{
+    db::Transaction tx(c);
+    db::Query q(c);
+    marcaEstado(q, matricula, canceladas, QStringLiteral("C"));
+    marcaEstado(q, matricula, activas, QString());
+    tx.commit();
+}
+
+ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
+{
+    ReciboCancelado out;
+    db::Transaction tx(c);
+    db::Query q(c);
+    // The lines still in force, locked: a second cancellation of the same
+    // receipt waits here and then finds none.
+    q.sql(QStringLiteral("SELECT id_recibo, r_abono FROM recibos WHERE recibo = :n AND r_matricula = :m "
+                         "AND status <> 'C' FOR UPDATE"));
+    q.param(":n", r.recibo).param(":m", r.matricula).open();
+    if (q.eof()) return out;
+    Money saldo;
+    for (; !q.eof(); q.next()) saldo += q.field("r_abono").money();
+
+    // Each charge gets back exactly what the lines had paid on it.
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta e JOIN ("
+                         " SELECT r_idmov, SUM(r_abono) AS abono FROM recibos"
+                         " WHERE recibo = :n AND r_matricula = :m AND status <> 'C' AND r_idmov IS NOT NULL"
+                         " GROUP BY r_idmov) l ON e.idmov = l.r_idmov "
+                         "SET e.aplicado = e.aplicado - l.abono, e.diferencia = e.diferencia + l.abono"));
+    q.param(":n", r.recibo).param(":m", r.matricula).exec();
+    q.sql(QStringLiteral("UPDATE recibos SET status = 'C' WHERE recibo = :n AND r_matricula = :m AND status <> 'C'"));
+    q.param(":n", r.recibo).param(":m", r.matricula).exec();
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE num_recibo = :n AND ec_matricula = :m"));
+    q.param(":n", r.recibo).param(":m", r.matricula).exec();
+    q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                         "fecha_cancelacion, ciclo_escolar) VALUES (:m, :n, :saldo, :obs, :st, NOW(), :ciclo)"));
+    q.param(":m", r.matricula).param(":n", r.recibo).param(":saldo", saldo).param(":obs", r.observaciones);
+    q.param(":st", r.aplicarDespues ? QStringLiteral("P") : QStringLiteral("C")).param(":ciclo", r.ciclo);
+    q.exec();
+    out.id = qint64(q.lastInsertId());
+    tx.commit();
+    out.estado = ReciboCancelado::Estado::Cancelado;
+    out.saldo = saldo;
+    return out;
+}
+
+SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id)
+{
+    SaldoAplicado out;
+    db::Transaction tx(c);
+    db::Query q(c);
+    // Pending -> applied first: of two applications at once, one changes the row.
+    q.sql(QStringLiteral("UPDATE cancela_recibo SET status = 'A', fecha_aplicado = NOW() WHERE id = :id AND status = 'P'"));
+    if (q.param(":id", id).exec() == 0) return out;
+    q.sql(QStringLiteral("SELECT matricula, saldo_cancelado, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
+    q.param(":id", id).open();
+    const qint64 matricula = q.field("matricula").integer();
+    const Money saldo = q.field("saldo_cancelado").money();
+    const QString ciclo = q.field("ciclo_escolar").str();
+
+    // The number before the charges, in the cashier's order of locks (no
+    // deadlock with a receipt being saved); a refusal rolls it back.
+    const int numero = toma_folio_recibo(c);
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
+                         "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
+          + QLatin1String(kCargoAbierto) + QStringLiteral(" AND diferencia > 0 ORDER BY ")
+          + QLatin1String(kOrdenVencimiento) + QStringLiteral(" FOR UPDATE"));
+    q.param(":m", matricula).open();
+    if (q.eof() || !(saldo > Money())) {
+        out.estado = SaldoAplicado::Estado::SinCargos;
+        return out;
+    }
+
+    struct Linea { qint64 idmov; QString idConcepto, concepto, ciclo; QDate fecha; Money abono; };
+    std::vector<Linea> lineas;
+    Money resto = saldo;
+    for (; !q.eof() && resto > Money(); q.next()) {
+        const Money dif = q.field("diferencia").money();
+        const bool completo = dif <= resto;
+        const Money abono = completo ? dif : resto;
+        lineas.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
+                          (completo ? kPrefijoPago : kPrefijoAbono) + q.field("ec_concepto").str(),
+                          q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), abono});
+        resto -= abono;
+    }
+
+    QStringList recibos, pagos;
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        recibos << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
+        pagos << QStringLiteral("(:m, %1id, %1c, %1ciclo, NOW(), NOW(), %1a, :num)").arg(p);
+    }
+    const auto bind = [&] {
+        q.param(":num", numero).param(":m", matricula);
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            const Linea& l = lineas[i];
+            const QString p = QStringLiteral(":l%1_").arg(i);
+            q.param(p + QStringLiteral("id"), l.idConcepto).param(p + QStringLiteral("c"), l.concepto);
+            q.param(p + QStringLiteral("ciclo"), l.ciclo).param(p + QStringLiteral("f"), l.fecha);
+            q.param(p + QStringLiteral("mov"), l.idmov).param(p + QStringLiteral("a"), l.abono);
+        }
+    };
+    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                         "r_idmov, r_abono) VALUES ") + recibos.join(QStringLiteral(", ")));
+    bind();
+    q.exec();
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo) VALUES ") + pagos.join(QStringLiteral(", ")));
+    bind();
+    q.exec();
+
+    const Money aplicado = saldo - resto;
+    q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+    q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
+    if (resto > Money()) {
+        // A credit never vanishes: what the charges leave stays pending.
+        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                             "fecha_cancelacion, ciclo_escolar) SELECT matricula, recibo, :saldo, observaciones, 'P', "
+                             "fecha_cancelacion, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
+        q.param(":saldo", resto).param(":id", id).exec();
+    }
+    tx.commit();
+    out.estado = SaldoAplicado::Estado::Aplicado;
+    out.recibo = numero;
+    out.aplicado = aplicado;
+    out.resto = resto;
+    return out;
+}

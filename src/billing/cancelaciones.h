@@ -1,0 +1,62 @@
+#pragma once
+// Cancellations and pending balances: a charge's cancelled status, a receipt's
+// cancellation (its money kept as the student's balance in cancela_recibo) and
+// the application of such a balance under a new receipt. Each write is one
+// transaction on the school connection it is given: it commits whole or
+// leaves nothing. Amounts are Money (cents); database failures throw db::Error,
+// a missing receipt counter FolioReciboError (core/consultas.h).
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QString>
+#include <vector>
+
+// Writes the charges' statuses: "C" for `canceladas`, empty for `activas`,
+// rows chosen by idmov among the student's. Nothing else of the rows changes.
+void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
+                         const std::vector<qint64>& activas);
+
+struct CancelacionRecibo {
+    qint64 matricula = 0;
+    int recibo = 0;
+    bool aplicarDespues = true;   // the balance is "P" (to apply later), else "C"
+    QString observaciones;
+    QString ciclo;                // the cycle the balance is recorded under
+};
+
+struct ReciboCancelado {
+    enum class Estado {
+        Cancelado,
+        YaCancelado,     // no line of that number and student is left uncancelled; nothing written
+    };
+    Estado estado = Estado::YaCancelado;
+    Money saldo;                  // the receipt's stored amount, now the balance
+    qint64 id = 0;                // the cancela_recibo row
+};
+
+// Cancels the receipt from its stored lines, locked: each line's amount goes
+// back onto its charge (aplicado down, diferencia up), the lines and the
+// receipt's payment rows get status "C", and the sum of the lines is recorded
+// as the student's balance.
+ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c);
+
+struct SaldoAplicado {
+    enum class Estado {
+        Aplicado,
+        YaAplicado,      // the balance is no longer pending; nothing written
+        SinCargos,       // no open charge takes it; nothing written, no number taken
+    };
+    Estado estado = Estado::YaAplicado;
+    int recibo = 0;
+    Money aplicado;               // the sum of the receipt's lines
+    Money resto;                  // what stays pending (a new "P" row), 0.00 when all was taken
+};
+
+// Applies the pending balance `id` over the student's open charges of every
+// cycle in due order (full payments "PAGO ", the last one in part "ABONO "),
+// under one new receipt number; the balance becomes "A" with its moment of
+// application, and what the charges do not take stays pending as a new row.
+SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id);
+
+inline const QString kYaCancelado = QStringLiteral("El recibo ya fue cancelado");
+inline const QString kYaAplicado = QStringLiteral("El saldo ya fue aplicado");
+inline const QString kSinCargosSaldo = QStringLiteral("El alumno no tiene cargos pendientes para aplicar el saldo");

@@ -1,0 +1,555 @@
+#include "billing/frm_cancelaciones.h"
+#include "billing/cancelaciones.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/money.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_cancelaciones* f_cancelaciones = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Cancelaciones");
+const QString kMarca = QStringLiteral("X");
+// apellidop, apellidom and nombres joined by single blanks, built by the statement.
+const QString kNombre = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* panel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(90);
+    return l;
+}
+
+ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
+{
+    auto* g = new ui::Grid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setCols(int(headers.size()));
+    g->setHeaders(headers);
+    return g;
+}
+
+struct Cabecera {
+    QComboBox* ciclo;
+    QLineEdit* matricula;
+    QPushButton* buscar;
+    QLabel* alumno;
+    QLabel* grado;
+};
+
+// The student box with its search button, the name and grade panels and the
+// cycle box of one page.
+Cabecera cabecera(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* buscar,
+                  const char* alumno, const char* grado)
+{
+    Cabecera c;
+    auto* gl = new QGridLayout;
+    c.ciclo = new QComboBox(page);
+    c.ciclo->setObjectName(QLatin1String(ciclo));
+    c.ciclo->setEnabled(false);
+    c.matricula = new QLineEdit(page);
+    c.matricula->setObjectName(QLatin1String(matricula));
+    ui::digitsOnly(c.matricula);
+    c.buscar = boton(page, buscar, QStringLiteral("..."));
+    c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    c.alumno = panel(page, alumno);
+    c.grado = panel(page, grado);
+    gl->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 0, 0);
+    auto* m = new QHBoxLayout;
+    m->addWidget(c.matricula);
+    m->addWidget(c.buscar);
+    gl->addLayout(m, 0, 1);
+    gl->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 2);
+    gl->addWidget(c.ciclo, 0, 3);
+    gl->addWidget(new QLabel(QStringLiteral("Alumno"), page), 1, 0);
+    gl->addWidget(c.alumno, 1, 1, 1, 3);
+    gl->addWidget(new QLabel(QStringLiteral("Grado"), page), 2, 0);
+    gl->addWidget(c.grado, 2, 1, 1, 3);
+    gl->setColumnStretch(1, 1);
+    v->addLayout(gl);
+    return c;
+}
+
+QHBoxLayout* filaBotones(std::initializer_list<QPushButton*> botones)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    for (QPushButton* b : botones) h->addWidget(b);
+    return h;
+}
+
+} // namespace
+
+Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_cancelaciones"));
+    setWindowTitle(QStringLiteral("Cancelación de Pagos/Cuotas/Recibos"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v->addWidget(PageControl1);
+
+    // "Cancelar Cuotas".
+    auto* p1 = new QWidget;
+    p1->setObjectName(QStringLiteral("TabCuotas"));
+    auto* v1 = new QVBoxLayout(p1);
+    Cabecera c1 = cabecera(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    Combociclo_escolar = c1.ciclo;
+    tmatricula = c1.matricula;
+    bbuscar_alumno = c1.buscar;
+    palumno = c1.alumno;
+    pgrado = c1.grado;
+    g = grid(p1, "g", {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+                       QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+                       QStringLiteral("num/mov"), QStringLiteral("Observaciones")});
+    g->setColWidth(gDescripcion, 240);
+    g->setColWidth(gObservaciones, 200);
+    g->hideCol(gIdmov);
+    v1->addWidget(g);
+    auto* t1 = new QHBoxLayout;
+    t1->addStretch();
+    pcargo = panel(p1, "pcargo");
+    pabono = panel(p1, "pabono");
+    for (QLabel* l : {pcargo, pabono}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t1->addWidget(new QLabel(QStringLiteral("$"), p1));
+        t1->addWidget(l);
+    }
+    v1->addLayout(t1);
+    pobservaciones = new QFrame(p1);
+    pobservaciones->setObjectName(QStringLiteral("pobservaciones"));
+    pobservaciones->setFrameShape(QFrame::StyledPanel);
+    auto* vo = new QVBoxLayout(pobservaciones);
+    vo->addWidget(new QLabel(QStringLiteral("O  B  S  E  R  V  A  C  I  O  N  E  S"), pobservaciones));
+    mobservaciones = new QPlainTextEdit(pobservaciones);
+    mobservaciones->setObjectName(QStringLiteral("mobservaciones"));
+    vo->addWidget(mobservaciones);
+    Button2 = boton(pobservaciones, "Button2", QStringLiteral("X"));
+    vo->addLayout(filaBotones({Button2}));
+    pobservaciones->hide();
+    v1->addWidget(pobservaciones);
+    bguardar = boton(p1, "bguardar", QStringLiteral("Guardar"));
+    bimprimir = boton(p1, "bimprimir", QStringLiteral("Imprimir"));
+    blimpiar = boton(p1, "blimpiar", QStringLiteral("Limpiar"));
+    bsalir = boton(p1, "bsalir", QStringLiteral("Salir"));
+    v1->addLayout(filaBotones({bguardar, bimprimir, blimpiar, bsalir}));
+    PageControl1->addTab(p1, QStringLiteral("Cancelar Cuotas"));
+
+    // "Cancelar Recibos".
+    auto* p2 = new QWidget;
+    p2->setObjectName(QStringLiteral("TabRecibos"));
+    auto* v2 = new QVBoxLayout(p2);
+    Cabecera c2 = cabecera(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    Combociclo_escolar2 = c2.ciclo;
+    tmatricula2 = c2.matricula;
+    bbuscar_alumno2 = c2.buscar;
+    palumno2 = c2.alumno;
+    pgrado2 = c2.grado;
+    g2 = grid(p2, "g2", {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
+                         QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+                         QStringLiteral("Ciclo"), QStringLiteral("Total"), QStringLiteral("num/mov")});
+    g2->hideCol(g2CanAct);
+    g2->hideCol(g2Idmov);
+    g2->setColWidth(g2Alumno, 240);
+    v2->addWidget(g2);
+
+    cp = new QFrame(p2);
+    cp->setObjectName(QStringLiteral("cp"));
+    cp->setFrameShape(QFrame::StyledPanel);
+    auto* vc = new QVBoxLayout(cp);
+    vc->addWidget(new QLabel(QStringLiteral("D E T A L L E S    D E   R E C I B O "), cp));
+    auto* gc = new QGridLayout;
+    lrecibo = panel(cp, "lrecibo");
+    lfecha = panel(cp, "lfecha");
+    lmatricula = panel(cp, "lmatricula");
+    lalumno = panel(cp, "lalumno");
+    ltotal = panel(cp, "ltotal");
+    ltotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gc->addWidget(new QLabel(QStringLiteral("RECIBO"), cp), 0, 0);
+    gc->addWidget(lrecibo, 0, 1);
+    gc->addWidget(new QLabel(QStringLiteral("FECHA:"), cp), 0, 2);
+    gc->addWidget(lfecha, 0, 3);
+    gc->addWidget(new QLabel(QStringLiteral("MATRICULA:"), cp), 1, 0);
+    gc->addWidget(lmatricula, 1, 1);
+    gc->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp), 1, 2);
+    gc->addWidget(lalumno, 1, 3);
+    gc->addWidget(new QLabel(QStringLiteral("TOTAL:"), cp), 2, 2);
+    gc->addWidget(ltotal, 2, 3);
+    vc->addLayout(gc);
+    sgr = grid(cp, "sgr", {QStringLiteral("ID"), QStringLiteral("CONCEPTO"), QStringLiteral("ABONO")});
+    sgr->setColWidth(1, 260);
+    vc->addWidget(sgr);
+    vc->addWidget(new QLabel(QStringLiteral("Observaciones:"), cp));
+    Memo1 = new QPlainTextEdit(cp);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setMaximumHeight(60);
+    vc->addWidget(Memo1);
+    bcancelar = boton(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
+    bcerrar = boton(cp, "bcerrar", QStringLiteral("X"));
+    vc->addLayout(filaBotones({bcancelar, bcerrar}));
+    cp->hide();
+    v->addWidget(cp);
+
+    bimprimir2 = boton(p2, "bimprimir2", QStringLiteral("Imprimir"));
+    blimpiar2 = boton(p2, "blimpiar2", QStringLiteral("Limpiar"));
+    bsalir2 = boton(p2, "bsalir2", QStringLiteral("Salir"));
+    v2->addLayout(filaBotones({bimprimir2, blimpiar2, bsalir2}));
+    PageControl1->addTab(p2, QStringLiteral("Cancelar Recibos"));
+
+    // "Saldos Pendientes".
+    auto* p3 = new QWidget;
+    p3->setObjectName(QStringLiteral("TabSaldos"));
+    auto* v3 = new QVBoxLayout(p3);
+    Cabecera c3 = cabecera(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
+    Combociclo_escolar3 = c3.ciclo;
+    tmatricula3 = c3.matricula;
+    AdvSmoothButton1 = c3.buscar;
+    palumno3 = c3.alumno;
+    pgrado3 = c3.grado;
+    g3 = grid(p3, "g3", {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+                         QStringLiteral("Recibo"), QStringLiteral("Saldo Cancel"), QStringLiteral("Status"),
+                         QStringLiteral("Fecha Cancel")});
+    g3->setColWidth(g3Alumno, 240);
+    g3->setColWidth(g3Fecha, 140);
+    v3->addWidget(g3);
+    bimprimir3 = boton(p3, "bimprimir3", QStringLiteral("Imprimir"));
+    blimpiar3 = boton(p3, "blimpiar3", QStringLiteral("Limpiar"));
+    AdvSmoothButton10 = boton(p3, "AdvSmoothButton10", QStringLiteral("Salir"));
+    v3->addLayout(filaBotones({bimprimir3, blimpiar3, AdvSmoothButton10}));
+    PageControl1->addTab(p3, QStringLiteral("Saldos Pendientes"));
+
+    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumnoClick);
+    connect(bbuscar_alumno2, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumno2Click);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton1Click);
+    connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_cancelaciones::tmatriculaKeyPress);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_cancelaciones::bguardarClick);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_cancelaciones::gDblClickCell);
+    connect(Button2, &QPushButton::clicked, this, &Tf_cancelaciones::Button2Click);
+    connect(g2, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g2DblClickCell);
+    connect(bcerrar, &QPushButton::clicked, this, &Tf_cancelaciones::bcerrarClick);
+    connect(bcancelar, &QPushButton::clicked, this, &Tf_cancelaciones::bcancelarClick);
+    connect(g3, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g3DblClickCell);
+    for (QPushButton* b : {blimpiar, blimpiar2, blimpiar3})
+        connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::blimpiarClick);
+    for (QPushButton* b : {bsalir, bsalir2})
+        connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::bsalirClick);
+    connect(AdvSmoothButton10, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton10Click);
+    resize(940, 620);
+}
+
+void Tf_cancelaciones::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+// ---- Showing and clearing
+
+void Tf_cancelaciones::FormShow()
+{
+    blimpiarClick();
+    QStringList ciclos;
+    db::Query& q4 = dm->q4;
+    q4.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
+    for (; !q4.eof(); q4.next()) ciclos << q4.field("ciclo").str();
+    q4.close();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
+    const QString ciclo_actual = q.eof() ? QString() : q.field("ciclo").str();
+    q.close();
+    for (QComboBox* c : {Combociclo_escolar, Combociclo_escolar2, Combociclo_escolar3}) {
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItems(ciclos);
+        c->setCurrentIndex(c->findText(ciclo_actual));
+    }
+}
+
+void Tf_cancelaciones::habilitaPaginas(bool on)
+{
+    for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setEnabled(on);
+    PageControl1->tabBar()->setEnabled(on);
+}
+
+void Tf_cancelaciones::blimpiarClick()
+{
+    habilitaPaginas(true);
+    for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
+        const QSignalBlocker b(e);
+        e->clear();
+    }
+    for (QLabel* l : {palumno, palumno2, palumno3, pgrado, pgrado2, pgrado3, pcargo, pabono}) l->clear();
+    matricula_alumno.clear();
+    for (ui::Grid* x : {g, g2, g3, sgr}) x->clearRows();
+    marcas_.clear();
+    PageControl1->setCurrentIndex(pCuotas);
+    tmatricula->setFocus();
+    for (QPushButton* b : {bguardar, bimprimir, bimprimir2}) b->setEnabled(false);
+    Memo1->clear();
+    cp->hide();
+    pobservaciones->hide();
+    reciboMatricula_.clear();
+}
+
+void Tf_cancelaciones::bsalirClick() { reject(); }
+void Tf_cancelaciones::AdvSmoothButton10Click() { reject(); }
+
+// ---- Loading the student
+
+void Tf_cancelaciones::buscaAlumno()
+{
+    const QString m = busca_alumno();
+    if (m.isEmpty()) return;
+    matricula_alumno = m;
+    consulta_alumno();
+}
+
+void Tf_cancelaciones::bbuscar_alumnoClick() { buscaAlumno(); }
+void Tf_cancelaciones::bbuscar_alumno2Click() { buscaAlumno(); }
+void Tf_cancelaciones::AdvSmoothButton1Click() { buscaAlumno(); }
+
+void Tf_cancelaciones::tmatriculaKeyPress()
+{
+    matricula_alumno = tmatricula->text().trimmed();
+    consulta_alumno();
+}
+
+void Tf_cancelaciones::consulta_alumno()
+{
+    bool ok = false;
+    const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
+    db::Query& q = dm->q1;
+    bool existe = false;
+    QString nombre;
+    if (ok) {
+        q.sql(QStringLiteral("SELECT ") + kNombre + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
+        q.param(":m", m).open();
+        existe = !q.eof();
+        if (existe) nombre = q.field("nombre").str();
+        q.close();
+    }
+    if (existe) {
+        const QString matricula = QString::number(m);
+        const QString grado = grado_grupo_alumno(matricula);
+        for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
+            const QSignalBlocker b(e);
+            e->setText(matricula);
+        }
+        for (QLabel* l : {palumno, palumno2, palumno3}) l->setText(nombre);
+        for (QLabel* l : {pgrado, pgrado2, pgrado3}) l->setText(grado);
+    } else {
+        palumno->clear();
+        g->clearRows();
+        marcas_.clear();
+    }
+    llena_grid_movimientos();
+    llena_grid_recibos();
+    llena_grid_saldos_pendientes();
+}
+
+// ---- "Cancelar Cuotas"
+
+bool Tf_cancelaciones::marcado(int row) const
+{
+    const int i = row - g->fixedRows();
+    return i >= 0 && size_t(i) < marcas_.size() && marcas_[size_t(i)];
+}
+
+void Tf_cancelaciones::marca(int row, bool on)
+{
+    const int i = row - g->fixedRows();
+    if (i < 0 || size_t(i) >= marcas_.size()) return;
+    marcas_[size_t(i)] = on;
+    g->setCell(gCanAct, row, on ? kMarca : QString());
+}
+
+void Tf_cancelaciones::llena_grid_movimientos()
+{
+    g->clearRows();
+    marcas_.clear();
+    Money cargo, abono;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, status "
+                         "FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :ciclo "
+                         "AND diferencia <> 0 ORDER BY ec_fecha, idmov"));
+    q.param(":m", tmatricula->text().trimmed().toLongLong()).param(":ciclo", ciclo(Combociclo_escolar)).open();
+    for (; !q.eof(); q.next()) {
+        const Money c = q.field("ec_cargo").money(), a = q.field("ec_abono").money();
+        const int r = g->addRow({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                                 fechaCorta(q.field("ec_fecha").date()), c.format(), a.format(),
+                                 q.field("idmov").str(), QString()});
+        marcas_.push_back(false);
+        marca(r, q.field("status").str() == QLatin1String("C"));
+        cargo += c;
+        abono += a;
+    }
+    q.close();
+    const bool hay = g->rows() > g->fixedRows();
+    pcargo->setText(hay ? cargo.format() : QString());
+    pabono->setText(hay ? abono.format() : QString());
+    bguardar->setEnabled(true);
+}
+
+void Tf_cancelaciones::bguardarClick()
+{
+    if (g->rows() <= g->fixedRows()) {
+        ui::error(QStringLiteral("No hay datos que guardar"), kTitulo);
+        tmatricula->setFocus();
+        return;
+    }
+    std::vector<qint64> canceladas, activas;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        (marcado(r) ? canceladas : activas).push_back(g->cell(gIdmov, r).toLongLong());
+    guardaEstadosCargos(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
+    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+}
+
+void Tf_cancelaciones::gDblClickCell(int col, int row)
+{
+    if (row < g->fixedRows()) return;
+    if (col == gCanAct) {
+        marca(row, !marcado(row));
+    } else if (col == gObservaciones) {
+        notaFila_ = row;
+        mobservaciones->setPlainText(g->cell(gObservaciones, row));
+        pobservaciones->show();
+        mobservaciones->setFocus();
+    }
+}
+
+void Tf_cancelaciones::Button2Click()
+{
+    const QString nota = mobservaciones->toPlainText();
+    if (!nota.trimmed().isEmpty() && notaFila_ >= g->fixedRows() && notaFila_ < g->rows())
+        g->setCell(gObservaciones, notaFila_, nota);
+    pobservaciones->hide();
+    notaFila_ = -1;
+}
+
+// ---- "Cancelar Recibos"
+
+void Tf_cancelaciones::llena_grid_recibos()
+{
+    g2->clearRows();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
+                         "e.ec_matricula, ") + kNombre +
+          QStringLiteral(" AS nombre, e.ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
+                         "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
+                         "WHERE e.ec_matricula = :m AND e.ec_ciclo_escolar = :ciclo AND e.num_recibo IS NOT NULL "
+                         "AND e.num_recibo <> 0 AND e.status <> 'C' "
+                         "GROUP BY e.num_recibo, e.ec_matricula, e.ec_ciclo_escolar ORDER BY fecha, idmov"));
+    q.param(":m", tmatricula2->text().trimmed().toLongLong()).param(":ciclo", ciclo(Combociclo_escolar2)).open();
+    for (; !q.eof(); q.next())
+        g2->addRow({QString(), q.field("num_recibo").str(), fechaCorta(q.field("fecha").date()),
+                    q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
+                    q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
+    q.close();
+}
+
+void Tf_cancelaciones::g2DblClickCell(int, int row)
+{
+    if (row < g2->fixedRows() || row >= g2->rows()) return;
+    const QString recibo = g2->cell(g2Recibo, row);
+    const QString matricula = g2->cell(g2Matricula, row);
+    sgr->clearRows();
+    Money total;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id_recibo, r_idmov, r_concepto, r_abono FROM recibos "
+                         "WHERE recibo = :n AND r_matricula = :m ORDER BY id_recibo"));
+    q.param(":n", recibo.toLongLong()).param(":m", matricula.toLongLong()).open();
+    for (; !q.eof(); q.next()) {
+        sgr->addRow({q.field("r_idmov").str(), q.field("r_concepto").str(), q.field("r_abono").money().format()});
+        total += q.field("r_abono").money();
+    }
+    q.close();
+    if (sgr->rows() <= sgr->fixedRows()) return;
+    lrecibo->setText(recibo);
+    lfecha->setText(g2->cell(g2Fecha, row));
+    lmatricula->setText(matricula);
+    lalumno->setText(g2->cell(g2Alumno, row));
+    ltotal->setText(total.format());
+    reciboMatricula_ = matricula;
+    cp->show();
+    habilitaPaginas(false);
+    sgr->setFocus();
+}
+
+void Tf_cancelaciones::bcerrarClick()
+{
+    cp->hide();
+    habilitaPaginas(true);
+}
+
+void Tf_cancelaciones::bcancelarClick()
+{
+    if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kTitulo)) return;
+    CancelacionRecibo c;
+    c.aplicarDespues = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kTitulo);
+    c.matricula = reciboMatricula_.toLongLong();
+    c.recibo = lrecibo->text().toInt();
+    c.observaciones = Memo1->toPlainText();
+    c.ciclo = ciclo(Combociclo_escolar3);
+    const ReciboCancelado r = cancelaRecibo(dm->CONEXION_COLEGIO, c);
+    if (r.estado == ReciboCancelado::Estado::YaCancelado) {
+        ui::error(kYaCancelado, kTitulo);
+        return;
+    }
+    ui::info(QStringLiteral("Cancelado con éxito"), kTitulo);
+    blimpiarClick();
+}
+
+// ---- "Saldos Pendientes"
+
+void Tf_cancelaciones::llena_grid_saldos_pendientes()
+{
+    g3->clearRows();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kNombre +
+          QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
+                         "FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula "
+                         "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
+    q.param(":m", tmatricula3->text().trimmed().toLongLong()).open();
+    for (; !q.eof(); q.next()) {
+        const QDateTime f = q.field("fecha_cancelacion").dateTime();
+        g3->addRow({q.field("id").str(), q.field("matricula").str(), q.field("nombre").str(), q.field("recibo").str(),
+                    q.field("saldo_cancelado").money().format(), q.field("status").str(),
+                    f.isValid() ? fechaCorta(f.date()) + f.toString(QStringLiteral(" HH:mm:ss")) : QString()});
+    }
+    q.close();
+}
+
+void Tf_cancelaciones::g3DblClickCell(int, int row)
+{
+    if (row < g3->fixedRows() || row >= g3->rows()) return;
+    if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTitulo)) return;
+    const SaldoAplicado r = aplicaSaldoPendiente(dm->CONEXION_COLEGIO, g3->cell(g3Id, row).toLongLong());
+    switch (r.estado) {
+    case SaldoAplicado::Estado::YaAplicado: ui::error(kYaAplicado, kTitulo); break;
+    case SaldoAplicado::Estado::SinCargos: ui::error(kSinCargosSaldo, kTitulo); break;
+    case SaldoAplicado::Estado::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTitulo); break;
+    }
+    // The list shows what is still pending, so a row is never applied twice.
+    llena_grid_saldos_pendientes();
+    llena_grid_movimientos();
+    llena_grid_recibos();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The hidden utility form of the notification mail: the HTML template
+// Memocorreo, sending a message over SMTP with STARTTLS and login, and turning
+// plain text into HTML. Mail settings: [correo_notificaciones] of the settings.
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QString>
+
+class Tfrmfunciones : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmfunciones(QWidget* parent = nullptr);
+
+    // The template: a fixed page with one "<contenido>" placeholder; its image
+    // and link addresses come from the settings.
+    QPlainTextEdit* Memocorreo;
+
+    // Wraps contenido in the template and mails it to correo from the
+    // notification mailbox. Errors of enviarmensaje pass through.
+    void enviacorreo(const QString& contenido, const QString& correo);
+    // One HTML message to sDestino and the configured second recipient. Throws
+    // net::Error: "Error al conectar con el servidor.", "Error al enviar el mensaje.".
+    void enviarmensaje(const QString& sUsuario, const QString& sClave, const QString& sMensaje, const QString& sDestino,
+                       const QString& sAsunto, const QString& sHost);
+
+public slots:
+    void FormCreate();
+
+private:
+    void cargaPlantilla();
+};
+
+// Plain text to HTML: CR LF pairs (and the marker "[xSx]") become "<br>",
+// accented letters and signs become their entities; "&" is copied as it is.
+QString StringToHtml(const QString& Tex);
+
+extern Tfrmfunciones* frmfunciones;

@@ -1,0 +1,16 @@
+#include "platform/net/error.h"
+#include <curl/curl.h>
+#include <mutex>
+
+namespace net {
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw Error(QStringLiteral("No se pudo iniciar la biblioteca de red."));
+    });
+}
+
+} // namespace net

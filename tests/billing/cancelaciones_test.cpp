@@ -1,0 +1,360 @@
+// Cancellations and pending balances: charge statuses, a receipt cancelled
+// from its stored lines, a balance applied under a new receipt; one
+// transaction each, and two workstations at once.
+#include "billing/cancelaciones.h"
+#include "billing/frm_cancelaciones.h"
+#include "billing/recibos.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "support/app_fixture.h"
+#include "support/recorder.h"
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+
+void sqlEscuela(const QString& text)
+{
+    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
+}
+
+db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
+
+class Cancelaciones : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestServer::instance().resetData();
+        conn.setParams(escuela());
+        sqlEscuela(QStringLiteral(
+            "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar, "
+            "tipo_insc, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Inscripción', 'Activo');"));
+    }
+
+    // A charge of the student; returns its idmov.
+    qint64 cargo(const QString& concepto, const char* cargo, const QString& fechaAux, const QString& ciclo = kCiclo,
+                 const char* status = "")
+    {
+        db::Query q(conn);
+        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                             "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+                             "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
+        q.param(":k", QString::number(++conceptos_)).param(":c", concepto).param(":ciclo", ciclo);
+        q.param(":f", QDate::fromString(fechaAux, Qt::ISODate)).param(":cargo", Money::parseOr0(QString::fromLatin1(cargo)));
+        q.param(":s", QString::fromLatin1(status)).exec();
+        return qint64(q.lastInsertId());
+    }
+    // The cashier's receipt over the given charges and amounts.
+    int paga(const std::vector<std::pair<qint64, Money>>& pagos)
+    {
+        DatosRecibo r{7, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota, {}};
+        for (auto [idmov, abono] : pagos) {
+            db::Query q(conn);
+            q.sql(QStringLiteral("SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
+            q.param(":i", idmov).open();
+            r.lineas.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                                q.field("diferencia").money(), abono, idmov});
+        }
+        const ReciboGuardado g = guardaRecibo(conn, r);
+        EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+        return g.recibo;
+    }
+    QStringList filas(const QString& sql)
+    {
+        db::Query q(conn);
+        q.sql(sql).open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList r;
+            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList cargos()
+    {
+        return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
+                                    "WHERE ec_cargo <> 0 ORDER BY idmov"));
+    }
+    QStringList saldos()
+    {
+        return filas(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+                                    "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
+    }
+    QStringList foto()
+    {
+        return filas(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")) +
+               filas(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo")) +
+               filas(QStringLiteral("SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo")) +
+               filas(QStringLiteral("SELECT folio FROM docfolios"));
+    }
+    // A pending balance of the student, as a cancellation leaves it.
+    qint64 saldoPendiente(const char* importe, const QString& obs = QStringLiteral("nota"))
+    {
+        db::Query q(conn);
+        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                             "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
+        q.param(":s", Money::parseOr0(QString::fromLatin1(importe))).param(":o", obs).param(":c", kCiclo).exec();
+        return qint64(q.lastInsertId());
+    }
+
+    db::Connection conn{QStringLiteral("test-cancelaciones"), db::OnLostConnection::Report};
+    int conceptos_ = 0;
+};
+
+TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
+{
+    const qint64 a = cargo(QStringLiteral("A"), "100", "2026-08-01");
+    const qint64 b = cargo(QStringLiteral("B"), "200", "2026-09-01");
+    const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCiclo, "C");
+    guardaEstadosCargos(conn, 7, {a, b}, {c});
+    EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
+    // Another student's row is never touched through a foreign idmov.
+    guardaEstadosCargos(conn, 8, {}, {a});
+    EXPECT_EQ(cargos().first(), "A|0.00|100.00|C");
+}
+
+TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
+{
+    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    for (const bool despues : {true, false}) {
+        SCOPED_TRACE(despues);
+        const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+        EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
+        const ReciboCancelado r = cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCiclo});
+        ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
+        EXPECT_EQ(r.saldo.format(), "800.00");
+        EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
+        EXPECT_EQ(filas(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
+        EXPECT_EQ(filas(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
+                  (QStringList{"C", "C"}));
+        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0")
+                                       .arg(n).arg(despues ? "P" : "C"));
+        // Twice: refused, nothing written.
+        const QStringList antes = foto();
+        EXPECT_EQ(cancelaRecibo(conn, {7, n, true, QString(), kCiclo}).estado, ReciboCancelado::Estado::YaCancelado);
+        EXPECT_EQ(foto(), antes);
+    }
+    // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
+    sqlEscuela(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"));
+    const QStringList antes = cargos();
+    EXPECT_EQ(cancelaRecibo(conn, {7, 90, true, QString(), kCiclo}).saldo.format(), "250.00");
+    EXPECT_EQ(cargos(), antes);
+}
+
+TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
+{
+    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+    // The ledger reversal runs first; the receipt lines' update then fails.
+    sqlEscuela(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    const QStringList antes = foto();
+    EXPECT_THROW(cancelaRecibo(conn, {7, n, true, QString(), kCiclo}), db::Error);
+    sqlEscuela(QStringLiteral("DROP TRIGGER falla;"));
+    EXPECT_EQ(foto(), antes);
+    EXPECT_FALSE(conn.inTransaction());
+
+    std::atomic<int> canceladas{0}, rechazadas{0};
+    const auto cancela = [&] {
+        db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
+        c.setParams(escuela());
+        const ReciboCancelado r = cancelaRecibo(c, {7, n, true, QString(), kCiclo});
+        (r.estado == ReciboCancelado::Estado::Cancelado ? canceladas : rechazadas)++;
+    };
+    std::thread t1(cancela), t2(cancela);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(canceladas.load(), 1);
+    EXPECT_EQ(rechazadas.load(), 1);
+    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
+    EXPECT_EQ(saldos().size(), 1);
+}
+
+TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber)
+{
+    struct Caso {
+        const char* nombre;
+        const char* saldo;
+        QStringList lineas;      // r_concepto|r_abono
+        QStringList pendiente;   // what stays "P"
+    };
+    const Caso casos[] = {
+        {"800 over 100, 500, 1000", "800",
+         {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "ABONO MENSUALIDAD SEPTIEMBRE|200.00"}, {}},
+        {"more than every charge", "2000",
+         {"PAGO RECARGO MENSUALIDAD AGOSTO|100.00", "PAGO INSCRIPCION|500.00", "PAGO MENSUALIDAD SEPTIEMBRE|1000.00"},
+         {"7|12|400.00|nota|P|2026-2027|0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TestServer::instance().resetData();
+        SetUp();
+        // A cancelled charge and another cycle's older charge: the older cycle's
+        // comes first; the cancelled one and a credit take nothing.
+        cargo(QStringLiteral("CANCELADO"), "50", "0001-01-01", kCiclo, "C");
+        const qint64 credito = cargo(QStringLiteral("CREDITO"), "-30", "0001-01-01");
+        (void)credito;
+        cargo(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
+        cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+        cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
+        const qint64 id = saldoPendiente(c.saldo);
+        const SaldoAplicado r = aplicaSaldoPendiente(conn, id);
+        ASSERT_EQ(r.estado, SaldoAplicado::Estado::Aplicado);
+        EXPECT_EQ(r.recibo, 40);
+        EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
+                  c.lineas);
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
+                  QStringList{QStringLiteral("%1|%2").arg(c.lineas.size()).arg(r.aplicado.plain())});
+        // What AplicaSaldo paid is exactly what each line names.
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
+                                       "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+                  QStringList{"0"});
+        EXPECT_EQ(filas(QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
+                  QStringList{"A|1"});
+        EXPECT_EQ(filas(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+                                       "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
+                  c.pendiente);
+        EXPECT_EQ(filas(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
+        // The same balance again: refused, nothing written.
+        const QStringList antes = foto();
+        EXPECT_EQ(aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::YaAplicado);
+        EXPECT_EQ(foto(), antes);
+    }
+}
+
+TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
+{
+    cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCiclo, "C");
+    const qint64 id = saldoPendiente("300");
+    const QStringList antes = foto();
+    EXPECT_EQ(aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::SinCargos);
+    EXPECT_EQ(foto(), antes) << "no number taken, still pending";
+
+    cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    std::atomic<int> aplicados{0}, rechazados{0};
+    const auto aplica = [&] {
+        db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
+        c.setParams(escuela());
+        (aplicaSaldoPendiente(c, id).estado == SaldoAplicado::Estado::Aplicado ? aplicados : rechazados)++;
+    };
+    std::thread t1(aplica), t2(aplica);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(aplicados.load(), 1);
+    EXPECT_EQ(rechazados.load(), 1);
+    EXPECT_EQ(cargos(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
+}
+
+TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
+{
+    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
+    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+    const ReciboCancelado c = cancelaRecibo(conn, {7, n, true, QString(), kCiclo});
+    const SaldoAplicado s = aplicaSaldoPendiente(conn, c.id);
+    ASSERT_EQ(s.estado, SaldoAplicado::Estado::Aplicado);
+    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
+    // Cancelling the application's receipt undoes it exactly.
+    cancelaRecibo(conn, {7, s.recibo, false, QString(), kCiclo});
+    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
+}
+
+// ---- the screen
+
+class PantallaCancelaciones : public Cancelaciones {
+protected:
+    void SetUp() override
+    {
+        createProgramForms();
+        Cancelaciones::SetUp();
+        addTestGroup();
+        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Sesion{};
+        sesion.ciclo_escolar = kCiclo;
+        sqlEscuela(QStringLiteral(
+            "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
+            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (3, 'PRIMERO', 1, '1');"
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);"));
+        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
+                                   QStringLiteral("aulario"));
+        f = f_cancelaciones;
+        f->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { f->hide(); }
+    void carga()
+    {
+        f->tmatricula->setText(QStringLiteral("7"));
+        f->tmatriculaKeyPress();
+    }
+    Tf_cancelaciones* f = nullptr;
+    MessageRecorder msgs;
+};
+
+TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen)
+{
+    const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+    const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+    EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCiclo);
+    carga();
+    EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
+    EXPECT_EQ(f->pgrado3->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
+    ASSERT_EQ(f->g->rows(), 2);   // what is still owed: the part-paid charge
+    ASSERT_EQ(f->g2->rows(), 2);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Alumno, 1), QStringLiteral("LOPEZ PEREZ ANA"));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), "800.00");
+
+    f->g2DblClickCell(1, 1);
+    EXPECT_FALSE(f->cp->isHidden());
+    EXPECT_FALSE(f->PageControl1->widget(0)->isEnabled());
+    EXPECT_EQ(f->ltotal->text(), "800.00");
+    EXPECT_EQ(f->sgr->rows(), 3);
+    f->Memo1->setPlainText(QStringLiteral("pago duplicado"));
+    msgs.answers = {true, true};
+    f->bcancelarClick();
+    EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea Cancelar el recibo?", "¿Desea Aplicar el saldo Posteriormente?",
+                                         "Cancelado con éxito"}));
+    EXPECT_EQ(msgs.messages.back().title, "Cancelaciones");
+    EXPECT_TRUE(f->cp->isHidden());
+    EXPECT_TRUE(f->tmatricula->text().isEmpty());
+    EXPECT_EQ(saldos(), QStringList{QStringLiteral("7|%1|800.00|pago duplicado|P|2026-2027|0").arg(n)});
+
+    carga();
+    ASSERT_EQ(f->g3->rows(), 2);
+    EXPECT_EQ(f->g3->cell(Tf_cancelaciones::g3Saldo, 1), "800.00");
+    EXPECT_EQ(f->g2->rows(), 1) << "a cancelled receipt is not listed";
+    msgs.clear();
+    msgs.answers = {true};
+    f->g3DblClickCell(0, 1);
+    EXPECT_TRUE(msgs.last(QStringLiteral("Aplicado con éxito")));
+    EXPECT_EQ(f->g3->rows(), 1) << "the applied balance leaves the list";
+    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
+
+    // Charge statuses: tick one, save.
+    EXPECT_EQ(f->g->rows(), 2);
+    f->gDblClickCell(Tf_cancelaciones::gCanAct, 1);
+    EXPECT_TRUE(f->marcado(1));
+    msgs.clear();
+    f->bguardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(cargos().last(), "MENSUALIDAD SEPTIEMBRE|300.00|500.00|C");
+    f->blimpiarClick();
+    msgs.clear();
+    f->bguardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("No hay datos que guardar")));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""HTTP peer playing the group's web panel, on 127.0.0.1.
+
+Every POST is appended to --log as one JSON line: {"path", "fields": [[name,
+value], ...]} in the order sent. The reply of a path comes from the JSON
+table --replies, read at each request: {"/path": "TRUE"} or {"/path":
+{"body": "...", "status": 500, "stall": 30}}; a path not in the table gets
+"TRUE". "stall" waits that many seconds before answering.
+"""
+import argparse
+import email.parser
+import email.policy
+import json
+import os
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--port", type=int, required=True)
+parser.add_argument("--log", required=True)
+parser.add_argument("--replies")
+args = parser.parse_args()
+lock = threading.Lock()
+
+
+def fields_of(content_type, body):
+    msg = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
+    out = []
+    if not msg.is_multipart():
+        return out
+    for part in msg.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        value = part.get_payload(decode=True).decode("utf-8")
+        out.append([name, value])
+    return out
+
+
+class Handler(BaseHTTPRequestHandler):
+    def log_message(self, *a):
+        pass
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        entry = {"path": self.path, "fields": fields_of(self.headers.get("Content-Type", ""), body)}
+        with lock:
+            with open(args.log, "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        table = {}
+        if args.replies and os.path.exists(args.replies):
+            with open(args.replies, encoding="utf-8") as f:
+                table = json.load(f)
+        reply = table.get(self.path, "TRUE")
+        if isinstance(reply, str):
+            reply = {"body": reply}
+        if reply.get("stall"):
+            time.sleep(float(reply["stall"]))
+        data = reply.get("body", "").encode("utf-8")
+        self.send_response(int(reply.get("status", 200)))
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+ThreadingHTTPServer.daemon_threads = True
+ThreadingHTTPServer(("127.0.0.1", args.port), Handler).serve_forever()

@@ -1,0 +1,211 @@
+#include "support/peers.h"
+#include "support/test_server.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+bool accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString supportFile(const QString& name)
+{
+    return QDir::isAbsolutePath(name) ? name : QStringLiteral(NUBRA_SOURCE_DIR "/tests/support/") + name;
+}
+
+} // namespace
+
+QString python3()
+{
+    // The system's interpreter carries the Debian packages (aiosmtpd, pyftpdlib).
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+PeerProcess::PeerProcess() = default;
+
+PeerProcess::~PeerProcess() { stop(); }
+
+void PeerProcess::start(const QString& script, const QStringList& args)
+{
+    stop();
+    for (int attempt = 1;; ++attempt) {
+        port_ = freePort();
+        proc_ = std::make_unique<QProcess>();
+        proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc_->setStandardOutputFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYTHONWARNINGS"), QStringLiteral("ignore"));
+        proc_->setProcessEnvironment(env);
+        proc_->start(python3(), QStringList{supportFile(script), QStringLiteral("--port"), QString::number(port_)} + args);
+        if (!proc_->waitForStarted(10000)) throw std::runtime_error("peer did not start: " + script.toStdString());
+        QElapsedTimer t;
+        t.start();
+        while (proc_->state() == QProcess::Running && !accepts(port_) && t.elapsed() < 20000) QThread::msleep(30);
+        if (proc_->state() == QProcess::Running && accepts(port_)) return;
+        stop();
+        // The free port may have been taken by another binary meanwhile.
+        if (attempt == 3) throw std::runtime_error("peer did not listen: " + script.toStdString());
+    }
+}
+
+void PeerProcess::stop()
+{
+    if (!proc_) return;
+    if (proc_->state() != QProcess::NotRunning) {
+        const qint64 pid = proc_->processId();
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (!proc_->waitForFinished(5000) && pid > 0) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            proc_->waitForFinished(5000);
+        }
+    }
+    proc_.reset();
+}
+
+TestCa makeTestCa(const QString& dir, const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/make_certs"), {dir, name});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        throw std::runtime_error("make_certs failed: " + p.readAllStandardError().toStdString());
+    return {dir + QStringLiteral("/ca.pem"), dir + QStringLiteral("/server.pem"), dir + QStringLiteral("/server.key")};
+}
+
+namespace {
+// One pair of CAs per test binary: making keys is the slow part.
+const std::pair<TestCa, TestCa>& testCas()
+{
+    static QTemporaryDir dir;
+    static const std::pair<TestCa, TestCa> cas{makeTestCa(dir.path() + QStringLiteral("/a"), QStringLiteral("Nubra Test CA")),
+                                               makeTestCa(dir.path() + QStringLiteral("/b"), QStringLiteral("Other CA"))};
+    return cas;
+}
+} // namespace
+
+void SmtpPeer::start(const Options& o)
+{
+    QStringList args{QStringLiteral("--dir"), QString()};
+    PeerProcess& p = proc_;
+    args[1] = p.dir() + QStringLiteral("/mail");
+    if (o.silent) args << QStringLiteral("--silent");
+    if (o.starttls)
+        args << QStringLiteral("--tls-cert") << testCas().first.cert << QStringLiteral("--tls-key") << testCas().first.key;
+    if (!o.user.isEmpty()) args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
+    p.start(QStringLiteral("smtp_peer.py"), args);
+}
+
+const QString& SmtpPeer::caFile() const { return testCas().first.ca; }
+const QString& SmtpPeer::otherCaFile() const { return testCas().second.ca; }
+
+std::vector<SmtpPeer::Mail> SmtpPeer::mails() const
+{
+    std::vector<Mail> out;
+    QDir d(proc_.dir() + QStringLiteral("/mail"));
+    for (const QString& j : d.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile jf(d.filePath(j));
+        jf.open(QIODevice::ReadOnly);
+        const QJsonObject o = QJsonDocument::fromJson(jf.readAll()).object();
+        Mail m;
+        m.from = o.value(QStringLiteral("from")).toString();
+        for (const auto& v : o.value(QStringLiteral("to")).toArray()) m.to << v.toString();
+        QFile ef(d.filePath(QString(j).replace(QStringLiteral(".json"), QStringLiteral(".eml"))));
+        ef.open(QIODevice::ReadOnly);
+        m.data = ef.readAll();
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+QStringList PanelPeer::Request::names() const
+{
+    QStringList n;
+    for (const auto& f : fields) n << f.first;
+    return n;
+}
+
+QString PanelPeer::Request::field(const QString& name) const
+{
+    for (const auto& f : fields)
+        if (f.first == name) return f.second;
+    return QString();
+}
+
+void PanelPeer::start()
+{
+    writeReplies();
+    proc_.start(QStringLiteral("panel_peer.py"),
+                {QStringLiteral("--log"), proc_.dir() + QStringLiteral("/requests.jsonl"), QStringLiteral("--replies"),
+                 proc_.dir() + QStringLiteral("/replies.json")});
+}
+
+void PanelPeer::reply(const QString& path, const QString& body, int status, double stallSeconds)
+{
+    QJsonObject o{{QStringLiteral("body"), body}, {QStringLiteral("status"), status}, {QStringLiteral("stall"), stallSeconds}};
+    std::erase_if(table_, [&](const auto& e) { return e.first == path; });
+    table_.emplace_back(path, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    writeReplies();
+}
+
+void PanelPeer::clearReplies()
+{
+    table_.clear();
+    writeReplies();
+}
+
+void PanelPeer::writeReplies() const
+{
+    QJsonObject all;
+    for (const auto& [path, json] : table_) all.insert(path, QJsonDocument::fromJson(json.toUtf8()).object());
+    QFile f(proc_.dir() + QStringLiteral("/replies.json.tmp"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QJsonDocument(all).toJson());
+    f.close();
+    QFile::remove(proc_.dir() + QStringLiteral("/replies.json"));
+    QFile::rename(f.fileName(), proc_.dir() + QStringLiteral("/replies.json"));
+}
+
+std::vector<PanelPeer::Request> PanelPeer::requests() const
+{
+    std::vector<Request> out;
+    QFile f(proc_.dir() + QStringLiteral("/requests.jsonl"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        Request r;
+        r.path = o.value(QStringLiteral("path")).toString();
+        for (const auto& v : o.value(QStringLiteral("fields")).toArray())
+            r.fields.emplace_back(v.toArray().at(0).toString(), v.toArray().at(1).toString());
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void PanelPeer::clearRequests()
+{
+    QFile::remove(proc_.dir() + QStringLiteral("/requests.jsonl"));
+}
+
+} // namespace testsupport
