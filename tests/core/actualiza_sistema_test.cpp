@@ -129,6 +129,7 @@ public:
     void TearDown() override
     {
         fija_ruta_programa(QString());
+        f_menu_principal->argumentos.clear();
         QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
