@@ -177,6 +177,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
+        [] { screen(Fupdate, "TFupdate"); },
+        [] { FVersion = new TFVersion(f_menu_principal); },
     };
     return creators;
 }

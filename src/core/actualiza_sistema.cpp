@@ -219,18 +219,15 @@ bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, 
     if (digest.isEmpty()) return false;
     const QString temporal = remoto(kPrefijoTemporal + nombre);
     if (!ftp.sube(temporal, local, progreso)) return false;
-    crypto_hash_sha256_state st;
-    crypto_hash_sha256_init(&st);
+    Sha256 h;
     qint64 leidos = 0;
     const bool leido = ftp.descarga(temporal, [&](const char* d, size_t n) {
         leidos += qint64(n);
         if (leidos > tamano) return false;
-        crypto_hash_sha256_update(&st, reinterpret_cast<const unsigned char*>(d), n);
+        h.actualiza(d, n);
         return true;
     }).ok;
-    unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&st, out);
-    if (!leido || leidos != tamano || sodium_memcmp(out, digest.constData(), sizeof out) != 0
+    if (!leido || leidos != tamano || h.resultado() != digest
         || !ftp.renombra(temporal, remoto(nombre))) {
         ftp.borra(temporal);
         return false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cctype>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sodium.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -150,27 +151,46 @@ QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
     return QByteArray(reinterpret_cast<const char*>(sig), sizeof sig);
 }
 
+Sha256::Sha256() : ctx_(EVP_MD_CTX_new())
+{
+    if (!ctx_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(ctx_), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 could not start");
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
+}
+
+void Sha256::actualiza(const char* data, size_t n)
+{
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, n);
+}
+
+QByteArray Sha256::resultado()
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), out, &len);
+    return QByteArray(reinterpret_cast<const char*>(out), int(len));
+}
+
 QByteArray sha256_archivo(const QString& ruta, qint64* tamano)
 {
-    ensureSodium();
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    crypto_hash_sha256_state st;
-    crypto_hash_sha256_init(&st);
+    Sha256 h;
     QByteArray buf(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         const qint64 n = f.read(buf.data(), buf.size());
         if (n < 0) return {};
         if (n == 0) break;
-        crypto_hash_sha256_update(&st, reinterpret_cast<const unsigned char*>(buf.constData()),
-                                  static_cast<unsigned long long>(n));
+        h.actualiza(buf.constData(), size_t(n));
         total += n;
     }
-    unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&st, out);
     if (tamano) *tamano = total;
-    return QByteArray(reinterpret_cast<const char*>(out), sizeof out);
+    return h.resultado();
 }
 
 void limpia_temporales(const QString& carpeta)
@@ -185,7 +205,8 @@ struct ArchivoVerificado::Impl {
     QString carpeta;
     Entrada entrada;
     QFile tmp;   // a plain file: its descriptor really closes before the rename
-    crypto_hash_sha256_state st;
+    Sha256 st;
+    qint64 escritoAtras = 0;   // bytes whose write-back has been started
     bool abierto = false;
     bool fallo = false;
     bool terminado = false;
@@ -197,7 +218,6 @@ ArchivoVerificado::ArchivoVerificado(const QString& carpeta, const Entrada& e) :
     ensureSodium();
     d->carpeta = carpeta;
     d->entrada = e;
-    crypto_hash_sha256_init(&d->st);
 }
 
 ArchivoVerificado::~ArchivoVerificado()
@@ -218,7 +238,7 @@ bool ArchivoVerificado::abre()
         const QString nombre = kPrefijoTemporal
             + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
         d->tmp.setFileName(d->carpeta + QLatin1Char('/') + nombre);
-        d->abierto = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+        d->abierto = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, QFile::ReadOwner | QFile::WriteOwner);
     }
     d->fallo = !d->abierto;
     return d->abierto;
@@ -236,17 +256,24 @@ bool ArchivoVerificado::escribe(const char* data, size_t n)
         d->fallo = true;
         return false;
     }
-    crypto_hash_sha256_update(&d->st, reinterpret_cast<const unsigned char*>(data), n);
+    d->st.actualiza(data, n);
     recibidos_ += qint64(n);
+    // Start writing back what has arrived, so the final flush to disk has
+    // little left to wait for.
+    constexpr qint64 kTramo = 8 << 20;
+    if (recibidos_ - d->escritoAtras >= kTramo) {
+        ::sync_file_range(d->tmp.handle(), d->escritoAtras, recibidos_ - d->escritoAtras, SYNC_FILE_RANGE_WRITE);
+        d->escritoAtras = recibidos_;
+    }
     return true;
 }
 
 bool ArchivoVerificado::termina()
 {
     if (!d->abierto || d->fallo || recibidos_ != d->entrada.tamano) return false;
-    unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&d->st, out);
-    if (sodium_memcmp(out, d->entrada.sha256.constData(), sizeof out) != 0) {
+    const QByteArray digest = d->st.resultado();
+    if (digest.size() != d->entrada.sha256.size()
+        || sodium_memcmp(digest.constData(), d->entrada.sha256.constData(), size_t(digest.size())) != 0) {
         d->fallo = true;
         return false;
     }

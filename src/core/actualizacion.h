@@ -61,6 +61,20 @@ bool nombre_aceptable(const QString& nombre, const QString& programa, const QStr
 QByteArray firma(const QByteArray& texto, const QByteArray& semilla);
 QByteArray clave_publica_de_semilla(const QByteArray& semilla);
 
+// SHA-256 fed in pieces (OpenSSL's, which uses the processor's SHA instructions).
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void actualiza(const char* data, size_t n);
+    QByteArray resultado();   // 32 raw bytes; once
+
+private:
+    void* ctx_;
+};
+
 // SHA-256 (raw) of a whole file, read in pieces; empty when it cannot be read.
 QByteArray sha256_archivo(const QString& ruta, qint64* tamano = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include "support/files.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/fsuid.h>
@@ -29,19 +30,6 @@ using namespace testsupport;
 using namespace actualizacion;
 
 namespace {
-
-QByteArray leer(const QString& p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void escribir(const QString& p, const QByteArray& b)
-{
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
 
 QByteArray sha(const QByteArray& b)
 {
@@ -133,7 +121,7 @@ public:
         programa = carpeta + QStringLiteral("/nubra");
         viejo = script("viejo");
         nuevo = script("nuevo");
-        escribir(programa, viejo);
+        writeFile(programa, viejo);
         QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         fija_ruta_programa(programa);
@@ -143,6 +131,7 @@ public:
         // The main window is shared by the whole binary: leave it as a normal start finds it.
         f_menu_principal->argumentos.clear();
         fija_ruta_programa(QString());
+        f_menu_principal->argumentos.clear();
         QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -177,11 +166,11 @@ public:
         r.version = QStringLiteral("9.9");
         for (const auto& [n, b] : archivos) {
             r.archivos.push_back({sha(b), b.size(), n});
-            escribir(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
+            writeFile(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
         }
         const QByteArray texto = escribe_registro(r);
-        escribir(ftpRoot + QStringLiteral("/brezal/release.txt"), texto);
-        if (conFirma) escribir(ftpRoot + QStringLiteral("/brezal/release.sig"), firma(texto, (firmante ? *firmante : llave).seed));
+        writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), texto);
+        if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), firma(texto, (firmante ? *firmante : llave).seed));
     }
 
     QStringList archivosPrograma() const
@@ -196,7 +185,7 @@ public:
         t.start();
         QStringList l;
         do {
-            l = QString::fromUtf8(leer(marcador)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            l = QString::fromUtf8(readFile(marcador)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (l.size() >= esperadas) break;
             QThread::msleep(20);
         } while (t.elapsed() < 10000);
@@ -227,14 +216,14 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
 {
     inicia();
     publica({{QStringLiteral("nubra"), nuevo}});
-    escribir(programa + QStringLiteral(".001"), "una copia anterior");
+    writeFile(programa + QStringLiteral(".001"), "una copia anterior");
     Fupdate->show();
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
     Fupdate->BitBtn1Click();
 
-    EXPECT_EQ(leer(programa), nuevo);
-    EXPECT_EQ(leer(programa + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(readFile(programa), nuevo);
+    EXPECT_EQ(readFile(programa + QStringLiteral(".001")), viejo);
     EXPECT_EQ(archivosPrograma(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
     EXPECT_EQ(QFile::permissions(programa), QFile::permissions(programa + QStringLiteral(".001")));
     EXPECT_EQ(marcas(1), QStringList{programa + QStringLiteral("|0|nuevo")});
@@ -260,13 +249,13 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         {"record edited after signing",
          [&](Actualiza& t) {
              t.publica({{"nubra", t.nuevo}});
-             QByteArray r = leer(t.ftpRoot + "/brezal/release.txt");
-             escribir(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
+             QByteArray r = readFile(t.ftpRoot + "/brezal/release.txt");
+             writeFile(t.ftpRoot + "/brezal/release.txt", r.replace("version 9.9", "version 9.8"));
          }},
         {"another key", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, &otra); }},
         {"no signature", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {}, nullptr, false); }},
         {"file larger than recorded", [&](Actualiza& t) { t.publica({{"nubra", t.nuevo}}, {{"nubra", t.nuevo + grande}}); }},
-        {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); escribir(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
+        {"file not in the record", [&](Actualiza& t) { t.publica({{"otro", t.nuevo}}); writeFile(t.ftpRoot + "/brezal/nubra", t.nuevo); }},
         {"a program that cannot start", [&](Actualiza& t) { t.publica({{"nubra", QByteArray(5000, '\x01')}}); }},
     };
     inicia();
@@ -278,7 +267,7 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        EXPECT_EQ(leer(programa), viejo);
+        EXPECT_EQ(readFile(programa), viejo);
         EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
         EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
         EXPECT_FALSE(f_menu_principal->isVisible());
@@ -307,7 +296,7 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     Fupdate->BitBtn1Click();
     fin = true;
     vigia.join();
-    EXPECT_EQ(leer(programa), viejo);
+    EXPECT_EQ(readFile(programa), viejo);
     EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
 }
@@ -326,7 +315,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización..."}));
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f_menu_principal->isVisible());
-    EXPECT_EQ(leer(programa), viejo);
+    EXPECT_EQ(readFile(programa), viejo);
 }
 
 TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
@@ -337,8 +326,8 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so",
                                          "URGENTE!!!, Requiere actualizar unas Librerias libb.so"}));
-    EXPECT_EQ(leer(carpeta + "/liba.so"), QByteArray("AAAA"));
-    EXPECT_EQ(leer(carpeta + "/libb.so"), QByteArray("BBBB"));
+    EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
+    EXPECT_EQ(readFile(carpeta + "/libb.so"), QByteArray("BBBB"));
 
     // A tampered file is not kept, and the next "Entrar" tries again.
     QFile::remove(carpeta + "/libb.so");
@@ -352,7 +341,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     msgs.clear();
     verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
-    EXPECT_EQ(leer(carpeta + "/libb.so"), QByteArray("BBBB"));
+    EXPECT_EQ(readFile(carpeta + "/libb.so"), QByteArray("BBBB"));
 
     // All present: no notice and no connection.
     Escucha escucha;
@@ -427,7 +416,7 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
 TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
 {
     inicia();
-    escribir(base.path() + "/firma.key", llave.seed.toHex());
+    writeFile(base.path() + "/firma.key", llave.seed.toHex());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
     auto fila = [&](const QString& version) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
@@ -453,40 +442,40 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
     EXPECT_EQ(valor("SELECT fecha AS v FROM versionsis"), QDate::currentDate().toString("yyyy-MM-dd"));
     // The record verifies with the public key and names the uploaded file.
-    const QByteArray texto = leer(ftpRoot + "/brezal/release.txt");
-    const QByteArray sig = leer(ftpRoot + "/brezal/release.sig");
+    const QByteArray texto = readFile(ftpRoot + "/brezal/release.txt");
+    const QByteArray sig = readFile(ftpRoot + "/brezal/release.sig");
     ASSERT_EQ(sig.size(), crypto_sign_BYTES);
     EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
                                           reinterpret_cast<const unsigned char*>(texto.constData()),
                                           static_cast<unsigned long long>(texto.size()),
                                           reinterpret_cast<const unsigned char*>(llave.pk.constData())),
               0);
-    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
     EXPECT_TRUE(texto.contains(sha(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
     EXPECT_TRUE(texto.startsWith("version " + v.toUtf8() + '\n'));
     const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
 
     // The same version again: nothing uploaded.
-    escribir(programa, nuevo);
+    writeFile(programa, nuevo);
     EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
-    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_EQ(leer(ftpRoot + "/brezal/release.txt"), texto);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), texto);
 
     fila(QStringLiteral("0.2"));
     EXPECT_EQ(registra({"registra"}), inicio + correcto);
     EXPECT_EQ(valor("SELECT urgent AS v FROM versionsis"), "0");
-    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 
     // The read-only account: the row stays.
     fila(QStringLiteral("0.3"));
     cuenta = QStringLiteral("lector");
     configura(peer->port());
-    escribir(programa, viejo);
+    writeFile(programa, viejo);
     EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Cargando al ftp.",
                                                             "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
-    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 
     // No readable signing key: nothing uploaded.
     cuenta = QStringLiteral("escritor");
@@ -495,5 +484,5 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(registra({"registra"}),
               (inicio + QStringList{"Consultando la versión.", "No se encontró la clave de firma.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
-    EXPECT_EQ(leer(ftpRoot + "/brezal/nubra"), nuevo);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 }

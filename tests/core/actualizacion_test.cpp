@@ -2,10 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/files.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 using namespace actualizacion;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -34,19 +37,6 @@ QByteArray sha(const QByteArray& b)
     unsigned char out[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long long>(b.size()));
     return QByteArray(reinterpret_cast<char*>(out), sizeof out);
-}
-
-QByteArray leer(const QString& p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void escribir(const QString& p, const QByteArray& b)
-{
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
 }
 
 // The bytes, in pieces of 7, as a transfer would hand them over.
@@ -148,7 +138,7 @@ TEST(Actualizacion, VerificationTable)
         SCOPED_TRACE(c.nombre);
         QTemporaryDir dir;
         const QString prog = dir.filePath(QStringLiteral("prog"));
-        escribir(prog, viejo);
+        writeFile(prog, viejo);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Solicitud s{c.registro, c.firma, c.clave, c.archivo, QStringLiteral("prog"),
                     {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path()};
@@ -158,12 +148,12 @@ TEST(Actualizacion, VerificationTable)
         if (c.esperado == Resultado::Listo) {
             ASSERT_TRUE(listo);
             ASSERT_TRUE(listo->instala(true));
-            EXPECT_EQ(leer(prog), nuevo);
-            EXPECT_EQ(leer(prog + ".001"), viejo);
+            EXPECT_EQ(readFile(prog), nuevo);
+            EXPECT_EQ(readFile(prog + ".001"), viejo);
             EXPECT_EQ(QFile::permissions(prog) & 0x7700, QFile::permissions(prog + ".001") & 0x7700);
         } else {
             EXPECT_FALSE(listo);
-            EXPECT_EQ(leer(prog), viejo);
+            EXPECT_EQ(readFile(prog), viejo);
             EXPECT_FALSE(QFile::exists(prog + ".001"));
         }
         if (QByteArray(c.nombre) == "file larger than recorded") EXPECT_TRUE(cortada);
@@ -174,8 +164,8 @@ TEST(Actualizacion, VerificationTable)
 TEST(Actualizacion, StaleTemporaryFilesAreRemoved)
 {
     QTemporaryDir dir;
-    escribir(dir.filePath(kPrefijoTemporal + "abc123"), "x");
-    escribir(dir.filePath(QStringLiteral("prog")), "y");
+    writeFile(dir.filePath(kPrefijoTemporal + "abc123"), "x");
+    writeFile(dir.filePath(QStringLiteral("prog")), "y");
     limpia_temporales(dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prog")});
 }

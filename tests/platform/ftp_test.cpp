@@ -3,24 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/files.h"
 #include <gtest/gtest.h>
 
 using testsupport::FtpPeer;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
-
-QByteArray leer(const QString& p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void escribir(const QString& p, const QByteArray& b)
-{
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
 
 QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResultado* r = nullptr)
 {
@@ -51,7 +41,7 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
 {
     QByteArray data(300000, '\0');
     for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 251);
-    escribir(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
+    writeFile(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
     net::Ftp ftp(peer->writable());
     ASSERT_TRUE(ftp.config().activo);
     qint64 ultimo = 0, total = 0;
@@ -79,11 +69,11 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
 TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
 {
     const QString archivo = local.filePath(QStringLiteral("subir.bin"));
-    escribir(archivo, "contenido de prueba");
+    writeFile(archivo, "contenido de prueba");
     net::Ftp ftp(peer->writable());
     ASSERT_TRUE(ftp.sube(QStringLiteral("brezal/.tmp-subir"), archivo).ok);
     ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
-    EXPECT_EQ(leer(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
+    EXPECT_EQ(readFile(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
     EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
@@ -102,7 +92,7 @@ TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
 
 TEST_F(FtpTest, FailuresAreReportedNotHidden)
 {
-    escribir(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
+    writeFile(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
     net::Ftp ftp(peer->writable());
     net::FtpResultado r;
     bajar(ftp, QStringLiteral("brezal/no-existe.bin"), &r);

@@ -1,11 +1,9 @@
 #pragma once
-// A real FTP server (pyftpdlib, tests/support/ftp_peer.py) on a free 127.0.0.1
-// port, serving a folder with one writable and one read-only account. Started
-// by the constructor, stopped by its pid in the destructor.
+// The FTP peer (pyftpdlib, ftp_peer.py) serving a folder with one writable and
+// one read-only account.
 #include "platform/net/ftp.h"
-#include <QProcess>
+#include "support/peers.h"
 #include <QString>
-#include <memory>
 
 namespace testsupport {
 
@@ -13,24 +11,17 @@ class FtpPeer {
 public:
     // throttle: bytes per second of each transfer, 0 for no limit.
     explicit FtpPeer(const QString& root, int throttle = 0);
-    ~FtpPeer();
-    FtpPeer(const FtpPeer&) = delete;
-    FtpPeer& operator=(const FtpPeer&) = delete;
 
-    int port() const { return port_; }
-    qint64 pid() const;
+    int port() const { return proc_.port(); }
+    qint64 pid() const { return proc_.pid(); }
     net::FtpConfig writable() const;
     net::FtpConfig readonly() const;
     // Ends the server at once (SIGKILL), as a crash would.
     void kill();
-    void stop();
-
-    static QString python();
+    void stop() { proc_.stop(); }
 
 private:
-    bool start(const QString& root, int throttle);
-    std::unique_ptr<QProcess> p_;
-    int port_ = 0;
+    PeerProcess proc_;
 };
 
 } // namespace testsupport

@@ -1,7 +1,7 @@
 """An FTP server on 127.0.0.1 for the tests and the demo (pyftpdlib).
 
-usage: ftp_peer.py ROOT PORT --writable USER:PASSWORD [--readonly USER:PASSWORD]
-                   [--throttle BYTES_PER_SECOND]
+usage: ftp_peer.py --port PORT ROOT --writable USER:PASSWORD
+                   [--readonly USER:PASSWORD] [--throttle BYTES_PER_SECOND]
 
 Serves ROOT with one account that may write and one that may only read.
 Prints "ready" on standard output once it listens; stop it by its pid.
@@ -24,8 +24,8 @@ def account(text):
 
 def main():
     p = argparse.ArgumentParser()
+    p.add_argument("--port", type=int, required=True)
     p.add_argument("root")
-    p.add_argument("port", type=int)
     p.add_argument("--writable", type=account, required=True)
     p.add_argument("--readonly", type=account)
     p.add_argument("--throttle", type=int, default=0)

@@ -28,6 +28,7 @@ public:
     void start(const QString& script, const QStringList& args);
     void stop();
     int port() const { return port_; }
+    qint64 pid() const { return proc_ ? proc_->processId() : 0; }
     QString dir() const { return dir_.path(); }
     bool running() const { return proc_ && proc_->state() != QProcess::NotRunning; }
 

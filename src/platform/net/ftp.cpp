@@ -1,4 +1,5 @@
 #include "platform/net/ftp.h"
+#include "platform/net/error.h"
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
@@ -8,20 +9,19 @@
 namespace net {
 namespace {
 
-void iniciaCurl()
-{
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ok;
-}
-
+// One call on the object's handle, options reset; the connection stays cached.
 struct Easy {
-    CURL* h = curl_easy_init();
+    CURL* h;
     char error[CURL_ERROR_SIZE] = {0};
     curl_slist* quote = nullptr;
+    explicit Easy(void* handle) : h(static_cast<CURL*>(handle))
+    {
+        if (h) curl_easy_reset(h);
+    }
     ~Easy()
     {
+        if (h) curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
         if (quote) curl_slist_free_all(quote);
-        if (h) curl_easy_cleanup(h);
     }
 };
 
@@ -127,13 +127,19 @@ FtpResultado falla(const QString& texto)
 
 Ftp::Ftp(FtpConfig c) : c_(std::move(c))
 {
-    iniciaCurl();
+    globalInit();
+    curl_ = curl_easy_init();
+}
+
+Ftp::~Ftp()
+{
+    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso& progreso)
 {
     if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     l.sink = &sink;
@@ -141,6 +147,8 @@ FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso
     comunes(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
+    // Larger pieces: fewer calls into the sink for big files.
+    curl_easy_setopt(e.h, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, alRecibir);
     curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &l);
     return ejecuta(e, l);
@@ -151,7 +159,7 @@ FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const P
     if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
     QFile f(archivoLocal);
     if (!f.open(QIODevice::ReadOnly)) return falla(QStringLiteral("No se puede leer ") + archivoLocal);
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     l.progreso = &progreso;
@@ -168,7 +176,7 @@ FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const P
 
 FtpResultado Ftp::comandos(const QStringList& lineas)
 {
-    Easy e;
+    Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
     comunes(e, c_, &l);
@@ -176,8 +184,11 @@ FtpResultado Ftp::comandos(const QStringList& lineas)
         if (!nombreSeguro(s)) return falla(QStringLiteral("Nombre de archivo no válido"));
         e.quote = curl_slist_append(e.quote, s.toUtf8().constData());
     }
-    // The login folder itself: no CWD, so the paths in the commands stay relative to it.
+    // The login folder itself, on a connection of its own: commands run before
+    // any CWD, so on a reused connection they would run in the last folder.
     const QByteArray u = url(c_, QString());
+    curl_easy_setopt(e.h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e.h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_QUOTE, e.quote);
     curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);

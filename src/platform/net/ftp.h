@@ -28,9 +28,13 @@ struct FtpResultado {
     explicit operator bool() const { return ok; }
 };
 
+// One object keeps its control connection open between calls.
 class Ftp {
 public:
     explicit Ftp(FtpConfig c);
+    ~Ftp();
+    Ftp(const Ftp&) = delete;
+    Ftp& operator=(const Ftp&) = delete;
 
     // Receives each piece of the file; answer false to stop the transfer.
     using Sink = std::function<bool(const char*, size_t)>;
@@ -48,6 +52,7 @@ public:
 private:
     FtpResultado comandos(const QStringList& lineas);
     FtpConfig c_;
+    void* curl_ = nullptr;
 };
 
 } // namespace net
