@@ -29,7 +29,6 @@
 #include "academics/frm_catalogo_calificaciones.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
-#include "academics/frm_busqueda_maestros.h"
 #include "academics/frm_busqueda_materia.h"
 #include "academics/frm_materias.h"
 #include "academics/frm_relacion_asignaturas_maestros.h"
@@ -169,17 +168,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmAlumSaldoFavor, "TfrmAlumSaldoFavor"); },
         [] { screen(f_reporte_cuotas, "Tf_reporte_cuotas"); },
         [] { screen(f_concentrado_de_recargos, "Tf_concentrado_de_recargos"); },
-        [] { screen(FormImportSantander, "TFormImportSantander"); },
-        [] { screen(fImportBancomer, "TfImportBancomer"); },
-        [] { screen(F_Conciliacion, "TF_Conciliacion"); },
         [] { screen(f_reporte_grupo_horarios, "Tf_reporte_grupo_horarios"); },
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
-        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
-        [] { screen(f_cancelaciones, "Tf_cancelaciones"); },
-        [] { screen(Fupdate, "TFupdate"); },
-        [] { FVersion = new TFVersion(f_menu_principal); },
     };
     return creators;
 }
