@@ -20,12 +20,14 @@ bool soloDigitos(const QString& s)
     return true;
 }
 
-// 12 integer digits and 2 decimals; an all-blank field reads 0.00.
+// 12 integer digits and 2 decimals; an all-blank field reads 0.00. The bank's
+// amounts are wider than an amount typed in a form (the store's columns are
+// DECIMAL(14,2)), so the cents are read directly rather than through Money::parse.
 std::optional<Money> monto(const QString& campo)
 {
     if (campo.trimmed().isEmpty()) return Money();
     if (!soloDigitos(campo)) return std::nullopt;
-    return Money::parse(campo.left(12) + QLatin1Char('.') + campo.mid(12, 2));
+    return Money::fromCents(campo.toLongLong());
 }
 
 std::optional<QString> lineaAEstado(const QString& line, int numero, LineaEstado& l)

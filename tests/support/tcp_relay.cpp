@@ -69,6 +69,7 @@ void TcpRelay::pump(int client)
     }
     char buf[65536];
     bool clientOpen = true;
+    bool answerPending = false;
     while (!stop_) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         const int n = ::poll(clientOpen ? p : p + 1, clientOpen ? 2 : 1, 100);
@@ -88,21 +89,30 @@ void TcpRelay::pump(int client)
                 }
             }
             if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
-            if (cut) {
-                // The client never hears the answer; the server's side stays
-                // open until it has answered, so a forwarded command completes.
+            if (cut && how == Cut::ForwardThenClose) {
+                // The client is cut when the server's answer arrives, so the
+                // command has surely been applied and only its answer is lost.
+                answerPending = true;
+            } else if (cut) {
+                done_ = true;  // before the client can notice the cut
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
                 clientOpen = false;
-                done_ = true;
-                if (how == Cut::DropThenClose) break;
+                break;
             }
         }
         const pollfd& s = p[1];  // poll() filled it in either call
         if (s.revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(server, buf, sizeof buf, 0);
             if (got <= 0) break;
-            if (!clientOpen) break;  // the answer of the cut command: discarded
+            if (!clientOpen) break;
+            if (answerPending) {  // the answer of the cut command: discarded
+                done_ = true;
+                ::shutdown(client, SHUT_RDWR);
+                ::close(client);
+                clientOpen = false;
+                break;
+            }
             ::send(client, buf, size_t(got), MSG_NOSIGNAL);
         }
     }
