@@ -27,6 +27,7 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
@@ -200,6 +201,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_horarios_admin, "Tf_horarios_admin"); },
         [] { screen(f_reloj_checador, "Tf_reloj_checador"); },
         [] { f_busqueda_reloj_checador = new Tf_busqueda_reloj_checador(f_menu_principal); },
+        [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
     };
     return creators;
 }
