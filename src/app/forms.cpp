@@ -75,6 +75,12 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
+#include "reports/f_reporte_alumnos.h"
+#include "reports/f_bajas_intra_interciclos.h"
+#include "reports/f_reporte_porcentaje_desercion.h"
+#include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
+#include "reports/f_reporte_comparativo_inscripciones.h"
+#include "reports/f_reporte_por_grado.h"
 
 namespace app {
 namespace {
@@ -172,6 +178,12 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
+        [] { screen(f_reporte_alumnos, "Tf_reporte_alumnos"); },
+        [] { screen(f_bajas_intra_interciclos, "Tf_bajas_intra_interciclos"); },
+        [] { screen(f_reporte_porcentaje_desercion, "Tf_reporte_porcentaje_desercion"); },
+        [] { screen(f_reporte_comparativo_inicio_termino_y_bajas, "Tf_reporte_comparativo_inicio_termino_y_bajas"); },
+        [] { screen(f_reporte_comparativo_inscripciones, "Tf_reporte_comparativo_inscripciones"); },
+        [] { screen(f_reporte_por_grado, "Tf_reporte_por_grado"); },
     };
     return creators;
 }
