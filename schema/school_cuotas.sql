@@ -25,6 +25,9 @@ CREATE TABLE relacion_nivel_cuotas_concepto (
   porc_recargo DECIMAL(18,9) NOT NULL DEFAULT 0,
   dia VARCHAR(2) NOT NULL DEFAULT '',
   ciclo_actual VARCHAR(9) NOT NULL DEFAULT '',
+  -- Carried by plans brought over from the previous system; no screen writes
+  -- it. The generation orders rows of one due date by it, descending.
+  mes1 INT NULL,
   -- One row per cycle, level and concept.
   UNIQUE KEY uk_ciclo_nivel_concepto (ciclo_actual, id_nivel, id_cuotas_concepto),
   KEY ix_nivel_ciclo (id_nivel, ciclo_actual),

@@ -19,6 +19,9 @@ CREATE TABLE movimientos_edocuenta (
   num_recibo INT NULL,
   cuota INT NOT NULL DEFAULT 1,
   status VARCHAR(2) NOT NULL DEFAULT '',
+  -- The SEP scholarship percentage this charge was last re-priced with, so a
+  -- new percentage re-prices only by the difference.
+  ec_descuento_sep DECIMAL(6,2) NOT NULL DEFAULT 0,
   KEY ix_alumno_orden (ec_matricula, fecha_aux_recargos, ec_idconcepto, idmov),
   KEY ix_alumno_ciclo (ec_matricula, ec_ciclo_escolar),
   KEY ix_recibo (num_recibo),

@@ -69,6 +69,7 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
     Edit3->hide();
     Edit4 = edit_catalogo(this, "Edit4");
     Edit4->hide();
+    ui::fitColumns(QStringLiteral("materias"), {{Edit1, "clave"}, {Edit2, "materia"}});
     v->addLayout(g);
 
     auto* b = new QHBoxLayout;

@@ -74,6 +74,9 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     gd->addWidget(cmbMuni, r++, 1);
     gd->addWidget(new QLabel(QStringLiteral("Pais:"), dir), r, 0);
     tPais = edit_catalogo(dir, "tPais");
+    ui::fitColumns(QStringLiteral("cat_datos_fiscales"), {{tnombre, "nombre"}, {tRFC, "rfc"}, {tCalle, "calle"},
+                                                          {tInt, "num_int"}, {tExt, "num_ext"}, {tCol, "colonia"},
+                                                          {tcp, "cp"}});
     tPais->setReadOnly(true);
     tPais->setText(kPais);
     gd->addWidget(tPais, r++, 1);

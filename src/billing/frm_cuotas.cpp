@@ -41,6 +41,7 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ui::upperCase(Edit1);
+    ui::fitColumn(Edit1, QStringLiteral("cuotas_concepto"), QStringLiteral("concepto"));
     g->addWidget(Edit1, 0, 1);
     AdvSmoothButton3 = boton(this, "AdvSmoothButton3", QStringLiteral("..."));
     g->addWidget(AdvSmoothButton3, 0, 2);

@@ -483,10 +483,10 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
 
     std::vector<PlanRow> plan;
-    q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo "
+    q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, k.concepto, r.es_cuota, r.precio, r.fecha_pago, r.recargo, r.mes1 "
                          "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                          "WHERE r.id_nivel = :n AND r.ciclo_actual = :c "
-                         "ORDER BY r.fecha_pago, r.recargo DESC, r.id_cuotas_concepto"));
+                         "ORDER BY r.fecha_pago, r.mes1 IS NULL, r.mes1 DESC, r.recargo DESC, r.id_cuotas_concepto"));
     q.param(QStringLiteral(":n"), s.nivel).param(QStringLiteral(":c"), c).open();
     for (; !q.eof(); q.next()) {
         PlanRow r;
@@ -496,6 +496,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
         r.precio = q.field("precio").money();
         r.fecha_pago = q.field("fecha_pago").date();
         r.recargo = q.field("recargo").integer() == 1;
+        if (!q.field("mes1").isNull()) r.mes1 = int(q.field("mes1").integer());
         plan.push_back(std::move(r));
     }
     q.close();

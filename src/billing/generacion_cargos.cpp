@@ -134,9 +134,11 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
         out.refusal = GenerationRefusal::NothingToCharge;
         return out;
     }
-    // Due date (undated rows first), surcharged rows before the others, concept key.
+    // Due date (undated rows first), mes1 descending with rows without it last,
+    // surcharged rows before the others, concept key.
     std::stable_sort(rows.begin(), rows.end(), [](const Candidate& a, const Candidate& b) {
         if (a.row->fecha_pago != b.row->fecha_pago) return a.row->fecha_pago < b.row->fecha_pago;
+        if (a.row->mes1 != b.row->mes1) return a.row->mes1 > b.row->mes1;   // nullopt compares lowest
         if (a.row->recargo != b.row->recargo) return a.row->recargo;
         return a.row->id_cuotas_concepto < b.row->id_cuotas_concepto;
     });

@@ -8,6 +8,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // A concept name as the rules compare it: trimmed, upper case, accents dropped
@@ -55,6 +56,7 @@ struct PlanRow {
     Money precio;
     QDate fecha_pago;               // invalid when the row has no due date
     bool recargo = false;
+    std::optional<int> mes1;        // NULL when the plan row has none
 };
 
 struct GeneratedCharge {

@@ -11,6 +11,9 @@
 #include "platform/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include <QPixmap>
+#include <QIcon>
+#include <QPainter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -29,6 +32,40 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text = QStrin
     return l;
 }
 }
+
+namespace {
+
+// The side panel's pin, drawn here: tilted while the panel may close, upright
+// (pushed in) while it is pinned open. A picture only, no caption.
+QIcon pinIcon(bool pinned)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(10, 10);
+    if (!pinned) p.rotate(45);
+    p.setPen(QPen(QColor(90, 90, 90), 1.6));
+    p.drawLine(QPointF(0, 2), QPointF(0, 9));           // needle
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 40));
+    p.drawRect(QRectF(-4, -1, 8, 3));                   // collar
+    p.drawEllipse(QRectF(-3.5, -9, 7, 8));              // head
+    return QIcon(pm);
+}
+
+QPushButton* pinButton(QWidget* parent, const char* name, bool pinned, const QString& tip)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(pinIcon(pinned));
+    b->setIconSize(QSize(20, 20));
+    b->setFlat(true);
+    b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
 
 Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
 {
@@ -49,10 +86,8 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     Panel3->setFixedWidth(230);
     auto* side = new QVBoxLayout(Panel3);
     auto* pins = new QHBoxLayout;
-    Iup = new QPushButton(QStringLiteral("Fijar"), Panel3);
-    Iup->setObjectName(QStringLiteral("Iup"));
-    Idown = new QPushButton(QStringLiteral("Soltar"), Panel3);
-    Idown->setObjectName(QStringLiteral("Idown"));
+    Iup = pinButton(Panel3, "Iup", false, QStringLiteral("Fijar el panel"));
+    Idown = pinButton(Panel3, "Idown", true, QStringLiteral("Soltar el panel"));
     Idown->hide();
     pins->addStretch();
     pins->addWidget(Iup);
@@ -353,13 +388,18 @@ void Tf_menu_principal::cambiodeunidad1Click()
 
 void Tf_menu_principal::Timer1Timer()
 {
-    try {
-        for (db::Query* k : {&dm->qreservado, &dm->qreservado2, &dm->qreservado3, &dm->qreservado4}) {
+    // Each keep-alive on its own: one unreachable database (the survey's, say)
+    // must not stop the others nor the figures, which read the school database.
+    for (db::Query* k : {&dm->qreservado, &dm->qreservado2, &dm->qreservado3, &dm->qreservado4}) {
+        try {
             k->sql(QStringLiteral("SELECT VERSION()"));
             k->open();
+            k->close();
+        } catch (const db::Error& e) {
+            qWarning("keep-alive of %s failed: error %d", qPrintable(k->connection().name()), e.code());
         }
-        for (db::Query* k : {&dm->qreservado, &dm->qreservado2, &dm->qreservado3, &dm->qreservado4}) k->close();
-
+    }
+    try {
         const ResumenCargos r = resumen_cargos(dm->QMenu, sesion.fecha_sistema);
         const bool hay = r.cargos > 0;
         LSaldo->setText(r.saldo.format());

@@ -97,14 +97,17 @@ void inserta_historial(db::Query& q, const QString& matricula, const QString& st
     q.exec();
 }
 
-// The "MENSUALIDAD" charges of the cycle at the plan's price of their own
-// cycle less the discount. Priced from the plan, never from the charge, so a
-// scholarship turned off and on again discounts once. Returns the rows changed.
+// Takes the SEP discount off the live "MENSUALIDAD" charges of the cycle:
+// stored charge - discount x plan price (of the charge's own cycle) / 100, so
+// what the generation adjusted (halves, fractions, other scholarships) stays.
+// Each charge records the discount it carries; only the difference to that is
+// applied, so turning the scholarship off and on again discounts once.
+// Returns the rows read.
 int repreciar_mensualidades(db::Query& q, const QString& matricula, const QString& ciclo, const QString& idNivel,
                             const QString& descuento)
 {
-    const int64_t centesimos = Money::parseOr0(descuento).cents();   // hundredths of a percent, 0 to 10000
-    q.sql(QStringLiteral("SELECT m.idmov, r.precio FROM movimientos_edocuenta m "
+    const Money nuevo = Money::parseOr0(descuento);   // the percentage, to two decimals
+    q.sql(QStringLiteral("SELECT m.idmov, m.ec_cargo, m.ec_descuento_sep, r.precio FROM movimientos_edocuenta m "
                          "JOIN relacion_nivel_cuotas_concepto r ON r.id_cuotas_concepto = m.ec_idconcepto "
                          "AND r.id_nivel = :n AND r.ciclo_actual = m.ec_ciclo_escolar "
                          "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :c AND m.status <> 'C' "
@@ -114,16 +117,22 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     q.param(":m", matricula);
     q.param(":c", ciclo);
     q.open();
-    std::vector<std::pair<QString, Money>> cargos;
+    struct Cargo {
+        QString idmov;
+        Money cargo;
+    };
+    std::vector<Cargo> cargos;
     for (; !q.eof(); q.next()) {
+        const Money diferencia = nuevo - q.field("ec_descuento_sep").money();
         const Money precio = q.field("precio").money();
-        cargos.emplace_back(q.field("idmov").str(), precio - precio.percentHundredths(centesimos));
+        cargos.push_back({q.field("idmov").str(), q.field("ec_cargo").money() - precio.percentHundredths(diferencia.cents())});
     }
     q.close();
-    for (const auto& [idmov, cargo] : cargos) {
-        q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo WHERE idmov = :id"));
-        q.param(":cargo", cargo);
-        q.param(":id", idmov);
+    for (const Cargo& c : cargos) {
+        q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo, ec_descuento_sep = :d WHERE idmov = :id"));
+        q.param(":cargo", c.cargo);
+        q.param(":d", nuevo);
+        q.param(":id", c.idmov);
         q.exec();
     }
     return int(cargos.size());

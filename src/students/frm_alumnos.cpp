@@ -211,6 +211,12 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     for (QPushButton* x : {bguardar, bactualizar, bsalir, AdvSmoothButton4, bnuevo, bimprimir}) b->addWidget(x);
     v->addLayout(b);
 
+    ui::fitColumns(QStringLiteral("alumnos"),
+                   {{tapellidop, "apellidop"}, {tapellidom, "apellidom"}, {tnombre, "nombres"}, {tcurp, "curp"},
+                    {tfolio_reloj_checador, "folio_reloj_checador"}, {tescuela_procedencia, "esc_procedencia"},
+                    {tpromedio_anterior, "ult_promedio"}, {tahorroclabe, "referencia_ahorro"},
+                    {ttitular_cuenta, "titular_ahorro"}});
+    ui::fitColumn(tPassFact, QStringLiteral("datos_padres"), QStringLiteral("pass_fweb"));
     conecta();
     llenaAnos();
 }
@@ -416,7 +422,6 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     bllama_cliente_fiscal = boton_catalogo(fact, "bllama_cliente_fiscal", QStringLiteral("Agregar datos fiscales"));
     tPassFact = edit(fact, "tPassFact");
     ui::digitsOnly(tPassFact);
-    tPassFact->setMaxLength(8);
     gf->addWidget(new QLabel(QStringLiteral("Requiere Factura"), fact), 0, 0);
     gf->addWidget(Combofactura, 0, 1);
     gf->addWidget(new QLabel(QStringLiteral("Cliente Fiscal"), fact), 1, 0);

@@ -62,6 +62,7 @@ Tf_niveles::Tf_niveles(QWidget* parent) : QDialog(parent)
     g->addWidget(Edit4, 5, 1);
     Edit3 = edit_catalogo(this, "Edit3");
     Edit3->hide();
+    ui::fitColumns(QStringLiteral("niveles"), {{Edit2, "descripcion"}, {Edit1, "calf"}, {Edit4, "registro_sep"}});
     v->addLayout(g);
 
     auto* b = new QHBoxLayout;

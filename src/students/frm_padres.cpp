@@ -111,6 +111,7 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {tnombrep, tdomiciliop, ttrabajop, tpuestop, tnombrem, tdomiciliom, ttrabajom, tpuestom,
                          tnombreo, tparentescoo})
         ui::upperCase(e);
+    ui::fitColumns(QStringLiteral("datos_padres"), columnas());
 
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), this));
@@ -142,6 +143,19 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     connect(blimpiar, &QPushButton::clicked, this, &Tf_padres::blimpiarClick);
     connect(bsalir, &QPushButton::clicked, this, &Tf_padres::bsalirClick);
     connect(bimprimir, &QPushButton::clicked, this, &Tf_padres::bimprimirClick);
+}
+
+// The edits saved to a column of datos_padres, with that column.
+ui::ColumnEdits Tf_padres::columnas() const
+{
+    return {
+        {tnombrep, "pa_nombre"},    {tdomiciliop, "pa_dom"},       {ttelp, "pa_tel"},
+        {tcelp, "pa_cel"},          {tcorreop, "pa_correo"},       {ttrabajop, "pa_trabajo"},
+        {tpuestop, "pa_puesto"},    {ttel_trabajop, "pa_tel_trabajo"}, {tnombrem, "ma_nombre"},
+        {tdomiciliom, "ma_dom"},    {ttelm, "ma_tel"},             {tcelm, "ma_cel"},
+        {tcorreom, "ma_correo"},    {ttrabajom, "ma_trabajo"},     {tpuestom, "ma_puesto"},
+        {ttel_trabajom, "ma_tel_trabajo"}, {tnombreo, "otro_nombre"}, {tparentescoo, "otro_parentesco"},
+        {ttelefonoo, "otro_telefono"}};
 }
 
 void Tf_padres::showEvent(QShowEvent* e)
@@ -197,15 +211,7 @@ void Tf_padres::buscar_padre()
     }
     const padres::Fila& f = *fila;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
-    const std::pair<QLineEdit*, const char*> edits[] = {
-        {tnombrep, "pa_nombre"},    {tdomiciliop, "pa_dom"},       {ttelp, "pa_tel"},
-        {tcelp, "pa_cel"},          {tcorreop, "pa_correo"},       {ttrabajop, "pa_trabajo"},
-        {tpuestop, "pa_puesto"},    {ttel_trabajop, "pa_tel_trabajo"}, {tnombrem, "ma_nombre"},
-        {tdomiciliom, "ma_dom"},    {ttelm, "ma_tel"},             {tcelm, "ma_cel"},
-        {tcorreom, "ma_correo"},    {ttrabajom, "ma_trabajo"},     {tpuestom, "ma_puesto"},
-        {ttel_trabajom, "ma_tel_trabajo"}, {tnombreo, "otro_nombre"}, {tparentescoo, "otro_parentesco"},
-        {ttelefonoo, "otro_telefono"}};
-    for (const auto& [e, c] : edits) e->setText(col(c));
+    for (const auto& [e, c] : columnas()) e->setText(col(c));
     selecciona(comboescolaridadp, col("pa_escolaridad"));
     selecciona(comboescolaridadm, col("ma_escolaridad"));
     const QString estatus = col("estatus");

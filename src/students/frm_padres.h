@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/input_rules.h"
 // The family form: adds, changes and deletes families (father, mother, other
 // authorised person). Opened from the menu and by the student form, which it
 // answers (the student form's modulo "alumnos_reg") with the saved family's id.
@@ -52,6 +53,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    ui::ColumnEdits columnas() const;
     // The six checks; Guardar asks e-mails before telephones, Actualizar after.
     bool valida(bool correosPrimero);
     // When the student form asked for a family, answers it and closes.

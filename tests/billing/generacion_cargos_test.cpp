@@ -196,6 +196,30 @@ TEST(GeneracionCargos, FeePolicyTable)
     }
 }
 
+// Rows of one due date: mes1 descending (rows without it last), then the
+// surcharged ones, then the concept key; whatever order the plan came in.
+TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
+{
+    auto conMes1 = [](PlanRow r, std::optional<int> mes1) {
+        r.mes1 = mes1;
+        return r;
+    };
+    const std::vector<PlanRow> filas = {
+        inscripcion(),
+        conMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
+        conMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
+        conMes1(plan(7, "TALLER C", "2014-09-05", "300", false), 9),
+        conMes1(plan(8, "TALLER D", "2014-09-05", "400", true), 3),
+        conMes1(plan(9, "TALLER E", "2014-09-05", "500", false), std::nullopt),
+    };
+    const QStringList esperado = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
+                                  "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
+                                  "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
+    std::vector<PlanRow> alReves(filas.rbegin(), filas.rend());
+    for (const auto& p : {filas, alReves})
+        EXPECT_EQ(texto(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), p, "DGB")), esperado);
+}
+
 TEST(GeneracionCargos, Refusals)
 {
     const std::vector<PlanRow> plan1 = {inscripcion()};

@@ -163,6 +163,11 @@ TEST_F(MenuItems, StockQueryNeedsAWarehouse)
 
 TEST_F(MenuItems, SidePanelClosesAfterItsIntervalUnlessPinned)
 {
+    // The pins are pictures without a caption.
+    for (QPushButton* pin : {f_menu_principal->Iup, f_menu_principal->Idown}) {
+        EXPECT_TRUE(pin->text().isEmpty()) << pin->objectName().toStdString();
+        EXPECT_FALSE(pin->icon().isNull()) << pin->objectName().toStdString();
+    }
     f_menu_principal->recargamenu();
     EXPECT_EQ(f_menu_principal->Timer2->interval(), 9000);
     EXPECT_TRUE(f_menu_principal->Timer2->isActive());
@@ -257,6 +262,21 @@ TEST_F(Dashboard, ADatabaseErrorShowsErrorAndTheProgramGoesOn)
     msgs.clear();
     f_menu_principal->Timer1Timer();
     EXPECT_TRUE(msgs.messages.empty());
+}
+
+// The survey database gone (its keep-alive fails): the figures still come
+// from the school database, without the "Error" notice.
+TEST_F(Dashboard, FiguresAreComputedWhateverTheOtherConnectionsDo)
+{
+    auto& s = TestServer::instance();
+    charge(10, "2026-09-05", "100.00", "100.00");
+    s.sql(QStringLiteral("DROP DATABASE encuestaorvanta"));
+    dm->qreservado4.connection().close();
+    f_menu_principal->Timer1Timer();
+    s.sql(QStringLiteral("CREATE DATABASE encuestaorvanta CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci"));
+    s.sql(QStringLiteral("SOURCE " NUBRA_SOURCE_DIR "/schema/survey.sql"), QStringLiteral("encuestaorvanta"));
+    EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(figures(), (QStringList{"100.00", "1", "10", "0.00", "100.00"}));
 }
 
 } // namespace

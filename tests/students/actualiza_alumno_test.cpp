@@ -325,6 +325,38 @@ TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
     EXPECT_EQ(alumno(57, "descuento_beca_sep"), "20.00");
 }
 
+// A charge the generation adjusted (here halved: 1,000.00 where the plan says
+// 2,000.00) loses the discount of the plan price, not the plan price less it;
+// a new percentage re-prices by the difference to the one the charge carries.
+TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifferenceOnly)
+{
+    Tf_alumnos* f = f_alumnos;
+    sql("UPDATE movimientos_edocuenta SET ec_cargo = 1000, diferencia = 1000 WHERE idmov = 3");
+    struct Paso {
+        const char* beca;
+        const char* descuento;
+        const char* cargos;   // idmov:ec_cargo:diferencia of the live charges
+    };
+    const Paso pasos[] = {
+        {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"NO", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"SI", "10", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"NO", "", "1:3000.00:3000.00,2:1800.00:1300.00,3:800.00:800.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"SI", "12.5", "1:3000.00:3000.00,2:1750.00:1250.00,3:750.00:750.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"NO", "", "1:3000.00:3000.00,2:1750.00:1250.00,3:750.00:750.00,4:2000.00:2000.00,5:100.00:100.00"},
+        {"SI", "5", "1:3000.00:3000.00,2:1900.00:1400.00,3:900.00:900.00,4:2000.00:2000.00,5:100.00:100.00"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(std::string(p.beca) + " " + p.descuento);
+        elige(f->Combobeca, QString::fromLatin1(p.beca));
+        f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
+        f->bactualizarClick();
+        EXPECT_EQ(cargos(), p.cargos);
+    }
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
+              "1:0.00,2:5.00,3:5.00,4:0.00,5:0.00,6:0.00");
+}
+
 TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZeroRows)
 {
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
@@ -511,3 +543,27 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
 }
 
 } // namespace
+
+// ---- Field lengths ----
+
+// Text longer than its column is cut by the edit, never sent to the server.
+TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
+{
+    Tf_alumnos* f = f_alumnos;
+    struct Caso {
+        QLineEdit* edit;
+        const char* columna;
+        int ancho;
+    };
+    const Caso casos[] = {
+        {f->tapellidop, "apellidop", 60},
+        {f->tnombre, "nombres", 100},
+        {f->tescuela_procedencia, "esc_procedencia", 100},
+        {f->tfolio_reloj_checador, "folio_reloj_checador", 20},
+    };
+    for (const Caso& c : casos) c.edit->setText(QString(500, QLatin1Char('X')));
+    f->bactualizarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(" | ").toStdString();
+    for (const Caso& c : casos)
+        EXPECT_EQ(alumno(57, c.columna), QString(c.ancho, QLatin1Char('X'))) << c.columna;
+}

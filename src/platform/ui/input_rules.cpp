@@ -44,6 +44,11 @@ int fitColumn(QLineEdit* edit, const QString& table, const QString& column)
     return w;
 }
 
+void fitColumns(const QString& table, const ColumnEdits& edits)
+{
+    for (const auto& [edit, column] : edits) fitColumn(edit, table, QString::fromUtf8(column));
+}
+
 void noDigits(QLineEdit* edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*")), edit));

@@ -3,6 +3,8 @@
 // obeys the same rule as typed text. Backspace is always accepted.
 #include <QLineEdit>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -19,6 +21,9 @@ inline const QString kImporteInvalido =
 // the schema). Returns that width; an unknown column leaves the edit alone,
 // returns 0 and warns, so a misspelt name shows in the test logs.
 int fitColumn(QLineEdit* edit, const QString& table, const QString& column);
+// The same for the edits of one table: {edit, column} pairs.
+using ColumnEdits = std::vector<std::pair<QLineEdit*, const char*>>;
+void fitColumns(const QString& table, const ColumnEdits& edits);
 // Letters, blanks and punctuation, but no digits.
 void noDigits(QLineEdit* edit);
 // Whatever is typed or pasted turns to capitals.
