@@ -367,6 +367,7 @@ void TF_Conciliacion::FormShow()
         for (int c = 0; c < celdas.size(); ++c) GridMovto->setCell(c, r, celdas[c]);
         for (int c : {mCargo, mAbono, mSaldo, mReferencia}) alineaDerecha(GridMovto, c, r);
     }
+    GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
 }
 
 void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, const QString& alumno, bool alineada)
@@ -433,6 +434,8 @@ void TF_Conciliacion::btnconciliarClick()
                        static_cast<QWidget*>(lcafeteria), static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Shape2),
                        static_cast<QWidget*>(Shape3), static_cast<QWidget*>(Shape4)})
         w->show();
+    for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) p->grid->resizeColumnsToContents();
+    gridconcil->resizeColumnsToContents();
     guardarahorros();
     guardarvotos();
     guardarlibros();
@@ -539,6 +542,7 @@ void TF_Conciliacion::conciliar_v3()
                       QStringLiteral("Aviso"));
             continue;
         }
+        lrecibo->setText(QString::number(r.recibo));
         lmatricula->setText(QString::number(g.matricula));
         lalumno->setText(alumnos_[i]);
         ltotal->setText(r.total.plain());
@@ -579,6 +583,7 @@ int TF_Conciliacion::muestraLedger(qint64 matricula)
             gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
                                                                                       : q.field(QString::fromLatin1(col)).money().plain());
     }
+    gridrecibos->resizeColumnsToContents();
     return q.rowCount();
 }
 
