@@ -30,6 +30,9 @@ TFormImportSantander::TFormImportSantander(QWidget* parent)
     Panel2 = new QLabel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::StyledPanel);
+    // A long path takes the free width instead of pushing the school box over its neighbours.
+    Panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Panel2->setMinimumWidth(120);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumWidth(240);
@@ -139,6 +142,7 @@ void TFormImportSantander::ClasificaDatos(const QByteArray& bytes)
     lineas_ = std::move(r.lineas);
     AdvStringGrid1->setRows(int(lineas_.size()) + 1);
     for (size_t i = 0; i < lineas_.size(); ++i) muestraLinea(int(i) + 1, lineas_[i]);
+    AdvStringGrid1->resizeColumnsToContents();
 }
 
 void TFormImportSantander::SeleccionaEsuela()

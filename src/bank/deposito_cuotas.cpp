@@ -1,4 +1,5 @@
 #include "bank/deposito_cuotas.h"
+#include "billing/guardado_unico.h"
 #include "billing/ledger_rules.h"
 #include "billing/recibos.h"
 #include "core/consultas.h"
@@ -21,26 +22,25 @@ std::vector<PagoCargo> repartePago(Money total, const std::vector<CargoAbierto>&
     return out;
 }
 
-ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
-                                     const QString& ciclo, const QDateTime& ahora)
+namespace {
+
+// Inside the token's transaction: the receipt number, 0 when refused.
+qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
+                             const QString& ciclo, const QDateTime& ahora, ResultadoCuotas& r)
 {
-    ResultadoCuotas r;
     std::vector<qint64> ids;
     std::vector<const LineaConciliar*> lineas;
     for (const LineaConciliar& l : grupo.lineas) {
         ids.push_back(l.id);
         lineas.push_back(&l);
-        r.total += l.abono;
     }
-    if (lineas.empty()) return r;
 
-    db::Transaction tx(escuela);
     // Lines first, then the number, then the charges: a workstation that waits
     // for lines holds no number, and the number orders every receipt before
     // any of them locks ledger rows.
     if (!tomaTodas(escuela, bdEmpresa, ids)) {
         r.estado = ResultadoCuotas::Estado::LineaTomada;
-        return r;
+        return 0;
     }
     const int numero = toma_folio_recibo(escuela);
     db::Query q(escuela);
@@ -55,7 +55,7 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
                           q.field("ec_ciclo_escolar").str(), q.field("diferencia").money()});
     if (cargos.empty()) {
         r.estado = ResultadoCuotas::Estado::SinCargos;
-        return r;   // rolls back the lines and the number
+        return 0;   // rolls back the lines and the number
     }
     const std::vector<PagoCargo> pagos = repartePago(r.total, cargos);
     for (const PagoCargo& p : pagos) r.aplicado += p.monto;
@@ -100,9 +100,22 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
         q.param(":obs", kSaldoAFavor).param(":fecha", ahora).param(":ciclo", ciclo);
         q.exec();
     }
-    tx.commit();
-    r.estado = ResultadoCuotas::Estado::Aplicado;
-    r.recibo = numero;
+    return numero;
+}
+
+} // namespace
+
+ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
+                                     const QString& ciclo, const QDateTime& ahora)
+{
+    ResultadoCuotas r;
+    if (grupo.lineas.empty()) return r;
+    for (const LineaConciliar& l : grupo.lineas) r.total += l.abono;
+    const db::SaveOutcome s = db::saveOnce(escuela, grupo.token, QStringLiteral("recibo_banco"), [&](db::Connection& c) {
+        return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r);
+    });
+    r.recibo = int(s.document);
+    r.estado = estadoGuardado(s, ResultadoCuotas::Estado::Aplicado, r.estado);
     return r;
 }
 

@@ -6,9 +6,12 @@
 // toma_folio_recibo, the receipt lines and ledger payment rows written,
 // AplicaSaldo called with what the charges took, and what no charge took kept
 // as the student's pending credit in cancela_recibo. Exact cents throughout.
+// It runs under the group's token (db::saveOnce): never written twice, and a
+// COMMIT whose answer was lost is looked up.
 // Database errors throw db::Error and leave nothing written; without the
 // counter row FolioReciboError (core/consultas.h).
 #include "bank/deposito_lineas.h"
+#include "platform/db/save_token.h"
 #include <QStringList>
 
 namespace bank {
@@ -18,6 +21,8 @@ struct GrupoCuotas {
     qint64 matricula = 0;                // the student the classification found
     qint64 grado = 0;                    // the student's id_grado, for the payment rows
     std::vector<LineaConciliar> lineas;
+    // Drawn when "Conciliar" classifies the group; every try of it passes it.
+    QString token = db::newSaveToken();
 };
 
 // One payment of the receipt: a charge paid in full ("PAGO ") or in part ("ABONO ").
@@ -40,6 +45,9 @@ struct ResultadoCuotas {
         Aplicado,
         SinCargos,      // the student owes nothing: nothing written, the lines stay pending
         LineaTomada,    // another workstation took one of the lines: nothing written
+        YaGuardado,     // this group's token was saved before (recibo = its number): nothing written
+        NoGuardado,     // the connection was lost and nothing was written; the lines stay pending
+        Desconocido,    // lost, and the look-up failed too; saving again is safe
     };
     Estado estado = Estado::SinCargos;
     int recibo = 0;

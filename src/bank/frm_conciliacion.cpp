@@ -3,6 +3,7 @@
 #include "bank/deposito_cuotas.h"
 #include "bank/deposito_servicio.h"
 #include "bank/formato_grid.h"
+#include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/permisos.h"
@@ -318,6 +319,7 @@ void TF_Conciliacion::vaciaClasificadas()
     }
     vacia(gridconcil);
     alumnos_.clear();
+    tokens_.clear();
 }
 
 void TF_Conciliacion::FormShow()
@@ -365,6 +367,7 @@ void TF_Conciliacion::FormShow()
         for (int c = 0; c < celdas.size(); ++c) GridMovto->setCell(c, r, celdas[c]);
         for (int c : {mCargo, mAbono, mSaldo, mReferencia}) alineaDerecha(GridMovto, c, r);
     }
+    GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
 }
 
 void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, const QString& alumno, bool alineada)
@@ -406,7 +409,10 @@ void TF_Conciliacion::btnconciliarClick()
         colorFila(gridconcil, gridconcil->rows() - 2, color);
         agregaClasificada(p->grid, l, k.alumno, true);
         p->lineas.push_back(l);
-        if (k.destino == Destino::Recibos) alumnos_.push_back(k.alumno);
+        if (k.destino == Destino::Recibos) {
+            alumnos_.push_back(k.alumno);
+            if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
+        }
         fondoFila(GridMovto, int(i) + 1, QColor(Qt::red));
     }
     if (datos(gridconcil) > 0) {
@@ -428,6 +434,8 @@ void TF_Conciliacion::btnconciliarClick()
                        static_cast<QWidget*>(lcafeteria), static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Shape2),
                        static_cast<QWidget*>(Shape3), static_cast<QWidget*>(Shape4)})
         w->show();
+    for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) p->grid->resizeColumnsToContents();
+    gridconcil->resizeColumnsToContents();
     guardarahorros();
     guardarvotos();
     guardarlibros();
@@ -495,6 +503,7 @@ void TF_Conciliacion::conciliar_v3()
     pager->setCurrentIndex(1);
     if (recibos_.lineas.empty()) return;
     std::vector<bool> hecho(recibos_.lineas.size());
+    bool perdidos = false;
     for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
     for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
         if (hecho[i]) continue;
@@ -502,6 +511,7 @@ void TF_Conciliacion::conciliar_v3()
         g.concepto = recibos_.lineas[i].concepto;
         g.matricula = recibos_.lineas[i].matricula;
         g.grado = recibos_.lineas[i].grado;
+        g.token = tokens_[g.concepto];
         std::vector<size_t> filas;
         for (size_t j = i; j < recibos_.lineas.size(); ++j)
             if (!hecho[j] && recibos_.lineas[j].concepto == g.concepto) {
@@ -512,6 +522,13 @@ void TF_Conciliacion::conciliar_v3()
         for (size_t j : filas) hecho[j] = true;
         const ResultadoCuotas r = aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
                                                        QDateTime::currentDateTime());
+        if (r.estado == ResultadoCuotas::Estado::NoGuardado || r.estado == ResultadoCuotas::Estado::Desconocido) {
+            // The group stays to do: "Guardar Recibos" tries it again under its token.
+            ui::error(r.estado == ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
+                      QStringLiteral("Estado de Cuenta"));
+            perdidos = true;
+            continue;
+        }
         if (r.estado == ResultadoCuotas::Estado::SinCargos) {
             ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
                           + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
@@ -525,6 +542,7 @@ void TF_Conciliacion::conciliar_v3()
                       QStringLiteral("Aviso"));
             continue;
         }
+        lrecibo->setText(QString::number(r.recibo));
         lmatricula->setText(QString::number(g.matricula));
         lalumno->setText(alumnos_[i]);
         ltotal->setText(r.total.plain());
@@ -537,10 +555,12 @@ void TF_Conciliacion::conciliar_v3()
             ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
             reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
         }
-        dm->log(kModulo, QStringLiteral("-"), QStringLiteral("ALTAS"));
-        ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
+        if (r.estado == ResultadoCuotas::Estado::Aplicado) dm->log(kModulo, QStringLiteral("-"), QStringLiteral("ALTAS"));
+        ui::info(r.estado == ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+                 QStringLiteral("Estado de Cuenta"));
         btnguardar2->setEnabled(false);
     }
+    if (perdidos) btnguardar2->setEnabled(true);
 }
 
 int TF_Conciliacion::muestraLedger(qint64 matricula)
@@ -563,6 +583,7 @@ int TF_Conciliacion::muestraLedger(qint64 matricula)
             gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
                                                                                       : q.field(QString::fromLatin1(col)).money().plain());
     }
+    gridrecibos->resizeColumnsToContents();
     return q.rowCount();
 }
 

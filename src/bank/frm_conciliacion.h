@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <map>
 
 class TF_Conciliacion : public QDialog {
     Q_OBJECT
@@ -99,6 +100,7 @@ private:
     std::vector<bank::LineaPendiente> pendientes_;
     Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
     std::vector<QString> alumnos_;   // names of the fee rows
+    std::map<QString, QString> tokens_;   // the money-save token of each fee group, by its reference
 };
 
 extern TF_Conciliacion* F_Conciliacion;

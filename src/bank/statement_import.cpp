@@ -11,7 +11,7 @@ namespace {
 
 // Rows per multi-row statement: 13 placeholders a row stays far below the
 // server's limit of 65,535 per statement.
-constexpr size_t kFilasPorSentencia = 1000;
+constexpr size_t kFilasPorSentencia = 250;
 
 EscuelaEstado escuela(const db::Query& q)
 {

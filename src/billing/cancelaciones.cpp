@@ -1,4 +1,5 @@
 #include "billing/cancelaciones.h"
+#include "billing/guardado_unico.h"
 #include "billing/ledger_rules.h"
 #include "billing/recibos.h"
 #include "core/consultas.h"
@@ -41,17 +42,18 @@ void guardaEstadosCargos(db::Connection& c, qint64 matricula, const std::vector<
     tx.commit();
 }
 
-ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
+namespace {
+
+// Inside the token's transaction: the cancela_recibo row, 0 when refused.
+qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboCancelado& out)
 {
-    ReciboCancelado out;
-    db::Transaction tx(c);
     db::Query q(c);
     // The lines still in force, locked: a second cancellation of the same
     // receipt waits here and then finds none.
     q.sql(QStringLiteral("SELECT id_recibo, r_abono FROM recibos WHERE recibo = :n AND r_matricula = :m "
                          "AND status <> 'C' FOR UPDATE"));
     q.param(":n", r.recibo).param(":m", r.matricula).open();
-    if (q.eof()) return out;
+    if (q.eof()) return 0;
     Money saldo;
     for (; !q.eof(); q.next()) saldo += q.field("r_abono").money();
 
@@ -71,21 +73,31 @@ ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
     q.param(":m", r.matricula).param(":n", r.recibo).param(":saldo", saldo).param(":obs", r.observaciones);
     q.param(":st", r.aplicarDespues ? QStringLiteral("P") : QStringLiteral("C")).param(":ciclo", r.ciclo);
     q.exec();
-    out.id = qint64(q.lastInsertId());
-    tx.commit();
-    out.estado = ReciboCancelado::Estado::Cancelado;
     out.saldo = saldo;
+    return qint64(q.lastInsertId());
+}
+
+} // namespace
+
+ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
+{
+    ReciboCancelado out;
+    const db::SaveOutcome s = db::saveOnce(c, r.token, QStringLiteral("cancelacion"),
+                                           [&](db::Connection& c) { return escribeCancelacion(c, r, out); });
+    out.id = s.document;
+    out.estado = estadoGuardado(s, ReciboCancelado::Estado::Cancelado, out.estado);
     return out;
 }
 
-SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id)
+namespace {
+
+// Inside the token's transaction: the new receipt's number, 0 when refused.
+qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
 {
-    SaldoAplicado out;
-    db::Transaction tx(c);
     db::Query q(c);
     // Pending -> applied first: of two applications at once, one changes the row.
     q.sql(QStringLiteral("UPDATE cancela_recibo SET status = 'A', fecha_aplicado = NOW() WHERE id = :id AND status = 'P'"));
-    if (q.param(":id", id).exec() == 0) return out;
+    if (q.param(":id", id).exec() == 0) return 0;
     q.sql(QStringLiteral("SELECT matricula, saldo_cancelado, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
     q.param(":id", id).open();
     const qint64 matricula = q.field("matricula").integer();
@@ -102,7 +114,7 @@ SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id)
     q.param(":m", matricula).open();
     if (q.eof() || !(saldo > Money())) {
         out.estado = SaldoAplicado::Estado::SinCargos;
-        return out;
+        return 0;
     }
 
     struct Linea { qint64 idmov; QString idConcepto, concepto, ciclo; QDate fecha; Money abono; };
@@ -153,10 +165,19 @@ SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id)
                              "fecha_cancelacion, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
         q.param(":saldo", resto).param(":id", id).exec();
     }
-    tx.commit();
-    out.estado = SaldoAplicado::Estado::Aplicado;
-    out.recibo = numero;
     out.aplicado = aplicado;
     out.resto = resto;
+    return numero;
+}
+
+} // namespace
+
+SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id, const QString& token)
+{
+    SaldoAplicado out;
+    const db::SaveOutcome s = db::saveOnce(c, token, QStringLiteral("aplicacion_saldo"),
+                                           [&](db::Connection& c) { return escribeAplicacion(c, id, out); });
+    out.recibo = int(s.document);
+    out.estado = estadoGuardado(s, SaldoAplicado::Estado::Aplicado, out.estado);
     return out;
 }

@@ -6,6 +6,7 @@
 // leaves nothing. Amounts are Money (cents); database failures throw db::Error,
 // a missing receipt counter FolioReciboError (core/consultas.h).
 #include "platform/db/connection.h"
+#include "platform/db/save_token.h"
 #include "platform/money.h"
 #include <QString>
 #include <vector>
@@ -21,12 +22,17 @@ struct CancelacionRecibo {
     bool aplicarDespues = true;   // the balance is "P" (to apply later), else "C"
     QString observaciones;
     QString ciclo;                // the cycle the balance is recorded under
+    // Drawn when the receipt is shown for cancelling; every try passes it.
+    QString token = db::newSaveToken();
 };
 
 struct ReciboCancelado {
     enum class Estado {
         Cancelado,
         YaCancelado,     // no line of that number and student is left uncancelled; nothing written
+        YaGuardado,      // this token's cancellation was saved before (id = its row); nothing written
+        NoGuardado,      // the connection was lost and nothing was written
+        Desconocido,     // lost, and the look-up failed too; trying again is safe
     };
     Estado estado = Estado::YaCancelado;
     Money saldo;                  // the receipt's stored amount, now the balance
@@ -36,7 +42,8 @@ struct ReciboCancelado {
 // Cancels the receipt from its stored lines, locked: each line's amount goes
 // back onto its charge (aplicado down, diferencia up), the lines and the
 // receipt's payment rows get status "C", and the sum of the lines is recorded
-// as the student's balance.
+// as the student's balance. Runs under the token (db::saveOnce): never twice,
+// and a COMMIT whose answer was lost is looked up.
 ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c);
 
 struct SaldoAplicado {
@@ -44,6 +51,9 @@ struct SaldoAplicado {
         Aplicado,
         YaAplicado,      // the balance is no longer pending; nothing written
         SinCargos,       // no open charge takes it; nothing written, no number taken
+        YaGuardado,      // this token's application was saved before (recibo = its number)
+        NoGuardado,      // the connection was lost and nothing was written
+        Desconocido,     // lost, and the look-up failed too; trying again is safe
     };
     Estado estado = Estado::YaAplicado;
     int recibo = 0;
@@ -55,8 +65,14 @@ struct SaldoAplicado {
 // cycle in due order (full payments "PAGO ", the last one in part "ABONO "),
 // under one new receipt number; the balance becomes "A" with its moment of
 // application, and what the charges do not take stays pending as a new row.
-SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id);
+// `token` is drawn when the pending balances are listed, one per row.
+SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id, const QString& token = db::newSaveToken());
 
 inline const QString kYaCancelado = QStringLiteral("El recibo ya fue cancelado");
 inline const QString kYaAplicado = QStringLiteral("El saldo ya fue aplicado");
+inline const QString kCancelacionNoGuardada =
+    QStringLiteral("Se perdió la conexión con el servidor y la cancelación no se guardó. Vuelva a cancelar el recibo.");
+inline const QString kCancelacionDesconocida =
+    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si la cancelación se guardó. "
+                   "Vuelva a cancelar el recibo: si ya estaba cancelado no se cancelará dos veces.");
 inline const QString kSinCargosSaldo = QStringLiteral("El alumno no tiene cargos pendientes para aplicar el saldo");

@@ -1,5 +1,6 @@
 #include "billing/frm_cancelaciones.h"
 #include "billing/cancelaciones.h"
+#include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/sesion.h"
@@ -502,6 +503,7 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     lalumno->setText(g2->cell(g2Alumno, row));
     ltotal->setText(total.format());
     reciboMatricula_ = matricula;
+    tokenCancelacion_ = db::newSaveToken();
     cp->show();
     habilitaPaginas(false);
     sgr->setFocus();
@@ -522,12 +524,16 @@ void Tf_cancelaciones::bcancelarClick()
     c.recibo = lrecibo->text().toInt();
     c.observaciones = Memo1->toPlainText();
     c.ciclo = ciclo(Combociclo_escolar3);
+    c.token = tokenCancelacion_;
     const ReciboCancelado r = cancelaRecibo(dm->CONEXION_COLEGIO, c);
-    if (r.estado == ReciboCancelado::Estado::YaCancelado) {
-        ui::error(kYaCancelado, kTitulo);
-        return;
+    using E = ReciboCancelado::Estado;
+    switch (r.estado) {
+    case E::YaCancelado: ui::error(kYaCancelado, kTitulo); return;
+    case E::NoGuardado: ui::error(kCancelacionNoGuardada, kTitulo); return;
+    case E::Desconocido: ui::error(kCancelacionDesconocida, kTitulo); return;
+    case E::YaGuardado: ui::info(kYaCancelado, kTitulo); break;
+    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kTitulo); break;
     }
-    ui::info(QStringLiteral("Cancelado con éxito"), kTitulo);
     blimpiarClick();
 }
 
@@ -536,6 +542,7 @@ void Tf_cancelaciones::bcancelarClick()
 void Tf_cancelaciones::llena_grid_saldos_pendientes()
 {
     g3->clearRows();
+    tokensSaldo_.clear();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kNombre +
           QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
@@ -543,6 +550,7 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
                          "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
     q.param(":m", tmatricula3->text().trimmed().toLongLong()).open();
     for (; !q.eof(); q.next()) {
+        tokensSaldo_[q.field("id").integer()] = db::newSaveToken();
         const QDateTime f = q.field("fecha_cancelacion").dateTime();
         g3->addRow({q.field("id").str(), q.field("matricula").str(), q.field("nombre").str(), q.field("recibo").str(),
                     q.field("saldo_cancelado").money().format(), q.field("status").str(),
@@ -555,11 +563,16 @@ void Tf_cancelaciones::g3DblClickCell(int, int row)
 {
     if (row < g3->fixedRows() || row >= g3->rows()) return;
     if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTitulo)) return;
-    const SaldoAplicado r = aplicaSaldoPendiente(dm->CONEXION_COLEGIO, g3->cell(g3Id, row).toLongLong());
+    const qint64 id = g3->cell(g3Id, row).toLongLong();
+    const SaldoAplicado r = aplicaSaldoPendiente(dm->CONEXION_COLEGIO, id, tokensSaldo_[id]);
+    using E = SaldoAplicado::Estado;
     switch (r.estado) {
-    case SaldoAplicado::Estado::YaAplicado: ui::error(kYaAplicado, kTitulo); break;
-    case SaldoAplicado::Estado::SinCargos: ui::error(kSinCargosSaldo, kTitulo); break;
-    case SaldoAplicado::Estado::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTitulo); break;
+    case E::YaAplicado: ui::error(kYaAplicado, kTitulo); break;
+    case E::SinCargos: ui::error(kSinCargosSaldo, kTitulo); break;
+    case E::NoGuardado: ui::error(kNoGuardado, kTitulo); return;   // the same row and token try again
+    case E::Desconocido: ui::error(kDesconocido, kTitulo); return;
+    case E::YaGuardado: ui::info(kYaAplicado, QStringLiteral("Recibo #%1").arg(r.recibo)); break;
+    case E::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTitulo); break;
     }
     // The list shows what is still pending, so a row is never applied twice.
     llena_grid_saldos_pendientes();

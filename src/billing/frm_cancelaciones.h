@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <map>
 #include <vector>
 
 class Tf_cancelaciones : public QDialog {
@@ -93,6 +94,8 @@ private:
     std::vector<bool> marcas_;       // "Can/Act" of each data row of g
     int notaFila_ = -1;              // the row whose note is being edited
     QString reciboMatricula_;        // the student of the receipt in the panel
+    QString tokenCancelacion_;       // the money-save token of the receipt in the panel
+    std::map<qint64, QString> tokensSaldo_;   // one per pending balance listed, by its id
 };
 
 extern Tf_cancelaciones* f_cancelaciones;

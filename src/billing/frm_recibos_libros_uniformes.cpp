@@ -1,4 +1,5 @@
 #include "billing/frm_recibos_libros_uniformes.h"
+#include "billing/recibos.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/funciones_microsip.h"
@@ -276,6 +277,7 @@ void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
     Egrupo->setText(grado_grupo_alumno(matricula));
     StringGrid1->setEnabled(true);
     btnGuardar->setEnabled(true);
+    token_ = db::newSaveToken();
 }
 
 QString Tf_recibos_libros_uniformes::tipoParaCargar()
@@ -571,6 +573,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     d.matricula = m.toLongLong();
     d.ciclo = sesion.ciclo_escolar;
     d.filas = vendidas;
+    d.token = token_;
     const QString tipo = tipoReferencia();
     if (banco()) {
         d.referenciaPago = txtreferencia->text().trimmed();
@@ -597,11 +600,19 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
         return;
     case ReciboLibrosGuardado::Estado::SinArticulos:
         return;
+    case ReciboLibrosGuardado::Estado::NoGuardado:
+        ui::error(kNoGuardado, kTituloCobranza);
+        return;
+    case ReciboLibrosGuardado::Estado::Desconocido:
+        ui::error(kDesconocido, kTituloCobranza);
+        return;
     case ReciboLibrosGuardado::Estado::Guardado:
+    case ReciboLibrosGuardado::Estado::YaGuardado:
         break;
     }
     ult_recibo = g.recibo;
-    ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Recibo #%1").arg(g.recibo));
+    ui::info(g.estado == ReciboLibrosGuardado::Estado::Guardado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+             QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);
     StringGrid1->setEnabled(false);

@@ -86,6 +86,7 @@ private:
     std::vector<ArticuloVenta> filas_;
     std::vector<QString> existencias_;
     DepositosPendientes depositos_;
+    QString token_;   // the money-save token of the sale being captured
 };
 
 extern Tf_recibos_libros_uniformes* f_recibos_libros_uniformes;

@@ -1,4 +1,5 @@
 #include "billing/recibos.h"
+#include "billing/guardado_unico.h"
 #include "billing/ledger_rules.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
@@ -162,16 +163,8 @@ ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
     const db::SaveOutcome saved = db::saveOnce(c, r.token, QStringLiteral("recibo"),
                                                [&](db::Connection& c) { return escribeRecibo(c, r, out); });
 
-    using S = db::SaveOutcome::State;
-    using E = ReciboGuardado::Estado;
     out.trasPerdida = saved.afterLoss;
     out.recibo = int(saved.document);
-    switch (saved.state) {
-    case S::Saved: out.estado = E::Guardado; break;
-    case S::AlreadySaved: out.estado = E::YaGuardado; break;
-    case S::NotSaved: out.estado = E::NoGuardado; break;
-    case S::Unknown: out.estado = E::Desconocido; break;
-    case S::Refused: break;  // the save set why
-    }
+    out.estado = estadoGuardado(saved, ReciboGuardado::Estado::Guardado, out.estado);
     return out;
 }

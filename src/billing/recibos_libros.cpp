@@ -1,4 +1,5 @@
 #include "billing/recibos_libros.h"
+#include "billing/guardado_unico.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
 #include <cmath>
@@ -54,14 +55,13 @@ DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& 
     return d;
 }
 
-ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibros& r)
+namespace {
+
+// Inside the token's transaction: the receipt number, 0 when refused.
+qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, ReciboLibrosGuardado& out)
 {
-    ReciboLibrosGuardado out;
-    if (r.filas.empty()) return out;
     const bool banco = !r.referenciaAlumno.isEmpty();
     const TotalesVenta totales = totalesVenta(r.filas);
-
-    db::Transaction tx(c);
     db::Query q(c);
     qint64 ultimoDeposito = 0;
     if (banco) {
@@ -75,11 +75,11 @@ ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibr
         }
         if (ahora.ids != r.depositos.ids || ahora.total != r.depositos.total || ahora.ids.empty()) {
             out.estado = ReciboLibrosGuardado::Estado::DepositosCambiaron;
-            return out;
+            return 0;
         }
         if (totales.total() > ahora.total) {
             out.estado = ReciboLibrosGuardado::Estado::TotalMayorDeposito;
-            return out;
+            return 0;
         }
         ultimoDeposito = ahora.ids.back();
     }
@@ -153,8 +153,18 @@ ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibr
             q.param(":resto", resto).param(":ultimo", ultimoDeposito).exec();
         }
     }
-    tx.commit();
-    out.estado = ReciboLibrosGuardado::Estado::Guardado;
-    out.recibo = numero;
+    return numero;
+}
+
+} // namespace
+
+ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibros& r)
+{
+    ReciboLibrosGuardado out;
+    if (r.filas.empty()) return out;
+    const db::SaveOutcome s = db::saveOnce(c, r.token, QStringLiteral("recibo_libros"),
+                                           [&](db::Connection& c) { return escribeReciboLibros(c, r, out); });
+    out.recibo = int(s.document);
+    out.estado = estadoGuardado(s, ReciboLibrosGuardado::Estado::Guardado, out.estado);
     return out;
 }

@@ -3,6 +3,7 @@
 // the payment, totals with tax) over Money, and the save, which writes the
 // whole receipt in one transaction of the school connection or nothing.
 #include "platform/db/connection.h"
+#include "platform/db/save_token.h"
 #include "platform/money.h"
 #include <QString>
 #include <vector>
@@ -59,6 +60,8 @@ struct DatosReciboLibros {
     QString referenciaAlumno;
     DepositosPendientes depositos;
     std::vector<ArticuloVenta> filas;
+    // Drawn when the student is loaded; every try of the same sale passes it.
+    QString token = db::newSaveToken();
 };
 
 struct ReciboLibrosGuardado {
@@ -67,6 +70,9 @@ struct ReciboLibrosGuardado {
         SinArticulos,          // nothing written, no number taken
         DepositosCambiaron,    // the deposits are no longer the ones loaded
         TotalMayorDeposito,    // the total with tax exceeds the deposits
+        YaGuardado,            // this sale's token was saved before (recibo = its number)
+        NoGuardado,            // the connection was lost and nothing was written
+        Desconocido,           // lost, and the look-up failed too; saving again is safe
     };
     Estado estado = Estado::SinArticulos;
     int recibo = 0;
@@ -76,7 +82,8 @@ struct ReciboLibrosGuardado {
 // ones loaded, all "NC"), takes the receipt number, writes one applied charge
 // row (its key from its own insert), one receipt line and one payment row per
 // article, closes the deposits ("C") and keeps what the sale leaves of them
-// as a new "NC" row of the same references. On any failure nothing is written:
+// as a new "NC" row of the same references; with the sale's token
+// (db::saveOnce), so it is never written twice. On any failure nothing is written:
 // FolioReciboError without the counter row, db::Error for the database.
 ReciboLibrosGuardado guardaReciboLibros(db::Connection& escuela, const DatosReciboLibros& datos);
 

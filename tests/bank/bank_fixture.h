@@ -54,6 +54,16 @@ inline int cuenta(const QString& database, const QString& text)
     return filas(database, text).value(0).toInt();
 }
 
+// One first-bank statement line; `importe` in cents, as the file writes it.
+inline QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& importe,
+                              const QString& ref, const QString& concepto)
+{
+    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
+           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
+           + importe.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
+           + concepto;
+}
+
 class BankTest : public ::testing::Test {
 protected:
     void SetUp() override

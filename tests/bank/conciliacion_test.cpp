@@ -1,16 +1,22 @@
 // The reconciliation: classification edge cases as a table, the campus
 // deposits, the fee deposits into receipts, two workstations at once, a
-// failure after the number is taken, and the concept correction.
+// failure after the number is taken, a lost connection, the concept
+// correction, and the whole road of a deposit through the screens.
 #include "bank/conciliacion.h"
 #include "bank/correccion_concepto.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/deposito_servicio.h"
 #include "bank/formato_grid.h"
 #include "bank/frm_conciliacion.h"
+#include "bank/ImportSantander.h"
 #include "bank_fixture.h"
+#include "billing/frm_cancelaciones.h"
+#include "billing/recibos.h"
+#include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/report/render.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/lost_connection.h"
 #include <thread>
 
 using namespace banktest;
@@ -283,6 +289,128 @@ TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
+}
+
+// The connection lost at the COMMIT or inside a group's save: "Guardar
+// Recibos" tells the true outcome, a group not saved stays to do, and
+// pressing it again writes each receipt once.
+TEST_F(Conciliacion, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    struct BackToServer {
+        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
+    } back;
+    for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("INSERT INTO movbancos")) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("P1"));
+        abre();
+        f->btnconciliarClick();
+        dm->CONEXION_COLEGIO.setPort(relay.port());
+        if (k.cut) relay.armCut(k.at, *k.cut);
+        mensajes.clear();
+        f->btnguardar2Click();
+        EXPECT_EQ(relay.cutDone(), k.cut.has_value());
+        EXPECT_TRUE(mensajes.last(k.written ? QStringLiteral("Guardado con éxito") : kNoGuardado))
+            << mensajes.texts().join('\n').toStdString();
+        EXPECT_EQ(f->btnguardar2->isEnabled(), !k.written);
+        EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : QStringList{"TST0000103"});
+        f->btnguardar2Click();
+        EXPECT_FALSE(f->btnguardar2->isEnabled());
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+                  QStringList{"40|2"});
+        EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
+                  (QStringList{"600.00", "100.00"}));
+        EXPECT_EQ(folio(), 41);
+        EXPECT_EQ(impresos.size(), 1u);
+        impresos.clear();
+    }
+}
+
+// The road of a deposit through the screens: the statement file imported,
+// "Conciliar", "Guardar Recibos", then the ledger, the printed receipts and
+// the dashboard; a bank receipt cancelled on the cancellations screen then
+// gives back exactly what it applied.
+TEST_F(Conciliacion, TheRoadOfADepositThroughTheScreens)
+{
+    const auto tablero = [] {
+        f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
+        f_menu_principal->Timer1Timer();
+        const Tf_menu_principal* m = f_menu_principal;
+        return QStringList{m->LSaldo->text(), m->LASaldo->text(), m->LSant->text(), m->LSaldoven->text()}.join('|');
+    };
+    EXPECT_EQ(tablero(), QStringLiteral("1,800.00|2|10|1,800.00"));
+
+    // The bank's file: two fee deposits and a commission.
+    const QString path = archivo(
+        QStringLiteral("santander.txt"),
+        (lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
+                        QStringLiteral("TST0000103")) + "\r\n"
+         + lineaSantander(kCuentaTst, QStringLiteral("0930"), QLatin1Char('+'), QStringLiteral("65025"), QStringLiteral("7002"),
+                          QStringLiteral("TST0000114")) + "\r\n"
+         + lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"), QStringLiteral("7003"),
+                          QStringLiteral("COMISION")) + "\r\n")
+            .toLatin1());
+    TFormImportSantander* imp = FormImportSantander;
+    imp->show();
+    imp->CheckBox1->setChecked(true);
+    imp->importaArchivo(path);   // the file the picker returns
+    ASSERT_TRUE(imp->bguardar->isEnabled()) << mensajes.texts().join('\n').toStdString();
+    imp->bguardarClick();
+    imp->close();
+    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
+              (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
+
+    abre();
+    ASSERT_EQ(f->GridMovto->rows(), 3);
+    f->btnconciliarClick();
+    EXPECT_EQ(f->lrecibos->text(), QStringLiteral("Recibos: 2"));
+    mensajes.clear();
+    f->btnguardar2Click();
+    EXPECT_TRUE(mensajes.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_TRUE(mensajes.texts().contains(
+        QStringLiteral("El depósito excede los cargos del alumno; quedan $ 150.25 como saldo a favor.")));
+    // The ledger grid shows the last receipt's student, paid.
+    QStringList ledger;
+    for (int r = 1; r < f->gridrecibos->rows(); ++r) {
+        QStringList c;
+        for (int col : {0, 2, 5, 6, 8, 9}) c << f->gridrecibos->cell(col, r);
+        ledger << c.join('|');
+    }
+    EXPECT_EQ(ledger, (QStringList{"11|MENSUALIDAD SEPTIEMBRE|500.00|0.00|500.00|0.00",
+                                   "11|PAGO MENSUALIDAD SEPTIEMBRE|0.00|500.00|0.00|0.00"}));
+    ASSERT_EQ(impresos.size(), 2u);
+    for (const char* t : {"Recibo: 40", "PAGO MENSUALIDAD SEPTIEMBRE", "ABONO MENSUALIDAD OCTUBRE", "1,000.00"})
+        EXPECT_TRUE(impresos[0].texts().contains(QString::fromUtf8(t))) << t << "\n" << impresos[0].texts().join('\n').toStdString();
+    EXPECT_TRUE(impresos[1].texts().contains(QStringLiteral("Recibo: 41")));
+    EXPECT_EQ(tablero(), QStringLiteral("300.00|1|10|300.00"));
+    EXPECT_TRUE(pendientesBd().isEmpty());
+    f->close();
+
+    // Student 10's bank receipt cancelled on the cancellations screen: the
+    // charges owe again exactly what it paid, and its money is a credit.
+    const QStringList antes{"1|0.00|600.00", "2|0.00|700.00"};
+    sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
+    Tf_cancelaciones* c = f_cancelaciones;
+    c->show();
+    c->tmatricula->setText(QStringLiteral("10"));
+    c->tmatriculaKeyPress();
+    ASSERT_EQ(c->g2->rows(), 2);
+    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::g2Recibo, 1), QStringLiteral("40"));
+    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::g2Total, 1), QStringLiteral("1,000.00"));
+    c->g2DblClickCell(1, 1);
+    mensajes.answers = {true, true};
+    c->bcancelarClick();
+    EXPECT_TRUE(mensajes.last(QStringLiteral("Cancelado con éxito")));
+    c->hide();
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
+                                             "WHERE idmov <= 2 ORDER BY idmov")),
+              antes);
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
+              (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
+    EXPECT_EQ(tablero(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
 TEST_F(Conciliacion, ConceptCorrection)

@@ -13,15 +13,6 @@ using namespace bank;
 
 namespace {
 
-QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& importe,
-                       const QString& ref, const QString& concepto)
-{
-    return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
-           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
-           + importe.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
-           + concepto;
-}
-
 class Importacion : public BankTest {
 protected:
     void SetUp() override

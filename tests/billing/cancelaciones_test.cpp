@@ -9,12 +9,15 @@
 #include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
+#include "support/lost_connection.h"
 #include "support/recorder.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <functional>
 #include <thread>
 
 using namespace testsupport;
+using testsupport::TcpRelay;
 using billingtest::escuela;
 using billingtest::sqlEscuela;
 
@@ -253,6 +256,83 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
     // Cancelling the application's receipt undoes it exactly.
     cancelaRecibo(conn, {7, s.recibo, false, QString(), kCiclo});
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
+}
+
+// A connection lost at the COMMIT or inside the save: the outcome told is the
+// true one, and the same token tried again writes the cancellation or the
+// application exactly once.
+TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
+{
+    TcpRelay relay(TestServer::instance().port());
+    db::ConnectionParams p = escuela();
+    p.port = relay.port();
+    const QStringList reversed{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"};
+    const QStringList applied{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"};
+    struct Save {
+        const char* name;
+        QByteArray inside;
+        // Prepares the rows and returns the try: (connection, token) -> "saved", "already", "lost" or "other".
+        std::function<std::function<std::string(db::Connection&, const QString&)>()> prepare;
+        std::function<void()> once;   // the save is there exactly once
+    };
+    const Save saves[] = {
+        {"cancellation", "UPDATE recibos SET status",
+         [&] {
+             const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+             const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+             const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
+             return [n](db::Connection& c, const QString& token) -> std::string {
+                 CancelacionRecibo r{7, n, true, QStringLiteral("nota"), kCiclo, token};
+                 switch (cancelaRecibo(c, r).estado) {
+                 case ReciboCancelado::Estado::Cancelado: return "saved";
+                 case ReciboCancelado::Estado::YaGuardado: return "already";
+                 case ReciboCancelado::Estado::NoGuardado: return "lost";
+                 default: return "other";
+                 }
+             };
+         },
+         [&] {
+             EXPECT_EQ(cargos(), reversed);
+             EXPECT_EQ(saldos(), QStringList{"7|40|800.00|nota|P|2026-2027|0"});
+         }},
+        {"balance application", "INSERT INTO recibos",
+         [&] {
+             cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+             cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
+             const qint64 id = saldoPendiente("800");
+             return [id](db::Connection& c, const QString& token) -> std::string {
+                 switch (aplicaSaldoPendiente(c, id, token).estado) {
+                 case SaldoAplicado::Estado::Aplicado: return "saved";
+                 case SaldoAplicado::Estado::YaGuardado: return "already";
+                 case SaldoAplicado::Estado::NoGuardado: return "lost";
+                 default: return "other";
+                 }
+             };
+         },
+         [&] {
+             EXPECT_EQ(cargos(), applied);
+             EXPECT_EQ(filas(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")), QStringList{"40|2"});
+             EXPECT_EQ(filas(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
+         }},
+    };
+    for (const Save& save : saves)
+        for (const LostConnectionCase& k : lostConnectionCases(save.inside)) {
+            SCOPED_TRACE(std::string(save.name) + ": " + k.name);
+            TestServer::instance().resetData();
+            SetUp();
+            const auto tryIt = save.prepare();
+            const QStringList before = foto();
+            db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Rerun);
+            c.setParams(p);
+            const QString token = db::newSaveToken();
+            if (k.cut) relay.armCut(k.at, *k.cut);
+            EXPECT_EQ(tryIt(c, token), k.written ? "saved" : "lost");
+            if (k.cut) EXPECT_TRUE(relay.cutDone());
+            if (k.written) save.once();
+            else EXPECT_EQ(foto(), before);
+            EXPECT_EQ(tryIt(c, token), k.written ? "already" : "saved");
+            save.once();
+        }
 }
 
 // ---- the screen

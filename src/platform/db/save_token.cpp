@@ -66,48 +66,59 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
                      const std::function<qint64(Connection&)>& save)
 {
     if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("A money save needs its token"));
+    // No look-up before the save: a token stored already is caught by its
+    // UNIQUE key at the end, or, when the save declines or fails because its
+    // work was done before, by the look-up after the rollback.
     SaveOutcome out;
-    if (const qint64 d = savedDocument(c, token)) {
+    const auto savedBefore = [&] {
+        out.document = savedDocument(c, token);
+        if (out.document == 0) return false;
         out.state = State::AlreadySaved;
-        out.document = d;
-        return out;
-    }
-    bool duplicate = false;
+        return true;
+    };
     try {
-        Transaction tx(c);
-        const qint64 document = save(c);
-        if (document <= 0) return out;  // refused: rolled back
-        Query q(c);
-        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
-        q.param(":t", token).param(":k", kind).param(":d", document);
-        try {
-            q.exec();
-        } catch (const Error& e) {
-            if (!e.isDuplicateKey()) throw;
-            duplicate = true;  // another try of this token committed meanwhile
-        }
-        if (!duplicate) {
-            const unsigned long session = c.serverThreadId();
-            try {
-                tx.commit();
-            } catch (const Error& e) {
-                if (!e.isLostConnection()) throw;
-                return lookUpAfterLoss(c, token, session);
+        qint64 document = 0;
+        {
+            Transaction tx(c);
+            document = save(c);
+            if (document > 0) {
+                Query q(c);
+                q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES (:t, :k, :d, NOW())"));
+                q.param(":t", token).param(":k", kind).param(":d", document);
+                bool duplicate = false;
+                try {
+                    q.exec();
+                } catch (const Error& e) {
+                    if (!e.isDuplicateKey()) throw;
+                    duplicate = true;  // this token was saved by an earlier try
+                }
+                if (!duplicate) {
+                    const unsigned long session = c.serverThreadId();
+                    try {
+                        tx.commit();
+                    } catch (const Error& e) {
+                        if (!e.isLostConnection()) throw;
+                        return lookUpAfterLoss(c, token, session);
+                    }
+                    out.state = State::Saved;
+                    out.document = document;
+                    return out;
+                }
             }
-            out.state = State::Saved;
-            out.document = document;
-            return out;
         }
+        // Declined, or its token found stored: rolled back.
+        savedBefore();
+        return out;
     } catch (const Error& e) {
-        if (!e.isLostConnection()) throw;
+        if (!e.isLostConnection()) {
+            if (savedBefore()) return out;
+            throw;
+        }
         // The COMMIT was never sent: the server rolls the transaction back.
         out.state = State::NotSaved;
         out.afterLoss = true;
         return out;
     }
-    out.state = State::AlreadySaved;
-    out.document = savedDocument(c, token);
-    return out;
 }
 
 } // namespace db

@@ -4,7 +4,8 @@
 // to every try; saveOnce() runs the save in one transaction that also stores
 // the token, with the document's number, under the UNIQUE key of `save_tokens`
 // (school database). A token already stored writes nothing and answers
-// AlreadySaved; a connection lost during the COMMIT is answered by
+// AlreadySaved (found by its UNIQUE key, or looked up when the save declines
+// or fails, so a first try costs no look-up); a connection lost during the COMMIT is answered by
 // reconnecting and looking the token up (Saved or NotSaved), so the user
 // learns the true outcome. Errors other than a lost connection throw db::Error.
 #include "platform/db/connection.h"

@@ -5,6 +5,7 @@
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_inv_cons_clave.h"
 #include "billing/frm_recibos_libros_uniformes.h"
+#include "billing/recibos.h"
 #include "billing/recibos_libros.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
@@ -13,6 +14,7 @@
 #include "billing/microsip/filas.h"
 #include "support/app_fixture.h"
 #include "support/erp_file.h"
+#include "support/lost_connection.h"
 #include "support/recorder.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -419,6 +421,40 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
     EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
     EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
     EXPECT_EQ(guardaReciboLibros(conn, d).estado, ReciboLibrosGuardado::Estado::Guardado);
+}
+
+// The connection lost at the COMMIT or inside the save: the screen tells the
+// true outcome, and "Guardar" again with the same sale writes it once.
+TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
+{
+    TcpRelay relay(TestServer::instance().port());
+    struct BackToServer {
+        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
+    } back;
+    for (const LostConnectionCase& k : lostConnectionCases("INSERT INTO recibos")) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        dm->CONEXION_COLEGIO.setPort(relay.port());
+        carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+        articulo(QStringLiteral("LM1"), 1);
+        f->txtreferencia->setText(QStringLiteral("DEP002"));
+        if (k.cut) relay.armCut(k.at, *k.cut);
+        f->btnGuardarClick();
+        EXPECT_EQ(relay.cutDone(), k.cut.has_value());
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages.back().text, k.written ? QStringLiteral("Guardado con éxito") : kNoGuardado);
+        EXPECT_EQ(rec.messages.back().title, k.written ? QStringLiteral("Recibo #15") : QStringLiteral("Cobranza - Recibo"));
+        EXPECT_EQ(f->btnGuardar->isEnabled(), !k.written);
+        EXPECT_EQ(folio(), k.written ? 16 : 15);
+        f->btnGuardarClick();
+        EXPECT_EQ(rec.messages.back().text, k.written ? kYaGuardado : QStringLiteral("Guardado con éxito"));
+        EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
+        EXPECT_EQ(folio(), 16);
+        EXPECT_EQ(filas("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+        EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+                        "AND estatus = 'NC'"), QStringList{"350.00"});
+    }
 }
 
 } // namespace
