@@ -2,6 +2,8 @@
 #include "bank/ImportBancomer.h"
 #include "bank/ImportSantander.h"
 #include "bank/frm_conciliacion.h"
+#include "bank/frm_ahorro_captura.h"
+#include "bank/frm_ahorro_consulta.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
@@ -172,6 +174,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
+        [] { screen(f_ahorro_captura, "Tf_ahorro_captura"); },
+        [] { f_ahorro_captura_cantidad = new Tf_ahorro_captura_cantidad(f_menu_principal); },
+        [] { screen(f_ahorro_consulta, "Tf_ahorro_consulta"); },
     };
     return creators;
 }
