@@ -4,6 +4,10 @@
 #include "bank/frm_conciliacion.h"
 #include "bank/frm_ahorro_captura.h"
 #include "bank/frm_ahorro_consulta.h"
+#include "bank/frm_cafeteria.h"
+#include "bank/frm_candidatos.h"
+#include "bank/frm_conciliar_servicio.h"
+#include "bank/frm_pizarra.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
@@ -177,6 +181,15 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_ahorro_captura, "Tf_ahorro_captura"); },
         [] { f_ahorro_captura_cantidad = new Tf_ahorro_captura_cantidad(f_menu_principal); },
         [] { screen(f_ahorro_consulta, "Tf_ahorro_consulta"); },
+        [] { screen(f_conciliar_ahorro, "Tf_conciliar_ahorro"); },
+        [] { screen(f_candidatos, "Tf_candidatos"); },
+        [] { screen(f_votos, "Tf_votos"); },
+        [] { f_cantidad_votos = new Tf_cantidad_votos(f_menu_principal); },
+        [] { screen(f_conciliar_votos, "Tf_conciliar_votos"); },
+        [] { screen(f_pizarra, "Tf_pizarra"); },
+        [] { screen(frmCaptCafe, "TfrmCaptCafe"); },
+        [] { screen(frmconsultacafe, "Tfrmconsultacafe"); },
+        [] { screen(f_conciliar_cafeteria, "Tf_conciliar_cafeteria"); },
     };
     return creators;
 }

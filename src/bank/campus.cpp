@@ -44,24 +44,24 @@ QString memoPizarra(const QString& cafeteria, const QString& talleres, const QSt
            talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + proveedora;
 }
 
-Conciliacion concilia(db::Connection& escuela, Servicio servicio, const QString& referencia, const QString& ciclo)
+Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo)
 {
     QString capturado;
     switch (servicio) {
-    case Servicio::Ahorro:
+    case Campus::Ahorro:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
         break;
-    case Servicio::Votos:
+    case Campus::Votos:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
         break;
-    case Servicio::Cafeteria:
+    case Campus::Cafeteria:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
         break;
     }
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
               .arg(capturado, sqlMismaReferencia(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
-    if (servicio == Servicio::Cafeteria) {
+    if (servicio == Campus::Cafeteria) {
         const Periodo p = periodoCafeteria(ciclo);
         q.param(":desde", p.desde).param(":hasta", p.hasta);
     } else {

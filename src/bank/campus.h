@@ -31,12 +31,12 @@ Periodo periodoCafeteria(const QString& ciclo);
 QString memoPizarra(const QString& cafeteria, const QString& talleres, const QString& proveedora);
 
 // The campus services compared with their bank deposits.
-enum class Servicio { Ahorro, Votos, Cafeteria };
+enum class Campus { Ahorro, Votos, Cafeteria };
 struct Conciliacion {
     Money capturado, banco, diferencia;   // diferencia = capturado - banco
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (mismaReferencia), in one statement.
-Conciliacion concilia(db::Connection& escuela, Servicio servicio, const QString& referencia, const QString& ciclo);
+Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo);
 
 } // namespace bank
