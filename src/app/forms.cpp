@@ -68,6 +68,7 @@
 #include "reports/fr_reporte_ingreso_dia.h"
 #include "reports/fr_reporte_saldo_vencido.h"
 #include "reports/frmAlumSaldoFavor.h"
+#include "reports/frm_reportes_banco.h"
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "reports/frmReporteCancelaciones.h"
 #include "reports/frmreporteingresos.h"
@@ -190,6 +191,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmCaptCafe, "TfrmCaptCafe"); },
         [] { screen(frmconsultacafe, "Tfrmconsultacafe"); },
         [] { screen(f_conciliar_cafeteria, "Tf_conciliar_cafeteria"); },
+        [] { screen(frmReporteMovNoConciliados, "TfrmReporteMovNoConciliados"); },
+        [] { screen(frmreporteingresodiarioban, "Tfrmreporteingresodiarioban"); },
+        [] { screen(frmReporteSaldoPendientesLU, "TfrmReporteSaldoPendientesLU"); },
+        [] { screen(f_reporte_sorteo, "Tf_reporte_sorteo"); },
     };
     return creators;
 }
