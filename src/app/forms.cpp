@@ -69,6 +69,7 @@
 #include "reports/fr_reporte_saldo_vencido.h"
 #include "reports/frmAlumSaldoFavor.h"
 #include "reports/frm_reportes_banco.h"
+#include "reports/f_reporte_votos.h"
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "reports/frmReporteCancelaciones.h"
 #include "reports/frmreporteingresos.h"
@@ -195,6 +196,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmreporteingresodiarioban, "Tfrmreporteingresodiarioban"); },
         [] { screen(frmReporteSaldoPendientesLU, "TfrmReporteSaldoPendientesLU"); },
         [] { screen(f_reporte_sorteo, "Tf_reporte_sorteo"); },
+        [] { screen(f_reporte_votos, "Tf_reporte_votos"); },
     };
     return creators;
 }
