@@ -1,43 +1,14 @@
 // The BIFF8 writer, read back by python3-xlrd.
 #include "platform/sheet/xls_writer.h"
-#include "support/peers.h"
+#include "support/xls_reader.h"
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// What xlrd reads: its BIFF version and every cell of the first sheet.
-QJsonObject lee(const QString& path)
-{
-    const QString script = QStringLiteral(
-        "import sys, json, xlrd\n"
-        "b = xlrd.open_workbook(sys.argv[1])\n"
-        "s = b.sheet_by_index(0)\n"
-        "print(json.dumps({'biff': b.biff_version, 'sheets': b.nsheets, 'name': s.name,"
-        " 'rows': [[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]}))\n");
-    QProcess p;
-    p.start(testsupport::python3(), {QStringLiteral("-c"), script, path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-std::vector<QStringList> filas(const QJsonObject& o)
-{
-    std::vector<QStringList> out;
-    for (const QJsonValue& r : o.value(QStringLiteral("rows")).toArray()) {
-        QStringList l;
-        for (const QJsonValue& c : r.toArray()) l << c.toString();
-        out.push_back(l);
-    }
-    return out;
-}
+using testsupport::readXls;
 
 TEST(XlsWriter, TextCellsReadBackAsWritten)
 {
@@ -54,14 +25,14 @@ TEST(XlsWriter, TextCellsReadBackAsWritten)
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.left(8), QByteArray::fromHex("D0CF11E0A1B11AE1"));
     EXPECT_EQ(bytes.size() % 512, 0);
-    const QJsonObject o = lee(path);
-    EXPECT_EQ(o.value("biff").toInt(), 80);
-    EXPECT_EQ(o.value("sheets").toInt(), 1);
-    EXPECT_EQ(filas(o), rows);
+    const testsupport::XlsContents x = readXls(path);
+    EXPECT_EQ(x.biff, 80);
+    EXPECT_EQ(x.sheets, 1);
+    EXPECT_EQ(x.rows, rows);
 
     // A second export replaces the file.
     sheet::writeXls(path, {{"solo"}});
-    EXPECT_EQ(filas(lee(path)), (std::vector<QStringList>{{"solo"}}));
+    EXPECT_EQ(readXls(path).rows, (std::vector<QStringList>{{"solo"}}));
 }
 
 TEST(XlsWriter, ManyRowsCrossTheRecordLimit)
@@ -75,12 +46,12 @@ TEST(XlsWriter, ManyRowsCrossTheRecordLimit)
     rows.push_back({QString(500, QChar(0x00F1))});   // one string split over two records
     sheet::writeXls(path, rows);
     EXPECT_GT(QFile(path).size(), 4 * 8224);
-    const QJsonObject o = lee(path);
-    EXPECT_EQ(o.value("biff").toInt(), 80);
+    const testsupport::XlsContents x = readXls(path);
+    EXPECT_EQ(x.biff, 80);
     std::vector<QStringList> expected = rows;
     for (QStringList& r : expected)
         while (r.size() < 4) r << QString();
-    EXPECT_EQ(filas(o), expected);
+    EXPECT_EQ(x.rows, expected);
 }
 
 TEST(XlsWriter, AnUnwritableTargetErrorsAndLeavesNoFile)
