@@ -2,6 +2,12 @@
 #include "bank/ImportBancomer.h"
 #include "bank/ImportSantander.h"
 #include "bank/frm_conciliacion.h"
+#include "bank/frm_ahorro_captura.h"
+#include "bank/frm_ahorro_consulta.h"
+#include "bank/frm_cafeteria.h"
+#include "bank/frm_candidatos.h"
+#include "bank/frm_conciliar_servicio.h"
+#include "bank/frm_pizarra.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
@@ -63,6 +69,8 @@
 #include "reports/fr_reporte_ingreso_dia.h"
 #include "reports/fr_reporte_saldo_vencido.h"
 #include "reports/frmAlumSaldoFavor.h"
+#include "reports/frm_reportes_banco.h"
+#include "reports/f_reporte_votos.h"
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "reports/frmReporteCancelaciones.h"
 #include "reports/frmreporteingresos.h"
@@ -214,6 +222,23 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_comparativo_inicio_termino_y_bajas, "Tf_reporte_comparativo_inicio_termino_y_bajas"); },
         [] { screen(f_reporte_comparativo_inscripciones, "Tf_reporte_comparativo_inscripciones"); },
         [] { screen(f_reporte_por_grado, "Tf_reporte_por_grado"); },
+        [] { screen(f_ahorro_captura, "Tf_ahorro_captura"); },
+        [] { f_ahorro_captura_cantidad = new Tf_ahorro_captura_cantidad(f_menu_principal); },
+        [] { screen(f_ahorro_consulta, "Tf_ahorro_consulta"); },
+        [] { screen(f_conciliar_ahorro, "Tf_conciliar_ahorro"); },
+        [] { screen(f_candidatos, "Tf_candidatos"); },
+        [] { screen(f_votos, "Tf_votos"); },
+        [] { f_cantidad_votos = new Tf_cantidad_votos(f_menu_principal); },
+        [] { screen(f_conciliar_votos, "Tf_conciliar_votos"); },
+        [] { screen(f_pizarra, "Tf_pizarra"); },
+        [] { screen(frmCaptCafe, "TfrmCaptCafe"); },
+        [] { screen(frmconsultacafe, "Tfrmconsultacafe"); },
+        [] { screen(f_conciliar_cafeteria, "Tf_conciliar_cafeteria"); },
+        [] { screen(frmReporteMovNoConciliados, "TfrmReporteMovNoConciliados"); },
+        [] { screen(frmreporteingresodiarioban, "Tfrmreporteingresodiarioban"); },
+        [] { screen(frmReporteSaldoPendientesLU, "TfrmReporteSaldoPendientesLU"); },
+        [] { screen(f_reporte_sorteo, "Tf_reporte_sorteo"); },
+        [] { screen(f_reporte_votos, "Tf_reporte_votos"); },
     };
     return creators;
 }

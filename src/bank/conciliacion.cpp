@@ -23,6 +23,20 @@ bool mismaReferencia(const QString& concepto, const QString& referencia)
     return !r.isEmpty() && sinBlancosExtremos(concepto) == r;
 }
 
+QString sqlMismaReferencia(const QString& column, const QString& param)
+{
+    // "=" under the schema's collation ignores trailing blanks and case, and the
+    // prefix range takes the concepts with leading blanks: both use the index;
+    // the byte comparison of the trimmed concept then decides.
+    return QStringLiteral("(%2 <> '' AND (%1 = %2 OR %1 LIKE ' %') AND CAST(TRIM(%1) AS BINARY) = CAST(%2 AS BINARY))")
+        .arg(column, param);
+}
+
+void bindMismaReferencia(db::Query& q, const QString& param, const QString& referencia)
+{
+    q.param(param, sinBlancosExtremos(referencia));
+}
+
 ReferenciasServicio leeReferenciasServicio(db::Connection& escuela)
 {
     db::Query q(escuela);

@@ -4,6 +4,7 @@
 // service references and the students' references found by the school
 // database), and the reads it needs. Database errors throw db::Error.
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -17,6 +18,12 @@ namespace bank {
 // are equal once the blanks at both ends are gone (one bank pads references
 // with blanks); case and inner blanks count. An empty reference matches nothing.
 bool mismaReferencia(const QString& concepto, const QString& referencia);
+// The same test in SQL over `column`, for statements that sum or list the
+// deposits of a reference: the condition text (it names `param` more than
+// once) and the binding of the reference to `param`. It can use an index on
+// `column`.
+QString sqlMismaReferencia(const QString& column, const QString& param);
+void bindMismaReferencia(db::Query& q, const QString& param, const QString& referencia);
 
 struct ReferenciasServicio {
     QString ahorro, votos, cafeteria;

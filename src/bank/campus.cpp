@@ -1,0 +1,79 @@
+#include "bank/campus.h"
+#include "bank/conciliacion.h"
+#include "billing/generacion_cargos.h"
+#include "platform/db/query.h"
+#include <QRegularExpression>
+
+namespace bank {
+
+namespace {
+
+std::optional<Money> cantidad(const QString& text, bool puntoEsCero)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    if (text.isEmpty() || !forma.match(text).hasMatch()) return std::nullopt;
+    if (!text.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        if (puntoEsCero) return Money();
+        return std::nullopt;
+    }
+    QString t = text;
+    if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
+    if (t.endsWith(QLatin1Char('.'))) t.append(QLatin1Char('0'));
+    // Text with more than two decimals would be rounded by Money::parse; the
+    // dialogs' validators take two at most, so this only guards pasted text.
+    return Money::parse(t);
+}
+
+} // namespace
+
+std::optional<Money> cantidadCapturada(const QString& text) { return cantidad(text, true); }
+
+std::optional<Money> cantidadCafeteria(const QString& text) { return cantidad(text, false); }
+
+Periodo periodoCafeteria(const QString& ciclo)
+{
+    const int inicio = cycleYearOfMonth(ciclo, 7), fin = cycleYearOfMonth(ciclo, 6);
+    if (inicio == 0 || fin == 0) return {};
+    return {QDate(inicio, 7, 1), QDate(fin, 6, 30)};
+}
+
+QString memoPizarra(const QString& cafeteria, const QString& talleres, const QString& proveedora)
+{
+    const QString n = QStringLiteral("\r\n");
+    return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n +
+           talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + proveedora;
+}
+
+Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo)
+{
+    QString capturado;
+    switch (servicio) {
+    case Campus::Ahorro:
+        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
+        break;
+    case Campus::Votos:
+        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
+        break;
+    case Campus::Cafeteria:
+        capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM cafe_captura WHERE fecha BETWEEN :desde AND :hasta");
+        break;
+    }
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
+              .arg(capturado, sqlMismaReferencia(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
+    if (servicio == Campus::Cafeteria) {
+        const Periodo p = periodoCafeteria(ciclo);
+        q.param(":desde", p.desde).param(":hasta", p.hasta);
+    } else {
+        q.param(":ciclo", ciclo);
+    }
+    bindMismaReferencia(q, QStringLiteral(":referencia"), referencia);
+    q.open();
+    Conciliacion c;
+    c.capturado = q.field("capturado").money();
+    c.banco = q.field("banco").money();
+    c.diferencia = c.capturado - c.banco;
+    return c;
+}
+
+} // namespace bank

@@ -1,0 +1,42 @@
+#pragma once
+// Rules of the campus services (savings, votes, cafeteria, notice board and
+// their reconciliation with the bank): amounts typed in the capture dialogs,
+// the cafeteria's span of a school cycle, the board's printed memo and the
+// captured-versus-bank totals. No widgets; database errors throw db::Error.
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace bank {
+
+// An amount typed in the savings or votes dialog: digits and one point. Text
+// without digits but a point (".") and "0", "0.0" are zero. Empty text, two
+// points, any other character or more than DECIMAL(12,2) holds: nullopt.
+std::optional<Money> cantidadCapturada(const QString& text);
+
+// The cafeteria's amount: as above, but text without a digit (".") is no
+// number: nullopt.
+std::optional<Money> cantidadCafeteria(const QString& text);
+
+// The cafeteria days that belong to a cycle "2014-2015": 1 July of its first
+// year to 30 June of its second. Invalid dates for a cycle without its years.
+struct Periodo {
+    QDate desde, hasta;
+};
+Periodo periodoCafeteria(const QString& ciclo);
+
+// The detail memo of the printed board (CR LF line breaks).
+QString memoPizarra(const QString& cafeteria, const QString& talleres, const QString& proveedora);
+
+// The campus services compared with their bank deposits.
+enum class Campus { Ahorro, Votos, Cafeteria };
+struct Conciliacion {
+    Money capturado, banco, diferencia;   // diferencia = capturado - banco
+};
+// The service's total of the cycle and the sum of abono of every movbancos row
+// whose concept is the reference (mismaReferencia), in one statement.
+Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo);
+
+} // namespace bank

@@ -1,0 +1,108 @@
+#include "bank/campus_ui.h"
+#include "platform/ui/input_rules.h"
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace campus {
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLabel* banda(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("Shader1"));
+    l->setStyleSheet(QStringLiteral("background-color: #1f4e79; color: white; font-weight: bold; padding: 6px;"));
+    return l;
+}
+
+ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths)
+{
+    auto* g = new ui::Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setCols(int(headers.size()));
+    g->setHeaders(headers);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] == 0) g->hideCol(int(i));
+        else g->setColWidth(int(i), widths[i]);
+    }
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+
+void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids)
+{
+    const QSignalBlocker a(grupos), b(ids);
+    grupos->clear();
+    ids->clear();
+    grupos->addItem(QStringLiteral("SELECCIONAR"));
+    ids->addItem(QStringLiteral("SELECCIONAR"));
+    q.sql(QStringLiteral("SELECT gr.idgrupos, %1 AS caption FROM grupos gr "
+                         "JOIN grados gd ON gd.idgrados = gr.clave_grado "
+                         "JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
+                         "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos").arg(kCaptionGrupo));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        grupos->addItem(q.field("caption").str());
+        ids->addItem(q.field("idgrupos").str());
+    }
+    q.close();
+    grupos->setCurrentIndex(0);
+    ids->setCurrentIndex(0);
+}
+
+DialogoCantidad::DialogoCantidad(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent)
+    : QDialog(parent), anyKey_(anyKeyCommits)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    tCantidad = new QLineEdit(this);
+    tCantidad->setObjectName(QStringLiteral("tCantidad"));
+    tCantidad->setAlignment(Qt::AlignRight);
+    ui::amountOnly(tCantidad);
+    tCantidad->installEventFilter(this);
+    v->addWidget(tCantidad);
+}
+
+void DialogoCantidad::tCantidadKeyPress()
+{
+    if (commit && commit(tCantidad->text())) accept();
+}
+
+bool DialogoCantidad::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tCantidad && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        const bool typed = (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char('.'))) ||
+                           k->key() == Qt::Key_Backspace;
+        if (typed) return false;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            tCantidadKeyPress();
+            return true;
+        }
+        // Editing and moving keys without text stay usable.
+        if (t.isEmpty() || !t[0].isPrint()) return false;
+        if (anyKey_) tCantidadKeyPress();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace campus

@@ -1,0 +1,50 @@
+#pragma once
+// Pieces the campus service screens share: named controls, the header band,
+// the group list of active grades and levels, and the amount dialog that
+// writes one cell of its caller's grid.
+#include "platform/db/query.h"
+#include "platform/ui/grid.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+namespace campus {
+
+QPushButton* boton(QWidget* parent, const char* name, const QString& text);
+QLabel* etiqueta(QWidget* parent, const char* name, const QString& text = QString());
+// The coloured strip at the top of a screen.
+QLabel* banda(QWidget* parent, const QString& text);
+ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths);
+
+// Every group of an active grade of an active level (the group's own status
+// not tested), in database order: the caption list and the hidden id list,
+// each headed by "SELECCIONAR". Fills without change signals.
+void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids);
+
+// The SQL of a group caption over grupos `gr`, grados `gd`, niveles `nv`.
+inline const QString kCaptionGrupo = QStringLiteral(
+    "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
+
+// The amount dialog: one edit `tCantidad` taking digits and one point, up to
+// what DECIMAL(12,2) holds. Enter (or, with anyKeyCommits, any other key)
+// commits: `commit` gets the text and returns whether the dialog may close.
+class DialogoCantidad : public QDialog {
+    Q_OBJECT
+public:
+    DialogoCantidad(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent = nullptr);
+    QLineEdit* tCantidad;
+    std::function<bool(const QString&)> commit;
+    // The committing key's work, also for tests.
+    void tCantidadKeyPress();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool anyKey_;
+};
+
+} // namespace campus

@@ -1,0 +1,219 @@
+#include "bank/frm_ahorro_captura.h"
+#include "bank/campus.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/db/connection.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_ahorro_captura* f_ahorro_captura = nullptr;
+Tf_ahorro_captura_cantidad* f_ahorro_captura_cantidad = nullptr;
+
+using campus::boton;
+using campus::etiqueta;
+
+namespace {
+const QString kCero = QStringLiteral("0.00");
+}
+
+Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
+    : DialogoCantidad(QStringLiteral("f_ahorro_captura_cantidad"), QStringLiteral("Cantidad"), true, parent)
+{
+    commit = [](const QString& text) {
+        const std::optional<Money> m = bank::cantidadCapturada(text);
+        if (!m) {
+            ui::error(ui::kImporteInvalido);
+            return false;
+        }
+        ui::Grid* g = f_ahorro_captura->g;
+        const int r = g->row();
+        g->setCell(Tf_ahorro_captura::cCantidad, r, m->plain());
+        g->setCellAlign(Tf_ahorro_captura::cCantidad, r, Qt::AlignRight | Qt::AlignVCenter);
+        return true;
+    };
+}
+
+void Tf_ahorro_captura_cantidad::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_ahorro_captura_cantidad::FormShow()
+{
+    tCantidad->setText(kCero);
+    tCantidad->setFocus();
+    tCantidad->selectAll();
+}
+
+Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_ahorro_captura"));
+    setWindowTitle(QStringLiteral("Captura de ahorro"));
+    setModal(true);
+    resize(560, 520);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(campus::banda(this, QStringLiteral("   Ahorro")));
+
+    auto* filtros = new QHBoxLayout;
+    filtros->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
+    cmbGrupo = new QComboBox(this);
+    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
+    cmbGrupo->setMinimumWidth(260);
+    filtros->addWidget(cmbGrupo);
+    cmbGrupoID = new QComboBox(this);
+    cmbGrupoID->setObjectName(QStringLiteral("cmbGrupoID"));
+    cmbGrupoID->hide();
+    filtros->addStretch();
+    filtros->addWidget(new QLabel(QStringLiteral("Ciclo:"), this));
+    lblCiclo = etiqueta(this, "lblCiclo");
+    filtros->addWidget(lblCiclo);
+    v->addLayout(filtros);
+
+    g = campus::rejilla(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
+                        {100, 300, 80});
+    g->setColAlign(cCantidad, Qt::AlignRight | Qt::AlignVCenter);
+    v->addWidget(g, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* b : {btnGuardar, btnLimpiar, btnSalir}) botones->addWidget(b);
+    v->addLayout(botones);
+    btnGuardar->setEnabled(false);
+
+    connect(cmbGrupo, &QComboBox::activated, this, &Tf_ahorro_captura::cmbGrupoChange);
+    connect(g, &ui::Grid::rowChosen, this, &Tf_ahorro_captura::gDblClickCell);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnGuardarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_ahorro_captura::btnSalirClick);
+}
+
+void Tf_ahorro_captura::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_ahorro_captura::FormShow()
+{
+    cmbGrupo->setFocus();
+    cargar_combo();
+    limpiar();
+}
+
+void Tf_ahorro_captura::cargar_combo() { campus::cargaGrupos(dm->q1, cmbGrupo, cmbGrupoID); }
+
+void Tf_ahorro_captura::limpiar()
+{
+    g->setRows(2);
+    for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
+    {
+        const QSignalBlocker a(cmbGrupo), b(cmbGrupoID);
+        cmbGrupo->setCurrentIndex(0);
+        cmbGrupoID->setCurrentIndex(0);
+    }
+    lblCiclo->setText(sesion.ciclo_escolar);
+    cmbGrupo->setFocus();
+    btnGuardar->setEnabled(false);
+}
+
+void Tf_ahorro_captura::btnLimpiarClick()
+{
+    cmbGrupo->setFocus();
+    limpiar();
+}
+
+void Tf_ahorro_captura::cmbGrupoChange()
+{
+    cmbGrupoID->setCurrentIndex(cmbGrupo->currentIndex());
+    if (cmbGrupo->currentIndex() <= 0) limpiar();
+    else cargar_grid();
+}
+
+void Tf_ahorro_captura::cargar_grid()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT matricula, CONCAT_WS(' ', apellidop, apellidom, nombres) AS nombre "
+                         "FROM alumnos WHERE id_grupo = :grupo"));
+    q.param(":grupo", cmbGrupoID->currentText().toLongLong());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        g->setRows(2);
+        for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
+        btnGuardar->setEnabled(false);
+        return;
+    }
+    btnGuardar->setEnabled(true);
+    ui::Grid::Batch batch(*g);
+    g->setRows(q.rowCount() + 1);
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        g->setCell(cMatricula, r, q.field("matricula").str());
+        g->setCell(cNombre, r, q.field("nombre").str());
+        g->setCell(cCantidad, r, kCero);
+    }
+    q.close();
+}
+
+void Tf_ahorro_captura::gDblClickCell()
+{
+    if (cmbGrupo->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Seleccione un grupo"));
+        return;
+    }
+    if (g->rows() == 2 && g->cell(cMatricula, 1).isEmpty()) {
+        ui::notice(QStringLiteral("No existen registros"));
+        return;
+    }
+    ui::showModal(*f_ahorro_captura_cantidad);
+}
+
+void Tf_ahorro_captura::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (cmbGrupo->currentIndex() <= 0) {
+        ui::notice(QStringLiteral("Seleccione un grupo"));
+        return;
+    }
+    if (g->rows() == 2 && g->cell(cMatricula, 1).isEmpty()) {
+        ui::notice(QStringLiteral("No existen registros"));
+        return;
+    }
+    QStringList valores;
+    std::vector<std::pair<QString, QString>> filas;
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->cell(cCantidad, r) == kCero || g->cell(cMatricula, r).isEmpty()) continue;
+        filas.emplace_back(g->cell(cMatricula, r), g->cell(cCantidad, r));
+    }
+    if (filas.empty()) {
+        ui::notice(QStringLiteral("No hay cantidades por guardar."));
+        return;
+    }
+    {
+        db::Transaction t(dm->CONEXION_COLEGIO);
+        db::Query& q = dm->q1;
+        for (size_t i = 0; i < filas.size(); ++i)
+            valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
+              valores.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < filas.size(); ++i) {
+            q.param(QStringLiteral(":m%1").arg(i), filas[i].first.toLongLong());
+            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(filas[i].second));
+        }
+        q.param(":ciclo", sesion.ciclo_escolar);
+        q.exec();
+        q.close();
+        dm->log(QStringLiteral("Catalogo Captura de Ahorro"), cmbGrupo->currentText(), QStringLiteral("ALTAS"));
+        t.commit();
+    }
+    ui::notice(QStringLiteral("Se guardo el ahorro."));
+    for (int r = 1; r < g->rows(); ++r) g->setCell(cCantidad, r, kCero);
+}

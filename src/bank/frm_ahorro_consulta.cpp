@@ -1,0 +1,416 @@
+#include "bank/frm_ahorro_consulta.h"
+#include "bank/campus_ui.h"
+#include "core/ciclos.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/db/connection.h"
+#include "platform/report/format.h"
+#include "platform/report/query_rows.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/report_formats.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+Tf_ahorro_consulta* f_ahorro_consulta = nullptr;
+
+using campus::kCaptionGrupo;
+
+namespace {
+
+const QString kNombre = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
+
+// Level or group lines with the cycle's total of the students who now belong
+// to each (zeros kept), from one grouped statement.
+QString sqlTotales(bool porGrupo)
+{
+    const QString suma = QStringLiteral(
+        "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
+        "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1) t ");
+    if (!porGrupo)
+        return QStringLiteral("SELECT n.idniveles AS id, n.descripcion AS concepto, COALESCE(t.total, 0) AS cantidad "
+                              "FROM niveles n ") +
+               suma.arg(QStringLiteral("id_nivel")) +
+               QStringLiteral("ON t.clave = n.idniveles WHERE n.status = '1' ORDER BY n.idniveles");
+    return QStringLiteral("SELECT gr.idgrupos AS id, %1 AS concepto, COALESCE(t.total, 0) AS cantidad FROM grupos gr "
+                          "JOIN grados gd ON gd.idgrados = gr.clave_grado "
+                          "JOIN niveles nv ON nv.idniveles = gd.clave_nivel ")
+               .arg(kCaptionGrupo) +
+           suma.arg(QStringLiteral("id_grupo")) +
+           QStringLiteral("ON t.clave = gr.idgrupos WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos");
+}
+
+// A block without deposits prints one line: no date, 0.00.
+report::ChildRows conRenglonVacio(report::ChildRows base)
+{
+    auto vacio = std::make_shared<report::Table>(QStringList{QStringLiteral("clave"), QStringLiteral("fecha"),
+                                                             QStringLiteral("cantidad")});
+    vacio->add({std::nullopt, std::nullopt, std::nullopt});
+    return [base, vacio](const report::Row& m) -> std::shared_ptr<const report::RowSource> {
+        auto r = base(m);
+        if (!r || r->rowCount() == 0) return vacio;
+        return r;
+    };
+}
+
+const report::Font kLetra = report::font(QStringLiteral("Arial"), 9);
+const report::Font kNegrita = report::font(QStringLiteral("Arial"), 9, true);
+
+report::Layout marco(const QString& ciclo, const QString& por, std::vector<report::Column> columnas = {})
+{
+    report::Layout l;
+    l.name = QStringLiteral("Reporte de Ahorro Escolar");
+    report::CommonHeader h = reports::commonHeader(sesion, l.name, std::move(columnas));
+    h.cycleLabel = QStringLiteral("CICLO:");
+    h.cycle = ciclo;
+    reports::frame(l, h);
+    l.title.height = 6;
+    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + por, kNegrita);
+    return l;
+}
+
+// Date and "$" amount lines under each master row, with the block's "Total".
+void bloques(report::Layout& l, report::ChildRows hijos)
+{
+    l.detail.height = 6;
+    l.detail.field(QStringLiteral("etiqueta"), QRectF(0, 1, 150, 5), QStringLiteral("concepto"), kNegrita);
+    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), conRenglonVacio(std::move(hijos)));
+    s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
+    s.detail.height = 5;
+    s.detail.text(QStringLiteral("fdeposito"), QRectF(10, 0.5, 30, 4.5), QString(), kLetra);
+    s.detail.text(QStringLiteral("cantidad"), QRectF(45, 0.5, 35, 4.5), QString(), kLetra, Qt::AlignRight);
+    s.detail.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
+        c.item(QStringLiteral("cantidad"))
+            .setText(QStringLiteral("$") + reports::importe(c.field(QStringLiteral("cantidad")).money(), reports::kImporteBlanco));
+    };
+    s.footer.height = 6;
+    s.footer.text(QStringLiteral("lblTotal"), QRectF(10, 0.5, 30, 5), QStringLiteral("Total"), kNegrita);
+    s.footer.text(QStringLiteral("total"), QRectF(45, 0.5, 35, 5), QString(), kNegrita, Qt::AlignRight);
+    s.footer.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("total")).setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
+    };
+}
+
+} // namespace
+
+Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
+    : ReportForm(QStringLiteral("f_ahorro_consulta"), QStringLiteral("Consulta de ahorro escolar"), QStringLiteral("   Ahorro"),
+                 parent)
+{
+    cmbCiclo = new QComboBox;
+    cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
+    reports::pickOnly(cmbCiclo);
+    addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
+    rdFiltro = new reports::RadioGroup(QStringLiteral("rdFiltro"), QStringLiteral("Filtro:"),
+                                       {QStringLiteral("Niveles"), QStringLiteral("Grupo"), QStringLiteral("Alumno"),
+                                        QStringLiteral("Fecha")});
+    addFilterRow(rdFiltro);
+    rdTipo = new reports::RadioGroup(QStringLiteral("rdTipo"), QStringLiteral("Tipo de reporte:"),
+                                     {QStringLiteral("Sencillo"), QStringLiteral("Detallado")});
+    addFilterRow(rdTipo);
+    auto* alumno = new QWidget;
+    auto* h = new QHBoxLayout(alumno);
+    h->setContentsMargins(0, 0, 0, 0);
+    tMatricula = new QLineEdit(alumno);
+    tMatricula->setObjectName(QStringLiteral("tMatricula"));
+    btnAlumno = campus::boton(alumno, "btnAlumno", QStringLiteral("..."));
+    lblID = campus::etiqueta(alumno, "lblID");
+    lblAlumno = campus::etiqueta(alumno, "lblAlumno");
+    lblID->hide();
+    lblAlumno->hide();
+    h->addWidget(tMatricula, 1);
+    h->addWidget(btnAlumno);
+    addFilter(QStringLiteral("Matricula:"), alumno);
+    DateTimePicker1 = reports::datePicker(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = reports::datePicker(QStringLiteral("DateTimePicker2"));
+    addFilter(QStringLiteral("Del :"), DateTimePicker1);
+    addFilter(QStringLiteral("Al :"), DateTimePicker2);
+
+    g = campus::rejilla(this, "g", {QStringLiteral("id"), QStringLiteral("concepto"), QStringLiteral("cantidad")},
+                        {30, 200, 150});
+    g->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
+    body()->addWidget(g, 1);
+    btnLimpiar = campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
+
+    connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_ahorro_consulta::rdFiltroClick);
+    connect(btnAlumno, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnAlumnoClick);
+    connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_ahorro_consulta::tMatriculaKeyPress);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
+
+    registra_respuesta_alumno(EsperaAlumno::AhorroConsulta, [this](const QStringList& fila) {
+        if (buscar_alumno) cargar_alumno(fila.value(0));
+    });
+}
+
+void Tf_ahorro_consulta::FormShow()
+{
+    cmbCiclo->setFocus();
+    reports::setItems(cmbCiclo, lista_ciclos(dm->q4, true));
+    limpiar();
+}
+
+void Tf_ahorro_consulta::limpiar()
+{
+    {
+        const QSignalBlocker b(cmbCiclo);
+        cmbCiclo->setCurrentIndex(cmbCiclo->count() > 0 ? 0 : -1);
+    }
+    rdFiltro->setItemIndex(fNiveles);
+    rdTipo->setItemIndex(0);
+    tMatricula->clear();
+    tMatricula->setEnabled(false);
+    btnAlumno->setEnabled(false);
+    lblAlumno->clear();
+    lblID->clear();
+    rdTipo->setEnabled(true);
+    g->setRows(2);
+    for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
+    cmbCiclo->setFocus();
+    const QDate hoy = QDate::currentDate();
+    DateTimePicker1->setDate(QDate(hoy.year(), hoy.month(), 1));
+    DateTimePicker2->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    DateTimePicker1->setEnabled(false);
+    DateTimePicker2->setEnabled(false);
+}
+
+void Tf_ahorro_consulta::btnLimpiarClick()
+{
+    cmbCiclo->setFocus();
+    limpiar();
+}
+
+void Tf_ahorro_consulta::rdFiltroClick()
+{
+    const int f = rdFiltro->itemIndex();
+    if (f == fAlumno) {
+        tMatricula->setEnabled(true);
+        btnAlumno->setEnabled(true);
+        rdTipo->setItemIndex(1);
+        rdTipo->setEnabled(false);
+        DateTimePicker1->setEnabled(false);
+        DateTimePicker2->setEnabled(false);
+        return;
+    }
+    tMatricula->setEnabled(false);
+    btnAlumno->setEnabled(false);
+    tMatricula->clear();
+    lblAlumno->clear();
+    lblID->clear();
+    rdTipo->setItemIndex(0);
+    rdTipo->setEnabled(true);
+    DateTimePicker1->setEnabled(false);
+    DateTimePicker2->setEnabled(false);
+    if (f == fFecha) {
+        DateTimePicker1->setEnabled(true);
+        DateTimePicker2->setEnabled(true);
+        rdTipo->setItemIndex(1);
+        rdTipo->setEnabled(false);
+    }
+}
+
+void Tf_ahorro_consulta::btnAlumnoClick()
+{
+    buscar_alumno = true;
+    try {
+        ui::showModal(*f_busqueda_alumnos);
+    } catch (...) {
+        buscar_alumno = false;
+        throw;
+    }
+    buscar_alumno = false;
+}
+
+void Tf_ahorro_consulta::tMatriculaKeyPress() { cargar_alumno(tMatricula->text()); }
+
+void Tf_ahorro_consulta::cargar_alumno(const QString& matricula)
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kNombre));
+    q.param(":m", matricula.trimmed());
+    q.open();
+    const bool hay = !q.eof();
+    const QString m = q.field("matricula").str(), nombre = q.field("nombre").str();
+    q.close();
+    tMatricula->setText(hay ? nombre : QString());
+    lblAlumno->setText(hay ? nombre : QString());
+    lblID->setText(hay ? m : QString());
+    btnImprimir->setEnabled(true);
+}
+
+QString Tf_ahorro_consulta::variante() const
+{
+    switch (rdFiltro->itemIndex()) {
+    case fNiveles: return rdTipo->itemIndex() == 1 ? QStringLiteral("NIVEL - DETALLADO") : QStringLiteral("NIVEL - SENCILLO");
+    case fGrupo: return rdTipo->itemIndex() == 1 ? QStringLiteral("GRUPO - DETALLADO") : QStringLiteral("GRUPO - SENCILLO");
+    case fAlumno: return QStringLiteral("ALUMNO - DETALLADO");
+    default: return QStringLiteral("FECHA");
+    }
+}
+
+void Tf_ahorro_consulta::btnImprimirClick()
+{
+    const int filtro = rdFiltro->itemIndex();
+    if (filtro == fAlumno && lblID->text().isEmpty()) {
+        ui::notice(QStringLiteral("Seleccione al alumno."));
+        return;
+    }
+    const QString ciclo = cmbCiclo->currentText();
+    reports::PrintRun run(*this);
+    const bool simple = (filtro == fNiveles || filtro == fGrupo) && rdTipo->itemIndex() != 1;
+    if (simple) {
+        sencillo(run, filtro == fGrupo, ciclo);
+        return;
+    }
+    db::Query& borra = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
+    borra.param(":u", sesion.id_usuario);
+    borra.exec();
+    borra.close();
+    if (filtro == fFecha) porFecha(run, ciclo);
+    else detallado(run, filtro, ciclo);
+}
+
+void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const QString& ciclo)
+{
+    db::Query& t = run.statement(dm->q1, sqlTotales(porGrupo));
+    t.param(":ciclo", ciclo);
+    t.open();
+    {
+        ui::Grid::Batch batch(*g);
+        g->setRows(std::max(2, t.rowCount() + 1));
+        for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
+        for (int r = 1; !t.eof(); t.next(), ++r) {
+            g->setCell(0, r, t.field("id").str());
+            g->setCell(1, r, t.field("concepto").str());
+            g->setCell(2, r, t.field("cantidad").money().plain());
+        }
+    }
+    const int lineas = t.rowCount();
+    t.close();
+
+    // The user's scratch rows are replaced and read back in one transaction,
+    // so two prints of one user never mix their lines.
+    db::Transaction tx(dm->CONEXION_COLEGIO);
+    db::Query& w = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
+    w.param(":u", sesion.id_usuario);
+    w.exec();
+    if (lineas > 0) {
+        QStringList valores;
+        for (int r = 1; r <= lineas; ++r) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(r);
+        run.statement(w, QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
+                             valores.join(QStringLiteral(", ")));
+        for (int r = 1; r <= lineas; ++r)
+            w.param(QStringLiteral(":c%1").arg(r), g->cell(1, r)).param(QStringLiteral(":m%1").arg(r), Money::parseOr0(g->cell(2, r)));
+        w.param(":u", sesion.id_usuario);
+        w.exec();
+    }
+    w.close();
+    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
+    q.param(":u", sesion.id_usuario);
+    q.open();
+    tx.commit();
+    if (q.rowCount() == 0) return;
+
+    report::Layout l = marco(ciclo, variante());
+    l.rows = reports::rowsOf(q);
+    l.sum(QStringLiteral("total"), QStringLiteral("cantidad"));
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("concepto"), QRectF(0, 0.5, 110, 4.5), QStringLiteral("concepto"), kLetra);
+    l.detail.text(QStringLiteral("pesos"), QRectF(115, 0.5, 5, 4.5), QStringLiteral("$"), kLetra);
+    l.detail.field(QStringLiteral("cantidad"), QRectF(120, 0.5, 35, 4.5), QStringLiteral("cantidad"), kLetra, Qt::AlignRight,
+                   QStringLiteral("0.00"));
+    l.summary.height = 7;
+    l.summary.text(QStringLiteral("total"), QRectF(80, 1.5, 75, 5), QString(), kNegrita, Qt::AlignRight);
+    l.summary.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("total")).setText(QStringLiteral("TOTAL:  $") + c.sum(QStringLiteral("total")).plain());
+    };
+    run.preview(l);
+}
+
+void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QString& ciclo)
+{
+    db::Query* m = nullptr;
+    db::Query& d = dm->q2;
+    if (filtro == fAlumno) {
+        m = &run.statement(dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto FROM alumnos a WHERE a.matricula = :m")
+                                       .arg(kNombre));
+        m->param(":m", lblID->text());
+        run.statement(d, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
+                                        "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
+        d.param(":m", lblID->text());
+    } else {
+        m = &run.statement(dm->q1, sqlTotales(filtro == fGrupo));
+        m->param(":ciclo", ciclo);
+        if (filtro == fNiveles)
+            run.statement(d, QStringLiteral("SELECT a.id_nivel AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
+                                            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
+                                            "ORDER BY a.id_nivel, ac.fecha, ac.id"));
+        else   // one line per student: the cycle's total and the latest deposit's date
+            run.statement(d, QStringLiteral("SELECT a.id_grupo AS clave, a.matricula, MAX(ac.fecha) AS fecha, "
+                                            "SUM(ac.cantidad) AS cantidad FROM ahorro_captura ac "
+                                            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
+                                            "GROUP BY a.id_grupo, a.matricula ORDER BY a.id_grupo, a.matricula"));
+        d.param(":ciclo", ciclo);
+    }
+    run.use(*m).open();
+    if (m->rowCount() == 0) return;
+    d.open();
+    report::Layout l = marco(ciclo, variante());
+    l.rows = reports::rowsOf(*m);
+    bloques(l, reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id")));
+    run.preview(l);
+}
+
+void Tf_ahorro_consulta::porFecha(reports::PrintRun& run, const QString& ciclo)
+{
+    const QString rango = QStringLiteral("ac.ciclo_escolar = :ciclo AND ac.fecha BETWEEN :Fecha1 AND :Fecha2");
+    db::Query& m = run.statement(
+        dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto, %2 AS grupo FROM alumnos a "
+                               "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN grados gd ON gd.idgrados = gr.clave_grado "
+                               "LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
+                               "WHERE a.matricula IN (SELECT ac.id_alumno FROM ahorro_captura ac WHERE %3) "
+                               "ORDER BY a.id_nivel, a.matricula")
+                    .arg(kNombre, kCaptionGrupo, rango));
+    m.param(":ciclo", ciclo);
+    reports::bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
+    run.use(m).open();
+    if (m.rowCount() == 0) return;
+    db::Query& d = run.statement(dm->q2, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
+                                                        "WHERE %1 ORDER BY ac.id_alumno, ac.fecha, ac.id").arg(rango));
+    d.param(":ciclo", ciclo);
+    reports::bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
+    d.open();
+
+    report::Layout l = marco(ciclo, variante(),
+                             {{QStringLiteral("Nombre del alumno"), 0, 70}, {QStringLiteral("Grupo"), 72, 60},
+                              {QStringLiteral("Fecha"), 134, 25}, {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
+    l.name = QStringLiteral("QuickRep1");
+    l.rows = reports::rowsOf(m);
+    l.detail.height = 6;
+    l.detail.field(QStringLiteral("nombre"), QRectF(0, 1, 70, 5), QStringLiteral("concepto"), kNegrita);
+    l.detail.field(QStringLiteral("grupo"), QRectF(72, 1, 60, 5), QStringLiteral("grupo"), kLetra);
+    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"),
+                                          reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id")));
+    s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
+    s.detail.height = 5;
+    s.detail.text(QStringLiteral("fdeposito"), QRectF(134, 0.5, 25, 4.5), QString(), kLetra);
+    s.detail.field(QStringLiteral("cantidad"), QRectF(160, 0.5, 30, 4.5), QStringLiteral("cantidad"), kLetra, Qt::AlignRight,
+                   reports::kImporteBlanco);
+    s.detail.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
+    };
+    s.footer.height = 6;
+    s.footer.text(QStringLiteral("total"), QRectF(100, 0.5, 90, 5), QString(), kNegrita, Qt::AlignRight);
+    s.footer.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("total"))
+            .setText(QStringLiteral("TOTAL:  $") + report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
+    };
+    run.preview(l);
+}

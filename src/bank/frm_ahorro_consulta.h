@@ -1,0 +1,51 @@
+#pragma once
+// "Consulta de ahorro escolar": the savings of a cycle summed by level or group
+// (through the user's ahorro_tmp rows, layout `report`), listed by level,
+// group or student (`report2`) or by a date range (`QuickRep1`).
+#include "reports/report_form.h"
+#include <QLineEdit>
+
+namespace ui {
+class Grid;
+}
+
+class Tf_ahorro_consulta : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_ahorro_consulta(QWidget* parent = nullptr);
+
+    QComboBox* cmbCiclo;
+    reports::RadioGroup* rdFiltro;   // "Niveles", "Grupo", "Alumno", "Fecha"
+    reports::RadioGroup* rdTipo;     // "Sencillo", "Detallado"
+    QLineEdit* tMatricula;
+    QPushButton* btnAlumno;
+    QLabel* lblID;
+    QLabel* lblAlumno;
+    QDateEdit* DateTimePicker1;
+    QDateEdit* DateTimePicker2;
+    ui::Grid* g;
+    QPushButton* btnLimpiar;
+
+    // True only while this screen waits for the student search dialog.
+    bool buscar_alumno = false;
+
+    enum Filtro { fNiveles = 0, fGrupo, fAlumno, fFecha };
+
+public slots:
+    void FormShow() override;
+    void limpiar();
+    void btnLimpiarClick();
+    void rdFiltroClick();
+    void btnAlumnoClick();
+    void tMatriculaKeyPress();
+    void cargar_alumno(const QString& matricula);
+    void btnImprimirClick();
+
+private:
+    void sencillo(reports::PrintRun& run, bool porGrupo, const QString& ciclo);
+    void detallado(reports::PrintRun& run, int filtro, const QString& ciclo);
+    void porFecha(reports::PrintRun& run, const QString& ciclo);
+    QString variante() const;
+};
+
+extern Tf_ahorro_consulta* f_ahorro_consulta;

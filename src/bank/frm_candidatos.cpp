@@ -1,0 +1,395 @@
+#include "bank/frm_candidatos.h"
+#include "bank/campus.h"
+#include "core/ciclos.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_candidatos* f_candidatos = nullptr;
+Tf_votos* f_votos = nullptr;
+Tf_cantidad_votos* f_cantidad_votos = nullptr;
+
+using campus::boton;
+using campus::etiqueta;
+using campus::kCaptionGrupo;
+
+namespace {
+
+const QString kCandidatos = QStringLiteral("Candidatos");
+const QString kBuscar = QStringLiteral("Buscar candidatos");
+const QString kYaExiste = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
+const QString kCero = QStringLiteral("0.00");
+
+// The candidates of a cycle whose grade, group and level still exist, by level.
+const QString kRegistro = QStringLiteral(
+    "SELECT c.matricula, c.nombre, c.grupo, c.grado, c.nivel, %1 AS salon FROM candidatos c "
+    "JOIN grupos gr ON gr.idgrupos = c.grupo JOIN grados gd ON gd.idgrados = c.grado "
+    "JOIN niveles nv ON nv.idniveles = c.nivel WHERE c.ciclo_escolar = :ciclo ORDER BY c.nivel, c.id");
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+} // namespace
+
+Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_candidatos"));
+    setWindowTitle(kCandidatos);
+    setModal(true);
+    resize(680, 560);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(campus::banda(this, QStringLiteral("   Registro de Candidatos")));
+    auto* f = new QFormLayout;
+    auto* nombre = new QHBoxLayout;
+    Edit1 = edit(this, "Edit1");
+    Edit1->setEnabled(false);
+    bbuscar = boton(this, "bbuscar", QStringLiteral("..."));
+    bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    nombre->addWidget(Edit1, 1);
+    nombre->addWidget(bbuscar);
+    f->addRow(QStringLiteral("Nombre :"), nombre);
+    Edit2 = edit(this, "Edit2");
+    Edit3 = edit(this, "Edit3");
+    Edit2->hide();
+    Edit3->hide();
+    Label3 = etiqueta(this, "Label3");
+    Label5 = etiqueta(this, "Label5");
+    Label7 = etiqueta(this, "Label7");
+    Label9 = etiqueta(this, "Label9");
+    Label10 = etiqueta(this, "Label10");
+    Label10->hide();
+    f->addRow(QStringLiteral("Grado y Grupo :"), Label3);
+    f->addRow(QStringLiteral("Nivel :"), Label5);
+    f->addRow(QStringLiteral("Clave Nubra :"), Label7);
+    f->addRow(QStringLiteral("Ciclo escolar :"), Label9);
+    v->addLayout(f);
+    v->addWidget(campus::banda(this, QStringLiteral("   Candidatos Registrados")));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    v->addWidget(ComboBox1);
+    gridBusqueda = campus::rejilla(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
+                                   {0, 300, 300});
+    v->addWidget(gridBusqueda, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = boton(this, "btnBajas", QStringLiteral("Bajas"));
+    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnBajas, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(ComboBox1, &QComboBox::activated, this, &Tf_candidatos::ComboBox1Change);
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &Tf_candidatos::ComboBox1Change);
+    connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_candidatos::gridBusquedaClick);
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_candidatos::bbuscarClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_candidatos::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_candidatos::btnBajasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
+
+    registra_respuesta_alumno(EsperaAlumno::Candidatos, [this](const QStringList& fila) {
+        if (modulo != QLatin1String("candidatos")) return;
+        Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
+        Edit2->setText(fila.value(0));
+        Edit3->setText(fila.value(4));
+        Edit3Change();
+    });
+}
+
+void Tf_candidatos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_candidatos::FormShow()
+{
+    {
+        const QSignalBlocker b(ComboBox1);
+        ComboBox1->clear();
+    }
+    limpiar();
+    recargarGrid();
+    const QSignalBlocker b(ComboBox1);
+    ComboBox1->addItems(lista_ciclos(dm->q4, false));
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(kBuscar);
+}
+
+void Tf_candidatos::lista(const QString& ciclo, bool conMatricula)
+{
+    db::Query& q = dm->q1;
+    q.sql(kRegistro.arg(kCaptionGrupo));
+    q.param(":ciclo", ciclo);
+    q.open();
+    ui::Grid::Batch batch(*gridBusqueda);
+    gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
+    for (int c = 0; c < 3; ++c) gridBusqueda->setCell(c, 1, QString());
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        gridBusqueda->setCell(0, r, conMatricula ? q.field("matricula").str() : QString());
+        gridBusqueda->setCell(1, r, q.field("nombre").str());
+        gridBusqueda->setCell(2, r, q.field("salon").str());
+    }
+    q.close();
+}
+
+void Tf_candidatos::recargarGrid() { lista(sesion.ciclo_escolar, true); }
+
+void Tf_candidatos::ComboBox1Change()
+{
+    lista(ComboBox1->currentText(), false);
+    if (gridBusqueda->rows() == 2 && gridBusqueda->cell(1, 1).isEmpty()) {
+        ui::error(QStringLiteral("No existen registros !"), kCandidatos);
+        limpiar();
+    }
+}
+
+void Tf_candidatos::gridBusquedaClick(int, int row) { Label10->setText(gridBusqueda->cell(0, row)); }
+
+void Tf_candidatos::bbuscarClick()
+{
+    modulo = QStringLiteral("candidatos");
+    try {
+        ui::showModal(*f_busqueda_alumnos);
+    } catch (...) {
+        modulo.clear();
+        throw;
+    }
+    modulo.clear();
+}
+
+void Tf_candidatos::Edit3Change()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, gr.idgrupos, gd.idgrados, gd.descripcion AS grado, gr.grupo, "
+                         "nv.descripcion AS nivel FROM alumnos a JOIN grupos gr ON gr.idgrupos = a.id_grupo "
+                         "JOIN grados gd ON gd.idgrados = gr.clave_grado JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
+                         "WHERE a.matricula = :m"));
+    q.param(":m", Edit2->text());
+    q.open();
+    const bool hay = !q.eof();
+    if (hay) {
+        Label3->setText(q.field("grado").str() + QLatin1Char(' ') + q.field("grupo").str());
+        Label5->setText(q.field("nivel").str());
+        Label7->setText(q.field("matricula").str());
+        Label9->setText(sesion.ciclo_escolar);
+        grado = int(q.field("idgrados").integer());
+        nivel = int(q.field("id_nivel").integer());
+        grupo_ = int(q.field("idgrupos").integer());
+    } else {
+        // A pick whose group, grade or level is gone leaves nothing to register.
+        for (QLabel* l : {Label3, Label5, Label7, Label9}) l->clear();
+        grado = nivel = grupo_ = 0;
+    }
+    q.close();
+}
+
+void Tf_candidatos::limpiar()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
+    for (QLabel* l : {Label3, Label5, Label7, Label9, Label10}) l->clear();
+    grado = nivel = grupo_ = 0;
+    const QSignalBlocker b(ComboBox1);
+    ComboBox1->setEditText(kBuscar);
+}
+
+void Tf_candidatos::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (Edit1->text().trimmed().isEmpty() || grupo_ == 0 || Label9->text().isEmpty()) {
+        ui::error(QStringLiteral("Buscar alumno !"), kCandidatos);
+        return;
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM candidatos WHERE nombre = :n AND ciclo_escolar = :c"));
+    q.param(":n", Edit1->text()).param(":c", sesion.ciclo_escolar);
+    q.open();
+    const bool existe = q.field("n").integer() > 0;
+    q.close();
+    if (existe) {
+        ui::error(kYaExiste, kCandidatos);
+        limpiar();
+        return;
+    }
+    q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
+                         "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
+    q.param(":n", Edit1->text()).param(":gd", grado).param(":gr", grupo_).param(":nv", nivel);
+    q.param(":c", Label9->text()).param(":m", Edit2->text().toLongLong());
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        q.close();
+        if (!e.isDuplicateKey()) throw;
+        ui::error(kYaExiste, kCandidatos);
+        limpiar();
+        return;
+    }
+    q.close();
+    ui::info(QStringLiteral("Candidato guardado !"), kCandidatos);
+    limpiar();
+    recargarGrid();
+}
+
+void Tf_candidatos::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (Label10->text().isEmpty()) {
+        ui::error(QStringLiteral("Seleccione un candidato"), kCandidatos);
+        limpiar();
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea eliminar el candidato?"), kCandidatos)) return;
+    // One statement: a vote saved meanwhile on another workstation keeps the candidate.
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
+                         "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
+    q.param(":m", Label10->text().toLongLong());
+    const uint64_t borrados = q.exec();
+    q.close();
+    if (borrados == 0) {
+        ui::error(QStringLiteral("Tiene voto registrados,no se puede eliminar"), kCandidatos);
+        limpiar();
+        return;
+    }
+    ui::info(QStringLiteral("Candidato eliminado !"), kCandidatos);
+    limpiar();
+    recargarGrid();
+}
+
+Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
+    : DialogoCantidad(QStringLiteral("f_cantidad_votos"), QString(), false, parent)
+{
+    commit = [](const QString& text) {
+        if (text.isEmpty()) {
+            ui::error(QStringLiteral("Capture cantidad !"), QString());
+            return false;
+        }
+        const std::optional<Money> m = bank::cantidadCapturada(text);
+        if (!m) {
+            ui::error(ui::kImporteInvalido);
+            return false;
+        }
+        f_votos->gridBusqueda->setCell(f_votos->columna, f_votos->fila, m->plain());
+        return true;
+    };
+}
+
+void Tf_cantidad_votos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_cantidad_votos::FormShow()
+{
+    tCantidad->setText(f_votos->celda);
+    tCantidad->setFocus();
+}
+
+Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_votos"));
+    setWindowTitle(QStringLiteral("Votos"));
+    setModal(true);
+    resize(560, 480);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(campus::banda(this, QStringLiteral("   Captura de votos")));
+    gridBusqueda = campus::rejilla(this, "gridBusqueda",
+                                   {QString(), QString(), QString(), QString(), QStringLiteral("Nombre del candidato"),
+                                    QStringLiteral("Grupo"), QStringLiteral("Cantidad")},
+                                   {0, 0, 0, 0, 230, 140, 100});
+    gridBusqueda->setColAlign(cCantidad, Qt::AlignRight | Qt::AlignVCenter);
+    v->addWidget(gridBusqueda, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
+    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_votos::gridBusquedaDblClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_votos::btnAltasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_votos::limpiar);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_votos::btnSalirClick);
+}
+
+void Tf_votos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_votos::FormShow()
+{
+    db::Query& q = dm->q1;
+    q.sql(kRegistro.arg(kCaptionGrupo));
+    q.param(":ciclo", sesion.ciclo_escolar);
+    q.open();
+    ui::Grid::Batch batch(*gridBusqueda);
+    gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
+    for (int c = 0; c < gridBusqueda->cols(); ++c) gridBusqueda->setCell(c, 1, QString());
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        const QStringList celdas{q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(),
+                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kCero};
+        for (int c = 0; c < int(celdas.size()); ++c) gridBusqueda->setCell(c, r, celdas[c]);
+    }
+    q.close();
+}
+
+void Tf_votos::gridBusquedaDblClick(int, int row)
+{
+    columna = cCantidad;
+    fila = row;
+    celda = gridBusqueda->cell(cCantidad, row);
+    ui::showModal(*f_cantidad_votos);
+}
+
+void Tf_votos::limpiar()
+{
+    for (int r = 1; r < gridBusqueda->rows(); ++r)
+        if (!gridBusqueda->cell(cMatricula, r).isEmpty()) gridBusqueda->setCell(cCantidad, r, kCero);
+}
+
+void Tf_votos::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    {
+        // All rows and their log entries, or nothing: a retry never records a vote twice.
+        db::Transaction t(dm->CONEXION_COLEGIO);
+        db::Query& q = dm->q1;
+        for (int r = 1; r < gridBusqueda->rows(); ++r) {
+            const QString m = gridBusqueda->cell(cMatricula, r), cantidad = gridBusqueda->cell(cCantidad, r);
+            if (m.isEmpty() || cantidad == kCero) continue;
+            q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
+                                 "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
+            q.param(":n", gridBusqueda->cell(cNombre, r)).param(":m", m.toLongLong());
+            q.param(":gr", gridBusqueda->cell(cGrupo, r).toLongLong()).param(":gd", gridBusqueda->cell(cGrado, r).toLongLong());
+            q.param(":nv", gridBusqueda->cell(cNivel, r).toLongLong()).param(":c", sesion.ciclo_escolar);
+            q.param(":q", Money::parseOr0(cantidad));
+            q.exec();
+            q.close();
+            dm->log(QStringLiteral("Catalogo Votos"), gridBusqueda->cell(cNombre, r).left(100), QStringLiteral("ALTAS"));
+        }
+        t.commit();
+    }
+    limpiar();
+    ui::info(QStringLiteral("Votos guardados correctamente !"), QStringLiteral("Votos"));
+}

@@ -1,0 +1,77 @@
+#include "bank/frm_conciliar_servicio.h"
+#include "bank/campus_ui.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/report/format.h"
+#include <QGridLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_conciliar_ahorro* f_conciliar_ahorro = nullptr;
+Tf_conciliar_votos* f_conciliar_votos = nullptr;
+Tf_conciliar_cafeteria* f_conciliar_cafeteria = nullptr;
+
+TConciliarServicio::TConciliarServicio(const QString& instanceName, const QString& caption, const QString& capturedCaption,
+                                       QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(instanceName);
+    setWindowTitle(caption);
+    setModal(true);
+    resize(360, 200);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(campus::banda(this, QStringLiteral("   Conciliación")));
+    auto* g = new QGridLayout;
+    lblCapturado = campus::etiqueta(this, "lblCapturado");
+    lblBancos = campus::etiqueta(this, "lblBancos");
+    lblDiferencia = campus::etiqueta(this, "lblDiferencia");
+    const std::pair<QString, QLabel*> filas[] = {
+        {capturedCaption, lblCapturado}, {QStringLiteral("Suma bancos"), lblBancos}, {QStringLiteral("Diferencia"), lblDiferencia}};
+    int r = 0;
+    for (const auto& [texto, valor] : filas) {
+        g->addWidget(new QLabel(texto, this), r, 0);
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(valor, r++, 1);
+    }
+    v->addLayout(g);
+    v->addStretch();
+}
+
+void TConciliarServicio::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TConciliarServicio::muestra(bank::Campus servicio, const QString& referencia)
+{
+    const bank::Conciliacion c = bank::concilia(dm->CONEXION_COLEGIO, servicio, referencia, sesion.ciclo_escolar);
+    const QString formato = QStringLiteral("#,##0.00 ");
+    lblCapturado->setText(report::formatMoney(c.capturado, formato));
+    lblBancos->setText(report::formatMoney(c.banco, formato));
+    lblDiferencia->setText(report::formatMoney(c.diferencia, formato));
+}
+
+Tf_conciliar_ahorro::Tf_conciliar_ahorro(QWidget* parent)
+    : TConciliarServicio(QStringLiteral("f_conciliar_ahorro"), QStringLiteral("Conciliación de ahorro"),
+                         QStringLiteral("Suma ahorros"), parent)
+{
+}
+
+void Tf_conciliar_ahorro::sumaAhorro() { muestra(bank::Campus::Ahorro, sesion.referencia_ahorro); }
+
+Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
+    : TConciliarServicio(QStringLiteral("f_conciliar_votos"), QStringLiteral("Conciliación de votos"),
+                         QStringLiteral("Suma votos"), parent)
+{
+}
+
+void Tf_conciliar_votos::sumaVotos() { muestra(bank::Campus::Votos, sesion.referencia_votos); }
+
+Tf_conciliar_cafeteria::Tf_conciliar_cafeteria(QWidget* parent)
+    : TConciliarServicio(QStringLiteral("f_conciliar_cafeteria"), QStringLiteral("Conciliación de cafetería"),
+                         QStringLiteral("Suma Cafetería"), parent)
+{
+}
+
+void Tf_conciliar_cafeteria::FormShow() { muestra(bank::Campus::Cafeteria, sesion.referencia_cafeteria); }

@@ -1,0 +1,30 @@
+#pragma once
+// A small writer of the binary Excel format (BIFF8, .xls) of our own: one
+// workbook with one sheet of text cells. The file is a compound file of
+// 512-byte sectors holding one "Workbook" stream (padded to 4,096 bytes, so
+// no mini stream): the globals (BOF, CODEPAGE 1200, WINDOW1, four FONTs,
+// the 16 XF, STYLE, BOUNDSHEET, the shared strings SST split by CONTINUE)
+// and the sheet (BOF, DIMENSIONS, WINDOW2, one LABELSST per non-empty cell).
+// libxlsxwriter writes only .xlsx, which a spreadsheet program refuses or
+// warns about under an .xls name.
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+namespace sheet {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The workbook's bytes: rows[r][c] is the text of cell (r, c); empty text
+// leaves the cell empty. Throws Error beyond 65,536 rows or 256 columns.
+QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetName = QStringLiteral("Hoja1"));
+
+// Writes the workbook to `path` through QSaveFile: a failed write leaves the
+// old file whole. Throws Error naming the file and the reason.
+void writeXls(const QString& path, const std::vector<QStringList>& rows, const QString& sheetName = QStringLiteral("Hoja1"));
+
+} // namespace sheet

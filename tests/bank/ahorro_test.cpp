@@ -1,0 +1,277 @@
+// Savings capture and the savings reports.
+#include "bank/campus.h"
+#include "bank/campus_fixture.h"
+#include "bank/frm_ahorro_captura.h"
+#include "bank/frm_ahorro_consulta.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/grid.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QKeyEvent>
+
+using namespace banktest;
+
+namespace {
+
+void tecla(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class Ahorro : public CampusTest {
+protected:
+    Tf_ahorro_captura* pantalla()
+    {
+        Tf_ahorro_captura* f = abre(f_ahorro_captura);
+        f->cmbGrupo->setCurrentIndex(f->cmbGrupo->findText(QStringLiteral("PRIMERO A PRIMARIA")));
+        f->cmbGrupoChange();
+        return f;
+    }
+    // Types the keys into the amount dialog of the grid row, as a person does.
+    void captura(Tf_ahorro_captura* f, int row, const QString& keys)
+    {
+        f->g->setRow(row);
+        testsupport::ModalScript modal;
+        modal.on(QStringLiteral("f_ahorro_captura_cantidad"), [&](QDialog& d) {
+            auto* c = static_cast<Tf_ahorro_captura_cantidad*>(&d);
+            c->FormShow();
+            for (QChar k : keys) {
+                if (k == QLatin1Char('\n')) tecla(c->tCantidad, Qt::Key_Return, QStringLiteral("\r"));
+                else if (k == QLatin1Char('\b')) tecla(c->tCantidad, Qt::Key_Backspace, QString());
+                else tecla(c->tCantidad, 0, QString(k));
+            }
+            return c->result();
+        });
+        f->gDblClickCell();
+    }
+};
+
+TEST(AhorroReglas, AmountTexts)
+{
+    struct Caso { const char* texto; std::optional<qint64> centavos; std::optional<qint64> cafe; };
+    const Caso casos[] = {
+        {"0", 0, 0}, {"0.0", 0, 0}, {".", 0, std::nullopt}, {"", std::nullopt, std::nullopt},
+        {"12.5", 1250, 1250}, {"7.", 700, 700}, {".25", 25, 25}, {"1.2.3", std::nullopt, std::nullopt},
+        {"9999999999.99", 999999999999, 999999999999}, {"10000000000", std::nullopt, std::nullopt},
+        {"-5", std::nullopt, std::nullopt}, {"5a", std::nullopt, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        const auto m = bank::cantidadCapturada(QString::fromUtf8(c.texto));
+        EXPECT_EQ(m.has_value(), c.centavos.has_value()) << c.texto;
+        if (m && c.centavos) EXPECT_EQ(m->cents(), *c.centavos) << c.texto;
+        const auto k = bank::cantidadCafeteria(QString::fromUtf8(c.texto));
+        EXPECT_EQ(k.has_value(), c.cafe.has_value()) << c.texto;
+        if (k && c.cafe) EXPECT_EQ(k->cents(), *c.cafe) << c.texto;
+    }
+}
+
+TEST_F(Ahorro, GroupListAndDialogKeys)
+{
+    Tf_ahorro_captura* f = abre(f_ahorro_captura);
+    // Groups of inactive levels are not offered; the id list runs parallel.
+    QStringList grupos;
+    for (int i = 0; i < f->cmbGrupo->count(); ++i) grupos << f->cmbGrupo->itemText(i);
+    EXPECT_EQ(grupos, (QStringList{"SELECCIONAR", "PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA",
+                                   "PRIMERO A SECUNDARIA"}));
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    f->gDblClickCell();
+    EXPECT_TRUE(mensajes.last("Seleccione un grupo"));
+
+    // A group without students: headers and one empty row, nothing to save.
+    f->cmbGrupo->setCurrentIndex(4);
+    f->cmbGrupoChange();
+    EXPECT_EQ(f->cmbGrupoID->currentText(), "200");
+    EXPECT_EQ(f->g->rows(), 2);
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    f->gDblClickCell();
+    EXPECT_TRUE(mensajes.last("No existen registros"));
+
+    f = pantalla();
+    EXPECT_TRUE(f->btnGuardar->isEnabled());
+    ASSERT_EQ(f->g->rows(), 3);   // a dropped student is listed too
+    EXPECT_EQ(f->g->cell(1, 2), "NUÑEZ DIAZ JOSÉ");
+    EXPECT_EQ(f->g->cell(2, 1), "0.00");
+
+    struct Caso { const char* teclas; const char* celda; };
+    const Caso casos[] = {
+        {"15.5\n", "15.50"},     // Enter commits
+        {"3x", "3.00"},          // any other key commits what was typed
+        {"0.0\n", "0.00"},
+        {".\n", "0.00"},
+        {"12.345\n", "12.34"},   // a third decimal cannot be typed
+    };
+    for (const Caso& c : casos) {
+        captura(f, 1, QString::fromUtf8(c.teclas));
+        EXPECT_EQ(f->g->cell(2, 1), QString::fromUtf8(c.celda)) << c.teclas;
+        EXPECT_EQ(f->g->cell(2, 2), "0.00");
+    }
+    // An empty amount is refused and the dialog stays open.
+    mensajes.clear();
+    captura(f, 2, QStringLiteral("\b\b\b\b\n"));
+    EXPECT_TRUE(mensajes.last(ui::kImporteInvalido));
+    EXPECT_EQ(f->g->cell(2, 2), "0.00");
+
+    f->cmbGrupo->setCurrentIndex(0);
+    f->cmbGrupoChange();
+    EXPECT_EQ(f->g->rows(), 2);
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+}
+
+TEST_F(Ahorro, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
+{
+    Tf_ahorro_captura* f = pantalla();
+    f->btnGuardarClick();
+    EXPECT_TRUE(mensajes.last("No hay cantidades por guardar."));
+    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM log")), 0);
+
+    captura(f, 2, QStringLiteral("40\n"));
+    f->btnGuardarClick();
+    EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, fecha = CURDATE(), cantidad, ciclo_escolar FROM ahorro_captura")),
+              QStringList{"2|1|40.00|2026-2027"});
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT usuario, modulo, documento, tipo_mov FROM log")),
+              QStringList{"banco|Catalogo Captura de Ahorro|PRIMERO A PRIMARIA|ALTAS"});
+    EXPECT_EQ(f->g->cell(2, 2), "0.00");
+
+    // A failure in the log leaves no row and the amounts on screen.
+    captura(f, 1, QStringLiteral("10\n"));
+    captura(f, 2, QStringLiteral("20\n"));
+    escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    EXPECT_THROW(f->btnGuardarClick(), db::Error);
+    escuela(QStringLiteral("DROP TRIGGER falla_log;"));
+    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 1);
+    EXPECT_EQ(f->g->cell(2, 1), "10.00");
+    EXPECT_EQ(f->g->cell(2, 2), "20.00");
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    f->btnGuardarClick();
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+              (QStringList{"2|40.00", "1|10.00", "2|20.00"}));
+
+    // Without the right nothing is asked of the database.
+    sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0';"), QStringLiteral("kvr"));
+    captura(f, 1, QStringLiteral("5\n"));
+    f->btnGuardarClick();
+    EXPECT_TRUE(mensajes.last("No tiene permiso para dar de alta"));
+    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 3);
+}
+
+class AhorroReporte : public CampusTest {
+protected:
+    void SetUp() override
+    {
+        CampusTest::SetUp();
+        // Student 1 changed from group 100 to 110 during the cycle: all of his
+        // savings count under his current group and level.
+        escuela(QStringLiteral(
+            "UPDATE alumnos SET id_grupo = 110, id_grado = 11 WHERE matricula = 1;"
+            "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES"
+            " (1, '2026-09-01', 100.00, '2026-2027'), (1, '2026-09-30', 50.50, '2026-2027'),"
+            " (2, '2026-09-15', 1000.00, '2026-2027'), (2, '2026-08-31', 7.00, '2026-2027'),"
+            " (2, '2025-10-01', 30.00, '2025-2026'), (3, '2026-10-01', 5.00, '2026-2027');"));
+    }
+    Tf_ahorro_consulta* consulta(int filtro, int tipo)
+    {
+        Tf_ahorro_consulta* f = abre(f_ahorro_consulta);
+        f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
+        f->rdFiltro->setItemIndex(filtro);
+        f->rdFiltroClick();
+        if (tipo >= 0) f->rdTipo->setItemIndex(tipo);
+        return f;
+    }
+};
+
+TEST_F(AhorroReporte, TheSixVariants)
+{
+    sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
+    struct Caso {
+        const char* nombre;
+        int filtro, tipo;
+        QStringList etiquetas, lineas, totales;
+    };
+    const Caso casos[] = {
+        {"NIVEL - SENCILLO", 0, 0, {"PRIMARIA", "SECUNDARIA"}, {"1162.50", "0.00"}, {"TOTAL:  $1162.50"}},
+        {"GRUPO - SENCILLO", 1, 0, {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
+         {"1007.00", "0.00", "155.50", "0.00"}, {"TOTAL:  $1162.50"}},
+        {"NIVEL - DETALLADO", 0, 1, {"PRIMARIA", "SECUNDARIA"},
+         {"$7.00 ", "$100.00 ", "$1,000.00 ", "$50.50 ", "$5.00 ", "$0.00 "}, {"1,162.50", "0.00"}},
+        {"GRUPO - DETALLADO", 1, 1, {"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", "SEGUNDO A PRIMARIA", "PRIMERO A SECUNDARIA"},
+         {"$1,007.00 ", "$0.00 ", "$150.50 ", "$5.00 ", "$0.00 "}, {"1,007.00", "0.00", "155.50", "0.00"}},
+    };
+    for (const Caso& c : casos) {
+        capturas.docs.clear();
+        Tf_ahorro_consulta* f = consulta(c.filtro, c.tipo);
+        f->btnImprimirClick();
+        ASSERT_EQ(capturas.docs.size(), 1u) << c.nombre;
+        const report::Document& d = capturas.docs.back();
+        EXPECT_EQ(d.texts("reportePor"), QStringList{QStringLiteral("REPORTE POR: ") + c.nombre});
+        EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"}) << c.nombre;
+        if (c.tipo == 0) {
+            EXPECT_EQ(d.texts("concepto"), c.etiquetas) << c.nombre;
+            EXPECT_EQ(d.texts("cantidad"), c.lineas) << c.nombre;
+            // The screen's grid shows the same totals, and the user's scratch rows hold them.
+            EXPECT_EQ(f->g->cell(2, 1), c.lineas.at(0));
+            EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
+                      c.etiquetas.size());
+        } else {
+            EXPECT_EQ(d.texts("etiqueta"), c.etiquetas) << c.nombre;
+            EXPECT_EQ(d.texts("cantidad"), c.lineas) << c.nombre;
+        }
+        EXPECT_EQ(d.texts("total"), c.totales) << c.nombre;
+    }
+    // "Grupo" + "Detallado" dates a student's line with his latest deposit.
+    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), fechaCorta(QDate(2026, 9, 30)));
+    // Detailed prints leave no scratch rows of the user.
+    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 0);
+
+    // "Alumno": every cycle's deposits, the student picked in the search.
+    capturas.docs.clear();
+    Tf_ahorro_consulta* f = consulta(2, -1);
+    EXPECT_EQ(f->rdTipo->itemIndex(), 1);
+    f->btnImprimirClick();
+    EXPECT_TRUE(mensajes.last("Seleccione al alumno."));
+    testsupport::ModalScript modal;
+    modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog& d) {
+        auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
+        b->FormShow();
+        b->grid_alumnos->setRow(2);
+        b->grid_alumnosDblClick();
+        return 1;
+    });
+    f->btnAlumnoClick();
+    EXPECT_FALSE(f->buscar_alumno);
+    EXPECT_EQ(f->lblID->text(), "2");
+    EXPECT_EQ(f->tMatricula->text(), "NUÑEZ DIAZ JOSÉ");
+    f->btnImprimirClick();
+    ASSERT_EQ(capturas.docs.size(), 1u);
+    EXPECT_EQ(capturas.docs[0].texts("etiqueta"), QStringList{"NUÑEZ DIAZ JOSÉ"});
+    EXPECT_EQ(capturas.docs[0].texts("cantidad"), (QStringList{"$30.00 ", "$7.00 ", "$1,000.00 "}));
+    EXPECT_EQ(capturas.docs[0].texts("total"), QStringList{"1,037.00"});
+    // Enter on a typed matricula puts the name in its place.
+    f->tMatricula->setText(QStringLiteral("3"));
+    f->tMatriculaKeyPress();
+    EXPECT_EQ(f->tMatricula->text(), "RUIZ SOTO LUIS");
+
+    // "Fecha": both ends of the range included, one block per student.
+    capturas.docs.clear();
+    f = consulta(3, -1);
+    f->DateTimePicker1->setDate(QDate(2026, 8, 31));
+    f->DateTimePicker2->setDate(QDate(2026, 9, 30));
+    f->btnImprimirClick();
+    ASSERT_EQ(capturas.docs.size(), 1u);
+    const report::Document& d = capturas.docs[0];
+    EXPECT_EQ(d.texts("nombre"), (QStringList{"PEREZ LOPEZ ANA", "NUÑEZ DIAZ JOSÉ"}));
+    EXPECT_EQ(d.texts("grupo"), (QStringList{"SEGUNDO A PRIMARIA", "PRIMERO A PRIMARIA"}));
+    EXPECT_EQ(d.texts("cantidad"), (QStringList{"100.00 ", "50.50 ", "7.00 ", "1,000.00 "}));
+    EXPECT_EQ(d.texts("total"), (QStringList{"TOTAL:  $150.50", "TOTAL:  $1,007.00"}));
+    // A range without deposits prints nothing and says nothing.
+    capturas.docs.clear();
+    mensajes.clear();
+    f->DateTimePicker1->setDate(QDate(2027, 1, 1));
+    f->DateTimePicker2->setDate(QDate(2027, 1, 31));
+    f->btnImprimirClick();
+    EXPECT_TRUE(capturas.docs.empty());
+    EXPECT_TRUE(mensajes.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// Cafeteria income, the campus reconciliation totals, the notice board, vote
+// candidates and votes.
+#include "bank/campus.h"
+#include "bank/campus_fixture.h"
+#include "bank/frm_cafeteria.h"
+#include "bank/frm_candidatos.h"
+#include "bank/frm_conciliar_servicio.h"
+#include "bank/frm_pizarra.h"
+#include "platform/ui/grid.h"
+#include "students/frm_busqueda_alumnos.h"
+
+using namespace banktest;
+
+namespace {
+
+int filasDe(const QString& tabla)
+{
+    return cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
+}
+
+void expectMensaje(testsupport::MessageRecorder& m, const QString& text, const QString& title, ui::Icon icon)
+{
+    ASSERT_FALSE(m.messages.empty()) << text.toStdString();
+    EXPECT_EQ(m.messages.back().text, text);
+    EXPECT_EQ(m.messages.back().title, title);
+    EXPECT_EQ(m.messages.back().icon, icon);
+    m.clear();
+}
+
+using Campus = CampusTest;
+
+TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
+{
+    TfrmCaptCafe* f = abre(frmCaptCafe);
+    const QDate dia(2026, 9, 14);
+    f->dtp->setDate(dia);
+    f->btnGuardarClick();
+    expectMensaje(mensajes, "Cantidad no puede estar vacío", "Ingreso diario", ui::Icon::Information);
+    f->txtIngreso->setText(QStringLiteral("."));
+    f->btnGuardarClick();
+    expectMensaje(mensajes, "Cantidad no válida", "Ingreso diario", ui::Icon::Error);
+    EXPECT_EQ(filasDe("cafe_captura"), 0);
+
+    f->txtIngreso->setText(QStringLiteral("1250.5"));
+    f->mObservacion->setPlainText(QStringLiteral("Menú del día\nsegunda línea"));
+    f->btnGuardarClick();
+    expectMensaje(mensajes, "Guardado con exito", "Ingreso diario", ui::Icon::Information);
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT fecha, cantidad, observacion FROM cafe_captura")),
+              QStringList{"2026-09-14|1250.50|Menú del día\nsegunda línea"});
+    EXPECT_TRUE(f->txtIngreso->text().isEmpty());
+    EXPECT_EQ(f->dtp->date(), QDate::currentDate());
+
+    // Another workstation saved the next day first: this one is refused.
+    escuela(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-09-15', 10);"));
+    f->dtp->setDate(dia.addDays(1));
+    f->txtIngreso->setText(QStringLiteral("99"));
+    f->btnGuardarClick();
+    expectMensaje(mensajes, "Ya existe un registro de ese día.", "Atención", ui::Icon::Error);
+    EXPECT_EQ(filasDe("cafe_captura"), 2);
+    EXPECT_EQ(f->txtIngreso->text(), "99");
+}
+
+TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
+{
+    escuela(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES ('2026-09-14', 1250.50, 'uno'),"
+                           " ('2026-09-15', 800, NULL), ('2026-09-20', 2000, 'tres');"));
+    Tfrmconsultacafe* f = abre(frmconsultacafe);
+    EXPECT_EQ(f->grid->rows(), 4);   // every row on showing
+    EXPECT_TRUE(f->lblTotalCaption->isHidden());
+    struct Caso { QDate desde, hasta; QStringList cantidades; QString total; };
+    const Caso casos[] = {
+        {QDate(2026, 9, 14), QDate(2026, 9, 14), {"1,250.50"}, "$ 1,250.50"},
+        {QDate(2026, 9, 14), QDate(2026, 9, 15), {"1,250.50", "800.00"}, "$ 2,050.50"},
+        {QDate(2026, 9, 20), QDate(2026, 9, 14), {}, QString()},
+    };
+    for (const Caso& c : casos) {
+        f->limpiar();
+        f->dtp1->setDate(c.desde);
+        f->dtp2->setDate(c.hasta);
+        f->btnBuscarClick();
+        EXPECT_FALSE(f->lblTotalCaption->isHidden());
+        if (c.cantidades.isEmpty()) {
+            expectMensaje(mensajes, "No hay datos para mostrar", "", ui::Icon::None);
+            continue;
+        }
+        EXPECT_EQ(f->lblTotal->text(), c.total);
+        ASSERT_EQ(f->grid->rows(), int(c.cantidades.size()) + 1);
+        for (int r = 0; r < c.cantidades.size(); ++r) EXPECT_EQ(f->grid->cell(2, r + 1), c.cantidades[r]);
+    }
+    f->dtp1->setDate(QDate(2026, 9, 14));
+    f->dtp2->setDate(QDate(2026, 9, 15));
+    f->btnReporteClick();
+    ASSERT_EQ(capturas.docs.size(), 1u);
+    const report::Document& d = capturas.docs[0];
+    EXPECT_EQ(d.texts("cantidad"), (QStringList{"1,250.50", "800.00"}));
+    EXPECT_EQ(d.texts("observacion"), (QStringList{"uno", ""}));
+    EXPECT_EQ(d.texts("total"), QStringList{"2,050.50"});
+    EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
+}
+
+TEST_F(Campus, ReconciliationTotals)
+{
+    const QString ref = QStringLiteral("AHO1234");
+    struct Caso {
+        const char* nombre;
+        QString capturas, depositos, referencia;
+        bank::Campus servicio;
+        const char *capturado, *banco, *diferencia;
+    };
+    const Caso casos[] = {
+        {"nothing", "", "", ref, bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
+        {"deposits only", "", "('AHO1234', 300)", ref, bank::Campus::Ahorro, "0.00 ", "300.00 ", "-300.00 "},
+        {"more deposited", "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES (1, '2026-09-01', 1000, '2026-2027'),"
+                           " (1, '2026-09-01', 50, '2025-2026');",
+         "('AHO1234', 1200.50), ('  AHO1234  ', 100)", ref, bank::Campus::Ahorro, "1,000.00 ", "1,300.50 ", "-300.50 "},
+        {"a padded reference", "", "('AHO1234', 100)", QStringLiteral("AHO1234   "), bank::Campus::Ahorro, "0.00 ", "100.00 ", "-100.00 "},
+        {"one character off", "", "('AHO12345', 1), ('aho1234', 2), ('AHO 1234', 3), ('AHÓ1234', 4)", ref,
+         bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
+        {"empty reference", "", "('', 70)", QString(), bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
+        {"votes", "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES ('X', 1, '2026-2027', 80, NOW());",
+         "('VOT1', 50)", QStringLiteral("VOT1"), bank::Campus::Votos, "80.00 ", "50.00 ", "30.00 "},
+        {"cafeteria within the cycle", "INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-06-30', 1), ('2026-07-01', 10),"
+                                       " ('2027-06-30', 20), ('2027-07-01', 400);",
+         "('CAF1', 5)", QStringLiteral("CAF1"), bank::Campus::Cafeteria, "30.00 ", "5.00 ", "25.00 "},
+    };
+    for (const Caso& c : casos) {
+        TestServer::instance().resetData();
+        if (!c.capturas.isEmpty()) escuela(c.capturas);
+        if (!c.depositos.isEmpty())
+            escuela(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
+                                   "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.depositos));
+        TConciliarServicio* f = nullptr;
+        switch (c.servicio) {
+        case bank::Campus::Ahorro: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
+        case bank::Campus::Votos: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;
+        case bank::Campus::Cafeteria: sesion.referencia_cafeteria = c.referencia; f = f_conciliar_cafeteria; break;
+        }
+        f->FormShow();
+        EXPECT_EQ(f->lblCapturado->text(), c.capturado) << c.nombre;
+        EXPECT_EQ(f->lblBancos->text(), c.banco) << c.nombre;
+        EXPECT_EQ(f->lblDiferencia->text(), c.diferencia) << c.nombre;
+    }
+    EXPECT_EQ(bank::periodoCafeteria(QStringLiteral("2026-2027")).desde, QDate(2026, 7, 1));
+    EXPECT_FALSE(bank::periodoCafeteria(QString()).desde.isValid());
+}
+
+TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
+{
+    Tf_pizarra* f = abre(f_pizarra);
+    EXPECT_EQ(f->fecha2->date(), QDate::currentDate());
+    EXPECT_TRUE(f->bguardar->isEnabled());
+    const QDate dia = QDate::currentDate().addDays(3);
+    f->fecha2->setDate(dia);
+    f->MemoKftria->setPlainText(QStringLiteral("  Sopa  "));
+    f->MemoProv->setPlainText(QStringLiteral("   "));
+    f->MemoTall->setPlainText(QStringLiteral("Pintura"));
+    f->bguardarClick();
+    expectMensaje(mensajes, "Debe capturar la pizarra de Proveedora", "Pizarra", ui::Icon::Error);
+    EXPECT_EQ(f->Pizarra->currentWidget(), f->MemoProv);
+    EXPECT_EQ(filasDe("pizarra"), 0);
+
+    // A long notice saves; each log row keeps the first 100 characters.
+    const QString largo = QString(300, QLatin1Char('x'));
+    f->MemoProv->setPlainText(largo);
+    f->bguardarClick();
+    expectMensaje(mensajes, "Pizarra guardada con éxito", "Pizarra", ui::Icon::None);
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT fecha, cafeteria, taller, LENGTH(prov) FROM pizarra")),
+              QStringList{dia.toString(Qt::ISODate) + "|  Sopa  |Pintura|300"});
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")),
+              (QStringList{"Catalogo Pizarra|  Sopa  |ALTAS", "Catalogo Pizarra|Pintura|ALTAS",
+                           "Catalogo Pizarra|" + QString(100, QLatin1Char('x')) + "|ALTAS"}));
+    // Back to today, open; the written day shows read-only.
+    EXPECT_EQ(f->fecha2->date(), QDate::currentDate());
+    EXPECT_TRUE(f->MemoKftria->toPlainText().isEmpty());
+    f->fecha2->setDate(dia);
+    EXPECT_EQ(f->MemoKftria->toPlainText(), "  Sopa  ");
+    EXPECT_FALSE(f->MemoKftria->isEnabled());
+    EXPECT_FALSE(f->bguardar->isEnabled());
+
+    f->bimprimirClick();
+    ASSERT_EQ(capturas.docs.size(), 1u);
+    // The memo prints line by line (long lines wrapped).
+    EXPECT_EQ(capturas.docs[0].texts("memo").mid(0, 12),
+              (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "", "* PROVEEDORA .-", ""}));
+    EXPECT_EQ(capturas.docs[0].texts("memo").mid(12).join(""), largo);
+    EXPECT_EQ(bank::memoPizarra("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
+                                                "* PROVEEDORA .-\r\n\r\nc");
+    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + fechaCorta(dia)});
+    f->fecha2->setDate(dia.addDays(1));
+    f->bimprimirClick();
+    expectMensaje(mensajes, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
+
+    // Written meanwhile on another workstation: refused, then shown read-only.
+    f->MemoKftria->setPlainText(QStringLiteral("a"));
+    f->MemoProv->setPlainText(QStringLiteral("b"));
+    f->MemoTall->setPlainText(QStringLiteral("c"));
+    escuela(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES ('%1', 'otra', 'otra', 'otra');")
+                .arg(dia.addDays(1).toString(Qt::ISODate)));
+    f->bguardarClick();
+    EXPECT_EQ(mensajes.messages.back().title, "Pizarra");
+    EXPECT_EQ(f->MemoKftria->toPlainText(), "otra");
+    EXPECT_FALSE(f->bguardar->isEnabled());
+    EXPECT_EQ(filasDe("log"), 3);
+}
+
+class Votos : public CampusTest {
+protected:
+    void SetUp() override
+    {
+        CampusTest::SetUp();
+        sql(QStringLiteral("UPDATE permisos_catalogos SET eliminar = '1';"), QStringLiteral("kvr"));
+        sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
+    }
+    // Picks the search dialog's row of that matricula.
+    void elige(Tf_candidatos* f, const QString& matricula)
+    {
+        testsupport::ModalScript modal;
+        modal.on(QStringLiteral("f_busqueda_alumnos"), [&](QDialog& d) {
+            auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
+            b->FormShow();
+            for (int r = 1; r < b->grid_alumnos->rows(); ++r)
+                if (b->grid_alumnos->cell(0, r) == matricula) b->grid_alumnos->setRow(r);
+            b->grid_alumnosDblClick();
+            return 1;
+        });
+        f->bbuscarClick();
+    }
+};
+
+TEST_F(Votos, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
+{
+    Tf_candidatos* f = abre(f_candidatos);
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Buscar alumno !", "Candidatos", ui::Icon::Error);
+    elige(f, QStringLiteral("3"));
+    EXPECT_TRUE(f->modulo.isEmpty());
+    EXPECT_EQ(f->Edit1->text(), "RUIZ SOTO LUIS");
+    EXPECT_EQ(f->Label3->text(), "SEGUNDO A");
+    EXPECT_EQ(f->Label5->text(), "PRIMARIA");
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Candidato guardado !", "Candidatos", ui::Icon::Information);
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT nombre, grado, grupo, nivel, ciclo_escolar, matricula FROM candidatos")),
+              QStringList{"RUIZ SOTO LUIS|11|110|1|2026-2027|3"});
+    EXPECT_EQ(f->gridBusqueda->cell(2, 1), "SEGUNDO A PRIMARIA");
+    elige(f, QStringLiteral("3"));
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Ya existe el candidato, favor de corregirlo.", "Candidatos", ui::Icon::Error);
+    EXPECT_EQ(filasDe("candidatos"), 1);
+
+    // A pick whose group is gone is refused, not stored unlisted.
+    escuela(QStringLiteral("UPDATE grupos SET clave_grado = 999 WHERE idgrupos = 100;"));
+    elige(f, QStringLiteral("1"));
+    EXPECT_EQ(f->Edit1->text(), "PEREZ LOPEZ ANA");
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Buscar alumno !", "Candidatos", ui::Icon::Error);
+    escuela(QStringLiteral("UPDATE grupos SET clave_grado = 10 WHERE idgrupos = 100;"));
+
+    // Another form's pick after this screen's search is not written here.
+    f->limpiar();
+    testsupport::ModalScript modal;
+    modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog& d) {
+        auto* b = static_cast<Tf_busqueda_alumnos*>(&d);
+        b->FormShow();
+        b->grid_alumnos->setRow(1);
+        b->grid_alumnosDblClick();
+        return 1;
+    });
+    ui::showModal(*f_busqueda_alumnos);
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+
+    // With votes in an earlier cycle it stays; without, it leaves every cycle.
+    escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+                           " ('PEREZ LOPEZ ANA', 10, 100, 1, '2025-2026', 1), ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1);"
+                           "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES"
+                           " ('RUIZ SOTO LUIS', 3, '2025-2026', 10, NOW());"));
+    f->recargarGrid();
+    f->btnBajasClick();
+    expectMensaje(mensajes, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
+    mensajes.answers = {true, true};
+    for (const auto& [matricula, texto] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
+                                           std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
+        for (int r = 1; r < f->gridBusqueda->rows(); ++r)
+            if (f->gridBusqueda->cell(0, r) == matricula) f->gridBusquedaClick(0, r);
+        f->btnBajasClick();
+        EXPECT_EQ(mensajes.messages.back().text, texto);
+    }
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT matricula FROM candidatos")), QStringList{"3"});
+
+    // The cycle box lists another cycle without matriculas; a partial text finds nobody.
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("2026-2027")));
+    f->ComboBox1Change();
+    EXPECT_EQ(f->gridBusqueda->cell(1, 1), "RUIZ SOTO LUIS");
+    EXPECT_TRUE(f->gridBusqueda->cell(0, 1).isEmpty());
+    mensajes.clear();
+    f->ComboBox1->setEditText(QStringLiteral("2026"));
+    f->ComboBox1Change();
+    expectMensaje(mensajes, "No existen registros !", "Candidatos", ui::Icon::Error);
+    EXPECT_EQ(f->ComboBox1->currentText(), "Buscar candidatos");
+}
+
+TEST_F(Votos, VotesSaveInOneTransaction)
+{
+    escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+                           " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3),"
+                           " ('VIEJO', 10, 100, 1, '2025-2026', 2);"));
+    Tf_votos* f = abre(f_votos);
+    ASSERT_EQ(f->gridBusqueda->rows(), 3);
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cSalon, 1), "PRIMERO A PRIMARIA");
+    auto vota = [&](int row, const QString& texto) {
+        testsupport::ModalScript modal;
+        modal.on(QStringLiteral("f_cantidad_votos"), [&](QDialog& d) {
+            auto* c = static_cast<Tf_cantidad_votos*>(&d);
+            c->FormShow();
+            c->tCantidad->setText(texto);
+            c->tCantidadKeyPress();
+            return c->result();
+        });
+        f->gridBusquedaDblClick(Tf_votos::cNombre, row);
+    };
+    vota(1, QString());
+    expectMensaje(mensajes, "Capture cantidad !", "", ui::Icon::Error);
+    vota(1, QStringLiteral("25"));
+    vota(2, QStringLiteral("4.5"));
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 2), "4.50");
+
+    // The second candidate's log row fails (documento cannot be NULL).
+    escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
+                           "SET NEW.documento = IF(NEW.documento = 'RUIZ SOTO LUIS', NULL, NEW.documento);"));
+    EXPECT_THROW(f->btnAltasClick(), db::Error);
+    escuela(QStringLiteral("DROP TRIGGER falla_log;"));
+    EXPECT_EQ(filasDe("votos"), 0);
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 1), "25.00");
+
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
+                                          "TIMESTAMPDIFF(MINUTE, fecha, NOW()) < 5 FROM votos ORDER BY id")),
+              (QStringList{"PEREZ LOPEZ ANA|1|100|10|1|2026-2027|25.00|1", "RUIZ SOTO LUIS|3|110|11|1|2026-2027|4.50|1"}));
+    EXPECT_EQ(filasDe("log"), 2);
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 1), "0.00");
+    // Nothing captured: nothing written, still confirmed.
+    f->btnAltasClick();
+    expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
+    EXPECT_EQ(filasDe("votos"), 2);
+}
+
+} // namespace
