@@ -77,6 +77,7 @@
 #include "reports/frm_reporte_nivel.h"
 #include "academics/frm_crear_departamentos.h"
 #include "academics/frm_empleados.h"
+#include "academics/frm_honorarios_horas.h"
 #include "reports/frm_reporte_empleados.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/puestos.h"
@@ -190,6 +191,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(f_reporte_empleados, "Tf_reporte_empleados"); },
         [] { screen(f_empleados, "Tf_empleados"); },
+        [] { screen(Form_Honorarios_Horas, "TForm_Honorarios_Horas"); },
         [] { screen(f_reporte_departamentos, "Tf_reporte_departamentos"); },
         [] { screen(f_reporte_puestos, "Tf_reporte_puestos"); },
         [] { screen(f_reporte_incidencias, "Tf_reporte_incidencias"); },
