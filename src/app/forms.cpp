@@ -78,6 +78,7 @@
 #include "academics/frm_crear_departamentos.h"
 #include "academics/frm_empleados.h"
 #include "academics/frm_honorarios_horas.h"
+#include "academics/frm_suplencias.h"
 #include "reports/frm_reporte_empleados.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/puestos.h"
@@ -192,6 +193,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_empleados, "Tf_reporte_empleados"); },
         [] { screen(f_empleados, "Tf_empleados"); },
         [] { screen(Form_Honorarios_Horas, "TForm_Honorarios_Horas"); },
+        [] { screen(f_suplencias, "Tf_suplencias"); },
         [] { screen(f_reporte_departamentos, "Tf_reporte_departamentos"); },
         [] { screen(f_reporte_puestos, "Tf_reporte_puestos"); },
         [] { screen(f_reporte_incidencias, "Tf_reporte_incidencias"); },
