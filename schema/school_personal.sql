@@ -34,3 +34,18 @@ CREATE TABLE reloj_checador (
   puerto VARCHAR(10) NOT NULL DEFAULT '',
   tipoReloj TINYINT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
+
+-- Classes covered for an absent teacher on a date: one row per class.
+-- tipo_suplencia 0 whole day, 1 chosen classes; status 'C' once cancelled.
+CREATE TABLE suplencias (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  id_maestro INT NOT NULL,
+  suplente VARCHAR(100) NOT NULL DEFAULT '',
+  tipo_suplencia TINYINT NOT NULL DEFAULT 0,
+  fecha DATE NOT NULL,
+  hora_suplir VARCHAR(20) NOT NULL DEFAULT '',
+  id_grupo INT NULL,
+  id_materia INT NULL,
+  status VARCHAR(1) NOT NULL DEFAULT '0',
+  KEY ix_maestro_fecha (id_maestro, fecha)
+) ENGINE=InnoDB;

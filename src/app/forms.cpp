@@ -85,6 +85,10 @@
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
 #include "academics/frm_crear_departamentos.h"
+#include "academics/frm_empleados.h"
+#include "academics/frm_honorarios_horas.h"
+#include "academics/frm_suplencias.h"
+#include "reports/frm_reporte_empleados.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/puestos.h"
 #include "academics/frm_incidencias.h"
@@ -201,6 +205,10 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
+        [] { screen(f_reporte_empleados, "Tf_reporte_empleados"); },
+        [] { screen(f_empleados, "Tf_empleados"); },
+        [] { screen(Form_Honorarios_Horas, "TForm_Honorarios_Horas"); },
+        [] { screen(f_suplencias, "Tf_suplencias"); },
         [] { screen(f_reporte_departamentos, "Tf_reporte_departamentos"); },
         [] { screen(f_reporte_puestos, "Tf_reporte_puestos"); },
         [] { screen(f_reporte_incidencias, "Tf_reporte_incidencias"); },

@@ -1,0 +1,572 @@
+#include "academics/frm_empleados.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_empleados.h"
+#include "reports/report_form.h"
+#include "students/busqueda_catalogo.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_empleados* f_empleados = nullptr;
+
+namespace {
+
+const QStringList kEstados = {
+    QStringLiteral("SELECCIONAR"), "AGUASCALIENTES", "BAJA CALIFORNIA", "BAJA CALIFORNIA SUR", "CAMPECHE",
+    "COAHUILA", "COLIMA", "CHIAPAS", "CHIHUAHUA", "DISTRITO FEDERAL", "DURANGO", "GUANAJUATO", "GUERRERO",
+    "HIDALGO", "JALISCO", "MÉXICO", "MICHOACÁN", "MORELOS", "NAYARIT", "NUEVO LEÓN", "OAXACA", "PUEBLA",
+    "QUERÉTARO", "QUINTANA ROO", "SAN LUIS POTOSÍ", "SINALOA", "SONORA", "TABASCO", "TAMAULIPAS", "TLAXCALA",
+    "VERACRUZ", "YUCATÁN", "ZACATECAS"};
+
+const QString kNombre = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
+
+QLineEdit* edit(QWidget* parent, const char* name, int max, bool mayus = true)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(max);
+    if (mayus) ui::upperCase(e);
+    return e;
+}
+
+QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    solo_lista(c);
+    return c;
+}
+
+QDateEdit* fecha(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+QStringList fila(const db::Query& q)
+{
+    static const QStringList tipos = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
+                                      QStringLiteral("Tutor")};
+    const qint64 t = q.field("tipo_empleado").integer();
+    return {q.field("id").str(), q.field("clave").str(), q.field("nombre_completo").str(),
+            t >= 1 && t <= 3 ? tipos[int(t)] : QString(),
+            q.field("status").integer() == 1 ? QStringLiteral("Alta") : QStringLiteral("Baja")};
+}
+
+// Selects the entry with that text, or none when no entry has it.
+void elige(QComboBox* c, const QString& texto)
+{
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
+Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_empleados"));
+    setWindowTitle(QStringLiteral("Catálogo de personal"));
+    setModal(true);
+    resize(1100, 640);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Datos del empleado"), this);
+    v->addWidget(lblTitulo);
+    auto* cuerpo = new QHBoxLayout;
+    v->addLayout(cuerpo, 1);
+
+    auto* izquierda = new QVBoxLayout;
+    auto* fl = new QHBoxLayout;
+    fl->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
+    tFiltro = edit(this, "tFiltro", 100);
+    fl->addWidget(tFiltro, 1);
+    izquierda->addLayout(fl);
+    g = new ui::Grid(this);
+    g->setObjectName(QStringLiteral("g"));
+    prepara_busqueda(g, {{QStringLiteral("ID"), 0},
+                         {QStringLiteral("Clave"), 80},
+                         {QStringLiteral("Nombre"), 180},
+                         {QStringLiteral("Tipo"), 80},
+                         {QStringLiteral("Estado"), 90}});
+    izquierda->addWidget(g, 1);
+    cuerpo->addLayout(izquierda, 2);
+
+    pcDatos = new QTabWidget(this);
+    pcDatos->setObjectName(QStringLiteral("pcDatos"));
+    cuerpo->addWidget(pcDatos, 3);
+
+    auto* p1 = new QWidget;
+    auto* f1 = new QFormLayout(p1);
+    rdTipo = new reports::RadioGroup(QStringLiteral("rdTipo"), QStringLiteral("* Tipo de empleado"),
+                                     {QStringLiteral("1.- Administrativo"), QStringLiteral("2.- Maestro"),
+                                      QStringLiteral("3.- Tutor")},
+                                     p1);
+    chkHonorarios = new QCheckBox(QStringLiteral("Honorarios"), p1);
+    chkHonorarios->setObjectName(QStringLiteral("chkHonorarios"));
+    f1->addRow(rdTipo, chkHonorarios);
+    tClave = edit(p1, "tClave", 20);
+    f1->addRow(QStringLiteral("Clave Nomina:"), tClave);
+    tNombre = edit(p1, "tNombre", 100);
+    f1->addRow(QStringLiteral("* Nombres:"), tNombre);
+    tPaterno = edit(p1, "tPaterno", 60);
+    f1->addRow(QStringLiteral("* Apellido Paterno:"), tPaterno);
+    tMaterno = edit(p1, "tMaterno", 60);
+    f1->addRow(QStringLiteral("Apellido Materno:"), tMaterno);
+    tRfc = edit(p1, "tRfc", 16);
+    f1->addRow(QStringLiteral("* R.F.C."), tRfc);
+    tCurp = edit(p1, "tCurp", 18);
+    f1->addRow(QStringLiteral("* C.U.R.P."), tCurp);
+    tImss = edit(p1, "tImss", 20, false);
+    ui::digitsOnly(tImss);
+    f1->addRow(QStringLiteral("* I.M.S.S."), tImss);
+    tIdChecador = edit(p1, "tIdChecador", 20, false);
+    ui::digitsOnly(tIdChecador);
+    f1->addRow(QStringLiteral("ID Checador:"), tIdChecador);
+    cmbStatus = lista(p1, "cmbStatus", {QStringLiteral("ALTA"), QStringLiteral("BAJA")});
+    f1->addRow(QStringLiteral("* Status:"), cmbStatus);
+    fechaIngreso = fecha(p1, "fechaIngreso");
+    f1->addRow(QStringLiteral("Fecha Ingreso:"), fechaIngreso);
+    fechaBaja = fecha(p1, "fechaBaja");
+    lblFechaBaja = new QLabel(QStringLiteral("Fecha Baja:"), p1);
+    f1->addRow(lblFechaBaja, fechaBaja);
+    tHoras = edit(p1, "tHoras", 2, false);
+    ui::digitsOnly(tHoras);
+    f1->addRow(QStringLiteral("Horas contratadas por semana:"), tHoras);
+    tCosto = edit(p1, "tCosto", 13, false);
+    ui::amountOnly(tCosto);
+    f1->addRow(QStringLiteral("Costo por hora:"), tCosto);
+    lblClave = new QLabel(QStringLiteral("Tipo Horario:"), p1);
+    cmbClave = lista(p1, "cmbClave", {});
+    f1->addRow(lblClave, cmbClave);
+    tCedula = edit(p1, "tCedula", 30);
+    f1->addRow(QStringLiteral("Cédula profesional:"), tCedula);
+    pcDatos->addTab(p1, QStringLiteral("Datos Empleado"));
+
+    auto* p2 = new QWidget;
+    auto* f2 = new QFormLayout(p2);
+    tDireccion = new QPlainTextEdit(p2);
+    tDireccion->setObjectName(QStringLiteral("tDireccion"));
+    mayusculas(tDireccion);
+    tDireccion->setMaximumHeight(60);
+    f2->addRow(QStringLiteral("Dirección:"), tDireccion);
+    tCP = edit(p2, "tCP", 10, false);
+    ui::digitsOnly(tCP);
+    f2->addRow(QStringLiteral("Código Postal:"), tCP);
+    cmbEdo = lista(p2, "cmbEdo", kEstados);
+    f2->addRow(QStringLiteral("Estado:"), cmbEdo);
+    tMunicipio = edit(p2, "tMunicipio", 80);
+    f2->addRow(QStringLiteral("Municipio:"), tMunicipio);
+    tTel = edit(p2, "tTel", 10, false);
+    f2->addRow(QStringLiteral("* Tel. Casa:"), tTel);
+    tCel = edit(p2, "tCel", 10, false);
+    f2->addRow(QStringLiteral("* Celular:"), tCel);
+    tEmail = edit(p2, "tEmail", 100, false);
+    f2->addRow(QStringLiteral("E-mail:"), tEmail);
+    FechaNac = fecha(p2, "FechaNac");
+    f2->addRow(QStringLiteral("* Fecha Nacimiento:"), FechaNac);
+    cmbSexo = lista(p2, "cmbSexo", {QStringLiteral("MASCULINO"), QStringLiteral("FEMENINO")});
+    f2->addRow(QStringLiteral("Sexo:"), cmbSexo);
+    tEdoCivil = edit(p2, "tEdoCivil", 30);
+    f2->addRow(QStringLiteral("Estado Civil:"), tEdoCivil);
+    tTipoSangre = edit(p2, "tTipoSangre", 10);
+    f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
+    tOcupacion = edit(p2, "tOcupacion", 60);
+    f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
+    tObservaciones = new QPlainTextEdit(p2);
+    tObservaciones->setObjectName(QStringLiteral("tObservaciones"));
+    mayusculas(tObservaciones);
+    tObservaciones->setMaximumHeight(60);
+    f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
+    pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
+
+    pcDatos->addTab(new QWidget, QStringLiteral("Grupos"));
+    auto* p4 = new QWidget;
+    auto* f4 = new QFormLayout(p4);
+    tProfesion = edit(p4, "tProfesion", 100);
+    f4->addRow(QStringLiteral("Profesión:"), tProfesion);
+    tEgresado = edit(p4, "tEgresado", 100);
+    f4->addRow(QStringLiteral("Egresado de:"), tEgresado);
+    tEstudios = edit(p4, "tEstudios", 100);
+    f4->addRow(QStringLiteral("Estudios:"), tEstudios);
+    pcDatos->addTab(p4, QStringLiteral("Hoja de servicio"));
+    pcDatos->addTab(new QWidget, QStringLiteral("Datos fiscales"));
+
+    lblTipoGuardado = new QLabel(this);
+    lblTipoGuardado->hide();
+    lblStatusGuardado = new QLabel(this);
+    lblStatusGuardado->hide();
+    lblAnuncio = new QLabel(this);
+    lblAnuncio->setObjectName(QStringLiteral("lblAnuncio"));
+    v->addWidget(lblAnuncio);
+
+    auto* b = new QHBoxLayout;
+    const auto boton = [this, b](const char* name, const QString& text) {
+        auto* x = new QPushButton(text, this);
+        x->setObjectName(QString::fromLatin1(name));
+        x->setAutoDefault(false);
+        b->addWidget(x);
+        return x;
+    };
+    btnGuardar = boton("btnGuardar", QStringLiteral("Guardar"));
+    btnActualizar = boton("btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton("btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = boton("bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton("btnSalir", QStringLiteral("Salir"));
+    v->addLayout(b);
+
+    connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
+    connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
+    connect(rdTipo, &reports::RadioGroup::clicked, this, &Tf_empleados::rdTipoClick);
+    connect(chkHonorarios, &QCheckBox::clicked, this, &Tf_empleados::chkHonorariosClick);
+    connect(cmbStatus, &QComboBox::activated, this, &Tf_empleados::cmbStatusChange);
+    connect(tHoras, &QLineEdit::editingFinished, this, &Tf_empleados::tHorasExit);
+    connect(tCosto, &QLineEdit::editingFinished, this, &Tf_empleados::tCostoExit);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_empleados::btnGuardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_empleados::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_empleados::bimprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    limpiar();
+}
+
+void Tf_empleados::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_empleados::FormShow()
+{
+    limpiar();
+    cargar_empleados();
+    llenaCombo();
+}
+
+int Tf_empleados::tipo() const { return rdTipo->itemIndex() + 1; }
+
+void Tf_empleados::llenaCombo()
+{
+    db::Query& q = dm->q2;
+    q.sql(QStringLiteral("SELECT nombre FROM cat_hr_admin"));
+    q.open();
+    QStringList nombres;
+    for (; !q.eof(); q.next()) nombres << q.field("nombre").str();
+    q.close();
+    reports::setItems(cmbClave, nombres);
+}
+
+void Tf_empleados::cargar_empleados()
+{
+    db::Query& q = dm->q1;
+    const QString filtro = tFiltro->text();
+    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kNombre) +
+          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kNombre)) +
+          QStringLiteral("ORDER BY nombre_completo"));
+    if (!filtro.isEmpty()) q.param(":t", patron_contiene(filtro));
+    q.open();
+    llena_busqueda(g, q, fila);
+}
+
+void Tf_empleados::tFiltroChange() { cargar_empleados(); }
+
+void Tf_empleados::limpiar()
+{
+    pcDatos->setCurrentIndex(0);
+    {
+        const QSignalBlocker block(tFiltro);
+        tFiltro->clear();
+    }
+    lblAnuncio->clear();
+    rdTipo->setItemIndex(0);
+    chkHonorarios->setChecked(false);
+    chkHonorarios->setEnabled(false);
+    for (QLineEdit* e : {tClave, tNombre, tPaterno, tMaterno, tRfc, tCurp, tImss, tIdChecador, tCedula, tCP,
+                         tMunicipio, tTel, tCel, tEmail, tEdoCivil, tTipoSangre, tOcupacion, tProfesion, tEgresado,
+                         tEstudios})
+        e->clear();
+    tClave->setEnabled(true);
+    tDireccion->clear();
+    tObservaciones->clear();
+    cmbStatus->setCurrentIndex(0);
+    fechaIngreso->setDate(QDate::currentDate());
+    fechaBaja->setDate(QDate::currentDate());
+    fechaBaja->hide();
+    lblFechaBaja->hide();
+    for (QLineEdit* e : {tHoras, tCosto}) {
+        e->setText(QStringLiteral("0"));
+        e->setEnabled(false);
+    }
+    // No schedule or state chosen: a change must ask for them again.
+    reports::clearChoice(cmbClave);
+    lblClave->show();
+    cmbClave->show();
+    cmbEdo->setCurrentIndex(0);
+    cmbSexo->setCurrentIndex(0);
+    FechaNac->setDate(QDate::currentDate());
+    lblTipoGuardado->clear();
+    lblStatusGuardado->clear();
+    deshabilitar_tabs();
+    btnGuardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    id_empleado_privada.clear();
+}
+
+void Tf_empleados::habilitar_tabs(bool fiscales)
+{
+    pcDatos->setTabEnabled(2, true);
+    pcDatos->setTabEnabled(3, true);
+    pcDatos->setTabEnabled(4, fiscales);
+}
+
+void Tf_empleados::deshabilitar_tabs()
+{
+    for (int i : {2, 3, 4}) pcDatos->setTabEnabled(i, false);
+}
+
+void Tf_empleados::gDblClickCell()
+{
+    const int r = g->row();
+    const QString id = r >= 1 ? g->cell(0, r) : QString();
+    if (id.isEmpty()) {
+        ui::notice(QStringLiteral("Seleccione el empleado."));
+        return;
+    }
+    llenar_datos(id);
+}
+
+void Tf_empleados::llenar_datos(const QString& id)
+{
+    const bool habiaFiltro = !tFiltro->text().isEmpty();
+    limpiar();
+    if (habiaFiltro) cargar_empleados();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT * FROM empleados WHERE id = :id"));
+    q.param(":id", id);
+    q.open();
+    if (!q.eof()) {
+        id_empleado_privada = id;
+        const int t = int(q.field("tipo_empleado").integer());
+        const bool hon = q.field("honorarios").integer() == 1;
+        rdTipo->setItemIndex(t >= 1 && t <= 3 ? t - 1 : 0);
+        lblTipoGuardado->setText(QString::number(rdTipo->itemIndex()));
+        tClave->setEnabled(t == 1 || (t == 2 && !hon));
+        lblClave->setVisible(t == 1);
+        cmbClave->setVisible(t == 1);
+        chkHonorarios->setEnabled(t == 2);
+        chkHonorarios->setChecked(hon);
+        tHoras->setEnabled(hon);
+        tCosto->setEnabled(hon);
+        tClave->setText(q.field("clave").str());
+        tNombre->setText(q.field("nombre").str());
+        tPaterno->setText(q.field("ap_paterno").str());
+        tMaterno->setText(q.field("ap_materno").str());
+        tRfc->setText(q.field("rfc").str());
+        tCurp->setText(q.field("curp").str());
+        tImss->setText(q.field("imss").str());
+        tIdChecador->setText(q.field("id_checador").str());
+        tCosto->setText(q.field("costo_hora").money().plain());
+        tHoras->setText(q.field("horas_contratadas").str());
+        tCedula->setText(q.field("cedula_profesional").str());
+        const bool alta = q.field("status").integer() == 1;
+        cmbStatus->setCurrentIndex(alta ? 0 : 1);
+        fechaBaja->setVisible(!alta);
+        lblFechaBaja->setVisible(!alta);
+        lblStatusGuardado->setText(alta ? QStringLiteral("ALTA") : QStringLiteral("BAJA"));
+        if (q.field("ingreso").date().isValid()) fechaIngreso->setDate(q.field("ingreso").date());
+        if (q.field("baja").date().isValid()) fechaBaja->setDate(q.field("baja").date());
+        tDireccion->setPlainText(q.field("direccion").str());
+        tCP->setText(q.field("cp").str());
+        elige(cmbClave, q.field("clave_hr").str());
+        elige(cmbEdo, q.field("estado").str());
+        tMunicipio->setText(q.field("ciudad").str());
+        tTel->setText(q.field("tel_casa").str());
+        tCel->setText(q.field("celular").str());
+        tEmail->setText(q.field("email").str());
+        if (q.field("fecha_nac").date().isValid()) FechaNac->setDate(q.field("fecha_nac").date());
+        cmbSexo->setCurrentIndex(q.field("sexo").str() == QLatin1String("MASCULINO") ? 0 : 1);
+        tEdoCivil->setText(q.field("edo_civil").str());
+        tTipoSangre->setText(q.field("tipo_sangre").str());
+        tOcupacion->setText(q.field("ocupacion").str());
+        tObservaciones->setPlainText(q.field("observaciones").str());
+        tProfesion->setText(q.field("profesion").str());
+        tEgresado->setText(q.field("egresado").str());
+        tEstudios->setText(q.field("estudios").str());
+    }
+    q.close();
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(true);
+    habilitar_tabs(chkHonorarios->isChecked());
+}
+
+void Tf_empleados::rdTipoClick(int index)
+{
+    switch (index) {
+    case 0:
+        chkHonorarios->setChecked(false);
+        chkHonorarios->setEnabled(false);
+        tClave->setEnabled(true);
+        lblClave->show();
+        cmbClave->show();
+        break;
+    case 1:
+        chkHonorarios->setChecked(false);
+        chkHonorarios->setEnabled(true);
+        tClave->setEnabled(true);
+        lblClave->hide();
+        cmbClave->hide();
+        reports::clearChoice(cmbClave);
+        break;
+    default:
+        chkHonorarios->setChecked(true);
+        chkHonorarios->setEnabled(false);
+        tClave->setEnabled(false);
+        tClave->clear();
+        lblClave->hide();
+        cmbClave->hide();
+        reports::clearChoice(cmbClave);
+        break;
+    }
+    chkHonorariosClick();
+}
+
+void Tf_empleados::chkHonorariosClick()
+{
+    const bool hon = chkHonorarios->isChecked();
+    if (tipo() == 1) {
+        tClave->setEnabled(true);
+        tClave->clear();
+        tHoras->setEnabled(false);
+        tCosto->setEnabled(false);
+    } else {
+        tClave->setEnabled(!hon);
+        if (hon) tClave->clear();
+        tHoras->setEnabled(hon);
+        tCosto->setEnabled(hon);
+    }
+    tHoras->setText(QStringLiteral("0"));
+    tCosto->setText(QStringLiteral("0"));
+}
+
+void Tf_empleados::cmbStatusChange()
+{
+    const bool baja = cmbStatus->currentIndex() == 1;
+    fechaBaja->setVisible(baja);
+    lblFechaBaja->setVisible(baja);
+    fechaBaja->setDate(QDate::currentDate());
+}
+
+void Tf_empleados::tHorasExit()
+{
+    if (tHoras->text().isEmpty()) tHoras->setText(QStringLiteral("0"));
+    if (tHoras->text().toInt() > 40) {
+        tHoras->setText(QStringLiteral("40"));
+        ui::notice(QStringLiteral("No se pueden asignar más de 40 horas."));
+    }
+}
+
+void Tf_empleados::tCostoExit()
+{
+    if (tCosto->text().isEmpty()) tCosto->setText(QStringLiteral("0"));
+}
+
+empleados::Empleado Tf_empleados::datos() const
+{
+    empleados::Empleado e;
+    e.tipo = tipo();
+    e.honorarios = chkHonorarios->isChecked();
+    e.clave = tClave->isEnabled() ? tClave->text().trimmed() : QString();
+    e.nombre = tNombre->text().trimmed();
+    e.paterno = tPaterno->text().trimmed();
+    e.materno = tMaterno->text().trimmed();
+    e.rfc = tRfc->text().trimmed();
+    e.curp = tCurp->text().trimmed();
+    e.imss = tImss->text().trimmed();
+    e.id_checador = tIdChecador->text();
+    e.alta = cmbStatus->currentIndex() == 0;
+    e.ingreso = fechaIngreso->date();
+    e.baja = fechaBaja->date();
+    e.direccion = tDireccion->toPlainText();
+    e.cp = tCP->text();
+    e.estado = cmbEdo->currentText();
+    e.ciudad = tMunicipio->text();
+    e.tel_casa = tTel->text();
+    e.celular = tCel->text();
+    e.email = tEmail->text();
+    e.fecha_nac = FechaNac->date();
+    e.sexo = cmbSexo->currentText();
+    e.edo_civil = tEdoCivil->text();
+    e.tipo_sangre = tTipoSangre->text();
+    e.ocupacion = tOcupacion->text();
+    e.observaciones = tObservaciones->toPlainText();
+    e.profesion = tProfesion->text();
+    e.egresado = tEgresado->text();
+    e.estudios = tEstudios->text();
+    e.cedula_profesional = tCedula->text();
+    e.horas = tHoras->text();
+    e.costo = tCosto->text();
+    e.clave_hr = cmbClave->currentIndex() >= 0 ? cmbClave->currentText() : QString();
+    return e;
+}
+
+void Tf_empleados::muestra(const empleados::Rechazo& r)
+{
+    if (r.pestana == empleados::Pestana::DatosEmpleado) pcDatos->setCurrentIndex(0);
+    if (r.pestana == empleados::Pestana::DatosPersonales) pcDatos->setCurrentIndex(1);
+    if (r.titulo.isEmpty() && r.icono == ui::Icon::None)
+        ui::notice(r.mensaje);
+    else
+        ui::info(r.mensaje, r.titulo);
+    if (!r.campo.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.campo)) w->setFocus();
+}
+
+void Tf_empleados::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (auto r = empleados::agrega(dm->CONEXION_COLEGIO, datos())) return muestra(*r);
+    ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    {
+        const QSignalBlocker block(tFiltro);
+        tFiltro->clear();
+    }
+    cargar_empleados();
+}
+
+void Tf_empleados::btnActualizarClick()
+{
+    const bool permitido = permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
+    const empleados::Empleado e = datos();
+    if (e.tipo == 1 && e.clave_hr.isEmpty()) {
+        ui::info(QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"));
+        return;
+    }
+    if (!permitido) {
+        ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
+        return;
+    }
+    const int fila = g->row();
+    if (auto r = empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
+                                      lblTipoGuardado->text().toInt() + 1,
+                                      lblStatusGuardado->text() != QLatin1String("BAJA")))
+        return muestra(*r);
+    ui::info(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
+    btnGuardar->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    cargar_empleados();
+    g->setRow(fila);
+}
+
+void Tf_empleados::bimprimirClick() { ui::showModal(*f_reporte_empleados); }

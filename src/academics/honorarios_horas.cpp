@@ -1,0 +1,125 @@
+#include "academics/honorarios_horas.h"
+#include "core/rutinas.h"
+#include "platform/db/query.h"
+#include <map>
+
+namespace honorarios {
+
+namespace {
+const QString kMascara = QStringLiteral("999,999.99");
+const QStringList kDias = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
+                           QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
+} // namespace
+
+QString revisa_periodo(const QDate& a, const QDate& b)
+{
+    const QDate desde = qMin(a, b);
+    const QDate hasta = qMax(a, b);
+    if (desde.daysTo(hasta) > 16) return QStringLiteral("El período no debe de ser mayor a 16 días");
+    // A long period from a Saturday or Sunday reaches a fourth week, which has no columns.
+    if (columna(desde, hasta) >= 30) return QStringLiteral("El período no debe pasar de tres semanas");
+    return {};
+}
+
+int columna(const QDate& inicio, const QDate& d) { return 8 + inicio.dayOfWeek() + int(inicio.daysTo(d)); }
+
+Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Programada>& programadas,
+                  const std::vector<Dada>& dadas, Money costoHora)
+{
+    Resultado r;
+    std::map<QString, size_t> filaDe;
+    for (const Programada& p : programadas) {
+        QStringList f;
+        for (int i = 0; i < kColumnas; ++i) f << QString();
+        f[0] = p.materia;
+        f[1] = p.grupo;
+        int semana = 0;
+        for (int d = 0; d < 6; ++d) {
+            if (p.porDia[d]) f[2 + d] = QString::number(p.porDia[d]);
+            semana += p.porDia[d];
+        }
+        f[8] = QStringLiteral("%1").arg(semana, 2);
+        f[31] = p.idMateria;
+        filaDe[p.idMateria] = r.filas.size();
+        r.filas.push_back(f);
+    }
+    // Classes given, grouped by subject id in the rows' order of arrival.
+    std::map<QString, std::vector<const Dada*>> porMateria;
+    std::vector<QString> orden;
+    for (const Dada& d : dadas) {
+        if (d.fecha < desde || d.fecha > hasta) continue;
+        if (!porMateria.count(d.idMateria)) orden.push_back(d.idMateria);
+        porMateria[d.idMateria].push_back(&d);
+    }
+    for (const QString& id : orden) {
+        const auto& lista = porMateria[id];
+        if (!filaDe.count(id)) {
+            QStringList f;
+            for (int i = 0; i < kColumnas; ++i) f << QString();
+            f[0] = lista.front()->materia;
+            f[8] = QStringLiteral("%1").arg(0, 2);
+            f[31] = id;
+            filaDe[id] = r.filas.size();
+            r.filas.push_back(f);
+        }
+        QStringList& f = r.filas[filaDe[id]];
+        int semanas[3] = {0, 0, 0};
+        for (const Dada* d : lista) {
+            const int col = columna(desde, d->fecha);
+            if (col < 9 || col > 28 || (col - 8) % 7 == 0) continue;   // Sundays and beyond week 3
+            f[col] = QString::number(f[col].toInt() + d->clases);
+            semanas[(col - 9) / 7] += d->clases;
+        }
+        f[15] = QString::number(semanas[0]);
+        f[22] = QString::number(semanas[1]);
+        f[29] = QString::number(semanas[2]);
+        const Money pago = costoHora.times(semanas[0] + semanas[1] + semanas[2]);
+        f[30] = formato_mascara(kMascara, pago);
+        r.total += pago;
+    }
+    return r;
+}
+
+Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+                     Money costoHora)
+{
+    if (b < a) std::swap(a, b);
+    db::Query q(c);
+    q.sql(QStringLiteral(
+        "SELECT h.id_materia, m.materia, h.nombre_tab, COUNT(*) AS clases, "
+        "MIN(CONCAT(IFNULL(g.descripcion, ''), 'o \"', IFNULL(gr.grupo, ''), '\" ', IFNULL(n.descripcion, ''))) AS grupo "
+        "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
+        "LEFT JOIN grupos gr ON gr.idgrupos = h.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
+        "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
+        "WHERE h.id_maestro = :m AND h.ciclo_escolar = :c "
+        "GROUP BY h.id_materia, m.materia, h.nombre_tab ORDER BY m.materia, h.id_materia, h.nombre_tab"));
+    q.param(":m", idMaestro);
+    q.param(":c", ciclo);
+    q.open();
+    std::vector<Programada> programadas;
+    for (; !q.eof(); q.next()) {
+        const QString id = q.field("id_materia").str();
+        if (programadas.empty() || programadas.back().idMateria != id) {
+            programadas.push_back({id, q.field("materia").str(), q.field("grupo").str()});
+        }
+        const int dia = int(kDias.indexOf(q.field("nombre_tab").str()));
+        if (dia >= 0) programadas.back().porDia[dia] += int(q.field("clases").integer());
+    }
+    if (programadas.empty()) return {};
+    q.sql(QStringLiteral(
+        "SELECT l.id_materia, MIN(m.materia) AS materia, l.fecha, COUNT(*) AS clases FROM log_asistencia l "
+        "LEFT JOIN materias m ON m.idmaterias = l.id_materia "
+        "WHERE l.id_maestro = :m AND l.fecha BETWEEN :a AND :b AND l.incidencia = 'TRAB' "
+        "GROUP BY l.id_materia, l.fecha ORDER BY l.id_materia, l.fecha"));
+    q.param(":m", idMaestro);
+    q.param(":a", a);
+    q.param(":b", b);
+    q.open();
+    std::vector<Dada> dadas;
+    for (; !q.eof(); q.next())
+        dadas.push_back({q.field("id_materia").str(), q.field("materia").str(), q.field("fecha").date(),
+                         int(q.field("clases").integer())});
+    return calcula(a, b, programadas, dadas, costoHora);
+}
+
+} // namespace honorarios

@@ -1,0 +1,79 @@
+#pragma once
+// The employee record's rules, apart from the screen: the type, fee-paid and
+// hours rules with the ordered checks of an add or a change (first failing
+// check -> its message, title, icon, tab and field), the assignment rule, and
+// the add itself, which tests the clock number, key and RFC against other rows
+// and inserts under one lock so that two workstations cannot add one of them
+// twice. Database errors are thrown.
+#include "platform/db/connection.h"
+#include "platform/money.h"
+#include "platform/ui/messages.h"
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace empleados {
+
+struct Empleado {
+    int tipo = 1;                 // 1 administrative, 2 teacher, 3 tutor
+    bool honorarios = false;
+    QString clave, nombre, paterno, materno, rfc, curp, imss, id_checador;
+    bool alta = true;             // status "ALTA"
+    QDate ingreso, baja;
+    QString direccion, cp, estado, ciudad, tel_casa, celular, email;
+    QDate fecha_nac;
+    QString sexo, edo_civil, tipo_sangre, ocupacion, observaciones;
+    QString profesion, egresado, estudios, cedula_profesional;
+    QString horas, costo;         // as typed
+    QString clave_hr;             // chosen schedule name; empty: none chosen
+};
+
+// Tabs of the screen a refusal sends the user to.
+enum class Pestana { Ninguna, DatosEmpleado, DatosPersonales };
+
+struct Rechazo {
+    QString mensaje;
+    QString titulo;               // empty with Icon::None: a plain notice
+    ui::Icon icono = ui::Icon::None;
+    Pestana pestana = Pestana::Ninguna;
+    QString campo;                // objectName of the field to focus; empty: none
+    bool operator==(const Rechazo&) const = default;
+};
+
+enum class Operacion { Alta, Cambio };
+
+// Whether the payroll key and the IMSS number are asked of this type.
+bool pide_clave(int tipo, bool honorarios);
+// Tutors are always fee-paid, administrative staff never.
+bool es_honorarios(int tipo, bool honorarios);
+
+// The checks of an add or a change that need no other row, in the screen's
+// order. `checadorUsado` answers the add's clock-number test (step 9), which
+// stands between them; a change passes none.
+std::optional<Rechazo> revisa(const Empleado& e, Operacion op,
+                              const std::function<bool(const QString&)>& checadorUsado = {});
+
+// The row as stored: a tutor fee-paid without key, administrative staff
+// salaried, a fee-paid teacher without key, a schedule for administrative
+// staff only, hours and pay 0 unless fee-paid, no drop date while "ALTA".
+Empleado normaliza(Empleado e);
+
+// The add, under a lock named after the school database: every check of the
+// add, then the insert, in one transaction. Returns the refusal, or nothing
+// and the new id in *id.
+std::optional<Rechazo> agrega(db::Connection& c, const Empleado& e, qint64* id = nullptr);
+// The change: the checks of a change, the assignment rule, then the update.
+std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Empleado& e, int tipoGuardado,
+                                 bool altaGuardada);
+
+// Whether a change from the stored type and status to the chosen ones is
+// barred because the employee has subjects or group assignments (any cycle).
+bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada,
+                      const Empleado& e);
+
+inline const QString kAsignado = QStringLiteral(
+    "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "
+    "asignaturas o esta asignado a un grupo.");
+
+} // namespace empleados

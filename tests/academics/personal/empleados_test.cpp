@@ -1,0 +1,266 @@
+// The employee record: the type, fee-paid and hours rules as one table over
+// the add, the assignment rule of a change, the clock number of a dropped
+// employee, two workstations adding one RFC, and the screen's own flow.
+#include "academics/cadena_fixture.h"
+#include "academics/frm_empleados.h"
+#include "academics/reglas_empleado.h"
+#include "reports/report_form.h"
+#include <thread>
+
+using namespace cadenatest;
+using empleados::Empleado;
+using empleados::Pestana;
+
+namespace {
+
+// A complete record of each type: what a person fills in.
+Empleado base(int tipo, bool honorarios, const QString& rfc)
+{
+    Empleado e;
+    e.tipo = tipo;
+    e.honorarios = honorarios;
+    e.clave = "K-" + rfc;
+    e.nombre = "LUZ";
+    e.paterno = "SOLIS";
+    e.rfc = rfc;
+    e.curp = "SOLL800101MJCLZZ09";
+    e.imss = "1234";
+    e.estado = "JALISCO";
+    e.tel_casa = "3312345678";
+    e.horas = "20";
+    e.costo = "150";
+    e.clave_hr = tipo == 1 ? "MATUTINO" : "";
+    e.ingreso = QDate(2026, 8, 1);
+    e.fecha_nac = QDate(1980, 1, 1);
+    e.sexo = "FEMENINO";
+    return e;
+}
+
+using Empleados = Cadena;
+
+} // namespace
+
+TEST_F(Empleados, EmployeeRulesOnAdd)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        bool honorarios;
+        std::function<void(Empleado&)> cambia;
+        const char* mensaje;            // empty: saved
+        Pestana pestana;
+        const char* campo;
+        const char* fila;               // clave|honorarios|horas|costo|clave_hr|baja of the saved row
+    };
+    const Caso casos[] = {
+        {"fee-paid teacher without key or IMSS", 2, true, [](Empleado& e) { e.clave.clear(); e.imss.clear(); }, "",
+         Pestana::Ninguna, "", "|1|20|150.00||NULL"},
+        {"salaried teacher without key", 2, false, [](Empleado& e) { e.clave.clear(); },
+         "Favor de capturar la clave.", Pestana::DatosEmpleado, "tClave", nullptr},
+        {"salaried teacher without IMSS", 2, false, [](Empleado& e) { e.imss.clear(); },
+         "Favor de capturar el número de afiliación.", Pestana::DatosEmpleado, "tImss", nullptr},
+        {"salaried teacher keeps no hours", 2, false, [](Empleado&) {}, "", Pestana::Ninguna, "",
+         "K-R3|0|0|0.00||NULL"},
+        {"tutor always fee-paid, no key", 3, false, [](Empleado&) {}, "", Pestana::Ninguna, "", "|1|20|150.00||NULL"},
+        {"tutor with 45 hours", 3, true, [](Empleado& e) { e.horas = "45"; },
+         "No se pueden asignar más de 40 horas.", Pestana::DatosEmpleado, "tHoras", nullptr},
+        {"tutor with zero pay", 3, true, [](Empleado& e) { e.costo = "0.00"; },
+         "Favor de capturar las horas contratadas y el costo por hora", Pestana::DatosEmpleado, "", nullptr},
+        {"fee-paid teacher with hours 00", 2, true, [](Empleado& e) { e.horas = "00"; },
+         "Favor de capturar las horas contratadas y el costo por hora", Pestana::DatosEmpleado, "", nullptr},
+        {"administrative never fee-paid", 1, true, [](Empleado&) {}, "", Pestana::Ninguna, "",
+         "K-R8|0|0|0.00|MATUTINO|NULL"},
+        {"administrative without schedule", 1, false, [](Empleado& e) { e.clave_hr.clear(); },
+         "Selecciona el horario del empleado", Pestana::Ninguna, "", nullptr},
+        {"no surname", 2, true, [](Empleado& e) { e.paterno = "  "; }, "Favor de capturar el apellido paterno.",
+         Pestana::DatosEmpleado, "tPaterno", nullptr},
+        {"no state", 2, true, [](Empleado& e) { e.estado = "SELECCIONAR"; }, "Favor de seleccionar el Estado.",
+         Pestana::DatosPersonales, "cmbEdo", nullptr},
+        {"no phone", 2, true, [](Empleado& e) { e.tel_casa.clear(); }, "Favor de capturar algún teléfono o celular.",
+         Pestana::DatosPersonales, "tTel", nullptr},
+        {"mobile only, dropped", 2, true, [](Empleado& e) { e.tel_casa.clear(); e.celular = "33"; e.alta = false;
+                                                             e.baja = QDate(2026, 9, 1); }, "",
+         Pestana::Ninguna, "", "|1|20|150.00||2026-09-01"},
+        {"key of another", 1, false, [](Empleado& e) { e.clave = "M1"; }, "Ya existe un usuario con esta clave.",
+         Pestana::Ninguna, "", nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString rfc = "R" + QString::number(n++);
+        Empleado e = base(c.tipo, c.honorarios, rfc);
+        c.cambia(e);
+        qint64 id = 0;
+        const auto r = empleados::agrega(dm->CONEXION_COLEGIO, e, &id);
+        if (*c.mensaje) {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->mensaje, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(r->pestana, c.pestana);
+            EXPECT_EQ(r->campo, QString::fromLatin1(c.campo));
+            EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = '" + rfc + "'"), "0");
+        } else {
+            ASSERT_FALSE(r.has_value()) << r->mensaje.toStdString();
+            EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
+                                         "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1").arg(id)),
+                      QString::fromLatin1(c.fila));
+        }
+    }
+    // A second RFC of another person is refused; a clock number of a dropped employee too.
+    sql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
+    Empleado e = base(2, true, "R0");
+    EXPECT_EQ(empleados::agrega(dm->CONEXION_COLEGIO, e)->mensaje, "Ya existe un usuario con este RFC.");
+    e = base(2, true, "NUEVO");
+    e.id_checador = " 77 ";
+    const auto r = empleados::agrega(dm->CONEXION_COLEGIO, e);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->mensaje, "Ya esta asignado ese ID Checador a otro empleado");
+    EXPECT_EQ(r->titulo, "Nubra - Aviso");
+    EXPECT_EQ(r->icono, ui::Icon::Information);
+}
+
+TEST_F(Empleados, AssignmentRuleOnChange)
+{
+    // Teacher 1 has a group row of an earlier cycle; tutor 4 has a subject.
+    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2020-2021');"
+        "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
+        "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
+        "horas_contratadas = 10, costo_hora = 100");
+    struct Caso { const char* nombre; const char* id; int tipoGuardado; bool altaGuardada; int tipo; bool alta; bool refused; };
+    const Caso casos[] = {
+        {"teacher with a group row dropped", "1", 2, true, 2, false, true},
+        {"teacher with a group row to administrative", "1", 2, true, 1, true, true},
+        {"tutor with a subject to teacher", "4", 3, true, 2, true, false},
+        {"dropped teacher back to ALTA", "1", 2, false, 2, true, false},
+        {"teacher without rows dropped", "2", 2, true, 2, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Empleado e = base(c.tipo, c.tipo != 2, "RFC" + QString::fromLatin1(c.id));
+        e.clave = "M" + QString::fromLatin1(c.id);
+        e.alta = c.alta;
+        e.baja = QDate(2026, 9, 30);
+        const auto r = empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
+        EXPECT_EQ(r.has_value(), c.refused);
+        if (r) EXPECT_EQ(r->mensaje, empleados::kAsignado);
+        else
+            EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id)),
+                      QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
+    }
+    // A change does not test the RFC against other rows.
+    Empleado e = base(2, false, "RFC3");
+    e.clave = "M2";
+    EXPECT_FALSE(empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'"), "2");
+}
+
+TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
+{
+    // Workstation B holds the add's lock and inserts the RFC; A's add waits on
+    // the lock, then finds the row B committed.
+    db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
+    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    db::Query qb(b);
+    qb.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 30)").open();
+    std::optional<empleados::Rechazo> deA;
+    std::thread a([&] {
+        db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
+        ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        try {
+            deA = empleados::agrega(ca, base(2, true, "DOBLE"));
+        } catch (const std::exception& e) {
+            deA = empleados::Rechazo{QString::fromUtf8(e.what())};
+        }
+    });
+    db::Connection mira(QStringLiteral("mira"), db::OnLostConnection::Report);
+    mira.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    for (;;) {
+        db::Query q(mira);
+        q.sql("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE '%lock%' "
+              "AND INFO LIKE '%GET_LOCK%'");
+        q.open();
+        if (q.field(0).integer() >= 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(empleados::agrega(b, base(2, true, "DOBLE")).has_value());   // B's own add re-enters its lock
+    qb.sql("SELECT RELEASE_LOCK(CONCAT('empleados_', DATABASE()))").open();
+    a.join();
+    ASSERT_TRUE(deA.has_value());
+    EXPECT_EQ(deA->mensaje, "Ya existe un usuario con este RFC.");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = 'DOBLE'"), "1");
+}
+
+TEST_F(Empleados, EmployeeScreenAddLoadChange)
+{
+    sql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
+    Tf_empleados* f = open(f_empleados);
+    EXPECT_EQ(f->g->rows(), 8);
+    // The filter finds a second surname too; the list is by surname first.
+    f->tFiltro->setText("RUIZ");
+    ASSERT_EQ(f->g->rows(), 2);
+    EXPECT_EQ(f->g->cell(2, 1), "LOPEZ RUIZ ANA");
+
+    // A tutor: fee-paid ticked and locked, key emptied, hours and pay open.
+    f->limpiar();
+    f->tClave->setText("X");
+    f->rdTipoClick(2);
+    f->rdTipo->setItemIndex(2);
+    f->rdTipoClick(2);
+    EXPECT_TRUE(f->chkHonorarios->isChecked());
+    EXPECT_FALSE(f->chkHonorarios->isEnabled());
+    EXPECT_EQ(f->tClave->text(), "");
+    EXPECT_TRUE(f->tHoras->isEnabled());
+    f->tHoras->setText("45");
+    f->tHorasExit();
+    EXPECT_EQ(f->tHoras->text(), "40");
+    EXPECT_TRUE(msgs.last("No se pueden asignar más de 40 horas."));
+    f->tNombre->setText("rosa");
+    f->tPaterno->setText("vera");
+    f->tRfc->setText("VERR800101");
+    f->tCurp->setText("VERR800101MJCLZZ09");
+    f->tCosto->setText("120.5");
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Favor de seleccionar el Estado."));
+    EXPECT_EQ(f->pcDatos->currentIndex(), 1);
+    f->cmbEdo->setCurrentText("JALISCO");
+    f->tCel->setText("3311");
+    f->btnGuardarClick();
+    EXPECT_TRUE(msgs.last("Se guardo la información."));
+    EXPECT_EQ(msgs.messages.back().title, "Aulario");
+    EXPECT_FALSE(f->btnGuardar->isEnabled());
+    EXPECT_EQ(uno("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, nombre, horas_contratadas, costo_hora, "
+                  "estado, status, IFNULL(baja, 'NULL')) FROM empleados WHERE rfc = 'VERR800101'"),
+              "3|1||ROSA|40|120.50|JALISCO|1|NULL");
+
+    // Load it; a stored schedule that is no entry leaves none, so a change to
+    // administrative asks for one.
+    const QString id = uno("SELECT id FROM empleados WHERE rfc = 'VERR800101'");
+    sql("UPDATE empleados SET clave_hr = 'BORRADO' WHERE id = " + id);
+    f->tFiltro->setText("VERA");
+    f->g->setRow(1);
+    f->gDblClickCell();
+    EXPECT_EQ(f->id_empleado_privada, id);
+    EXPECT_EQ(f->tFiltro->text(), "");
+    EXPECT_EQ(f->g->rows(), 9);
+    EXPECT_EQ(f->tCosto->text(), "120.50");
+    EXPECT_TRUE(f->pcDatos->isTabEnabled(4));
+    EXPECT_EQ(f->cmbClave->currentIndex(), -1);
+    f->rdTipo->setItemIndex(0);
+    f->rdTipoClick(0);
+    f->tClave->setText("A9");
+    f->tImss->setText("99");
+    f->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("Selecciona el horario del empleado"));
+    f->cmbClave->setCurrentIndex(0);
+    f->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("Se actualizó la información."));
+    EXPECT_EQ(uno("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, clave_hr) FROM empleados WHERE id = " + id),
+              "1|0|A9|MATUTINO");
+
+    // An empty row chooses nothing.
+    f->limpiar();
+    f->tFiltro->setText("NADIE");
+    f->g->setRow(1);
+    f->gDblClickCell();
+    EXPECT_TRUE(msgs.last("Seleccione el empleado."));
+    EXPECT_TRUE(f->id_empleado_privada.isEmpty());
+}

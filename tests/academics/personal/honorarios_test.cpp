@@ -1,0 +1,136 @@
+// Fee-paid hours and pay: the period rules and columns as tables, then one
+// teacher's month slice of recorded classes through the screen and its report.
+#include "academics/cadena_fixture.h"
+#include "academics/frm_honorarios_horas.h"
+#include "academics/honorarios_horas.h"
+#include "core/rutinas.h"
+#include "platform/report/render.h"
+
+using namespace cadenatest;
+
+namespace {
+QDate dia(int d) { return QDate(2026, 9, 1).addDays(d - 1); }
+using Honorarios = Cadena;
+} // namespace
+
+TEST(HonorariosReglas, PeriodsAndColumns)
+{
+    struct Periodo { const char* nombre; QDate a, b; const char* mensaje; };
+    const Periodo periodos[] = {
+        {"1st to 17th, 16 days", dia(1), dia(17), ""},
+        {"1st to 18th", dia(1), dia(18), "El período no debe de ser mayor a 16 días"},
+        {"reversed order", dia(17), dia(1), ""},
+        {"Saturday start, 16 days", dia(19), dia(19).addDays(16), "El período no debe pasar de tres semanas"},
+        {"Sunday start reaching a fourth Monday", dia(20), dia(20).addDays(15), "El período no debe pasar de tres semanas"},
+        {"Sunday start, two weeks", dia(20), dia(20).addDays(13), ""},
+    };
+    for (const Periodo& p : periodos)
+        EXPECT_EQ(honorarios::revisa_periodo(p.a, p.b), QString::fromUtf8(p.mensaje)) << p.nombre;
+
+    // A Wednesday start: Wednesday 11, Saturday 14, Sunday on the total 15, Monday 16.
+    const QDate miercoles = dia(16);
+    EXPECT_EQ(honorarios::columna(miercoles, miercoles), 11);
+    EXPECT_EQ(honorarios::columna(miercoles, dia(19)), 14);
+    EXPECT_EQ(honorarios::columna(miercoles, dia(20)), 15);
+    EXPECT_EQ(honorarios::columna(miercoles, dia(21)), 16);
+
+    // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
+    honorarios::Programada p{"1", "ESPAÑOL", "G"};
+    p.porDia[0] = 2;
+    const std::vector<honorarios::Dada> dadas = {{"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4},
+                                                 {"1", "ESPAÑOL", dia(20), 5}};
+    const auto r = honorarios::calcula(dia(16), dia(30), {p}, dadas, Money::fromUnits(150));
+    ASSERT_EQ(r.filas.size(), 1u);
+    EXPECT_EQ(r.filas[0][30], "  1,050.00");
+    EXPECT_EQ(formato_mascara("999,999.99", r.total), "  1,050.00");
+    EXPECT_EQ(r.filas[0][15], "7");
+    EXPECT_EQ(r.filas[0][8], " 2");
+}
+
+TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
+{
+    sql("UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
+        "INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
+        "(6, 'ESP2', 'ESPAÑOL', 20, '1', '1', '1');"
+        "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+        "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (101, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'),"
+        "(101, 1, 1, '07', '00', '07', '50', 'miercoles', '2026-2027'), (101, 1, 2, '07', '00', '07', '50', 'sabado', '2026-2027'),"
+        "(103, 1, 6, '09', '00', '09', '50', 'jueves', '2026-2027'),"
+        "(101, 1, 1, '07', '00', '07', '50', 'martes', '2025-2026');"
+        "INSERT INTO log_asistencia (id_maestro, fecha, id_materia, id_grupo, incidencia) VALUES "
+        "(1, '2026-09-16', 1, 101, 'TRAB'), (1, '2026-09-19', 1, 101, 'TRAB'), (1, '2026-09-20', 1, 101, 'TRAB'),"
+        "(1, '2026-09-21', 1, 101, 'TRAB'), (1, '2026-09-21', 1, 101, 'TRAB'), (1, '2026-09-23', 1, 101, 'TRAB'),"
+        "(1, '2026-09-28', 1, 101, 'TRAB'), (1, '2026-09-28', 1, 101, 'FALTA'), (1, '2026-10-01', 1, 101, 'TRAB'),"
+        "(1, '2026-09-26', 2, 101, 'TRAB'), (1, '2026-09-17', 6, 103, 'TRAB'), (2, '2026-09-16', 1, 101, 'TRAB');");
+    TForm_Honorarios_Horas* f = open(Form_Honorarios_Horas);
+    ASSERT_EQ(f->GridEmpleados->rows(), 3);
+    EXPECT_EQ(f->GridEmpleados->cell(3, 1), "   150.00");
+    f->GridEmpleados->setRow(1);
+
+    // Refusals first: nothing is shown.
+    f->dFecIni->setDate(dia(1));
+    f->dFecFin->setDate(dia(18));
+    f->BtnConsultarClick();
+    EXPECT_TRUE(msgs.last("El período no debe de ser mayor a 16 días"));
+    EXPECT_EQ(msgs.messages.back().title, "Alerta");
+    EXPECT_EQ(f->GridHorarios->rows(), 1);
+
+    // The dates in reverse order count the same period.
+    f->dFecIni->setDate(dia(30));
+    f->dFecFin->setDate(dia(16));
+    f->BtnConsultarClick();
+    ASSERT_EQ(f->GridHorarios->rows(), 4);
+    const auto fila = [&](int r) {
+        QStringList l;
+        for (int c = 0; c < honorarios::kColumnas; ++c) l << f->GridHorarios->cell(c, r);
+        return l;
+    };
+    QStringList espanol(32);
+    espanol[0] = "ESPAÑOL";
+    espanol[1] = "PRIMEROo \"A\" PRIMARIA";
+    espanol[2] = "2";
+    espanol[4] = "1";
+    espanol[8] = " 3";
+    espanol[11] = "1";
+    espanol[14] = "1";   // a Saturday class, paid
+    espanol[15] = "2";
+    espanol[16] = "2";
+    espanol[18] = "1";
+    espanol[22] = "3";
+    espanol[23] = "1";
+    espanol[29] = "1";
+    espanol[30] = "    900.00";
+    espanol[31] = "1";
+    EXPECT_EQ(fila(1), espanol);
+    // The second subject of that name keeps its own row and classes.
+    EXPECT_EQ(fila(2)[31], "6");
+    EXPECT_EQ(fila(2)[5], "1");
+    EXPECT_EQ(fila(2)[12], "1");
+    EXPECT_EQ(fila(2)[30], "    150.00");
+    EXPECT_EQ(fila(3)[0], "MATEMATICAS");
+    EXPECT_EQ(fila(3)[21], "1");
+    EXPECT_EQ(f->nCostoTotal->text(), "  1,200.00");
+    EXPECT_TRUE(f->BotonImprimir->isEnabled());
+
+    testsupport::MessageRecorder nada;
+    std::vector<report::Document> docs;
+    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    f->BotonImprimirClick();
+    f->BotonImprimirClick();
+    report::setPreviewHandler(previo);
+    ASSERT_EQ(docs.size(), 2u);
+    for (const report::Document& d : docs) {
+        const QStringList t = d.texts();
+        for (const char* s : {"Reporte de Horas de Honorarios", "Hrs Semanales", "LOPEZ RUIZ ANA", "DOCENTE",
+                              "Costo Total: $  1,200.00"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+        EXPECT_EQ(d.texts("horas"), QStringList({"6", "1", "1"}));
+        EXPECT_EQ(d.texts("horasTotales"), QStringList({"8"}));   // starts again with each run
+    }
+
+    // Touching the selection clears the result.
+    f->GridEmpleadosClick();
+    EXPECT_EQ(f->GridHorarios->rows(), 1);
+    EXPECT_FALSE(f->BotonImprimir->isEnabled());
+}

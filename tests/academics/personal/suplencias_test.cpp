@@ -1,0 +1,151 @@
+// Substitutions: a teacher's classes of a date from the timetable of the
+// session cycle, whole day or ticked classes, the registered day locked,
+// cancelled and offered again, and two workstations registering one day.
+#include "academics/cadena_fixture.h"
+#include "academics/frm_suplencias.h"
+#include "academics/suplencias.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "reports/report_form.h"
+#include <thread>
+
+using namespace cadenatest;
+using testsupport::ModalScript;
+
+namespace {
+
+class Suplencias : public Cadena {
+protected:
+    void SetUp() override
+    {
+        Cadena::SetUp();
+        sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+            "(101, 1, 2, '09', '00', '09', '50', 'lunes', '2026-2027'),"
+            "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'),"
+            "(102, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'),"
+            "(101, 1, 1, '10', '00', '10', '50', 'lunes', '2025-2026'),"
+            "(101, 1, 1, '07', '00', '07', '50', 'miercoles', '2026-2027');");
+    }
+    Tf_suplencias* elige(const QDate& fecha, int tipo)
+    {
+        Tf_suplencias* f = open(f_suplencias);
+        ModalScript modal;
+        modal.on("f_busqueda_maestros", [](QDialog& d) {
+            auto& b = static_cast<Tf_busqueda_maestros&>(d);
+            b.grid1->setRow(1);
+            b.grid1DblClick();
+            return b.result();
+        });
+        f->dtfecha->setDate(fecha);
+        f->rgtipo->setItemIndex(tipo);
+        f->bbuscar_alumnoClick();
+        return f;
+    }
+    QStringList horas(Tf_suplencias* f)
+    {
+        QStringList l;
+        for (int r = 1; r < f->g->rows(); ++r)
+            if (!f->g->cell(1, r).isEmpty())
+                l << f->g->cell(1, r) + " " + f->g->cell(2, r) + (f->g->isChecked(3, r) ? " x" : "");
+        return l;
+    }
+};
+
+const QDate kLunes(2026, 9, 14);
+
+} // namespace
+
+TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
+{
+    Tf_suplencias* f = elige(QDate(2026, 9, 20), 0);   // a Sunday
+    EXPECT_EQ(f->clave_maestro, "1");
+    EXPECT_EQ(f->lblmaestro->text(), "ANA LOPEZ RUIZ");
+    EXPECT_TRUE(horas(f).isEmpty());
+
+    // Whole day: every class of the cycle's Monday ticked and kept ticked.
+    f->dtfecha->setDate(kLunes);
+    f->dtfechaChange();
+    EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x", "Lunes 08:00 - 08:50 x", "Lunes 09:00 - 09:50 x"}));
+    emit f->g->checkToggled(3, 1, false);
+    EXPECT_TRUE(f->g->isChecked(3, 1));
+    EXPECT_EQ(f->g->cell(4, 2), "PRIMERO B PRIMARIA");
+    f->tsuplente->setText("   ");
+    f->btnAltasClick();
+    EXPECT_TRUE(msgs.last("El suplente no puede estar vacio"));
+    f->tsuplente->setText("PEDRO");
+    f->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Guardado con éxito"));
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
+                  "FROM suplencias"),
+              "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0");
+    // Reloaded: the registration shows, locked; "Altas" off, "Cancelar" on.
+    EXPECT_FALSE(f->btnAltas->isEnabled());
+    EXPECT_TRUE(f->btncancelar->isEnabled());
+    EXPECT_EQ(horas(f).size(), 3);
+
+    // Wednesday with "Horas": boxes open; none ticked is refused.
+    f->dtfecha->setDate(kLunes.addDays(2));
+    f->rgtipo->setItemIndex(1);
+    f->rgtipoClick();
+    EXPECT_EQ(horas(f), QStringList({"Miércoles 07:00 - 07:50"}));
+    f->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Seleccione las clases a suplir"));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM suplencias"), "3");
+    f->g->setCheckCell(3, 1, true);
+    f->btnAltasClick();
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM suplencias WHERE tipo_suplencia = 1"), "1");
+    EXPECT_EQ(horas(f), QStringList({"Miercoles 07:00 - 07:50 x"}));
+}
+
+TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
+{
+    sql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
+        "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
+    Tf_suplencias* f = elige(kLunes, 0);
+    EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
+    EXPECT_FALSE(f->btnAltas->isEnabled());
+    msgs.answers = {false};
+    f->btncancelarClick();
+    EXPECT_EQ(uno("SELECT status FROM suplencias"), "0");
+    msgs.answers = {true};
+    f->btncancelarClick();
+    EXPECT_TRUE(msgs.last("Registro Cancelado con Éxito"));
+    EXPECT_EQ(uno("SELECT status FROM suplencias"), "C");
+    f->dtfechaChange();
+    EXPECT_EQ(horas(f).size(), 3);
+    EXPECT_TRUE(f->btnAltas->isEnabled());
+    EXPECT_FALSE(f->btncancelar->isEnabled());
+}
+
+TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
+{
+    // B holds the teacher's row and has registered the day, not yet committed;
+    // A's registration waits on the row, then finds B's.
+    db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
+    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    const std::vector<suplencias::Clase> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
+    b.begin();
+    db::Query qb(b);
+    qb.sql("SELECT id FROM empleados WHERE id = 1 FOR UPDATE").open();
+    qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
+        .exec();
+    std::optional<bool> deA;
+    std::thread a([&] {
+        db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
+        ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        try {
+            deA = suplencias::registra(ca, "1", "A", 0, kLunes, una);
+        } catch (...) {
+            deA = true;   // shows as a failure below
+        }
+    });
+    for (;;) {
+        if (uno("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'") == "1") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    b.commit();
+    a.join();
+    ASSERT_TRUE(deA.has_value());
+    EXPECT_FALSE(*deA);
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(suplente) FROM suplencias"), "B");
+}
