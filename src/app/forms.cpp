@@ -28,6 +28,9 @@
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
 #include "academics/frm_asistencia_registros_consulta.h"
+#include "academics/frm_busqueda_maestros_de_tutorias.h"
+#include "academics/frm_informe_tutorias.h"
+#include "academics/frm_maestros_de_tutorias.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
@@ -174,6 +177,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
+        [] { screen(f_maestros_de_tutorias, "Tf_maestros_de_tutorias"); },
+        [] { f_busqueda_maestros_de_tutorias = new Tf_busqueda_maestros_de_tutorias(f_menu_principal); },
+        [] { screen(f_informe_tutorias, "Tf_informe_tutorias"); },
     };
     return creators;
 }
