@@ -27,6 +27,7 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "academics/frm_informe_tutorias.h"
@@ -176,6 +177,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
+        [] { screen(f_asistencia_alumnos_mes, "Tf_asistencia_alumnos_mes"); },
         [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
         [] { screen(f_maestros_de_tutorias, "Tf_maestros_de_tutorias"); },
         [] { f_busqueda_maestros_de_tutorias = new Tf_busqueda_maestros_de_tutorias(f_menu_principal); },
