@@ -27,10 +27,12 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asesorias.h"
 #include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "academics/frm_informe_tutorias.h"
+#include "academics/frm_lista_asesorias.h"
 #include "academics/frm_maestros_de_tutorias.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
@@ -182,6 +184,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_maestros_de_tutorias, "Tf_maestros_de_tutorias"); },
         [] { f_busqueda_maestros_de_tutorias = new Tf_busqueda_maestros_de_tutorias(f_menu_principal); },
         [] { screen(f_informe_tutorias, "Tf_informe_tutorias"); },
+        [] { screen(f_asesorias, "Tf_asesorias"); },
+        [] { screen(f_lista_asesorias, "Tf_lista_asesorias"); },
     };
     return creators;
 }
