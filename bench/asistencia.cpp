@@ -67,7 +67,8 @@ int main(int argc, char** argv)
                    "CREATE DATABASE IF NOT EXISTS solo_reloj;"
                    "CREATE TABLE solo_reloj.alumnos LIKE alumnos;"
                    "CREATE TABLE solo_reloj.asistencia_movtos LIKE asistencia_movtos;"
-                   "INSERT INTO solo_reloj.alumnos SELECT * FROM alumnos WHERE matricula = 42;"
+                   "INSERT INTO solo_reloj.alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
+                   "SELECT matricula, apellidop, nombres, folio_reloj_checador FROM alumnos WHERE matricula = 42;"
                    "INSERT INTO solo_reloj.asistencia_movtos SELECT * FROM asistencia_movtos WHERE idchecador = 'C0042';")
                    .arg(registros - 1)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),

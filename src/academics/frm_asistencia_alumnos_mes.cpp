@@ -52,7 +52,7 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     // The weekday letters above each week of the grid.
     auto* dias = new QHBoxLayout;
     dias->setSpacing(0);
-    dias->addSpacing(162);
+    dias->addSpacing(165);
     for (int w = 0; w < 5; ++w) {
         auto* l = new QLabel(QStringLiteral("L   M   M   J   V"), this);
         l->setFixedWidth(100);
@@ -66,6 +66,8 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     gridBusqueda->verticalHeader()->hide();
     encabezado = ui::SpanHeader::install(gridBusqueda);
+    encabezado->show();
+    encabezado->setMinimumSectionSize(0);
     v->addWidget(gridBusqueda, 1);
 
     auto* b = new QHBoxLayout;
