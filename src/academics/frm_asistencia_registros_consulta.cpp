@@ -22,7 +22,7 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
     setObjectName(QStringLiteral("FAsistenciaRegistrosConsulta"));
     setWindowTitle(QStringLiteral("Consulta"));
     setModal(true);
-    resize(560, 480);
+    resize(650, 480);
 
     auto* v = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("   Consulta Registro Asistencia"), this);
@@ -62,7 +62,7 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
                                 QStringLiteral("Horas Total")});
     const int anchos[] = {64, 83, 77, 98, 100, 91};
     for (int c = 0; c < 6; ++c) AdvStringGrid1->setColWidth(c, anchos[c]);
-    AdvStringGrid1->setColWidth(2, 130);   // the date and time text needs more than its old width
+    AdvStringGrid1->setColWidth(2, 150);   // the date and time text needs more than its old width
     for (int c = 2; c < 6; ++c) AdvStringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(AdvStringGrid1, 1);
 

@@ -33,7 +33,13 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asesorias.h"
+#include "academics/frm_asistencia_alumnos_mes.h"
 #include "academics/frm_asistencia_registros_consulta.h"
+#include "academics/frm_busqueda_maestros_de_tutorias.h"
+#include "academics/frm_informe_tutorias.h"
+#include "academics/frm_lista_asesorias.h"
+#include "academics/frm_maestros_de_tutorias.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
@@ -247,6 +253,13 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmReporteSaldoPendientesLU, "TfrmReporteSaldoPendientesLU"); },
         [] { screen(f_reporte_sorteo, "Tf_reporte_sorteo"); },
         [] { screen(f_reporte_votos, "Tf_reporte_votos"); },
+        [] { screen(f_asistencia_alumnos_mes, "Tf_asistencia_alumnos_mes"); },
+        [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
+        [] { screen(f_maestros_de_tutorias, "Tf_maestros_de_tutorias"); },
+        [] { f_busqueda_maestros_de_tutorias = new Tf_busqueda_maestros_de_tutorias(f_menu_principal); },
+        [] { screen(f_informe_tutorias, "Tf_informe_tutorias"); },
+        [] { screen(f_asesorias, "Tf_asesorias"); },
+        [] { screen(f_lista_asesorias, "Tf_lista_asesorias"); },
     };
     return creators;
 }

@@ -1,5 +1,7 @@
 #include "academics/asistencia_mes.h"
+#include "academics/frm_asistencia_alumnos_mes.h"
 #include "platform/db/query.h"
+#include "platform/ui/span_header.h"
 #include "students/alumnos_fixture.h"
 #include <thread>
 
@@ -99,6 +101,185 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
     for (auto& h : hilos) h.join();
     EXPECT_EQ(int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada), 1);
     EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "30");
+}
+
+Tf_asistencia_alumnos_mes* fm() { return f_asistencia_alumnos_mes; }
+using C = Tf_asistencia_alumnos_mes;
+
+// The screen over group "A" of PRIMERO PRIMARIA with three students; group "B" has none.
+class AsistenciaPantalla : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        alumnosGrupo(3);
+        ui::showModal(*fm());
+    }
+    static void elige_lista(const char* grupo, const char* mes)
+    {
+        elige(fm()->ComboBox1, "PRIMERO PRIMARIA");
+        elige(fm()->ComboBox2, QLatin1String(grupo));
+        elige(fm()->ComboBox3, QLatin1String(mes));
+    }
+    static void carga(const char* mes = "Marzo", const char* grupo = "A")
+    {
+        elige_lista(grupo, mes);
+        fm()->btnAltasClick();
+    }
+    // Cells with a box in a row, as "k" numbers joined by commas, ticked ones with "*".
+    static QString casillas(int fila)
+    {
+        QStringList l;
+        for (int k = 1; k <= 25; ++k) {
+            const int col = C::cPrimeraCelda + k - 1;
+            if (fm()->gridBusqueda->hasCheck(col, fila))
+                l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, fila) ? "*" : "");
+        }
+        return l.join(',');
+    }
+    static void marca(int fila, int k, bool v = true)
+    {
+        fm()->gridBusqueda->setCheckCell(C::cPrimeraCelda + k - 1, fila, v);
+    }
+    static QStringList guardadas()
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql("SELECT CONCAT_WS('|', id_alumno, mes, ciclo, uno, dos, tres, veinte, veintitres, veinticuatro, "
+              "id_grado, id_grupo) FROM asistencia_mes ORDER BY id_alumno, ciclo").open();
+        QStringList l;
+        for (; !q.eof(); q.next()) l << q.field(0).str();
+        return l;
+    }
+    ModalScript modal;
+};
+
+TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
+{
+    EXPECT_EQ(items(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA", "PRIMERO PREPARATORIA",
+                                                   "PRIMERO BACHILLERATO EJECUTIVO"}));
+    EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda), " Semana 1 ");
+    EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda + 24), " Semana 5 ");
+    carga();   // March 2027 starts on a Monday: cells 1 to 23
+    ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
+    EXPECT_TRUE(fm()->guardar->isEnabled());
+    EXPECT_FALSE(fm()->btnActualizar->isEnabled());
+    const QString marzo = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(casillas(r), marzo) << r;
+    EXPECT_EQ(fm()->gridBusqueda->cell(C::cNombre, 1), "AP001 AM NOMBRE");
+    marca(1, 1);
+    marca(1, 23);
+    marca(2, 2);
+    elige(fm()->ComboBox3, "Abril");   // the month shown at the save is not the list's
+    fm()->guardarClick();
+    EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
+    EXPECT_EQ(msgs.messages.back().title, "Asistencia de alumnos");
+    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|ALTAS"}));
+    EXPECT_EQ(fm()->gridBusqueda->rows(), 2);
+    EXPECT_EQ(fm()->ComboBox3->currentIndex(), 0);
+    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+                                        "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
+
+    carga();
+    EXPECT_FALSE(fm()->guardar->isEnabled());
+    EXPECT_TRUE(fm()->btnActualizar->isEnabled());
+    EXPECT_EQ(casillas(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
+    EXPECT_EQ(casillas(2), QString(marzo).replace("1,2,3", "1,2*,3"));
+    const QString ids = uno("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
+    marca(1, 23, false);
+    marca(3, 20);
+    msgs.answers = {true};
+    fm()->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
+    EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
+                                        "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
+    EXPECT_EQ(uno("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
+    EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
+
+    carga();
+    msgs.answers = {false};
+    fm()->AdvSmoothButton1Click();
+    fm()->btnActualizarClick();
+    EXPECT_EQ(uno("SELECT SUM(uno) FROM asistencia_mes"), "1");
+}
+
+TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
+{
+    sesion.ciclo_escolar = "2019-2020";
+    carga("Febrero");
+    EXPECT_EQ(casillas(1), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+    fm()->AdvSmoothButton4Click();
+    EXPECT_EQ(casillas(1), "1*,2*,3*,4*,5*,6*,7*,8*,9*,10*,11*,12*,13*,14*,15*,16*,17*,18*,19*,20*");
+    EXPECT_FALSE(fm()->gridBusqueda->hasCheck(C::cPrimeraCelda + 20, 1));
+    fm()->guardarClick();
+    EXPECT_EQ(uno("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
+                  "veinticinco)) FROM asistencia_mes WHERE mes = 'Febrero' AND ciclo = '2019-2020'"),
+              "6|0");
+}
+
+TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
+{
+    fm()->AdvSmoothButton4Click();
+    EXPECT_TRUE(msgs.last("No existen datos !"));
+    struct Caso { bool grado; bool grupo; bool mes; const char* buscar; const char* guardar; };
+    const Caso casos[] = {
+        {false, false, false, "Seleccionar un grado !", "Seleccionar un grado !"},
+        {true, false, false, "Seleccionar un grupo !", "Seleccionar un grupo !"},
+        {true, true, false, "Seleccionar un mes !", "Seleccionar día !"},
+        {true, true, true, nullptr, "No existen datos !"},   // lists chosen, nothing loaded
+    };
+    for (const Caso& c : casos) {
+        fm()->AdvSmoothButton2Click();
+        if (c.grado) elige(fm()->ComboBox1, "PRIMERO PRIMARIA");
+        if (c.grupo) elige(fm()->ComboBox2, "A");
+        if (c.mes) elige(fm()->ComboBox3, "Marzo");
+        msgs.clear();
+        fm()->guardarClick();
+        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.guardar))) << c.guardar;
+        EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
+        if (c.buscar) {
+            fm()->btnAltasClick();
+            EXPECT_TRUE(msgs.last(QLatin1String(c.buscar))) << c.buscar;
+        }
+    }
+    carga("Marzo", "B");
+    EXPECT_TRUE(msgs.last("No existen alumnos en el grupo."));
+    EXPECT_EQ(msgs.messages.back().title, "Atención");
+    EXPECT_EQ(fm()->ComboBox1->currentIndex(), -1);
+
+    derechos("0", "0", "1");
+    carga();
+    fm()->guardarClick();
+    EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
+    fm()->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("No tiene permiso para hacer cambios"));
+    derechos("1", "1", "1");
+
+    // Another workstation saves the same list while this one is ticking.
+    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
+    otra.setParams(dm->CONEXION_COLEGIO.params());
+    asistencia::guarda_lista(otra, kMarzo, filas(1));
+    marca(1, 5);
+    fm()->guardarClick();
+    EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
+    EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
+    EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "1");
+    EXPECT_TRUE(bitacora().isEmpty());
+}
+
+TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
+{
+    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filas(2));
+    carga();
+    EXPECT_TRUE(fm()->guardar->isEnabled());
+    EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
+    EXPECT_FALSE(casillas(1).contains('*'));
+    marca(3, 3);
+    fm()->guardarClick();
+    carga();
+    EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
+    EXPECT_EQ(casillas(3), "1,2,3*,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "5");
 }
 
 } // namespace

@@ -1,0 +1,375 @@
+#include "academics/frm_asesorias.h"
+#include "academics/frm_lista_asesorias.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/report/row_source.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/report_header.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_asesorias* f_asesorias = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Asesorías");
+const QString kModulo = QStringLiteral("asesorias");
+const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
+} // namespace
+
+Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_asesorias"));
+    setWindowTitle(QStringLiteral("Catálogo de Asesorías"));
+    setModal(true);
+    resize(760, 620);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Asesorías"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto etiqueta = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(160);
+        return l;
+    };
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("<b>Información del Alumno</b>"), this), 0, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Nombre del Alumno"), this), 1, 0);
+    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1->setMaxLength(200);
+    g->addWidget(Edit1, 1, 1, 1, 2);
+    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    g->addWidget(bbuscar, 1, 3);
+    Edit2 = edit_catalogo(this, "Edit2");
+    Edit2->hide();
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    g->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), this), 2, 0);
+    lgrado_grupo = etiqueta("lgrado_grupo");
+    g->addWidget(lgrado_grupo, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nivel"), this), 2, 2);
+    lnivel = etiqueta("lnivel");
+    g->addWidget(lnivel, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("Clave Nubra"), this), 3, 0);
+    lclave = etiqueta("lclave");
+    g->addWidget(lclave, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ciclo escolar"), this), 3, 2);
+    lciclo = etiqueta("lciclo");
+    g->addWidget(lciclo, 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Maestro titular o tutor"), this), 4, 0);
+    Edit7 = edit_catalogo(this, "Edit7");
+    Edit7->setReadOnly(true);
+    g->addWidget(Edit7, 4, 1, 1, 2);
+    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("..."));
+    g->addWidget(AdvSmoothButton2, 4, 3);
+    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Revisar Expediente"));
+    g->addWidget(AdvSmoothButton1, 5, 3);
+
+    g->addWidget(new QLabel(QStringLiteral("<b>Expediente del Alumno</b>"), this), 6, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Problema"), this), 7, 0);
+    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4->setMaxLength(200);
+    g->addWidget(Edit4, 7, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Canalización"), this), 8, 0);
+    Edit5 = edit_catalogo(this, "Edit5");
+    Edit5->setMaxLength(200);
+    g->addWidget(Edit5, 8, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 9, 0);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setCalendarPopup(true);
+    g->addWidget(DateTimePicker1, 9, 1);
+    Edit6 = edit_catalogo(this, "Edit6");
+    Edit6->hide();
+    auto memo = [this](const char* name) {
+        auto* m = new QPlainTextEdit(this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    g->addWidget(new QLabel(QStringLiteral("Seguimiento"), this), 10, 0);
+    g->addWidget(new QLabel(QStringLiteral("Asunto/Asignatura"), this), 10, 1);
+    g->addWidget(new QLabel(QStringLiteral("Observaciones Generales"), this), 10, 2, 1, 2);
+    Memo1 = memo("Memo1");
+    Memo2 = memo("Memo2");
+    Memo3 = memo("Memo3");
+    g->addWidget(Memo1, 11, 0);
+    g->addWidget(Memo2, 11, 1);
+    g->addWidget(Memo3, 11, 2, 1, 2);
+    v->addLayout(g, 1);
+
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+    btnImprimir->setEnabled(false);
+
+    connect(Edit3, &QLineEdit::textChanged, this, &Tf_asesorias::Edit3Change);
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_asesorias::bbuscarClick);
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton2Click);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton1Click);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_asesorias::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_asesorias::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_asesorias::btnBajasClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_asesorias::btnImprimirClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
+
+    registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
+        if (modulo != kModulo) return;
+        Edit1->setText(fila.value(Tf_busqueda_alumnos::cApellidos) + u' ' + fila.value(Tf_busqueda_alumnos::cNombre));
+        Edit2->setText(fila.value(Tf_busqueda_alumnos::cMatricula));
+        {
+            const QSignalBlocker block(Edit3);
+            Edit3->setText(fila.value(Tf_busqueda_alumnos::cIdGrupo));
+        }
+        // Every answer refreshes the labels, also for a second student of the same group.
+        Edit3Change();
+    });
+}
+
+void Tf_asesorias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_asesorias::nuevo()
+{
+    btnAltas->setEnabled(true);
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+}
+
+void Tf_asesorias::FormShow()
+{
+    limpiar();
+    nuevo();
+}
+
+void Tf_asesorias::limpiar()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit6, Edit7, Edit4, Edit5}) e->clear();
+    {
+        const QSignalBlocker block(Edit3);
+        Edit3->clear();
+    }
+    for (QLabel* l : {lgrado_grupo, lnivel, lclave, lciclo}) l->clear();
+    for (QPlainTextEdit* m : {Memo1, Memo2, Memo3}) m->clear();
+    DateTimePicker1->setDate(QDate::currentDate());
+}
+
+void Tf_asesorias::Edit3Change()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT a.matricula, g.descripcion AS grado, gr.grupo, n.descripcion AS nivel "
+                         "FROM alumnos a JOIN grados g ON g.idgrados = a.id_grado "
+                         "JOIN grupos gr ON gr.idgrupos = a.id_grupo JOIN niveles n ON n.idniveles = a.id_nivel "
+                         "WHERE a.matricula = :m"));
+    q.param(":m", Edit2->text()).open();
+    if (!q.eof()) {
+        lgrado_grupo->setText(q.field("grado").str() + u' ' + q.field("grupo").str());
+        lnivel->setText(q.field("nivel").str());
+        lclave->setText(q.field("matricula").str());
+        lciclo->setText(sesion.ciclo_escolar);
+    }
+    q.close();
+}
+
+void Tf_asesorias::bbuscarClick()
+{
+    modulo = kModulo;
+    ui::showModal(*f_busqueda_alumnos);
+    modulo.clear();
+}
+
+void Tf_asesorias::AdvSmoothButton2Click()
+{
+    const QString id = busca_maestro(0, {QStringLiteral("3"), QStringLiteral("2")});
+    if (!id.isEmpty()) Edit7->setText(nombre_empleado(id));
+}
+
+void Tf_asesorias::AdvSmoothButton1Click()
+{
+    modulo = kModulo;
+    ui::showModal(*f_lista_asesorias);
+    modulo.clear();
+}
+
+void Tf_asesorias::cargaExpediente(const Expediente& e)
+{
+    Edit6->setText(e.idasesorias);
+    Edit1->setText(e.alumno);
+    Edit2->setText(e.matricula);
+    {
+        const QSignalBlocker block(Edit3);
+        Edit3->setText(e.grupo);
+    }
+    for (QLabel* l : {lgrado_grupo, lnivel, lclave, lciclo}) l->clear();
+    Edit3Change();
+    Edit7->setText(e.maestro);
+    Edit4->setText(e.problema);
+    Edit5->setText(e.canalizacion);
+    DateTimePicker1->setDate(e.fecha.isValid() ? e.fecha : QDate::currentDate());
+    Memo1->setPlainText(e.seguimiento);
+    Memo2->setPlainText(e.asunto);
+    Memo3->setPlainText(e.observacion);
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+    btnImprimir->setEnabled(true);
+}
+
+bool Tf_asesorias::valida(bool recortando)
+{
+    auto vacio = [recortando](const QString& t) { return (recortando ? t.trimmed() : t).isEmpty(); };
+    auto falta = [](const QString& mensaje, QWidget* foco) {
+        ui::error(mensaje, kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (vacio(Edit1->text())) return falta(QStringLiteral("Buscar alumno !"), Edit1);
+    if (vacio(Edit7->text())) return falta(QStringLiteral("Seleccionar maestro !"), Edit7);
+    if (vacio(Edit4->text())) return falta(QStringLiteral("Introducir problema !"), Edit4);
+    if (vacio(Edit5->text())) return falta(QStringLiteral("Introducir canalización !"), Edit5);
+    if (vacio(Memo1->toPlainText())) return falta(QStringLiteral("Introducir Seguimiento !"), Memo1);
+    if (vacio(Memo2->toPlainText())) return falta(QStringLiteral("Intriducir asunto/asignatura !"), Memo2);
+    if (vacio(Memo3->toPlainText())) return falta(QStringLiteral("Introducir observaciones  !"), Memo3);
+    return true;
+}
+
+namespace {
+void valores(db::Query& q, const Tf_asesorias& f)
+{
+    q.param(":matricula", f.Edit2->text())
+        .param(":alumno", f.Edit1->text())
+        .param(":maestro", f.Edit7->text())
+        .param(":problema", f.Edit4->text())
+        .param(":canalizacion", f.Edit5->text())
+        .param(":fecha", f.DateTimePicker1->date())
+        .param(":seguimiento", f.Memo1->toPlainText())
+        .param(":asunto", f.Memo2->toPlainText())
+        .param(":observacion", f.Memo3->toPlainText())
+        .param(":grupo", f.Edit3->text());
+}
+} // namespace
+
+void Tf_asesorias::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida(true)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
+                         "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
+                         ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
+    valores(q, *this);
+    q.exec();
+    ui::info(QStringLiteral("Expediente guardado !"), kTitulo);
+    dm->log(kModuloLog, Edit2->text(), QStringLiteral("ALTAS"));
+    limpiar();
+    nuevo();
+}
+
+void Tf_asesorias::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar la asesoría?"), kTitulo)) {
+        btnLimpiarClick();
+        return;
+    }
+    if (!valida(false)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
+                         "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
+                         "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
+    valores(q, *this);
+    q.param(":id", Edit6->text()).exec();
+    ui::info(QStringLiteral("Expediente guardado !"), kTitulo);
+    dm->log(kModuloLog, Edit2->text(), QStringLiteral("CAMBIOS"));
+    btnLimpiarClick();
+}
+
+void Tf_asesorias::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar la asesoría?"), kTitulo)) {
+        btnLimpiarClick();
+        return;
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
+    q.param(":id", Edit6->text()).exec();
+    ui::info(QStringLiteral("Asesoría eliminada correctamente !"), kTitulo);
+    dm->log(kModuloLog, Edit2->text(), QStringLiteral("BAJAS"));
+    btnLimpiarClick();
+}
+
+void Tf_asesorias::btnImprimirClick()
+{
+    if (!valida(false)) return;
+    auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
+    fila->add({QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat), Memo1->toPlainText(),
+               Memo2->toPlainText(), Memo3->toPlainText()});
+    report::Layout l;
+    const QString titulo = QStringLiteral("Reporte de Asesorías");
+    l.name = titulo;
+    l.page.orientation = QPageLayout::Landscape;
+    l.rows = fila;
+    const double w = l.page.bodyWidth();
+    report::CommonHeader h = reports::commonHeader(
+        sesion, titulo,
+        {{QStringLiteral("Fecha"), 0, 25}, {QStringLiteral("Seguimiento"), 27, 65},
+         {QStringLiteral("Asunto/Asignatura"), 94, 65}, {QStringLiteral("Observaciones Generales"), 161, 65},
+         {QStringLiteral("Firma"), 228, w - 228}});
+    h.cycleLabel = QStringLiteral("Ciclo escolar:");
+    reports::frame(l, h);
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
+    const std::pair<QString, QString> lineas[] = {
+        {QStringLiteral("Nombre completo del alumno:"), Edit1->text()},
+        {QStringLiteral("Grado y grupo :"), lgrado_grupo->text()},
+        {QStringLiteral("Nivel:"), lnivel->text()},
+        {QStringLiteral("Clave Nubra:"), lclave->text()},
+        {QStringLiteral("Maestra titular o tutor:"), Edit7->text()},
+        {QStringLiteral("Problema:"), Edit4->text()},
+        {QStringLiteral("Canalización:"), Edit5->text()},
+    };
+    double y = 0.5;
+    int i = 0;
+    for (const auto& [etiqueta, valor] : lineas) {
+        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), etiqueta + u' ' + valor, b);
+        y += 5;
+    }
+    l.title.height = y + 1;
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("fecha"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("fecha"), f);
+    l.detail.memo(QStringLiteral("seguimiento"), QRectF(27, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("seguimiento");
+    l.detail.memo(QStringLiteral("asunto"), QRectF(94, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("asunto");
+    l.detail.memo(QStringLiteral("observacion"), QRectF(161, 0.5, 65, 4.5), QString(), f).field = QStringLiteral("observacion");
+    report::preview(report::layOut(l), report::Zoom::pageWidth(), this);
+}
+
+void Tf_asesorias::btnLimpiarClick()
+{
+    limpiar();
+    nuevo();
+    btnImprimir->setEnabled(false);
+}
+
+void Tf_asesorias::btnSalirClick() { close(); }

@@ -1,0 +1,379 @@
+#include "academics/frm_asistencia_alumnos_mes.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/span_header.h"
+#include "students/controles_catalogo.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Asistencia de Alumnos");
+const QString kPromptGrado = QStringLiteral("Seleccione un grado");
+const QString kNombreC = QStringLiteral(
+    "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+} // namespace
+
+Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_asistencia_alumnos_mes"));
+    setWindowTitle(QStringLiteral("Asistencia de alumnos por mes"));
+    setModal(true);
+    resize(860, 560);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Asistencia de alumnos"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* filtros = new QHBoxLayout;
+    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox2 = lista_catalogo(this, "ComboBox2");
+    ComboBox3 = lista_catalogo(this, "ComboBox3");
+    ComboBox3->addItems(asistencia::lista_meses());
+    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
+    filtros->addWidget(new QLabel(QStringLiteral("Grado"), this));
+    filtros->addWidget(ComboBox1);
+    filtros->addWidget(new QLabel(QStringLiteral("Grupo"), this));
+    filtros->addWidget(ComboBox2);
+    filtros->addWidget(new QLabel(QStringLiteral("Mes"), this));
+    filtros->addWidget(ComboBox3);
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Buscar lista de Asistencia"));
+    filtros->addWidget(btnAltas);
+    filtros->addStretch();
+    v->addLayout(filtros);
+
+    // The weekday letters above each week of the grid.
+    auto* dias = new QHBoxLayout;
+    dias->setSpacing(0);
+    dias->addSpacing(165);
+    for (int w = 0; w < 5; ++w) {
+        auto* l = new QLabel(QStringLiteral("L   M   M   J   V"), this);
+        l->setFixedWidth(100);
+        l->setAlignment(Qt::AlignCenter);
+        dias->addWidget(l);
+    }
+    dias->addStretch();
+    v->addLayout(dias);
+
+    gridBusqueda = new ui::Grid(this);
+    gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
+    gridBusqueda->verticalHeader()->hide();
+    encabezado = ui::SpanHeader::install(gridBusqueda);
+    encabezado->show();
+    encabezado->setMinimumSectionSize(0);
+    v->addWidget(gridBusqueda, 1);
+
+    auto* b = new QHBoxLayout;
+    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
+    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
+    guardar = boton_catalogo(this, "guardar", QStringLiteral("Guardar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {AdvSmoothButton4, AdvSmoothButton1, guardar, btnActualizar, AdvSmoothButton2, btnSalir})
+        b->addWidget(x);
+    v->addLayout(b);
+
+    connect(ComboBox1, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox2Change);
+    connect(ComboBox3, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox3Change);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnAltasClick);
+    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton4Click);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton1Click);
+    connect(guardar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::guardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnActualizarClick);
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton2Click);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnSalirClick);
+    limpiarGrid();
+}
+
+void Tf_asistencia_alumnos_mes::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_asistencia_alumnos_mes::FormShow()
+{
+    limpiar();
+    limpiarGrid();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT CONCAT_WS(' ', g.descripcion, n.descripcion) AS loko FROM grados g "
+                         "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE n.status = 1"));
+    q.open();
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("loko").str());
+    q.close();
+    muestra_texto(ComboBox1, kPromptGrado);
+}
+
+void Tf_asistencia_alumnos_mes::limpiar()
+{
+    muestra_texto(ComboBox1, kPromptGrado);
+    {
+        const QSignalBlocker block(ComboBox2);
+        ComboBox2->clear();
+    }
+    id_grado.clear();
+    id_grupo.clear();
+    {
+        const QSignalBlocker block(ComboBox3);
+        ComboBox3->setCurrentIndex(0);
+    }
+    mes.reset();
+    guardar->setEnabled(true);
+    btnActualizar->setEnabled(false);
+}
+
+void Tf_asistencia_alumnos_mes::cuadros()
+{
+    gridBusqueda->setCols(cColumnas);
+    QStringList t(cColumnas, QString());
+    t[cNombre] = QStringLiteral("Nombre del Alumno");
+    gridBusqueda->setHeaders(t);
+    for (int c = 0; c < cColumnas; ++c) gridBusqueda->setColWidth(c, 0);
+    gridBusqueda->setColWidth(cNombre, 160);
+    for (int k = 0; k < asistencia::kCeldas; ++k) gridBusqueda->setColWidth(cPrimeraCelda + k, 20);
+    for (int c : {int(cMatricula), int(cNivel), int(cGrado), int(cGrupo), int(cId)}) gridBusqueda->hideCol(c);
+    for (int c : {int(cMatricula), int(cNombre), int(cNivel), int(cGrado), int(cGrupo), int(cId)})
+        gridBusqueda->setColAlign(c, Qt::AlignCenter);
+    for (int w = 0; w < 5; ++w)
+        encabezado->setSpan(cPrimeraCelda + 5 * w, cPrimeraCelda + 5 * w + 4,
+                            QStringLiteral(" Semana %1 ").arg(w + 1));
+}
+
+void Tf_asistencia_alumnos_mes::limpiarGrid()
+{
+    gridBusqueda->clearRows();
+    gridBusqueda->setRows(2);
+    cuadros();
+    cargada.reset();
+    grado_cargado_.clear();
+}
+
+void Tf_asistencia_alumnos_mes::asistencia(int fila)
+{
+    for (int k = 1; k <= asistencia::kCeldas; ++k) {
+        const int col = cPrimeraCelda + k - 1;
+        if (mes && mes->tiene_casilla(k))
+            gridBusqueda->setCheckCell(col, fila, false);
+        else
+            gridBusqueda->clearCheckCell(col, fila);
+    }
+}
+
+void Tf_asistencia_alumnos_mes::ComboBox1Change()
+{
+    id_grado.clear();
+    id_grupo.clear();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT g.idgrados FROM grados g JOIN niveles n ON n.idniveles = g.clave_nivel "
+                         "WHERE CONCAT_WS(' ', g.descripcion, n.descripcion) = :t LIMIT 1"));
+    q.param(":t", ComboBox1->currentText()).open();
+    if (!q.eof()) id_grado = q.field("idgrados").str();
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->clear();
+    q.sql(QStringLiteral("SELECT grupo FROM grupos WHERE clave_grado = :g"));
+    q.param(":g", id_grado).open();
+    for (; !q.eof(); q.next()) ComboBox2->addItem(q.field("grupo").str());
+    q.close();
+    ComboBox2->setCurrentIndex(-1);
+}
+
+void Tf_asistencia_alumnos_mes::ComboBox2Change()
+{
+    id_grupo.clear();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE clave_grado = :g AND grupo = :t LIMIT 1"));
+    q.param(":g", id_grado).param(":t", ComboBox2->currentText()).open();
+    if (!q.eof()) id_grupo = q.field("idgrupos").str();
+    q.close();
+}
+
+void Tf_asistencia_alumnos_mes::ComboBox3Change()
+{
+    mes = asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
+}
+
+void Tf_asistencia_alumnos_mes::btnAltasClick()
+{
+    if (ComboBox1->currentIndex() < 0) {
+        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
+        ComboBox1->setFocus();
+        return;
+    }
+    if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
+        ui::error(QStringLiteral("Seleccionar un grupo !"), kTitulo);
+        ComboBox2->setFocus();
+        return;
+    }
+    if (!mes) {
+        ui::error(QStringLiteral("Seleccionar un mes !"), kTitulo);
+        ComboBox3->setFocus();
+        return;
+    }
+    const asistencia::Lista lista{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
+                         "AND ciclo = :c LIMIT 1"));
+    q.param(":g", lista.id_grado).param(":r", lista.id_grupo).param(":m", lista.mes).param(":c", lista.ciclo).open();
+    const bool guardada = !q.eof();
+    limpiarGrid();
+    if (!guardada) {
+        q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, a.id_grado, a.id_grupo, %1 AS nombreC FROM alumnos a "
+                             "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC").arg(kNombreC));
+        q.param(":g", lista.id_grado).param(":r", lista.id_grupo).open();
+        guardar->setEnabled(true);
+        btnActualizar->setEnabled(false);
+        if (q.eof()) {
+            q.close();
+            ui::error(QStringLiteral("No existen alumnos en el grupo."), QStringLiteral("Atención"));
+            limpiar();
+            return;
+        }
+    } else {
+        QString marcas;
+        for (const QString& c : asistencia::columnas()) marcas += QStringLiteral("am.") + c + QStringLiteral(", ");
+        q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombreC, %2 am.id_nivel, am.id_grado, am.id_grupo, "
+                             "am.idasistencia_mes, am.mes FROM asistencia_mes am "
+                             "JOIN alumnos a ON a.matricula = am.id_alumno "
+                             "WHERE am.id_grado = :g AND am.id_grupo = :r AND am.mes = :m AND am.ciclo = :c "
+                             "ORDER BY nombreC").arg(kNombreC, marcas));
+        q.param(":g", lista.id_grado).param(":r", lista.id_grupo).param(":m", lista.mes).param(":c", lista.ciclo);
+        q.open();
+        if (q.eof()) {
+            q.close();
+            ui::error(QStringLiteral("Registro no encontrado."), QStringLiteral("Atención"));
+            limpiar();
+            return;
+        }
+        guardar->setEnabled(false);
+        btnActualizar->setEnabled(true);
+    }
+    {
+        const ui::Grid::Batch batch(*gridBusqueda);
+        gridBusqueda->setRows(1 + q.rowCount());
+        for (int fila = 1; !q.eof(); q.next(), ++fila) {
+            asistencia(fila);
+            gridBusqueda->setCell(cMatricula, fila, q.field("matricula").str());
+            gridBusqueda->setCell(cNombre, fila, q.field("nombreC").str());
+            if (guardada) {
+                for (int k = 1; k <= asistencia::kCeldas; ++k)
+                    if (mes->tiene_casilla(k) && q.field(asistencia::columnas()[k - 1]).integer() == 1)
+                        gridBusqueda->setCheckCell(cPrimeraCelda + k - 1, fila, true);
+                gridBusqueda->setCell(cId, fila, q.field("idasistencia_mes").str());
+            }
+            gridBusqueda->setCell(cNivel, fila, q.field("id_nivel").str());
+            gridBusqueda->setCell(cGrado, fila, q.field("id_grado").str());
+            gridBusqueda->setCell(cGrupo, fila, q.field("id_grupo").str());
+        }
+    }
+    q.close();
+    cargada = lista;
+    grado_cargado_ = ComboBox1->currentText();
+}
+
+bool Tf_asistencia_alumnos_mes::hayDatos()
+{
+    if (gridBusqueda->rows() > 1 && !gridBusqueda->cell(cNombre, 1).isEmpty()) return true;
+    ui::error(QStringLiteral("No existen datos !"), kTitulo);
+    return false;
+}
+
+void Tf_asistencia_alumnos_mes::marcaTodo(bool marcado)
+{
+    if (!hayDatos()) return;
+    const ui::Grid::Batch batch(*gridBusqueda);
+    for (int fila = 1; fila < gridBusqueda->rows(); ++fila)
+        for (int k = 0; k < asistencia::kCeldas; ++k)
+            if (gridBusqueda->hasCheck(cPrimeraCelda + k, fila))
+                gridBusqueda->setCheckCell(cPrimeraCelda + k, fila, marcado);
+}
+
+void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { marcaTodo(true); }
+
+void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { marcaTodo(false); }
+
+std::vector<asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
+{
+    std::vector<asistencia::Fila> l;
+    for (int fila = 1; fila < gridBusqueda->rows(); ++fila) {
+        asistencia::Fila f;
+        f.matricula = gridBusqueda->cell(cMatricula, fila);
+        if (f.matricula.isEmpty()) continue;
+        for (int k = 0; k < asistencia::kCeldas; ++k) {
+            const int col = cPrimeraCelda + k;
+            f.marcas[size_t(k)] = gridBusqueda->hasCheck(col, fila) && gridBusqueda->isChecked(col, fila) ? 1 : 0;
+        }
+        f.id_nivel = gridBusqueda->cell(cNivel, fila);
+        f.id_grado = gridBusqueda->cell(cGrado, fila);
+        f.id_grupo = gridBusqueda->cell(cGrupo, fila);
+        f.idasistencia_mes = gridBusqueda->cell(cId, fila);
+        l.push_back(std::move(f));
+    }
+    return l;
+}
+
+void Tf_asistencia_alumnos_mes::guardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (ComboBox1->currentIndex() < 0) {
+        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
+        ComboBox1->setFocus();
+        return;
+    }
+    if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
+        ui::error(QStringLiteral("Seleccionar un grupo !"), kTitulo);
+        ComboBox2->setFocus();
+        return;
+    }
+    if (!mes) {
+        ui::error(QStringLiteral("Seleccionar día !"), kTitulo);
+        return;
+    }
+    const std::vector<asistencia::Fila> l = filas();
+    if (!cargada || l.empty()) {
+        ui::error(QStringLiteral("No existen datos !"), kTitulo);
+        return;
+    }
+    if (asistencia::guarda_lista(dm->CONEXION_COLEGIO, *cargada, l) == asistencia::Guardado::YaGuardada) {
+        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kTitulo);
+        return;
+    }
+    ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
+    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), grado_cargado_, QStringLiteral("ALTAS"));
+    limpiar();
+    limpiarGrid();
+}
+
+void Tf_asistencia_alumnos_mes::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
+    const std::vector<asistencia::Fila> l = filas();
+    if (!cargada || l.empty()) {
+        ui::error(QStringLiteral("No existen datos !"), kTitulo);
+        return;
+    }
+    asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+    ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
+    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), grado_cargado_, QStringLiteral("CAMBIOS"));
+    limpiar();
+    limpiarGrid();
+}
+
+void Tf_asistencia_alumnos_mes::AdvSmoothButton2Click()
+{
+    limpiar();
+    limpiarGrid();
+}
+
+void Tf_asistencia_alumnos_mes::btnSalirClick() { close(); }

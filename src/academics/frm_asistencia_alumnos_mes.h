@@ -1,0 +1,72 @@
+#pragma once
+// Monthly attendance of a group: one row per student with the 25 cells of the
+// month's school weeks, ticked and saved as one list. The grid remembers the
+// grade, group and month it was loaded for; both saves write those.
+#include "academics/asistencia_mes.h"
+#include "academics/reglas_asistencia.h"
+#include "platform/ui/grid.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+namespace ui { class SpanHeader; }
+
+class Tf_asistencia_alumnos_mes : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tf_asistencia_alumnos_mes(QWidget* parent = nullptr);
+
+    // Grid columns.
+    enum Col { cMatricula = 0, cNombre = 1, cPrimeraCelda = 2, cNivel = 27, cGrado = 28, cGrupo = 29, cId = 30, cColumnas = 31 };
+
+    QLabel* lblTitulo;
+    QComboBox* ComboBox1;   // grade
+    QComboBox* ComboBox2;   // group
+    QComboBox* ComboBox3;   // month
+    ui::Grid* gridBusqueda;
+    ui::SpanHeader* encabezado;
+    QPushButton* btnAltas;
+    QPushButton* AdvSmoothButton4;
+    QPushButton* AdvSmoothButton1;
+    QPushButton* guardar;
+    QPushButton* btnActualizar;
+    QPushButton* AdvSmoothButton2;
+    QPushButton* btnSalir;
+
+    QString id_grado;
+    QString id_grupo;
+    // The chosen month's layout; none while "Seleccionar un mes" shows.
+    std::optional<asistencia::Mes> mes;
+    // What the grid holds: set by a load, cleared with the grid.
+    std::optional<asistencia::Lista> cargada;
+
+public slots:
+    void FormShow();
+    void limpiar();
+    void limpiarGrid();
+    void cuadros();
+    void asistencia(int fila);
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void btnAltasClick();
+    void AdvSmoothButton4Click();
+    void AdvSmoothButton1Click();
+    void guardarClick();
+    void btnActualizarClick();
+    void AdvSmoothButton2Click();
+    void btnSalirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool hayDatos();
+    void marcaTodo(bool marcado);
+    std::vector<asistencia::Fila> filas() const;
+    QString grado_cargado_;   // the grade list's text at load, for the audit log
+};
+
+extern Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes;

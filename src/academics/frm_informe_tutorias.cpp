@@ -1,0 +1,356 @@
+#include "academics/frm_informe_tutorias.h"
+#include "academics/frm_busqueda_maestros_de_tutorias.h"
+#include "academics/reglas_asistencia.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/db/error.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/report/row_source.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/report_form.h"
+#include "reports/report_header.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_informe_tutorias* f_informe_tutorias = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Tutorías");
+
+// One row of the pages: its on-screen heading and its printed heading.
+struct Seccion {
+    const char* pantalla;
+    const char* impresa;
+};
+const Seccion kSeccionesPagina[8] = {
+    {"Altas (Nombre completo y clave Nubra)", "* Altas(nombre completo y clave Nubra).-"},
+    {"Actividades Realizadas", "* Actividades realizadas.-"},
+    {"Dificultades y problemas presentados", "* Dificultades y problemas presentados.-"},
+    {"Asistencia a asesorías", "* Asistencia a Asesorias.-"},
+    {"Asistencia al Depto. de Psicología", "* Asistencia al Depto de Psicología.-"},
+    {"Propuestas de solución del tutor", "* Propuestas de solución del tutor.-"},
+    {"Actividades alternas propuestas para el siguiente mes", "* Actividades alternas propuestas para el siguiente mes.-"},
+    {"Observaciones generales", "* Observaciones Generales.-"},
+};
+
+} // namespace
+
+const std::array<const char*, Tf_informe_tutorias::kSecciones>& Tf_informe_tutorias::columnas()
+{
+    static const std::array<const char*, kSecciones> c = {
+        "altas", "comentarios", "act_realizadas", "comentarios2", "dificultades", "comentarios3",
+        "asistencia_asesorias", "comentarios4", "asistencia_psicologia", "comentarios6", "propuestas_tutor",
+        "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"};
+    return c;
+}
+
+Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_informe_tutorias"));
+    setWindowTitle(QStringLiteral("Tutorías"));
+    setModal(true);
+    resize(820, 600);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Informe de Tutorías"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
+    ttutor = edit_catalogo(this, "ttutor");
+    ttutor->setMaxLength(200);
+    g->addWidget(ttutor, 0, 1);
+    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    g->addWidget(bbuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Ciclo Escolar:"), this), 0, 3);
+    lciclo_escolar = new QLabel(this);
+    lciclo_escolar->setObjectName(QStringLiteral("lciclo_escolar"));
+    g->addWidget(lciclo_escolar, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
+    Combomes = lista_catalogo(this, "Combomes");
+    Combomes->addItems(asistencia::meses());
+    g->addWidget(Combomes, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
+    lasesor = new QLabel(this);
+    lasesor->setObjectName(QStringLiteral("lasesor"));
+    g->addWidget(lasesor, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Num. de Alumnos"), this), 2, 0);
+    tnum_alumnos = edit_catalogo(this, "tnum_alumnos");
+    tnum_alumnos->setMaxLength(10);
+    ui::digitsOnly(tnum_alumnos);
+    g->addWidget(tnum_alumnos, 2, 1);
+    v->addLayout(g);
+
+    Pager = new QTabWidget(this);
+    Pager->setObjectName(QStringLiteral("Pager"));
+    for (int p = 0; p < 4; ++p) {
+        auto* pagina = new QWidget(Pager);
+        auto* pg = new QGridLayout(pagina);
+        pg->addWidget(new QLabel(QStringLiteral("ASPECTOS"), pagina), 0, 0);
+        pg->addWidget(new QLabel(QStringLiteral("COMENTARIOS"), pagina), 0, 1);
+        for (int s = 0; s < 2; ++s) {
+            const int fila = 2 * p + s;
+            QString titulo = QString::fromUtf8(kSeccionesPagina[fila].pantalla);
+            if (fila == 0) titulo += QStringLiteral("    F1=BUSCA ALUMNO");
+            pg->addWidget(new QLabel(titulo, pagina), 1 + 2 * s, 0, 1, 2);
+            for (int k = 0; k < 2; ++k) {
+                auto* m = new QPlainTextEdit(pagina);
+                const int i = 2 * fila + k;
+                m->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
+                secciones[size_t(i)] = m;
+                pg->addWidget(m, 2 + 2 * s, k);
+            }
+        }
+        Pager->addTab(pagina, QStringLiteral("Página %1").arg(p + 1));
+    }
+    Memo1 = secciones[0];
+    Memo1->installEventFilter(this);
+    Memo1->setContextMenuPolicy(Qt::NoContextMenu);
+    Memo1->setAcceptDrops(false);
+    v->addWidget(Pager, 1);
+
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
+    connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &Tf_informe_tutorias::Memo1Change);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnBajasClick);
+    connect(bimprimir, &QPushButton::clicked, this, &Tf_informe_tutorias::bimprimirClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnLimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_informe_tutorias::btnSalirClick);
+}
+
+void Tf_informe_tutorias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+// The "Altas" section takes students through F1 only: keys that type a
+// character are dropped, the others (Delete, arrows) keep working.
+bool Tf_informe_tutorias::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Memo1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F1) {
+            Memo1F1();
+            return true;
+        }
+        if (!k->text().isEmpty()) return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tf_informe_tutorias::FormShow() { btnLimpiarClick(); }
+
+void Tf_informe_tutorias::bbuscarClick()
+{
+    modulo = QStringLiteral("informe_tutorias");
+    ui::showModal(*f_busqueda_maestros_de_tutorias);
+    modulo.clear();
+    if (id_tutores.isEmpty()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo_escolar, asesor, tutor FROM maestros_tutorias WHERE idtutorias = :id"));
+    q.param(":id", id_tutores).open();
+    if (!q.eof()) {
+        lciclo_escolar->setText(q.field("ciclo_escolar").str());
+        lasesor->setText(q.field("asesor").str());
+        ttutor->setText(q.field("tutor").str());
+    }
+    q.close();
+}
+
+void Tf_informe_tutorias::CombomesChange()
+{
+    db::Query& q = dm->q1;
+    QStringList cols;
+    for (const char* c : columnas()) cols << QStringLiteral("i.") + QLatin1String(c);
+    q.sql(QStringLiteral("SELECT %1 FROM informe_tutorias i JOIN maestros_tutorias m ON m.idtutorias = i.idtutorias "
+                         "WHERE i.idtutorias = :id AND i.mes = :mes").arg(cols.join(QStringLiteral(", "))));
+    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).open();
+    const bool hay = !q.eof();
+    // A NULL column shows as an empty section, never the previous month's text.
+    for (int i = 0; i < kSecciones; ++i)
+        secciones[size_t(i)]->setPlainText(hay ? q.field(QLatin1String(columnas()[size_t(i)])).str() : QString());
+    q.close();
+    btnAltas->setEnabled(!hay);
+    btnActualizar->setEnabled(hay);
+    btnBajas->setEnabled(hay);
+}
+
+void Tf_informe_tutorias::Memo1Change()
+{
+    tnum_alumnos->setText(QString::number(Memo1->toPlainText().isEmpty() ? 0 : Memo1->blockCount()));
+}
+
+void Tf_informe_tutorias::Memo1F1()
+{
+    const QString m = busca_alumno();
+    if (f_busqueda_alumnos->salir || m.isEmpty()) return;
+    const QString nombre = nombre_alumno(m);
+    QTextCursor c(Memo1->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + nombre
+                                                : QStringLiteral("\n") + m + QStringLiteral(",  ") + nombre);
+}
+
+bool Tf_informe_tutorias::valida()
+{
+    auto falta = [](const QString& mensaje, QWidget* foco) {
+        ui::error(mensaje, kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (ttutor->text().trimmed().isEmpty()) return falta(QStringLiteral("El tutor no puede estar vacío"), ttutor);
+    if (lasesor->text().trimmed().isEmpty()) return falta(QStringLiteral("El asesor no puede estar vacío"), ttutor);
+    if (Combomes->currentIndex() < 0) return falta(QStringLiteral("El mes no puede estar vacío"), Combomes);
+    if (Memo1->toPlainText().trimmed().isEmpty())
+        return falta(QStringLiteral("Las altas no pueden estar vacias"), ttutor);
+    return true;
+}
+
+void Tf_informe_tutorias::valores(db::Query& q) const
+{
+    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).param(":num", tnum_alumnos->text());
+    for (int i = 0; i < kSecciones; ++i)
+        q.param(QStringLiteral(":") + QLatin1String(columnas()[size_t(i)]), secciones[size_t(i)]->toPlainText());
+}
+
+void Tf_informe_tutorias::btnAltasClick()
+{
+    if (!valida()) return;
+    QStringList cols, vals;
+    for (const char* c : columnas()) {
+        cols << QLatin1String(c);
+        vals << QStringLiteral(":") + QLatin1String(c);
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
+              .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
+    valores(q);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTitulo);
+        return;
+    }
+    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    btnLimpiarClick();
+}
+
+void Tf_informe_tutorias::btnActualizarClick()
+{
+    if (!valida()) return;
+    QStringList sets;
+    for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
+              .arg(sets.join(QStringLiteral(", "))));
+    valores(q);
+    q.exec();
+    ui::info(QStringLiteral("Actualizado con Éxito"), kTitulo);
+    btnLimpiarClick();
+}
+
+void Tf_informe_tutorias::btnBajasClick()
+{
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
+    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
+    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+    btnLimpiarClick();
+}
+
+void Tf_informe_tutorias::bimprimirClick()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT i.*, m.tutor, m.asesor, m.ciclo_escolar FROM informe_tutorias i "
+                         "JOIN maestros_tutorias m ON m.idtutorias = i.idtutorias "
+                         "WHERE i.idtutorias = :id AND i.mes = :mes"));
+    q.param(":id", id_tutores).param(":mes", Combomes->currentIndex() < 0 ? QString() : Combomes->currentText());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        ui::error(reports::kSinDatos, reports::kAtencion);
+        return;
+    }
+    auto campo = [&q](const char* c) { return q.field(QLatin1String(c)).str(); };
+    // One printed line per row, so a long report flows over pages.
+    auto lineas = std::make_shared<report::Table>(QStringList{QStringLiteral("linea")});
+    for (int s = 0; s < 8; ++s) {
+        QStringList bloque{QString::fromUtf8(kSeccionesPagina[s].impresa), campo(columnas()[size_t(2 * s)])};
+        if (s == 0) bloque << QString();
+        bloque << QStringLiteral("COMENTARIOS") << campo(columnas()[size_t(2 * s + 1)]);
+        if (s < 7) bloque << QString();
+        for (const QString& parte : bloque)
+            for (const QString& l : parte.split(QLatin1Char('\n'))) lineas->add({l});
+    }
+    report::Layout l;
+    const QString titulo = QStringLiteral("INFORME MENSUAL DE TUTORÍA");
+    l.name = titulo;
+    l.rows = lineas;
+    report::CommonHeader h = reports::schoolHeader(sesion, titulo, {});
+    h.cycle = campo("ciclo_escolar");
+    h.rightLogo = QImage();
+    reports::frame(l, h, QString());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    const report::Font negrita = report::font(QStringLiteral("Arial"), 9, true);
+    l.title.height = 11;
+    const double w = l.page.bodyWidth();
+    l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + campo("mes"), negrita);
+    l.title.text(QStringLiteral("num_alumnos"), QRectF(w / 2, 0.5, w / 2, 4.5),
+                 QStringLiteral("Num. alumnos: ") + campo("num_alumnos"), negrita);
+    l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + campo("tutor"), negrita);
+    l.title.text(QStringLiteral("asesor"), QRectF(w / 2, 5.5, w / 2, 4.5), QStringLiteral("Asesor: ") + campo("asesor"),
+                 negrita);
+    l.detail.height = 4.5;
+    l.detail.field(QStringLiteral("linea"), QRectF(0, 0, w, 4.5), QStringLiteral("linea"), f).setStretch(true).kind =
+        report::ItemKind::Memo;
+    const report::Document doc = report::layOut(l);
+    q.close();
+    report::preview(doc, report::Zoom::percentOf(100), this);
+}
+
+void Tf_informe_tutorias::btnLimpiarClick()
+{
+    for (QPlainTextEdit* m : secciones) m->clear();
+    ttutor->clear();
+    id_tutores.clear();
+    lciclo_escolar->clear();
+    lasesor->clear();
+    {
+        const QSignalBlocker block(Combomes);
+        Combomes->setCurrentIndex(-1);
+    }
+    Pager->setCurrentIndex(0);
+    btnActualizar->setEnabled(false);
+    btnBajas->setEnabled(false);
+    btnAltas->setEnabled(true);
+    ttutor->setFocus();
+}
+
+void Tf_informe_tutorias::btnSalirClick() { close(); }

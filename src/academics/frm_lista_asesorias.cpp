@@ -1,0 +1,183 @@
+#include "academics/frm_lista_asesorias.h"
+#include "academics/frm_asesorias.h"
+#include "core/conexiones.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/ui/messages.h"
+#include "reports/report_form.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_lista_asesorias* f_lista_asesorias = nullptr;
+
+namespace {
+enum Col { cId, cMatricula, cFecha, cAlumno, cMaestro, cProblema, cCanalizacion, cSeguimiento, cAsunto, cObservacion,
+           cGrupo, cColumnas };
+} // namespace
+
+Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_lista_asesorias"));
+    setWindowTitle(QStringLiteral("Lista de Asesorías"));
+    setModal(true);
+    resize(900, 500);
+    auto* v = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("   Lista de Asesorías"), this);
+    titulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(titulo);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Nombre"), this));
+    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1->setMaxLength(200);
+    rechaza_numeros(Edit1);
+    h->addWidget(Edit1, 1);
+    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    h->addWidget(AdvSmoothButton2);
+    h->addWidget(btnSalir);
+    v->addLayout(h);
+    gridBusqueda = new ui::Grid(this);
+    gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
+    gridBusqueda->verticalHeader()->hide();
+    v->addWidget(gridBusqueda, 1);
+
+    connect(Edit1, &QLineEdit::textEdited, this, &Tf_lista_asesorias::Edit1Change);
+    connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_lista_asesorias::gridBusquedaClick);
+    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_lista_asesorias::gridBusquedaDblClick);
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_lista_asesorias::AdvSmoothButton2Click);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_lista_asesorias::btnSalirClick);
+    nombres();
+}
+
+void Tf_lista_asesorias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_lista_asesorias::nombres()
+{
+    gridBusqueda->setCols(cColumnas);
+    gridBusqueda->setHeaders({QString(), QString(), QStringLiteral("Fecha"), QStringLiteral("Nombre del Alumno"),
+                              QStringLiteral("Asesor"), QStringLiteral("Problema"), QStringLiteral("Canalización"),
+                              QStringLiteral("Seguimiento"), QStringLiteral("Asunto"), QStringLiteral("Observación"),
+                              QString()});
+    const int anchos[cColumnas] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
+    for (int c = 0; c < cColumnas; ++c) gridBusqueda->setColWidth(c, anchos[c]);
+    for (int c : {int(cId), int(cMatricula), int(cGrupo)}) gridBusqueda->hideCol(c);
+}
+
+void Tf_lista_asesorias::FormShow()
+{
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->clear();
+    }
+    clave.clear();
+    nombres();
+    recargarGrid();
+}
+
+void Tf_lista_asesorias::recargarGrid()
+{
+    db::Query& q = dm->q1;
+    QString sql = QStringLiteral("SELECT idasesorias, matricula, fecha, alumno, maestro, problema, canalizacion, "
+                                 "seguimiento, asunto, observacion, grupo FROM asesorias");
+    const QString filtro = Edit1->text();
+    if (!filtro.isEmpty()) sql += QStringLiteral(" WHERE alumno LIKE :f");
+    q.sql(sql);
+    if (!filtro.isEmpty()) q.param(":f", patron_contiene(filtro));
+    q.open();
+    const QLocale local;
+    const ui::Grid::Batch batch(*gridBusqueda);
+    gridBusqueda->clearRows();
+    gridBusqueda->setRows(std::max(2, 1 + q.rowCount()));
+    fechas_.clear();
+    for (int r = 1; !q.eof(); q.next(), ++r) {
+        const QDate fecha = q.field("fecha").date();
+        fechas_.push_back(fecha);
+        for (int c = 0; c < cColumnas; ++c)
+            gridBusqueda->setCell(c, r, c == cFecha ? local.toString(fecha, QLocale::ShortFormat) : q.field(c).str());
+    }
+    q.close();
+    gridBusqueda->setRow(0);
+}
+
+void Tf_lista_asesorias::Edit1Change() { recargarGrid(); }
+
+void Tf_lista_asesorias::gridBusquedaClick()
+{
+    const int r = gridBusqueda->row();
+    if (r >= 1) clave = gridBusqueda->cell(cId, r);
+}
+
+void Tf_lista_asesorias::gridBusquedaDblClick()
+{
+    if (f_asesorias->modulo != QLatin1String("asesorias")) return;
+    const int r = gridBusqueda->row();
+    if (r < 1 || gridBusqueda->cell(cId, r).isEmpty()) return;
+    auto c = [&](int col) { return gridBusqueda->cell(col, r); };
+    f_asesorias->cargaExpediente({c(cId), c(cAlumno), c(cMatricula), c(cGrupo), c(cMaestro), c(cProblema),
+                                  c(cCanalizacion), fechas_.at(size_t(r - 1)), c(cSeguimiento), c(cAsunto),
+                                  c(cObservacion)});
+    accept();
+}
+
+void Tf_lista_asesorias::AdvSmoothButton2Click()
+{
+    if (gridBusqueda->cell(cId, 1).isEmpty()) {
+        ui::error(QStringLiteral("No existen datos para imprimir!"), reports::kAtencion);
+        return;
+    }
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT alumno, fecha, maestro, problema, canalizacion, seguimiento, asunto, observacion "
+                         "FROM asesorias WHERE idasesorias = :id"));
+    q.param(":id", clave).open();
+    if (q.eof()) {
+        q.close();
+        ui::error(reports::kSinDatos, reports::kAtencion);
+        clave.clear();
+        {
+            const QSignalBlocker block(Edit1);
+            Edit1->clear();
+        }
+        recargarGrid();
+        return;
+    }
+    const QString alumno = q.field("alumno").str();
+    report::Layout l;
+    const QString titulo = QStringLiteral("Reporte de Asesorías");
+    l.name = titulo;
+    l.page.orientation = QPageLayout::Landscape;
+    l.rows = reports::rowsOf(q);
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    struct Columna { const char* titulo; const char* campo; double x, w; };
+    const Columna cols[] = {{"FECHA", "fecha", 0, 22},           {"ASESOR", "maestro", 24, 40},
+                            {"PROBLEMA", "problema", 66, 35},    {"CANALIZACIÓN", "canalizacion", 103, 35},
+                            {"SEGUIMIENTO", "seguimiento", 140, 45}, {"ASUNTO", "asunto", 187, 40},
+                            {"OBSERVACIÓN", "observacion", 229, 48}};
+    std::vector<report::Column> encabezados;
+    for (const Columna& c : cols) encabezados.push_back({QString::fromUtf8(c.titulo), c.x, c.w});
+    reports::frame(l, reports::commonHeader(sesion, titulo, encabezados));
+    // The student's line sits where the cycle's does in the common header.
+    l.pageHeader.item(QStringLiteral("cycle")).setText(QStringLiteral("ALUMNO: ") + alumno);
+    l.detail.height = 5;
+    for (const Columna& c : cols)
+        l.detail.memo(QLatin1String(c.campo), QRectF(c.x, 0.5, c.w, 4.5), QString(), f).field = QLatin1String(c.campo);
+    const report::Document doc = report::layOut(l);
+    q.close();
+    report::preview(doc, report::Zoom::pageWidth(), this);
+}
+
+void Tf_lista_asesorias::btnSalirClick() { close(); }

@@ -1,0 +1,228 @@
+#include "academics/frm_maestros_de_tutorias.h"
+#include "academics/frm_busqueda_maestros_de_tutorias.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/permisos.h"
+#include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_maestros_de_tutorias* f_maestros_de_tutorias = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Tutorías");
+} // namespace
+
+Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_maestros_de_tutorias"));
+    setWindowTitle(QStringLiteral("Maestros de tutorías"));
+    setModal(true);
+    resize(520, 260);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Asignacion de Maestros de Tutorías"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* g = new QGridLayout;
+    auto etiqueta = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(280);
+        return l;
+    };
+    g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
+    ltutor = etiqueta("ltutor");
+    g->addWidget(ltutor, 0, 1);
+    btutor = boton_catalogo(this, "btutor", QStringLiteral("..."));
+    g->addWidget(btutor, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Maestro o Asesor"), this), 1, 0);
+    lasesor = etiqueta("lasesor");
+    g->addWidget(lasesor, 1, 1);
+    basesor = boton_catalogo(this, "basesor", QStringLiteral("..."));
+    g->addWidget(basesor, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Ciclo escolar"), this), 2, 0);
+    Combociclo_escolar = lista_catalogo(this, "Combociclo_escolar");
+    g->addWidget(Combociclo_escolar, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Asignatura"), this), 3, 0);
+    tasignatura = edit_catalogo(this, "tasignatura");
+    tasignatura->setMaxLength(100);
+    ui::upperCase(tasignatura);
+    g->addWidget(tasignatura, 3, 1);
+    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("Busqueda"));
+    g->addWidget(bbuscar, 3, 2);
+    v->addLayout(g);
+
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnlimpiar = boton_catalogo(this, "btnlimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnlimpiar, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
+    connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
+    connect(bbuscar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::bbuscarClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnBajasClick);
+    connect(btnlimpiar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnlimpiarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnSalirClick);
+}
+
+void Tf_maestros_de_tutorias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_maestros_de_tutorias::FormShow()
+{
+    btnlimpiarClick();
+    db::Query& q = dm->q4;
+    q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
+    {
+        const QSignalBlocker block(Combociclo_escolar);
+        Combociclo_escolar->clear();
+        for (; !q.eof(); q.next()) Combociclo_escolar->addItem(q.field("ciclo").str());
+        Combociclo_escolar->setCurrentIndex(-1);
+    }
+    q.close();
+    carga_ciclo_actual();
+}
+
+void Tf_maestros_de_tutorias::carga_ciclo_actual()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema ORDER BY id LIMIT 1")).open();
+    if (!q.eof()) {
+        const int i = Combociclo_escolar->findText(q.field("ciclo").str(), Qt::MatchExactly);
+        if (i >= 0) {
+            const QSignalBlocker block(Combociclo_escolar);
+            Combociclo_escolar->setCurrentIndex(i);
+        }
+    }
+    q.close();
+}
+
+void Tf_maestros_de_tutorias::btutorClick()
+{
+    const QString id = busca_maestro(0, {QStringLiteral("3")});
+    if (!id.isEmpty()) ltutor->setText(nombre_empleado(id));
+}
+
+void Tf_maestros_de_tutorias::basesorClick()
+{
+    const QString id = busca_maestro(0, {QStringLiteral("2")});
+    if (!id.isEmpty()) lasesor->setText(nombre_empleado(id));
+}
+
+void Tf_maestros_de_tutorias::bbuscarClick()
+{
+    ui::showModal(*f_busqueda_maestros_de_tutorias);
+    if (id_tutores.isEmpty()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias "
+                         "WHERE idtutorias = :id"));
+    q.param(":id", id_tutores).open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    if (!q.field("tutor").isNull()) ltutor->setText(q.field("tutor").str());
+    if (!q.field("asesor").isNull()) lasesor->setText(q.field("asesor").str());
+    const int i = Combociclo_escolar->findText(q.field("ciclo_escolar").str(), Qt::MatchExactly);
+    if (i >= 0) {
+        const QSignalBlocker block(Combociclo_escolar);
+        Combociclo_escolar->setCurrentIndex(i);
+    }
+    if (!q.field("asignatura").isNull()) tasignatura->setText(q.field("asignatura").str());
+    q.close();
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+}
+
+bool Tf_maestros_de_tutorias::valida()
+{
+    auto falta = [](const QString& mensaje, QWidget* foco) {
+        ui::error(mensaje, kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (ltutor->text().isEmpty()) return falta(QStringLiteral("El tutor no puede estar vacío"), btutor);
+    if (lasesor->text().isEmpty()) return falta(QStringLiteral("El Asesor no puede estar vacío"), basesor);
+    if (tasignatura->text().trimmed().isEmpty())
+        return falta(QStringLiteral("La asignatura no puede estar vacía"), tasignatura);
+    return true;
+}
+
+bool Tf_maestros_de_tutorias::escribe(const QString& sql)
+{
+    db::Query& q = dm->q1;
+    q.sql(sql);
+    q.param(":ciclo", Combociclo_escolar->currentText())
+        .param(":tutor", ltutor->text())
+        .param(":asesor", lasesor->text())
+        .param(":asignatura", tasignatura->text());
+    if (sql.contains(QLatin1String(":id"))) q.param(":id", id_tutores);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (!e.isDuplicateKey()) throw;
+        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTitulo);
+        return false;
+    }
+    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    btnlimpiarClick();
+    return true;
+}
+
+void Tf_maestros_de_tutorias::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!valida()) return;
+    escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
+                           "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
+}
+
+void Tf_maestros_de_tutorias::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!valida()) return;
+    escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
+                           "asignatura = :asignatura WHERE idtutorias = :id"));
+}
+
+void Tf_maestros_de_tutorias::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
+    q.param(":id", id_tutores).exec();
+    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+    btnlimpiarClick();
+    FormShow();
+}
+
+void Tf_maestros_de_tutorias::btnlimpiarClick()
+{
+    if (Combociclo_escolar->count()) carga_ciclo_actual();
+    ltutor->clear();
+    lasesor->clear();
+    tasignatura->clear();
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+}
+
+void Tf_maestros_de_tutorias::btnSalirClick() { close(); }

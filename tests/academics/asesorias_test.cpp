@@ -1,0 +1,251 @@
+#include "academics/frm_asesorias.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_lista_asesorias.h"
+#include "platform/report/render.h"
+#include "students/alumnos_fixture.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "support/printers.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+using namespace alumnostest;
+using namespace testsupport;
+
+namespace {
+
+Tf_asesorias* f() { return f_asesorias; }
+Tf_lista_asesorias* fl() { return f_lista_asesorias; }
+
+ModalScript::Action eligeAlumno(const QString& matricula)
+{
+    return [matricula](QDialog& d) {
+        auto& b = static_cast<Tf_busqueda_alumnos&>(d);
+        for (int r = 1; r < b.grid_alumnos->rows(); ++r)
+            if (b.grid_alumnos->cell(0, r) == matricula) b.grid_alumnos->setRow(r);
+        b.grid_alumnosDblClick();
+        return b.result();
+    };
+}
+
+// Students 101 and 102 in group "B" (id 6) of PRIMERO PRIMARIA, 103 in group "A"
+// (id 2); teacher 2 and tutor 1.
+class Asesorias : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        sql("INSERT INTO empleados (id, tipo_empleado, nombre, ap_paterno, ap_materno) VALUES"
+            " (1, 3, 'LAURA', 'PEREZ', 'GOMEZ'), (2, 2, 'MARIO', 'DIAZ', 'RUIZ');"
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES"
+            " (101, 'GARCIA', 'LOPEZ', 'ANA', 2, 2, 6), (102, 'RUIZ', 'PAZ', 'LUIS', 2, 2, 6),"
+            " (103, 'SOTO', 'MAR', 'EVA', 1, 1, 1)");
+        sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
+        f()->modulo.clear();
+        ui::showModal(*f());
+    }
+    void alumno(const char* matricula)
+    {
+        modal.on("f_busqueda_alumnos", eligeAlumno(QLatin1String(matricula)));
+        f()->bbuscarClick();
+    }
+    void maestro(const char* id)
+    {
+        modal.on("f_busqueda_maestros", [id](QDialog& d) {
+            auto& b = static_cast<Tf_busqueda_maestros&>(d);
+            for (int r = 1; r < b.grid1->rows(); ++r)
+                if (b.grid1->cell(0, r) == QLatin1String(id)) b.grid1->setRow(r);
+            b.grid1DblClick();
+            return b.result();
+        });
+        f()->AdvSmoothButton2Click();
+    }
+    static void expediente(const char* obs = "OBSERVA")
+    {
+        f()->Edit4->setText("NO ENTREGA TAREAS");
+        f()->Edit5->setText("PSICOLOGIA");
+        f()->DateTimePicker1->setDate(QDate(2026, 9, 14));
+        f()->Memo1->setPlainText("CITA CON PADRES");
+        f()->Memo2->setPlainText("MATEMATICAS");
+        f()->Memo3->setPlainText(QString::fromUtf8(obs));
+    }
+    static QStringList archivos()
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql("SELECT CONCAT_WS('|', matricula, alumno, maestro, fecha, grupo, observacion) FROM asesorias "
+              "ORDER BY idasesorias").open();
+        QStringList l;
+        for (; !q.eof(); q.next()) l << q.field(0).str();
+        return l;
+    }
+    // Opens the list from the advising screen and double-clicks the row of the student's name.
+    void revisa(const char* nombre)
+    {
+        modal.on("f_lista_asesorias", [nombre](QDialog& d) {
+            auto& l = static_cast<Tf_lista_asesorias&>(d);
+            for (int r = 1; r < l.gridBusqueda->rows(); ++r)
+                if (l.gridBusqueda->cell(3, r) == QLatin1String(nombre)) l.gridBusqueda->setRow(r);
+            l.gridBusquedaDblClick();
+            return l.result();
+        });
+        f()->AdvSmoothButton1Click();
+    }
+    ModalScript modal;
+};
+
+TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
+{
+    alumno("101");
+    EXPECT_TRUE(f()->modulo.isEmpty());
+    EXPECT_EQ(f()->Edit1->text(), "GARCIA LOPEZ ANA");
+    EXPECT_EQ(f()->Edit3->text(), "6");
+    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO B");
+    EXPECT_EQ(f()->lnivel->text(), "PRIMARIA");
+    EXPECT_EQ(f()->lclave->text(), "101");
+    EXPECT_EQ(f()->lciclo->text(), "2026-2027");
+    f()->lclave->setText("stale");
+    alumno("102");   // same group: the labels still follow the student
+    EXPECT_EQ(f()->lclave->text(), "102");
+    alumno("103");
+    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(f()->lnivel->text(), "PREESCOLAR");
+
+    // A pick made for another screen does not reach this one.
+    modal.on("f_busqueda_alumnos", eligeAlumno("101"));
+    ui::showModal(*f_busqueda_alumnos);
+    EXPECT_EQ(f()->Edit1->text(), "SOTO MAR EVA");
+
+    maestro("1");
+    EXPECT_EQ(f()->Edit7->text(), "LAURA PEREZ GOMEZ");
+    expediente();
+    f()->btnAltasClick();
+    EXPECT_TRUE(msgs.last("Expediente guardado !"));
+    EXPECT_EQ(archivos(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
+    EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
+    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+    EXPECT_EQ(f()->DateTimePicker1->date(), QDate::currentDate());
+
+    // A name typed without the search.
+    f()->Edit1->setText("ALUMNO DE PASO");
+    maestro("2");
+    expediente();
+    f()->btnAltasClick();
+    EXPECT_EQ(archivos().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
+}
+
+TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
+{
+    struct Caso { int campo; const char* msg; };
+    const Caso casos[] = {
+        {0, "Buscar alumno !"}, {1, "Seleccionar maestro !"}, {2, "Introducir problema !"},
+        {3, "Introducir canalización !"}, {4, "Introducir Seguimiento !"}, {5, "Intriducir asunto/asignatura !"},
+        {6, "Introducir observaciones  !"},
+    };
+    for (const Caso& c : casos) {
+        f()->limpiar();
+        f()->Edit1->setText("ALUMNO");
+        f()->Edit7->setText("MAESTRO");
+        expediente();
+        QWidget* campos[] = {f()->Edit1, f()->Edit7, f()->Edit4, f()->Edit5, f()->Memo1, f()->Memo2, f()->Memo3};
+        if (auto* e = qobject_cast<QLineEdit*>(campos[c.campo])) e->setText("   ");
+        else static_cast<QPlainTextEdit*>(campos[c.campo])->setPlainText("   ");
+        f()->btnAltasClick();
+        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
+        EXPECT_EQ(msgs.messages.back().title, "Asesorías");
+    }
+    EXPECT_TRUE(archivos().isEmpty());
+
+    alumno("101");
+    maestro("2");
+    expediente();
+    f()->btnAltasClick();
+    revisa("GARCIA LOPEZ ANA");
+    f()->Memo3->setPlainText("   ");
+    msgs.answers = {true};
+    f()->btnActualizarClick();
+    EXPECT_TRUE(msgs.last("Expediente guardado !"));
+    EXPECT_EQ(archivos(), (QStringList{"101|GARCIA LOPEZ ANA|MARIO DIAZ RUIZ|2026-09-14|6|   "}));
+
+    revisa("GARCIA LOPEZ ANA");
+    msgs.answers = {false};
+    f()->btnBajasClick();
+    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+    EXPECT_TRUE(f()->btnAltas->isEnabled());
+    EXPECT_EQ(archivos().size(), 1);
+    revisa("GARCIA LOPEZ ANA");
+    msgs.answers = {true};
+    f()->btnBajasClick();
+    EXPECT_TRUE(msgs.last("Asesoría eliminada correctamente !"));
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(bitacora().last(), "Catalogo Asesorias|101|BAJAS");
+}
+
+TEST_F(Asesorias, ListLoadsFiltersAndPrints)
+{
+    sql("INSERT INTO asesorias (idasesorias, matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento,"
+        " asunto, observacion, grupo) VALUES"
+        " (1, '101', 'GARCIA LOPEZ ANA', 'MARIO DIAZ RUIZ', 'FALTAS', 'DIRECCION', '2026-02-03', 'SEG', 'ASU', 'OBS', '6'),"
+        " (2, '103', 'SOTO MAR EVA', 'LAURA PEREZ GOMEZ', 'CONDUCTA', 'PSICOLOGIA', '2025-12-31', 'S2', 'A2', 'O2', '1')");
+
+    // Opened from the menu, a double click loads nothing.
+    modal.on("f_lista_asesorias", [](QDialog& d) {
+        auto& l = static_cast<Tf_lista_asesorias&>(d);
+        EXPECT_EQ(l.gridBusqueda->rows(), 3);
+        l.gridBusqueda->setRow(1);
+        l.gridBusquedaDblClick();
+        EXPECT_TRUE(l.isVisible());
+        // A digit is refused, letters turn to capitals.
+        QKeyEvent digito(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QCoreApplication::sendEvent(l.Edit1, &digito);
+        EXPECT_TRUE(l.Edit1->text().isEmpty());
+        l.Edit1->setText("SOTO");
+        emit l.Edit1->textEdited("SOTO");
+        EXPECT_EQ(l.gridBusqueda->rows(), 2);
+        EXPECT_EQ(l.gridBusqueda->cell(4, 1), "LAURA PEREZ GOMEZ");
+        return l.result();
+    });
+    ui::showModal(*fl());
+    EXPECT_TRUE(msgs.last("No puedes escribir números !"));
+    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+
+    revisa("SOTO MAR EVA");
+    EXPECT_EQ(f()->Edit6->text(), "2");
+    EXPECT_EQ(f()->DateTimePicker1->date(), QDate(2025, 12, 31));
+    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(f()->Memo2->toPlainText(), "A2");
+    EXPECT_FALSE(f()->btnAltas->isEnabled());
+    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+
+    std::vector<report::Document> docs;
+    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    f()->btnImprimirClick();
+    ASSERT_EQ(docs.size(), 1u);
+    for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",
+                          "Nombre completo del alumno: SOTO MAR EVA", "Grado y grupo : PRIMERO A", "Nivel: PREESCOLAR",
+                          "Clave Nubra: 103", "Maestra titular o tutor: LAURA PEREZ GOMEZ", "Ciclo escolar: 2026-2027",
+                          "Problema: CONDUCTA", "Canalización: PSICOLOGIA", "Firma", "S2", "O2", "Página: 1"})
+        EXPECT_TRUE(docs[0].pages.at(0).contains(QString::fromUtf8(t))) << t;
+
+    // The list's print: without a clicked row, then with one.
+    docs.clear();
+    modal.on("f_lista_asesorias", [](QDialog& d) {
+        auto& l = static_cast<Tf_lista_asesorias&>(d);
+        l.Edit1->setText("GARCIA");
+        emit l.Edit1->textEdited("GARCIA");
+        l.AdvSmoothButton2Click();
+        EXPECT_TRUE(l.Edit1->text().isEmpty());
+        EXPECT_EQ(l.gridBusqueda->rows(), 3);
+        l.gridBusqueda->setRow(1);
+        l.gridBusquedaClick();
+        l.AdvSmoothButton2Click();
+        return l.result();
+    });
+    ui::showModal(*fl());
+    report::setPreviewHandler(previo);
+    EXPECT_TRUE(msgs.texts().contains("No existen datos para imprimir."));
+    ASSERT_EQ(docs.size(), 1u);
+    for (const char* t : {"Reporte de Asesorías", "ALUMNO: GARCIA LOPEZ ANA", "FECHA", "ASESOR", "CANALIZACIÓN",
+                          "OBSERVACIÓN", "MARIO DIAZ RUIZ", "FALTAS", "DIRECCION", "SEG", "ASU", "OBS"})
+        EXPECT_TRUE(docs[0].pages.at(0).contains(QString::fromUtf8(t))) << t;
+}
+
+} // namespace
