@@ -22,6 +22,12 @@
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
+#include "students/bitacora.h"
+#include "students/frm_bitacora_de_eventos.h"
+#include "students/hoja_alumno.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/ui/grid.h"
 #include "students/historial_clinico.h"
 #include "students/padres.h"
 #include "students/referencias.h"
@@ -204,6 +210,7 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     construyeDocumentacion(paginas[pDocumentacion]);
     construyeAhorros(paginas[pAhorros]);
     construyeClinica(paginas[pClinica]);
+    construyeBitacora(paginas[pBitacora]);
 
     auto* b = new QHBoxLayout;
     bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
@@ -644,6 +651,89 @@ void Tf_alumnos::construyeClinica(QWidget* w)
     Memoobservaciones_medicas = hijo<QPlainTextEdit>(w, "Memoobservaciones_medicas");
 }
 
+void Tf_alumnos::construyeBitacora(QWidget* w)
+{
+    auto* v = new QVBoxLayout(w);
+    auto* filtros = new QHBoxLayout;
+    v->addLayout(filtros);
+    Comboevento = lista(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento());
+    solo_lista(Comboevento);
+    filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
+    filtros->addWidget(Comboevento);
+    filtros->addSpacing(20);
+    filtros->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
+    datedesde = fecha(w, "datedesde");
+    Datehasta = fecha(w, "Datehasta");
+    filtros->addWidget(new QLabel(QStringLiteral("Desde"), w));
+    filtros->addWidget(datedesde);
+    filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));
+    filtros->addWidget(Datehasta);
+    filtros->addStretch();
+    AdvSmoothButton1 = boton_catalogo(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
+    filtros->addWidget(AdvSmoothButton1);
+    gbitacora = new ui::Grid(w);
+    gbitacora->setObjectName(QStringLiteral("gbitacora"));
+    gbitacora->setCols(8);
+    gbitacora->setHeaders({QString(), QStringLiteral("Fecha de Registro"), QStringLiteral("Evento"),
+                           QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
+                           QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
+                           QStringLiteral("Asignatura")});
+    const int anchos[] = {0, 110, 150, 130, 260, 180, 120, 220};
+    for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
+    gbitacora->hideCol(0);
+    gbitacora->setRows(2);
+    v->addWidget(gbitacora, 1);
+}
+
+void Tf_alumnos::muestraEventos(const eventos::Filtro& f)
+{
+    const std::vector<eventos::Fila> filas = eventos::lista(dm->q3, matricula_alumno, f);
+    const ui::Grid::Batch lote(*gbitacora);
+    gbitacora->setRows(1 + std::max<int>(1, int(filas.size())));
+    for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    int r = 1;
+    for (const eventos::Fila& e : filas) {
+        const QString celdas[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
+                                  e.persona_reporta, e.area, e.asignatura};
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, celdas[c]);
+        ++r;
+    }
+}
+
+void Tf_alumnos::llenabitacora()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    muestraEventos(eventos::Filtro{});
+}
+
+void Tf_alumnos::ComboeventoChange()
+{
+    {
+        const QSignalBlocker b1(datedesde), b2(Datehasta);
+        datedesde->setDate(QDate::currentDate());
+        Datehasta->setDate(QDate::currentDate());
+    }
+    eventos::Filtro f;
+    if (Comboevento->currentText() != QLatin1String("TODOS")) f.tipo = Comboevento->currentText();
+    muestraEventos(f);
+}
+
+void Tf_alumnos::consultabitacorafechas()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    eventos::Filtro f;
+    f.fechas = std::pair{datedesde->date(), Datehasta->date()};
+    muestraEventos(f);
+}
+
+void Tf_alumnos::AdvSmoothButton1Click() { ui::showModal(*f_bitacora_de_eventos); }
+
 void Tf_alumnos::conecta()
 {
     // Field rules listen to what a person does (activated, textEdited, clicked).
@@ -680,6 +770,10 @@ void Tf_alumnos::conecta()
     connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton4Click);
     connect(bnuevo, &QPushButton::clicked, this, &Tf_alumnos::bnuevoClick);
     connect(bimprimir, &QPushButton::clicked, this, &Tf_alumnos::bimprimirClick);
+    connect(Comboevento, &QComboBox::activated, this, &Tf_alumnos::ComboeventoChange);
+    connect(datedesde, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
 
     registra_ficha_alumno_grupo(&modulo, &id_grupo);
 }
@@ -848,7 +942,18 @@ void Tf_alumnos::limpiatab4()
     llenadocumentos();
 }
 
-void Tf_alumnos::limpiatab5() {}
+void Tf_alumnos::limpiatab5()
+{
+    const Bloqueo b(this);
+    {
+        const ui::Grid::Batch lote(*gbitacora);
+        gbitacora->setRows(2);
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    }
+    Comboevento->setCurrentIndex(-1);
+    datedesde->setDate(QDate::currentDate());
+    Datehasta->setDate(QDate::currentDate());
+}
 
 void Tf_alumnos::limpiatab6()
 {
@@ -946,7 +1051,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
     case pPadre: limpiatab2(); tid_padre->setFocus(); break;
     case pMasDatos: limpiatab3(); checkestancia->setFocus(); break;
     case pDocumentacion: limpiatab4(); break;
-    case pBitacora: limpiatab5(); break;
+    case pBitacora: limpiatab5(); datedesde->setFocus(); break;
     case pClinica: limpiatab6(); break;
     case pAhorros: limpiatab7(); break;
     default: break;
@@ -1696,7 +1801,16 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
 
     pagealumnos->setTabEnabled(pBitacora, true);
     pagealumnos->setTabEnabled(pClinica, true);
+    llenabitacora();
     activabotones();
 }
 
-void Tf_alumnos::bimprimirClick() {}
+void Tf_alumnos::bimprimirClick()
+{
+    const auto hoja = hoja_alumno::layout(dm->q1, tmatricula->text(), sesion);
+    if (!hoja) {
+        ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
+        return;
+    }
+    report::preview(report::layOut(*hoja), report::Zoom::pageWidth(), this);
+}

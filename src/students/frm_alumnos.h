@@ -19,6 +19,12 @@
 #include <QTabWidget>
 
 struct Rechazo;
+namespace ui {
+class Grid;
+}
+namespace eventos {
+struct Filtro;
+}
 
 class Tf_alumnos : public QDialog {
     Q_OBJECT
@@ -80,6 +86,12 @@ public:
     QListWidget *ListBox1, *ListBox2;
     QPushButton *benviar, *bregresar;
     QPlainTextEdit* Memoobservaciones;
+
+    // "Bitácora de Eventos"
+    ui::Grid* gbitacora;
+    QComboBox* Comboevento;
+    QDateEdit *datedesde, *Datehasta;
+    QPushButton* AdvSmoothButton1;   // "Añadir Evento"
 
     // "Información Clínica" (two sub-pages; columns in students/historial_clinico.h)
     QTabWidget* pageclinica;
@@ -164,6 +176,12 @@ public slots:
     void historial_clinico(const QString& matricula);
     QStringList respuestas_clinicas() const;
 
+    // The event-log page: every event of matricula_alumno, by type, by date.
+    void llenabitacora();
+    void ComboeventoChange();
+    void consultabitacorafechas();
+    void AdvSmoothButton1Click();
+
     void limpiatab1();
     void limpiatab2();
     void limpiatab3();
@@ -182,6 +200,8 @@ private:
     void construyeDocumentacion(QWidget* w);
     void construyeAhorros(QWidget* w);
     void construyeClinica(QWidget* w);
+    void construyeBitacora(QWidget* w);
+    void muestraEventos(const eventos::Filtro& f);
     void conecta();
     // The birth years up to the working date's year (rebuilt when it changes).
     void llenaAnos();
