@@ -43,6 +43,9 @@
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
+#include "students/frm_bitacora_de_eventos.h"
+#include "students/frm_v7_registro.h"
+#include "students/frm_v7_validacion.h"
 #include "academics/frm_materias.h"
 #include "academics/frm_relacion_asignaturas_maestros.h"
 #include "core/frm_ciclos.h"
@@ -167,6 +170,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(FConsultaR, "TFConsultaR"); },
         [] { screen(f_materias, "Tf_materias"); },
         [] { f_busqueda_materia = new Tf_busqueda_materia(f_menu_principal); },
+        [] { f_bitacora_de_eventos = new Tf_bitacora_de_eventos(f_menu_principal); },
+        [] { screen(f_v7_registro, "Tf_v7_registro"); },
+        [] { screen(f_v7_validacion, "Tf_v7_validacion"); },
         [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
         [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
         [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },

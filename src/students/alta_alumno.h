@@ -43,6 +43,9 @@ struct CapturaAlumno {
     bool ahorro = false;                   // savings by bank transfer
     QString banco_ahorro, clabe_ahorro, titular_ahorro;
     QString referencia, referencia_libros, referencia_uniformes;   // the three edits (update)
+    // The clinical page's 46 answers in column order (update only): written
+    // with the student, in the same transaction.
+    std::optional<QStringList> historial_clinico;
 };
 
 // The session values the saves use.

@@ -9,6 +9,7 @@
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
+#include "platform/net/http_form.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -21,11 +22,19 @@
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
+#include "students/bitacora.h"
+#include "students/frm_bitacora_de_eventos.h"
+#include "students/hoja_alumno.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/ui/grid.h"
+#include "students/historial_clinico.h"
 #include "students/padres.h"
 #include "students/referencias.h"
 #include "students/reglas_alumno.h"
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QShowEvent>
@@ -200,6 +209,8 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     construyeMasDatos(paginas[pMasDatos]);
     construyeDocumentacion(paginas[pDocumentacion]);
     construyeAhorros(paginas[pAhorros]);
+    construyeClinica(paginas[pClinica]);
+    construyeBitacora(paginas[pBitacora]);
 
     auto* b = new QHBoxLayout;
     bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
@@ -217,6 +228,15 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
                     {tpromedio_anterior, "ult_promedio"}, {tahorroclabe, "referencia_ahorro"},
                     {ttitular_cuenta, "titular_ahorro"}});
     ui::fitColumn(tPassFact, QStringLiteral("datos_padres"), QStringLiteral("pass_fweb"));
+    // The waiting panel of the CURP look-up, over the form while a request runs.
+    JvCaptionPanel1 = new QGroupBox(QStringLiteral("Mensaje de espera"), this);
+    JvCaptionPanel1->setObjectName(QStringLiteral("JvCaptionPanel1"));
+    auto* espera = new QVBoxLayout(JvCaptionPanel1);
+    espera->addWidget(new QLabel(QStringLiteral("Buscando CURP, favor de esperar..."), JvCaptionPanel1));
+    JvCaptionPanel1->setAutoFillBackground(true);
+    JvCaptionPanel1->setGeometry(330, 250, 320, 90);
+    JvCaptionPanel1->hide();
+
     conecta();
     llenaAnos();
 }
@@ -483,6 +503,242 @@ void Tf_alumnos::construyeAhorros(QWidget* w)
     g->setRowStretch(4, 1);
 }
 
+
+namespace {
+
+template <class W>
+W* hijo(QWidget* w, const char* nombre)
+{
+    W* x = w->findChild<W*>(QString::fromLatin1(nombre));
+    if (!x) throw std::logic_error(std::string("clinical page lacks ") + nombre);
+    return x;
+}
+
+// Headings printed before the answer of a column.
+const char* encabezado_clinico(const QString& columna)
+{
+    static const std::map<QString, const char*> e{
+        {QStringLiteral("imss"), "Servicios Médicos con que cuenta:"},
+        {QStringLiteral("asma"), "Enfermedades padecidas por el alumno(a):"},
+        {QStringLiteral("sangrado_nariz"), "Con qué frecuencia presenta:"},
+        {QStringLiteral("cancer"), "Antecedentes de enfermedades en la familia:"},
+        {QStringLiteral("padre"), "Familiares que murieron por enfermedades del corazón antes de los 50 años:"},
+        {QStringLiteral("observaciones"), "Aspectos particulares del niño(a) a tomar en cuenta:"},
+    };
+    const auto it = e.find(columna);
+    return it == e.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+void Tf_alumnos::construyeClinica(QWidget* w)
+{
+    auto* v = new QVBoxLayout(w);
+    pageclinica = new QTabWidget(w);
+    pageclinica->setObjectName(QStringLiteral("pageclinica"));
+    v->addWidget(pageclinica);
+    QGridLayout* rejillas[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* area = new QScrollArea(pageclinica);
+        area->setWidgetResizable(true);
+        auto* hoja = new QWidget(area);
+        rejillas[i] = new QGridLayout(hoja);
+        area->setWidget(hoja);
+        pageclinica->addTab(area, QStringLiteral("Página %1").arg(i + 1));
+    }
+    int filas[2] = {0, 0};
+    for (const clinica::Campo& c : clinica::campos()) {
+        QGridLayout* g = rejillas[c.pagina];
+        QWidget* hoja = g->parentWidget();
+        int& r = filas[c.pagina];
+        if (const char* t = encabezado_clinico(QString::fromLatin1(c.columna))) {
+            auto* l = new QLabel(QString::fromUtf8(t), hoja);
+            l->setStyleSheet(QStringLiteral("font-weight: bold"));
+            g->addWidget(l, r++, 0, 1, 2);
+        }
+        const QString etiqueta = QString::fromUtf8(c.etiqueta);
+        QWidget* control = nullptr;
+        switch (c.tipo) {
+        case clinica::Tipo::Casilla: {
+            auto* x = new QCheckBox(etiqueta, hoja);
+            g->addWidget(x, r++, 1);
+            control = x;
+            break;
+        }
+        case clinica::Tipo::SiNo: {
+            // Each pair in a box of its own, so the two pairs do not exclude each other.
+            auto* par = new QWidget(hoja);
+            auto* h = new QHBoxLayout(par);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* si = new QRadioButton(QStringLiteral("SI"), par);
+            si->setObjectName(QString::fromLatin1(c.control));
+            auto* no = new QRadioButton(QStringLiteral("NO"), par);
+            no->setObjectName(QString::fromLatin1(c.control_no));
+            h->addWidget(si);
+            h->addWidget(no);
+            h->addStretch();
+            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(par, r++, 1);
+            break;
+        }
+        case clinica::Tipo::Frecuencia:
+            control = lista(hoja, c.control, clinica::frecuencias());
+            solo_lista(static_cast<QComboBox*>(control));
+            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(control, r++, 1);
+            break;
+        case clinica::Tipo::Texto:
+        case clinica::Tipo::TextoVacio:
+            if (c.memo) {
+                auto* m = new QPlainTextEdit(hoja);
+                m->setMaximumHeight(70);
+                if (c.mayusculas) mayusculas(m);
+                control = m;
+            } else {
+                auto* e = edit(hoja, "");
+                if (c.mayusculas) ui::upperCase(e);
+                control = e;
+            }
+            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(control, r++, 1);
+            break;
+        }
+        if (control) control->setObjectName(QString::fromLatin1(c.control));
+    }
+    for (QGridLayout* g : rejillas) g->setRowStretch(g->rowCount(), 1);
+    tllamar_a = hijo<QLineEdit>(w, "tllamar_a");
+    tparentesco = hijo<QLineEdit>(w, "tparentesco");
+    ttelefonos = hijo<QLineEdit>(w, "ttelefonos");
+    Chimss = hijo<QCheckBox>(w, "Chimss");
+    Chissste = hijo<QCheckBox>(w, "Chissste");
+    Chssa = hijo<QCheckBox>(w, "Chssa");
+    Chseg_popular = hijo<QCheckBox>(w, "Chseg_popular");
+    Chotro = hijo<QCheckBox>(w, "Chotro");
+    totro = hijo<QLineEdit>(w, "totro");
+    Chgastos_particular = hijo<QCheckBox>(w, "Chgastos_particular");
+    ttipo_sangre = hijo<QLineEdit>(w, "ttipo_sangre");
+    rbalergias = hijo<QRadioButton>(w, "rbalergias");
+    rbalergias_no = hijo<QRadioButton>(w, "rbalergias_no");
+    tespecifique = hijo<QLineEdit>(w, "tespecifique");
+    Chasma = hijo<QCheckBox>(w, "Chasma");
+    Chvaricela = hijo<QCheckBox>(w, "Chvaricela");
+    chrubeola = hijo<QCheckBox>(w, "chrubeola");
+    Chsarampion = hijo<QCheckBox>(w, "Chsarampion");
+    Chpaperas = hijo<QCheckBox>(w, "Chpaperas");
+    Chotro2 = hijo<QCheckBox>(w, "Chotro2");
+    tespecifique2 = hijo<QLineEdit>(w, "tespecifique2");
+    rbvacunas_si = hijo<QRadioButton>(w, "rbvacunas_si");
+    rbvacunas_no = hijo<QRadioButton>(w, "rbvacunas_no");
+    Memoenfermedades = hijo<QPlainTextEdit>(w, "Memoenfermedades");
+    Memooperaciones = hijo<QPlainTextEdit>(w, "Memooperaciones");
+    csangrado = hijo<QComboBox>(w, "csangrado");
+    cabdominales = hijo<QComboBox>(w, "cabdominales");
+    cespalda = hijo<QComboBox>(w, "cespalda");
+    cbrazo = hijo<QComboBox>(w, "cbrazo");
+    cpecho = hijo<QComboBox>(w, "cpecho");
+    Cadormecimiento = hijo<QComboBox>(w, "Cadormecimiento");
+    cdesmayos = hijo<QComboBox>(w, "cdesmayos");
+    ccansancio = hijo<QComboBox>(w, "ccansancio");
+    ccancer = hijo<QComboBox>(w, "ccancer");
+    Cdiabetes = hijo<QComboBox>(w, "Cdiabetes");
+    Chipertension = hijo<QComboBox>(w, "Chipertension");
+    Ccolesterol = hijo<QComboBox>(w, "Ccolesterol");
+    Ctiroides = hijo<QComboBox>(w, "Ctiroides");
+    crenales = hijo<QComboBox>(w, "crenales");
+    totros3 = hijo<QLineEdit>(w, "totros3");
+    chpadre = hijo<QCheckBox>(w, "chpadre");
+    Chmadre = hijo<QCheckBox>(w, "Chmadre");
+    Chhermano = hijo<QCheckBox>(w, "Chhermano");
+    Chhermana = hijo<QCheckBox>(w, "Chhermana");
+    Chabuelo = hijo<QCheckBox>(w, "Chabuelo");
+    Chabuela = hijo<QCheckBox>(w, "Chabuela");
+    Chninguno = hijo<QCheckBox>(w, "Chninguno");
+    Memoobservaciones_medicas = hijo<QPlainTextEdit>(w, "Memoobservaciones_medicas");
+}
+
+void Tf_alumnos::construyeBitacora(QWidget* w)
+{
+    auto* v = new QVBoxLayout(w);
+    auto* filtros = new QHBoxLayout;
+    v->addLayout(filtros);
+    Comboevento = lista(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento());
+    solo_lista(Comboevento);
+    filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
+    filtros->addWidget(Comboevento);
+    filtros->addSpacing(20);
+    filtros->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
+    datedesde = fecha(w, "datedesde");
+    Datehasta = fecha(w, "Datehasta");
+    filtros->addWidget(new QLabel(QStringLiteral("Desde"), w));
+    filtros->addWidget(datedesde);
+    filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));
+    filtros->addWidget(Datehasta);
+    filtros->addStretch();
+    AdvSmoothButton1 = boton_catalogo(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
+    filtros->addWidget(AdvSmoothButton1);
+    gbitacora = new ui::Grid(w);
+    gbitacora->setObjectName(QStringLiteral("gbitacora"));
+    gbitacora->setCols(8);
+    gbitacora->setHeaders({QString(), QStringLiteral("Fecha de Registro"), QStringLiteral("Evento"),
+                           QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
+                           QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
+                           QStringLiteral("Asignatura")});
+    const int anchos[] = {0, 110, 150, 130, 260, 180, 120, 220};
+    for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
+    gbitacora->hideCol(0);
+    gbitacora->setRows(2);
+    v->addWidget(gbitacora, 1);
+}
+
+void Tf_alumnos::muestraEventos(const eventos::Filtro& f)
+{
+    const std::vector<eventos::Fila> filas = eventos::lista(dm->q3, matricula_alumno, f);
+    const ui::Grid::Batch lote(*gbitacora);
+    gbitacora->setRows(1 + std::max<int>(1, int(filas.size())));
+    for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    int r = 1;
+    for (const eventos::Fila& e : filas) {
+        const QString celdas[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
+                                  e.persona_reporta, e.area, e.asignatura};
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, celdas[c]);
+        ++r;
+    }
+}
+
+void Tf_alumnos::llenabitacora()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    muestraEventos(eventos::Filtro{});
+}
+
+void Tf_alumnos::ComboeventoChange()
+{
+    {
+        const QSignalBlocker b1(datedesde), b2(Datehasta);
+        datedesde->setDate(QDate::currentDate());
+        Datehasta->setDate(QDate::currentDate());
+    }
+    eventos::Filtro f;
+    if (Comboevento->currentText() != QLatin1String("TODOS")) f.tipo = Comboevento->currentText();
+    muestraEventos(f);
+}
+
+void Tf_alumnos::consultabitacorafechas()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    eventos::Filtro f;
+    f.fechas = std::pair{datedesde->date(), Datehasta->date()};
+    muestraEventos(f);
+}
+
+void Tf_alumnos::AdvSmoothButton1Click() { ui::showModal(*f_bitacora_de_eventos); }
+
 void Tf_alumnos::conecta()
 {
     // Field rules listen to what a person does (activated, textEdited, clicked).
@@ -519,6 +775,10 @@ void Tf_alumnos::conecta()
     connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton4Click);
     connect(bnuevo, &QPushButton::clicked, this, &Tf_alumnos::bnuevoClick);
     connect(bimprimir, &QPushButton::clicked, this, &Tf_alumnos::bimprimirClick);
+    connect(Comboevento, &QComboBox::activated, this, &Tf_alumnos::ComboeventoChange);
+    connect(datedesde, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
 
     registra_ficha_alumno_grupo(&modulo, &id_grupo);
 }
@@ -622,10 +882,6 @@ void Tf_alumnos::creadatosgenerales()
     selecciona(Combociclo_escolar, c->ciclo);
 }
 
-// The mailbox proposal belongs to the mailbox rules; until they come the
-// mailbox fields stay as clearing left them.
-void Tf_alumnos::generacorreo() {}
-
 void Tf_alumnos::limpiatab1()
 {
     const Bloqueo b(this);
@@ -691,10 +947,96 @@ void Tf_alumnos::limpiatab4()
     llenadocumentos();
 }
 
-// The event-log and clinical pages are cleared by their own rules when they
-// are filled in; they hold nothing yet.
-void Tf_alumnos::limpiatab5() {}
-void Tf_alumnos::limpiatab6() {}
+void Tf_alumnos::limpiatab5()
+{
+    const Bloqueo b(this);
+    {
+        const ui::Grid::Batch lote(*gbitacora);
+        gbitacora->setRows(2);
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    }
+    Comboevento->setCurrentIndex(-1);
+    datedesde->setDate(QDate::currentDate());
+    Datehasta->setDate(QDate::currentDate());
+}
+
+void Tf_alumnos::limpiatab6()
+{
+    const Bloqueo b(this);
+    QWidget* pagina = pagealumnos->widget(pClinica);
+    for (QLineEdit* e : pagina->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
+    for (QPlainTextEdit* m : pagina->findChildren<QPlainTextEdit*>()) m->clear();
+    for (QCheckBox* c : pagina->findChildren<QCheckBox*>()) c->setChecked(false);
+    for (QComboBox* c : pagina->findChildren<QComboBox*>()) c->setCurrentIndex(-1);
+    rbalergias_no->setChecked(true);
+    rbvacunas_no->setChecked(true);
+}
+
+void Tf_alumnos::historial_clinico(const QString& matricula)
+{
+    if (matricula.isEmpty()) return;
+    const auto fila = clinica::lee(dm->q2, matricula);
+    if (!fila) {
+        ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
+        return;
+    }
+    const Bloqueo b(this);
+    for (const clinica::Campo& c : clinica::campos()) {
+        const std::optional<QString>& v = fila->at(QString::fromLatin1(c.columna));
+        const QString nombre = QString::fromLatin1(c.control);
+        switch (c.tipo) {
+        case clinica::Tipo::Texto:
+            if (v) findChild<QLineEdit*>(nombre)->setText(*v);
+            break;
+        case clinica::Tipo::TextoVacio:
+            if (c.memo) findChild<QPlainTextEdit*>(nombre)->setPlainText(v.value_or(QString()));
+            else findChild<QLineEdit*>(nombre)->setText(v.value_or(QString()));
+            break;
+        case clinica::Tipo::Casilla:
+            findChild<QCheckBox*>(nombre)->setChecked(v == QStringLiteral("1"));
+            break;
+        case clinica::Tipo::SiNo:
+            findChild<QRadioButton*>(v == QStringLiteral("1") ? nombre : QString::fromLatin1(c.control_no))
+                ->setChecked(true);
+            break;
+        case clinica::Tipo::Frecuencia:
+            if (v) selecciona(findChild<QComboBox*>(nombre), *v);
+            break;
+        }
+    }
+}
+
+QStringList Tf_alumnos::respuestas_clinicas() const
+{
+    QStringList r;
+    for (const clinica::Campo& c : clinica::campos()) {
+        const QString nombre = QString::fromLatin1(c.control);
+        switch (c.tipo) {
+        case clinica::Tipo::Texto:
+        case clinica::Tipo::TextoVacio:
+            r << (c.memo ? findChild<QPlainTextEdit*>(nombre)->toPlainText() : findChild<QLineEdit*>(nombre)->text());
+            break;
+        case clinica::Tipo::Casilla:
+            r << (findChild<QCheckBox*>(nombre)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case clinica::Tipo::SiNo: {
+            // Allergies count as "SI" unless "NO" is chosen; vaccination only when "SI" is.
+            const bool si = c.columna == std::string_view("alergias")
+                                ? !findChild<QRadioButton*>(QString::fromLatin1(c.control_no))->isChecked()
+                                : findChild<QRadioButton*>(nombre)->isChecked();
+            r << (si ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+        case clinica::Tipo::Frecuencia: {
+            const QComboBox* l = findChild<QComboBox*>(nombre);
+            r << (l->currentIndex() < 0 ? QString() : l->currentText());
+            break;
+        }
+        }
+    }
+    return r;
+}
 
 void Tf_alumnos::limpiatab7()
 {
@@ -714,7 +1056,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
     case pPadre: limpiatab2(); tid_padre->setFocus(); break;
     case pMasDatos: limpiatab3(); checkestancia->setFocus(); break;
     case pDocumentacion: limpiatab4(); break;
-    case pBitacora: limpiatab5(); break;
+    case pBitacora: limpiatab5(); datedesde->setFocus(); break;
     case pClinica: limpiatab6(); break;
     case pAhorros: limpiatab7(); break;
     default: break;
@@ -864,6 +1206,7 @@ void Tf_alumnos::bactualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     CapturaAlumno c = captura(*this);
     c.id_grupo = id_grupo;
+    c.historial_clinico = respuestas_clinicas();
     const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contexto());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 
@@ -871,7 +1214,6 @@ void Tf_alumnos::bactualizarClick()
     id_grado = h.id_grado;
     id_nivel = h.id_nivel;
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
-    // The clinical history has no page of its own yet; nothing to save there.
     {
         const Bloqueo b(this);
         thermanos->setText(h.hermanos);
@@ -889,9 +1231,114 @@ void Tf_alumnos::bactualizarClick()
     }
 }
 
-void Tf_alumnos::bimprimirClick() {}
-void Tf_alumnos::btnBuscarClick() {}
-void Tf_alumnos::bcrear_correoClick() {}
+// ---- Web panel: CURP look-up and mailbox ----
+
+namespace {
+
+// A panel reply as compared: without surrounding blanks and line breaks.
+bool respuesta_es(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
+
+} // namespace
+
+void Tf_alumnos::btnBuscarClick()
+{
+    struct Requisito {
+        bool falta;
+        const char* texto;
+        QWidget* foco;
+    };
+    const Requisito requisitos[] = {
+        {tapellidop->text().isEmpty(), "El apellido paterno del alumno no puede estar vacio", tapellidop},
+        {tnombre->text().isEmpty(), "El nombre del alumno no puede estar vacio", tnombre},
+        {Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0,
+         "La fecha de nacimiento del alumno no puede estar vacio", Combodia},
+        {ComboSexo->currentIndex() < 0, "El sexo del alumno no puede estar vacio", ComboSexo},
+        {Combociudad_nacimiento->currentIndex() < 0, "La ciudad de nacimiento del alumno no puede estar vacio",
+         Combociudad_nacimiento},
+    };
+    for (const Requisito& r : requisitos)
+        if (r.falta) return rechaza(QString::fromUtf8(r.texto), pPersonales, r.foco);
+    const QString estado = curp::codigo_estado(Combociudad_nacimiento->currentIndex());
+    if (estado.isEmpty()) return;   // born abroad: nothing to ask
+
+    JvCaptionPanel1->show();
+    JvCaptionPanel1->raise();
+    JvCaptionPanel1->repaint();
+    // The waiting panel goes whatever the request does.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> oculta(JvCaptionPanel1, [](QWidget* w) { w->hide(); });
+    const QString respuesta = net::HttpForm::panel().post(
+        QStringLiteral("/panel/generacurp.php"),
+        {{QStringLiteral("primerapellido"), tapellidop->text()},
+         {QStringLiteral("segundoapellido"), tapellidom->text()},
+         {QStringLiteral("nombre"), tnombre->text()},
+         {QStringLiteral("dianacimiento"), Combodia->currentText()},
+         {QStringLiteral("mesnacimiento"), Combomes->currentText()},
+         {QStringLiteral("anionacimiento"), Comboano->currentText()},
+         {QStringLiteral("sexo"), curp::codigo_sexo(ComboSexo->currentText())},
+         {QStringLiteral("entidadnacimiento"), estado}});
+    tcurp->setText(respuesta_es(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
+                                                                                 : respuesta);
+}
+
+void Tf_alumnos::generacorreo()
+{
+    tcorreo->setText(sesion.homoclave + tmatricula->text());
+    tpassword->setText(GenerarClave(6));
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT a.correo_sistema, a.password, g.correo FROM alumnos a "
+                         "JOIN grados g ON a.id_grado = g.idgrados WHERE a.matricula = :m"));
+    q.param(":m", tmatricula->text());
+    q.open();
+    const bool hay = !q.eof();
+    const bool conCorreo = hay && q.field("correo").integer() == 1;
+    const bool creado = hay && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
+    const QString correo = hay ? q.field("correo_sistema").str() : QString();
+    const QString password = hay ? q.field("password").str() : QString();
+    q.close();
+    if (!conCorreo) {
+        tcorreo->clear();
+        tpassword->clear();
+        lcorreo_mensaje->clear();
+        return;
+    }
+    if (creado) {
+        tcorreo->setText(correo);
+        tpassword->setText(password);
+        return;
+    }
+    bcrear_correo->setEnabled(true);
+    lcorreo_mensaje->setStyleSheet(QStringLiteral("color: red"));
+    lcorreo_mensaje->setText(QStringLiteral("NO se ha creado el correo del alumno"));
+}
+
+void Tf_alumnos::bcrear_correoClick()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :m"));
+    q.param(":m", tmatricula->text());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    const QString nombre = q.field("nombres").str();
+    const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
+    q.close();
+    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
+                                                          {{QStringLiteral("nombre"), nombre},
+                                                           {QStringLiteral("apell"), apell},
+                                                           {QStringLiteral("email"), tcorreo->text()},
+                                                           {QStringLiteral("passmail"), tpassword->text()},
+                                                           {QStringLiteral("domain"), Ldominio->text()}});
+    if (!respuesta_es(respuesta, QStringLiteral("TRUE"))) return;
+    q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
+    q.param(":c", tcorreo->text());
+    q.param(":p", tpassword->text());
+    q.param(":m", tmatricula->text());
+    q.exec();
+    ui::info(QStringLiteral("Correo Generado con éxito"), kTitulo);
+    bcrear_correo->setEnabled(false);
+}
 
 // ---- Field rules ----
 
@@ -982,8 +1429,9 @@ void Tf_alumnos::bbuscar_alumnoClick()
     if (f_busqueda_alumnos->salir) {
         bnuevoClick();
         f_busqueda_alumnos->salir = false;
+        return;
     }
-    // A chosen student's clinical history is loaded by the clinical page's rules.
+    historial_clinico(matricula_alumno);
 }
 
 void Tf_alumnos::bbuscar_grupoClick()
@@ -1192,7 +1640,7 @@ void Tf_alumnos::tmatriculaKeyPress()
 {
     matricula_alumno = tmatricula->text();
     consulta_alumno(matricula_alumno);
-    // The student's clinical history is loaded by the clinical page's rules.
+    historial_clinico(matricula_alumno);
 }
 
 void Tf_alumnos::consulta_alumno(const QString& matricula)
@@ -1358,5 +1806,16 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
 
     pagealumnos->setTabEnabled(pBitacora, true);
     pagealumnos->setTabEnabled(pClinica, true);
+    llenabitacora();
     activabotones();
+}
+
+void Tf_alumnos::bimprimirClick()
+{
+    const auto hoja = hoja_alumno::layout(dm->q1, tmatricula->text(), sesion);
+    if (!hoja) {
+        ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
+        return;
+    }
+    report::preview(report::layOut(*hoja), report::Zoom::pageWidth(), this);
 }

@@ -14,10 +14,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 
 struct Rechazo;
+namespace ui {
+class Grid;
+}
+namespace eventos {
+struct Filtro;
+}
 
 class Tf_alumnos : public QDialog {
     Q_OBJECT
@@ -35,6 +42,7 @@ public:
     QComboBox *ComboSexo, *Combodia, *Combomes, *Comboano, *Combociudad_nacimiento;
     QLineEdit* tcurp;
     QPushButton* btnBuscar;
+    QWidget* JvCaptionPanel1;   // "Mensaje de espera", shown during the CURP look-up
     QLineEdit *tgrupo, *tgrado, *tnivel;
     QPushButton* bbuscar_grupo;
     QComboBox *Combociclo_escolar, *Combociclo_reinscripcion, *Combotipo_inscripcion, *ComboEstatus;
@@ -78,6 +86,20 @@ public:
     QListWidget *ListBox1, *ListBox2;
     QPushButton *benviar, *bregresar;
     QPlainTextEdit* Memoobservaciones;
+
+    // "Bitácora de Eventos"
+    ui::Grid* gbitacora;
+    QComboBox* Comboevento;
+    QDateEdit *datedesde, *Datehasta;
+    QPushButton* AdvSmoothButton1;   // "Añadir Evento"
+
+    // "Información Clínica" (two sub-pages; columns in students/historial_clinico.h)
+    QTabWidget* pageclinica;
+    QLineEdit *tllamar_a, *tparentesco, *ttelefonos, *totro, *ttipo_sangre, *tespecifique, *tespecifique2, *totros3;
+    QCheckBox *Chimss, *Chissste, *Chssa, *Chseg_popular, *Chotro, *Chgastos_particular, *Chasma, *Chvaricela, *chrubeola, *Chsarampion, *Chpaperas, *Chotro2, *chpadre, *Chmadre, *Chhermano, *Chhermana, *Chabuelo, *Chabuela, *Chninguno;
+    QRadioButton *rbalergias, *rbalergias_no, *rbvacunas_si, *rbvacunas_no;
+    QPlainTextEdit *Memoenfermedades, *Memooperaciones, *Memoobservaciones_medicas;
+    QComboBox *csangrado, *cabdominales, *cespalda, *cbrazo, *cpecho, *Cadormecimiento, *cdesmayos, *ccansancio, *ccancer, *Cdiabetes, *Chipertension, *Ccolesterol, *Ctiroides, *crenales;
 
     // "Ahorros"
     QCheckBox* checkahorro;
@@ -149,6 +171,16 @@ public slots:
     void creamatricula();
     void creadatosgenerales();
     void generacorreo();
+    // The clinical page: loads the student's answers (a notice when there are
+    // none) and gives the 46 values to store, in column order.
+    void historial_clinico(const QString& matricula);
+    QStringList respuestas_clinicas() const;
+
+    // The event-log page: every event of matricula_alumno, by type, by date.
+    void llenabitacora();
+    void ComboeventoChange();
+    void consultabitacorafechas();
+    void AdvSmoothButton1Click();
 
     void limpiatab1();
     void limpiatab2();
@@ -167,6 +199,9 @@ private:
     void construyeMasDatos(QWidget* w);
     void construyeDocumentacion(QWidget* w);
     void construyeAhorros(QWidget* w);
+    void construyeClinica(QWidget* w);
+    void construyeBitacora(QWidget* w);
+    void muestraEventos(const eventos::Filtro& f);
     void conecta();
     // The birth years up to the working date's year (rebuilt when it changes).
     void llenaAnos();

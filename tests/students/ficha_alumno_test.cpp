@@ -472,7 +472,9 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     f->tmatricula->setText(QStringLiteral("57"));
     f->tmatriculaKeyPress();
     EXPECT_EQ(f->matricula_alumno, QStringLiteral("57"));
-    EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(";").toStdString();
+    // Only the clinical page speaks: the student has no clinical history.
+    const QStringList sinHistorial{QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo")};
+    EXPECT_EQ(msgs.texts(), sinHistorial);
 
     EXPECT_FALSE(f->tmatricula->isEnabled());
     EXPECT_EQ(fondo(f->tmatricula), kSilver);
@@ -584,9 +586,10 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_FALSE(f->benviar->isEnabled());
 
     // A matricula without a student: the form clears, keeps the number and the mode.
+    msgs.clear();
     f->tmatricula->setText(QStringLiteral("999"));
     f->tmatriculaKeyPress();
-    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_EQ(msgs.texts(), sinHistorial);
     EXPECT_EQ(f->tmatricula->text(), QStringLiteral("999"));
     EXPECT_TRUE(f->tnombre->text().isEmpty());
     EXPECT_TRUE(f->bactualizar->isEnabled()) << "the mode stays";

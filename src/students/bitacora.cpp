@@ -1,0 +1,205 @@
+#include "students/bitacora.h"
+#include "core/Funciones3.h"
+#include "platform/settings.h"
+#include <QLocale>
+
+namespace eventos {
+
+const QStringList& tipos_evento()
+{
+    static const QStringList t{
+        QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
+        QStringLiteral("SUSPENSIÓN"), QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
+        QStringLiteral("EXPULSIÓN DEFINITIVA"), QStringLiteral("AVISO A LOS PADRES"),
+        QStringLiteral("SOLICITAR PRESENCIA DE LOS PADRES"), QStringLiteral("BAJA TEMPORAL"),
+        QStringLiteral("BAJA DEFINITIVA"), QStringLiteral("INTERCAMBIO"), QStringLiteral("OTRO")};
+    return t;
+}
+
+QString fecha_texto(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+namespace {
+
+bool esLetra(ushort c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool esDigito(ushort c) { return c >= '0' && c <= '9'; }
+bool esAtomo(ushort c)
+{
+    if (c < 33 || c > 255 || c == 127) return false;
+    static const QString fuera = QStringLiteral("\"(),./:;<>@[\\]");
+    return !fuera.contains(QChar(c));
+}
+
+} // namespace
+
+bool ValidEmail(const QString& correo)
+{
+    enum Estado { InicioPieza, Atomo, Comillas, Escape, FinComillas, InicioEtiqueta, Etiqueta, Guion };
+    Estado st = InicioPieza;
+    int etiquetas = 0;
+    for (const QChar ch : correo) {
+        const ushort c = ch.unicode();
+        switch (st) {
+        case InicioPieza:
+            if (c == '"') st = Comillas;
+            else if (esAtomo(c)) st = Atomo;
+            else return false;
+            break;
+        case Atomo:
+            if (c == '@') st = InicioEtiqueta;
+            else if (c == '.') st = InicioPieza;
+            else if (!esAtomo(c)) return false;
+            break;
+        case Comillas:
+            if (c == '"') st = FinComillas;
+            else if (c == '\\') st = Escape;
+            else if (c == '\r' || c > 255) return false;
+            break;
+        case Escape:
+            st = Comillas;
+            break;
+        case FinComillas:
+            if (c == '@') st = InicioEtiqueta;
+            else if (c == '.') st = InicioPieza;
+            else return false;
+            break;
+        case InicioEtiqueta:
+            if (!esLetra(c)) return false;
+            ++etiquetas;
+            st = Etiqueta;
+            break;
+        case Etiqueta:
+            if (c == '.') st = InicioEtiqueta;
+            else if (c == '-') st = Guion;
+            else if (!esLetra(c) && !esDigito(c)) return false;
+            break;
+        case Guion:
+            if (esLetra(c) || esDigito(c)) st = Etiqueta;
+            else if (c != '-') return false;
+            break;
+        }
+    }
+    return st == Etiqueta && etiquetas >= 2;
+}
+
+QString escapa_html(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case '<': r += QStringLiteral("&lt;"); break;
+        case '>': r += QStringLiteral("&gt;"); break;
+        case '&': r += QStringLiteral("&amp;"); break;
+        case '"': r += QStringLiteral("&quot;"); break;
+        case '\'': r += QStringLiteral("&#39;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+qint64 inserta(db::Query& q, const Evento& e)
+{
+    q.sql(QStringLiteral("INSERT INTO bitacora_eventos (matricula, fecha_registro, tipo_evento, fecha_sucedio, evento,"
+                         " persona_reporta, area, id_materia) VALUES (:m, :fr, :t, :fs, :e, :p, :a, :mat)"));
+    q.param(":m", e.matricula);
+    q.param(":fr", fecha_texto(e.fecha_registro));
+    q.param(":t", e.tipo_evento);
+    q.param(":fs", fecha_texto(e.fecha_sucedio));
+    q.param(":e", e.evento);
+    q.param(":p", e.persona_reporta);
+    q.param(":a", e.area);
+    q.param(":mat", e.id_materia.isEmpty() ? db::Value() : db::Value(e.id_materia));
+    q.exec();
+    return qint64(q.lastInsertId());
+}
+
+QString aviso(const Evento& e)
+{
+    const QString br = QStringLiteral("</br>");
+    QString t = QStringLiteral("Evento: ") + escapa_html(e.tipo_evento) + br;
+    t += QStringLiteral("Fecha del Evento: ") + QLocale().toString(e.fecha_sucedio, QLocale::ShortFormat) + br;
+    t += QStringLiteral("Persona que reporta: ") + escapa_html(e.persona_reporta) + br;
+    if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapa_html(e.area) + br;
+    if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapa_html(e.asignatura) + br;
+    // The memo's line ends as CR LF pairs, which StringToHtml turns into breaks.
+    QString detalles = e.evento;
+    detalles.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    detalles.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    t += br + StringToHtml(detalles);
+    t.replace(QLatin1Char('\r'), br);
+    return t;
+}
+
+QString correos_padres(db::Query& q, const QString& matricula)
+{
+    q.sql(QStringLiteral("SELECT p.pa_correo, p.ma_correo FROM alumnos a JOIN datos_padres p ON a.id_papa = p.id "
+                         "WHERE a.matricula = :m"));
+    q.param(":m", matricula);
+    q.open();
+    QString r;
+    if (!q.eof())
+        for (const char* c : {"pa_correo", "ma_correo"}) {
+            const db::Field f = q.field(QString::fromLatin1(c));
+            const QString correo = f.str().trimmed();
+            if (!f.isNull() && ValidEmail(correo)) r += correo + QLatin1Char(';');
+        }
+    q.close();
+    return r;
+}
+
+net::SmtpServer servidor_bitacora()
+{
+    const Settings& s = appSettings();
+    net::SmtpServer server;
+    server.host = s.value(QStringLiteral("correo_bitacora/host")).toString();
+    server.port = s.value(QStringLiteral("correo_bitacora/puerto"), 25).toInt();
+    server.startTls = false;   // the port-25 relay takes plain mail without login
+    return server;
+}
+
+void envia_aviso_padres(const QString& destinos, const QString& asunto, const QString& html)
+{
+    const QString remitente = appSettings().value(QStringLiteral("correo_bitacora/usuario")).toString();
+    net::MailMessage m;
+    m.fromName = remitente;
+    m.fromAddress = remitente;
+    for (const QString& d : destinos.split(QLatin1Char(';'), Qt::SkipEmptyParts)) m.to << d.trimmed();
+    m.subject = asunto;
+    m.body = net::MailMessage::Body::RelatedAlternative;
+    m.plainText = asunto;
+    m.html = html;
+    net::Smtp::send(servidor_bitacora(), m);
+}
+
+std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f)
+{
+    QString sql = QStringLiteral(
+        "SELECT b.fecha_registro, b.tipo_evento, b.fecha_sucedio, b.evento, b.persona_reporta, b.area, "
+        "CONCAT_WS(' ', m.materia, g.descripcion, n.descripcion) AS asignatura "
+        "FROM bitacora_eventos b "
+        "LEFT JOIN materias m ON m.idmaterias = b.id_materia AND m.status = 1 "
+        "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
+        "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
+        "WHERE b.matricula = :m");
+    if (f.tipo) sql += QStringLiteral(" AND b.tipo_evento = :t");
+    if (f.fechas) sql += QStringLiteral(" AND b.fecha_sucedio BETWEEN :d AND :h");
+    sql += QStringLiteral(" ORDER BY b.id");
+    q.sql(sql);
+    q.param(":m", matricula);
+    if (f.tipo) q.param(":t", *f.tipo);
+    if (f.fechas) {
+        q.param(":d", fecha_texto(f.fechas->first));
+        q.param(":h", fecha_texto(f.fechas->second));
+    }
+    q.open();
+    std::vector<Fila> r;
+    for (; !q.eof(); q.next())
+        r.push_back({q.field("fecha_registro").str(), q.field("tipo_evento").str(), q.field("fecha_sucedio").str(),
+                     q.field("evento").str(), q.field("persona_reporta").str(), q.field("area").str(),
+                     q.field("asignatura").str()});
+    q.close();
+    return r;
+}
+
+} // namespace eventos

@@ -1,0 +1,68 @@
+#pragma once
+// The student event log: the table bitacora_eventos, the notice an event
+// sends, the address test of the parents' addresses and the listing of a
+// student's events with their subject.
+#include "platform/db/query.h"
+#include "platform/net/smtp.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace eventos {
+
+// The thirteen event types in list order.
+const QStringList& tipos_evento();
+
+// The one way event dates are stored: "yyyy/mm/dd", so text ranges order as dates.
+QString fecha_texto(const QDate& d);
+
+// Whether an address is acceptable for the parents' notice: an atom or quoted
+// local part, an at sign and two or more letter-led labels.
+bool ValidEmail(const QString& correo);
+
+// "<", ">", "&" and quotes as entities; nothing else changes.
+QString escapa_html(const QString& texto);
+
+struct Evento {
+    QString matricula;
+    QDate fecha_registro;
+    QString tipo_evento;
+    QDate fecha_sucedio;
+    QString evento;            // the details, as typed (line breaks kept)
+    QString persona_reporta;
+    QString area;
+    QString id_materia;        // empty: none
+    QString asignatura;        // the chosen subject's name, empty when none
+};
+
+// Inserts the event and returns its key.
+qint64 inserta(db::Query& q, const Evento& e);
+
+// The HTML notice of the event (details through StringToHtml, every
+// remaining carriage return as "</br>").
+QString aviso(const Evento& e);
+
+// The family's acceptable addresses of the student, each trimmed and followed by ";".
+QString correos_padres(db::Query& q, const QString& matricula);
+
+// The parents' notice: the SMTP server of the settings ([correo_bitacora]
+// host and puerto, default 25), no login and no TLS, sender its usuario;
+// multipart/related with the subject as plain text and html as HTML part.
+void envia_aviso_padres(const QString& destinos, const QString& asunto, const QString& html);
+net::SmtpServer servidor_bitacora();
+
+// One listed event as the student form's grid shows it.
+struct Fila {
+    QString fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta, area, asignatura;
+};
+struct Filtro {
+    std::optional<QString> tipo;                    // one type
+    std::optional<std::pair<QDate, QDate>> fechas;  // fecha_sucedio from .. to, both included
+};
+// The student's events in table order, each with its active subject as
+// "materia grade level" (empty when none or inactive), in one statement.
+std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f = {});
+
+} // namespace eventos

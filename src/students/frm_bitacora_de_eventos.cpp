@@ -1,0 +1,192 @@
+#include "students/frm_bitacora_de_eventos.h"
+#include "academics/frm_busqueda_materia.h"
+#include "core/Funciones3.h"
+#include "core/conexiones.h"
+#include "core/reglas_captura.h"
+#include "platform/settings.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/bitacora.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_alumnos.h"
+#include <QGridLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Bitácora de eventos");
+
+QDateEdit* fecha(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QComboBox* lista(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    solo_lista(c);
+    return c;
+}
+
+QLabel* etiqueta(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_bitacora_de_eventos"));
+    setWindowTitle(QStringLiteral("Bitácora de Eventos"));
+    setModal(true);
+    resize(620, 520);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Datos del Historial"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    v->addLayout(g);
+    int r = 0;
+    auto fila = [&](const char* texto, QWidget* w, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(QString::fromUtf8(texto), this), r, 0);
+        g->addWidget(w, r, 1);
+        if (extra) g->addWidget(extra, r, 2);
+        ++r;
+    };
+    dateregistro = fecha(this, "dateregistro");
+    fila("Fecha de Registro", dateregistro);
+    Combotipo_evento = lista(this, "Combotipo_evento");
+    Combotipo_evento->addItems(eventos::tipos_evento());
+    fila("Historial del Alumno", Combotipo_evento);
+    Datesucedio = fecha(this, "Datesucedio");
+    fila("Fecha en que sucedió", Datesucedio);
+    combopersona_que_reporta = lista(this, "combopersona_que_reporta");
+    fila("Persona que reporta", combopersona_que_reporta);
+    tarea = edit_catalogo(this, "tarea");
+    ui::upperCase(tarea);
+    fila("Área", tarea);
+    bbuscar_asignatura = boton_catalogo(this, "bbuscar_asignatura", QStringLiteral("Elegir Asignatura"));
+    lasignatura = etiqueta(this, "lasignatura");
+    fila("Asignatura con la cual se relaciona", bbuscar_asignatura, lasignatura);
+    lnivel = etiqueta(this, "lnivel");
+    g->addWidget(lnivel, r++, 2);
+    Memodetalles = new QPlainTextEdit(this);
+    Memodetalles->setObjectName(QStringLiteral("Memodetalles"));
+    mayusculas(Memodetalles);
+    fila("Detalle del Evento", Memodetalles);
+    auto* b = new QHBoxLayout;
+    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
+    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    b->addStretch();
+    b->addWidget(bguardar);
+    b->addWidget(bsalir);
+    v->addLayout(b);
+
+    connect(bbuscar_asignatura, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bbuscar_asignaturaClick);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bguardarClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bsalirClick);
+    registra_respuesta_asignatura([this](const QString& id) { id_asignatura = id; });
+}
+
+void Tf_bitacora_de_eventos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_bitacora_de_eventos::FormShow()
+{
+    combopersona_que_reporta->clear();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT CONCAT_WS(' ', ap_paterno, ap_materno, nombre) AS nombre FROM empleados "
+                         "WHERE status = 1 ORDER BY id"));
+    q.open();
+    for (; !q.eof(); q.next()) combopersona_que_reporta->addItem(q.field("nombre").str());
+    q.close();
+    limpiar_bitacora();
+}
+
+void Tf_bitacora_de_eventos::limpiar_bitacora()
+{
+    tarea->clear();
+    Memodetalles->clear();
+    dateregistro->setDate(QDate::currentDate());
+    Datesucedio->setDate(QDate::currentDate());
+    Combotipo_evento->setCurrentIndex(-1);
+    combopersona_que_reporta->setCurrentIndex(-1);
+    lasignatura->clear();
+    lnivel->clear();
+    id_asignatura.clear();
+}
+
+void Tf_bitacora_de_eventos::bbuscar_asignaturaClick()
+{
+    f_busqueda_materia->modulo = QStringLiteral("asignatura");
+    ui::showModal(*f_busqueda_materia);
+    if (id_asignatura.isEmpty()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT m.materia, g.descripcion AS grado, n.descripcion AS nivel FROM materias m "
+                         "JOIN grados g ON g.idgrados = m.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+                         "WHERE m.status = 1 AND m.idmaterias = :id"));
+    q.param(":id", id_asignatura);
+    q.open();
+    if (!q.eof()) {
+        lasignatura->setText(q.field("materia").str());
+        lnivel->setText(q.field("grado").str() + QLatin1Char(' ') + q.field("nivel").str());
+    }
+    q.close();
+}
+
+void Tf_bitacora_de_eventos::bguardarClick()
+{
+    const std::tuple<bool, const char*, QWidget*> requisitos[] = {
+        {Combotipo_evento->currentIndex() < 0, "El tipo de evento no puede estar vacio", Combotipo_evento},
+        {combopersona_que_reporta->currentIndex() < 0, "Persona que reporta no puede estar vacio",
+         combopersona_que_reporta},
+        {Memodetalles->toPlainText().isEmpty(), "El detalle no puede estar vacio", Memodetalles},
+    };
+    for (const auto& [falta, texto, foco] : requisitos)
+        if (falta) {
+            ui::error(QString::fromUtf8(texto), kTitulo);
+            foco->setFocus();
+            return;
+        }
+
+    eventos::Evento e;
+    e.matricula = f_alumnos->matricula_alumno;
+    e.fecha_registro = dateregistro->date();
+    e.tipo_evento = Combotipo_evento->currentText();
+    e.fecha_sucedio = Datesucedio->date();
+    e.evento = Memodetalles->toPlainText();
+    e.persona_reporta = combopersona_que_reporta->currentText();
+    e.area = tarea->text();
+    e.id_materia = id_asignatura;
+    e.asignatura = lasignatura->text();
+    const qint64 id = eventos::inserta(dm->q1, e);
+    if (id > 0) dm->log(kTitulo, QString::number(id), QStringLiteral("ALTAS"));
+    f_alumnos->llenabitacora();
+
+    const QString aviso = eventos::aviso(e);
+    frmfunciones->enviacorreo(aviso, appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
+    // The parents of the student the event was saved for.
+    const QString destinos = eventos::correos_padres(dm->q1, e.matricula);
+    if (!destinos.isEmpty()) {
+        eventos::envia_aviso_padres(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), aviso);
+        ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
+    }
+    ui::info(QStringLiteral("Evento guardado con éxito"), kTitulo);
+}
+
+void Tf_bitacora_de_eventos::bsalirClick() { close(); }

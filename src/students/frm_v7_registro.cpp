@@ -1,0 +1,350 @@
+#include "students/frm_v7_registro.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "students/frm_padres.h"
+#include "students/vinculo7.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_v7_registro* f_v7_registro = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Vinculo 7");
+const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+
+// Drops every key but digits, Backspace and Enter, with the programme's notice.
+class SoloDigitos : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Backspace ||
+            k->text().isEmpty())
+            return false;
+        if (k->text().at(0).isDigit()) return false;
+        ui::info(QStringLiteral("No puedes escribir letras !"), kTitulo);
+        return true;
+    }
+};
+
+} // namespace
+
+Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_v7_registro"));
+    setWindowTitle(QStringLiteral("Registro Vinculo 7"));
+    setModal(true);
+    resize(640, 460);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("  Registro de Padres a Vinculo 7"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* alumno = new QGroupBox(QStringLiteral("Datos del Alumno"), this);
+    auto* ga = new QGridLayout(alumno);
+    EditMatricula = edit_catalogo(alumno, "EditMatricula");
+    EditMatricula->installEventFilter(new SoloDigitos(EditMatricula));
+    bbuscar_alumno = boton_catalogo(alumno, "bbuscar_alumno", QStringLiteral("..."));
+    bbuscar_alumno->setToolTip(QStringLiteral("Buscar Alumnos"));
+    EditNomAl = edit_catalogo(alumno, "EditNomAl");
+    EditMaestro = edit_catalogo(alumno, "EditMaestro");
+    Combomaestro = new QComboBox(alumno);
+    Combomaestro->setObjectName(QStringLiteral("Combomaestro"));
+    EditNivel = edit_catalogo(alumno, "EditNivel");
+    EditGdo = edit_catalogo(alumno, "EditGdo");
+    ga->addWidget(new QLabel(QStringLiteral("Matrícula "), alumno), 0, 0);
+    ga->addWidget(EditMatricula, 0, 1);
+    ga->addWidget(bbuscar_alumno, 0, 2);
+    ga->addWidget(new QLabel(QStringLiteral("Nombre"), alumno), 1, 0);
+    ga->addWidget(EditNomAl, 1, 1, 1, 2);
+    ga->addWidget(new QLabel(QStringLiteral("Maestro"), alumno), 2, 0);
+    ga->addWidget(EditMaestro, 2, 1, 1, 2);
+    ga->addWidget(Combomaestro, 2, 1, 1, 2);
+    ga->addWidget(new QLabel(QStringLiteral("Nivel"), alumno), 3, 0);
+    ga->addWidget(EditNivel, 3, 1, 1, 2);
+    ga->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), alumno), 4, 0);
+    ga->addWidget(EditGdo, 4, 1, 1, 2);
+    v->addWidget(alumno);
+
+    auto* padre = new QGroupBox(QStringLiteral("Datos del Padre"), this);
+    auto* gp = new QGridLayout(padre);
+    CheckBoxPapa = new QCheckBox(QStringLiteral("Papá"), padre);
+    CheckBoxPapa->setObjectName(QStringLiteral("CheckBoxPapa"));
+    CheckBoxMama = new QCheckBox(QStringLiteral("Mamá"), padre);
+    CheckBoxMama->setObjectName(QStringLiteral("CheckBoxMama"));
+    gp->addWidget(new QLabel(QStringLiteral("Padre a Registrar:"), padre), 0, 0);
+    gp->addWidget(CheckBoxPapa, 0, 1);
+    gp->addWidget(CheckBoxMama, 0, 2);
+    const std::pair<const char*, QLineEdit**> cajasPadre[] = {{"EditNombre", &EditNombre},
+                                                              {"EditCorreo", &EditCorreo},
+                                                              {"edittelcasa", &edittelcasa},
+                                                              {"EditCel", &EditCel},
+                                                              {"EditTelWork", &EditTelWork}};
+    const char* const etiquetas[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
+    int r = 1;
+    for (const auto& [nombre, e] : cajasPadre) {
+        *e = edit_catalogo(padre, nombre);
+        gp->addWidget(new QLabel(QString::fromUtf8(etiquetas[r - 1]), padre), r, 0);
+        gp->addWidget(*e, r++, 1, 1, 2);
+    }
+    v->addWidget(padre);
+
+    auto* b = new QHBoxLayout;
+    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
+    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Modificar"));
+    bnuevo = boton_catalogo(this, "bnuevo", QStringLiteral("Nuevo"));
+    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {bguardar, bactualizar, bnuevo, bsalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    connect(EditMatricula, &QLineEdit::returnPressed, this, &Tf_v7_registro::EditMatriculaEnter);
+    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_v7_registro::bbuscar_alumnoClick);
+    connect(CheckBoxPapa, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxPapaClick);
+    connect(CheckBoxMama, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxMamaClick);
+    connect(Combomaestro, &QComboBox::activated, this, &Tf_v7_registro::CombomaestroChange);
+    connect(bguardar, &QPushButton::clicked, this, &Tf_v7_registro::bguardarClick);
+    connect(bactualizar, &QPushButton::clicked, this, &Tf_v7_registro::bactualizarClick);
+    connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
+    connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
+
+    registra_respuesta_alumno(EsperaAlumno::V7Registro, [this](const QStringList& fila) {
+        if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
+    });
+    limpia();
+}
+
+void Tf_v7_registro::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+// Enter in a box must not press a default button of the dialog.
+void Tf_v7_registro::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(e);
+}
+
+void Tf_v7_registro::FormShow() { limpia(); }
+
+QList<QLineEdit*> Tf_v7_registro::cajas() const
+{
+    return {EditMatricula, EditNomAl, EditMaestro, EditNivel, EditGdo,
+            EditNombre,    EditCorreo, edittelcasa, EditCel,  EditTelWork};
+}
+
+void Tf_v7_registro::limpia()
+{
+    for (QCheckBox* c : {CheckBoxPapa, CheckBoxMama}) {
+        c->setChecked(false);
+        c->setEnabled(false);
+    }
+    bguardar->setEnabled(false);
+    bactualizar->setEnabled(false);
+    id_papa.clear();
+    grupo.clear();
+    grado.clear();
+    for (QLineEdit* e : cajas()) {
+        e->clear();
+        e->setReadOnly(true);
+    }
+    v7reg = 0;
+    EditMatricula->setReadOnly(false);
+    EditMatricula->setFocus();
+    Combomaestro->clear();
+    Combomaestro->hide();
+    EditMaestro->show();
+}
+
+void Tf_v7_registro::EditMatriculaEnter()
+{
+    if (EditMatricula->text().isEmpty()) {
+        ui::info(QStringLiteral("Debes introducir el número de registro !"), kTitulo);
+        return;
+    }
+    matricula = EditMatricula->text();
+    consulta();
+}
+
+void Tf_v7_registro::bbuscar_alumnoClick()
+{
+    v7reg = 1;
+    {
+        // The screen stops waiting as soon as the search is closed.
+        const std::unique_ptr<int, void (*)(int*)> deja(&v7reg, [](int* v) { *v = 0; });
+        ui::showModal(*f_busqueda_alumnos);
+    }
+    EditMatricula->setText(matricula);
+    consulta();
+}
+
+void Tf_v7_registro::consulta()
+{
+    limpia();
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id_papa, apellidop, apellidom, nombres, id_grupo, id_nivel FROM alumnos "
+                         "WHERE matricula = :m"));
+    q.param(":m", matricula);
+    q.open();
+    EditMatricula->setText(matricula);
+    if (q.eof()) {
+        q.close();
+        ui::info(QStringLiteral("No se encontro el alumno !"), kTitulo);
+        bguardar->setEnabled(false);
+        bactualizar->setEnabled(false);
+        EditMatricula->clear();
+        EditMatricula->setFocus();
+        return;
+    }
+    for (QCheckBox* c : {CheckBoxPapa, CheckBoxMama}) c->setEnabled(true);
+    id_papa = q.field("id_papa").str();
+    EditNomAl->setText(QStringList{q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()}
+                           .join(QLatin1Char(' ')));
+    const bool conGrupo = !q.field("id_grupo").isNull();
+    const QString idGrupo = q.field("id_grupo").str();
+    const qint64 idNivel = q.field("id_nivel").integer();
+    q.close();
+    if (!conGrupo) return;
+
+    q.sql(QStringLiteral("SELECT gr.grupo, g.descripcion AS grado, n.descripcion AS nivel, g.clave_nivel "
+                         "FROM grupos gr JOIN grados g ON g.idgrados = gr.clave_grado "
+                         "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE gr.idgrupos = :g"));
+    q.param(":g", idGrupo);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    EditNivel->setText(q.field("nivel").str());
+    EditGdo->setText(q.field("grado").str() + QLatin1Char(' ') + q.field("grupo").str());
+    grado = q.field("grado").str();
+    grupo = q.field("grupo").str();
+    const QString nivelGrupo = q.field("clave_nivel").str();
+    q.close();
+
+    const QString nombre = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
+    if (idNivel != 3 && idNivel != 4) {
+        q.sql(QStringLiteral("SELECT %1 AS maestro FROM empleados e JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
+                             "WHERE r.id_grupo = :g LIMIT 1")
+                  .arg(nombre));
+        q.param(":g", idGrupo);
+        q.open();
+        EditMaestro->setText(q.eof() ? QStringLiteral("Maestro NO Registrado") : q.field("maestro").str());
+        q.close();
+        Combomaestro->hide();
+        EditMaestro->show();
+        return;
+    }
+    q.sql(QStringLiteral("SELECT DISTINCT e.id, %1 AS maestro, e.ap_paterno FROM empleados e "
+                         "JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
+                         "JOIN grupos gr ON gr.idgrupos = r.id_grupo JOIN grados g ON g.idgrados = gr.clave_grado "
+                         "WHERE g.clave_nivel = :n ORDER BY e.ap_paterno")
+              .arg(nombre));
+    q.param(":n", nivelGrupo);
+    q.open();
+    Combomaestro->clear();
+    Combomaestro->addItem(kSeleccionar);
+    for (; !q.eof(); q.next()) Combomaestro->addItem(q.field("maestro").str());
+    q.close();
+    Combomaestro->setCurrentIndex(0);
+    EditMaestro->hide();
+    Combomaestro->show();
+}
+
+void Tf_v7_registro::CombomaestroChange() { EditMaestro->setText(Combomaestro->currentText()); }
+
+void Tf_v7_registro::eligePadre(QCheckBox* elegido, QCheckBox* otro, const char* prefijo)
+{
+    if (elegido->isChecked()) otro->setChecked(false);
+    quien = QLatin1String(prefijo);
+    busca_papa();
+    bguardar->setEnabled(true);
+    bactualizar->setEnabled(true);
+}
+
+void Tf_v7_registro::CheckBoxPapaClick() { eligePadre(CheckBoxPapa, CheckBoxMama, "pa"); }
+void Tf_v7_registro::CheckBoxMamaClick() { eligePadre(CheckBoxMama, CheckBoxPapa, "ma"); }
+
+void Tf_v7_registro::busca_papa()
+{
+    db::Query& q = dm->q2;
+    q.sql(QStringLiteral("SELECT * FROM datos_padres WHERE id = :id"));
+    q.param(":id", id_papa);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    // Only the chosen parent's columns; an empty one leaves its box empty.
+    const auto col = [&](const char* c) { return q.field(quien + QLatin1Char('_') + QLatin1String(c)).str(); };
+    const QString nombre = col("nombre");
+    EditNombre->setText(nombre.isEmpty() || nombre == QLatin1String("Nill") ? QString() : nombre);
+    EditCorreo->setText(col("correo"));
+    edittelcasa->setText(col("tel"));
+    EditCel->setText(col("cel"));
+    EditTelWork->setText(col("trabajo"));
+    q.close();
+}
+
+void Tf_v7_registro::bactualizarClick()
+{
+    if (!permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"))) {
+        ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
+        return;
+    }
+    ui::showModal(*f_padres);
+    busca_papa();
+    bguardar->setEnabled(true);
+    bactualizar->setEnabled(true);
+}
+
+void Tf_v7_registro::bguardarClick()
+{
+    if (!permiso_catalogo(sesion.id_usuario, QStringLiteral("ALTAS"))) {
+        ui::error(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"));
+        return;
+    }
+    const QString nivel = EditNivel->text();
+    if ((nivel == QLatin1String("PREPARATORIA") || nivel == QLatin1String("SECUNDARIA")) &&
+        Combomaestro->currentText() == kSeleccionar) {
+        ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kTitulo);
+        Combomaestro->setFocus();
+        return;
+    }
+    bool completo = true;
+    for (QLineEdit* e : cajas())
+        if (e->text().isEmpty()) {
+            ui::error(QStringLiteral("Favor de completar los datos"), kTitulo);
+            e->setReadOnly(false);
+            e->setFocus();
+            completo = false;
+        }
+    if (!completo) return;
+    vinculo7::Registro r;
+    r.nombre = EditNombre->text();
+    r.homo = sesion.homoclave;
+    r.grupo = grupo;
+    r.nivel = nivel;
+    r.grado = grado;
+    r.maestro = EditMaestro->text();
+    r.celular = EditCel->text();
+    r.telefono = edittelcasa->text();
+    r.telwork = EditTelWork->text();
+    r.mail = EditCorreo->text();
+    r.matricula = matricula;
+    vinculo7::registra(dm->qa, r);
+    ui::info(QStringLiteral("Padre registrado con éxito"), kTitulo);
+    limpia();
+}

@@ -1,0 +1,163 @@
+#include "students/frm_v7_validacion.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "students/controles_catalogo.h"
+#include "students/vinculo7.h"
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_v7_validacion* f_v7_validacion = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Vinculo 7");
+const QString kMarcar = QStringLiteral("Marcar Todos");
+const QString kDesmarcar = QStringLiteral("Desmarcar Todos");
+
+// Digits and Enter are refused with the programme's notice; the rest is typed.
+class SinNumeros : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
+        ui::info(QStringLiteral("No puedes escribir números !"), kTitulo);
+        return true;
+    }
+};
+
+} // namespace
+
+Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_v7_validacion"));
+    setWindowTitle(QStringLiteral("Validación Vinculo 7"));
+    setModal(true);
+    resize(800, 520);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("  Validación de Padres a Vinculo 7"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Busqueda por nombre:"), this));
+    EditNombre = edit_catalogo(this, "EditNombre");
+    EditNombre->installEventFilter(new SinNumeros(EditNombre));
+    h->addWidget(EditNombre, 1);
+    v->addLayout(h);
+    stringvalida = new ui::Grid(this);
+    stringvalida->setObjectName(QStringLiteral("stringvalida"));
+    stringvalida->setCols(9);
+    v->addWidget(stringvalida, 1);
+    auto* b = new QHBoxLayout;
+    bmarcar = boton_catalogo(this, "bmarcar", kMarcar);
+    bvalidar = boton_catalogo(this, "bvalidar", QStringLiteral("Validar"));
+    bSalir = boton_catalogo(this, "bSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {bmarcar, bvalidar, bSalir}) b->addWidget(x);
+    v->addLayout(b);
+
+    // The list follows the box's text as it stands after each change.
+    connect(EditNombre, &QLineEdit::textEdited, this, &Tf_v7_validacion::EditNombreChange);
+    connect(stringvalida, &ui::Grid::checkToggled, this, &Tf_v7_validacion::stringvalidaCheckBoxClick);
+    connect(bmarcar, &QPushButton::clicked, this, &Tf_v7_validacion::bmarcarClick);
+    connect(bvalidar, &QPushButton::clicked, this, &Tf_v7_validacion::bvalidarClick);
+    connect(bSalir, &QPushButton::clicked, this, &Tf_v7_validacion::bSalirClick);
+}
+
+void Tf_v7_validacion::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_v7_validacion::FormShow()
+{
+    limpia();
+    consulta();
+}
+
+void Tf_v7_validacion::limpia()
+{
+    stringvalida->clearRows();
+    EditNombre->clear();
+    stringvalida->setHeaders({QStringLiteral("Asistio"), QStringLiteral("Nombre"), QStringLiteral("Maestro"),
+                              QStringLiteral("Matrícula"), QStringLiteral("Clave"), QString(), QString(), QString(),
+                              QString()});
+    const int anchos[] = {50, 250, 250, 95, 100, 0, 0, 0, 0};
+    for (int c = 0; c < 9; ++c) {
+        stringvalida->setColWidth(c, anchos[c]);
+        stringvalida->setColumnHidden(c, anchos[c] == 0);
+    }
+    bvalidar->setEnabled(false);
+    filtro_ = false;
+}
+
+void Tf_v7_validacion::consulta()
+{
+    db::Query& q = dm->qa;
+    QString sql = QStringLiteral("SELECT iduser_encuesta, nombre, maestro, matricula, clave, mail, pswd, fec_insc "
+                                 "FROM user_encuesta WHERE asistio = '0' AND homo = :homo");
+    if (filtro_) sql += QStringLiteral(" AND nombre LIKE CONCAT('%', :nombre, '%')");
+    q.sql(sql + QStringLiteral(" ORDER BY nombre"));
+    q.param(":homo", sesion.homoclave);
+    if (filtro_) q.param(":nombre", EditNombre->text());
+    q.open();
+    const ui::Grid::Batch lote(*stringvalida);
+    stringvalida->clearRows();
+    const bool hay = !q.eof();
+    for (; !q.eof(); q.next()) {
+        const QDateTime f = q.field("fec_insc").dateTime();
+        const int r = stringvalida->addRow({QString(), q.field("nombre").str(), q.field("maestro").str(),
+                                            q.field("matricula").str(), q.field("clave").str(), q.field("mail").str(),
+                                            q.field("pswd").str(), f.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                            q.field("iduser_encuesta").str()});
+        stringvalida->setCheckCell(0, r, false);
+    }
+    q.close();
+    bmarcar->setEnabled(hay);
+    if (hay) bmarcar->setText(kMarcar);
+    else bvalidar->setEnabled(false);
+}
+
+void Tf_v7_validacion::EditNombreChange()
+{
+    filtro_ = true;
+    consulta();
+}
+
+void Tf_v7_validacion::stringvalidaCheckBoxClick()
+{
+    bool alguno = false;
+    for (int r = 1; r < stringvalida->rows() && !alguno; ++r) alguno = stringvalida->isChecked(0, r);
+    bvalidar->setEnabled(alguno);
+}
+
+void Tf_v7_validacion::bmarcarClick()
+{
+    const bool marcar = bmarcar->text() == kMarcar;
+    for (int r = 1; r < stringvalida->rows(); ++r) stringvalida->setCheckCell(0, r, marcar);
+    bmarcar->setText(marcar ? kDesmarcar : kMarcar);
+    bvalidar->setEnabled(marcar);
+}
+
+void Tf_v7_validacion::bvalidarClick()
+{
+    db::Query& q = dm->qb;
+    for (int r = 1; r < stringvalida->rows(); ++r) {
+        if (!stringvalida->isChecked(0, r)) continue;
+        const QString html = vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
+                                                         stringvalida->cell(6, r), stringvalida->cell(7, r));
+        vinculo7::envia_validacion(stringvalida->cell(5, r), html);
+        q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta = :id"));
+        q.param(":id", stringvalida->cell(8, r));
+        q.exec();
+    }
+    ui::info(QStringLiteral("Registro(s) validados !"), kTitulo);
+    limpia();
+    consulta();
+}

@@ -1,0 +1,110 @@
+#include "students/historial_clinico.h"
+#include <stdexcept>
+
+namespace clinica {
+
+const std::vector<Campo>& campos()
+{
+    using T = Tipo;
+    static const std::vector<Campo> c{
+        {"llamar_a", "tllamar_a", nullptr, T::Texto, false, true, "En caso de emergencia llamar a:", 0},
+        {"parentesco", "tparentesco", nullptr, T::Texto, false, true, "Parentesco:", 0},
+        {"telefonos", "ttelefonos", nullptr, T::Texto, false, false, "Teléfono(s):", 0},
+        {"imss", "Chimss", nullptr, T::Casilla, false, false, "IMSS", 0},
+        {"issste", "Chissste", nullptr, T::Casilla, false, false, "ISSSTE", 0},
+        {"ssa", "Chssa", nullptr, T::Casilla, false, false, "SSA", 0},
+        {"seguro_popular", "Chseg_popular", nullptr, T::Casilla, false, false, "Seguro Popular", 0},
+        {"otro", "Chotro", nullptr, T::Casilla, false, false, "Otro", 0},
+        {"especifique", "totro", nullptr, T::Texto, false, true, "Especifique", 0},
+        {"seguro_gastos_particular", "Chgastos_particular", nullptr, T::Casilla, false, false,
+         "Seguro de gastos médicos particular", 0},
+        {"tipo_sangre", "ttipo_sangre", nullptr, T::Texto, false, true, "Tipo de Sangre:", 0},
+        {"alergias", "rbalergias", "rbalergias_no", T::SiNo, false, false, "Alergias a medicamentos", 0},
+        {"especifique3", "tespecifique", nullptr, T::Texto, false, true, "Especifique", 0},
+        {"asma", "Chasma", nullptr, T::Casilla, false, false, "Asma", 0},
+        {"varicela", "Chvaricela", nullptr, T::Casilla, false, false, "Varicela", 0},
+        {"rubeola", "chrubeola", nullptr, T::Casilla, false, false, "Rubéola", 0},
+        {"sarampion", "Chsarampion", nullptr, T::Casilla, false, false, "Sarampión", 0},
+        {"paperas", "Chpaperas", nullptr, T::Casilla, false, false, "Paperas", 0},
+        {"otros", "Chotro2", nullptr, T::Casilla, false, false, "Otros", 0},
+        {"especifique4", "tespecifique2", nullptr, T::TextoVacio, false, false, "Especifique", 0},
+        {"vacunas_completas", "rbvacunas_si", "rbvacunas_no", T::SiNo, false, false,
+         "Esquema de vacunación completo para su edad:", 0},
+        {"enfermedades", "Memoenfermedades", nullptr, T::TextoVacio, true, true,
+         "Enfermedades diagnosticadas o tratadas por un médico en los últimos 5 años", 0},
+        {"operaciones", "Memooperaciones", nullptr, T::TextoVacio, true, true,
+         "Escriba las operaciones a las que se haya sometido", 0},
+        {"sangrado_nariz", "csangrado", nullptr, T::Frecuencia, false, false, "Sangrado de nariz", 1},
+        {"dolor_abdominal", "cabdominales", nullptr, T::Frecuencia, false, false, "Dolores abdominales", 1},
+        {"dolor_espalda", "cespalda", nullptr, T::Frecuencia, false, false, "Dolor de espalda", 1},
+        {"dolor_brazo", "cbrazo", nullptr, T::Frecuencia, false, false, "Dolor en el brazo u hombro", 1},
+        {"dolor_pecho", "cpecho", nullptr, T::Frecuencia, false, false, "Dolor en el pecho", 1},
+        {"adormecimiento", "Cadormecimiento", nullptr, T::Frecuencia, false, false, "Adormecimiento en el cuerpo", 1},
+        {"desmayos", "cdesmayos", nullptr, T::Frecuencia, false, false, "Desmayos y/o mareos", 1},
+        {"cansancio", "ccansancio", nullptr, T::Frecuencia, false, false, "Cansancio en esfuerzo mínimo", 1},
+        {"cancer", "ccancer", nullptr, T::Frecuencia, false, false, "Cáncer", 1},
+        {"diabetes", "Cdiabetes", nullptr, T::Frecuencia, false, false, "Diabetes", 1},
+        {"hipertension", "Chipertension", nullptr, T::Frecuencia, false, false, "Hipertensión Arterial", 1},
+        {"colesterol", "Ccolesterol", nullptr, T::Frecuencia, false, false, "Colesterol", 1},
+        {"tiroides", "Ctiroides", nullptr, T::Frecuencia, false, false, "Tiroides", 1},
+        {"enfermedades_renales", "crenales", nullptr, T::Frecuencia, false, false, "Enfermedades Renales", 1},
+        {"otros2", "totros3", nullptr, T::TextoVacio, false, true, "Otros", 1},
+        {"padre", "chpadre", nullptr, T::Casilla, false, false, "Padre", 1},
+        {"madre", "Chmadre", nullptr, T::Casilla, false, false, "Madre", 1},
+        {"hermano", "Chhermano", nullptr, T::Casilla, false, false, "Hermano", 1},
+        {"hermana", "Chhermana", nullptr, T::Casilla, false, false, "Hermana", 1},
+        {"abuelo", "Chabuelo", nullptr, T::Casilla, false, false, "Abuelo", 1},
+        {"abuela", "Chabuela", nullptr, T::Casilla, false, false, "Abuela", 1},
+        {"ninguno", "Chninguno", nullptr, T::Casilla, false, false, "Ninguno", 1},
+        {"observaciones", "Memoobservaciones_medicas", nullptr, T::TextoVacio, true, true,
+         "Aspectos particulares del niño(a) a tomar en cuenta", 1},
+    };
+    return c;
+}
+
+const QStringList& frecuencias()
+{
+    static const QStringList f{QStringLiteral("Nunca"), QStringLiteral("A Veces"), QStringLiteral("Con Frecuencia"),
+                               QStringLiteral("Diario")};
+    return f;
+}
+
+std::optional<Fila> lee(db::Query& q, const QString& matricula)
+{
+    q.sql(QStringLiteral("SELECT * FROM historial_clinico WHERE matricula = :m"));
+    q.param(":m", matricula);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return std::nullopt;
+    }
+    Fila f;
+    for (const Campo& c : campos()) {
+        const db::Field v = q.field(QString::fromLatin1(c.columna));
+        f[QString::fromLatin1(c.columna)] = v.isNull() ? std::nullopt : std::optional<QString>(v.str());
+    }
+    q.close();
+    return f;
+}
+
+void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
+{
+    const auto& cs = campos();
+    if (valores.size() != qsizetype(cs.size())) throw std::invalid_argument("clinical history: 46 values expected");
+    QStringList columnas, marcas, cambios;
+    for (const Campo& c : cs) {
+        const QString col = QString::fromLatin1(c.columna);
+        columnas << col;
+        marcas << QLatin1Char(':') + col;
+        cambios << col + QStringLiteral(" = VALUES(") + col + QLatin1Char(')');
+    }
+    q.sql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (:matricula, %2) "
+                         "ON DUPLICATE KEY UPDATE %3")
+              .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")),
+                   cambios.join(QStringLiteral(", "))));
+    q.param(":matricula", matricula);
+    for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columnas[qsizetype(i)], valores[qsizetype(i)]);
+    q.exec();
+}
+
+} // namespace clinica

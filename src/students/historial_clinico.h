@@ -1,0 +1,46 @@
+#pragma once
+// A student's clinical history: one row of historial_clinico per matricula,
+// its 46 answers as text. The questionnaire's controls, their columns and the
+// rules of each kind of answer live in one table so that the page, its load
+// and its save cannot drift apart.
+#include "platform/db/query.h"
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace clinica {
+
+enum class Tipo {
+    Texto,       // edit: kept as it is when the column is null
+    TextoVacio,  // edit or memo: emptied when the column is null
+    Casilla,     // check box: "1" ticked, "0" not
+    SiNo,        // two radios "SI"/"NO"
+    Frecuencia,  // pick-only list of frecuencias(), "" when none is chosen
+};
+
+struct Campo {
+    const char* columna;
+    const char* control;    // objectName; for SiNo the "SI" radio
+    const char* control_no; // SiNo: the "NO" radio
+    Tipo tipo;
+    bool memo;              // a multi-line memo instead of an edit
+    bool mayusculas;
+    const char* etiqueta;   // caption on the page
+    int pagina;             // 0 "Página 1", 1 "Página 2"
+};
+
+// The 46 answers in column order.
+const std::vector<Campo>& campos();
+const QStringList& frecuencias();
+
+// Column -> value (nullopt for null); nullopt when the student has no row.
+using Fila = std::map<QString, std::optional<QString>>;
+std::optional<Fila> lee(db::Query& q, const QString& matricula);
+
+// Writes the 46 values (column order) as the student's one row, created or
+// replaced by one statement.
+void guarda(db::Query& q, const QString& matricula, const QStringList& valores);
+
+} // namespace clinica

@@ -1,0 +1,115 @@
+#include "students/vinculo7.h"
+#include "platform/db/error.h"
+#include "platform/net/smtp.h"
+#include "platform/settings.h"
+#include "students/bitacora.h"
+#include <QRandomGenerator>
+
+namespace vinculo7 {
+
+namespace {
+
+QString ajuste(const char* clave, const QVariant& def = {})
+{
+    return appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(clave), def).toString();
+}
+
+constexpr int kIntentos = 120;
+
+} // namespace
+
+QString clave(const QString& homoclave, const QDateTime& momento)
+{
+    return homoclave + momento.toString(QStringLiteral("ddMMyyhhmmss"));
+}
+
+QString pswd() { return QString::number(QRandomGenerator::system()->bounded(999999u)); }
+
+QString registra(db::Query& q, const Registro& r, const Reloj& ahora)
+{
+    const QDateTime inicio = ahora();
+    for (int i = 0;; ++i) {
+        const QString usuario = clave(r.homo, inicio.addSecs(i));
+        q.sql(QStringLiteral(
+            "INSERT INTO user_encuesta (nombre, clave, pswd, homo, grupo, nivel, grado, maestro, celular, telefono,"
+            " telwork, mail, asistio, matricula, fec_insc) VALUES (:nombre, :clave, :pswd, :homo, :grupo, :nivel,"
+            " :grado, :maestro, :celular, :telefono, :telwork, :mail, '0', :matricula, NOW())"));
+        q.param(":nombre", r.nombre);
+        q.param(":clave", usuario);
+        q.param(":pswd", pswd());
+        q.param(":homo", r.homo);
+        q.param(":grupo", r.grupo);
+        q.param(":nivel", r.nivel);
+        q.param(":grado", r.grado);
+        q.param(":maestro", r.maestro);
+        q.param(":celular", r.celular);
+        q.param(":telefono", r.telefono);
+        q.param(":telwork", r.telwork);
+        q.param(":mail", r.mail);
+        q.param(":matricula", r.matricula);
+        try {
+            q.exec();
+            return usuario;
+        } catch (const db::Error& e) {
+            if (!e.isDuplicateKey() || i + 1 >= kIntentos) throw;
+        }
+    }
+}
+
+QString cuerpo_validacion(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc)
+{
+    const QString sitio = eventos::escapa_html(ajuste("sitio"));
+    const QString institucion = eventos::escapa_html(ajuste("institucion"));
+    const QString lema = eventos::escapa_html(ajuste("lema"));
+    const QString logo = eventos::escapa_html(ajuste("imagen_logo"));
+    const QString banner = eventos::escapa_html(ajuste("imagen_banner"));
+    const QString regla = QStringLiteral("<hr size=\"1\" color=\"#660000\" noshade>");
+    QString h;
+    h += QStringLiteral("<body>");
+    h += QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\"><tr><td align=\"center\">");
+    h += QStringLiteral("<table width=\"700\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+    h += QStringLiteral("<tr><td colspan=\"2\"><img src=\"%1\" width=\"343\" height=\"266\" alt=\"%2\">%3</td></tr>")
+             .arg(logo, institucion, regla);
+    h += QStringLiteral("<tr><td valign=\"top\">");
+    h += QStringLiteral("<h2 style=\"color:#06C\">Sistema de encuestas Vinculo 7</h2>");
+    h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(eventos::escapa_html(nombre));
+    h += QStringLiteral("<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
+             .arg(lema, institucion);
+    h += QStringLiteral("<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
+                        "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
+                        "Manual del Usuario</a></b></p>")
+             .arg(eventos::escapa_html(clave), eventos::escapa_html(pswd), eventos::escapa_html(fec_insc), sitio);
+    h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ") +
+         QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ") +
+         QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ") +
+         QStringLiteral("d&iacute;a de su visita. ") + QStringLiteral("</b></p>");
+    h += QStringLiteral("<p>Entra a este enlace para realizar la encuesta <a href=\"%1/vinculo7/\">%1/vinculo7/</a></p>")
+             .arg(sitio);
+    h += QStringLiteral("</td><td valign=\"top\"><img src=\"%1\" width=\"140\" height=\"300\" alt=\"%2\"></td></tr>")
+             .arg(banner, institucion);
+    h += QStringLiteral("<tr><td colspan=\"2\">%1<h6>%2 | Powered by Depto. de TIC | <a href=\"%3\">%3</a></h6></td></tr>")
+             .arg(regla, institucion, sitio);
+    h += QStringLiteral("</table></td></tr></table></body>");
+    return h;
+}
+
+void envia_validacion(const QString& destino, const QString& html)
+{
+    net::SmtpServer server;
+    server.host = ajuste("host");
+    server.port = ajuste("puerto", 25).toInt();
+    server.startTls = false;
+    const QString remitente = ajuste("usuario");
+    net::MailMessage m;
+    m.fromName = remitente;
+    m.fromAddress = remitente;
+    m.to << destino.trimmed();
+    const QString segundo =
+        appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();
+    if (!segundo.isEmpty()) m.to << segundo;
+    m.subject = QStringLiteral("Vinculo 7");
+    m.html = html;
+    net::Smtp::send(server, m);
+}
+
+} // namespace vinculo7

@@ -1,0 +1,198 @@
+// The clinical page of the student form: loading, clearing and saving the 46
+// answers of historial_clinico with the student update.
+#include "students/alumnos_fixture.h"
+#include "students/frm_alumnos.h"
+#include "students/historial_clinico.h"
+#include <QCoreApplication>
+
+using namespace testsupport;
+using namespace alumnostest;
+
+namespace {
+
+const QString kSinHistorial = QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo");
+
+class Clinica : public GuardadoAlumno {
+protected:
+    void SetUp() override
+    {
+        GuardadoAlumno::SetUp();
+        sql(QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento,"
+            " curp, id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, tipo_insc, status, aut_beca_sep,"
+            " id_papa, fecha_inscripcion, fecha_reinscripcion, referencia) VALUES"
+            " (57, 'GARCIA', 'LOPEZ', 'ANA', 'Femenino', 'SONORA', '2015-03-05', 'GALA150305MSRRPNA1', 2, 2, 2,"
+            "  '2026-2027', '', 'Preinscripción', 'Activo', 'NO', 3, '2026-08-01', '2026-08-01', 'TST57X');"
+            "INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) VALUES"
+            " (57, 'Activo', '2026-08-01', 1, '2026-2027')"));
+    }
+    void TearDown() override
+    {
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_clinica"));
+        GuardadoAlumno::TearDown();
+    }
+    static void carga()
+    {
+        f_alumnos->tmatricula->setText(QStringLiteral("57"));
+        f_alumnos->tmatriculaKeyPress();
+    }
+    static QStringList columnas()
+    {
+        QStringList l;
+        for (const clinica::Campo& c : clinica::campos()) l << QString::fromLatin1(c.columna);
+        return l;
+    }
+    // Stores a row for 57: one value per column, NULL for a null entry.
+    static void guardaFila(const std::vector<std::optional<QString>>& v)
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        QStringList marcas;
+        for (int i = 0; i < int(v.size()); ++i) marcas << QStringLiteral(":v%1").arg(i);
+        q.sql(QStringLiteral("REPLACE INTO historial_clinico (matricula, %1) VALUES (57, %2)")
+                  .arg(columnas().join(','), marcas.join(',')));
+        for (int i = 0; i < int(v.size()); ++i)
+            q.param(QStringLiteral(":v%1").arg(i), v[size_t(i)] ? db::Value(*v[size_t(i)]) : db::Value());
+        q.exec();
+    }
+    static QStringList filaGuardada()
+    {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql(QStringLiteral("SELECT %1 FROM historial_clinico WHERE matricula = 57").arg(columnas().join(','))).open();
+        QStringList l;
+        if (!q.eof())
+            for (int i = 0; i < q.columnCount(); ++i) l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).str());
+        return l;
+    }
+    // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
+    static std::vector<std::optional<QString>> respuestas(const QString& si_no, const QString& frecuencia)
+    {
+        std::vector<std::optional<QString>> v;
+        for (const clinica::Campo& c : clinica::campos()) {
+            switch (c.tipo) {
+            case clinica::Tipo::Casilla:
+            case clinica::Tipo::SiNo: v.push_back(si_no); break;
+            case clinica::Tipo::Frecuencia: v.push_back(frecuencia); break;
+            default:
+                v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
+                                   : QString::fromLatin1(c.columna).toUpper() + si_no);
+            }
+        }
+        return v;
+    }
+    static void actualiza()
+    {
+        QMetaObject::invokeMethod(f_alumnos->bactualizar, &QPushButton::click, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Clinica, EveryAnswerTravelsBothWays)
+{
+    ASSERT_EQ(clinica::campos().size(), 46u);
+    for (const auto& [sino, frecuencia] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
+        SCOPED_TRACE(sino);
+        const auto fila = respuestas(QLatin1String(sino), QLatin1String(frecuencia));
+        guardaFila(fila);
+        msgs.clear();
+        carga();
+        EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
+        QStringList esperada;
+        for (const auto& v : fila) esperada << *v;
+        EXPECT_EQ(f_alumnos->respuestas_clinicas(), esperada);
+        EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(sino) == QLatin1String("1"));
+        EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(sino) == QLatin1String("1"));
+        EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frecuencia));
+
+        sql(QStringLiteral("DELETE FROM historial_clinico"));
+        actualiza();
+        EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(';').toStdString();
+        EXPECT_EQ(filaGuardada(), esperada);
+        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+    }
+    // A second update replaces the one row.
+    f_alumnos->Chotro->setChecked(true);
+    actualiza();
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(otro, otros) FROM historial_clinico")), QStringLiteral("10"))
+        << "the medical service and the illness are distinct answers";
+}
+
+TEST_F(Clinica, NullsEmptiesAndUnknownWords)
+{
+    auto fila = respuestas(QStringLiteral("1"), QStringLiteral("Nunca"));
+    const int alergias = int(columnas().indexOf(QStringLiteral("alergias")));
+    const int enfermedades = int(columnas().indexOf(QStringLiteral("enfermedades")));
+    const int sangrado = int(columnas().indexOf(QStringLiteral("sangrado_nariz")));
+    struct Caso {
+        const char* nombre;
+        std::optional<QString> alergias;
+        std::optional<QString> enfermedades;
+        std::optional<QString> sangrado;
+    };
+    const Caso casos[] = {
+        {"null", std::nullopt, std::nullopt, std::nullopt},
+        {"empty", QString(), QString(), QStringLiteral("Siempre")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fila[size_t(alergias)] = c.alergias;
+        fila[size_t(enfermedades)] = c.enfermedades;
+        fila[size_t(sangrado)] = c.sangrado;
+        guardaFila(fila);
+        carga();
+        EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
+        EXPECT_FALSE(f_alumnos->rbalergias->isChecked());
+        EXPECT_EQ(f_alumnos->Memoenfermedades->toPlainText(), QString());
+        EXPECT_EQ(f_alumnos->csangrado->currentIndex(), -1);
+        actualiza();
+        const QStringList guardada = filaGuardada();
+        ASSERT_EQ(guardada.size(), 46);
+        EXPECT_EQ(guardada[alergias], QStringLiteral("0"));
+        EXPECT_EQ(guardada[sangrado], QString()) << "an unanswered frequency stores an empty text";
+    }
+}
+
+TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
+{
+    // Leftovers of another student must not survive the load.
+    f_alumnos->Chasma->setChecked(true);
+    f_alumnos->tllamar_a->setText(QStringLiteral("OTRA PERSONA"));
+    carga();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, kSinHistorial);
+    EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Nubra - Aviso"));
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
+    EXPECT_FALSE(f_alumnos->Chasma->isChecked());
+    EXPECT_EQ(f_alumnos->tllamar_a->text(), QString());
+    EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
+    EXPECT_TRUE(f_alumnos->rbvacunas_no->isChecked());
+
+    f_alumnos->rbvacunas_si->setChecked(true);
+    f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
+    f_alumnos->Cdiabetes->setCurrentIndex(f_alumnos->Cdiabetes->findText(QStringLiteral("Con Frecuencia")));
+    actualiza();
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
+                                 "FROM historial_clinico WHERE matricula = 57")),
+              QStringLiteral("MARTA|1|0|Con Frecuencia|0|"));
+
+    // The new student's first save stores no history.
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+}
+
+TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
+{
+    carga();
+    sql(QStringLiteral("CREATE TRIGGER falla_clinica BEFORE INSERT ON historial_clinico FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
+    f_alumnos->tapellidom->setText(QStringLiteral("MORALES"));
+    f_alumnos->Chasma->setChecked(true);
+    msgs.clear();
+    actualiza();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+    EXPECT_EQ(uno(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")), QStringLiteral("LOPEZ"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("0"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM log")), QStringLiteral("0"));
+}
+
+} // namespace

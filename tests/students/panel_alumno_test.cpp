@@ -1,0 +1,224 @@
+// The student form's web-panel calls against a real panel peer: the CURP
+// look-up and the student's mailbox.
+#include "students/alumnos_fixture.h"
+#include "students/frm_alumnos.h"
+#include "support/peers.h"
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+using namespace testsupport;
+using namespace alumnostest;
+
+namespace {
+
+const QString kCurp = QStringLiteral("/panel/generacurp.php");
+const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
+
+PanelPeer& panel()
+{
+    static PanelPeer p;
+    if (!p.port()) p.start();
+    return p;
+}
+
+class PanelAlumno : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        TestServer::instance().writeSettings({QStringLiteral("[panel]"), QStringLiteral("url=") + panel().url(),
+                                              QStringLiteral("tiempo_ms=1500")});
+        panel().clearReplies();
+        panel().clearRequests();
+        // Grade 3 gives a mailbox, grade 2 does not.
+        sql(QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status,"
+            " correo_sistema, password) VALUES"
+            " (70, 'PÉREZ', 'LUNA', 'ANA', 3, 3, 3, 'Activo', '', ''),"
+            " (71, 'RUIZ', 'DIAZ', 'LEO', 2, 2, 2, 'Activo', '', ''),"
+            " (72, 'SOTO', 'MAR', 'EVA', 3, 3, 3, 'Activo', 'TST72', '918273')"));
+        f_alumnos->FormShow();
+    }
+    static void pulsa(QPushButton* b)
+    {
+        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    }
+    static void llenaPersona(const char* sexo, const char* estado)
+    {
+        Tf_alumnos* f = f_alumnos;
+        f->tapellidop->setText(QStringLiteral("PÉREZ"));
+        f->tapellidom->setText(QStringLiteral("LUNA"));
+        f->tnombre->setText(QStringLiteral("ANA SOFÍA"));
+        f->Combodia->setCurrentIndex(f->Combodia->findText(QStringLiteral("05")));
+        f->Combomes->setCurrentIndex(f->Combomes->findText(QStringLiteral("03")));
+        f->Comboano->setCurrentIndex(f->Comboano->findText(QStringLiteral("2015")));
+        f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
+        elige(f->Combociudad_nacimiento, QString::fromUtf8(estado));
+    }
+    static void carga(const char* matricula)
+    {
+        f_alumnos->tmatricula->setText(QLatin1String(matricula));
+        f_alumnos->tmatriculaKeyPress();
+    }
+    static QString alumno(int m, const char* col)
+    {
+        return uno(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2").arg(QLatin1String(col)).arg(m));
+    }
+};
+
+TEST_F(PanelAlumno, CurpLookUpSendsTheFieldsInOrderAndShowsTheReply)
+{
+    struct Caso {
+        const char* sexo;
+        const char* estado;
+        const char* respuesta;
+        const char* sexoEnviado;
+        const char* estadoEnviado;
+        const char* curp;
+    };
+    const Caso casos[] = {
+        {"Femenino", "MÉXICO", "PELA150305MMCRNN09\r\n", "M", "MC", "PELA150305MMCRNN09\r\n"},
+        {"Masculino", "DISTRITO FEDERAL", " Curp no encontrado.\n", "H", "DF", "CURP NO ENCONTRADO!!!"},
+        {"Masculino", "ZACATECAS", "servicio en mantenimiento", "H", "ZS", "SERVICIO EN MANTENIMIENTO"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        panel().clearRequests();
+        panel().reply(kCurp, QString::fromUtf8(c.respuesta));
+        llenaPersona(c.sexo, c.estado);
+        f_alumnos->btnBuscarClick();
+        const auto reqs = panel().requests();
+        ASSERT_EQ(reqs.size(), 1u);
+        EXPECT_EQ(reqs[0].path, kCurp);
+        EXPECT_EQ(reqs[0].names(), (QStringList{"primerapellido", "segundoapellido", "nombre", "dianacimiento",
+                                                "mesnacimiento", "anionacimiento", "sexo", "entidadnacimiento"}));
+        EXPECT_EQ(reqs[0].field("primerapellido"), QStringLiteral("PÉREZ"));
+        EXPECT_EQ(reqs[0].field("nombre"), QStringLiteral("ANA SOFÍA"));
+        EXPECT_EQ(reqs[0].field("dianacimiento"), QStringLiteral("05"));
+        EXPECT_EQ(reqs[0].field("mesnacimiento"), QStringLiteral("03"));
+        EXPECT_EQ(reqs[0].field("anionacimiento"), QStringLiteral("2015"));
+        EXPECT_EQ(reqs[0].field("sexo"), QLatin1String(c.sexoEnviado));
+        EXPECT_EQ(reqs[0].field("entidadnacimiento"), QLatin1String(c.estadoEnviado));
+        // The edit keeps capitals; a CURP reply is written as it came.
+        EXPECT_EQ(f_alumnos->tcurp->text().trimmed(), QString::fromUtf8(c.curp).trimmed());
+        EXPECT_TRUE(f_alumnos->JvCaptionPanel1->isHidden());
+    }
+    EXPECT_TRUE(msgs.messages.empty());
+}
+
+TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
+{
+    struct Caso {
+        const char* nombre;
+        void (*estropea)();
+        const char* texto;
+        const char* foco;
+    };
+    const Caso casos[] = {
+        {"paternal surname", [] { f_alumnos->tapellidop->clear(); }, "El apellido paterno del alumno no puede estar vacio", "tapellidop"},
+        {"name", [] { f_alumnos->tnombre->clear(); }, "El nombre del alumno no puede estar vacio", "tnombre"},
+        {"month", [] { f_alumnos->Combomes->setCurrentIndex(-1); }, "La fecha de nacimiento del alumno no puede estar vacio", "Combodia"},
+        {"sex", [] { f_alumnos->ComboSexo->setCurrentIndex(-1); }, "El sexo del alumno no puede estar vacio", "ComboSexo"},
+        {"birth place", [] { f_alumnos->Combociudad_nacimiento->setCurrentIndex(-1); },
+         "La ciudad de nacimiento del alumno no puede estar vacio", "Combociudad_nacimiento"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        llenaPersona("Femenino", "SONORA");
+        f_alumnos->tapellidom->clear();   // the maternal surname may be empty
+        c.estropea();
+        f_alumnos->pagealumnos->setCurrentIndex(Tf_alumnos::pMasDatos);
+        msgs.clear();
+        f_alumnos->btnBuscarClick();
+        ASSERT_EQ(msgs.messages.size(), 1u);
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
+        EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
+        EXPECT_EQ(f_alumnos->pagealumnos->currentIndex(), int(Tf_alumnos::pPersonales));
+    }
+    llenaPersona("Femenino", "EXTRANJERO");
+    EXPECT_EQ(f_alumnos->tcurp->text(), QStringLiteral("EXTRANJERO"));
+    EXPECT_FALSE(f_alumnos->btnBuscar->isEnabled());
+    msgs.clear();
+    f_alumnos->btnBuscarClick();
+    EXPECT_TRUE(panel().requests().empty());
+    EXPECT_TRUE(msgs.messages.empty());
+}
+
+TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
+{
+    panel().reply(kCurp, QStringLiteral("PELA150305MMCRNN09"), 200, 10);
+    llenaPersona("Femenino", "SONORA");
+    f_alumnos->tcurp->setText(QStringLiteral("TECLEADA"));
+    pulsa(f_alumnos->btnBuscar);
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(f_alumnos->JvCaptionPanel1->isHidden());
+    EXPECT_EQ(f_alumnos->tcurp->text(), QStringLiteral("TECLEADA"));
+    EXPECT_EQ(f_alumnos->tapellidop->text(), QStringLiteral("PÉREZ"));
+    EXPECT_EQ(f_alumnos->Combociudad_nacimiento->currentText(), QStringLiteral("SONORA"));
+}
+
+TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
+{
+    Tf_alumnos* f = f_alumnos;
+    carga("71");   // grade without mailbox
+    EXPECT_EQ(f->tcorreo->text(), QString());
+    EXPECT_EQ(f->tpassword->text(), QString());
+    EXPECT_EQ(f->lcorreo_mensaje->text(), QString());
+    EXPECT_FALSE(f->bcrear_correo->isEnabled());
+
+    carga("72");   // stored mailbox
+    EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST72"));
+    EXPECT_EQ(f->tpassword->text(), QStringLiteral("918273"));
+    EXPECT_FALSE(f->bcrear_correo->isEnabled());
+
+    QStringList propuestas;
+    for (int i = 0; i < 3; ++i) {
+        carga("70");
+        EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST70"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{5}$")).match(f->tpassword->text()).hasMatch())
+            << f->tpassword->text().toStdString();
+        EXPECT_EQ(f->lcorreo_mensaje->text(), QStringLiteral("NO se ha creado el correo del alumno"));
+        EXPECT_TRUE(f->bcrear_correo->isEnabled());
+        propuestas << f->tpassword->text();
+    }
+    propuestas.removeDuplicates();
+    EXPECT_GT(propuestas.size(), 1) << "each load proposes new digits";
+}
+
+TEST_F(PanelAlumno, MailboxCreation)
+{
+    Tf_alumnos* f = f_alumnos;
+    carga("70");
+    const QString password = f->tpassword->text();
+    panel().reply(kAlta, QStringLiteral("FALSE"));
+    msgs.clear();
+    f->bcrear_correoClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_TRUE(f->bcrear_correo->isEnabled());
+    EXPECT_EQ(alumno(70, "correo_sistema"), QString());
+
+    panel().clearRequests();
+    panel().reply(kAlta, QStringLiteral("TRUE\r\n"));
+    f->bcrear_correoClick();
+    const auto reqs = panel().requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].names(), (QStringList{"nombre", "apell", "email", "passmail", "domain"}));
+    EXPECT_EQ(reqs[0].field("nombre"), QStringLiteral("ANA"));
+    EXPECT_EQ(reqs[0].field("apell"), QStringLiteral("PÉREZ LUNA"));
+    EXPECT_EQ(reqs[0].field("email"), QStringLiteral("TST70"));
+    EXPECT_EQ(reqs[0].field("passmail"), password);
+    EXPECT_EQ(reqs[0].field("domain"), QStringLiteral("prueba.edu.mx"));
+    EXPECT_TRUE(msgs.last(QStringLiteral("Correo Generado con éxito")));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Alumnos"));
+    EXPECT_FALSE(f->bcrear_correo->isEnabled());
+    EXPECT_EQ(alumno(70, "correo_sistema"), QStringLiteral("TST70"));
+    EXPECT_EQ(alumno(70, "password"), password);
+
+    carga("70");
+    EXPECT_EQ(f->tpassword->text(), password);
+    EXPECT_FALSE(f->bcrear_correo->isEnabled());
+}
+
+} // namespace
