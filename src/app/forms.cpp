@@ -75,6 +75,12 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
+#include "reports/f_reporte_padres_familia.h"
+#include "reports/f_reporte_correo_alumnos.h"
+#include "reports/f_reporte_alumnos_facturas.h"
+#include "reports/frmReporteAlumnosPre.h"
+#include "reports/frmAlumnoactivoFecha.h"
+#include "reports/f_detalle_solicitud.h"
 #include "reports/f_reporte_alumnos.h"
 #include "reports/f_bajas_intra_interciclos.h"
 #include "reports/f_reporte_porcentaje_desercion.h"
@@ -184,6 +190,12 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_comparativo_inicio_termino_y_bajas, "Tf_reporte_comparativo_inicio_termino_y_bajas"); },
         [] { screen(f_reporte_comparativo_inscripciones, "Tf_reporte_comparativo_inscripciones"); },
         [] { screen(f_reporte_por_grado, "Tf_reporte_por_grado"); },
+        [] { screen(f_reporte_padres_familia, "Tf_reporte_padres_familia"); },
+        [] { screen(f_reporte_correo_alumnos, "Tf_reporte_correo_alumnos"); },
+        [] { screen(f_reporte_alumnos_facturas, "Tf_reporte_alumnos_facturas"); },
+        [] { screen(frmReporteAlumnosPre, "TfrmReporteAlumnosPre"); },
+        [] { screen(frmAlumnoactivoFecha, "TfrmAlumnoactivoFecha"); },
+        [] { screen(f_detalle_solicitud, "Tf_detalle_solicitud"); },
     };
     return creators;
 }
