@@ -75,6 +75,8 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
+#include "reports/f_reporte_alumnos_activos.h"
+#include "reports/f_reporte_activos_nivel.h"
 #include "reports/f_reporte_padres_familia.h"
 #include "reports/f_reporte_correo_alumnos.h"
 #include "reports/f_reporte_alumnos_facturas.h"
@@ -196,6 +198,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmReporteAlumnosPre, "TfrmReporteAlumnosPre"); },
         [] { screen(frmAlumnoactivoFecha, "TfrmAlumnoactivoFecha"); },
         [] { screen(f_detalle_solicitud, "Tf_detalle_solicitud"); },
+        [] { screen(f_reporte_alumnos_activos, "Tf_reporte_alumnos_activos"); },
+        [] { screen(f_reporte_activos_nivel, "Tf_reporte_activos_nivel"); },
     };
     return creators;
 }
