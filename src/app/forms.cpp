@@ -75,6 +75,7 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
+#include "reports/f_reporte_lista_asistencia_alumnos.h"
 #include "reports/f_reporte_alumnos_activos.h"
 #include "reports/f_reporte_activos_nivel.h"
 #include "reports/f_reporte_padres_familia.h"
@@ -200,6 +201,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_detalle_solicitud, "Tf_detalle_solicitud"); },
         [] { screen(f_reporte_alumnos_activos, "Tf_reporte_alumnos_activos"); },
         [] { screen(f_reporte_activos_nivel, "Tf_reporte_activos_nivel"); },
+        [] { screen(f_reporte_lista_asistencia_alumnos, "Tf_reporte_lista_asistencia_alumnos"); },
     };
     return creators;
 }
