@@ -111,6 +111,15 @@
 #include "reports/frm_reporte_incidencias.h"
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "reports/frm_reporte_reloj.h"
+#include "reports/f_reporte_lista_asistencia_alumnos.h"
+#include "reports/f_reporte_alumnos_activos.h"
+#include "reports/f_reporte_activos_nivel.h"
+#include "reports/f_reporte_padres_familia.h"
+#include "reports/f_reporte_correo_alumnos.h"
+#include "reports/f_reporte_alumnos_facturas.h"
+#include "reports/frmReporteAlumnosPre.h"
+#include "reports/frmAlumnoactivoFecha.h"
+#include "reports/f_detalle_solicitud.h"
 #include "reports/f_reporte_alumnos.h"
 #include "reports/f_bajas_intra_interciclos.h"
 #include "reports/f_reporte_porcentaje_desercion.h"
@@ -260,12 +269,20 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_sorteo, "Tf_reporte_sorteo"); },
         [] { screen(f_reporte_votos, "Tf_reporte_votos"); },
         [] { screen(f_asistencia_alumnos_mes, "Tf_asistencia_alumnos_mes"); },
-        [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
         [] { screen(f_maestros_de_tutorias, "Tf_maestros_de_tutorias"); },
         [] { f_busqueda_maestros_de_tutorias = new Tf_busqueda_maestros_de_tutorias(f_menu_principal); },
         [] { screen(f_informe_tutorias, "Tf_informe_tutorias"); },
         [] { screen(f_asesorias, "Tf_asesorias"); },
         [] { screen(f_lista_asesorias, "Tf_lista_asesorias"); },
+        [] { screen(f_reporte_padres_familia, "Tf_reporte_padres_familia"); },
+        [] { screen(f_reporte_correo_alumnos, "Tf_reporte_correo_alumnos"); },
+        [] { screen(f_reporte_alumnos_facturas, "Tf_reporte_alumnos_facturas"); },
+        [] { screen(frmReporteAlumnosPre, "TfrmReporteAlumnosPre"); },
+        [] { screen(frmAlumnoactivoFecha, "TfrmAlumnoactivoFecha"); },
+        [] { screen(f_detalle_solicitud, "Tf_detalle_solicitud"); },
+        [] { screen(f_reporte_alumnos_activos, "Tf_reporte_alumnos_activos"); },
+        [] { screen(f_reporte_activos_nivel, "Tf_reporte_activos_nivel"); },
+        [] { screen(f_reporte_lista_asistencia_alumnos, "Tf_reporte_lista_asistencia_alumnos"); },
     };
     return creators;
 }

@@ -37,3 +37,110 @@ void fillLevelList(QComboBox* list, db::Query& q)
 }
 
 } // namespace reports
+
+namespace reports {
+
+GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* idGrado, QLineEdit* idGrupo,
+                                 QueryFn query, bool typed, QObject* parent)
+    : QObject(parent), grados_(grados), grupos_(grupos), idGrado_(idGrado), idGrupo_(idGrupo),
+      query_(std::move(query)), typed_(typed)
+{
+    idGrado_->hide();
+    idGrupo_->hide();
+    for (QComboBox* l : {grados_, grupos_}) {
+        if (typed_) {
+            l->setEditable(true);
+            l->setInsertPolicy(QComboBox::NoInsert);
+        } else {
+            pickOnly(l);
+        }
+    }
+    connect(grados_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
+    connect(grupos_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
+    if (typed_) {
+        connect(grados_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
+        connect(grupos_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
+    }
+}
+
+void GradeGroupLists::showPrompt(const QString& prompt)
+{
+    prompt_ = prompt;
+    const QSignalBlocker block(grados_);
+    grados_->setCurrentIndex(-1);
+    if (typed_)
+        grados_->setEditText(prompt);
+    else
+        grados_->setPlaceholderText(prompt);
+}
+
+void GradeGroupLists::reset(const QString& prompt)
+{
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT g.idgrados, g.descripcion, n.descripcion AS nivel FROM grados g "
+                         "JOIN niveles n ON g.clave_nivel = n.idniveles WHERE n.status = 1"));
+    q.open();
+    {
+        const QSignalBlocker block(grados_);
+        grados_->clear();
+        for (; !q.eof(); q.next())
+            grados_->addItem(q.field(QStringLiteral("descripcion")).str() + u' ' + q.field(QStringLiteral("nivel")).str(),
+                             q.field(QStringLiteral("idgrados")).str());
+    }
+    q.close();
+    clear(prompt);
+}
+
+void GradeGroupLists::clear(const QString& prompt)
+{
+    showPrompt(prompt);
+    setItems(grupos_, {});
+    if (typed_) {
+        const QSignalBlocker block(grupos_);
+        grupos_->setEditText(QString());
+    }
+    idGrado_->clear();
+    idGrupo_->clear();
+}
+
+bool GradeGroupLists::gradeShowsPrompt() const
+{
+    return typed_ ? grados_->currentText() == prompt_ : grados_->currentIndex() < 0;
+}
+
+void GradeGroupLists::gradoChange()
+{
+    setItems(grupos_, {});
+    idGrado_->clear();
+    idGrupo_->clear();
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT g.idgrados FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles "
+                         "WHERE n.status = 1 AND CONCAT(g.descripcion, ' ', n.descripcion) = :texto ORDER BY g.idgrados"));
+    q.param(QStringLiteral(":texto"), grados_->currentText());
+    q.open();
+    if (!q.eof()) idGrado_->setText(q.field(QStringLiteral("idgrados")).str());
+    q.close();
+    if (idGrado_->text().isEmpty()) return;
+    q.sql(QStringLiteral("SELECT grupo FROM grupos WHERE clave_grado = :grado"));
+    q.param(QStringLiteral(":grado"), idGrado_->text().toInt());
+    q.open();
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("grupo")).str();
+    q.close();
+    setItems(grupos_, items);
+}
+
+void GradeGroupLists::grupoChange()
+{
+    idGrupo_->clear();
+    if (idGrado_->text().isEmpty()) return;
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE clave_grado = :grado AND grupo = :grupo"));
+    q.param(QStringLiteral(":grado"), idGrado_->text().toInt());
+    q.param(QStringLiteral(":grupo"), grupos_->currentText());
+    q.open();
+    if (!q.eof()) idGrupo_->setText(q.field(QStringLiteral("idgrupos")).str());
+    q.close();
+}
+
+} // namespace reports

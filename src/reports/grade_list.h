@@ -16,3 +16,44 @@ QString chosenGradeId(const QComboBox* list);
 void fillLevelList(QComboBox* list, db::Query& q);
 
 } // namespace reports
+
+#include <QLineEdit>
+#include <QObject>
+#include <functional>
+
+namespace reports {
+
+// The grade and group lists of the SEP and monthly attendance reports: the
+// grade list holds "<grade> <level>" for every grade of a level with status 1;
+// choosing a grade keeps its id in the hidden box `idGrado` and fills the group
+// list with its groups; choosing a group keeps its id in `idGrupo`. The lists
+// are pick-only, or editable where typed text counts (looked up as a bound
+// value when the person edits it); an unknown text leaves the id empty.
+class GradeGroupLists : public QObject {
+    Q_OBJECT
+public:
+    using QueryFn = std::function<db::Query&()>;
+    GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* idGrado, QLineEdit* idGrupo, QueryFn query,
+                    bool typed, QObject* parent = nullptr);
+    // Refills the grade list and shows `prompt`; the group list and ids emptied.
+    void reset(const QString& prompt);
+    // The grade list shows `prompt` (no choice), the group list and ids emptied.
+    void clear(const QString& prompt);
+    bool gradeShowsPrompt() const;
+
+public slots:
+    void gradoChange();
+    void grupoChange();
+
+private:
+    void showPrompt(const QString& prompt);
+    QComboBox* grados_;
+    QComboBox* grupos_;
+    QLineEdit* idGrado_;
+    QLineEdit* idGrupo_;
+    QueryFn query_;
+    bool typed_;
+    QString prompt_;
+};
+
+} // namespace reports

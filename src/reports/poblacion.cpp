@@ -80,6 +80,18 @@ void figureRow(report::Band& band, const std::vector<Figure>& figures, double to
     band.height = std::max(band.height, top + 16);
 }
 
+namespace {
+// A level's name over its run of figure columns.
+struct Encabezado { QString text; int first, count; };
+void levelHeadings(report::Band& band, const std::vector<Encabezado>& hs, size_t columns, double width)
+{
+    const double w = width / double(columns);
+    for (const Encabezado& h : hs)
+        band.text(QStringLiteral("lbl") + h.text, QRectF(w * h.first, 2, w * h.count - 1, 5), h.text,
+                  report::font(QStringLiteral("Arial"), 8, true), Qt::AlignHCenter);
+}
+} // namespace
+
 // ---- counts by status
 
 QString sqlEstatus()
@@ -293,12 +305,12 @@ report::Layout layoutInscripciones(const reports::Figures& f, const QString& cic
     std::vector<Figure> figs;
     qint64 total = 0;
     for (const Cuenta& k : inscripciones()) {
-        figs.push_back({k.name, (k.grado == 1 ? nivel[k.nivel] + u'\n' : QStringLiteral("\n")) + QString::number(k.grado),
-                        n(f[k.name])});
+        figs.push_back({k.name, QString::number(k.grado), n(f[k.name])});
         total += f[k.name];
     }
     figs.push_back({QStringLiteral("total"), QStringLiteral("Total del ciclo ") + ciclo, n(total), true});
-    figureRow(l.summary, figs, 2, l.page.bodyWidth(), 7);
+    figureRow(l.summary, figs, 8, l.page.bodyWidth(), 7);
+    levelHeadings(l.summary, {{nivel[1], 0, 3}, {nivel[2], 3, 6}, {nivel[3], 9, 3}}, figs.size(), l.page.bodyWidth());
     return l;
 }
 
@@ -351,13 +363,15 @@ report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s)
         int i = 1;
         for (const Cuenta& k : cuentas) {
             if (k.nivel != nivel) continue;
-            figs.push_back({k.name, (i == 1 ? titulos[nivel - 1] : QString()) + u'\n' + QString::number(i), n(f[k.name])});
+            figs.push_back({k.name, QString::number(i), n(f[k.name])});
             ++i;
         }
-        figs.push_back({sumas[nivel - 1], QStringLiteral("\nTOTAL"), n(f[sumas[nivel - 1]]), true});
+        figs.push_back({sumas[nivel - 1], QStringLiteral("TOTAL"), n(f[sumas[nivel - 1]]), true});
     }
     figs.push_back({QStringLiteral("total"), QStringLiteral("TOTAL DEL CICLO"), n(f["total"]), true});
-    figureRow(l.detail, figs, 2, l.page.bodyWidth(), 7.5);
+    figureRow(l.detail, figs, 8, l.page.bodyWidth(), 7.5);
+    levelHeadings(l.detail, {{titulos[0], 0, 4}, {titulos[1], 4, 7}, {titulos[2], 11, 4}}, figs.size(),
+                  l.page.bodyWidth());
     return l;
 }
 

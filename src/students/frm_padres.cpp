@@ -4,6 +4,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "reports/f_reporte_padres_familia.h"
 #include "students/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
@@ -338,5 +339,7 @@ void Tf_padres::blimpiarClick() { limpiarpadres(); }
 
 void Tf_padres::bsalirClick() { close(); }
 
-// The families report screen comes with the reports; until then nothing opens.
-void Tf_padres::bimprimirClick() {}
+void Tf_padres::bimprimirClick()
+{
+    if (f_reporte_padres_familia) ui::showModal(*f_reporte_padres_familia);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A report form filtered by the level, grade and group cascade: the lists
+// "Niveles", "Grados", "Grupos" in form order and the ids they keep.
+#include "reports/group_cascade.h"
+#include "reports/report_form.h"
+
+namespace reports {
+
+class CascadeReportForm : public ReportForm {
+    Q_OBJECT
+public:
+    CascadeReportForm(const QString& instanceName, const QString& caption, const QString& strip,
+                      QWidget* parent = nullptr);
+    QComboBox* cmbNiveles;
+    QComboBox* cmbGrados;
+    QComboBox* cmbGrupos;
+    GroupCascade* cascada;
+
+public slots:
+    void FormShow() override { cascada->reset(); }
+};
+
+} // namespace reports

@@ -1,0 +1,35 @@
+#pragma once
+// The invoice requests of one student, read from the web-invoicing database
+// through its read-only account, each with its invoice when one was issued.
+#include "core/sesion.h"
+#include "reports/report_form.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+class Tf_detalle_solicitud : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_detalle_solicitud(QWidget* parent = nullptr);
+    QLineEdit* txtMatricula;    // "Matrícula del Alumno:", digits only
+    QPushButton* btnBuscar;     // "?": the student search
+    QString matricula;          // homoclave + the typed matricula
+
+public slots:
+    void FormShow() override;
+    void btnBuscarClick();
+    void btnImprimirClick();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+extern Tf_detalle_solicitud* f_detalle_solicitud;
+
+namespace detalle_solicitud {
+inline const QString kTitulo = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
+QString solicitudes();   // :matricula, :homo
+// The state word of `estado` and its colour; other values print as stored.
+std::pair<QString, QColor> estado(const QString& e);
+struct Alumno { QString nombre, matricula, gradoGrupo, escuela; };
+report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Alumno& a);
+} // namespace detalle_solicitud

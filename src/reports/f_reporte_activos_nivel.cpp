@@ -1,0 +1,125 @@
+#include "reports/f_reporte_activos_nivel.h"
+#include "core/conexiones.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+Tf_reporte_activos_nivel* f_reporte_activos_nivel = nullptr;
+
+namespace activos_nivel {
+
+namespace {
+const char* const kCuentas[] = {"preinscritos", "activos", "despues", "bajas", "Termino"};
+}
+
+QString fechaInscripcion()
+{
+    return QStringLiteral("SELECT r.fecha_pago FROM relacion_nivel_cuotas_concepto r "
+                          "JOIN niveles n ON r.id_nivel = n.idniveles "
+                          "JOIN cuotas_concepto c ON r.id_cuotas_concepto = c.id "
+                          "WHERE n.descripcion = :nivel AND c.concepto = 'INSCRIPCIÓN' AND r.ciclo_actual = :ciclo");
+}
+
+QString grupos()
+{
+    // Drops count only among the enrolled, so "Terminó" never goes below 0.
+    return QStringLiteral(
+        "SELECT CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
+        "COALESCE(c.preinscritos, 0) AS preinscritos, COALESCE(c.activos, 0) AS activos, "
+        "COALESCE(c.despues, 0) AS despues, COALESCE(c.bajas, 0) AS bajas, "
+        "COALESCE(c.activos, 0) - COALESCE(c.bajas, 0) AS Termino "
+        "FROM niveles n JOIN grados g ON g.clave_nivel = n.idniveles JOIN grupos gr ON gr.clave_grado = g.idgrados "
+        "LEFT JOIN (SELECT id_grupo, SUM(tipo_insc <> :pre) AS activos, "
+        "SUM(status = :baja AND tipo_insc <> :pre) AS bajas, "
+        "SUM(fecha_inscripcion > :tarde AND tipo_insc <> :pre) AS despues, "
+        "SUM(tipo_insc = :PRE) AS preinscritos "
+        "FROM alumnos WHERE ciclo_escolar = :ciclo AND referencia <> '' GROUP BY id_grupo) c ON c.id_grupo = gr.idgrupos "
+        "WHERE n.descripcion = :nivel AND n.status = 1 ORDER BY g.clave_nivel, gr.clave_grado, gr.grupo");
+}
+
+void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& tarde)
+{
+    q.param(QStringLiteral(":nivel"), nivel);
+    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":tarde"), tarde);
+    q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
+    q.param(QStringLiteral(":PRE"), QStringLiteral("PREINSCRIPCIÓN"));
+    q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
+}
+
+report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Sesion& s)
+{
+    report::Layout l;
+    l.name = QStringLiteral("Reporte de Alumnos por Nivel");
+    const QString heads[] = {QStringLiteral("Preinscritos"), QStringLiteral("Inscritos"),
+                             QStringLiteral("Inscritos después"), QStringLiteral("Bajas"), QStringLiteral("Terminó")};
+    std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, 70}};
+    for (int i = 0; i < 5; ++i) cols.push_back({heads[i], 72 + 24.0 * i, 22, Qt::AlignRight});
+    reports::frame(l, reports::commonHeader(s, l.name, cols));
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
+    l.title.height = 7;
+    l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + nivel, b);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("grupo"), f);
+    // Whole-number totals, summed over the rows in the summary.
+    qint64 totals[5] = {};
+    if (grupos)
+        for (int r = 0; r < grupos->rowCount(); ++r)
+            for (int i = 0; i < 5; ++i)
+                totals[i] += report::Row(grupos.get(), r).field(QString::fromLatin1(kCuentas[i])).integer();
+    l.rows = std::move(grupos);
+    l.summary.height = 7;
+    l.summary.line(QStringLiteral("rule"), QPointF(0, 0.5), QPointF(190, 0.5));
+    l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, 70, 5), QStringLiteral("TOTALES"), b);
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QString::fromLatin1(kCuentas[i]);
+        l.detail.field(name, QRectF(72 + 24.0 * i, 0.5, 22, 4.5), name, f, Qt::AlignRight);
+        l.summary.text(QStringLiteral("total_") + name, QRectF(72 + 24.0 * i, 1.5, 22, 5), QString::number(totals[i]), b,
+                       Qt::AlignRight);
+    }
+    return l;
+}
+
+} // namespace activos_nivel
+
+Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_activos_nivel"), QStringLiteral(" Reporte Alumnos por Nivel"),
+                 QStringLiteral("     Reporte de Alumnos por Nivel"), parent)
+{
+    cmbNivel = new QComboBox;
+    cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
+    reports::pickOnly(cmbNivel, QStringLiteral("Seleccione un nivel"));
+    addFilter(QStringLiteral("Nivel "), cmbNivel);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_activos_nivel::btnImprimirClick);
+}
+
+void Tf_reporte_activos_nivel::FormShow()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1"));
+    q.open();
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
+    q.close();
+    reports::setItems(cmbNivel, items);
+}
+
+void Tf_reporte_activos_nivel::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(cmbNivel->currentIndex() >= 0, cmbNivel, QStringLiteral("Seleccionar nivel !"),
+                   QStringLiteral("Reportes SEP")))
+        return;
+    const QString nivel = cmbNivel->currentText();
+    db::Query& fp = run.statement(dm->q2, activos_nivel::fechaInscripcion());
+    fp.param(QStringLiteral(":nivel"), nivel);
+    fp.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+    fp.open();
+    // Without the level's inscription fee row in the cycle nothing happens.
+    if (fp.eof() || !fp.field(QStringLiteral("fecha_pago")).date().isValid()) return;
+    const QDate tarde = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
+    db::Query& q = run.statement(dm->q1, activos_nivel::grupos());
+    activos_nivel::bind(q, nivel, sesion.ciclo_escolar, tarde);
+    if (!run.open(q)) return;
+    run.preview(activos_nivel::layout(reports::rowsOf(q), nivel, sesion));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The SEP report of one level: every group of the level with its
+// pre-enrolled, enrolled, late-enrolled, dropped and finishing students (one
+// statement: grouped counts joined to the groups, zeros kept) and the totals.
+#include "core/sesion.h"
+#include "reports/report_form.h"
+#include <QDate>
+
+class Tf_reporte_activos_nivel : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_activos_nivel(QWidget* parent = nullptr);
+    QComboBox* cmbNivel;     // "Nivel "
+
+public slots:
+    void FormShow() override;
+    void btnImprimirClick();
+};
+
+extern Tf_reporte_activos_nivel* f_reporte_activos_nivel;
+
+namespace activos_nivel {
+// The "INSCRIPCIÓN" due date of the level (:nivel) in the cycle (:ciclo).
+QString fechaInscripcion();
+// The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
+QString grupos();
+void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& tarde);
+report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Sesion& s);
+} // namespace activos_nivel

@@ -1,0 +1,140 @@
+#include "reports/f_reporte_alumnos_activos.h"
+#include "core/conexiones.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+Tf_reporte_alumnos_activos* f_reporte_alumnos_activos = nullptr;
+
+namespace alumnos_activos {
+
+namespace {
+const QString kTitulo = QStringLiteral("Reportes SEP");
+const report::Font kFont = report::font(QStringLiteral("Arial"), 9);
+const report::Font kBold = report::font(QStringLiteral("Arial"), 9, true);
+
+void lineas(report::Layout& l)
+{
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFont);
+    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFont);
+}
+} // namespace
+
+QString alumnos(bool bajas)
+{
+    return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(apellidop, ''), NULLIF(apellidom, ''), NULLIF(nombres, '')) "
+                          "AS nombreC, matricula, status FROM alumnos WHERE status %1 :baja AND id_grupo = :grupo "
+                          "AND id_grado = :grado AND ciclo_escolar = :ciclo AND tipo_insc <> :pre ORDER BY nombreC")
+        .arg(bajas ? QStringLiteral("=") : QStringLiteral("<>"));
+}
+
+std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
+                                    std::shared_ptr<const report::RowSource> bajas, const QString& grado,
+                                    const QString& grupo, const Sesion& s)
+{
+    const qint64 nActivos = activos ? activos->rowCount() : 0;
+    const qint64 nBajas = bajas ? bajas->rowCount() : 0;
+    std::vector<report::Layout> v(3);
+
+    report::Layout& a = v[0];
+    a.name = QStringLiteral("Reporte de Alumnos activos");
+    a.rows = std::move(activos);
+    reports::frame(a, reports::commonHeader(s, a.name, {{QStringLiteral("MATRÍCULA"), 0, 25},
+                                                        {QStringLiteral("ALUMNO"), 30, 160}}));
+    a.title.height = 14;
+    a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grado,
+                 kBold);
+    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBold,
+                 Qt::AlignRight);
+    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBold,
+                 Qt::AlignHCenter);
+    lineas(a);
+
+    report::Layout& b = v[1];
+    b.name = QStringLiteral("ALUMNOS BAJAS");
+    b.rows = std::move(bajas);
+    b.columnHeader.height = 12;
+    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBold,
+                        Qt::AlignHCenter);
+    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBold);
+    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBold);
+    lineas(b);
+    report::setPageNumberFooter(b);
+
+    report::Layout& c = v[2];
+    c.name = QStringLiteral("INFORMACIÓN DEL GRUPO");
+    report::Band& d = c.detail;
+    d.height = 40;
+    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBold,
+           Qt::AlignHCenter);
+    d.line(QStringLiteral("rule1"), QPointF(0, 7), QPointF(190, 7));
+    const QString labels[] = {QStringLiteral("TOTAL ACTIVOS"), QStringLiteral("TOTAL BAJAS"),
+                              QStringLiteral("INICÍO EL GRUPO CON"), QStringLiteral("TERMINÓ EL GRUPO CON")};
+    const qint64 values[] = {nActivos, nBajas, nActivos + nBajas, nActivos};
+    const char* names[] = {"totalActivos", "totalBajas", "inicio", "termino"};
+    for (int i = 0; i < 4; ++i) {
+        const double y = 9 + 6.0 * i;
+        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBold);
+        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFont, Qt::AlignRight);
+        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBold);
+    }
+    d.line(QStringLiteral("rule2"), QPointF(0, 34), QPointF(190, 34));
+    report::setPageNumberFooter(c);
+    return v;
+}
+
+} // namespace alumnos_activos
+
+Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
+                 QStringLiteral("Reporte de Alumnos Activos"), parent)
+{
+    cmbGrado = new QComboBox;
+    cmbGrado->setObjectName(QStringLiteral("cmbGrado"));
+    cmbGrupo = new QComboBox;
+    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
+    txtIdGrado = new QLineEdit(this);
+    txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
+    txtIdGrupo = new QLineEdit(this);
+    txtIdGrupo->setObjectName(QStringLiteral("txtIdGrupo"));
+    addFilter(QStringLiteral("Grado :"), cmbGrado);
+    addFilter(QStringLiteral("Grupo :"), cmbGrupo);
+    listas = new reports::GradeGroupLists(cmbGrado, cmbGrupo, txtIdGrado, txtIdGrupo,
+                                          []() -> db::Query& { return dm->q1; }, false, this);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
+}
+
+void Tf_reporte_alumnos_activos::FormShow()
+{
+    listas->reset(QStringLiteral("Seleccione un grado"));
+}
+
+void Tf_reporte_alumnos_activos::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
+                   alumnos_activos::kTitulo) ||
+        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
+                   alumnos_activos::kTitulo))
+        return;
+    const auto bind = [this](db::Query& q) {
+        q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
+        q.param(QStringLiteral(":grupo"), txtIdGrupo->text().toInt());
+        q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());
+        q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+        q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
+    };
+    db::Query& a = run.statement(dm->q1, alumnos_activos::alumnos(false));
+    bind(a);
+    if (!run.open(a)) {
+        listas->clear(QStringLiteral("Seleccionar un grado"));
+        return;
+    }
+    db::Query& b = run.statement(dm->q2, alumnos_activos::alumnos(true));
+    bind(b);
+    b.open();
+    const std::vector<report::Layout> ls = alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
+                                                                    cmbGrado->currentText(), cmbGrupo->currentText(),
+                                                                    sesion);
+    run.preview({&ls[0], &ls[1], &ls[2]});
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The SEP report of one group: its active students, its dropped students and
+// the group's figures, three layouts printed as one document.
+#include "core/sesion.h"
+#include "reports/grade_list.h"
+#include "reports/report_form.h"
+
+class Tf_reporte_alumnos_activos : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_alumnos_activos(QWidget* parent = nullptr);
+    QComboBox* cmbGrado;     // "Grado :"
+    QComboBox* cmbGrupo;     // "Grupo :"
+    QLineEdit* txtIdGrado;   // hidden
+    QLineEdit* txtIdGrupo;   // hidden
+    reports::GradeGroupLists* listas;
+
+public slots:
+    void FormShow() override;
+    void btnImprimirClick();
+};
+
+extern Tf_reporte_alumnos_activos* f_reporte_alumnos_activos;
+
+namespace alumnos_activos {
+// The students of the group (:grado, :grupo, :ciclo, :pre, :baja): the active
+// ones, or the dropped ones.
+QString alumnos(bool bajas);
+// The three layouts, in printing order.
+std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
+                                    std::shared_ptr<const report::RowSource> bajas, const QString& grado,
+                                    const QString& grupo, const Sesion& s);
+} // namespace alumnos_activos

@@ -1,0 +1,21 @@
+#pragma once
+// The students who ask for invoices (any cycle and status) with their fiscal
+// customer's RFC; a student without a fiscal customer row is left out.
+#include "core/sesion.h"
+#include "reports/report_form.h"
+
+class Tf_reporte_alumnos_facturas : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_alumnos_facturas(QWidget* parent = nullptr);
+
+public slots:
+    void btnImprimirClick();
+};
+
+extern Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas;
+
+namespace alumnos_facturas {
+QString alumnos();
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s);
+} // namespace alumnos_facturas

@@ -1,0 +1,111 @@
+#include "reports/f_reporte_correo_alumnos.h"
+#include "core/conexiones.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include <QHeaderView>
+
+Tf_reporte_correo_alumnos* f_reporte_correo_alumnos = nullptr;
+
+namespace correo_alumnos {
+
+QString alumnos()
+{
+    return QStringLiteral("SELECT *, CONCAT_WS(' ', apellidop, apellidom, nombres) AS nombre_completo, "
+                          "CONCAT_WS(' ', apellidop, apellidom) AS apellidos FROM alumnos WHERE ") +
+           reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc <> :pre");
+}
+
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
+                      const QString& grupo, const Sesion& s)
+{
+    const QString title = QStringLiteral("Reporte de Correos de Alumnos");
+    report::Layout l;
+    l.name = title;
+    l.rows = std::move(alumnos);
+    reports::frame(l, reports::schoolHeader(s, title,
+                                            {{QStringLiteral("Matrícula"), 0, 20},
+                                             {QStringLiteral("Nombre"), 22, 80},
+                                             {QStringLiteral("E-mail"), 104, 60},
+                                             {QStringLiteral("Password"), 166, 24}}),
+                   QString());
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
+    l.title.height = 7;
+    const QString heads[] = {QStringLiteral("Nivel"), QStringLiteral("Grado"), QStringLiteral("Grupo")};
+    const QString vals[] = {nivel, grado, grupo};
+    const char* names[] = {"nivel", "grado", "grupo"};
+    for (int i = 0; i < 3; ++i) {
+        l.title.text(QStringLiteral("lbl") + heads[i], QRectF(65.0 * i, 1, 15, 5), heads[i], b);
+        l.title.text(QString::fromLatin1(names[i]), QRectF(65.0 * i + 16, 1, 48, 5), vals[i], f);
+    }
+    l.detail.height = 4.5;
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0, 20, 4.5), QStringLiteral("matricula"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(22, 0, 80, 4.5), QStringLiteral("nombre_completo"), f);
+    l.detail.field(QStringLiteral("correo_sistema"), QRectF(104, 0, 60, 4.5), QStringLiteral("correo_sistema"), f);
+    l.detail.field(QStringLiteral("password"), QRectF(166, 0, 24, 4.5), QStringLiteral("password"), f);
+    return l;
+}
+
+} // namespace correo_alumnos
+
+Tf_reporte_correo_alumnos::Tf_reporte_correo_alumnos(QWidget* parent)
+    : CascadeReportForm(QStringLiteral("f_reporte_correo_alumnos"), QStringLiteral("Reporte de Correo de Alumnos"),
+                        QStringLiteral("   Reporte de Correo de Alumnos"), parent)
+{
+    gridAlumnos = new ui::Grid(this);
+    gridAlumnos->setObjectName(QStringLiteral("gridAlumnos"));
+    gridAlumnos->setCols(5);
+    gridAlumnos->setHeaders({QStringLiteral("Código"), QStringLiteral("Apellidos"), QStringLiteral("Nombres"),
+                             QStringLiteral("Email"), QStringLiteral("Password")});
+    gridAlumnos->hideCol(0);
+    gridAlumnos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridAlumnos->horizontalHeader()->setStretchLastSection(true);
+    body()->addWidget(gridAlumnos);
+    addWaitingPanel();
+    // After the cascade's own handler, which keeps the group's id.
+    connect(cmbGrupos, &QComboBox::activated, this, &Tf_reporte_correo_alumnos::cmbGruposChange);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_correo_alumnos::btnImprimirClick);
+}
+
+void Tf_reporte_correo_alumnos::FormShow()
+{
+    CascadeReportForm::FormShow();
+    gridAlumnos->clearRows();
+}
+
+void Tf_reporte_correo_alumnos::alumnosDelGrupo(db::Query& q)
+{
+    q.sql(correo_alumnos::alumnos());
+    cascada->bindGroup(q);
+    q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+    q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
+}
+
+void Tf_reporte_correo_alumnos::cmbGruposChange(int)
+{
+    db::Query& q = dm->q1;
+    alumnosDelGrupo(q);
+    q.open();
+    gridAlumnos->clearRows();
+    for (; !q.eof(); q.next())
+        gridAlumnos->addRow({q.field(QStringLiteral("matricula")).str(), q.field(QStringLiteral("apellidos")).str(),
+                             q.field(QStringLiteral("nombres")).str(), q.field(QStringLiteral("correo_sistema")).str(),
+                             q.field(QStringLiteral("password")).str()});
+    q.close();
+}
+
+void Tf_reporte_correo_alumnos::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    db::Query& q = run.use(dm->q1);
+    alumnosDelGrupo(q);
+    if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
+    db::Query& n = run.statement(dm->q3, QStringLiteral(
+        "SELECT n.descripcion AS nivel, g.descripcion AS grado, gr.grupo FROM grupos gr "
+        "LEFT JOIN grados g ON g.idgrados = :id_grado LEFT JOIN niveles n ON n.idniveles = :id_nivel "
+        "WHERE gr.idgrupos = :id_grupo"));
+    cascada->bindGroup(n);
+    n.open();
+    const auto name = [&n](const char* c) { return n.eof() ? QString() : n.field(QString::fromLatin1(c)).str(); };
+    run.preview(correo_alumnos::layout(reports::rowsOf(q), name("nivel"), name("grado"), name("grupo"), sesion));
+}

@@ -1,0 +1,91 @@
+#include "reports/f_reporte_lista_asistencia_alumnos.h"
+#include "core/conexiones.h"
+#include "reports/hoja_asistencia.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos = nullptr;
+
+namespace lista_asistencia {
+
+namespace {
+constexpr double kCasillas = 82;   // mm: the first box's left edge
+}
+
+QString alumnos()
+{
+    return QStringLiteral("SELECT *, CONCAT_WS(' ', apellidop, apellidom, nombres) AS nombre FROM alumnos WHERE ") +
+           reports::GroupCascade::groupCondition() +
+           QStringLiteral(" AND tipo_insc <> :pre AND status <> :baja AND ciclo_escolar = :ciclo "
+                          "ORDER BY apellidop, apellidom, nombres");
+}
+
+QString total()
+{
+    return QStringLiteral("SELECT COUNT(*) AS total FROM alumnos WHERE ") + reports::GroupCascade::groupCondition() +
+           QStringLiteral(" AND tipo_insc <> :pre AND status <> :baja AND (ciclo_escolar = :ciclo OR ciclo_reinsc = :ciclo)");
+}
+
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
+                      const Sesion& s)
+{
+    report::Layout l;
+    l.name = QStringLiteral("Lista de Asistencia");
+    l.rows = std::move(alumnos);
+    reports::frame(l, reports::schoolHeader(s, QString(), {}));
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font b = report::font(QStringLiteral("Arial"), 8, true);
+    report::Band& h = l.columnHeader;
+    h.height = 17;
+    h.text(QStringLiteral("lblLista"), QRectF(0, 0.5, l.page.bodyWidth(), 5), QStringLiteral("LISTA DE ASISTENCIA DE ") + grupo,
+           report::font(QStringLiteral("Arial"), 10, true), Qt::AlignHCenter);
+    h.line(QStringLiteral("rule1"), QPointF(0, 6.5), QPointF(l.page.bodyWidth(), 6.5));
+    h.text(QStringLiteral("lblMatricula"), QRectF(0, 10, 18, 4.5), QStringLiteral("Matrícula"), b);
+    h.text(QStringLiteral("lblAlumno"), QRectF(19, 10, 60, 4.5), QStringLiteral("Alumno"), b);
+    hoja_asistencia::letras(h, kCasillas, 10, b);
+    h.line(QStringLiteral("rule2"), QPointF(0, 15.5), QPointF(l.page.bodyWidth(), 15.5));
+    l.detail.height = 6;
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("matricula"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombre"), f);
+    for (int k = 1; k <= 25; ++k) l.detail.rect(QStringLiteral("casilla%1").arg(k), hoja_asistencia::casilla(k, kCasillas, 0.4));
+    l.summary.height = 30;
+    l.summary.line(QStringLiteral("rule3"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
+    l.summary.text(QStringLiteral("total"), QRectF(0, 2.5, 60, 5), QStringLiteral("TOTAL  ") + QString::number(total), b);
+    l.summary.text(QStringLiteral("lblObservaciones"), QRectF(0, 9, 60, 5), QStringLiteral("OBSERVACIONES:"), b);
+    return l;
+}
+
+} // namespace lista_asistencia
+
+Tf_reporte_lista_asistencia_alumnos::Tf_reporte_lista_asistencia_alumnos(QWidget* parent)
+    : CascadeReportForm(QStringLiteral("f_reporte_lista_asistencia_alumnos"), QStringLiteral("Lista de Asistencia"),
+                        QStringLiteral("Reporte de Alumnos"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_lista_asistencia_alumnos::btnImprimirClick);
+}
+
+void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    const auto bind = [this](db::Query& q) {
+        cascada->bindGroup(q);
+        q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+        q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
+        q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
+    };
+    db::Query& q = run.statement(dm->q1, lista_asistencia::alumnos());
+    bind(q);
+    if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
+    db::Query& t = run.statement(dm->q3, lista_asistencia::total());
+    bind(t);
+    t.open();
+    const qint64 total = t.eof() ? 0 : t.field(QStringLiteral("total")).integer();
+    db::Query& n = run.statement(dm->q3, QStringLiteral(
+        "SELECT CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS nombre FROM grupos gr "
+        "JOIN grados g ON g.idgrados = :id_grado JOIN niveles n ON n.idniveles = :id_nivel WHERE gr.idgrupos = :id_grupo"));
+    cascada->bindGroup(n);
+    n.open();
+    const QString grupo = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();
+    run.preview(lista_asistencia::layout(reports::rowsOf(q), grupo, total, sesion));
+    cascada->clearChoices();
+}

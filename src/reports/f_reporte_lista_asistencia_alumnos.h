@@ -1,0 +1,24 @@
+#pragma once
+// The blank attendance sheet of one group: its students of the current cycle
+// (not dropped, not pre-enrolled), 25 empty boxes each, and a total.
+#include "core/sesion.h"
+#include "reports/cascade_form.h"
+
+class Tf_reporte_lista_asistencia_alumnos : public reports::CascadeReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_lista_asistencia_alumnos(QWidget* parent = nullptr);
+
+public slots:
+    void btnImprimirClick();
+};
+
+extern Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos;
+
+namespace lista_asistencia {
+QString alumnos();   // the group's binds, :ciclo, :pre, :baja
+// The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
+QString total();
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
+                      const Sesion& s);
+} // namespace lista_asistencia

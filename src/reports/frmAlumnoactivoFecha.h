@@ -1,0 +1,25 @@
+#pragma once
+// The active students of the current cycle enrolled or re-enrolled between two
+// dates, with their count (dated list on the second school query).
+#include "core/sesion.h"
+#include "reports/report_form.h"
+#include <QDateEdit>
+
+class TfrmAlumnoactivoFecha : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit TfrmAlumnoactivoFecha(QWidget* parent = nullptr);
+    QDateEdit* dtpDesde;    // "Desde:"
+    QDateEdit* dtpHasta;    // "Hasta:"
+
+public slots:
+    void FormShow() override;
+    void btnImprimirClick();
+};
+
+extern TfrmAlumnoactivoFecha* frmAlumnoactivoFecha;
+
+namespace alumno_activo_fecha {
+QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s);
+} // namespace alumno_activo_fecha

@@ -1,0 +1,49 @@
+#include "reports/frmReporteAlumnosPre.h"
+#include "core/conexiones.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+TfrmReporteAlumnosPre* frmReporteAlumnosPre = nullptr;
+
+namespace {
+
+report::Layout layoutPre(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s)
+{
+    const QString title = QStringLiteral("Reporte de Alumnos Preinscritos");
+    report::Layout l;
+    l.name = title;
+    l.rows = std::move(alumnos);
+    report::CommonHeader h = reports::commonHeader(s, title, {{QStringLiteral("Matricula"), 0, 25},
+                                                             {QStringLiteral("ALUMNO"), 30, 160}});
+    h.cycleLabel = QStringLiteral("CICLO:");
+    reports::frame(l, h);
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), f);
+    l.detail.field(QStringLiteral("alumno"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("alumno"), f);
+    return l;
+}
+
+} // namespace
+
+TfrmReporteAlumnosPre::TfrmReporteAlumnosPre(QWidget* parent)
+    : CascadeReportForm(QStringLiteral("frmReporteAlumnosPre"), QStringLiteral("Reporte Alumnos Preinscritos"),
+                        QStringLiteral("   Reporte Alumnos Preinscritos"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteAlumnosPre::btnImprimirClick);
+}
+
+void TfrmReporteAlumnosPre::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    // CONCAT gives NULL, an empty name, when a part is missing.
+    db::Query& q = run.statement(dm->q1, QStringLiteral(
+        "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos WHERE ") +
+        reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc = :pre"));
+    cascada->bindGroup(q);
+    q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+    q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
+    if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
+    run.preview(layoutPre(reports::rowsOf(q), sesion));
+    cascada->clearChoices();
+}

@@ -1,0 +1,159 @@
+// The SEP reports: the group report's three sections in one document, its
+// refusals and empty result; the level report's five counts per group around
+// the late-enrolment date, the students it never counts, and its silent end
+// without an inscription fee row.
+#include "student_rows.h"
+#include "reports/f_reporte_activos_nivel.h"
+#include "reports/f_reporte_alumnos_activos.h"
+
+using namespace reporttest;
+
+namespace {
+
+void pick(QComboBox* list, const QString& text)
+{
+    const int i = list->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+}
+
+QStringList lines(const report::Document& doc, const QStringList& items)
+{
+    QStringList out;
+    const QStringList first = doc.texts(items.first());
+    for (int i = 0; i < first.size(); ++i) {
+        QStringList parts;
+        for (const QString& it : items) parts << doc.texts(it).value(i);
+        out << parts.join(u'|');
+    }
+    return out;
+}
+
+class SepReports : public ReportScreen {
+protected:
+    void SetUp() override
+    {
+        ReportScreen::SetUp();
+        structureRows();
+    }
+    void expectError(const QString& text, const QString& title)
+    {
+        ASSERT_EQ(msgs.messages.size(), 1u);
+        EXPECT_EQ(msgs.messages[0].text, text);
+        EXPECT_EQ(msgs.messages[0].title, title);
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+        msgs.clear();
+    }
+};
+
+TEST_F(SepReports, GroupReportSectionsAndRefusals)
+{
+    alumnos({.n = 2, .grupo = 101});
+    alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
+    alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
+    alumnos({.n = 2, .grupo = 102});
+    alumnos({.n = 2, .status = QStringLiteral("Baja"), .grupo = 100, .extraColumns = {}, .extraValues = {}});
+    sql(QStringLiteral("UPDATE alumnos SET id_grado = 11 WHERE id_grupo = 100"));
+    Tf_reporte_alumnos_activos* f = open(f_reporte_alumnos_activos);
+    EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
+    // Grades of active levels only, "<grade> <level>".
+    QStringList grados;
+    for (int i = 0; i < f->cmbGrado->count(); ++i) grados << f->cmbGrado->itemText(i);
+    EXPECT_EQ(grados, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO SECUNDARIA"}));
+
+    f->btnImprimirClick();
+    expectError(QStringLiteral("Seleccionar grado !"), QStringLiteral("Reportes SEP"));
+    pick(f->cmbGrado, QStringLiteral("PRIMERO PRIMARIA"));
+    EXPECT_EQ(f->txtIdGrado->text(), QStringLiteral("10"));
+    f->btnImprimirClick();
+    expectError(QStringLiteral("Seleccionar grupo !"), QStringLiteral("Reportes SEP"));
+
+    // Group B: no drops.
+    pick(f->cmbGrupo, QStringLiteral("B"));
+    EXPECT_EQ(f->txtIdGrupo->text(), QStringLiteral("102"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    {
+        const report::Document& d = previews.docs[0];
+        EXPECT_EQ(d.texts("nombreC").size(), 2);
+        EXPECT_EQ(d.texts("lblBajas"), QStringList{"ALUMNOS BAJAS"});
+        EXPECT_EQ(d.texts("lblSep"), QStringList{"REPORTE PARA LA SEP DE PRIMERO PRIMARIA"});
+        EXPECT_EQ(d.texts("lblGrupo"), QStringList{"GRUPO B"});
+        EXPECT_EQ(d.texts("totalActivos"), QStringList{"2"});
+        EXPECT_EQ(d.texts("totalBajas"), QStringList{"0"});
+        EXPECT_EQ(d.texts("inicio"), QStringList{"2"});
+        EXPECT_EQ(d.texts("termino"), QStringList{"2"});
+        EXPECT_EQ(d.pageCount(), 3);
+    }
+    EXPECT_TRUE(queriesClosed());
+
+    // Group A: two active, one dropped, the pre-enrolled left out.
+    pick(f->cmbGrupo, QStringLiteral("A"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 2u);
+    {
+        const report::Document& d = previews.docs[1];
+        EXPECT_EQ(d.texts("nombreC"), (QStringList{"ACTI AM N1", "ACTI AM N2", "BAJA AM N1"}));
+        EXPECT_EQ(d.texts("totalBajas"), QStringList{"1"});
+        EXPECT_EQ(d.texts("inicio"), QStringList{"3"});
+        EXPECT_EQ(d.texts("termino"), QStringList{"2"});
+    }
+
+    // All dropped: the message, the grade prompt changed, the group list emptied.
+    pick(f->cmbGrado, QStringLiteral("SEGUNDO PRIMARIA"));
+    pick(f->cmbGrupo, QStringLiteral("A"));
+    f->btnImprimirClick();
+    expectError(reports::kSinDatos, reports::kAtencion);
+    EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccionar un grado"));
+    EXPECT_EQ(f->cmbGrado->currentIndex(), -1);
+    EXPECT_EQ(f->cmbGrupo->count(), 0);
+    f->btnImprimirClick();
+    expectError(QStringLiteral("Seleccionar grado !"), QStringLiteral("Reportes SEP"));
+    EXPECT_EQ(previews.docs.size(), 2u);
+}
+
+TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
+{
+    sql(QStringLiteral("INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN'), (2, 'COLEGIATURA');"
+                       "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) "
+                       "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
+    // Late date: 2026-08-15.
+    const QString fecha = QStringLiteral(", fecha_inscripcion");
+    alumnos({.n = 3, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-07-01'")});
+    alumnos({.n = 1, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-08-15'")});
+    alumnos({.n = 1, .grupo = 101, .extraColumns = fecha, .extraValues = QStringLiteral(", '2026-08-16'")});
+    alumnos({.n = 1, .status = QStringLiteral("Baja"), .grupo = 101});
+    alumnos({.n = 2, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
+    // A dropped pre-enrolled student: pre-enrolled, never a drop.
+    alumnos({.n = 1, .status = QStringLiteral("Baja"), .tipo = QStringLiteral("Preinscripción"), .grupo = 102});
+    alumnos({.n = 4, .grupo = 102, .referencia = QString()});      // no reference: nowhere
+    alumnos({.n = 2, .ciclo = QStringLiteral("2025-2026"), .grupo = 102});
+
+    Tf_reporte_activos_nivel* f = open(f_reporte_activos_nivel);
+    f->btnImprimirClick();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Seleccionar nivel !"));
+    msgs.clear();
+    pick(f->cmbNivel, QStringLiteral("PRIMARIA"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    // Grade 11 (inactive) keeps its group A too: every grade of the level.
+    EXPECT_EQ(lines(d, {"grupo", "preinscritos", "activos", "despues", "bajas", "Termino"}),
+              (QStringList{"PRIMERO A PRIMARIA|2|6|1|1|5", "PRIMERO B PRIMARIA|1|0|0|0|0",
+                           "SEGUNDO A PRIMARIA|0|0|0|0|0"}));
+    EXPECT_EQ(lines(d, {"total_preinscritos", "total_activos", "total_despues", "total_bajas", "total_Termino"}),
+              QStringList{"3|6|1|1|5"});
+    EXPECT_EQ(d.texts("lblSep"), QStringList{"Reporte para la SEP de PRIMARIA"});
+    EXPECT_TRUE(queriesClosed());
+
+    // No inscription fee row for the level: nothing at all.
+    pick(f->cmbNivel, QStringLiteral("SECUNDARIA"));
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_EQ(previews.docs.size(), 1u);
+    EXPECT_TRUE(queriesClosed());
+}
+
+} // namespace
