@@ -10,6 +10,7 @@
 #include "billing/frm_ConsultaR.h"
 #include "billing/recibos.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <algorithm>
@@ -56,6 +57,7 @@ struct Cajero {
     int receipts = 0;
     std::vector<double> latencies;
     int refused = 0;
+    uint64_t trips = 0;   // round trips of its saves (exact only when it runs alone)
 };
 
 // Pays the first open charge of each of its students in turn, `receipts` times.
@@ -76,6 +78,7 @@ void cobra(Cajero* c)
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
+        const uint64_t r0 = db::roundTrips();
         try {
             const ReciboGuardado g = guardaRecibo(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
             if (g.estado != ReciboGuardado::Estado::Guardado) ++c->refused;
@@ -84,6 +87,7 @@ void cobra(Cajero* c)
             ++c->refused;
         }
         c->latencies.push_back(ms(Clock::now() - t0));
+        c->trips += db::roundTrips() - r0;
     }
 }
 
@@ -107,6 +111,8 @@ void corre(const char* titulo, int cashiers, int perCashier, int firstStudent)
     }
     std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titulo,
                 cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
+    if (cashiers == 1 && !all.empty())
+        std::printf("%-28s %.1f round trips per receipt save\n", "", double(cajeros[0].trips) / double(all.size()));
 }
 
 } // namespace
@@ -121,10 +127,15 @@ int main(int argc, char** argv)
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
                QStringLiteral("aulario_TST"));
-    // 12 charges per student: enough for every receipt of the runs below.
-    const int charges = std::max(12, perCashier / 50 + 2);
+    // Enough charges per student for every receipt of the runs below.
+    const int charges = std::max(12, 2 * perCashier / 50 + 2);
     alumnos(1, 250, charges);
 
+    // The same saves with every statement prepared anew, then with the
+    // connection's prepared statements reused.
+    db::setStatementReuse(false);
+    corre("save, one cashier, no reuse", 1, perCashier, 1);
+    db::setStatementReuse(true);
     corre("save, one cashier", 1, perCashier, 1);
     corre("save, 4 cashiers at once", 4, perCashier, 51);
 

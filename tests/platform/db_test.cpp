@@ -1,10 +1,12 @@
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using testsupport::TestServer;
@@ -238,6 +240,58 @@ TEST_F(Db, NothingIsRunAgainInsideATransaction)
     EXPECT_EQ(count(QStringLiteral("t")), 0);
 }
 
+// A statement run again on one session is only executed: one round trip
+// instead of a prepare and an execute. Writes outside a transaction keep their
+// prepare, which is what lets a write that never reached a dead server be re-run.
+TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
+{
+    struct Reuse {
+        Reuse() { db::setStatementReuse(true); }
+        ~Reuse() { db::setStatementReuse(false); }
+    } reuse;
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('a', 1), ('b', 2), ('c', 3)")).exec();
+    auto trips = [](const std::function<void()>& f) {
+        const uint64_t r0 = db::roundTrips();
+        f();
+        return db::roundTrips() - r0;
+    };
+    auto leer = [&](int n) {
+        q.sql(QStringLiteral("SELECT txt FROM t WHERE n = :n")).param(":n", n).open();
+        return q.eof() ? QString() : q.field("txt").str();
+    };
+    auto escribir = [&](int n) {
+        q.sql(QStringLiteral("UPDATE t SET txt = CONCAT(txt, '+') WHERE n = :n")).param(":n", n).exec();
+    };
+    EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a"); }), 2u) << "first time: prepare and execute";
+    EXPECT_EQ(trips([&] { EXPECT_EQ(leer(2), "b"); }), 1u) << "again with another value: execute only";
+    EXPECT_EQ(trips([&] { escribir(1); }), 2u);
+    EXPECT_EQ(trips([&] { escribir(2); }), 2u) << "a write outside a transaction is prepared each time";
+    {
+        db::Transaction tx(conn);
+        EXPECT_EQ(trips([&] { escribir(3); }), 2u);
+        EXPECT_EQ(trips([&] { escribir(3); }), 1u) << "inside a transaction a write is reused";
+        tx.commit();
+    }
+    EXPECT_EQ(leer(3), "c++");
+
+    // The table changes under a kept statement: the next run sees the new table.
+    TestServer::instance().sql(QStringLiteral("ALTER TABLE t MODIFY txt VARCHAR(300); UPDATE t SET txt = 'nuevo' WHERE n = 2"),
+                               QStringLiteral("aulario_TST"));
+    EXPECT_EQ(leer(2), "nuevo");
+    // A kept statement that fails is dropped, and prepared again once it can run.
+    TestServer::instance().sql(QStringLiteral("RENAME TABLE t TO t_x"), QStringLiteral("aulario_TST"));
+    EXPECT_THROW(leer(2), db::Error);
+    TestServer::instance().sql(QStringLiteral("RENAME TABLE t_x TO t"), QStringLiteral("aulario_TST"));
+    EXPECT_EQ(trips([&] { EXPECT_EQ(leer(2), "nuevo"); }), 2u);
+
+    // The session killed: kept statements go with it and the read is run again.
+    std::thread killer = killLater(connectionId(conn), 0);
+    killer.join();
+    EXPECT_EQ(leer(1), "a+");
+    EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a+"); }), 1u);
+}
+
 TEST(DbTls, ConnectsOverTlsWithAVerifiedServerCertificate)
 {
     auto& s = TestServer::instance();
@@ -273,3 +327,57 @@ TEST(DbTls, ConnectsOverTlsWithAVerifiedServerCertificate)
 }
 
 } // namespace
+
+// The private server's accounts: root never over TCP, the program's account
+// only on the program's databases, the invoicing account read only.
+TEST(DbAccounts, RootOnlyThroughTheSocketAndEachAccountOnItsDatabases)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    auto as = [&](const QString& user, const QString& password, const QString& database) {
+        db::ConnectionParams p = s.params(database);
+        p.user = user;
+        p.password = password;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        db::ConnectionParams account;
+        const char* sql;
+        int refusedWith;   // 0: allowed
+    };
+    const QString pw = s.password();
+    const Case cases[] = {
+        {"root over TCP, no password", as("root", "", QString()), "SELECT 1", -1},
+        {"root over TCP, the program's password", as("root", pw, QString()), "SELECT 1", -1},
+        {"program: a school database", as(s.user(), pw, "aulario_TST"), "SELECT COUNT(*) FROM alumnos", 0},
+        {"program: the group database", as(s.user(), pw, "kvr"), "SELECT COUNT(*) FROM colegios", 0},
+        {"program: the main database", as(s.user(), pw, "aulario"), "SELECT 1", 0},
+        {"program: a company database", as(s.user(), pw, "brz_tst"), "SELECT 1", 0},
+        {"program: a new school database", as(s.user(), pw, QString()), "CREATE DATABASE IF NOT EXISTS aulario_NVA", 0},
+        {"program: the server's own tables", as(s.user(), pw, QString()), "SELECT COUNT(*) FROM mysql.user", 1142},
+        {"program: a database of no one", as(s.user(), pw, QString()), "CREATE DATABASE otra", 1044},
+        {"program: the invoicing database", as(s.user(), pw, QString()), "SELECT 1 FROM facturacion.dual_check", 1142},
+        {"invoicing: reads", as(s.invoicingUser(), pw, "facturacion"), "SELECT 1", 0},
+        {"invoicing: cannot write", as(s.invoicingUser(), pw, "facturacion"), "CREATE TABLE x (a INT)", 1142},
+        {"survey: its database", as(s.surveyUser(), pw, "encuestaorvanta"), "SELECT 1", 0},
+        {"survey: not the schools'", as(s.surveyUser(), pw, "aulario_TST"), "SELECT 1", 1044},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Connection conn(QStringLiteral("cuenta"), db::OnLostConnection::Report);
+        conn.setParams(c.account);
+        int code = 0;
+        try {
+            db::Query q(conn);
+            q.sql(QString::fromLatin1(c.sql)).exec();
+        } catch (const db::Error& e) {
+            code = e.code();
+        }
+        if (c.refusedWith < 0)
+            EXPECT_TRUE(code == 1045 || code == 1698) << "root was let in over TCP (code " << code << ")";
+        else
+            EXPECT_EQ(code, c.refusedWith);
+    }
+    s.sql(QStringLiteral("DROP DATABASE IF EXISTS aulario_NVA"));
+}

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/statements.h"
 #include <mysql.h>
 #include <errmsg.h>
 
@@ -73,6 +74,8 @@ void Connection::open()
 
 void Connection::close()
 {
+    // Statements belong to the session: closed before it, never reused after.
+    detail::forgetStatements(this);
     if (m_) {
         mysql_close(m_);
         m_ = nullptr;
@@ -113,6 +116,7 @@ void Connection::simple(const char* sql)
 {
     MYSQL* m = handle();
     countStatement();
+    db::countRoundTrip();
     if (mysql_query(m, sql) != 0)
         throwLast();
 }
@@ -144,6 +148,7 @@ void Connection::rollback()
     inTx_ = false;
     if (!m_) return;
     countStatement();
+    db::countRoundTrip();
     if (mysql_query(m_, "ROLLBACK") != 0 && isLostConnectionCode(int(mysql_errno(m_))))
         close();
 }

@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include <mysql.h>
 #include <QRegularExpression>
 #include <cstring>
@@ -118,10 +119,12 @@ bool isReadOnlyStatement(const QString& sql)
 {
     QString s = sql.trimmed();
     while (s.startsWith(QLatin1Char('('))) s = s.mid(1).trimmed();
-    const QString w = s.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression writes(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bINTO\\b|\\bLOCK\\s+IN\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString w = s.section(blanks, 0, 0).toUpper();
     if (w == QLatin1String("SELECT"))
-        return !s.contains(QRegularExpression(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bINTO\\b|\\bLOCK\\s+IN\\b"),
-                                              QRegularExpression::CaseInsensitiveOption));
+        return !s.contains(writes);
     return w == QLatin1String("SHOW") || w == QLatin1String("DESCRIBE") || w == QLatin1String("DESC")
         || w == QLatin1String("EXPLAIN");
 }
@@ -287,18 +290,46 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
         throw Error(code, lastState_, lastMsg_);
     };
 
-    StmtPtr st(mysql_stmt_init(m));
-    if (!st) return fail(int(mysql_errno(m)), mysql_sqlstate(m), mysql_error(m), false);
-    Connection::countStatement();
-    if (mysql_stmt_prepare(st.get(), positional.constData(), (unsigned long)positional.size()) != 0) {
-        const int code = int(mysql_stmt_errno(st.get()));
-        if (code == 1295 && order.isEmpty()) {   // not preparable: plain text protocol
-            st.reset();
-            runText(positional);
-            return Outcome::Done;
+    // A statement already prepared on this session is only executed again. A
+    // write outside a transaction is prepared anew each time: its prepare is
+    // what shows a dead connection before anything was sent, so it may be re-run.
+    const bool reusable = c_->inTransaction() || isReadOnlyStatement(text_);
+    MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, positional) : nullptr;
+    StmtPtr owned;
+    if (!kept) {
+        owned.reset(mysql_stmt_init(m));
+        if (!owned) return fail(int(mysql_errno(m)), mysql_sqlstate(m), mysql_error(m), false);
+        Connection::countStatement();
+        countRoundTrip();
+        if (mysql_stmt_prepare(owned.get(), positional.constData(), (unsigned long)positional.size()) != 0) {
+            const int code = int(mysql_stmt_errno(owned.get()));
+            if (code == 1295 && order.isEmpty()) {   // not preparable: plain text protocol
+                owned.reset();
+                runText(positional);
+                return Outcome::Done;
+            }
+            return fail(code, mysql_stmt_sqlstate(owned.get()), mysql_stmt_error(owned.get()), false);
         }
-        return fail(code, mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), false);
+        my_bool updateMax = 1;
+        mysql_stmt_attr_set(owned.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
     }
+    MYSQL_STMT* const stp = kept ? kept : owned.get();
+    // A kept statement that failed is dropped: its state is not trusted again.
+    struct Keeper {
+        Connection* c;
+        const QByteArray& sql;
+        StmtPtr& owned;
+        bool kept, reusable, ok = false;
+        ~Keeper()
+        {
+            if (ok && reusable && owned) detail::keepStatement(c, sql, owned.release());
+            else if (!ok && kept) detail::forgetStatement(c, sql);
+        }
+    } keeper{c_, positional, owned, kept != nullptr, reusable};
+    struct Borrowed {
+        MYSQL_STMT* p;
+        MYSQL_STMT* get() const { return p; }
+    } st{stp};
 
     std::vector<const Value*> values;
     values.reserve(size_t(order.size()));
@@ -308,8 +339,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     if (!values.empty() && mysql_stmt_bind_param(st.get(), b.binds.data()) != 0)
         return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), false);
 
-    my_bool updateMax = 1;
-    mysql_stmt_attr_set(st.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
+    countRoundTrip();
     if (mysql_stmt_execute(st.get()) != 0)
         return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
 
@@ -376,6 +406,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
             return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
     }
     cur_ = 0;
+    keeper.ok = true;
     return Outcome::Done;
 }
 
@@ -383,6 +414,7 @@ void Query::runText(const QByteArray& sqlText)
 {
     MYSQL* m = c_->handle();
     Connection::countStatement();
+    countRoundTrip();
     if (mysql_real_query(m, sqlText.constData(), (unsigned long)sqlText.size()) != 0)
         c_->throwLast();
     bool haveRows = false;

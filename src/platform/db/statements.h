@@ -1,0 +1,37 @@
+#pragma once
+// Prepared statements kept per connection, by their SQL text, so a statement
+// run again on the same session is only executed (one round trip instead of a
+// prepare and an execute). Kept until the connection closes; past a limit the
+// least recently used go. Reuse is off by default for now (every statement is
+// prepared anew, as before); setStatementReuse(true) turns it on. Used by Query and
+// Connection; kept apart from connection.h so that header stays small.
+#include <QByteArray>
+#include <cstdint>
+
+struct st_mysql_stmt;
+
+namespace db {
+
+class Connection;
+
+// Requests sent by this process that wait for the server's answer (a prepare,
+// an execute, a plain query): the round trips.
+uint64_t roundTrips();
+void countRoundTrip();
+
+void setStatementReuse(bool on);
+bool statementReuse();
+
+namespace detail {
+// The statement kept for sql on c, or nullptr.
+st_mysql_stmt* keptStatement(const Connection* c, const QByteArray& sql);
+// Keeps stmt (owned from now on) for sql on c.
+void keepStatement(const Connection* c, const QByteArray& sql, st_mysql_stmt* stmt);
+// Closes the statement kept for sql on c, if any.
+void forgetStatement(const Connection* c, const QByteArray& sql);
+// Closes every statement kept for c (before its session closes).
+void forgetStatements(const Connection* c);
+int keptStatements(const Connection* c);
+} // namespace detail
+
+} // namespace db
