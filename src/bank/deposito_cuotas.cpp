@@ -111,11 +111,9 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
     ResultadoCuotas r;
     if (grupo.lineas.empty()) return r;
     for (const LineaConciliar& l : grupo.lineas) r.total += l.abono;
-    const db::SaveOutcome s = db::saveOnce(escuela, grupo.token, QStringLiteral("recibo_banco"), [&](db::Connection& c) {
-        return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r);
-    });
-    r.recibo = int(s.document);
-    r.estado = estadoGuardado(s, ResultadoCuotas::Estado::Aplicado, r.estado);
+    r.recibo = int(guardaConToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, ResultadoCuotas::Estado::Aplicado,
+                                  [&](db::Connection& c) { return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r); })
+                       .document);
     return r;
 }
 

@@ -82,10 +82,9 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
 ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
 {
     ReciboCancelado out;
-    const db::SaveOutcome s = db::saveOnce(c, r.token, QStringLiteral("cancelacion"),
-                                           [&](db::Connection& c) { return escribeCancelacion(c, r, out); });
-    out.id = s.document;
-    out.estado = estadoGuardado(s, ReciboCancelado::Estado::Cancelado, out.estado);
+    out.id = guardaConToken(c, r.token, QStringLiteral("cancelacion"), out, ReciboCancelado::Estado::Cancelado,
+                            [&](db::Connection& c) { return escribeCancelacion(c, r, out); })
+                 .document;
     return out;
 }
 
@@ -175,9 +174,8 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
 SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id, const QString& token)
 {
     SaldoAplicado out;
-    const db::SaveOutcome s = db::saveOnce(c, token, QStringLiteral("aplicacion_saldo"),
-                                           [&](db::Connection& c) { return escribeAplicacion(c, id, out); });
-    out.recibo = int(s.document);
-    out.estado = estadoGuardado(s, SaldoAplicado::Estado::Aplicado, out.estado);
+    out.recibo = int(guardaConToken(c, token, QStringLiteral("aplicacion_saldo"), out, SaldoAplicado::Estado::Aplicado,
+                                    [&](db::Connection& c) { return escribeAplicacion(c, id, out); })
+                         .document);
     return out;
 }

@@ -18,3 +18,15 @@ Estado estadoGuardado(const db::SaveOutcome& s, Estado guardado, Estado rechazo)
     }
     return rechazo;
 }
+
+// Runs `escribe` (the save inside the token's transaction: the document's
+// number, or 0 when it declines and sets out.estado) under `token`; the
+// outcome goes into out.estado, the document number is returned with it.
+template <class Resultado, class Escribe>
+db::SaveOutcome guardaConToken(db::Connection& c, const QString& token, const QString& kind, Resultado& out,
+                               typename Resultado::Estado guardado, Escribe escribe)
+{
+    const db::SaveOutcome s = db::saveOnce(c, token, kind, [&](db::Connection& c) { return escribe(c); });
+    out.estado = estadoGuardado(s, guardado, out.estado);
+    return s;
+}

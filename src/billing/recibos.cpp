@@ -160,11 +160,9 @@ ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
 {
     ReciboGuardado out;
     if (r.lineas.empty()) return out;
-    const db::SaveOutcome saved = db::saveOnce(c, r.token, QStringLiteral("recibo"),
-                                               [&](db::Connection& c) { return escribeRecibo(c, r, out); });
-
+    const db::SaveOutcome saved = guardaConToken(c, r.token, QStringLiteral("recibo"), out, ReciboGuardado::Estado::Guardado,
+                                                 [&](db::Connection& c) { return escribeRecibo(c, r, out); });
     out.trasPerdida = saved.afterLoss;
     out.recibo = int(saved.document);
-    out.estado = estadoGuardado(saved, ReciboGuardado::Estado::Guardado, out.estado);
     return out;
 }

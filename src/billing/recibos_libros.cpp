@@ -162,9 +162,8 @@ ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibr
 {
     ReciboLibrosGuardado out;
     if (r.filas.empty()) return out;
-    const db::SaveOutcome s = db::saveOnce(c, r.token, QStringLiteral("recibo_libros"),
-                                           [&](db::Connection& c) { return escribeReciboLibros(c, r, out); });
-    out.recibo = int(s.document);
-    out.estado = estadoGuardado(s, ReciboLibrosGuardado::Estado::Guardado, out.estado);
+    out.recibo = int(guardaConToken(c, r.token, QStringLiteral("recibo_libros"), out, ReciboLibrosGuardado::Estado::Guardado,
+                                    [&](db::Connection& c) { return escribeReciboLibros(c, r, out); })
+                         .document);
     return out;
 }
