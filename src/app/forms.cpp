@@ -27,6 +27,7 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
@@ -96,6 +97,12 @@
 #include "reports/frm_reporte_incidencias.h"
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "reports/frm_reporte_reloj.h"
+#include "reports/f_reporte_alumnos.h"
+#include "reports/f_bajas_intra_interciclos.h"
+#include "reports/f_reporte_porcentaje_desercion.h"
+#include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
+#include "reports/f_reporte_comparativo_inscripciones.h"
+#include "reports/f_reporte_por_grado.h"
 
 namespace app {
 namespace {
@@ -214,6 +221,13 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_horarios_admin, "Tf_horarios_admin"); },
         [] { screen(f_reloj_checador, "Tf_reloj_checador"); },
         [] { f_busqueda_reloj_checador = new Tf_busqueda_reloj_checador(f_menu_principal); },
+        [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
+        [] { screen(f_reporte_alumnos, "Tf_reporte_alumnos"); },
+        [] { screen(f_bajas_intra_interciclos, "Tf_bajas_intra_interciclos"); },
+        [] { screen(f_reporte_porcentaje_desercion, "Tf_reporte_porcentaje_desercion"); },
+        [] { screen(f_reporte_comparativo_inicio_termino_y_bajas, "Tf_reporte_comparativo_inicio_termino_y_bajas"); },
+        [] { screen(f_reporte_comparativo_inscripciones, "Tf_reporte_comparativo_inscripciones"); },
+        [] { screen(f_reporte_por_grado, "Tf_reporte_por_grado"); },
     };
     return creators;
 }
