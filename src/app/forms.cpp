@@ -98,6 +98,9 @@
 #include "academics/frm_honorarios_horas.h"
 #include "academics/frm_suplencias.h"
 #include "reports/frm_reporte_empleados.h"
+#include "reports/frm_reporte_maestros_honorarios.h"
+#include "reports/frm_reporte_maestros_nominas.h"
+#include "reports/frm_reporte_suplencias.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/puestos.h"
 #include "academics/frm_incidencias.h"
@@ -227,6 +230,9 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
         [] { screen(f_reporte_empleados, "Tf_reporte_empleados"); },
+        [] { screen(f_reporte_maestros_nominas, "Tf_reporte_maestros_nominas"); },
+        [] { f_reporte_maestros_honorarios = new Tf_reporte_maestros_honorarios(f_menu_principal); },
+        [] { screen(f_reporte_suplencias, "Tf_reporte_suplencias"); },
         [] { screen(f_empleados, "Tf_empleados"); },
         [] { screen(Form_Honorarios_Horas, "TForm_Honorarios_Horas"); },
         [] { screen(f_suplencias, "Tf_suplencias"); },

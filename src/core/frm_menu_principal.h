@@ -79,6 +79,8 @@ public slots:
     void ConsultaInventarios1Click();
     // Shows the grade-scale catalogue, which no menu item carries.
     void muestra_catalogo_calificaciones();
+    // Shows the fee-paid teachers report, which no menu item carries.
+    void muestra_reporte_maestros_honorarios();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -357,3 +357,26 @@ QString secureRandomText(int n, const QString& alphabet)
     }
     return s;
 }
+
+QString GenerarClave(int iSilabas, int iNumeros)
+{
+    static const QString consonantes = QStringLiteral("bcdfghjklmnprstvwxy");
+    static const QString vocales = QStringLiteral("aeio");
+    QRandomGenerator* g = QRandomGenerator::system();
+    QString r;
+    for (int i = 0; i < iSilabas; ++i) {
+        r += consonantes[int(g->bounded(quint32(consonantes.size())))];
+        r += vocales[int(g->bounded(quint32(vocales.size())))];
+    }
+    const int n = iNumeros & 0xFF;   // taken as a byte
+    if (n == 1) {
+        r += QString::number(g->bounded(9));
+    } else if (n >= 2) {
+        const int m = qMin(n, 9);
+        qint64 base = 1;
+        for (int i = 1; i < m; ++i) base *= 10;
+        // [10^(m-1), 10^m): m digits, the first never 0.
+        r += QString::number(base + qint64(g->bounded(quint64(9 * base))));
+    }
+    return r;
+}

@@ -54,3 +54,9 @@ QString numero_aleatorio(int n);
 // for n <= 0 or an empty alphabet.
 QString secureRandomDigits(int n);
 QString secureRandomText(int n, const QString& alphabet);
+
+// A proposed password: iSilabas consonant-vowel pairs (consonants b to y of
+// "bcdfghjklmnprstvwxy", vowels a, e, i, o), then digits: none for
+// iNumeros 0, one digit 0 to 8 for 1, else m = min(iNumeros, 9) digits whose
+// first is never 0. Every draw is uniform, from QRandomGenerator::system().
+QString GenerarClave(int iSilabas, int iNumeros);

@@ -1,4 +1,5 @@
 #include "students/reglas_alumno.h"
+#include "core/rutinas.h"
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -40,15 +41,7 @@ QStringList anos_nacimiento(const QDate& hoy)
     return l;
 }
 
-QString GenerarClave(int n)
-{
-    n = std::clamp(n, 2, 9);
-    qint64 base = 1;
-    for (int i = 1; i < n; ++i) base *= 10;
-    // [10^(n-1), 10^n): n digits, the first never 0.
-    const qint64 v = base + qint64(QRandomGenerator::system()->bounded(quint64(9 * base)));
-    return QString::number(v);
-}
+QString GenerarClave(int n) { return GenerarClave(0, std::clamp(n, 2, 9)); }
 
 QString siguiente_matricula(db::Query& q)
 {

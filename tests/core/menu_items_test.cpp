@@ -71,7 +71,7 @@ TEST_F(MenuItems, CaptionsAreThePrivilegeKeysLetterForLetter)
 TEST_F(MenuItems, AUserWithoutRowsGetsOnlyTheAlwaysEnabledItems)
 {
     f_menu_principal->recargamenu();
-    EXPECT_EQ(enabledItems(), (QStringList{"Alumnos Preinscritos", "Fecha", "Suplencias", "Reporte Referencias",
+    EXPECT_EQ(enabledItems(), (QStringList{"Suplencias", "Alumnos Preinscritos", "Fecha", "Suplencias", "Reporte Referencias",
                                            "Referencias a Excel", "Alumnos con Saldo a Favor"}));
     EXPECT_FALSE(f_menu_principal->itemByPath({"Reportes"})->isEnabled());
     for (QPushButton* b : {f_menu_principal->btnAlumnos, f_menu_principal->btnPersonal, f_menu_principal->btnDatosFact,

@@ -1,0 +1,25 @@
+#include "reports/frm_reporte_maestros_nominas.h"
+#include "core/conexiones.h"
+#include "reports/maestros_horas.h"
+
+Tf_reporte_maestros_nominas* f_reporte_maestros_nominas = nullptr;
+
+Tf_reporte_maestros_nominas::Tf_reporte_maestros_nominas(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_maestros_nominas"), QStringLiteral("REPORTES"),
+                 QStringLiteral("   Reporte de maestros  Nómina"), parent)
+{
+    rgstatus = new reports::RadioGroup(QStringLiteral("rgstatus"), QStringLiteral("Status"),
+                                       {QStringLiteral("Todos"), QStringLiteral("Activos"), QStringLiteral("No Activos")});
+    rgstatus->setItemIndex(0);
+    addFilterRow(rgstatus);
+    addWaitingPanel();
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestros_nominas::btnImprimirClick);
+}
+
+void Tf_reporte_maestros_nominas::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, reports::sentenciaMaestrosHoras(0, rgstatus->itemIndex()));
+    if (!run.open(q)) return;
+    run.preview(reports::layoutMaestrosHoras(q, QStringLiteral("clave"), false));
+}

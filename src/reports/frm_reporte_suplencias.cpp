@@ -1,0 +1,128 @@
+#include "reports/frm_reporte_suplencias.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include <QHBoxLayout>
+
+Tf_reporte_suplencias* f_reporte_suplencias = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Reporte Suplencias");
+
+report::Layout layoutSuplencias(db::Query& q)
+{
+    report::Layout l;
+    l.name = kTitulo;
+    l.rows = reports::rowsOf(q);
+    report::CommonHeader h = reports::commonHeader(sesion, kTitulo,
+                                                   {{QStringLiteral("NOMBRE MAESTRO"), 0, 70},
+                                                    {QStringLiteral("SUPLENTE"), 75, 55},
+                                                    {QStringLiteral("GRUPO"), 135, 55}});
+    reports::frame(l, h);
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font fb = report::font(QStringLiteral("Arial"), 7, true);
+    l.detail.height = 14;
+    l.detail.field(QStringLiteral("NombreCompleto"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("NombreCompleto"), f);
+    l.detail.field(QStringLiteral("suplente"), QRectF(75, 0.5, 55, 4.5), QStringLiteral("suplente"), f);
+    l.detail.field(QStringLiteral("Salon"), QRectF(135, 0.5, 55, 4.5), QStringLiteral("Salon"), f);
+    const char* const cabezas[] = {"HORAS SUPLIDAS", "MATERIA", "FECHA", "TIPO SUPLENCIA"};
+    const double xs[] = {0, 45, 100, 140};
+    for (int i = 0; i < 4; ++i)
+        l.detail.text(QStringLiteral("h%1").arg(i), QRectF(xs[i], 5, 45, 4), QString::fromUtf8(cabezas[i]), fb);
+    l.detail.field(QStringLiteral("hora_suplir"), QRectF(0, 9, 45, 4.5), QStringLiteral("hora_suplir"), f);
+    l.detail.field(QStringLiteral("materia"), QRectF(45, 9, 55, 4.5), QStringLiteral("materia"), f);
+    l.detail.text(QStringLiteral("fecha"), QRectF(100, 9, 40, 4.5), QString(), f);
+    l.detail.text(QStringLiteral("tipo"), QRectF(140, 9, 50, 4.5), QString(), f);
+    l.detail.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("fecha")).setText(fechaCorta(c.field(QStringLiteral("fecha")).date()));
+        c.item(QStringLiteral("tipo")).setText(c.field(QStringLiteral("tipo_suplencia")).str() == QLatin1String("0")
+                                                   ? QStringLiteral("Día completo")
+                                                   : QStringLiteral("Horas"));
+    };
+    return l;
+}
+} // namespace
+
+Tf_reporte_suplencias::Tf_reporte_suplencias(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_suplencias"), QStringLiteral("Consulta de suplencias"),
+                 QStringLiteral("   Reporte de Suplencias"), parent)
+{
+    btnSalir->hide();
+    rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo"),
+                                     {QStringLiteral("Fecha"), QStringLiteral("Maestro")});
+    addFilterRow(rgTipo);
+    fecha1 = reports::datePicker(QStringLiteral("fecha1"));
+    addFilter(QStringLiteral("Del :"), fecha1);
+    fecha2 = reports::datePicker(QStringLiteral("fecha2"));
+    addFilter(QStringLiteral("Al :"), fecha2);
+    auto* fila = new QWidget;
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    Edit1 = new QLineEdit;
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    h->addWidget(Edit1, 1);
+    btnBuscar = new QPushButton(QStringLiteral("..."));
+    btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
+    btnBuscar->setAutoDefault(false);
+    h->addWidget(btnBuscar);
+    addFilter(QStringLiteral("Nombre maestro :"), fila);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->hide();
+    connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_suplencias::rgTipoClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnBuscarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnImprimirClick);
+    FormShow();
+}
+
+void Tf_reporte_suplencias::FormShow()
+{
+    rgTipo->setItemIndex(-1);
+    reports::today(fecha1);
+    reports::today(fecha2);
+    Edit1->clear();
+    Edit2->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, fecha1, fecha2, btnBuscar}) w->setEnabled(false);
+}
+
+void Tf_reporte_suplencias::rgTipoClick(int index)
+{
+    fecha1->setEnabled(index == 0);
+    fecha2->setEnabled(index == 0);
+    Edit1->setEnabled(index == 1);
+    btnBuscar->setEnabled(index == 1);
+}
+
+void Tf_reporte_suplencias::btnBuscarClick()
+{
+    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    if (id.isEmpty()) return;
+    clave_maestro = id;
+    Edit2->setText(id);
+    Edit1->setText(nombre_empleado(id));
+}
+
+void Tf_reporte_suplencias::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kTitulo)) return;
+    const bool porFecha = rgTipo->itemIndex() == 0;
+    db::Query& q = run.statement(
+        dm->q1,
+        QStringLiteral("SELECT s.*, CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS NombreCompleto, m.materia, "
+                       "CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS Salon FROM suplencias s "
+                       "LEFT JOIN empleados e ON e.id = s.id_maestro LEFT JOIN materias m ON m.idmaterias = s.id_materia "
+                       "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
+                       "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE s.status <> 'C' AND ") +
+            (porFecha ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
+    if (porFecha)
+        reports::bindRange(q, fecha1->date(), fecha2->date());
+    else
+        q.param(":m", Edit2->text());
+    if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
+    run.preview(layoutSuplencias(q));
+}

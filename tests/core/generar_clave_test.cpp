@@ -1,0 +1,27 @@
+// The proposed passwords: syllables from the consonant and vowel sets, then
+// the digit counts; many draws show the first digit is never 0.
+#include "core/rutinas.h"
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+TEST(GenerarClave, SyllablesAndDigits)
+{
+    struct Caso { int silabas; int numeros; const char* forma; };
+    const Caso casos[] = {
+        {0, 6, "^[1-9][0-9]{5}$"},
+        {2, 0, "^([bcdfghjklmnprstvwxy][aeio]){2}$"},
+        {0, 12, "^[1-9][0-9]{8}$"},
+        {0, 1, "^[0-8]$"},
+        {1, 3, "^[bcdfghjklmnprstvwxy][aeio][1-9][0-9]{2}$"},
+        {0, 0, "^$"},
+    };
+    for (const Caso& c : casos) {
+        const QRegularExpression forma(QString::fromLatin1(c.forma));
+        for (int i = 0; i < 200; ++i) {
+            const QString clave = GenerarClave(c.silabas, c.numeros);
+            ASSERT_TRUE(forma.match(clave).hasMatch()) << c.silabas << "," << c.numeros << ": " << clave.toStdString();
+        }
+    }
+    // Six-digit passwords are not all alike.
+    EXPECT_NE(GenerarClave(0, 6) + GenerarClave(0, 6) + GenerarClave(0, 6), GenerarClave(0, 6).repeated(3));
+}
