@@ -95,13 +95,8 @@ Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
 
 void Tf_reporte_activos_nivel::FormShow()
 {
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1"));
-    q.open();
-    QStringList items;
-    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
-    q.close();
-    reports::setItems(cmbNivel, items);
+    reports::setItems(cmbNivel, reports::columnTexts(dm->q1, QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1"),
+                                                     QStringLiteral("descripcion")));
 }
 
 void Tf_reporte_activos_nivel::btnImprimirClick()

@@ -21,13 +21,8 @@ Tf_reporte_por_grado::Tf_reporte_por_grado(QWidget* parent)
 
 void Tf_reporte_por_grado::FormShow()
 {
-    db::Query& q = dm->q4;
-    q.sql(QStringLiteral("select * from cat_ciclos order by ciclo DESC"));
-    q.open();
-    QStringList items;
-    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("ciclo")).str();
-    q.close();
-    reports::setItems(cmbCiclo, items);
+    reports::setItems(cmbCiclo, reports::columnTexts(dm->q4, QStringLiteral("select * from cat_ciclos order by ciclo DESC"),
+                                                     QStringLiteral("ciclo")));
     const QSignalBlocker block(cmbCiclo);
     cmbCiclo->setEditText(kPrompt);
     cmbCiclo->setFocus(Qt::OtherFocusReason);

@@ -14,13 +14,8 @@ GroupCascade::GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* gru
 
 void GroupCascade::reset()
 {
-    db::Query& q = query_();
-    q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"));
-    q.open();
-    QStringList items;
-    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
-    q.close();
-    setItems(niveles_, items);
+    setItems(niveles_, columnTexts(query_(), QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"),
+                                   QStringLiteral("descripcion")));
     setItems(grados_, {});
     setItems(grupos_, {});
     id_niveles = id_grados = id_grupos = 0;

@@ -286,6 +286,16 @@ void setItems(QComboBox* list, const QStringList& items)
     list->setCurrentIndex(-1);
 }
 
+QStringList columnTexts(db::Query& q, const QString& sql, const QString& column)
+{
+    q.sql(sql);
+    q.open();
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(column).str();
+    q.close();
+    return items;
+}
+
 QDateEdit* datePicker(const QString& objectName, QWidget* parent)
 {
     auto* d = new QDateEdit(parent);

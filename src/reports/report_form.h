@@ -154,6 +154,8 @@ void pickOnly(QComboBox* list, const QString& placeholder = QString());
 void clearChoice(QComboBox* list);
 // Replaces the items, without change signals; nothing chosen afterwards.
 void setItems(QComboBox* list, const QStringList& items);
+// The texts of one column of a statement's rows, in order (the query closed after).
+QStringList columnTexts(db::Query& q, const QString& sql, const QString& column);
 
 // A date picker of a dated list, set to today by today().
 QDateEdit* datePicker(const QString& objectName, QWidget* parent = nullptr);
