@@ -671,7 +671,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
                            QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
                            QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
                            QStringLiteral("Asignatura")});
-    const int anchos[] = {0, 110, 150, 130, 260, 180, 120, 220};
+    const int anchos[] = {0, 115, 140, 150, 220, 170, 120, 200};
     for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
     gbitacora->hideCol(0);
     gbitacora->setRows(2);
