@@ -46,6 +46,7 @@
 #include "students/frm_bitacora_de_eventos.h"
 #include "students/frm_v7_registro.h"
 #include "students/frm_v7_validacion.h"
+#include "reports/frm_reporte_historial_clinico.h"
 #include "academics/frm_materias.h"
 #include "academics/frm_relacion_asignaturas_maestros.h"
 #include "core/frm_ciclos.h"
@@ -185,6 +186,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { f_bitacora_de_eventos = new Tf_bitacora_de_eventos(f_menu_principal); },
         [] { screen(f_v7_registro, "Tf_v7_registro"); },
         [] { screen(f_v7_validacion, "Tf_v7_validacion"); },
+        [] { screen(f_reporte_historial_clinico, "Tf_reporte_historial_clinico"); },
         [] { screen(f_relacion_asignaturas_maestros, "Tf_relacion_asignaturas_maestros"); },
         [] { screen(f_asignacion_maestros_grupos, "Tf_asignacion_maestros_grupos"); },
         [] { screen(f_asignar_horarios_grupo_materia, "Tf_asignar_horarios_grupo_materia"); },

@@ -57,3 +57,12 @@ void muestra_texto(QComboBox* combo, const QString& text)
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
 }
+
+QDateEdit* fecha_catalogo(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}

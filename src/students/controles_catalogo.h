@@ -3,6 +3,7 @@
 // edits and radio pairs, and the pick-only parent list with its prompt text.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,3 +19,5 @@ QComboBox* lista_catalogo(QWidget* parent, const char* name);
 // Shows the text without choosing an entry: the prompt, or a parent that the
 // list does not offer.
 void muestra_texto(QComboBox* combo, const QString& text);
+// A date picker with its calendar, shown as dd/mm/yyyy.
+QDateEdit* fecha_catalogo(QWidget* parent, const char* name);

@@ -96,14 +96,7 @@ QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
     return e;
 }
 
-QDateEdit* fecha(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
+QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
 
 // Selects the entry equal to the text; without one the list keeps what it shows.
 void selecciona(QComboBox* c, const QString& texto)
@@ -683,7 +676,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
                            QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
                            QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
                            QStringLiteral("Asignatura")});
-    const int anchos[] = {0, 110, 150, 130, 260, 180, 120, 220};
+    const int anchos[] = {0, 115, 140, 150, 220, 170, 120, 200};
     for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
     gbitacora->hideCol(0);
     gbitacora->setRows(2);

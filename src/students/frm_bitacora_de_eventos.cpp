@@ -20,14 +20,7 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Bitácora de eventos");
 
-QDateEdit* fecha(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
+QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
 
 QComboBox* lista(QWidget* parent, const char* name)
 {

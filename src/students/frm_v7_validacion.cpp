@@ -147,16 +147,34 @@ void Tf_v7_validacion::bmarcarClick()
 
 void Tf_v7_validacion::bvalidarClick()
 {
-    db::Query& q = dm->qb;
-    for (int r = 1; r < stringvalida->rows(); ++r) {
-        if (!stringvalida->isChecked(0, r)) continue;
-        const QString html = vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
-                                                         stringvalida->cell(6, r), stringvalida->cell(7, r));
-        vinculo7::envia_validacion(stringvalida->cell(5, r), html);
-        q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta = :id"));
-        q.param(":id", stringvalida->cell(8, r));
+    // Rows are marked in one statement once the sends end, also when a send
+    // fails: the rows mailed before the failing one are marked, the rest stay
+    // pending.
+    QStringList enviados;
+    const auto marca = [&enviados] {
+        if (enviados.isEmpty()) return;
+        db::Query& q = dm->qb;
+        QStringList marcas;
+        for (int i = 0; i < enviados.size(); ++i) marcas << QStringLiteral(":id%1").arg(i);
+        q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta IN (%1)")
+                  .arg(marcas.join(QLatin1Char(','))));
+        for (int i = 0; i < enviados.size(); ++i) q.param(marcas[i], enviados[i]);
         q.exec();
+        enviados.clear();
+    };
+    try {
+        for (int r = 1; r < stringvalida->rows(); ++r) {
+            if (!stringvalida->isChecked(0, r)) continue;
+            const QString html = vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
+                                                             stringvalida->cell(6, r), stringvalida->cell(7, r));
+            vinculo7::envia_validacion(stringvalida->cell(5, r), html);
+            enviados << stringvalida->cell(8, r);
+        }
+    } catch (...) {
+        marca();
+        throw;
     }
+    marca();
     ui::info(QStringLiteral("Registro(s) validados !"), kTitulo);
     limpia();
     consulta();

@@ -337,7 +337,10 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     EXPECT_EQ(modales.shown, (QStringList{"f_alumnos", "f_busqueda_alumnos", "f_movimientos_estado_de_cuenta",
                                           "F_cob_recibos", "f_busqueda_alumnos", "FConsultaR"}));
-    EXPECT_EQ(mensajes(msgs), (QStringList{"Alumno Registrado Éxito [Alumnos] (i)", "Alumno Actualizado con Éxito [Alumnos] (i)",
+    // Loading the student through the search also tells that it has no clinical history yet.
+    EXPECT_EQ(mensajes(msgs), (QStringList{"Alumno Registrado Éxito [Alumnos] (i)",
+                                           "No Cuenta Con Historial Clinico Favor de Registrarlo [Nubra - Aviso] (i)",
+                                           "Alumno Actualizado con Éxito [Alumnos] (i)",
                                            "Guardado con éxito [Estado de Cuenta] (i)",
                                            "Guardado con éxito [Recibo #1001] (i)", "IMPRIMIR RECIBO #1001 [Atención] (i)"}));
     EXPECT_EQ(bitacora(), (QStringList{"Alumnos|" + m + "|ALTAS", "Alumnos|" + m + "|ACTUALIZAR",

@@ -20,6 +20,9 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--port", type=int, required=True)
 parser.add_argument("--log", required=True)
 parser.add_argument("--replies")
+# Demo: a JSON table {"PATERNO MATERNO NOMBRE": "CURP"} that answers the CURP
+# look-up by the names sent, "Curp no encontrado." for any other name.
+parser.add_argument("--curps")
 args = parser.parse_args()
 lock = threading.Lock()
 
@@ -52,6 +55,12 @@ class Handler(BaseHTTPRequestHandler):
             with open(args.replies, encoding="utf-8") as f:
                 table = json.load(f)
         reply = table.get(self.path, "TRUE")
+        if args.curps and self.path == "/panel/generacurp.php" and self.path not in table:
+            with open(args.curps, encoding="utf-8") as f:
+                curps = json.load(f)
+            sent = dict((k, v) for k, v in entry["fields"])
+            key = " ".join(sent.get(k, "") for k in ("primerapellido", "segundoapellido", "nombre"))
+            reply = curps.get(key, "Curp no encontrado.")
         if isinstance(reply, str):
             reply = {"body": reply}
         if reply.get("stall"):

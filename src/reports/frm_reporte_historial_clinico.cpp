@@ -1,0 +1,202 @@
+#include "reports/frm_reporte_historial_clinico.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/ui/grid.h"
+#include "reports/report_header.h"
+
+Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Reporte Historial Clinico");
+
+enum class Valor { Texto, Memo, Casilla };
+
+struct Entrada {
+    const char* etiqueta;
+    const char* columna;
+    Valor valor;
+    const char* texto_extra = nullptr;   // a text column printed after a check box
+};
+
+struct Seccion {
+    const char* titulo;
+    std::vector<Entrada> entradas;
+    int columnas;   // entries per printed line
+};
+
+const std::vector<Seccion>& secciones()
+{
+    using V = Valor;
+    static const std::vector<Seccion> s{
+        {"INFORMACIÓN DEL ALUMNO",
+         {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo}, {"ESTATUS:", "status", V::Texto},
+          {"GRADO:", "Grado", V::Texto}, {"GRUPO:", "grupo", V::Texto}, {"TIPO DE SANGRE:", "tipo_sangre", V::Texto},
+          {"RESPONSABLE:", "llamar_a", V::Texto}, {"PARENTESCO:", "parentesco", V::Texto},
+          {"TELÉFONO:", "telefonos", V::Texto}, {"VACUNAS COMPLETAS:", "vacunas_completas", V::Casilla}},
+         2},
+        {"SERVICIOS MEDICOS",
+         {{"IMSS:", "imss", V::Casilla}, {"SSA:", "ssa", V::Casilla}, {"ISSSTE:", "issste", V::Casilla},
+          {"SEGURO POPULAR:", "seguro_popular", V::Casilla},
+          {"SEGURO PARTICULAR:", "seguro_gastos_particular", V::Casilla},
+          {"OTROS:", "otro", V::Casilla, "especifique"}},
+         3},
+        {"ENFERMEDES DEL ALUMNO",
+         {{"ASMA:", "asma", V::Casilla}, {"VARICELA:", "varicela", V::Casilla}, {"RUBÉOLA:", "rubeola", V::Casilla},
+          {"SARAMPIÓN:", "sarampion", V::Casilla}, {"PAPERAS:", "paperas", V::Casilla},
+          {"OTROS:", "otros", V::Casilla, "especifique4"},
+          {"SANGRADO DE NARIZ: ", "sangrado_nariz", V::Texto}, {"DOLORES ABDOMINALES:", "dolor_abdominal", V::Texto},
+          {"DOLOR DE ESPALDA:", "dolor_espalda", V::Texto}, {"DOLOR EN BRAZO/HOMBRO:", "dolor_brazo", V::Texto},
+          {"DOLOR EN EL PECHO:", "dolor_pecho", V::Texto}, {"DESMAYOS Y/O MAREOS:", "desmayos", V::Texto},
+          {"CANSANSIO  EN ESFUERZO MINIMO:", "cansancio", V::Texto},
+          {"ADORMECIMIENTO EN EL CUERPO:", "adormecimiento", V::Texto},
+          {"ENFERMEDADES DIAGNOSTICADAS \nEN LOS ULTIMOS 5 AÑOS:", "enfermedades", V::Memo},
+          {"OPERACIONES RECIENTES:", "operaciones", V::Memo},
+          {"CONSIDERACIÓN \nPARA EL ALUMNO:", "observaciones", V::Memo}},
+         2},
+        {"ANTECEDENTES DE ENFERMEDADES FAMILIARES",
+         {{"CANCER:", "cancer", V::Texto}, {"COLESTEROL:", "colesterol", V::Texto}, {"DIABETES:", "diabetes", V::Texto},
+          {"TIROIDES:", "tiroides", V::Texto}, {"HIPERTENSIÓN ARTERIAL:", "hipertension", V::Texto},
+          {"ENFERMEDADES RENALES:", "enfermedades_renales", V::Texto}, {"OTROS:", "otros2", V::Texto}},
+         2},
+        {"ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS",
+         {{"PADRE:", "padre", V::Casilla}, {"MADRE:", "madre", V::Casilla}, {"HERMANA:", "hermana", V::Casilla},
+          {"HERMANO:", "hermano", V::Casilla}, {"ABUELO:", "abuelo", V::Casilla}, {"ABUELA:", "abuela", V::Casilla},
+          {"NINGUNO:", "ninguno", V::Casilla}},
+         4},
+    };
+    return s;
+}
+
+} // namespace
+
+namespace reports {
+
+report::Layout layoutHistorialClinico(const db::Query& fila)
+{
+    report::Layout l;
+    l.name = QStringLiteral("Reporte del Historial Clínico Del Alumno");
+    report::CommonHeader h = commonHeader(sesion, l.name, {});
+    h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
+    frame(l, h, QString());
+    const report::Font titulo = report::font(QStringLiteral("Arial"), 10, true);
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
+    const double ancho = l.page.bodyWidth();
+    double y = 2;
+    for (const Seccion& s : secciones()) {
+        l.title.text(QStringLiteral("sec_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5),
+                     QString::fromUtf8(s.titulo), titulo, Qt::AlignCenter);
+        l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5), 0.2);
+        y += 7;
+        const double celda = ancho / s.columnas;
+        int i = 0;
+        double alto = 6;
+        for (const Entrada& e : s.entradas) {
+            const QString col = QString::fromLatin1(e.columna);
+            const db::Field v = fila.field(col);
+            const int c = i % s.columnas;
+            if (e.valor == Valor::Memo) {
+                // A memo takes a line of its own.
+                if (c != 0) {
+                    y += alto;
+                    i += s.columnas - c;
+                }
+                l.title.text(QStringLiteral("lbl_") + col, QRectF(0, y, 50, 8), QString::fromUtf8(e.etiqueta), fb);
+                l.title.memo(col, QRectF(52, y, ancho - 52, 12), v.str(), f, false);
+                y += 14;
+                i += s.columnas;
+                continue;
+            }
+            const double x = c * celda;
+            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, celda * 0.55, 5), QString::fromUtf8(e.etiqueta), fb);
+            if (e.valor == Valor::Casilla) {
+                l.title.checkBox(col, QRectF(x + celda * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
+                if (e.texto_extra)
+                    l.title.text(QString::fromLatin1(e.texto_extra), QRectF(x + celda * 0.55 + 5, y, celda * 0.45, 5),
+                                 fila.field(QString::fromLatin1(e.texto_extra)).str(), f);
+            } else {
+                l.title.text(col, QRectF(x + celda * 0.55, y, celda * 0.45, 5), v.str(), f);
+            }
+            ++i;
+            if (i % s.columnas == 0) y += alto;
+        }
+        if (i % s.columnas != 0) y += alto;
+        y += 3;
+    }
+    l.title.height = y;
+    return l;
+}
+
+} // namespace reports
+
+Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kTitulo, kTitulo, parent)
+{
+    txtDescripcion = new QLineEdit;
+    txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
+    addFilter(QStringLiteral("Nombre Del Alumno: "), txtDescripcion);
+    gridAlumnos = new ui::Grid(this);
+    gridAlumnos->setObjectName(QStringLiteral("gridAlumnos"));
+    gridAlumnos->setCols(6);
+    gridAlumnos->setHeaders({QStringLiteral("Matricula"), QStringLiteral("Apellidos"), QStringLiteral("Nombre"),
+                             QStringLiteral("Estatus"), QStringLiteral("Grado"), QStringLiteral("Grupo")});
+    const int anchos[] = {80, 200, 160, 80, 120, 60};
+    for (int c = 0; c < 6; ++c) gridAlumnos->setColWidth(c, anchos[c]);
+    gridAlumnos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    body()->addWidget(gridAlumnos, 1);
+    resize(760, 560);
+    // The list follows the text as it stands after each change.
+    connect(txtDescripcion, &QLineEdit::textEdited, this, &Tf_reporte_historial_clinico::txtDescripcionChange);
+    connect(gridAlumnos, &ui::Grid::rowChosen, this, &Tf_reporte_historial_clinico::btnImprimirClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_historial_clinico::btnImprimirClick);
+}
+
+void Tf_reporte_historial_clinico::FormShow()
+{
+    txtDescripcion->clear();
+    llenaAlumnos(QString());
+    txtDescripcion->setFocus(Qt::OtherFocusReason);
+}
+
+void Tf_reporte_historial_clinico::txtDescripcionChange() { llenaAlumnos(txtDescripcion->text()); }
+
+void Tf_reporte_historial_clinico::llenaAlumnos(const QString& texto)
+{
+    db::Query& q = dm->q1;
+    QString sql = QStringLiteral(
+        "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom) AS apellidos, a.nombres, a.status,"
+        " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
+        " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo");
+    if (!texto.isEmpty())
+        sql += QStringLiteral(" WHERE a.apellidop LIKE CONCAT('%', :t, '%') OR a.apellidom LIKE CONCAT('%', :t, '%')"
+                              " OR a.nombres LIKE CONCAT('%', :t, '%')");
+    q.sql(sql + QStringLiteral(" ORDER BY a.matricula"));
+    if (!texto.isEmpty()) q.param(":t", texto);
+    q.open();
+    const ui::Grid::Batch lote(*gridAlumnos);
+    gridAlumnos->setRows(1 + q.rowCount());
+    int r = 1;
+    for (; !q.eof(); q.next(), ++r) {
+        const QString celdas[] = {q.field("matricula").str(), q.field("apellidos").str(), q.field("nombres").str(),
+                                  q.field("status").str(),    q.field("grado").str(),     q.field("grupo").str()};
+        for (int c = 0; c < 6; ++c) gridAlumnos->setCell(c, r, celdas[c]);
+        gridAlumnos->setRowColor(r, celdas[3] == QLatin1String("Baja") ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    q.close();
+}
+
+void Tf_reporte_historial_clinico::btnImprimirClick()
+{
+    const int r = gridAlumnos->row();
+    const QString matricula = r >= 1 ? gridAlumnos->cell(0, r) : QString();
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, QStringLiteral(
+        "SELECT h.*, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre_alumno, g.descripcion AS Grado,"
+        " gr.grupo, a.status FROM historial_clinico h JOIN alumnos a ON a.matricula = h.matricula"
+        " LEFT JOIN grados g ON g.idgrados = a.id_grado LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo"
+        " WHERE h.matricula = :m"));
+    q.param(":m", matricula);
+    if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No Existen Registros.")))) return;
+    run.preview(reports::layoutHistorialClinico(q));
+}

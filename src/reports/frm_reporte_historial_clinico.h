@@ -1,0 +1,30 @@
+#pragma once
+// The clinical record sheet: a grid of every student (dropped ones in red)
+// narrowed by a name search; "Imprimir" or a double click previews the chosen
+// student's one-page sheet of historial_clinico with its check boxes.
+#include "reports/report_form.h"
+#include <QLineEdit>
+
+class Tf_reporte_historial_clinico : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_historial_clinico(QWidget* parent = nullptr);
+
+    QLineEdit* txtDescripcion;
+    ui::Grid* gridAlumnos;
+
+public slots:
+    void FormShow() override;
+    void txtDescripcionChange();
+    void btnImprimirClick();
+    // Fills the grid with the students whose surnames or names contain the text.
+    void llenaAlumnos(const QString& texto);
+};
+
+extern Tf_reporte_historial_clinico* f_reporte_historial_clinico;
+
+namespace reports {
+// The sheet of one row of the clinical statement (historial_clinico joined
+// with the student as nombre_alumno, Grado, grupo, status).
+report::Layout layoutHistorialClinico(const db::Query& fila);
+}

@@ -1,0 +1,121 @@
+// The clinical record sheet: the student grid with its name search, and the
+// one-page sheet with its check boxes drawn by the report engine.
+#include "reports/fixtures.h"
+#include "reports/frm_reporte_historial_clinico.h"
+#include "platform/ui/grid.h"
+#include "students/historial_clinico.h"
+
+using namespace reporttest;
+
+namespace {
+
+class HistorialClinico : public ReportScreen {
+protected:
+    void SetUp() override
+    {
+        ReportScreen::SetUp();
+        structureRows();
+        sql(QStringLiteral(
+            "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
+            " (1, 'GARCIA', 'LOPEZ', 'ANA', 'Activo', 10, 101), (2, 'RUIZ', 'DIAZ', 'LEO', 'Baja', 20, 103),"
+            " (3, 'MORA', 'GARZA', 'EVA', 'Reactivar', 10, 102)"));
+        f = open(f_reporte_historial_clinico);
+    }
+    // A history for the student: every check column and every text as given.
+    static void historia(int matricula, const QString& si_no, const QString& texto)
+    {
+        QStringList cols, vals;
+        for (const clinica::Campo& c : clinica::campos()) {
+            cols << QString::fromLatin1(c.columna);
+            const bool casilla = c.tipo == clinica::Tipo::Casilla || c.tipo == clinica::Tipo::SiNo;
+            vals << QLatin1Char('\'') + (casilla ? si_no : texto + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
+                        QLatin1Char('\'');
+        }
+        sql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
+                .arg(cols.join(','))
+                .arg(matricula)
+                .arg(vals.join(',')));
+    }
+    void elige(int matricula)
+    {
+        for (int r = 1; r < f->gridAlumnos->rows(); ++r)
+            if (f->gridAlumnos->cell(0, r) == QString::number(matricula)) f->gridAlumnos->setRow(r);
+    }
+    // Whether the sheet's check box of a column is drawn ticked (its two strokes).
+    static bool marcada(const report::Document& d, const char* columna)
+    {
+        int lineas = 0;
+        for (const report::Element& e : d.page(0).elements)
+            if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(columna)) ++lineas;
+        return lineas == 2;
+    }
+    static QStringList columnasCasilla()
+    {
+        QStringList l;
+        for (const clinica::Campo& c : clinica::campos())
+            if (c.tipo == clinica::Tipo::Casilla || c.tipo == clinica::Tipo::SiNo) l << QString::fromLatin1(c.columna);
+        l.removeAll(QStringLiteral("alergias"));   // not on the sheet
+        return l;
+    }
+    Tf_reporte_historial_clinico* f = nullptr;
+};
+
+TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
+{
+    ASSERT_EQ(f->gridAlumnos->rows(), 4);
+    EXPECT_EQ((QStringList{f->gridAlumnos->cell(0, 2), f->gridAlumnos->cell(1, 2), f->gridAlumnos->cell(2, 2),
+                           f->gridAlumnos->cell(3, 2), f->gridAlumnos->cell(4, 2), f->gridAlumnos->cell(5, 2)}),
+              (QStringList{"2", "RUIZ DIAZ", "LEO", "Baja", "PRIMERO", "A"}));
+    EXPECT_EQ(f->gridAlumnos->cellColor(1, 2), QColor(Qt::red));
+    EXPECT_NE(f->gridAlumnos->cellColor(1, 1), QColor(Qt::red));
+    f->txtDescripcion->setText(QStringLiteral("GAR"));
+    emit f->txtDescripcion->textEdited(f->txtDescripcion->text());
+    EXPECT_EQ(f->gridAlumnos->rows(), 3) << "GARCIA and GARZA, as typed so far";
+    f->txtDescripcion->setText(QStringLiteral("GARZ"));
+    emit f->txtDescripcion->textEdited(f->txtDescripcion->text());
+    ASSERT_EQ(f->gridAlumnos->rows(), 2);
+    EXPECT_EQ(f->gridAlumnos->cell(0, 1), QStringLiteral("3"));
+}
+
+TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
+{
+    historia(1, QStringLiteral("1"), QStringLiteral("SI"));
+    historia(2, QStringLiteral("0"), QStringLiteral("NO"));
+    sql(QStringLiteral("UPDATE historial_clinico SET otro = '1', otros = '0' WHERE matricula = 2"));
+    elige(1);
+    f->btnImprimirClick();
+    elige(2);
+    emit f->gridAlumnos->rowChosen(0, f->gridAlumnos->row());   // a double click; a dropped student prints
+    ASSERT_EQ(previews.docs.size(), 2u);
+    const report::Document& todo = previews.docs[0];
+    const report::Document& nada = previews.docs[1];
+    EXPECT_EQ(todo.pageCount(), 1);
+    for (const QString& c : columnasCasilla()) {
+        EXPECT_TRUE(marcada(todo, c.toLatin1().constData())) << c.toStdString();
+        EXPECT_EQ(marcada(nada, c.toLatin1().constData()), c == QLatin1String("otro")) << c.toStdString();
+    }
+    const QStringList t = todo.texts();
+    for (const char* s : {"Reporte del Historial Clínico Del Alumno", "ESCUELA: COLEGIO PRUEBA", "CICLO ESCOLAR: 2026-2027",
+                          "INFORMACIÓN DEL ALUMNO", "GARCIA LOPEZ ANA", "Activo", "PRIMERO", "A", "SI_tipo_sangre",
+                          "SI_llamar_a", "SI_especifique", "SI_especifique4", "SI_sangrado_nariz", "SI_enfermedades",
+                          "SI_observaciones", "SI_otros2", "ENFERMEDES DEL ALUMNO", "CANSANSIO  EN ESFUERZO MINIMO:",
+                          "ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(nada.texts().contains(QStringLiteral("Baja")));
+    EXPECT_TRUE(nada.texts().contains(QStringLiteral("RUIZ DIAZ LEO")));
+    EXPECT_FALSE(nada.texts().contains(QStringLiteral("Página: 1"))) << "no page footer";
+    EXPECT_TRUE(queriesClosed());
+}
+
+TEST_F(HistorialClinico, NoHistoryIsAPlainNotice)
+{
+    elige(3);
+    f->btnImprimirClick();
+    EXPECT_TRUE(previews.docs.empty());
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No Existen Registros."));
+    EXPECT_EQ(msgs.messages[0].title, QString());
+    EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None);
+}
+
+} // namespace
