@@ -44,9 +44,10 @@ void create_forms(int pauseMs)
     dm = new Tdm;
 
     // The rest in seven groups, the bar stepping after each.
-    const size_t rest = creators.size() - next;
+    // Group bounds count from where the rest starts, never past the last form.
+    const size_t start = next, rest = creators.size() - next;
     for (int group = 1; group <= 7; ++group) {
-        const size_t upto = next + (rest * size_t(group)) / 7;
+        const size_t upto = start + (rest * size_t(group)) / 7;
         for (; next < upto; ++next) creators[next]();
         SplashScreen->StepIt();
         const int step = group + 1;
