@@ -8,6 +8,7 @@
 #include "bank/frm_candidatos.h"
 #include "bank/frm_conciliar_servicio.h"
 #include "bank/frm_pizarra.h"
+#include "bank/frm_referencia_excel.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "billing/frm_catalago_fiscal_busqueda.h"
@@ -81,6 +82,7 @@
 #include "reports/frmAlumSaldoFavor.h"
 #include "reports/frm_reportes_banco.h"
 #include "reports/f_reporte_votos.h"
+#include "reports/frmreporterefe.h"
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "reports/frmReporteCancelaciones.h"
 #include "reports/frmreporteingresos.h"
@@ -291,6 +293,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_alumnos_activos, "Tf_reporte_alumnos_activos"); },
         [] { screen(f_reporte_activos_nivel, "Tf_reporte_activos_nivel"); },
         [] { screen(f_reporte_lista_asistencia_alumnos, "Tf_reporte_lista_asistencia_alumnos"); },
+        [] { screen(frmReferenciaExcel, "TfrmReferenciaExcel"); },
+        [] { screen(frmreporterefe, "Tfrmreporterefe"); },
     };
     return creators;
 }

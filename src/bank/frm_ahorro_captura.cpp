@@ -163,30 +163,29 @@ void Tf_ahorro_captura::cargar_grid()
     q.close();
 }
 
-void Tf_ahorro_captura::gDblClickCell()
+bool Tf_ahorro_captura::hayAlumnos()
 {
     if (cmbGrupo->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Seleccione un grupo"));
-        return;
+        return false;
     }
     if (g->rows() == 2 && g->cell(cMatricula, 1).isEmpty()) {
         ui::notice(QStringLiteral("No existen registros"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Tf_ahorro_captura::gDblClickCell()
+{
+    if (!hayAlumnos()) return;
     ui::showModal(*f_ahorro_captura_cantidad);
 }
 
 void Tf_ahorro_captura::btnGuardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (cmbGrupo->currentIndex() <= 0) {
-        ui::notice(QStringLiteral("Seleccione un grupo"));
-        return;
-    }
-    if (g->rows() == 2 && g->cell(cMatricula, 1).isEmpty()) {
-        ui::notice(QStringLiteral("No existen registros"));
-        return;
-    }
+    if (!hayAlumnos()) return;
     QStringList valores;
     std::vector<std::pair<QString, QString>> filas;
     for (int r = 1; r < g->rows(); ++r) {

@@ -49,6 +49,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    // A group is chosen and has students; else the notice and false.
+    bool hayAlumnos();
 };
 
 extern Tf_ahorro_captura* f_ahorro_captura;

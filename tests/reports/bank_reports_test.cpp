@@ -129,3 +129,39 @@ TEST_F(BankReports, RaffleHoldersLeaveOutPreEnrolledAndDropped)
 }
 
 } // namespace
+
+#include "reports/frmreporterefe.h"
+
+namespace {
+
+TEST_F(BankReports, ReferencesSheetClearsTheChoicesAfterEachPrint)
+{
+    Tfrmreporterefe* f = open(frmreporterefe);
+    auto elige = [](QComboBox* c, const QString& texto) {
+        c->setCurrentIndex(c->findText(texto));
+        emit c->activated(c->currentIndex());
+    };
+    elige(f->comboniveles, QStringLiteral("PRIMARIA"));
+    elige(f->Combogrados, QStringLiteral("PRIMERO"));
+    elige(f->Combogrupos, QStringLiteral("A"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    // Group 101 of the cycle, dropped and pre-enrolled students included.
+    EXPECT_EQ(d.texts("matricula"), (QStringList{"1", "3", "4", "5"}));
+    EXPECT_EQ(d.texts("nombre").value(0), "ANA PEREZ LOPEZ");
+    EXPECT_EQ(d.texts("referencia_libros").value(0), "TST0001L1");
+    EXPECT_EQ(d.texts("h_referencia").size(), 4);
+    EXPECT_TRUE(d.texts("page").isEmpty());
+    EXPECT_EQ(f->cascada->id_niveles, 0);
+    EXPECT_EQ(f->cascada->id_grupos, 0);
+    EXPECT_EQ(f->comboniveles->currentIndex(), -1);
+    // Printing again needs the choices again.
+    f->btnImprimirClick();
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, "No existen datos para imprimir.");
+    EXPECT_EQ(msgs.messages[0].title, "Atención");
+    EXPECT_TRUE(queriesClosed());
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// Campus services: the savings report "Niveles" + "Detallado" over N students
+// with 40 deposits each (statements sent, time to the first page and to the
+// PDF) at 300 and at N students; the level totals ("Niveles" + "Sencillo");
+// and the savings reconciliation over 250,000 movbancos rows. Starts its own
+// private database server, as the tests do.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_campus [students]
+#include "bank/campus.h"
+#include "bank/frm_ahorro_consulta.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/report/render.h"
+#include "support/app_fixture.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void alumnos(int n)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral(
+                   "DELETE FROM ahorro_captura; DELETE FROM alumnos;"
+                   "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar) "
+                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1 + seq MOD 3, 10, 100, '2026-2027' FROM seq_1_to_%1;"
+                   "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) "
+                   "SELECT a.seq, '2026-09-01' + INTERVAL d.seq DAY, 10 + d.seq, '2026-2027' FROM seq_1_to_%1 a, seq_1_to_40 d;")
+                   .arg(n),
+               QStringLiteral("aulario_TST"));
+}
+
+void reporte(int n, int tipo)
+{
+    Tf_ahorro_consulta* f = f_ahorro_consulta;
+    f->FormShow();
+    f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
+    f->rdFiltro->setItemIndex(0);
+    f->rdTipo->setItemIndex(tipo);
+    report::Document doc;
+    Clock::time_point hecho;
+    report::setPreviewHandler([&](const report::Document& d, report::Zoom) {
+        hecho = Clock::now();
+        doc = d;
+    });
+    const uint64_t s0 = db::Connection::statementsSent();
+    const auto t0 = Clock::now();
+    f->btnImprimirClick();
+    const uint64_t enviados = db::Connection::statementsSent() - s0;
+    QTemporaryDir dir;
+    const auto t1 = Clock::now();
+    report::writePdf(doc, dir.filePath(QStringLiteral("ahorro.pdf")));
+    const auto t2 = Clock::now();
+    std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms\n", n,
+                tipo == 0 ? "Niveles+Sencillo" : "Niveles+Detallado", (unsigned long long)enviados, ms(hecho - t0),
+                int(doc.pages.size()), ms(t2 - t1));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 3000;
+    auto& server = testsupport::TestServer::instance();
+    server.start();
+    testsupport::createProgramForms();
+    server.resetData();
+    testsupport::addTestGroup();
+    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    sesion.id_usuario = QStringLiteral("1");
+    sesion.ciclo_escolar = QStringLiteral("2026-2027");
+    server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
+    server.sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'A'), (2, 'B'), (3, 'C');"),
+               QStringLiteral("aulario_TST"));
+    for (int alumnosN : {300, n}) {
+        alumnos(alumnosN);
+        reporte(alumnosN, 1);
+        reporte(alumnosN, 0);
+    }
+    server.sql(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) "
+                              "SELECT IF(seq MOD 50 = 0, 'TSTAHORRO', CONCAT('TST', seq)), 100, '2026-09-01', NOW() "
+                              "FROM seq_1_to_250000;"),
+               QStringLiteral("aulario_TST"));
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = Clock::now();
+        const bank::Conciliacion c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Ahorro, QStringLiteral("TSTAHORRO "),
+                                                    sesion.ciclo_escolar);
+        std::printf("savings reconciliation over 250,000 movbancos rows: %.1f ms (bank %s)\n", ms(Clock::now() - t0),
+                    qPrintable(c.banco.format()));
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The references spreadsheet export, read back by python3-xlrd.
+#include "bank/campus_fixture.h"
+#include "bank/frm_referencia_excel.h"
+#include "platform/sheet/xls_writer.h"
+#include "platform/ui/open_file.h"
+#include "support/xls_reader.h"
+#include <QDir>
+
+using namespace banktest;
+
+namespace {
+
+class ReferenciasExcel : public CampusTest {
+protected:
+    void SetUp() override
+    {
+        CampusTest::SetUp();
+        anterior_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(carpeta_.path()));
+        previo_ = ui::setOpenFileHandler([this](const QString& path) {
+            abiertos.push_back(path);
+            return abre;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setOpenFileHandler(previo_);
+        QDir::setCurrent(anterior_);
+        CampusTest::TearDown();
+    }
+    void elige(QComboBox* c, const QString& texto)
+    {
+        c->setCurrentIndex(c->findText(texto));
+        emit c->activated(c->currentIndex());
+    }
+    TfrmReferenciaExcel* grupo100()
+    {
+        TfrmReferenciaExcel* f = abre_(frmReferenciaExcel);
+        elige(f->comboniveles, QStringLiteral("PRIMARIA"));
+        elige(f->Combogrados, QStringLiteral("PRIMERO"));
+        elige(f->Combogrupos, QStringLiteral("A"));
+        return f;
+    }
+    TfrmReferenciaExcel* abre_(TfrmReferenciaExcel* f) { return CampusTest::abre(f); }
+    std::vector<QString> abiertos;
+    bool abre = true;
+
+private:
+    QTemporaryDir carpeta_;
+    QString anterior_;
+    ui::OpenFileHandler previo_;
+};
+
+TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
+{
+    TfrmReferenciaExcel* f = grupo100();
+    EXPECT_EQ(f->cascada->id_grupos, 100);
+    f->BtnBuscarClick();
+    // A dropped student of the group in the cycle is listed; one of another cycle is not.
+    ASSERT_EQ(f->g1->rows(), 3);
+    f->btnExcelClick();
+    const QString ruta = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
+    ASSERT_EQ(abiertos, std::vector<QString>{ruta});
+    const testsupport::XlsContents x = testsupport::readXls(ruta);
+    EXPECT_EQ(x.biff, 80);
+    EXPECT_EQ(x.rows, (std::vector<QStringList>{
+                          {"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"},
+                          {"", "1", "ANA PEREZ LOPEZ", "TST00011", "TST0001L1", "TST0001U1"},
+                          {"", "2", "JOSÉ NUÑEZ DIAZ", "TST00022", "", ""}}));
+
+    // Changing the level without choosing grade and group again finds nobody;
+    // the grid keeps its lines, and the next export replaces the file.
+    elige(f->comboniveles, QStringLiteral("SECUNDARIA"));
+    EXPECT_EQ(f->cascada->id_grupos, 0);
+    f->BtnBuscarClick();
+    EXPECT_EQ(f->g1->rows(), 3);
+    EXPECT_TRUE(f->g1->cell(1, 1).isEmpty());
+    abre = false;
+    f->btnExcelClick();
+    EXPECT_EQ(testsupport::readXls(ruta).rows,
+              (std::vector<QStringList>{{"", "Matricula", "Nombre", "Colegiatura/Comedor", "Libros", "Uniformes"}}));
+    ASSERT_FALSE(mensajes.messages.empty());
+    EXPECT_TRUE(mensajes.messages.back().text.contains(ruta));
+}
+
+TEST_F(ReferenciasExcel, AnUnwritableTargetErrorsAndLeavesNoHalfFile)
+{
+    TfrmReferenciaExcel* f = grupo100();
+    f->BtnBuscarClick();
+    const QString ruta = QDir::current().filePath(QStringLiteral("Referencia alumnos .xls"));
+    ASSERT_TRUE(QDir().mkdir(ruta));   // a folder of that name: modes do not stop root
+    try {
+        f->btnExcelClick();
+        FAIL() << "no error";
+    } catch (const sheet::Error& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(ruta));
+    }
+    EXPECT_TRUE(abiertos.empty());
+    EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+} // namespace
