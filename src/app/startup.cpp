@@ -2,7 +2,9 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/splash_screen.h"
+#include "platform/settings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/locale.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -59,11 +61,17 @@ void create_forms(int pauseMs)
     SplashScreen = nullptr;
 }
 
+void apply_locale_setting()
+{
+    ui::applyLocale(appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
+}
+
 int run(int argc, char** argv)
 {
     ui::Application a(argc, argv);
     a.setApplicationName(QStringLiteral("nubra"));
     a.setOrganizationName(QStringLiteral("nubra"));
+    apply_locale_setting();
     create_forms();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

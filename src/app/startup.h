@@ -14,6 +14,10 @@ const std::vector<std::function<void()>>& form_creators();
 // pauseMs is the pause after each step of the bar.
 void create_forms(int pauseMs = 100);
 
+// Applies the "locale" setting (default es_MX) whatever the machine's own,
+// with Qt's translations of it.
+void apply_locale_setting();
+
 // The whole program: start-up, then the message loop. Returns its exit code.
 int run(int argc, char** argv);
 

@@ -5,5 +5,5 @@ Sesion sesion;
 
 QString fechaCorta(const QDate& d)
 {
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    return QLocale().toString(d, QLocale::ShortFormat);
 }

@@ -30,5 +30,6 @@ struct Sesion {
 
 extern Sesion sesion;
 
-// The workstation's short date format, for display only.
+// Every date shown: the short date format of the application's locale
+// (ui::applyLocale), for display only.
 QString fechaCorta(const QDate& d);

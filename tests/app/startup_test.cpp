@@ -4,9 +4,12 @@
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "core/splash_screen.h"
+#include "platform/ui/locale.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -51,6 +54,29 @@ TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
     EXPECT_EQ(f_menu_principal->LBLEMP->text(), QStringLiteral("EMPRESA PRUEBA SC"));
     EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("2026-2027"));
     EXPECT_TRUE(f_menu_principal->lfecha_server->text().startsWith(QStringLiteral("FECHA: ")));
+}
+
+// The locale setting wins over the machine's own, with Qt's own texts in its language.
+TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
+{
+    struct Case {
+        const char* name;
+        QStringList settings;
+        QString fecha, aceptar, cancelar;
+    };
+    const Case cases[] = {
+        {"default", {}, "15/12/26", "Aceptar", "Cancelar"},
+        {"setting", {"locale=en_US"}, "12/15/26", "OK", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        TestServer::instance().writeSettings(c.settings);
+        app::apply_locale_setting();
+        EXPECT_EQ(fechaCorta(QDate(2026, 12, 15)), c.fecha) << c.name;
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.aceptar) << c.name;
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancelar) << c.name;
+    }
+    ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
 }
 
 } // namespace
