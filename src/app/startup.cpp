@@ -45,8 +45,9 @@ void create_forms(int pauseMs)
 
     // The rest in seven groups, the bar stepping after each.
     const size_t rest = creators.size() - next;
+    const size_t first = next;   // the groups split [first, size) whatever `next` has reached
     for (int group = 1; group <= 7; ++group) {
-        const size_t upto = next + (rest * size_t(group)) / 7;
+        const size_t upto = first + (rest * size_t(group)) / 7;
         for (; next < upto; ++next) creators[next]();
         SplashScreen->StepIt();
         const int step = group + 1;
