@@ -121,9 +121,23 @@ int main(int argc, char** argv)
     }
     const double total = ms(Clock::now() - t0);
     const double sentencias = double(db::Connection::statementsSent() - antes) / 80;
+    // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + asistencia::columnas().join(u',') +
+                  QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
+    for (size_t i = 0; i < todas.size(); ++i) {
+        const asistencia::Fila& f = todas[i];
+        QStringList v{f.matricula};
+        for (int m : f.marcas) v << QString::number(m);
+        v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");
+        sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + v.join(u',') + u')';
+    }
+    db::Query q(grande);
     const Clock::time_point l0 = Clock::now();
-    asistencia::guarda_lista(grande, {QString(), QString(), QStringLiteral("Octubre"), QStringLiteral("2026-2027")},
-                             todas);
+    {
+        db::Transaction tx(grande);
+        q.sql(sql).exec();
+        tx.commit();
+    }
     const double limite = ms(Clock::now() - l0);
     std::printf("attendance of %d students in 80 lists: total %.0f ms; median per list %.2f ms; "
                 "statements per list %.1f\n",

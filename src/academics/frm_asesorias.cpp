@@ -324,7 +324,7 @@ void Tf_asesorias::btnImprimirClick()
 {
     if (!valida(false)) return;
     auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
-    fila->add({QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat), Memo1->toPlainText(),
+    fila->add({fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});
     report::Layout l;
     const QString titulo = QStringLiteral("Reporte de Asesorías");

@@ -203,23 +203,29 @@ void Tf_asistencia_alumnos_mes::ComboBox3Change()
     mes = asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
 }
 
-void Tf_asistencia_alumnos_mes::btnAltasClick()
+bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
 {
     if (ComboBox1->currentIndex() < 0) {
         ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
         ComboBox1->setFocus();
-        return;
+        return false;
     }
     if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
         ui::error(QStringLiteral("Seleccionar un grupo !"), kTitulo);
         ComboBox2->setFocus();
-        return;
+        return false;
     }
     if (!mes) {
-        ui::error(QStringLiteral("Seleccionar un mes !"), kTitulo);
+        ui::error(sinMes, kTitulo);
         ComboBox3->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Tf_asistencia_alumnos_mes::btnAltasClick()
+{
+    if (!listasElegidas(QStringLiteral("Seleccionar un mes !"))) return;
     const asistencia::Lista lista{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
@@ -325,20 +331,7 @@ std::vector<asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
 void Tf_asistencia_alumnos_mes::guardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (ComboBox1->currentIndex() < 0) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
-        ComboBox1->setFocus();
-        return;
-    }
-    if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
-        ui::error(QStringLiteral("Seleccionar un grupo !"), kTitulo);
-        ComboBox2->setFocus();
-        return;
-    }
-    if (!mes) {
-        ui::error(QStringLiteral("Seleccionar día !"), kTitulo);
-        return;
-    }
+    if (!listasElegidas(QStringLiteral("Seleccionar día !"))) return;
     const std::vector<asistencia::Fila> l = filas();
     if (!cargada || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kTitulo);

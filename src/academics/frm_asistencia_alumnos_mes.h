@@ -63,6 +63,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The grade, group and month checks; sinMes is the refusal without a month.
+    bool listasElegidas(const QString& sinMes);
     bool hayDatos();
     void marcaTodo(bool marcado);
     std::vector<asistencia::Fila> filas() const;

@@ -99,7 +99,6 @@ void Tf_lista_asesorias::recargarGrid()
     q.sql(sql);
     if (!filtro.isEmpty()) q.param(":f", patron_contiene(filtro));
     q.open();
-    const QLocale local;
     const ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->clearRows();
     gridBusqueda->setRows(std::max(2, 1 + q.rowCount()));
@@ -108,7 +107,7 @@ void Tf_lista_asesorias::recargarGrid()
         const QDate fecha = q.field("fecha").date();
         fechas_.push_back(fecha);
         for (int c = 0; c < cColumnas; ++c)
-            gridBusqueda->setCell(c, r, c == cFecha ? local.toString(fecha, QLocale::ShortFormat) : q.field(c).str());
+            gridBusqueda->setCell(c, r, c == cFecha ? fechaCorta(fecha) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);

@@ -1,0 +1,153 @@
+#include "academics/frm_asistencia_registros_consulta.h"
+#include "academics/registros_reloj.h"
+#include "platform/report/render.h"
+#include "students/alumnos_fixture.h"
+#include "students/frm_busqueda_alumnos.h"
+#include "support/printers.h"
+
+using namespace alumnostest;
+using namespace testsupport;
+
+namespace {
+
+TFAsistenciaRegistrosConsulta* f() { return FAsistenciaRegistrosConsulta; }
+
+QStringList fila(int r)
+{
+    QStringList l;
+    for (int c = 0; c < 6; ++c) l << f()->AdvStringGrid1->cell(c, r);
+    return l;
+}
+
+// Student 7 (clock number "0042") with records around the week of Monday
+// 2026-03-02; student 8 (clock "0043") has one record in that week.
+class RegistrosReloj : public Escuela {
+protected:
+    void SetUp() override
+    {
+        Escuela::SetUp();
+        sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, folio_reloj_checador, id_nivel, id_grado,"
+            " id_grupo) VALUES (7, 'RUIZ', 'PAZ', 'ANA', '0042', 2, 2, 2), (8, 'SOTO', 'LARA', 'LUIS', '0043', 2, 2, 2),"
+            " (9, 'SIN', 'RELOJ', 'EVA', '', 2, 2, 2);"
+            "INSERT INTO asistencia_movtos (idchecador, entrada, salida) VALUES"
+            " ('0042', '2026-03-02 07:00:00', '2026-03-02 14:00:00'),"   // R1 on the start date
+            " ('0042', '2026-03-06 08:00:00', '2026-03-07 09:00:00'),"   // R2 exit after the end date
+            " ('0042', '2026-03-04 07:30:00', NULL),"                    // R3 no exit
+            " ('0042', '2026-03-01 23:00:00', '2026-03-02 01:00:00'),"   // R4 entry before the start
+            " ('0042', '2026-03-06 07:00:00', '2026-03-06 13:30:00'),"   // R5 on the end date
+            " ('0042', '2026-03-03 07:00:00', '2026-03-04 08:00:00'),"   // R6 25 hours
+            " ('0043', '2026-03-03 07:00:00', '2026-03-03 12:00:00'),"
+            " ('', '2026-03-03 07:00:00', '2026-03-03 12:00:00')");
+        f()->FormShow();
+    }
+    static void busca(const char* clave, QDate de, QDate a)
+    {
+        f()->Ematricula->setText(QLatin1String(clave));
+        f()->dtp1->setDate(de);
+        f()->dtp2->setDate(a);
+        f()->btnbuscarClick();
+    }
+    ModalScript modal;
+};
+
+TEST_F(RegistrosReloj, RecordsAgainstRanges)
+{
+    struct Caso { const char* nombre; const char* de; const char* a; QStringList entradas; };
+    const Caso casos[] = {
+        {"the week", "2026-03-02", "2026-03-06", {"07:00:00", "07:00:00", "07:30:00", "07:00:00"}},
+        {"equal dates, an open record", "2026-03-04", "2026-03-04", {"07:30:00"}},
+        {"end date, exit next day left out", "2026-03-06", "2026-03-06", {"07:00:00"}},
+        {"no record", "2026-03-09", "2026-03-10", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        msgs.clear();
+        busca("7", QDate::fromString(c.de, Qt::ISODate), QDate::fromString(c.a, Qt::ISODate));
+        EXPECT_TRUE(f()->btnImprimir->isEnabled());
+        QStringList entradas;
+        for (int r = 1; r < f()->AdvStringGrid1->rows(); ++r)
+            if (!f()->AdvStringGrid1->cell(0, r).isEmpty()) entradas << f()->AdvStringGrid1->cell(3, r);
+        EXPECT_EQ(entradas, c.entradas);
+        if (c.entradas.isEmpty()) {
+            EXPECT_TRUE(msgs.last("No Existen Registros"));
+            EXPECT_EQ(msgs.messages.back().title, "Nubra - Aviso");
+            EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
+            EXPECT_TRUE(f()->lnombre->text().isEmpty());
+        } else {
+            EXPECT_TRUE(msgs.messages.empty());
+            EXPECT_EQ(f()->lnombre->text(), "RUIZ PAZ ANA");
+        }
+    }
+
+    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    EXPECT_EQ(fila(1), (QStringList{"1", "Lunes    ", fila(1)[2], "07:00:00", "14:00:00", "07:00:00"}));
+    EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
+    EXPECT_EQ(fila(3), (QStringList{"3", "Miercoles", fila(3)[2], "07:30:00", "", ""}));
+    EXPECT_EQ(fila(4), (QStringList{"4", "Viernes  ", fila(4)[2], "07:00:00", "13:30:00", "06:30:00"}));
+    EXPECT_FALSE(fila(1)[2].isEmpty());
+}
+
+TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
+{
+    busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));
+    EXPECT_TRUE(msgs.last("Fecha Inicial es Mayor a la Final"));
+    EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
+    EXPECT_EQ(f()->AdvStringGrid1->rows(), 2);
+    EXPECT_TRUE(f()->AdvStringGrid1->cell(0, 1).isEmpty());
+
+    // Blanks around the key; a student without a clock number matches no blank clock record.
+    busca("  7 ", QDate(2026, 3, 2), QDate(2026, 3, 2));
+    EXPECT_EQ(f()->AdvStringGrid1->cell(3, 1), "07:00:00");
+    for (const char* clave : {"9", "", "x"}) {
+        msgs.clear();
+        busca(clave, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        EXPECT_TRUE(msgs.last("No Existen Registros")) << clave;
+    }
+
+    const QString dias[] = {"Lunes    ", "Martes   ", "Miercoles", "Jueves   ", "Viernes  ", "Sabado   ", "Domingo  "};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(reloj::nombre_dia(QDate(2026, 3, 2).addDays(i)), dias[i]);
+    EXPECT_EQ(reloj::hora_dia(25 * 3600), "01:00:00");
+    EXPECT_EQ(reloj::hora_dia(7 * 3600 + 61), "07:01:01");
+}
+
+TEST_F(RegistrosReloj, StudentSearchAndCancel)
+{
+    f()->Ematricula->setText("7");
+    f()->bbuscarClick();   // no handler: the dialog is left without a choice
+    EXPECT_EQ(f()->Ematricula->text(), "7");
+    modal.on("f_busqueda_alumnos", [](QDialog& d) {
+        auto& b = static_cast<Tf_busqueda_alumnos&>(d);
+        b.FormShow();
+        for (int r = 1; r < b.grid_alumnos->rows(); ++r)
+            if (b.grid_alumnos->cell(0, r) == QLatin1String("8")) b.grid_alumnos->setRow(r);
+        b.grid_alumnosDblClick();
+        return b.result();
+    });
+    f()->bbuscarClick();
+    EXPECT_EQ(f()->Ematricula->text(), "8");
+}
+
+TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
+{
+    std::vector<report::Document> docs;
+    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    f()->btnImprimirClick();
+    busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
+    f()->btnImprimirClick();
+    report::setPreviewHandler(previo);
+    ASSERT_EQ(docs.size(), 2u);
+    const report::Page& p = docs[0].pages.at(0);
+    for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Consulta Registro Asistencia", "Alumno: RUIZ PAZ ANA",
+                          "De: 02/03/2026 A: 06/03/2026", "Fecha", "Hora Entrada", "Hora Salida", "Horas"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(p.texts("fecha"), (QStringList{"Lunes     02/03/2026", "Martes    03/03/2026", "Miercoles 04/03/2026",
+                                             "Viernes   06/03/2026"}));
+    EXPECT_EQ(p.texts("salida"), (QStringList{"14:00:00", "08:00:00", "", "13:30:00"}));
+    EXPECT_EQ(p.texts("horas"), (QStringList{"07:00:00", "01:00:00", "", "06:30:00"}));
+    const report::Page& vacia = docs[1].pages.at(0);
+    EXPECT_TRUE(vacia.contains("Hora Entrada"));
+    EXPECT_TRUE(vacia.texts("fecha").isEmpty());
+}
+
+} // namespace
