@@ -8,6 +8,7 @@
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -96,7 +97,6 @@ QDateEdit* fecha(QWidget* parent, const char* name)
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
 }
 
@@ -545,7 +545,7 @@ void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 {
     ui::error(texto, kTitulo);
     pagealumnos->setCurrentIndex(pagina);
-    if (foco) foco->setFocus();
+    ui::revealAndFocus(foco);
 }
 
 // ---- Opening, modes and clearing ----

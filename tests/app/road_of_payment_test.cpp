@@ -243,7 +243,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
         EXPECT_FALSE(c->CPanel1->isHidden()) << "after the search the open charges are shown at once";
         EXPECT_EQ(celdas(c->minigrid, {0, 1, 3}),
-                  (QStringList{"1|INSCRIPCIÓN|3000.00", "2|MENSUALIDAD SEPTIEMBRE|2000.00", "3|MENSUALIDAD OCTUBRE|2000.00"}));
+                  (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00", "3|MENSUALIDAD OCTUBRE|2,000.00"}));
         EXPECT_EQ(celdas(c->lbExtra, {1}), QStringList{"UNIFORME"});
         const auto toma = [c](int fila, const char* abono) {
             const int ultima = c->StringGrid1->rows() - 1;
