@@ -27,6 +27,7 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/frm_busqueda_materia.h"
@@ -75,6 +76,26 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
+#include "academics/frm_crear_departamentos.h"
+#include "academics/frm_busqueda_departamentos.h"
+#include "academics/puestos.h"
+#include "academics/frm_incidencias.h"
+#include "academics/frm_dias_inhabiles.h"
+#include "academics/frm_busqueda_fechas_inhabiles.h"
+#include "academics/frm_horarios_admin.h"
+#include "academics/frm_reloj_checador.h"
+#include "academics/frm_busqueda_reloj_checador.h"
+#include "reports/frm_reporte_departamentos.h"
+#include "reports/frm_reporte_puestos.h"
+#include "reports/frm_reporte_incidencias.h"
+#include "reports/frm_reporte_dias_inhabiles.h"
+#include "reports/frm_reporte_reloj.h"
+#include "reports/f_reporte_alumnos.h"
+#include "reports/f_bajas_intra_interciclos.h"
+#include "reports/f_reporte_porcentaje_desercion.h"
+#include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
+#include "reports/f_reporte_comparativo_inscripciones.h"
+#include "reports/f_reporte_por_grado.h"
 
 namespace app {
 namespace {
@@ -172,6 +193,27 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_maestro_horarios, "Tf_reporte_maestro_horarios"); },
         [] { screen(f_reporte_maestro_asignatura, "Tf_reporte_maestro_asignatura"); },
         [] { screen(form_rep_acad_efecmae, "Tform_rep_acad_efecmae"); },
+        [] { screen(f_reporte_departamentos, "Tf_reporte_departamentos"); },
+        [] { screen(f_reporte_puestos, "Tf_reporte_puestos"); },
+        [] { screen(f_reporte_incidencias, "Tf_reporte_incidencias"); },
+        [] { screen(f_reporte_dias_inhabiles, "Tf_reporte_dias_inhabiles"); },
+        [] { screen(f_reporte_reloj, "Tf_reporte_reloj"); },
+        [] { screen(f_crear_departamentos, "Tf_crear_departamentos"); },
+        [] { f_busqueda_departamentos = new Tf_busqueda_departamentos(f_menu_principal); },
+        [] { screen(frm_puestos, "Tfrm_puestos"); },
+        [] { screen(Form_incidencias, "TForm_incidencias"); },
+        [] { screen(f_dias_inhabiles, "Tf_dias_inhabiles"); },
+        [] { f_busqueda_fechas_inhabiles = new Tf_busqueda_fechas_inhabiles(f_menu_principal); },
+        [] { screen(f_horarios_admin, "Tf_horarios_admin"); },
+        [] { screen(f_reloj_checador, "Tf_reloj_checador"); },
+        [] { f_busqueda_reloj_checador = new Tf_busqueda_reloj_checador(f_menu_principal); },
+        [] { screen(FAsistenciaRegistrosConsulta, "TFAsistenciaRegistrosConsulta"); },
+        [] { screen(f_reporte_alumnos, "Tf_reporte_alumnos"); },
+        [] { screen(f_bajas_intra_interciclos, "Tf_bajas_intra_interciclos"); },
+        [] { screen(f_reporte_porcentaje_desercion, "Tf_reporte_porcentaje_desercion"); },
+        [] { screen(f_reporte_comparativo_inicio_termino_y_bajas, "Tf_reporte_comparativo_inicio_termino_y_bajas"); },
+        [] { screen(f_reporte_comparativo_inscripciones, "Tf_reporte_comparativo_inscripciones"); },
+        [] { screen(f_reporte_por_grado, "Tf_reporte_por_grado"); },
     };
     return creators;
 }

@@ -78,11 +78,10 @@ private:
 
 } // namespace
 
-void rechaza_numeros(QLineEdit* edit)
+void rechaza_numeros(QLineEdit* edit, const QString& mensaje)
 {
     edit->setValidator(new UpperNoDigits(edit));
-    edit->installEventFilter(new RefusedKeys(edit, [](QChar c) { return c.isDigit(); },
-                                             QStringLiteral("No puedes escribir números !")));
+    edit->installEventFilter(new RefusedKeys(edit, [](QChar c) { return c.isDigit(); }, mensaje));
 }
 
 void rechaza_letras(QLineEdit* edit)

@@ -9,7 +9,7 @@
 #include <QString>
 
 // Name edits: capitals; a digit is refused with "No puedes escribir números !".
-void rechaza_numeros(QLineEdit* edit);
+void rechaza_numeros(QLineEdit* edit, const QString& mensaje = QStringLiteral("No puedes escribir números !"));
 // Numeric edits: digits, "-", "." and the workstation's decimal separator; any
 // other character is refused with "No puedes escribir letras !".
 void rechaza_letras(QLineEdit* edit);

@@ -3,6 +3,7 @@
 #include "billing/frm_catalogo_fiscal.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/configuracion.h"
+#include "core/curp.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/reglas_captura.h"
@@ -48,12 +49,7 @@ const QString kExtranjero = QStringLiteral("EXTRANJERO");
 
 const QStringList& estadosNacimiento()
 {
-    static const QStringList e{
-        "AGUASCALIENTES", "BAJA CALIFORNIA", "BAJA CALIFORNIA SUR", "CAMPECHE", "COAHUILA", "COLIMA", "CHIAPAS",
-        "CHIHUAHUA", "DISTRITO FEDERAL", "DURANGO", "GUANAJUATO", "GUERRERO", "HIDALGO", "JALISCO", "MÉXICO",
-        "MICHOACÁN", "MORELOS", "NAYARIT", "NUEVO LEÓN", "OAXACA", "PUEBLA", "QUERÉTARO", "QUINTANA ROO",
-        "SAN LUIS POTOSÍ", "SINALOA", "SONORA", "TABASCO", "TAMAULIPAS", "TLAXCALA", "VERACRUZ", "YUCATÁN",
-        "ZACATECAS", "EXTRANJERO"};
+    static const QStringList e = curp::estados() + QStringList{kExtranjero};
     return e;
 }
 

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,59 @@ TEST(Grid, ChoosingReportsGridCoordinates)
     QApplication::sendEvent(&g, &enter);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].second, 1);
+}
+
+// Check boxes: only cells given one show it; the user's click or Space toggles it and is reported
+// in grid coordinates, while setting the state from code reports nothing.
+TEST(Grid, CheckBoxCellsToggleByMouseAndSpace)
+{
+    ui::Grid g;
+    g.setCols(2);
+    g.addRow({"a", ""});
+    g.addRow({"b", ""});
+    g.setCheckCell(1, 1, false);
+    g.setCheckCell(1, 2, true);
+    g.resize(300, 200);
+    g.show();
+    std::vector<std::tuple<int, int, bool>> toggled;
+    QObject::connect(&g, &ui::Grid::checkToggled, [&](int c, int r, bool on) { toggled.emplace_back(c, r, on); });
+
+    EXPECT_FALSE(g.hasCheck(0, 1));
+    EXPECT_FALSE(g.isChecked(0, 1));
+    EXPECT_TRUE(g.hasCheck(1, 1));
+    EXPECT_FALSE(g.isChecked(1, 1));
+    EXPECT_TRUE(g.isChecked(1, 2));
+    EXPECT_FALSE(g.model()->flags(g.model()->index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(g.model()->flags(g.model()->index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(g.model()->data(g.model()->index(0, 0), Qt::CheckStateRole).isValid());
+
+    // A click on the box of row 1.
+    const QRect cellRect = g.visualRect(g.model()->index(0, 1));
+    const QPoint box(cellRect.left() + 3 + g.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, cellRect.center().y());
+    mouse(g.viewport(), QEvent::MouseButtonPress, box);
+    mouse(g.viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_TRUE(g.isChecked(1, 1));
+    // Space on the current cell of row 2.
+    g.setCurrent(1, 2);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&g, &space);
+    EXPECT_FALSE(g.isChecked(1, 2));
+    ASSERT_EQ(toggled.size(), 2u);
+    EXPECT_EQ(toggled[0], std::make_tuple(1, 1, true));
+    EXPECT_EQ(toggled[1], std::make_tuple(1, 2, false));
+
+    // Space on a cell without a box changes nothing.
+    g.setCurrent(0, 1);
+    QApplication::sendEvent(&g, &space);
+    EXPECT_FALSE(g.hasCheck(0, 1));
+    // From code: no signal; a box taken away reads as not ticked.
+    g.setCheckCell(1, 1, false);
+    g.clearCheckCell(1, 2);
+    EXPECT_FALSE(g.hasCheck(1, 2));
+    EXPECT_FALSE(g.isChecked(1, 2));
+    EXPECT_EQ(toggled.size(), 2u);
+    EXPECT_FALSE(g.model()->setData(g.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole));
 }
 
 // A bulk fill keeps the columns' widths and hidden columns and tells the view once.

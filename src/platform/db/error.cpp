@@ -1,10 +1,27 @@
 #include "platform/db/error.h"
+#include <QRegularExpression>
 
 namespace db {
 
+namespace {
+
+// The server's English text for a value longer than its column (1406, strict
+// mode) becomes a message the user can act on, naming the column.
+QString userMessage(int code, QString message)
+{
+    if (code != 1406) return message;
+    static const QRegularExpression column(QStringLiteral("column '([^']*)'"));
+    const QString name = column.match(message).captured(1);
+    return name.isEmpty()
+        ? QStringLiteral("El texto capturado es más largo de lo que admite la base de datos.")
+        : QStringLiteral("El texto capturado para \"%1\" es más largo de lo que admite la base de datos.").arg(name);
+}
+
+} // namespace
+
 Error::Error(int code, QString sqlState, QString message)
-    : std::runtime_error(message.toStdString()),
-      code_(code), state_(std::move(sqlState)), message_(std::move(message))
+    : std::runtime_error(userMessage(code, message).toStdString()),
+      code_(code), state_(std::move(sqlState)), message_(userMessage(code, std::move(message)))
 {
 }
 

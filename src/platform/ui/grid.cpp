@@ -24,6 +24,8 @@ QVariant formatData(const GridCell& c, int role, Qt::Alignment colAlign)
         return f && f->background.isValid() ? QVariant(f->background) : QVariant();
     case Qt::ToolTipRole:
         return f && !f->toolTip.isEmpty() ? QVariant(f->toolTip) : QVariant();
+    case Qt::CheckStateRole:
+        return f && f->check >= 0 ? QVariant(f->check ? Qt::Checked : Qt::Unchecked) : QVariant();
     default:
         return {};
     }
@@ -48,7 +50,24 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridCell* c = at(index.column(), index.row());
+    if (c && c->format && c->format->check >= 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid()) return false;
+    GridCell& c = cellAt(index.column(), index.row());
+    if (!c.format || c.format->check < 0) return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (c.format->check == (checked ? 1 : 0)) return true;
+    c.format->check = checked ? 1 : 0;
+    changed(index.column(), index.row());
+    emit checkToggled(index.column(), index.row(), checked);
+    return true;
 }
 
 void GridModel::setColumns(int n)
@@ -174,6 +193,8 @@ Grid::Grid(QWidget* parent, bool fixedTitleRow)
             [this](const QModelIndex& i) { emit rowChosen(i.column(), i.row() + fixed_); });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
+    connect(model_, &GridModel::checkToggled, this,
+            [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
 }
 
 void Grid::setRows(int n)
@@ -283,6 +304,33 @@ QString Grid::cellToolTip(int col, int row) const
     if (row < fixed_) return model_->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString();
     const GridCell* c = model_->at(col, row - fixed_);
     return c && c->format ? c->format->toolTip : QString();
+}
+
+void Grid::setCheckCell(int col, int row, bool checked)
+{
+    if (col < 0 || row < fixed_) return;
+    model_->cellAt(col, row - fixed_).fmt().check = checked ? 1 : 0;
+    model_->changed(col, row - fixed_);
+}
+
+void Grid::clearCheckCell(int col, int row)
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    if (!c || !c->format || c->format->check < 0) return;
+    model_->cellAt(col, row - fixed_).format->check = -1;
+    model_->changed(col, row - fixed_);
+}
+
+bool Grid::hasCheck(int col, int row) const
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    return c && c->format && c->format->check >= 0;
+}
+
+bool Grid::isChecked(int col, int row) const
+{
+    const GridCell* c = row < fixed_ ? nullptr : model_->at(col, row - fixed_);
+    return c && c->format && c->format->check == 1;
 }
 
 int Grid::row() const

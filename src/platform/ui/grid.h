@@ -19,6 +19,7 @@ struct CellFormat {
     QColor foreground;    // invalid: the view's default
     QColor background;
     QString toolTip;
+    signed char check = -1;  // -1: no check box; 0 or 1: a box, clear or ticked
 };
 
 struct GridCell {
@@ -42,6 +43,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Only the check state of a cell with a box can be set from the view.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     void setColumns(int n);
     void setRowCount(int n);
@@ -61,6 +64,10 @@ public:
     // Inside a batch the model changes freely and the view is reset once at the end.
     void beginBatch();
     void endBatch();
+
+signals:
+    // The user ticked or cleared a box (model coordinates).
+    void checkToggled(int col, int r, bool checked);
 
 private:
     using Row = std::vector<GridCell>;
@@ -101,6 +108,11 @@ public:
     QColor cellBackground(int col, int row) const;
     void setCellToolTip(int col, int row, const QString& tip);
     QString cellToolTip(int col, int row) const;
+    // Check boxes: a cell shows one once given a state; clearCheckCell takes it away.
+    void setCheckCell(int col, int row, bool checked);
+    void clearCheckCell(int col, int row);
+    bool hasCheck(int col, int row) const;
+    bool isChecked(int col, int row) const;  // false for a cell without a box
 
     // Current row in grid coordinates (title row counted); fixedRows() - 1 when none.
     int row() const;
@@ -135,6 +147,8 @@ signals:
     void rowChosen(int col, int row);
     // Single click on a data cell (grid coordinates).
     void cellClick(int col, int row);
+    // The user ticked or cleared a box (mouse or Space); not emitted for setCheckCell.
+    void checkToggled(int col, int row, bool checked);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,4 +1,6 @@
 #include "platform/ui/input_rules.h"
+#include "platform/db/column_widths.h"
+#include <QDebug>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QValidator>
@@ -32,6 +34,14 @@ void digitsOnly(QLineEdit* edit)
 void amountOnly(QLineEdit* edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}(\\.[0-9]{0,2})?")), edit));
+}
+
+int fitColumn(QLineEdit* edit, const QString& table, const QString& column)
+{
+    const int w = db::columnWidth(table, column);
+    if (w > 0) edit->setMaxLength(w);
+    else qWarning("fitColumn: %s.%s is not a text column of the schema", qPrintable(table), qPrintable(column));
+    return w;
 }
 
 void noDigits(QLineEdit* edit)

@@ -1,0 +1,75 @@
+#include "academics/asistencia_mes.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+namespace asistencia {
+
+namespace {
+
+db::Value id(const QString& s)
+{
+    return s.trimmed().isEmpty() ? db::Value() : db::Value(s);
+}
+
+// The marks are 0/1 values of our own, written as literals; everything else is bound.
+QString literales(const Fila& f)
+{
+    QString s;
+    s.reserve(2 * kCeldas);
+    for (int m : f.marcas) s += m == 1 ? QStringLiteral("1,") : QStringLiteral("0,");
+    return s;
+}
+
+} // namespace
+
+Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vector<Fila>& filas)
+{
+    if (filas.empty()) return Guardado::Guardada;
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + columnas().join(QStringLiteral(", ")) +
+                  QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
+    sql.reserve(sql.size() + int(filas.size()) * 110);
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const QString n = QString::number(i);
+        if (i) sql += QLatin1Char(',');
+        sql += QStringLiteral("(:a%1, ").arg(n) + literales(filas[i]) +
+               QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
+    }
+    db::Transaction tx(conn);
+    db::Query q(conn);
+    q.sql(sql);
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const QString n = QString::number(i);
+        q.param(":a" + n, filas[i].matricula)
+            .param(":n" + n, id(filas[i].id_nivel))
+            .param(":g" + n, id(filas[i].id_grado))
+            .param(":r" + n, id(filas[i].id_grupo));
+    }
+    q.param(":mes", lista.mes).param(":ciclo", lista.ciclo);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (e.isDuplicateKey()) return Guardado::YaGuardada;
+        throw;
+    }
+    tx.commit();
+    return Guardado::Guardada;
+}
+
+void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas)
+{
+    QString sql = QStringLiteral("UPDATE asistencia_mes SET ");
+    for (const QString& c : columnas()) sql += c + QStringLiteral(" = :") + c + QStringLiteral(", ");
+    sql += QStringLiteral("id_nivel = :nivel, id_grado = :grado, id_grupo = :grupo WHERE idasistencia_mes = :id");
+    db::Transaction tx(conn);
+    db::Query q(conn);
+    for (const Fila& f : filas) {
+        q.sql(sql);
+        for (int k = 0; k < kCeldas; ++k) q.param(":" + columnas()[k], f.marcas[size_t(k)] == 1 ? 1 : 0);
+        q.param(":nivel", id(f.id_nivel)).param(":grado", id(f.id_grado)).param(":grupo", id(f.id_grupo));
+        q.param(":id", f.idasistencia_mes);
+        q.exec();
+    }
+    tx.commit();
+}
+
+} // namespace asistencia

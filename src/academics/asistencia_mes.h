@@ -1,0 +1,42 @@
+#pragma once
+// Saving a group's monthly attendance list (asistencia_mes). A new list goes
+// in one transaction as one multi-row insert, so a failure or a list saved
+// first by another workstation writes nothing; an update of a saved list runs
+// its row updates in one transaction. Database errors other than the list's
+// unique key are thrown (db::Error).
+#include "academics/reglas_asistencia.h"
+#include "platform/db/connection.h"
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace asistencia {
+
+// The list a grid was loaded for.
+struct Lista {
+    QString id_grado;
+    QString id_grupo;
+    QString mes;      // "Enero" .. "Diciembre"
+    QString ciclo;
+};
+
+// One student row: the marks in cell order (1 ticked), the ids it carries,
+// and the row key for a saved list.
+struct Fila {
+    QString matricula;
+    std::array<int, kCeldas> marcas{};
+    QString id_nivel;
+    QString id_grado;
+    QString id_grupo;
+    QString idasistencia_mes;
+};
+
+enum class Guardado { Guardada, YaGuardada };
+
+// Inserts every row of a new list under the list's grade, group, month and
+// cycle. YaGuardada when the unique key says a row of that list exists.
+Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vector<Fila>& filas);
+// Updates the marks and ids of each row by idasistencia_mes.
+void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas);
+
+} // namespace asistencia

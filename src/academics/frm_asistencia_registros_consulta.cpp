@@ -1,0 +1,176 @@
+#include "academics/frm_asistencia_registros_consulta.h"
+#include "core/conexiones.h"
+#include "core/consultas.h"
+#include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/report/row_source.h"
+#include "platform/ui/messages.h"
+#include "reports/report_header.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_busqueda_alumnos.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFAsistenciaRegistrosConsulta* FAsistenciaRegistrosConsulta = nullptr;
+
+TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FAsistenciaRegistrosConsulta"));
+    setWindowTitle(QStringLiteral("Consulta"));
+    setModal(true);
+    resize(560, 480);
+
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Consulta Registro Asistencia"), this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+
+    auto* f = new QHBoxLayout;
+    Ematricula = edit_catalogo(this, "Ematricula");
+    Ematricula->setMaxLength(20);
+    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    dtp1 = new QDateEdit(this);
+    dtp1->setObjectName(QStringLiteral("dtp1"));
+    dtp2 = new QDateEdit(this);
+    dtp2->setObjectName(QStringLiteral("dtp2"));
+    for (QDateEdit* d : {dtp1, dtp2}) d->setCalendarPopup(true);
+    btnbuscar = boton_catalogo(this, "btnbuscar", QStringLiteral("Buscar"));
+    f->addWidget(new QLabel(QStringLiteral("Alumno"), this));
+    f->addWidget(Ematricula);
+    f->addWidget(bbuscar);
+    f->addWidget(new QLabel(QStringLiteral("De"), this));
+    f->addWidget(dtp1);
+    f->addWidget(new QLabel(QStringLiteral("a:"), this));
+    f->addWidget(dtp2);
+    f->addWidget(btnbuscar);
+    v->addLayout(f);
+    lnombre = new QLabel(this);
+    lnombre->setObjectName(QStringLiteral("lnombre"));
+    v->addWidget(lnombre);
+
+    AdvStringGrid1 = new ui::Grid(this);
+    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+    AdvStringGrid1->verticalHeader()->hide();
+    AdvStringGrid1->setCols(6);
+    AdvStringGrid1->setHeaders({QStringLiteral("ID"), QStringLiteral("Día"), QStringLiteral("Fecha"),
+                                QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida"),
+                                QStringLiteral("Horas Total")});
+    const int anchos[] = {64, 83, 77, 98, 100, 91};
+    for (int c = 0; c < 6; ++c) AdvStringGrid1->setColWidth(c, anchos[c]);
+    AdvStringGrid1->setColWidth(2, 130);   // the date and time text needs more than its old width
+    for (int c = 2; c < 6; ++c) AdvStringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    v->addWidget(AdvStringGrid1, 1);
+
+    auto* b = new QHBoxLayout;
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    b->addStretch();
+    b->addWidget(btnImprimir);
+    b->addWidget(btnSalir);
+    v->addLayout(b);
+
+    connect(bbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::bbuscarClick);
+    connect(btnbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnbuscarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnSalirClick);
+}
+
+void TFAsistenciaRegistrosConsulta::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TFAsistenciaRegistrosConsulta::vaciaGrid()
+{
+    AdvStringGrid1->clearRows();
+    AdvStringGrid1->setRows(2);
+    ultima_ = {};
+}
+
+void TFAsistenciaRegistrosConsulta::FormShow()
+{
+    Ematricula->clear();
+    lnombre->clear();
+    const QDate hoy = QDate::currentDate();
+    dtp1->setDate(QDate(hoy.year(), hoy.month(), 1));
+    dtp2->setDate(hoy);
+    btnImprimir->setEnabled(false);
+    vaciaGrid();
+}
+
+void TFAsistenciaRegistrosConsulta::bbuscarClick()
+{
+    const QString m = busca_alumno();
+    if (f_busqueda_alumnos->salir) return;   // cancelled: the key stays as it was
+    Ematricula->setText(m);
+}
+
+void TFAsistenciaRegistrosConsulta::btnbuscarClick()
+{
+    btnImprimir->setEnabled(true);
+    vaciaGrid();
+    lnombre->clear();
+    if (dtp2->date() < dtp1->date()) {
+        ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
+        return;
+    }
+    reloj::Consulta c = reloj::consulta(dm->q1, Ematricula->text(), dtp1->date(), dtp2->date());
+    if (c.registros.empty()) {
+        ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
+        return;
+    }
+    lnombre->setText(c.nombre);
+    const QLocale local;
+    const ui::Grid::Batch batch(*AdvStringGrid1);
+    AdvStringGrid1->setRows(1 + int(c.registros.size()));
+    for (int i = 0; i < int(c.registros.size()); ++i) {
+        const reloj::Registro& r = c.registros[size_t(i)];
+        AdvStringGrid1->setCell(0, i + 1, QString::number(i + 1));
+        AdvStringGrid1->setCell(1, i + 1, reloj::nombre_dia(r.entrada.date()));
+        AdvStringGrid1->setCell(2, i + 1, local.toString(r.entrada, QLocale::ShortFormat));
+        AdvStringGrid1->setCell(3, i + 1, r.horaEntrada());
+        AdvStringGrid1->setCell(4, i + 1, r.horaSalida());
+        AdvStringGrid1->setCell(5, i + 1, r.horas());
+    }
+    ultima_ = std::move(c);
+}
+
+void TFAsistenciaRegistrosConsulta::btnImprimirClick()
+{
+    auto filas = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
+    for (const reloj::Registro& r : ultima_.registros)
+        filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + r.entrada.toString(QStringLiteral("dd/MM/yyyy")),
+                    r.horaEntrada(), r.horaSalida(), r.horas()});
+    report::Layout l;
+    const QString titulo = QStringLiteral("Consulta Registro Asistencia");
+    l.name = titulo;
+    l.rows = filas;
+    report::CommonHeader h = reports::commonHeader(
+        sesion, titulo,
+        {{QStringLiteral("Fecha"), 0, 50}, {QStringLiteral("Hora Entrada"), 55, 35},
+         {QStringLiteral("Hora Salida"), 95, 35}, {QStringLiteral("Horas"), 135, 35}});
+    h.schoolLabel = QStringLiteral("Alumno:");
+    h.schoolName = ultima_.nombre;
+    h.cycleLabel.clear();
+    h.cycle.clear();
+    h.dateLabel = QStringLiteral("De:");
+    h.dateText = dtp1->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A: ") +
+                 dtp2->date().toString(QStringLiteral("dd/MM/yyyy"));
+    h.rightLogo = QImage();
+    reports::frame(l, h, QString());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("fecha"), QRectF(0, 0.5, 50, 4.5), QStringLiteral("fecha"), f);
+    l.detail.field(QStringLiteral("entrada"), QRectF(55, 0.5, 35, 4.5), QStringLiteral("entrada"), f);
+    l.detail.field(QStringLiteral("salida"), QRectF(95, 0.5, 35, 4.5), QStringLiteral("salida"), f);
+    l.detail.field(QStringLiteral("horas"), QRectF(135, 0.5, 35, 4.5), QStringLiteral("horas"), f);
+    report::preview(report::layOut(l), report::Zoom::pageWidth(), this);
+}
+
+void TFAsistenciaRegistrosConsulta::btnSalirClick() { close(); }

@@ -1,0 +1,44 @@
+#pragma once
+// A student's time-clock records between two dates, listed and printed. The
+// printout shows the rows of the last search (headings only after a refused one).
+#include "academics/registros_reloj.h"
+#include "platform/ui/grid.h"
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class TFAsistenciaRegistrosConsulta : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFAsistenciaRegistrosConsulta(QWidget* parent = nullptr);
+
+    QLabel* lblTitulo;
+    QLineEdit* Ematricula;
+    QPushButton* bbuscar;
+    QDateEdit* dtp1;
+    QDateEdit* dtp2;
+    QPushButton* btnbuscar;
+    QLabel* lnombre;
+    ui::Grid* AdvStringGrid1;
+    QPushButton* btnImprimir;
+    QPushButton* btnSalir;
+    QString matricula;   // public field of the form; not used
+
+public slots:
+    void FormShow();
+    void bbuscarClick();
+    void btnbuscarClick();
+    void btnImprimirClick();
+    void btnSalirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void vaciaGrid();
+    reloj::Consulta ultima_;
+};
+
+extern TFAsistenciaRegistrosConsulta* FAsistenciaRegistrosConsulta;

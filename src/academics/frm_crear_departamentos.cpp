@@ -1,0 +1,139 @@
+#include "academics/frm_crear_departamentos.h"
+#include "academics/catalogos_personal.h"
+#include "academics/frm_busqueda_departamentos.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_departamentos.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_crear_departamentos* f_crear_departamentos = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Altas de departamentos");
+const QString kModulo = QStringLiteral("Catalogo Departamentos");
+} // namespace
+
+Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_crear_departamentos"));
+    setWindowTitle(QStringLiteral("Altas de Departamentos"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(kTitulo, this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Descripción:"), this), 0, 0);
+    edDescripcion = edit_catalogo(this, "edDescripcion");
+    ui::upperCase(edDescripcion);
+    edDescripcion->setMaxLength(100);
+    g->addWidget(edDescripcion, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    v->addLayout(g);
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBajasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_crear_departamentos::limpiar);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_crear_departamentos::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBuscarClick);
+}
+
+void Tf_crear_departamentos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_crear_departamentos::FormShow() { limpiar(); }
+
+void Tf_crear_departamentos::limpiar()
+{
+    edDescripcion->clear();
+    Edit3->clear();
+    btnAltas->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnBajas->setEnabled(false);
+    edDescripcion->setFocus();
+}
+
+void Tf_crear_departamentos::elige(const QString& id, const QString& descripcion)
+{
+    Edit3->setText(id);
+    edDescripcion->setText(descripcion);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+    btnAltas->setEnabled(false);
+}
+
+void Tf_crear_departamentos::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString d = edDescripcion->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir una Descripcion!"), kTitulo);
+        edDescripcion->setFocus();
+        return;
+    }
+    if (personal::existe(dm->query_kvr1, personal::kDepartamentos, d)) {
+        ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kTitulo);
+        edDescripcion->clear();
+        edDescripcion->setFocus();
+        return;
+    }
+    personal::inserta(dm->query_kvr1, personal::kDepartamentos, {d});
+    ui::info(QStringLiteral("Descripcion capturada correctamente !"), kTitulo);
+    dm->log(kModulo, d, QStringLiteral("ALTAS"));
+    limpiar();
+}
+
+void Tf_crear_departamentos::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    const QString d = edDescripcion->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        edDescripcion->setFocus();
+        return;
+    }
+    if (ui::ask(QStringLiteral("¿Desea modificar el Departamento?"), kTitulo)) {
+        personal::actualiza(dm->query_kvr1, personal::kDepartamentos, Edit3->text(), {d});
+        ui::info(QStringLiteral("Registro modificado correctamente !"), kTitulo);
+        dm->log(kModulo, d, QStringLiteral("CAMBIOS"));
+    }
+    limpiar();
+}
+
+void Tf_crear_departamentos::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (ui::ask(QStringLiteral("¿Desea eliminar el Departamento?"), kTitulo)) {
+        personal::borra(dm->query_kvr1, personal::kDepartamentos, Edit3->text());
+        ui::info(QStringLiteral("Departamento eliminado correctamente !"), kTitulo);
+        dm->log(kModulo, edDescripcion->text(), QStringLiteral("BAJAS"));
+    }
+    limpiar();
+}
+
+void Tf_crear_departamentos::btnImprimirClick() { ui::showModal(*f_reporte_departamentos); }
+
+void Tf_crear_departamentos::btnBuscarClick() { ui::showModal(*f_busqueda_departamentos); }

@@ -1,0 +1,160 @@
+#include "academics/frm_dias_inhabiles.h"
+#include "academics/catalogos_personal.h"
+#include "academics/frm_busqueda_fechas_inhabiles.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_dias_inhabiles.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_dias_inhabiles* f_dias_inhabiles = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Dias Inhabiles");
+const QString kModulo = QStringLiteral("Catalogo Dias Inhabiles");
+QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+} // namespace
+
+Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_dias_inhabiles"));
+    setWindowTitle(QStringLiteral("Días Inhábiles"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("     Días Inhábiles"), this);
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 0, 0);
+    edDescripcion = edit_catalogo(this, "edDescripcion");
+    ui::upperCase(edDescripcion);
+    edDescripcion->setMaxLength(100);
+    g->addWidget(edDescripcion, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 1, 0);
+    dtpFecha = new QDateEdit(this);
+    dtpFecha->setObjectName(QStringLiteral("dtpFecha"));
+    dtpFecha->setCalendarPopup(true);
+    g->addWidget(dtpFecha, 1, 1);
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    v->addLayout(g);
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBajasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_dias_inhabiles::limpiar);
+    connect(btnSalir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnSalirClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnImprimirClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBuscarClick);
+    limpiar();
+}
+
+void Tf_dias_inhabiles::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_dias_inhabiles::FormShow()
+{
+    edDescripcion->setFocus();
+    dtpFecha->setDate(QDate::currentDate());
+}
+
+void Tf_dias_inhabiles::limpiar()
+{
+    edDescripcion->clear();
+    Edit3->clear();
+    dtpFecha->setDate(QDate::currentDate());
+    btnAltas->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnBajas->setEnabled(false);
+    edDescripcion->setFocus();
+}
+
+void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, const QDate& fecha)
+{
+    Edit3->setText(id);
+    edDescripcion->setText(descripcion);
+    dtpFecha->setDate(fecha);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+    btnAltas->setEnabled(false);
+}
+
+void Tf_dias_inhabiles::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const QString d = edDescripcion->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        edDescripcion->setFocus();
+        return;
+    }
+    const QDate fecha = dtpFecha->date();
+    if (personal::existe(dm->q1, personal::kFechasInhabiles, fecha)) {
+        ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTitulo);
+        edDescripcion->clear();
+        edDescripcion->setFocus();
+        return;
+    }
+    personal::inserta(dm->q1, personal::kFechasInhabiles, {fecha, d});
+    ui::info(QStringLiteral("Fecha capturada correctamente !"), kTitulo);
+    dm->log(kModulo, iso(fecha), QStringLiteral("ALTAS"));
+    limpiar();
+}
+
+void Tf_dias_inhabiles::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    const QString d = edDescripcion->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        edDescripcion->setFocus();
+        return;
+    }
+    if (ui::ask(QStringLiteral("¿Desea modificar la Fecha?"), kTitulo)) {
+        const QDate fecha = dtpFecha->date();
+        personal::actualiza(dm->q1, personal::kFechasInhabiles, Edit3->text(), {fecha, d});
+        ui::info(QStringLiteral("Fecha modificada correctamente !"), kTitulo);
+        dm->log(kModulo, iso(fecha), QStringLiteral("CAMBIOS"));
+    }
+    limpiar();
+}
+
+void Tf_dias_inhabiles::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (ui::ask(QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTitulo)) {
+        personal::borra(dm->q1, personal::kFechasInhabiles, Edit3->text());
+        ui::info(QStringLiteral("Fecha eliminada correctamente !"), kTitulo);
+        dm->log(kModulo, iso(dtpFecha->date()), QStringLiteral("BAJAS"));
+    }
+    limpiar();
+}
+
+void Tf_dias_inhabiles::btnSalirClick()
+{
+    limpiar();
+    close();
+}
+
+void Tf_dias_inhabiles::btnImprimirClick() { ui::showModal(*f_reporte_dias_inhabiles); }
+
+void Tf_dias_inhabiles::btnBuscarClick() { ui::showModal(*f_busqueda_fechas_inhabiles); }

@@ -1,0 +1,200 @@
+#include "academics/frm_horarios_admin.h"
+#include "academics/catalogos_personal.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/db/error.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Tf_horarios_admin* f_horarios_admin = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Aviso - Nubra");
+
+QComboBox* lista(QWidget* parent, const char* name, int hasta)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i <= hasta; ++i) c->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    solo_lista(c);
+    return c;
+}
+
+QStringList fila(const db::Query& q)
+{
+    const auto hora = [&](const char* c) { return q.field(c).str().left(5); };
+    return {q.field("idHrAdmin").str(), q.field("clave").str(), q.field("nombre").str(), hora("hr_entrada"),
+            hora("hr_salida")};
+}
+} // namespace
+
+Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_horarios_admin"));
+    setWindowTitle(QStringLiteral("Horarios Administrativos"));
+    setModal(true);
+    resize(560, 460);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Tipo de Horarios Administrativo"), this);
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
+    txt_clave = edit_catalogo(this, "txt_clave");
+    ui::upperCase(txt_clave);
+    txt_clave->setMaxLength(5);
+    g->addWidget(txt_clave, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 1, 0);
+    txt_nombre = edit_catalogo(this, "txt_nombre");
+    ui::upperCase(txt_nombre);
+    txt_nombre->setMaxLength(60);
+    g->addWidget(txt_nombre, 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("HR. Entrada:"), this), 2, 0);
+    cmbHrEntrada = lista(this, "cmbHrEntrada", 23);
+    cmbMinEntrada = lista(this, "cmbMinEntrada", 59);
+    g->addWidget(cmbHrEntrada, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral(":"), this), 2, 2);
+    g->addWidget(cmbMinEntrada, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("HR.Salida:"), this), 3, 0);
+    cmbHrSalida = lista(this, "cmbHrSalida", 23);
+    cmbMinSalida = lista(this, "cmbMinSalida", 59);
+    g->addWidget(cmbHrSalida, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral(":"), this), 3, 2);
+    g->addWidget(cmbMinSalida, 3, 3);
+    v->addLayout(g);
+    grid_Horarios = new ui::Grid(this);
+    grid_Horarios->setObjectName(QStringLiteral("grid_Horarios"));
+    prepara_busqueda(grid_Horarios, {{QStringLiteral("ID"), 40},
+                                     {QStringLiteral("CLAVE"), 60},
+                                     {QStringLiteral("NOMBRE"), 200},
+                                     {QStringLiteral("HR.ENTRADA"), 90},
+                                     {QStringLiteral("HR.SALIDA"), 90}});
+    v->addWidget(grid_Horarios, 1);
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnGuardar, btnEliminar, btnImprimir, btnSalir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(btnGuardar, &QPushButton::clicked, this, &Tf_horarios_admin::btnGuardarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &Tf_horarios_admin::btnEliminarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_horarios_admin::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tf_horarios_admin::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_horarios_admin::FormShow()
+{
+    txt_clave->clear();
+    txt_nombre->clear();
+    txt_clave->setFocus();
+    cargaGrid();
+}
+
+void Tf_horarios_admin::cargaGrid()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT idHrAdmin, clave, nombre, hr_entrada, hr_salida FROM cat_hr_admin"));
+    q.open();
+    llena_busqueda(grid_Horarios, q, fila);
+}
+
+void Tf_horarios_admin::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    const auto falla = [](const QString& texto, QWidget* foco) {
+        ui::info(texto, kTitulo);
+        foco->setFocus();
+    };
+    const QString clave = txt_clave->text().trimmed();
+    const QString nombre = txt_nombre->text().trimmed();
+    if (clave.isEmpty()) return falla(QStringLiteral("Introduce una clave para el horario"), txt_clave);
+    if (nombre.isEmpty()) return falla(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
+    const int he = cmbHrEntrada->currentText().toInt();
+    const int hs = cmbHrSalida->currentText().toInt();
+    const QString regla = personal::regla_horario(he, hs);
+    if (!regla.isEmpty()) return falla(regla, he == 0 ? cmbHrEntrada : cmbHrSalida);
+    if (personal::existe(dm->q2, personal::kHorarios, nombre))
+        return falla(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
+    personal::inserta(dm->q1, personal::kHorarios,
+                      {clave, nombre, personal::hora_horario(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+                       personal::hora_horario(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
+    ui::info(QStringLiteral("Registro Guardado Exitosamente "), kTitulo);
+    txt_clave->clear();
+    txt_nombre->clear();
+    for (QComboBox* c : {cmbHrEntrada, cmbMinEntrada, cmbHrSalida, cmbMinSalida}) c->setCurrentIndex(0);
+    txt_clave->setFocus();
+    cargaGrid();
+}
+
+void Tf_horarios_admin::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    const int r = grid_Horarios->row();
+    const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
+    if (grid_Horarios->cell(0, r).isEmpty()) return;
+    const QString asignado = QStringLiteral("el Horario esta asignado no se puede Eliminar");
+    if (personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTitulo);
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kTitulo)) return;
+    try {
+        // An employee given the schedule since the question keeps it.
+        if (!personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTitulo);
+    } catch (const db::Error&) {
+        ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kTitulo);
+    }
+    cargaGrid();
+}
+
+report::Layout layoutHorariosAdmin(db::Query& q)
+{
+    report::Layout l;
+    const QString titulo = QStringLiteral("Reporte  Tipo Horarios Administrativos");
+    l.name = titulo;
+    l.rows = reports::rowsOf(q);
+    report::CommonHeader h = reports::commonHeader(sesion, titulo,
+                                                   {{QStringLiteral("CLAVE"), 0, 25},
+                                                    {QStringLiteral("NOMBRE"), 30, 80},
+                                                    {QStringLiteral("HR. ENTREDA"), 115, 35},
+                                                    {QStringLiteral("HR. SALIDA"), 155, 35}});
+    h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
+    reports::frame(l, h);
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("clave"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("clave"), f);
+    l.detail.field(QStringLiteral("nombre"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("nombre"), f);
+    l.detail.field(QStringLiteral("hr_entrada"), QRectF(115, 0.5, 35, 4.5), QStringLiteral("hr_entrada"), f);
+    l.detail.field(QStringLiteral("hr_salida"), QRectF(155, 0.5, 35, 4.5), QStringLiteral("hr_salida"), f);
+    return l;
+}
+
+void Tf_horarios_admin::btnImprimirClick()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT clave, nombre, hr_entrada, hr_salida FROM cat_hr_admin"));
+    q.open();
+    if (q.eof()) {
+        q.close();
+        ui::info(QStringLiteral("NO existen registros para mostrar"), kTitulo);
+        return;
+    }
+    const report::Layout l = layoutHorariosAdmin(q);
+    report::preview(report::layOut(l));
+    q.close();
+}

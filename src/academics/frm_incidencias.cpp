@@ -1,0 +1,175 @@
+#include "academics/frm_incidencias.h"
+#include "academics/catalogos_personal.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_incidencias.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TForm_incidencias* Form_incidencias = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Nubra - Aviso");
+QStringList fila(const db::Query& q)
+{
+    return {q.field("id_incidencias").str(), q.field("clave").str(), q.field("incidencia").str()};
+}
+} // namespace
+
+TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form_incidencias"));
+    setWindowTitle(QStringLiteral("Incidencias"));
+    setModal(true);
+    resize(540, 460);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Catalogo de Incidencias"), this);
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
+    txt_clave = edit_catalogo(this, "txt_clave");
+    ui::upperCase(txt_clave);
+    txt_clave->setMaxLength(5);
+    g->addWidget(txt_clave, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Incidencia:"), this), 1, 0);
+    txt_incidencia = edit_catalogo(this, "txt_incidencia");
+    ui::upperCase(txt_incidencia);
+    txt_incidencia->setMaxLength(100);
+    g->addWidget(txt_incidencia, 1, 1);
+    v->addLayout(g);
+    grid_incidencia = new ui::Grid(this);
+    grid_incidencia->setObjectName(QStringLiteral("grid_incidencia"));
+    prepara_busqueda(grid_incidencia,
+                     {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
+    v->addWidget(grid_incidencia, 1);
+    auto* b = new QHBoxLayout;
+    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {btnGuardar, btnActualizar, btnEliminar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(grid_incidencia, &ui::Grid::rowChosen, this, &TForm_incidencias::grid_incidenciaDblClick);
+    connect(btnGuardar, &QPushButton::clicked, this, &TForm_incidencias::btnGuardarClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &TForm_incidencias::btnActualizarClick);
+    connect(btnEliminar, &QPushButton::clicked, this, &TForm_incidencias::btnEliminarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &TForm_incidencias::limpiar);
+    connect(btnImprimir, &QPushButton::clicked, this, &TForm_incidencias::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TForm_incidencias::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TForm_incidencias::FormShow()
+{
+    cargaGrid();
+    limpiar();
+}
+
+void TForm_incidencias::limpiar()
+{
+    id_incidencia.clear();
+    txt_clave->clear();
+    txt_incidencia->clear();
+    txt_clave->setEnabled(true);
+    btnGuardar->setEnabled(true);
+    txt_clave->setFocus();
+}
+
+void TForm_incidencias::cargaGrid()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id_incidencias, clave, incidencia FROM incidencias"));
+    q.open();
+    llena_busqueda(grid_incidencia, q, fila);
+}
+
+void TForm_incidencias::grid_incidenciaDblClick()
+{
+    const int r = grid_incidencia->row();
+    const QString id = r >= 1 ? grid_incidencia->cell(0, r) : QString();
+    if (id.isEmpty()) return;
+    id_incidencia = id;
+    txt_clave->setText(grid_incidencia->cell(1, r));
+    txt_incidencia->setText(grid_incidencia->cell(2, r));
+    btnGuardar->setEnabled(false);
+    txt_clave->setEnabled(false);
+}
+
+namespace {
+bool requeridos(TForm_incidencias& f)
+{
+    if (f.txt_clave->text().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kTitulo);
+        f.txt_clave->setFocus();
+        return false;
+    }
+    if (f.txt_incidencia->text().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Introduce La Incidencia"), kTitulo);
+        f.txt_incidencia->setFocus();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void TForm_incidencias::btnGuardarClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!requeridos(*this)) return;
+    const QString clave = txt_clave->text().trimmed();
+    if (personal::existe(dm->q2, personal::kIncidencias, clave)) {
+        ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kTitulo);
+        return;
+    }
+    personal::inserta(dm->q1, personal::kIncidencias, {clave, txt_incidencia->text().trimmed()});
+    ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kTitulo);
+    cargaGrid();
+    txt_clave->clear();
+    txt_incidencia->clear();
+    txt_clave->setFocus();
+}
+
+void TForm_incidencias::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (id_incidencia.isEmpty()) {
+        ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kTitulo);
+        return;
+    }
+    if (!requeridos(*this)) return;
+    personal::actualiza(dm->q1, personal::kIncidencias, id_incidencia,
+                        {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
+    ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kTitulo);
+    cargaGrid();
+    limpiar();
+}
+
+void TForm_incidencias::btnEliminarClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (id_incidencia.isEmpty()) {
+        ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kTitulo);
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kTitulo)) return;
+    personal::borra(dm->q1, personal::kIncidencias, id_incidencia);
+    ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kTitulo);
+    cargaGrid();
+    limpiar();
+}
+
+void TForm_incidencias::btnImprimirClick() { ui::showModal(*f_reporte_incidencias); }

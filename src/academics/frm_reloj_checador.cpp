@@ -1,0 +1,198 @@
+#include "academics/frm_reloj_checador.h"
+#include "academics/catalogos_personal.h"
+#include "academics/frm_busqueda_reloj_checador.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_reloj.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tf_reloj_checador* f_reloj_checador = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Reloj checador");
+const QString kModulo = QStringLiteral("Catalogo Reloj checador");
+const QString kSinIp = QStringLiteral("0.0.0.0");
+} // namespace
+
+Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_reloj_checador"));
+    setWindowTitle(QStringLiteral("Reloj Checador"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Reloj"), this);
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Nombre del reloj"), this), 0, 0);
+    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1->setMaxLength(60);
+    g->addWidget(Edit1, 0, 1);
+    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    g->addWidget(btnBuscar, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("IP"), this), 1, 0);
+    JvIPAddress1 = edit_catalogo(this, "JvIPAddress1");
+    const QString octeto = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    JvIPAddress1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octeto)), JvIPAddress1));
+    JvIPAddress1->setMaxLength(15);
+    g->addWidget(JvIPAddress1, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ejemplo 192.1.1.1"), this), 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Puerto"), this), 2, 0);
+    Edit3 = edit_catalogo(this, "Edit3");
+    rechaza_letras(Edit3);
+    Edit3->setMaxLength(10);
+    g->addWidget(Edit3, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Tipo de reloj"), this), 3, 0);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("Alumnos"), QStringLiteral("Empleados")});
+    solo_lista(ComboBox1);
+    g->addWidget(ComboBox1, 3, 1);
+    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4->hide();
+    v->addLayout(g);
+    auto* b = new QHBoxLayout;
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {btnBajas, btnAltas, btnLimpiar, btnActualizar, btnSalir, btnImprimir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
+    connect(btnAltas, &QPushButton::clicked, this, &Tf_reloj_checador::btnAltasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tf_reloj_checador::btnActualizarClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tf_reloj_checador::btnBajasClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reloj_checador::btnLimpiarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reloj_checador::btnImprimirClick);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reloj_checador::btnBuscarClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    limpiar();
+}
+
+void Tf_reloj_checador::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_reloj_checador::FormShow() { limpiar(); }
+
+void Tf_reloj_checador::limpiar()
+{
+    Edit1->clear();
+    {
+        const QSignalBlocker block(Edit4);
+        Edit4->clear();
+    }
+    Edit3->clear();
+    JvIPAddress1->setText(kSinIp);
+    ComboBox1->setCurrentIndex(0);
+    btnAltas->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnBajas->setEnabled(false);
+    Edit1->setFocus();
+}
+
+void Tf_reloj_checador::Edit4Change()
+{
+    if (Edit4->text().isEmpty()) return;
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT nombre, ip, puerto, tipoReloj FROM reloj_checador WHERE id = :id"));
+    q.param(":id", Edit4->text());
+    q.open();
+    if (!q.eof()) {
+        Edit1->setText(q.field("nombre").str());
+        JvIPAddress1->setText(q.field("ip").str());
+        Edit3->setText(q.field("puerto").str());
+        ComboBox1->setCurrentIndex(q.field("tipoReloj").integer() != 0 ? 1 : 0);
+    }
+    q.close();
+}
+
+namespace {
+// The three checks of both saves; the add trims name and port, the change does not.
+bool revisa(Tf_reloj_checador& f, bool recorta)
+{
+    const auto texto = [recorta](const QLineEdit* e) { return recorta ? e->text().trimmed() : e->text(); };
+    const auto falla = [](const QString& m, QWidget* foco) {
+        ui::error(m, kTitulo);
+        foco->setFocus();
+        return false;
+    };
+    if (texto(f.Edit1).isEmpty()) return falla(QStringLiteral("Introducir nombre de reloj !"), f.Edit1);
+    if (f.JvIPAddress1->text() == kSinIp || !f.JvIPAddress1->hasAcceptableInput())
+        return falla(QStringLiteral("Introducir IP !"), f.JvIPAddress1);
+    if (texto(f.Edit3).isEmpty()) return falla(QStringLiteral("Introducir Puerto !"), f.Edit3);
+    return true;
+}
+
+std::vector<db::Value> valores(const Tf_reloj_checador& f)
+{
+    // The list is pick-only, so its index is always 0 or 1.
+    return {f.Edit1->text(), f.JvIPAddress1->text(), f.Edit3->text(), f.ComboBox1->currentIndex() == 1 ? 1 : 0};
+}
+} // namespace
+
+void Tf_reloj_checador::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!revisa(*this, true)) return;
+    personal::inserta(dm->q1, personal::kRelojes, valores(*this));
+    ui::info(QStringLiteral("Reloj checador insertado correctamente !"), kTitulo);
+    dm->log(kModulo, Edit1->text(), QStringLiteral("ALTAS"));
+    limpiar();
+}
+
+void Tf_reloj_checador::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea modificar el reloj checador?"), kTitulo)) {
+        limpiar();
+        return;
+    }
+    if (!revisa(*this, false)) return;
+    personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valores(*this));
+    ui::info(QStringLiteral("Reloj checador modificado correctamente !"), kTitulo);
+    dm->log(kModulo, Edit1->text(), QStringLiteral("CAMBIOS"));
+    limpiar();
+}
+
+void Tf_reloj_checador::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    const QString titulo = QStringLiteral("Reloj Checador");
+    if (!ui::ask(QStringLiteral("¿Desea eliminar el reloj checador?"), titulo)) {
+        limpiar();
+        return;
+    }
+    personal::borra(dm->q1, personal::kRelojes, Edit4->text());
+    ui::info(QStringLiteral("Reloj eliminado correctamente !"), titulo);
+    dm->log(kModulo, Edit1->text(), QStringLiteral("BAJAS"));
+    limpiar();
+}
+
+void Tf_reloj_checador::btnLimpiarClick() { limpiar(); }
+
+void Tf_reloj_checador::btnImprimirClick() { ui::showModal(*f_reporte_reloj); }
+
+void Tf_reloj_checador::btnBuscarClick() { ui::showModal(*f_busqueda_reloj_checador); }

@@ -1,0 +1,188 @@
+#include "academics/puestos.h"
+#include "academics/catalogos_personal.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/frm_reporte_puestos.h"
+#include "students/busqueda_catalogo.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tfrm_puestos* frm_puestos = nullptr;
+
+namespace {
+const QString kTitulo = QStringLiteral("Puestos");
+const QString kModulo = QStringLiteral("Catalogo Puestos");
+QStringList fila(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
+} // namespace
+
+Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_puestos"));
+    setWindowTitle(kTitulo);
+    setModal(true);
+    resize(600, 480);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("   Puestos"), this);
+    v->addWidget(lblTitulo);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Puesto :"), this), 0, 0);
+    Edit1 = edit_catalogo(this, "Edit1");
+    ui::upperCase(Edit1);
+    Edit1->setMaxLength(100);
+    g->addWidget(Edit1, 0, 1);
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    v->addLayout(g);
+    auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
+    auto* cv = new QVBoxLayout(caja);
+    auto* ch = new QHBoxLayout;
+    ch->addWidget(new QLabel(QStringLiteral("Descripción :"), caja));
+    Edit2 = edit_catalogo(caja, "Edit2");
+    ui::upperCase(Edit2);
+    Edit2->setMaxLength(100);
+    ch->addWidget(Edit2, 1);
+    cv->addLayout(ch);
+    gridBusqueda = new ui::Grid(caja);
+    gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
+    prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
+    cv->addWidget(gridBusqueda, 1);
+    v->addWidget(caja, 1);
+    auto* b = new QHBoxLayout;
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
+    for (QPushButton* x : {btnBajas, btnAltas, btnActualizar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
+    v->addLayout(b);
+    connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
+    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
+    connect(btnAltas, &QPushButton::clicked, this, &Tfrm_puestos::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &Tfrm_puestos::btnBajasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &Tfrm_puestos::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &Tfrm_puestos::limpiar);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tfrm_puestos::btnImprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tfrm_puestos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tfrm_puestos::FormShow()
+{
+    cargaGrid();
+    limpiar();
+}
+
+void Tfrm_puestos::limpiar()
+{
+    Edit1->clear();
+    Edit3->clear();
+    btnAltas->setEnabled(true);
+    btnActualizar->setEnabled(false);
+    btnBajas->setEnabled(false);
+    Edit1->setFocus();
+}
+
+void Tfrm_puestos::cargaGrid()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, descripcion FROM puestos ORDER BY descripcion"));
+    q.open();
+    llena_busqueda(gridBusqueda, q, fila);
+}
+
+void Tfrm_puestos::Edit2Change()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT id, descripcion FROM puestos WHERE descripcion LIKE :t ORDER BY descripcion"));
+    q.param(":t", patron_contiene(Edit2->text()));
+    q.open();
+    llena_busqueda(gridBusqueda, q, fila);
+}
+
+void Tfrm_puestos::gridBusquedaDblClick()
+{
+    const int r = gridBusqueda->row();
+    const QString id = r >= 1 ? gridBusqueda->cell(0, r) : QString();
+    if (id.isEmpty()) return;
+    Edit1->setText(gridBusqueda->cell(1, r));
+    Edit3->setText(id);
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+    Edit2->clear();   // lists every position again
+}
+
+void Tfrm_puestos::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    const QString d = Edit1->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir puesto !"), kTitulo);
+        Edit1->setFocus();
+        return;
+    }
+    if (personal::existe(dm->query_kvr1, personal::kPuestos, d)) {
+        ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
+        Edit1->setFocus();
+        return;
+    }
+    personal::inserta(dm->query_kvr1, personal::kPuestos, {d});
+    ui::info(QStringLiteral("Puesto insertado correctamente !"), kTitulo);
+    dm->log(kModulo, d, QStringLiteral("ALTAS"));
+    cargaGrid();
+    limpiar();
+}
+
+void Tfrm_puestos::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea modificar el puesto?"), kTitulo)) return;
+    const QString d = Edit1->text().trimmed();
+    if (d.isEmpty()) {
+        ui::error(QStringLiteral("Introducir puesto !"), kTitulo);
+        Edit1->setFocus();
+        return;
+    }
+    personal::actualiza(dm->query_kvr1, personal::kPuestos, Edit3->text(), {d});
+    ui::info(QStringLiteral("Puesto modificado correctamente !"), kTitulo);
+    dm->log(kModulo, d, QStringLiteral("CAMBIOS"));
+    Edit1->setFocus();
+    cargaGrid();
+    limpiar();
+}
+
+void Tfrm_puestos::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+        Edit1->setFocus();
+        return;
+    }
+    if (!ui::ask(QStringLiteral("¿Desea eliminar el puesto?"), kTitulo)) return;
+    personal::borra(dm->query_kvr1, personal::kPuestos, Edit3->text());
+    ui::info(QStringLiteral("Puesto eliminado correctamente !"), kTitulo);
+    dm->log(kModulo, Edit1->text(), QStringLiteral("BAJAS"));
+    cargaGrid();
+    limpiar();
+}
+
+void Tfrm_puestos::btnImprimirClick() { ui::showModal(*f_reporte_puestos); }

@@ -1,0 +1,60 @@
+#include "academics/registros_reloj.h"
+#include <QTime>
+
+namespace reloj {
+
+QString nombre_dia(const QDate& d)
+{
+    static const char* const nombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
+    if (!d.isValid()) return QString();
+    return QString::fromLatin1(nombres[d.dayOfWeek() - 1]).leftJustified(9, QLatin1Char(' '));
+}
+
+QString hora_dia(qint64 segundos)
+{
+    const qint64 dia = 24 * 3600;
+    return QTime(0, 0).addSecs(int(((segundos % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString Registro::horaSalida() const
+{
+    return tieneSalida() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QString Registro::horas() const
+{
+    return tieneSalida() ? hora_dia(entrada.secsTo(salida)) : QString();
+}
+
+QString sentencia()
+{
+    return QStringLiteral(
+        "SELECT a.apellidop, a.apellidom, a.nombres, a.matricula, a.folio_reloj_checador, m.* "
+        "FROM alumnos a JOIN asistencia_movtos m ON m.idchecador = a.folio_reloj_checador "
+        "WHERE a.matricula = :matricula AND a.folio_reloj_checador <> '' "
+        "AND m.entrada >= :desde AND m.entrada < :limite AND (m.salida IS NULL OR m.salida < :limite) "
+        "ORDER BY m.entrada");
+}
+
+Consulta consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a)
+{
+    Consulta c;
+    q.sql(sentencia());
+    q.param(":matricula", matricula.trimmed())
+        .param(":desde", de.toString(QStringLiteral("yyyy/MM/dd")))
+        .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        if (c.nombre.isEmpty()) {
+            QStringList partes;
+            for (const char* col : {"apellidop", "apellidom", "nombres"}) partes << q.field(QLatin1String(col)).str();
+            c.nombre = partes.join(QLatin1Char(' '));
+        }
+        // A zero date reads as an invalid value: no exit.
+        c.registros.push_back({q.field("entrada").dateTime(), q.field("salida").dateTime()});
+    }
+    q.close();
+    return c;
+}
+
+} // namespace reloj

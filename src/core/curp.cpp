@@ -1,0 +1,57 @@
+#include "core/curp.h"
+
+#include <array>
+
+namespace curp {
+namespace {
+
+struct Estado {
+  const char* nombre;
+  const char* codigo;
+};
+
+constexpr std::array<Estado, 32> kEstados{{
+    {"AGUASCALIENTES", "AS"},   {"BAJA CALIFORNIA", "BC"}, {"BAJA CALIFORNIA SUR", "BS"},
+    {"CAMPECHE", "CC"},         {"COAHUILA", "CL"},        {"COLIMA", "CM"},
+    {"CHIAPAS", "CS"},          {"CHIHUAHUA", "CH"},       {"DISTRITO FEDERAL", "DF"},
+    {"DURANGO", "DG"},          {"GUANAJUATO", "GT"},      {"GUERRERO", "GR"},
+    {"HIDALGO", "HG"},          {"JALISCO", "JC"},         {"MÉXICO", "MC"},
+    {"MICHOACÁN", "MN"},        {"MORELOS", "MS"},         {"NAYARIT", "NT"},
+    {"NUEVO LEÓN", "NL"},       {"OAXACA", "OC"},          {"PUEBLA", "PL"},
+    {"QUERÉTARO", "QT"},        {"QUINTANA ROO", "QR"},    {"SAN LUIS POTOSÍ", "SP"},
+    {"SINALOA", "SL"},          {"SONORA", "SR"},          {"TABASCO", "TC"},
+    {"TAMAULIPAS", "TS"},       {"TLAXCALA", "TL"},        {"VERACRUZ", "VZ"},
+    {"YUCATÁN", "YN"},          {"ZACATECAS", "ZS"},
+}};
+
+}  // namespace
+
+const QStringList& estados() {
+  static const QStringList lista = [] {
+    QStringList l;
+    for (const Estado& e : kEstados) l << QString::fromUtf8(e.nombre);
+    return l;
+  }();
+  return lista;
+}
+
+QString codigo_estado(int posicion) {
+  if (posicion < 0 || posicion >= static_cast<int>(kEstados.size())) return {};
+  return QString::fromLatin1(kEstados[static_cast<size_t>(posicion)].codigo);
+}
+
+QString codigo_estado(const QString& estado) {
+  const QString buscado = estado.trimmed();
+  const QStringList& l = estados();
+  for (int i = 0; i < l.size(); ++i)
+    if (l[i].compare(buscado, Qt::CaseInsensitive) == 0) return codigo_estado(i);
+  return {};
+}
+
+QString codigo_sexo(const QString& sexo) {
+  return sexo.trimmed().compare(QStringLiteral("Femenino"), Qt::CaseInsensitive) == 0
+             ? QStringLiteral("M")
+             : QStringLiteral("H");
+}
+
+}  // namespace curp

@@ -1,0 +1,20 @@
+#pragma once
+// The two codes of a CURP look-up that come from the person's data: the state
+// of birth and the sex, as the web panel expects them.
+#include <QString>
+#include <QStringList>
+
+namespace curp {
+
+// The 32 states in list order (the birth-place lists show them in this order,
+// followed by "EXTRANJERO").
+const QStringList& estados();
+// Two-letter code of the state at `posicion` of that list; empty outside 0..31.
+QString codigo_estado(int posicion);
+// Code of a state by its name ("MÉXICO" -> "MC"); empty for an unknown name or
+// "EXTRANJERO". The name is compared ignoring case.
+QString codigo_estado(const QString& estado);
+// "M" for a woman ("Femenino", "FEMENINO"), "H" for anything else.
+QString codigo_sexo(const QString& sexo);
+
+}  // namespace curp

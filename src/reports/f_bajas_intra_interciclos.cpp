@@ -1,0 +1,31 @@
+#include "reports/f_bajas_intra_interciclos.h"
+#include "core/conexiones.h"
+#include "platform/ui/messages.h"
+
+Tf_bajas_intra_interciclos* f_bajas_intra_interciclos = nullptr;
+
+Tf_bajas_intra_interciclos::Tf_bajas_intra_interciclos(QWidget* parent)
+    : CycleFiguresForm(QStringLiteral("f_bajas_intra_interciclos"),
+                       QStringLiteral("Reporte de Bajas Intraciclos-Interciclos"),
+                       QStringLiteral("   Reporte de Bajas Intraciclos-Interciclos"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_bajas_intra_interciclos::btnImprimirClick);
+}
+
+void Tf_bajas_intra_interciclos::btnImprimirClick()
+{
+    QString ciclo, anterior;
+    if (!reports::cycleAndPrevious(cmbCiclo, QStringLiteral("Reporte Bajas Intra-Interciclos"), &ciclo, &anterior))
+        return;
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, poblacion::sqlBajas());
+    poblacion::bindBajas(q, ciclo, anterior);
+    if (!run.open(q)) return;
+    const reports::Figures f = reports::readFigures(q);
+    for (const char* k : {"seleccionado", "anterior", "bseleccionado", "banterior"})
+        if (f[QString::fromLatin1(k)] == 0) {
+            ui::error(QStringLiteral("Algunos de los datos estan en 0."), reports::kAtencion);
+            return;
+        }
+    run.preview(poblacion::layoutBajas(f, ciclo, anterior, sesion));
+}

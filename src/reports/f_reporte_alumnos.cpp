@@ -1,0 +1,30 @@
+#include "reports/f_reporte_alumnos.h"
+#include "core/conexiones.h"
+
+Tf_reporte_alumnos* f_reporte_alumnos = nullptr;
+
+Tf_reporte_alumnos::Tf_reporte_alumnos(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_alumnos"), QStringLiteral("Reporte Alumnos"),
+                 QStringLiteral("   Reporte Alumnos"), parent)
+{
+    rbConteo = new QRadioButton(QStringLiteral("Conteo de alumnos por estatus"));
+    rbConteo->setObjectName(QStringLiteral("rbConteo"));
+    addFilterRow(rbConteo);
+    addWaitingPanel();
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos::btnImprimirClick);
+}
+
+void Tf_reporte_alumnos::FormShow()
+{
+    rbConteo->setChecked(true);
+}
+
+void Tf_reporte_alumnos::btnImprimirClick()
+{
+    if (!rbConteo->isChecked()) return;
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, poblacion::sqlEstatus());
+    poblacion::bindEstatus(q, sesion.ciclo_escolar);
+    if (!run.open(q)) return;
+    run.preview(poblacion::layoutEstatus(reports::readFigures(q), sesion));
+}

@@ -1,0 +1,24 @@
+#include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
+#include "core/conexiones.h"
+#include "reports/previous_cycle.h"
+
+Tf_reporte_comparativo_inicio_termino_y_bajas* f_reporte_comparativo_inicio_termino_y_bajas = nullptr;
+
+Tf_reporte_comparativo_inicio_termino_y_bajas::Tf_reporte_comparativo_inicio_termino_y_bajas(QWidget* parent)
+    : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inicio_termino_y_bajas"), QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas"), QStringLiteral("   Reporte Comparativo Inicio-Termino y Bajas"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick);
+}
+
+void Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ")))
+        return;
+    const QString ciclo = cmbCiclo->currentText();
+    db::Query& q = run.statement(dm->q1, poblacion::sqlInicioTermino());
+    poblacion::bindInicioTermino(q, ciclo);
+    q.open();
+    if (q.isEmpty()) return;
+    run.preview(poblacion::layoutInicioTermino(reports::readFigures(q), ciclo, sesion));
+}

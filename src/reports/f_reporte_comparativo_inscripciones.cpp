@@ -1,0 +1,24 @@
+#include "reports/f_reporte_comparativo_inscripciones.h"
+#include "core/conexiones.h"
+#include "reports/previous_cycle.h"
+
+Tf_reporte_comparativo_inscripciones* f_reporte_comparativo_inscripciones = nullptr;
+
+Tf_reporte_comparativo_inscripciones::Tf_reporte_comparativo_inscripciones(QWidget* parent)
+    : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inscripciones"), QStringLiteral("Reporte Comparativo de Inscripciones"), QStringLiteral("   Reporte Comparativo de Inscripciones"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inscripciones::btnImprimirClick);
+}
+
+void Tf_reporte_comparativo_inscripciones::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
+        return;
+    const QString ciclo = cmbCiclo->currentText();
+    db::Query& q = run.statement(dm->q1, poblacion::sqlInscripciones());
+    poblacion::bindInscripciones(q, ciclo);
+    q.open();
+    if (q.isEmpty()) return;
+    run.preview(poblacion::layoutInscripciones(reports::readFigures(q), ciclo, sesion));
+}

@@ -1,0 +1,46 @@
+#include "reports/f_reporte_por_grado.h"
+#include "core/conexiones.h"
+
+Tf_reporte_por_grado* f_reporte_por_grado = nullptr;
+
+namespace {
+const QString kPrompt = QStringLiteral("SELECCIONA UN CICLO ESCOLAR");
+}
+
+Tf_reporte_por_grado::Tf_reporte_por_grado(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_por_grado"), QStringLiteral("Reporte Población por grado, nivel y ciclo"),
+                 QStringLiteral("   Reporte Población por grado, nivel y ciclo"), parent)
+{
+    cmbCiclo = new QComboBox;
+    cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
+    cmbCiclo->setEditable(true);
+    cmbCiclo->setInsertPolicy(QComboBox::NoInsert);
+    addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_por_grado::btnImprimirClick);
+}
+
+void Tf_reporte_por_grado::FormShow()
+{
+    db::Query& q = dm->q4;
+    q.sql(QStringLiteral("select * from cat_ciclos order by ciclo DESC"));
+    q.open();
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("ciclo")).str();
+    q.close();
+    reports::setItems(cmbCiclo, items);
+    const QSignalBlocker block(cmbCiclo);
+    cmbCiclo->setEditText(kPrompt);
+    cmbCiclo->setFocus(Qt::OtherFocusReason);
+}
+
+void Tf_reporte_por_grado::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    if (!run.check(cmbCiclo->currentText() != kPrompt, cmbCiclo, QStringLiteral("Seleccione un ciclo escolar !"),
+                   QStringLiteral("Reportes por población por grado")))
+        return;
+    db::Query& q = run.statement(dm->q1, poblacion::sqlPorGrado());
+    q.param(QStringLiteral(":ciclo"), cmbCiclo->currentText());
+    if (!run.open(q)) return;
+    run.preview(poblacion::layoutPorGrado(reports::readFigures(q), sesion));
+}

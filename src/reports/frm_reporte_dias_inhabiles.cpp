@@ -1,0 +1,22 @@
+#include "reports/frm_reporte_dias_inhabiles.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "reports/lista_personal.h"
+
+Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;
+
+Tf_reporte_dias_inhabiles::Tf_reporte_dias_inhabiles(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_dias_inhabiles"), QStringLiteral("Reporte de dias inhabiles"), QStringLiteral("   Reporte de Días Inhábiles"), parent)
+{
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_dias_inhabiles::btnImprimirClick);
+}
+
+void Tf_reporte_dias_inhabiles::btnImprimirClick()
+{
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT dia_festivo, descripcion FROM fechas_inhabiles ORDER BY dia_festivo"));
+    q.open();
+    if (q.eof()) {
+        return;
+    }
+    run.preview(reports::layoutLista(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return fechaCorta(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}}));
+}

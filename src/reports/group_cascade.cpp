@@ -1,0 +1,118 @@
+#include "reports/group_cascade.h"
+#include "reports/report_form.h"
+
+namespace reports {
+
+GroupCascade::GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* grupos, QueryFn query,
+                           QObject* parent)
+    : QObject(parent), niveles_(niveles), grados_(grados), grupos_(grupos), query_(std::move(query))
+{
+    connect(niveles_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
+    connect(grados_, &QComboBox::activated, this, &GroupCascade::gradosChange);
+    connect(grupos_, &QComboBox::activated, this, &GroupCascade::gruposChange);
+}
+
+void GroupCascade::reset()
+{
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"));
+    q.open();
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
+    q.close();
+    setItems(niveles_, items);
+    setItems(grados_, {});
+    setItems(grupos_, {});
+    id_niveles = id_grados = id_grupos = 0;
+    niveles_->setFocus(Qt::OtherFocusReason);
+}
+
+void GroupCascade::clearChoices()
+{
+    clearChoice(niveles_);
+    setItems(grados_, {});
+    setItems(grupos_, {});
+    id_niveles = id_grados = id_grupos = 0;
+}
+
+void GroupCascade::nivelesChange(int)
+{
+    id_grados = id_grupos = 0;
+    setItems(grados_, {});
+    setItems(grupos_, {});
+    const QString nivel = niveles_->currentText();
+    if (nivel.isEmpty()) {
+        id_niveles = 0;
+        return;
+    }
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT g.idgrados, g.descripcion, n.idniveles FROM grados g "
+                         "JOIN niveles n ON g.clave_nivel = n.idniveles "
+                         "WHERE g.status <> 0 AND n.descripcion = :nivel"));
+    q.param(QStringLiteral(":nivel"), nivel);
+    q.open();
+    id_niveles = q.eof() ? 0 : int(q.field(QStringLiteral("idniveles")).integer());
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
+    q.close();
+    setItems(grados_, items);
+}
+
+void GroupCascade::gradosChange(int)
+{
+    id_grupos = 0;
+    setItems(grupos_, {});
+    const QString grado = grados_->currentText();
+    if (grado.isEmpty()) {
+        id_grados = 0;
+        return;
+    }
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT g.idgrados, gr.grupo FROM grados g JOIN grupos gr ON gr.clave_grado = g.idgrados "
+                         "WHERE g.status <> 0 AND g.clave_nivel = :nivel AND g.descripcion = :grado"));
+    q.param(QStringLiteral(":nivel"), id_niveles);
+    q.param(QStringLiteral(":grado"), grado);
+    q.open();
+    id_grados = q.eof() ? 0 : int(q.field(QStringLiteral("idgrados")).integer());
+    QStringList items;
+    for (; !q.eof(); q.next()) items << q.field(QStringLiteral("grupo")).str();
+    q.close();
+    setItems(grupos_, items);
+}
+
+void GroupCascade::gruposChange(int)
+{
+    db::Query& q = query_();
+    q.sql(QStringLiteral("SELECT gr.idgrupos FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
+                         "WHERE gr.grupo = :grupo AND g.idgrados = :grado AND g.clave_nivel = :nivel "
+                         "AND g.status <> 0"));
+    q.param(QStringLiteral(":grupo"), grupos_->currentText());
+    q.param(QStringLiteral(":grado"), id_grados);
+    q.param(QStringLiteral(":nivel"), id_niveles);
+    q.open();
+    const bool found = !q.eof();
+    if (found) id_grupos = int(q.field(QStringLiteral("idgrupos")).integer());
+    q.close();
+    if (found) emit groupChosen();
+}
+
+QString GroupCascade::groupCondition(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("%1id_nivel = :id_nivel AND %1id_grado = :id_grado AND %1id_grupo = :id_grupo").arg(a);
+}
+
+void GroupCascade::bindGroup(db::Query& q) const
+{
+    q.param(QStringLiteral(":id_nivel"), id_niveles);
+    q.param(QStringLiteral(":id_grado"), id_grados);
+    q.param(QStringLiteral(":id_grupo"), id_grupos);
+}
+
+QString GroupCascade::studentList()
+{
+    return QStringLiteral("SELECT *, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS nombre FROM alumnos WHERE ") +
+           groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo");
+}
+
+} // namespace reports

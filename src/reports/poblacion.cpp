@@ -1,0 +1,384 @@
+#include "reports/poblacion.h"
+#include "core/conexiones.h"
+#include "reports/report_formats.h"
+#include "reports/report_header.h"
+#include <cstdlib>
+
+namespace poblacion {
+
+namespace {
+
+const QString kActivo = QStringLiteral("Activo");
+const QString kReactivar = QStringLiteral("Reactivar");
+const QString kBaja = QStringLiteral("Baja");
+const QString kBajaMinuscula = QStringLiteral("baja");
+const QString kPre = QStringLiteral("Preinscripción");
+const QString kInscripcion = QStringLiteral("Inscripcion");
+
+// A scalar count over alumnos (or another table) named `as`.
+QString count(const QString& where, const QString& as, const QString& table = QStringLiteral("alumnos"))
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2) AS %3").arg(table, where, as);
+}
+
+QString select(const QStringList& counts) { return QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")); }
+
+QString n(qint64 v) { return QString::number(v); }
+
+const report::Font kBold = report::font(QStringLiteral("Arial"), 9, true);
+
+report::Layout base(const QString& title, const Sesion& s, QPageSize::PageSizeId size = QPageSize::Letter)
+{
+    report::Layout l;
+    l.name = title;
+    l.page.size = size;
+    reports::frame(l, reports::commonHeader(s, title, {}));
+    return l;
+}
+
+// A subtitle under the header, on the first page.
+void subtitle(report::Layout& l, const QString& text)
+{
+    l.title.height = 8;
+    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBold, Qt::AlignHCenter);
+}
+
+QString quoted(const QString& c) { return u'"' + c + u'"'; }
+
+} // namespace
+
+QString porcentaje(qint64 num, qint64 den)
+{
+    if (den == 0) return kND;
+    // Hundredths of a percent, rounded half away from zero, in whole numbers.
+    const qint64 scaled = num * 10000;
+    qint64 q = scaled / den;
+    const qint64 r = scaled % den;
+    if (std::llabs(r) * 2 >= std::llabs(den)) q += ((scaled < 0) != (den < 0)) ? -1 : 1;
+    return reports::importe(Money::fromCents(q));
+}
+
+QString porcentaje15(qint64 num, qint64 den)
+{
+    if (den == 0) return kND;
+    return QString::number(double(num) / double(den) * 100.0, 'g', 15);
+}
+
+void figureRow(report::Band& band, const std::vector<Figure>& figures, double top, double width, double size)
+{
+    if (figures.empty()) return;
+    const double w = width / double(figures.size());
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const Figure& f = figures[i];
+        const double x = w * double(i);
+        band.memo(QStringLiteral("lbl") + f.name, QRectF(x, top, w - 1, 9), f.heading,
+                  report::font(QStringLiteral("Arial"), size, true), false)
+            .setAlign(Qt::AlignHCenter | Qt::AlignTop);
+        band.text(f.name, QRectF(x, top + 10, w - 1, 5), f.value, report::font(QStringLiteral("Arial"), size + 1, f.bold),
+                  Qt::AlignHCenter);
+    }
+    band.height = std::max(band.height, top + 16);
+}
+
+// ---- counts by status
+
+QString sqlEstatus()
+{
+    const QString c = QStringLiteral("ciclo_escolar = :ciclo AND ");
+    return select({count(c + QStringLiteral("status <> :baja AND tipo_insc <> :pre"), QStringLiteral("inscritos")),
+                   count(c + QStringLiteral("status = :activo AND tipo_insc <> :pre"), QStringLiteral("activos")),
+                   count(c + QStringLiteral("status = :reactivar AND tipo_insc <> :pre"), QStringLiteral("reactivados")),
+                   count(c + QStringLiteral("status = :baja AND tipo_insc <> :pre"), QStringLiteral("bajas")),
+                   count(c + QStringLiteral("tipo_insc = :pre"), QStringLiteral("preinscritos"))});
+}
+
+void bindEstatus(db::Query& q, const QString& ciclo)
+{
+    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":baja"), kBaja);
+    q.param(QStringLiteral(":activo"), kActivo);
+    q.param(QStringLiteral(":reactivar"), kReactivar);
+    q.param(QStringLiteral(":pre"), kPre);
+}
+
+report::Layout layoutEstatus(const reports::Figures& f, const Sesion& s)
+{
+    const QString title = QStringLiteral("Conteo de alumnos por estatus");
+    report::Layout l;
+    l.name = title;
+    reports::frame(l, reports::schoolHeader(s, title,
+                                            {{QStringLiteral("Activos"), 40, 30, Qt::AlignRight},
+                                             {QStringLiteral("Reactivados"), 75, 30, Qt::AlignRight},
+                                             {QStringLiteral("Bajas"), 110, 30, Qt::AlignRight},
+                                             {QStringLiteral("Preinscritos"), 145, 30, Qt::AlignRight}}));
+    const report::Font t = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 6;
+    l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBold);
+    const char* names[] = {"activos", "reactivados", "bajas", "preinscritos"};
+    for (int i = 0; i < 4; ++i)
+        l.detail.text(QString::fromLatin1(names[i]), QRectF(40 + 35 * i, 0.5, 30, 5), n(f[QString::fromLatin1(names[i])]),
+                      t, Qt::AlignRight);
+    l.summary.height = 14;
+    l.summary.line(QStringLiteral("rule"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
+    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBold);
+    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBold,
+                   Qt::AlignRight);
+    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBold);
+    l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBold, Qt::AlignRight);
+    return l;
+}
+
+// ---- drops within and between cycles
+
+QString sqlBajas()
+{
+    const QString b = QStringLiteral("status = :baja AND ");
+    return select({count(b + QStringLiteral("ciclo_escolar = :s"), QStringLiteral("seleccionado")),
+                   count(b + QStringLiteral("ciclo_escolar = :p"), QStringLiteral("anterior")),
+                   count(b + QStringLiteral("ciclo_escolar <> :s AND ciclo_escolar = :p"), QStringLiteral("bseleccionado")),
+                   count(b + QStringLiteral("ciclo_escolar <> :p AND ciclo_escolar = :s"), QStringLiteral("banterior"))});
+}
+
+void bindBajas(db::Query& q, const QString& ciclo, const QString& anterior)
+{
+    q.param(QStringLiteral(":baja"), kBajaMinuscula);
+    q.param(QStringLiteral(":s"), ciclo);
+    q.param(QStringLiteral(":p"), anterior);
+}
+
+report::Layout layoutBajas(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Sesion& s)
+{
+    report::Layout l = base(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
+    subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + ciclo);
+    const qint64 sel = f["seleccionado"], ant = f["anterior"], bsel = f["bseleccionado"], bant = f["banterior"];
+    figureRow(l.summary,
+              {{QStringLiteral("anterior"), QStringLiteral("Bajas Intraciclo ") + quoted(anterior), n(ant)},
+               {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(ciclo), n(sel)},
+               {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), porcentaje15(sel - ant, ant) + u'%', true},
+               {QStringLiteral("banterior"), QStringLiteral("Bajas Interciclo ") + quoted(anterior), n(bant)},
+               {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(ciclo), n(bsel)},
+               {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), porcentaje15(bsel - bant, bant) + u'%',
+                true}},
+              2, l.page.bodyWidth());
+    return l;
+}
+
+// ---- desertion
+
+QString sqlDesercion()
+{
+    return select({count(QStringLiteral("status = :baja AND ciclo_escolar = :p"), QStringLiteral("banterior")),
+                   count(QStringLiteral("status = :activo AND ciclo_escolar = :p"), QStringLiteral("anterior"),
+                         QStringLiteral("historial_insc")),
+                   count(QStringLiteral("status = :bajam AND ciclo_escolar <> :s AND ciclo_escolar = :p"),
+                         QStringLiteral("bseleccionado")),
+                   count(QStringLiteral("status = :activo AND ciclo_escolar = :s"), QStringLiteral("seleccionado"))});
+}
+
+void bindDesercion(db::Query& q, const QString& ciclo, const QString& anterior)
+{
+    q.param(QStringLiteral(":baja"), kBaja);
+    q.param(QStringLiteral(":bajam"), kBajaMinuscula);
+    q.param(QStringLiteral(":activo"), kActivo);
+    q.param(QStringLiteral(":s"), ciclo);
+    q.param(QStringLiteral(":p"), anterior);
+}
+
+report::Layout layoutDesercion(const reports::Figures& f, const QString& ciclo, const QString& anterior,
+                               const Sesion& s)
+{
+    report::Layout l = base(QStringLiteral("PORCENTAJE DESERCION"), s);
+    subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(ciclo));
+    const qint64 ant = f["anterior"], bant = f["banterior"], bsel = f["bseleccionado"], sel = f["seleccionado"];
+    const qint64 debieron = ant - bant + bsel;
+    const qint64 desercion = debieron - sel;
+    const QString pct = porcentaje(desercion, ant - bant);
+    figureRow(l.summary,
+              {{QStringLiteral("anterior"), QStringLiteral("Termino ") + quoted(anterior), n(ant)},
+               {QStringLiteral("banterior"), QStringLiteral("Bajas "), n(bant)},
+               {QStringLiteral("bseleccionado"), QStringLiteral("Nuevo Ingreso"), n(bsel)},
+               {QStringLiteral("debieron"), QStringLiteral("Debieron Iniciar"), n(debieron)},
+               {QStringLiteral("seleccionado"), QStringLiteral("Inicio ") + quoted(ciclo), n(sel)},
+               {QStringLiteral("desercion"), QStringLiteral("Total Desercion"), n(desercion)},
+               {QStringLiteral("pctDesercion"), QStringLiteral("% Desercion"), pct == kND ? pct : u'%' + pct, true}},
+              2, l.page.bodyWidth());
+    return l;
+}
+
+// ---- start, finish and drops per level
+
+QString sqlInicioTermino()
+{
+    QStringList c;
+    const char* niveles[] = {"Pre", "Pri", "Sec"};
+    for (int i = 0; i < 3; ++i)
+        c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :activo AND id_nivel = %1").arg(i + 1),
+                   QString::fromLatin1(niveles[i]) + QStringLiteral("Inicio"));
+    for (int i = 0; i < 3; ++i)
+        c << count(QStringLiteral("ciclo_escolar = :ciclo AND status = :baja AND id_nivel = %1").arg(i + 1),
+                   QString::fromLatin1(niveles[i]) + QStringLiteral("Baja"));
+    return select(c);
+}
+
+void bindInicioTermino(db::Query& q, const QString& ciclo)
+{
+    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":activo"), kActivo);
+    q.param(QStringLiteral(":baja"), kBajaMinuscula);
+}
+
+report::Layout layoutInicioTermino(const reports::Figures& f, const QString& ciclo, const Sesion& s)
+{
+    report::Layout l = base(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
+    subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + ciclo);
+    const char* claves[] = {"Pre", "Pri", "Sec"};
+    const QString nombres[] = {QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
+    std::vector<Figure> figs;
+    qint64 inicio = 0, termino = 0, bajas = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString k = QString::fromLatin1(claves[i]);
+        const qint64 ini = f[k + QStringLiteral("Inicio")], baj = f[k + QStringLiteral("Baja")];
+        figs.push_back({k + QStringLiteral("Inicio"), QStringLiteral("Inicio ") + nombres[i], n(ini)});
+        figs.push_back({k + QStringLiteral("Termino"), QStringLiteral("Termino ") + nombres[i], n(ini - baj)});
+        figs.push_back({k + QStringLiteral("Bajas"), QStringLiteral("Total Bajas ") + nombres[i], n(baj)});
+        inicio += ini;
+        termino += ini - baj;
+        bajas += baj;
+    }
+    const QString pct = porcentaje(termino, inicio);
+    figs.push_back({QStringLiteral("totalInicio"), QStringLiteral("Total Alumnos Inicio ciclo"), n(inicio), true});
+    figs.push_back({QStringLiteral("totalTermino"), QStringLiteral("Total Alumnos Termino Ciclo"), n(termino), true});
+    figs.push_back({QStringLiteral("totalBajas"), QStringLiteral("Total Bajas Por Unidad"), n(bajas), true});
+    figs.push_back({QStringLiteral("porcentaje"), QStringLiteral("% Al ") + ciclo,
+                    pct == kND ? pct : QStringLiteral("% ") + pct, true});
+    figureRow(l.summary, figs, 2, l.page.bodyWidth(), 6.5);
+    return l;
+}
+
+// ---- inscriptions per grade
+
+namespace {
+struct Cuenta { QString name; int nivel, grado; };
+std::vector<Cuenta> inscripciones()
+{
+    std::vector<Cuenta> v;
+    for (int g = 1; g <= 3; ++g) v.push_back({QStringLiteral("InscripcionPre%1").arg(g), 1, g});
+    for (int g = 1; g <= 6; ++g) v.push_back({QStringLiteral("InscripcionPri%1").arg(g), 2, g});
+    for (int g = 1; g <= 3; ++g) v.push_back({QStringLiteral("InscripcionSec%1").arg(g), 3, g});
+    return v;
+}
+} // namespace
+
+QString sqlInscripciones()
+{
+    QStringList c;
+    for (const Cuenta& k : inscripciones())
+        c << count(QStringLiteral("ciclo_escolar = :ciclo AND tipo_insc = :insc AND id_nivel = %1 AND id_grado = %2")
+                       .arg(k.nivel).arg(k.grado),
+                   k.name);
+    return select(c);
+}
+
+void bindInscripciones(db::Query& q, const QString& ciclo)
+{
+    q.param(QStringLiteral(":ciclo"), ciclo);
+    q.param(QStringLiteral(":insc"), kInscripcion);
+}
+
+report::Layout layoutInscripciones(const reports::Figures& f, const QString& ciclo, const Sesion& s)
+{
+    report::Layout l = base(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
+    subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + ciclo);
+    const QString nivel[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
+    std::vector<Figure> figs;
+    qint64 total = 0;
+    for (const Cuenta& k : inscripciones()) {
+        figs.push_back({k.name, (k.grado == 1 ? nivel[k.nivel] + u'\n' : QStringLiteral("\n")) + QString::number(k.grado),
+                        n(f[k.name])});
+        total += f[k.name];
+    }
+    figs.push_back({QStringLiteral("total"), QStringLiteral("Total del ciclo ") + ciclo, n(total), true});
+    figureRow(l.summary, figs, 2, l.page.bodyWidth(), 7);
+    return l;
+}
+
+// ---- population per grade
+
+namespace {
+std::vector<Cuenta> porGrado()
+{
+    const char* kinder[] = {"primeroKinder", "segundoKinder", "terceroKinder"};
+    const char* pri[] = {"primeroPrimaria", "segundoPrimaria", "terceroPrimaria", "cuartoPrimaria", "quintoPrimaria",
+                         "sextoPrimaria"};
+    const char* sec[] = {"primeroSecundaria", "segundoSecundaria", "terceroSecundaria"};
+    std::vector<Cuenta> v;
+    for (int i = 0; i < 3; ++i) v.push_back({QString::fromLatin1(kinder[i]), 1, 1 + i});
+    for (int i = 0; i < 6; ++i) v.push_back({QString::fromLatin1(pri[i]), 2, 3 + i});
+    for (int i = 0; i < 3; ++i) v.push_back({QString::fromLatin1(sec[i]), 3, 9 + i});
+    return v;
+}
+} // namespace
+
+QString sqlPorGrado()
+{
+    // The counts in a derived table so that the sums are made in the statement.
+    QStringList c, kinder, pri, sec;
+    for (const Cuenta& k : porGrado()) {
+        c << count(QStringLiteral("ciclo_escolar = :ciclo AND id_nivel = %1 AND id_grado = %2").arg(k.nivel).arg(k.grado),
+                   k.name);
+        (k.nivel == 1 ? kinder : k.nivel == 2 ? pri : sec) << k.name;
+    }
+    return QStringLiteral("SELECT t.*, %1 AS sumaKinder, %2 AS sumaPrimaria, %3 AS sumaSecundaria, "
+                          "%1 + %2 + %3 AS total FROM (%4) t")
+        .arg(kinder.join(u'+'), pri.join(u'+'), sec.join(u'+'), select(c));
+}
+
+report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s)
+{
+    const QString title = QStringLiteral("Reporte Población por grado, nivel y ciclo");
+    report::Layout l;
+    l.name = title;
+    l.page.orientation = QPageLayout::Landscape;
+    report::CommonHeader h = reports::commonHeader(s, title, {});
+    h.cycleLabel.clear();
+    h.cycle.clear();
+    reports::frame(l, h);
+    std::vector<Figure> figs;
+    const QString titulos[] = {QStringLiteral("PREESCOLAR"), QStringLiteral("PRIMARIA"), QStringLiteral("SECUNDARIA")};
+    const QString sumas[] = {QStringLiteral("sumaKinder"), QStringLiteral("sumaPrimaria"), QStringLiteral("sumaSecundaria")};
+    const std::vector<Cuenta> cuentas = porGrado();
+    for (int nivel = 1; nivel <= 3; ++nivel) {
+        int i = 1;
+        for (const Cuenta& k : cuentas) {
+            if (k.nivel != nivel) continue;
+            figs.push_back({k.name, (i == 1 ? titulos[nivel - 1] : QString()) + u'\n' + QString::number(i), n(f[k.name])});
+            ++i;
+        }
+        figs.push_back({sumas[nivel - 1], QStringLiteral("\nTOTAL"), n(f[sumas[nivel - 1]]), true});
+    }
+    figs.push_back({QStringLiteral("total"), QStringLiteral("TOTAL DEL CICLO"), n(f["total"]), true});
+    figureRow(l.detail, figs, 2, l.page.bodyWidth(), 7.5);
+    return l;
+}
+
+} // namespace poblacion
+
+namespace reports {
+
+CycleFiguresForm::CycleFiguresForm(const QString& instanceName, const QString& caption, const QString& strip,
+                                   QWidget* parent)
+    : ReportForm(instanceName, caption, strip, parent)
+{
+    cmbCiclo = new QComboBox;
+    cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
+    pickOnly(cmbCiclo);
+    addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
+}
+
+void CycleFiguresForm::FormShow()
+{
+    fillCycleList(cmbCiclo, dm->q4);
+    cmbCiclo->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace reports

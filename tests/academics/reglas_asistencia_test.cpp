@@ -1,0 +1,79 @@
+#include "academics/reglas_asistencia.h"
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace asistencia;
+
+namespace {
+
+struct Caso {
+    const char* nombre;
+    const char* ciclo;
+    int mes;
+    int anio;
+    int desde, hasta;       // cells with a box form one run [desde, hasta]
+    int dia_primero, dia_ultimo;
+    const char* primera;    // date of the first box
+    const char* ultima;     // date of the last box
+};
+
+TEST(ReglasAsistencia, MonthLayouts)
+{
+    const Caso casos[] = {
+        {"august 2014, 1st Friday", "2014-2015", 8, 2014, 5, 25, 6, 1, "2014-08-01", "2014-08-29"},
+        {"february 2014, 1st Saturday", "2013-2014", 2, 2014, 1, 20, 7, 6, "2014-02-03", "2014-02-28"},
+        {"february 2015, 1st Sunday", "2014-2015", 2, 2015, 1, 20, 1, 7, "2015-02-02", "2015-02-27"},
+        {"february 2020, leap, 1st Saturday", "2019-2020", 2, 2020, 1, 20, 7, 7, "2020-02-03", "2020-02-28"},
+        {"february 2010, 1st Monday", "2009-2010", 2, 2010, 1, 20, 2, 1, "2010-02-01", "2010-02-26"},
+        {"june 2014, 1st Sunday", "2013-2014", 6, 2014, 1, 21, 1, 2, "2014-06-02", "2014-06-30"},
+        {"december 2014, 1st Monday", "2014-2015", 12, 2014, 1, 23, 2, 4, "2014-12-01", "2014-12-31"},
+        {"august 2015, 1st Saturday", "2015-2016", 8, 2015, 1, 21, 7, 2, "2015-08-03", "2015-08-31"},
+        {"october 2014, first year", "2014-2015", 10, 2014, 3, 25, 4, 6, "2014-10-01", "2014-10-31"},
+        {"january 2015, second year", "2014-2015", 1, 2015, 4, 25, 5, 7, "2015-01-01", "2015-01-30"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Mes m = acomoda(QString::fromLatin1(c.ciclo), c.mes);
+        EXPECT_EQ(m.anio, c.anio);
+        EXPECT_EQ(anio_del_mes(QString::fromLatin1(c.ciclo), c.mes), c.anio);
+        EXPECT_EQ(m.dia_primero, c.dia_primero);
+        EXPECT_EQ(m.dia_ultimo, c.dia_ultimo);
+        for (int k = 1; k <= kCeldas; ++k)
+            EXPECT_EQ(m.tiene_casilla(k), k >= c.desde && k <= c.hasta) << "cell " << k;
+        EXPECT_EQ(m.casillas(), c.hasta - c.desde + 1);
+        EXPECT_EQ(m.celdas[c.desde - 1], QDate::fromString(QString::fromLatin1(c.primera), Qt::ISODate));
+        EXPECT_EQ(m.celdas[c.hasta - 1], QDate::fromString(QString::fromLatin1(c.ultima), Qt::ISODate));
+        for (int k = c.desde; k <= c.hasta; ++k) // each box falls on its own week's weekday
+            EXPECT_EQ(m.celdas[k - 1].dayOfWeek(), (k - 1) % 5 + 1) << "cell " << k;
+    }
+}
+
+TEST(ReglasAsistencia, MonthListAndNames)
+{
+    EXPECT_EQ(lista_meses().size(), 13);
+    EXPECT_EQ(lista_meses().first(), "Seleccionar un mes");
+    EXPECT_FALSE(elige("2014-2015", 0).has_value());
+    ASSERT_TRUE(elige("2014-2015", 9).has_value());
+    EXPECT_EQ(elige("2014-2015", 9)->anio, 2014);
+    EXPECT_EQ(numero_mes("Marzo"), 3);
+    EXPECT_EQ(numero_mes("Seleccionar un mes"), 0);
+    ASSERT_EQ(columnas().size(), kCeldas);
+    EXPECT_EQ(columnas()[15], "diesciseis");
+    EXPECT_EQ(columnas()[24], "veinticinco");
+}
+
+TEST(ReglasAsistencia, EmptyOrMalformedCycleIsRefused)
+{
+    for (const char* ciclo : {"", "2014", "20142015", "2014/2015", "abcd-efgh", "2014-20x5", " 2014-2015"}) {
+        SCOPED_TRACE(ciclo);
+        EXPECT_THROW(acomoda(QString::fromLatin1(ciclo), 3), std::runtime_error);
+        EXPECT_THROW(elige(QString::fromLatin1(ciclo), 9), std::runtime_error);
+    }
+    try {
+        acomoda("", 3);
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf("ciclo escolar"), -1);
+    }
+}
+
+} // namespace

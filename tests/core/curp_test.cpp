@@ -1,0 +1,55 @@
+#include "core/curp.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EstadoCase {
+    int posicion;
+    const char* estado;
+    const char* codigo;
+};
+
+const EstadoCase kEstados[] = {
+    {0, "AGUASCALIENTES", "AS"},   {1, "BAJA CALIFORNIA", "BC"}, {2, "BAJA CALIFORNIA SUR", "BS"},
+    {3, "CAMPECHE", "CC"},         {4, "COAHUILA", "CL"},        {5, "COLIMA", "CM"},
+    {6, "CHIAPAS", "CS"},          {7, "CHIHUAHUA", "CH"},       {8, "DISTRITO FEDERAL", "DF"},
+    {9, "DURANGO", "DG"},          {10, "GUANAJUATO", "GT"},     {11, "GUERRERO", "GR"},
+    {12, "HIDALGO", "HG"},         {13, "JALISCO", "JC"},        {14, "MÉXICO", "MC"},
+    {15, "MICHOACÁN", "MN"},       {16, "MORELOS", "MS"},        {17, "NAYARIT", "NT"},
+    {18, "NUEVO LEÓN", "NL"},      {19, "OAXACA", "OC"},         {20, "PUEBLA", "PL"},
+    {21, "QUERÉTARO", "QT"},       {22, "QUINTANA ROO", "QR"},   {23, "SAN LUIS POTOSÍ", "SP"},
+    {24, "SINALOA", "SL"},         {25, "SONORA", "SR"},         {26, "TABASCO", "TC"},
+    {27, "TAMAULIPAS", "TS"},      {28, "TLAXCALA", "TL"},       {29, "VERACRUZ", "VZ"},
+    {30, "YUCATÁN", "YN"},         {31, "ZACATECAS", "ZS"},
+};
+
+TEST(Curp, EveryStateHasItsCodeByPositionAndByName)
+{
+    ASSERT_EQ(curp::estados().size(), 32);
+    for (const EstadoCase& c : kEstados) {
+        SCOPED_TRACE(c.estado);
+        EXPECT_EQ(curp::estados().at(c.posicion), QString::fromUtf8(c.estado));
+        EXPECT_EQ(curp::codigo_estado(c.posicion), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(curp::codigo_estado(QString::fromUtf8(c.estado)), QString::fromLatin1(c.codigo));
+    }
+}
+
+TEST(Curp, AbroadAndUnknownHaveNoCode)
+{
+    EXPECT_EQ(curp::codigo_estado(32), QString());
+    EXPECT_EQ(curp::codigo_estado(-1), QString());
+    EXPECT_EQ(curp::codigo_estado(QStringLiteral("EXTRANJERO")), QString());
+    EXPECT_EQ(curp::codigo_estado(QStringLiteral("SELECCIONAR")), QString());
+    EXPECT_EQ(curp::codigo_estado(QStringLiteral("jalisco")), QStringLiteral("JC"));
+}
+
+TEST(Curp, SexMapping)
+{
+    const struct { const char* sexo; const char* codigo; } casos[] = {
+        {"Femenino", "M"}, {"FEMENINO", "M"}, {"Masculino", "H"}, {"MASCULINO", "H"}, {"", "H"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(curp::codigo_sexo(QString::fromUtf8(c.sexo)), QString::fromLatin1(c.codigo)) << c.sexo;
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Students for the student-report tests, inserted in bulk from the server's
+// number sequence: n students of one cycle, status, enrolment type and group.
+#include "fixtures.h"
+
+namespace reporttest {
+
+struct Alumnos {
+    int n = 1;
+    QString ciclo = QStringLiteral("2026-2027");
+    QString status = QStringLiteral("Activo");
+    QString tipo = QStringLiteral("Inscripción");
+    int nivel = 1, grado = 10, grupo = 101;
+    QString referencia = QStringLiteral("REF");
+    QString extraColumns, extraValues;   // further columns, as ", col" and ", value"
+};
+
+inline void alumnos(const Alumnos& a)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, "
+                       "id_nivel, id_grado, id_grupo, referencia%1) "
+                       "SELECT CONCAT('N', seq), '%2', 'AM', '%3', '%4', '%5', %6, %7, %8, '%9'%10 FROM seq_1_to_%11")
+            .arg(a.extraColumns, a.status.left(4).toUpper(), a.ciclo, a.status, a.tipo)
+            .arg(a.nivel).arg(a.grado).arg(a.grupo)
+            .arg(a.referencia, a.extraValues)
+            .arg(a.n));
+}
+
+inline void ciclos(const QString& values)
+{
+    TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ") + values,
+                               QStringLiteral("aulario"));
+}
+
+} // namespace reporttest
