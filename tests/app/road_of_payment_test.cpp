@@ -324,7 +324,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         k->Edit1->setText(m);
         k->Edit1KeyPress();
         EXPECT_EQ(celdas(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
-                  QStringList{"1001|" + hoy + "|" + referencia + "|" + m + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
+                  QStringList{"1001|" + fechaCorta(QDate::currentDate()) + "|" + referencia + "|" + m
+                              + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());
         EXPECT_EQ(celdas(k->sgr, {0, 1, 2}), (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",
