@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/splash_screen.h"
+#include "platform/db/connection.h"
 #include "platform/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
@@ -78,7 +79,9 @@ int run(int argc, char** argv)
     args.removeFirst();
     f_menu_principal->argumentos = args;
     f_menu_principal->showMaximized();
-    return a.exec();
+    const int code = a.exec();
+    db::Connection::closeAll();
+    return code;
 }
 
 } // namespace app

@@ -3,11 +3,13 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -69,7 +71,7 @@ void llenaListaRecibos(ui::Grid& g, db::Query& q, bool conStatus)
     for (q.first(); !q.eof(); q.next(), ++r) {
         const Money total = q.field("total").money();
         const QString status = conStatus ? q.field("status").str() : QString();
-        const QString cells[] = {QString::number(r), q.field("num_recibo").str(), q.field("ec_fecha").str(),
+        const QString cells[] = {QString::number(r), q.field("num_recibo").str(), fechaCorta(q.field("ec_fecha").date()),
                                  q.field("ec_idconcepto").str(), q.field("ec_matricula").str(), q.field("alumno").str(),
                                  q.field("ec_ciclo_escolar").str(),
                                  conStatus || !total.isZero() ? total.plain() : QString(), status};
@@ -83,6 +85,7 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FConsultaR"));
     setWindowTitle(QStringLiteral("Consulta Recibos"));
     setModal(true);
+    resize(1000, 720);
 
     auto* v = new QVBoxLayout(this);
     auto* h = new QHBoxLayout;
@@ -107,7 +110,8 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     GrSr->setColWidth(cStatus, 0);
     GrSr->hideCol(cStatus);
     GrSr->setColAlign(cTotal, Qt::AlignRight | Qt::AlignVCenter);
-    v->addWidget(GrSr);
+    ui::fitColumns(*GrSr, cAlumno);
+    v->addWidget(GrSr, 3);
 
     cp = new QFrame(this);
     cp->setObjectName(QStringLiteral("cp"));
@@ -137,7 +141,9 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     sgr->setCols(3);
     sgr->setHeaders({QStringLiteral("ID"), QStringLiteral("CONCEPTO"), QStringLiteral("ABONO")});
     sgr->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
-    d->addWidget(sgr);
+    ui::fitColumns(*sgr, 1);
+    sgr->setMinimumHeight(sgr->verticalHeader()->defaultSectionSize() * 6);
+    d->addWidget(sgr, 1);
     auto* pie = new QHBoxLayout;
     pie->addStretch();
     pie->addWidget(new QLabel(QStringLiteral("TOTAL:"), cp));
@@ -147,7 +153,7 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     Button3 = boton(cp, "Button3", QStringLiteral("Imprimir Recibo de Pago"));
     d->addWidget(Button3);
     cp->hide();
-    v->addWidget(cp);
+    v->addWidget(cp, 2);
 
     connect(Edit1, &QLineEdit::returnPressed, this, &TFConsultaR::Edit1KeyPress);
     connect(btnAlumno, &QPushButton::clicked, this, &TFConsultaR::btnAlumnoClick);

@@ -5,12 +5,14 @@
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -70,6 +72,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_cob_recibos"));
     setWindowTitle(QStringLiteral("Cobranza Recibo"));
     setModal(true);
+    resize(960, 720);
 
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
@@ -117,20 +120,25 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->hideCol(cIdmov);
     for (int c : {cCargo, cAbono, cSaldo}) StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    v->addWidget(StringGrid1);
+    ui::fitColumns(*StringGrid1, cConcepto);
+    v->addWidget(StringGrid1, 2);
 
     minigrid = grid(this, "minigrid",
                     {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
                      QStringLiteral("Sel"), QStringLiteral("idmov")});
     minigrid->hideCol(mIdmov);
     for (int c : {mCargo, mDiferencia}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*minigrid, mConcepto);
+    minigrid->setMinimumHeight(minigrid->verticalHeader()->defaultSectionSize() * 7);
     CPanel1 = panel(this, "CPanel1", minigrid);
-    v->addWidget(CPanel1);
+    v->addWidget(CPanel1, 1);
     lbExtra = grid(this, "lbExtra",
                    {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
     lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*lbExtra, 1);
+    lbExtra->setMinimumHeight(lbExtra->verticalHeader()->defaultSectionSize() * 7);
     CPanel3 = panel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
-    v->addWidget(CPanel3);
+    v->addWidget(CPanel3, 1);
     Eabono = edit(this, "Eabono");
     ui::amountOnly(Eabono);
     CPanel2 = panel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
@@ -315,7 +323,7 @@ void TF_cob_recibos::llenaMiniGrid()
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
         const int r = minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
-                                        textoMonto(q.field("ec_cargo").money()), textoMonto(q.field("diferencia").money()),
+                                        q.field("ec_cargo").money().format(), q.field("diferencia").money().format(),
                                         QString(), q.field("idmov").str()});
     }
     q.close();
@@ -334,7 +342,7 @@ void TF_cob_recibos::llenaCP_Extra()
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
         const int r = lbExtra->addRow({q.field("id_cuotas_concepto").str(), q.field("concepto").str(),
-                                       textoMonto(q.field("precio").money()), q.field("es_cuota").str()});
+                                       q.field("precio").money().format(), q.field("es_cuota").str()});
         lbExtra->setCellBackground(0, r, Qt::red);
     }
     q.close();
@@ -383,9 +391,9 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     if (!puedeTomarCargo(tomados, row - 1)) return;
     StringGrid1->setCell(cId, last, minigrid->cell(mId, row));
     StringGrid1->setCell(cConcepto, last, minigrid->cell(mConcepto, row));
-    StringGrid1->setCell(cCargo, last, minigrid->cell(mDiferencia, row));
+    StringGrid1->setCell(cCargo, last, textoMonto(montoCelda(minigrid->cell(mDiferencia, row))));
     StringGrid1->setCell(cAbono, last, QString());
-    StringGrid1->setCell(cSaldo, last, minigrid->cell(mDiferencia, row));
+    StringGrid1->setCell(cSaldo, last, textoMonto(montoCelda(minigrid->cell(mDiferencia, row))));
     StringGrid1->setCell(cCuota, last, QString());
     StringGrid1->setCell(cIdmov, last, minigrid->cell(mIdmov, row));
     marcaCargo(row, true);
@@ -401,7 +409,7 @@ void TF_cob_recibos::lbExtraDblClickCell(int, int row)
     if (tipo_ != TipoCobro::NoCuota || !StringGrid1->cell(cId, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
     StringGrid1->setCell(cId, last, lbExtra->cell(0, row));
     StringGrid1->setCell(cConcepto, last, lbExtra->cell(1, row));
-    StringGrid1->setCell(cCargo, last, lbExtra->cell(2, row));
+    StringGrid1->setCell(cCargo, last, textoMonto(montoCelda(lbExtra->cell(2, row))));
     StringGrid1->setCell(cCuota, last, lbExtra->cell(3, row));
     StringGrid1->setCell(cIdmov, last, QString());
     CPanel3->hide();

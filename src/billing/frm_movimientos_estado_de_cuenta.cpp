@@ -7,6 +7,8 @@
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
+#include "platform/ui/fit.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -20,6 +22,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <tuple>
 
 Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta = nullptr;
 
@@ -55,11 +58,9 @@ ui::Grid* gridEstado(QWidget* parent, const char* name)
     grid->setHeaders({QString(), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
                       QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                       QStringLiteral("Saldo"), QStringLiteral("Saldo Aplicado"), QStringLiteral("Recibo")});
-    grid->setColWidth(cReferencia, 80);
-    grid->setColWidth(cDescripcion, 220);
-    grid->setColWidth(cFecha, 90);
     grid->hideCol(cOculta);
     for (int c = cCargo; c <= cAplicado; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*grid, cDescripcion);
     return grid;
 }
 
@@ -111,13 +112,20 @@ Cabecera cabecera(QWidget* page, QGridLayout* grid, const char* ciclo, const cha
 QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** saldo, const char* nc, const char* na,
                      const char* ns)
 {
+    // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (auto [p, n] : {std::pair{cargo, nc}, std::pair{abono, na}, std::pair{saldo, ns}}) {
+    for (auto [p, n, titulo] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{abono, na, "Abono"},
+                                std::tuple{saldo, ns, "Saldo"}}) {
+        auto* col = new QGridLayout;
+        auto* t = new QLabel(QString::fromLatin1(titulo), page);
+        t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+        col->addWidget(t, 0, 1);
         *p = panel(page, n);
         (*p)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        h->addWidget(new QLabel(QStringLiteral("$"), page));
-        h->addWidget(*p);
+        col->addWidget(new QLabel(QStringLiteral("$"), page), 1, 0);
+        col->addWidget(*p, 1, 1);
+        h->addLayout(col);
     }
     return h;
 }
@@ -176,7 +184,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    v->addWidget(PageControl1);
+    v->addWidget(PageControl1, 1);
 
     // Page "Estado de Cuenta".
     auto* p1 = new QWidget;
@@ -199,7 +207,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     h1->addWidget(Checkbeca_inscripcion, 1, 3);
     v1->addLayout(h1);
     g = gridEstado(p1, "g");
-    v1->addWidget(g);
+    v1->addWidget(g, 1);
     v1->addLayout(totales(p1, &Pcargo, &Pabono, &Psaldo, "Pcargo", "Pabono", "Psaldo"));
     Botones b1{};
     static const char* const n1[6] = {"bguardar", "bactualizar", "bsalir", "blimpiar", "bnuevo", "bimprimir"};
@@ -226,7 +234,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     pgrado2 = c2.grado;
     v2->addLayout(h2);
     gcomedor = gridEstado(p2, "gcomedor");
-    v2->addWidget(gcomedor);
+    v2->addWidget(gcomedor, 1);
     v2->addLayout(totales(p2, &pcargo2, &pabono2, &psaldo2, "pcargo2", "pabono2", "psaldo2"));
     Botones b2{};
     static const char* const n2[6] = {"bguardar2", "bactualizar2", "bsalir2", "blimpiar2", "bnuevo2", "bimprimir2"};
@@ -256,7 +264,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
         connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick);
     tmatricula->installEventFilter(this);
     tmatricula2->installEventFilter(this);
-    resize(900, 600);
+    resize(1040, 680);
 }
 
 void Tf_movimientos_estado_de_cuenta::showEvent(QShowEvent* e)
@@ -575,10 +583,7 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 void Tf_movimientos_estado_de_cuenta::bguardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) {
-        refusal(text);
-        tmatricula->setFocus();
-    };
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTitulo, tmatricula); };
     const QString texto = tmatricula->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
@@ -655,11 +660,7 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) {
-        refusal(text);
-        PageControl1->setCurrentIndex(pComedor);
-        tmatricula2->setFocus();
-    };
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTitulo, tmatricula2); };
     const QString texto = tmatricula2->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
@@ -831,8 +832,8 @@ void Tf_movimientos_estado_de_cuenta::bimprimirClick()
         q.close();
     }
     if (!rows || rows->rowCount() == 0) {
-        ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
-        (PageControl1->currentIndex() == pComedor ? tmatricula2 : tmatricula)->setFocus();
+        ui::refuse(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"),
+                   PageControl1->currentIndex() == pComedor ? tmatricula2 : tmatricula);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -109,7 +110,11 @@ bool Tf_login::eventFilter(QObject* o, QEvent* e)
 void Tf_login::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (e->spontaneous()) return;
+    // Centred on the screen, at start (main window not yet maximised) as at a unit change.
+    adjustSize();
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormShow();
 }
 
 void Tf_login::FormShow()

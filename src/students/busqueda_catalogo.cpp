@@ -1,4 +1,5 @@
 #include "students/busqueda_catalogo.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include <QHBoxLayout>
 
@@ -21,6 +22,7 @@ void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringLis
         for (int c = 0; c < celdas.size(); ++c) grid->setCell(c, r, celdas[c]);
     }
     q.close();
+    ui::widenToContent(*grid);
 }
 
 QString patron_contiene(const QString& texto)

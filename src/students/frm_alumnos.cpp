@@ -10,6 +10,7 @@
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/net/http_form.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -96,7 +97,13 @@ QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
     return e;
 }
 
-QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
+QDateEdit* fecha(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    return d;
+}
 
 // Selects the entry equal to the text; without one the list keeps what it shows.
 void selecciona(QComboBox* c, const QString& texto)
@@ -799,7 +806,7 @@ void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 {
     ui::error(texto, kTitulo);
     pagealumnos->setCurrentIndex(pagina);
-    if (foco) foco->setFocus();
+    ui::revealAndFocus(foco);
 }
 
 // ---- Opening, modes and clearing ----

@@ -38,7 +38,7 @@ Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("f_busqueda_grupo"));
     setWindowTitle(QStringLiteral("Catálogo de Grupos"));
     setModal(true);
-    resize(600, 420);
+    resize(700, 460);
     auto* v = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("   Búsqueda de Grupos"), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));

@@ -1,6 +1,7 @@
 #include "students/frm_padres.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -83,6 +84,8 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
             }
             ++fila;
         }
+        // The search button after the page's fields: Tab from the name goes to the address.
+        QWidget::setTabOrder(edits[7], boton);
         g->setRowStretch(fila, 1);
         oficer->addTab(w, titulo);
     };
@@ -233,8 +236,7 @@ void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
 bool Tf_padres::valida(bool correosPrimero)
 {
     auto rechaza = [](const char* texto, QWidget* foco) {
-        ui::error(QString::fromUtf8(texto), kTitulo);
-        foco->setFocus();
+        ui::refuse(QString::fromUtf8(texto), kTitulo, foco);
         return false;
     };
     if (vacio(tnombrep) && vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
@@ -291,8 +293,7 @@ void Tf_padres::bguardarClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida(true)) return;
     if (padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
-        ui::error(QStringLiteral("Los padres ya fueron dados de alta"), kTitulo);
-        tnombrep->setFocus();
+        ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kTitulo, tnombrep);
         return;
     }
     const QString id = padres::inserta(dm->q1, filaPadres(*this));

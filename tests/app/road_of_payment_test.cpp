@@ -243,7 +243,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
         EXPECT_FALSE(c->CPanel1->isHidden()) << "after the search the open charges are shown at once";
         EXPECT_EQ(celdas(c->minigrid, {0, 1, 3}),
-                  (QStringList{"1|INSCRIPCIÓN|3000.00", "2|MENSUALIDAD SEPTIEMBRE|2000.00", "3|MENSUALIDAD OCTUBRE|2000.00"}));
+                  (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00", "3|MENSUALIDAD OCTUBRE|2,000.00"}));
         EXPECT_EQ(celdas(c->lbExtra, {1}), QStringList{"UNIFORME"});
         const auto toma = [c](int fila, const char* abono) {
             const int ultima = c->StringGrid1->rows() - 1;
@@ -324,7 +324,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         k->Edit1->setText(m);
         k->Edit1KeyPress();
         EXPECT_EQ(celdas(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
-                  QStringList{"1001|" + hoy + "|" + referencia + "|" + m + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
+                  QStringList{"1001|" + fechaCorta(QDate::currentDate()) + "|" + referencia + "|" + m
+                              + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());
         EXPECT_EQ(celdas(k->sgr, {0, 1, 2}), (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",

@@ -10,11 +10,13 @@
 #include "core/tablero.h"
 #include "platform/db/query.h"
 #include "platform/report/render.h"
+#include "platform/ui/fit.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include "support/tcp_relay.h"
-#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace testsupport;
@@ -231,6 +233,28 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     f->btnLimpiarClick();
     EXPECT_EQ(f->ERecibo->text(), "16");
     EXPECT_TRUE(f->Ematricula->isEnabled());
+}
+
+// The lists show amounts as "#,##0.00" and every column at the opening size;
+// the receipt lines keep two decimals without separators; the open-charge
+// list shows several rows.
+TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
+{
+    cargaAlumno(QStringLiteral("7"));
+    f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->CPanel1->isVisible());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mCargo, 1), QStringLiteral("3,000.00"));
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mDiferencia, 2), QStringLiteral("1,500.00"));
+    EXPECT_EQ(f->lbExtra->cell(2, 1), QStringLiteral("800.00"));
+    EXPECT_TRUE(ui::showsAllColumns(*f->minigrid));
+    EXPECT_GE(f->minigrid->viewport()->height(), 4 * f->minigrid->verticalHeader()->defaultSectionSize());
+    tomaCargo(1);
+    abona(QStringLiteral("1000"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(celda(TF_cob_recibos::cCargo, 1), QStringLiteral("3000.00"));
+    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 1), QStringLiteral("2000.00"));
+    EXPECT_TRUE(ui::showsAllColumns(*f->StringGrid1));
 }
 
 TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)

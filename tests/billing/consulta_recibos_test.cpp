@@ -4,10 +4,12 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/report/render.h"
+#include "platform/ui/fit.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QHeaderView>
 
 using namespace testsupport;
 
@@ -65,7 +67,7 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
         return -1;
     }
     bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
-    static QString dia(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate); }
+    static QString dia(int offset) { return fechaCorta(QDate::currentDate().addDays(offset)); }
 
     MessageRecorder msgs;
     TFConsultaR* f = nullptr;
@@ -84,6 +86,19 @@ TEST_F(ConsultaRecibos, TheFullListIsOneStatementNewestFirstUpToToday)
     f->llenagrid();
     EXPECT_EQ(db::Connection::statementsSent() - antes, 1u);
     EXPECT_EQ(dm->q1.columnCount(), 0);
+}
+
+// At its opening size the list shows its eight columns and the details panel
+// its three columns and several lines.
+TEST_F(ConsultaRecibos, OpensShowingEveryColumnAndSeveralDetailLines)
+{
+    EXPECT_TRUE(ui::showsAllColumns(*f->GrSr));
+    f->GrSrDblClickCell(0, fila(QStringLiteral("10")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->cp->isVisible());
+    EXPECT_TRUE(ui::showsAllColumns(*f->sgr));
+    EXPECT_TRUE(ui::showsAllColumns(*f->GrSr));
+    EXPECT_GE(f->sgr->viewport()->height(), 4 * f->sgr->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)

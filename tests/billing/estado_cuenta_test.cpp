@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/fit.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/app_fixture.h"
@@ -210,6 +211,30 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     f->bsalirClick();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(msgs.messages.empty());
+}
+
+// At its opening size the statement shows its eight columns, "Recibo" last,
+// and each total under a visible heading.
+TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
+{
+    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015) +
+        mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"));
+    abre();
+    carga(QStringLiteral("1"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->g->rows(), 4);
+    EXPECT_TRUE(ui::showsAllColumns(*f->g));
+    for (auto [total, titulo] : {std::pair{f->Pcargo, "Cargo"}, std::pair{f->Pabono, "Abono"},
+                                 std::pair{f->Psaldo, "Saldo"}}) {
+        const QLabel* heading = nullptr;
+        for (const QLabel* l : f->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(titulo) && l->isVisible()) heading = l;
+        ASSERT_NE(heading, nullptr) << titulo;
+        const QRect t = total->geometry(), h = heading->geometry();
+        EXPECT_LE(h.bottom(), t.top()) << titulo;
+        EXPECT_GE(h.right(), t.left()) << titulo;
+    }
 }
 
 TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)

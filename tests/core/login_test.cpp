@@ -7,6 +7,7 @@
 #include "support/recorder.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -277,6 +278,25 @@ TEST_F(Login, EscOnlyCancelsFromTheBoxes)
     EXPECT_EQ(f_login->txtPass->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(f_login->txtPass->styleSheet().contains(QStringLiteral("lineedit-password-character: 42")));
     f_login->hide();
+}
+
+// Centred on the screen both at start, over a main window not yet maximised,
+// and at a unit change, over the maximised one.
+TEST_F(Login, OpensCentredOnTheScreen)
+{
+    struct Case { const char* name; bool maximizado; };
+    for (const Case& c : {Case{"start", false}, Case{"unit change", true}}) {
+        if (c.maximizado) f_menu_principal->showMaximized();
+        else f_menu_principal->setGeometry(0, 0, 200, 150);
+        QApplication::processEvents();
+        f_login->show();
+        QApplication::processEvents();
+        const QPoint centro = f_login->screen()->availableGeometry().center();
+        EXPECT_LE((f_login->geometry().center() - centro).manhattanLength(), 2) << c.name;
+        EXPECT_EQ(f_login->cmbEscuela->currentText(), QStringLiteral("SELECCIONE LA UNIDAD")) << c.name;
+        f_login->hide();
+    }
+    f_menu_principal->showNormal();
 }
 
 } // namespace

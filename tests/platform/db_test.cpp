@@ -381,3 +381,36 @@ TEST(DbAccounts, RootOnlyThroughTheSocketAndEachAccountOnItsDatabases)
     }
     s.sql(QStringLiteral("DROP DATABASE IF EXISTS aulario_NVA"));
 }
+namespace {
+
+// At exit every open connection is closed the proper way: the server sees
+// each session end without counting it as aborted.
+TEST_F(Db, CloseAllEndsEverySessionWithoutAnAbort)
+{
+    db::Connection other(QStringLiteral("group"), db::OnLostConnection::Report);
+    other.setParams(TestServer::instance().params(QString()));
+    const qint64 ids[] = {connectionId(conn), connectionId(other)};
+    db::Connection watcher(QStringLiteral("watcher"), db::OnLostConnection::Report);
+    watcher.setParams(TestServer::instance().params(QString()));
+    db::Query w(watcher);
+    auto aborted = [&w] {
+        w.sql(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Aborted_clients'")).open();
+        return w.field("Value").integer();
+    };
+    auto alive = [&w](qint64 id) {
+        w.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
+            .param(":id", id).open();
+        return w.field("n").integer() > 0;
+    };
+    const qint64 before = aborted();
+
+    db::Connection::closeAll();
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_FALSE(other.isOpen());
+    for (qint64 id : ids)
+        for (int i = 0; i < 200 && alive(id); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (qint64 id : ids) EXPECT_FALSE(alive(id)) << id;
+    EXPECT_EQ(aborted(), before);
+}
+
+} // namespace

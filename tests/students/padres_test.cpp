@@ -122,6 +122,54 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
     EXPECT_TRUE(bitacora().isEmpty());
 }
 
+// A refusal that names a field on a page not shown takes the user there.
+TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
+{
+    Tf_padres* f = f_padres;
+    struct Case {
+        const char* name;
+        int abierta;             // page open when "Guardar" is pressed
+        QComboBox* Tf_padres::*lista;
+        int pagina;              // page of the field named
+    };
+    const Case cases[] = {
+        {"father's schooling from the mother's page", 1, &Tf_padres::comboescolaridadp, 0},
+        {"mother's schooling from the other person's page", 2, &Tf_padres::comboescolaridadm, 1},
+    };
+    f->show();
+    for (const Case& c : cases) {
+        familia();
+        (f->*c.lista)->setCurrentIndex(-1);
+        f->oficer->setCurrentIndex(c.abierta);
+        msgs.clear();
+        f->bguardarClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
+        EXPECT_EQ(f->oficer->currentIndex(), c.pagina) << c.name;
+        EXPECT_EQ(f->focusWidget(), f->*c.lista) << c.name;
+    }
+    f->hide();
+}
+
+// Tab follows the fields in the order shown; each page's "..." comes after them.
+TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
+{
+    Tf_padres* f = f_padres;
+    auto siguiente = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        while (n != w && !(n->focusPolicy() & Qt::TabFocus)) n = n->nextInFocusChain();
+        return n;
+    };
+    const std::vector<std::vector<QWidget*>> paginas = {
+        {f->tnombrep, f->tdomiciliop, f->ttelp, f->tcelp, f->tcorreop, f->comboescolaridadp, f->ttrabajop,
+         f->tpuestop, f->ttel_trabajop, f->bbuscar},
+        {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom,
+         f->tpuestom, f->ttel_trabajom, f->AdvSmoothButton1},
+    };
+    for (const auto& orden : paginas)
+        for (size_t i = 0; i + 1 < orden.size(); ++i)
+            EXPECT_EQ(siguiente(orden[i]), orden[i + 1]) << orden[i]->objectName().toStdString();
+}
+
 TEST_F(Padres, SavingAFamily)
 {
     familia();

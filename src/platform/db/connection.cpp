@@ -2,6 +2,7 @@
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <errmsg.h>
+#include <set>
 
 namespace db {
 
@@ -11,15 +12,32 @@ namespace {
 struct LibraryInit {
     LibraryInit() { mysql_library_init(0, nullptr, nullptr); }
 };
+
+// Every live connection object (user-interface thread only).
+std::set<Connection*>& live()
+{
+    static std::set<Connection*> s;
+    return s;
+}
+}
+
+void Connection::closeAll()
+{
+    for (Connection* c : live()) c->close();
 }
 
 Connection::Connection(QString name, OnLostConnection policy)
     : name_(std::move(name)), policy_(policy)
 {
     static LibraryInit init;
+    live().insert(this);
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+    live().erase(this);
+}
 
 void Connection::setParams(const ConnectionParams& p) { close(); p_ = p; }
 void Connection::setHost(const QString& host) { if (host != p_.host) { close(); p_.host = host; } }

@@ -72,6 +72,10 @@ public:
     static uint64_t statementsSent() { return sent_.load(); }
     static void countStatement() { ++sent_; }
 
+    // Closes every open connection of this process properly, so that the
+    // server does not log them as aborted (the program calls it at exit).
+    static void closeAll();
+
 private:
     void simple(const char* sql);
 

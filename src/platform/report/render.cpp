@@ -5,6 +5,10 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPrinter>
 
 namespace report {
@@ -121,6 +125,52 @@ void writePdf(const Document& doc, const QString& path)
         throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
 }
 
+namespace {
+
+void applyZoom(QPrintPreviewWidget& w, Zoom zoom)
+{
+    if (zoom.fitsWidth()) {
+        w.fitToWidth();
+    } else {
+        w.setZoomMode(QPrintPreviewWidget::CustomZoom);
+        w.setZoomFactor(zoom.percent / 100.0);
+    }
+}
+
+// Qt fits the page width around the middle of the page, and the window is
+// maximised only after its first show: once shown (and after each resize of
+// the dialog) the zoom is applied again and the view goes to the top of page 1.
+class OpenAtTop : public QObject {
+public:
+    OpenAtTop(QDialog& dlg, QPrintPreviewWidget& w, Zoom zoom) : QObject(&dlg), w_(w), zoom_(zoom)
+    {
+        dlg.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] { apply(); });
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        applyZoom(w_, zoom_);
+        if (auto* view = w_.findChild<QGraphicsView*>()) {
+            QScrollBar* bar = view->verticalScrollBar();
+            bar->setValue(bar->minimum());
+        }
+    }
+
+    QPrintPreviewWidget& w_;
+    Zoom zoom_;
+};
+
+} // namespace
+
 void preview(const Document& doc, Zoom zoom, QWidget* parent)
 {
     if (previewHandler()) {
@@ -137,13 +187,10 @@ void preview(const Document& doc, Zoom zoom, QWidget* parent)
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vista previa") : doc.title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&doc](QPrinter* p) { print(doc, *p); });
-    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
-        if (zoom.fitsWidth()) {
-            w->fitToWidth();
-        } else {
-            w->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            w->setZoomFactor(zoom.percent / 100.0);
-        }
+    auto* w = dlg.findChild<QPrintPreviewWidget*>();
+    if (w) {
+        applyZoom(*w, zoom);
+        new OpenAtTop(dlg, *w, zoom);
     }
     dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
     ui::showModal(dlg);

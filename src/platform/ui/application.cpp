@@ -1,10 +1,24 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
 #include "platform/ui/messages.h"
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // One look on every workstation. Disabled and read-only texts (a new
+    // matricula, a fixed cycle) must stay readable: dark grey on a light field.
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = style()->standardPalette();
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x33, 0x33, 0x33));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xf2, 0xf2, 0xf2));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x44, 0x44, 0x44));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x5a, 0x5a));
+    setPalette(p);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -3,6 +3,10 @@
 // record each message (text, title, icon) and to answer questions from a script.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 namespace ui {
 
@@ -28,5 +32,11 @@ void plain(const QString& text, const QString& title);
 // default presenter uses QMessageBox.
 using Presenter = std::function<bool(const Message&)>;
 Presenter setPresenter(Presenter p);   // returns the previous one; empty restores the default
+
+// The box the default presenter shows: Spanish standard buttons (from the
+// application's translations), wide enough for its whole title.
+std::unique_ptr<QMessageBox> messageBox(const Message& m, QWidget* parent = nullptr);
+// Room the title bar takes besides the title (window buttons, margins), in pixels.
+inline constexpr int kTitleBarExtra = 160;
 
 } // namespace ui

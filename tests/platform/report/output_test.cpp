@@ -4,6 +4,9 @@
 #include "platform/report/error.h"
 #include "platform/report/render.h"
 #include "platform/ui/modal.h"
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -179,5 +182,35 @@ INSTANTIATE_TEST_SUITE_P(Zooms, PreviewDialog, ::testing::Values(
     ZoomCase{"Percent100", Zoom::percentOf(100), QPrintPreviewWidget::CustomZoom, 1.0},
     ZoomCase{"Percent70", Zoom::percentOf(70), QPrintPreviewWidget::CustomZoom, 0.7}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Shown maximised, the preview's first visible line is the top of page 1, at
+// page width (where Qt centres the page) as at a percentage.
+TEST_P(PreviewDialog, OpensAtTheTopOfTheFirstPage)
+{
+    const ZoomCase& c = GetParam();
+    const Document doc = layOut(statement());
+    bool shown = false;
+    ui::ModalHandler old = ui::setModalHandler([&](QDialog& dlg) {
+        dlg.show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        auto* w = dlg.findChild<QPrintPreviewWidget*>();
+        auto* view = dlg.findChild<QGraphicsView*>();
+        if (!w || !view || !view->scene()) return int(QDialog::Rejected);
+        shown = true;
+        EXPECT_EQ(w->zoomMode(), c.mode);
+        QRectF first;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (first.isNull() || item->sceneBoundingRect().top() < first.top()) first = item->sceneBoundingRect();
+        const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+        const double pixel = 1.0 / view->transform().m22();   // one screen pixel, in scene units
+        EXPECT_LE(visible.top(), first.top() + pixel) << c.name;
+        // At most the gap Qt leaves above the first page.
+        EXPECT_LT(first.top() - visible.top(), 0.05 * visible.height()) << c.name;
+        return int(QDialog::Rejected);
+    });
+    preview(doc, c.zoom);
+    ui::setModalHandler(old);
+    EXPECT_TRUE(shown);
+}
 
 } // namespace
