@@ -44,9 +44,11 @@ void create_forms(int pauseMs)
     dm = new Tdm;
 
     // The rest in seven groups, the bar stepping after each.
-    const size_t rest = creators.size() - next;
+    const size_t start = next;
+    const size_t rest = creators.size() - start;
     for (int group = 1; group <= 7; ++group) {
-        const size_t upto = next + (rest * size_t(group)) / 7;
+        // From the first form after the data module, so the groups end at the last one.
+        const size_t upto = start + (rest * size_t(group)) / 7;
         for (; next < upto; ++next) creators[next]();
         SplashScreen->StepIt();
         const int step = group + 1;
