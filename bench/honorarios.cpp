@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     sql << "INSERT INTO empleados (id, tipo_empleado, honorarios, nombre, status, costo_hora) "
            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 164) "
            "SELECT i, IF(i <= 100, 2, 1), IF(i <= 100, 1, 0), CONCAT('EMPLEADO ', i), 1, 150 FROM n;";
+    sql << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) "
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
+           "SELECT i, CONCAT('M', i), CONCAT('MATERIA ', i), 1, '1', '1', '5' FROM n;";
     // Teacher t gives periods 1..5 of every weekday, subject (t + p) % 6 + 1, group t.
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
            "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) "
