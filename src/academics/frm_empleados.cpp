@@ -10,6 +10,7 @@
 #include "reports/report_form.h"
 #include "students/busqueda_catalogo.h"
 #include <QFormLayout>
+#include "students/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -212,9 +213,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 
     auto* b = new QHBoxLayout;
     const auto boton = [this, b](const char* name, const QString& text) {
-        auto* x = new QPushButton(text, this);
-        x->setObjectName(QString::fromLatin1(name));
-        x->setAutoDefault(false);
+        QPushButton* x = boton_catalogo(this, name, text);
         b->addWidget(x);
         return x;
     };

@@ -7,6 +7,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/report_form.h"
+#include "students/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -64,9 +65,7 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     v->addWidget(g, 1);
     auto* b = new QHBoxLayout;
     const auto boton = [this, b](const char* name, const QString& text) {
-        auto* x = new QPushButton(text, this);
-        x->setObjectName(QString::fromLatin1(name));
-        x->setAutoDefault(false);
+        QPushButton* x = boton_catalogo(this, name, text);
         b->addWidget(x);
         return x;
     };

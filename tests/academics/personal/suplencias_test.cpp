@@ -6,6 +6,7 @@
 #include "academics/suplencias.h"
 #include "academics/frm_busqueda_maestros.h"
 #include "reports/report_form.h"
+#include <atomic>
 #include <thread>
 
 using namespace cadenatest;
@@ -130,6 +131,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
     std::optional<bool> deA;
+    std::atomic<bool> listo{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
@@ -138,9 +140,11 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         } catch (...) {
             deA = true;   // shows as a failure below
         }
+        listo = true;
     });
     for (;;) {
-        if (uno("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'") == "1") break;
+        if (listo || uno("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'").toInt() >= 1)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     b.commit();
