@@ -142,8 +142,11 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         }
         listo = true;
     });
-    for (;;) {
-        if (listo || uno("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'").toInt() >= 1)
+    // Wait until A's locking read is running (our account sees its own sessions without
+    // the PROCESS privilege), so B commits while A waits on the row.
+    for (int i = 0; i < 250 && !listo; ++i) {
+        if (uno("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                "AND INFO LIKE 'SELECT id FROM empleados WHERE id = % FOR UPDATE'").toInt() >= 1)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
