@@ -101,7 +101,10 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
     gridFacturacion->setObjectName(QStringLiteral("gridFacturacion"));
     gridFacturacion->setCols(5);
     const int anchos[] = {70, 90, 115, 70, 140};
-    for (int c = 0; c < 5; ++c) gridFacturacion->setColWidth(c, anchos[c]);
+    for (int c = 0; c < 5; ++c) {
+        gridFacturacion->setColWidth(c, anchos[c]);
+        gridFacturacion->setColAlign(c, Qt::AlignCenter);
+    }
     gridFacturacion->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(220, 235, 252); }"));
     vd->addWidget(gridFacturacion, 1);

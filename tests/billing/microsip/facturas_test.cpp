@@ -136,6 +136,7 @@ TEST_F(Facturas, ListNewestFirst)
                                     "101|13|Octubre 2026|A-1002|2026-10-03 10:00:00",
                                     "100|12|Septiembre 2026|A-1001|2026-09-03 10:00:00",
                                     "103|16| 2026|A-1004|2026-08-03 10:00:00"}));
+    for (int col = 0; col < 5; ++col) EXPECT_EQ(f->gridFacturacion->cellAlign(col, 2), Qt::AlignCenter) << col;
     EXPECT_TRUE(rec.messages.empty());
 }
 
