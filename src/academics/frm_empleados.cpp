@@ -49,9 +49,7 @@ QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
 
 QDateEdit* fecha(QWidget* parent, const char* name)
 {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
+    QDateEdit* d = fecha_catalogo(parent, name);
     d->setDate(QDate::currentDate());
     return d;
 }

@@ -97,13 +97,7 @@ QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
     return e;
 }
 
-QDateEdit* fecha(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    return d;
-}
+QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
 
 // Selects the entry equal to the text; without one the list keeps what it shows.
 void selecciona(QComboBox* c, const QString& texto)
