@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -226,7 +227,7 @@ Document everyElement()
     p.elements.push_back(TextElement{"amount", QRectF(110, 25, 40, 5), "1,234.50 ", bold, Qt::AlignRight});
     p.elements.push_back(TextElement{"amount", QRectF(110, 30, 40, 5), "99.00", bold, Qt::AlignRight});
     p.elements.push_back(TextElement{"italic", QRectF(110, 40, 90, 6), "Colegiatura de Septiembre, pagada en línea", italic});
-    p.elements.push_back(TextElement{"under", QRectF(110, 50, 90, 5), "Firma del Director Académico", underlined});
+    p.elements.push_back(TextElement{"under", QRectF(110, 50, 90, 5), "Firma del Director Académico, certificado oficial (fi fl ff)", underlined});
     p.elements.push_back(TextElement{"mono", QRectF(110, 58, 90, 5), "REF 0001234 ÁÉÍÓÚ üÜ", mono});
     p.elements.push_back(TextElement{"semi", QRectF(110, 66, 90, 5), "Observaciones: año escolar", semibold, Qt::AlignLeft, Qt::darkRed});
     p.elements.push_back(BoxElement{"shade", QRectF(110, 75, 80, 10), 0, Qt::black, QColor(220, 220, 220)});
@@ -268,9 +269,15 @@ TEST(Pdf, EveryElementLandsWhereQtsPainterPutsIt)
         EXPECT_NEAR(b[i].box.bottom(), a[i].box.bottom(), 0.05) << a[i].text.toStdString();
     }
     const QString text = tool("pdftotext", {"-enc", "UTF-8", own, "-"});
-    for (const char* s : {"Página Ñandú ¿Cuánto?", "1,234.50", "Colegiatura de Septiembre, pagada en línea",
+    for (const char* s : {"Página Ñandú ¿Cuánto?", "1,234.50", "certificado oficial (fi fl ff)", "Colegiatura de Septiembre, pagada en línea",
                           "REF 0001234 ÁÉÍÓÚ üÜ", "Observaciones: año escolar", "Página: 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    // A second reader (Qt's own, on PDFium) opens it as well.
+    QPdfDocument reader;
+    ASSERT_EQ(reader.load(own), QPdfDocument::Error::None);
+    EXPECT_EQ(reader.pageCount(), 2);
+    EXPECT_TRUE(reader.getAllText(0).text().contains(QStringLiteral("Ñandú ¿Cuánto?")));
+    EXPECT_NEAR(reader.pagePointSize(1).width(), 792, 0.5);
     const QString fonts = tool("pdffonts", {own});
     for (const char* f : {"LiberationSerif-Bold", "LiberationSerif-Italic", "LiberationSans-Bold", "LiberationMono"})
         EXPECT_TRUE(fonts.contains(f)) << f << fonts.toStdString();
