@@ -408,6 +408,12 @@ public:
             if (styles_[i].fontId) res += " /F" + QByteArray::number(qsizetype(i)) + ' ' + QByteArray::number(styles_[i].fontId) + " 0 R";
         res += " >> /XObject <<";
         for (const auto& [name, id] : imageIds_) res += " /" + name + ' ' + QByteArray::number(id) + " 0 R";
+        res += " >> /ExtGState <<";
+        for (const QByteArray& name : alphas_) {
+            res += " /" + name + (name[1] == 'f' ? " << /ca " : " << /CA ");
+            num(res, name.mid(2).toInt() / 255.0);
+            res += " >>";
+        }
         out_.object(resources, res + " >> >>");
 
         QByteArray k("<< /Type /Pages /Kids [");
@@ -425,6 +431,7 @@ private:
         int font = -1;
         QRgb fill = 0, stroke = 0;
         bool fillSet = false, strokeSet = false;
+        int fillAlpha = 255, strokeAlpha = 255;
         double width = -1;
         int cap = -1, join = -1;
     };
@@ -441,17 +448,29 @@ private:
 
     void setFill(QByteArray& c, State& s, const QColor& col)
     {
-        if (s.fillSet && s.fill == col.rgb()) return;
+        if (s.fillSet && s.fill == col.rgba()) return;
         color(c, col, " rg\n");
-        s.fill = col.rgb();
+        alpha(c, s.fillAlpha, col.alpha(), 'f');
+        s.fill = col.rgba();
         s.fillSet = true;
+    }
+
+    // A translucent colour, through a graphics state of that opacity.
+    void alpha(QByteArray& c, int& current, int wanted, char kind)
+    {
+        if (current == wanted) return;
+        const QByteArray name = "G" + QByteArray(1, kind) + QByteArray::number(wanted);
+        if (std::find(alphas_.begin(), alphas_.end(), name) == alphas_.end()) alphas_.push_back(name);
+        c += '/' + name + " gs\n";
+        current = wanted;
     }
 
     void setStroke(QByteArray& c, State& s, const QColor& col, double width, int cap, int join)
     {
-        if (!s.strokeSet || s.stroke != col.rgb()) {
+        if (!s.strokeSet || s.stroke != col.rgba()) {
             color(c, col, " RG\n");
-            s.stroke = col.rgb();
+            alpha(c, s.strokeAlpha, col.alpha(), 's');
+            s.stroke = col.rgba();
             s.strokeSet = true;
         }
         if (width != s.width) { num(c, width); c += " w\n"; s.width = width; }
@@ -498,6 +517,10 @@ private:
                 if (im->image.isNull()) continue;
                 endText(c, s);
                 const QByteArray name = imageName(im->image);
+                if (s.fillAlpha != 255) {               // an image takes the fill opacity
+                    alpha(c, s.fillAlpha, 255, 'f');
+                    s.fillSet = false;
+                }
                 c += "q ";
                 num(c, im->rect.width()); c += " 0 0 "; num(c, -im->rect.height()); c += ' ';
                 num(c, im->rect.x()); c += ' '; num(c, im->rect.bottom());
@@ -687,6 +710,7 @@ private:
     std::vector<quint32> glyphs_;
     QHash<qint64, QByteArray> imageOf_;
     std::vector<std::pair<QByteArray, int>> imageIds_;
+    std::vector<QByteArray> alphas_;
 };
 
 } // namespace

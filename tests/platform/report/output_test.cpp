@@ -198,7 +198,8 @@ QImage rendered(const QString& pdf, int page)
 // Every kind of element: the fonts the layouts use (bold, italic,
 // underlined, serif, mono, a design name printed in another face), each
 // alignment, accents, a right-aligned amount with its trailing blank, colour,
-// lines, outlined and filled boxes, the logo; a second page in landscape.
+// lines, outlined, filled and translucent boxes, the logo; a second page in
+// landscape.
 Document everyElement()
 {
     Document doc;
@@ -233,6 +234,7 @@ Document everyElement()
     p.elements.push_back(BoxElement{"shade", QRectF(110, 75, 80, 10), 0, Qt::black, QColor(220, 220, 220)});
     p.elements.push_back(TextElement{"onShade", QRectF(110, 75, 80, 10), "TOTAL GENERAL", bold, Qt::AlignCenter});
     p.elements.push_back(BoxElement{"framed", QRectF(110, 90, 80, 15), 0.5, Qt::blue, QColor(255, 255, 200)});
+    p.elements.push_back(BoxElement{"tint", QRectF(120, 85, 60, 30), 0.4, QColor(0, 0, 255, 90), QColor(255, 0, 0, 70)});
     p.elements.push_back(LineElement{"rule", QPointF(10, 120), QPointF(200, 120), 0.3});
     p.elements.push_back(LineElement{"thick", QPointF(10, 125), QPointF(200, 125), 1.2, Qt::darkGreen});
     p.elements.push_back(LineElement{"hair", QPointF(10, 128), QPointF(200, 140), 0});
