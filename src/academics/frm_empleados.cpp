@@ -240,7 +240,10 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     pcHoja->setObjectName(QStringLiteral("pcHoja"));
     v4->addWidget(pcHoja);
     auto* estudio = new QWidget;
-    auto* fe = new QFormLayout(estudio);
+    auto* ve = new QVBoxLayout(estudio);
+    auto* fe = new QFormLayout;
+    ve->addLayout(fe);
+    ve->addStretch(1);
     tProfesionH = edit(estudio, "tProfesionH", 100);
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
     tEgresadoH = edit(estudio, "tEgresadoH", 100);
