@@ -15,5 +15,5 @@ INSERT INTO aulario_MCE.hoja_servicio (id_empleado, fecha_registro, ciclo_escola
   SELECT id, '2026-09-01', '2026-2027', 'CAMBIO DE PUESTO', 'PASA A COORDINACIÓN ACADÉMICA'
   FROM aulario_MCE.empleados WHERE rfc = 'VERL800101AB1';
 UPDATE aulario_MCE.empleados SET profesion = 'LICENCIADA EN EDUCACIÓN', egresado = 'UNIVERSIDAD DE SONORA',
-  estudios = 'LICENCIATURA EN EDUCACIÓN PRIMARIA\nDIPLOMADO EN MATEMÁTICAS', cedula_profesional = '4587123'
+  estudios = CONCAT('LICENCIATURA EN EDUCACIÓN PRIMARIA', CHAR(10), 'DIPLOMADO EN MATEMÁTICAS'), cedula_profesional = '4587123'
   WHERE rfc = 'LOMA850303EF3';
