@@ -51,6 +51,16 @@ QLineEdit* edit(QWidget* parent, const char* name, int max, bool mayus = true)
     return e;
 }
 
+// A multi-line text in capitals; alto 0 leaves its height free.
+QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
+{
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    mayusculas(t);
+    if (alto > 0) t->setMaximumHeight(alto);
+    return t;
+}
+
 QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
 {
     auto* c = new QComboBox(parent);
@@ -191,10 +201,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 
     auto* p2 = new QWidget;
     auto* f2 = new QFormLayout(p2);
-    tDireccion = new QPlainTextEdit(p2);
-    tDireccion->setObjectName(QStringLiteral("tDireccion"));
-    mayusculas(tDireccion);
-    tDireccion->setMaximumHeight(60);
+    tDireccion = texto(p2, "tDireccion", 60);
     f2->addRow(QStringLiteral("Dirección:"), tDireccion);
     tCP = edit(p2, "tCP", 10, false);
     ui::digitsOnly(tCP);
@@ -219,10 +226,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
     tOcupacion = edit(p2, "tOcupacion", 60);
     f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
-    tObservaciones = new QPlainTextEdit(p2);
-    tObservaciones->setObjectName(QStringLiteral("tObservaciones"));
-    mayusculas(tObservaciones);
-    tObservaciones->setMaximumHeight(60);
+    tObservaciones = texto(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
     pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
 
@@ -248,10 +252,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
     tEgresadoH = edit(estudio, "tEgresadoH", 100);
     fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
-    tEstudiosH = new QPlainTextEdit(estudio);
-    tEstudiosH->setObjectName(QStringLiteral("tEstudiosH"));
-    mayusculas(tEstudiosH);
-    tEstudiosH->setMaximumHeight(80);
+    tEstudiosH = texto(estudio, "tEstudiosH", 80);
     fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
     tCedulaH = edit(estudio, "tCedulaH", 30);
     fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
@@ -268,9 +269,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
     cmbActividadH = lista(historial, "cmbActividadH", kActividades);
     fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
-    tDetalleH = new QPlainTextEdit(historial);
-    tDetalleH->setObjectName(QStringLiteral("tDetalleH"));
-    mayusculas(tDetalleH);
+    tDetalleH = texto(historial, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
     auto* bh = new QHBoxLayout;
     btnGuardarHistorial = boton_catalogo(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));

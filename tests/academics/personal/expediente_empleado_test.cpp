@@ -15,22 +15,14 @@ namespace {
 const QString kCurp = QStringLiteral("/panel/generacurp.php");
 const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
 
-PanelPeer& panel()
-{
-    static PanelPeer p;
-    if (!p.port()) p.start();
-    return p;
-}
+PanelPeer& panel() { return testsupport::sharedPanel(); }
 
 class Expediente : public Cadena {
 protected:
     void SetUp() override
     {
         Cadena::SetUp();
-        TestServer::instance().writeSettings({QStringLiteral("[panel]"), QStringLiteral("url=") + panel().url(),
-                                              QStringLiteral("tiempo_ms=1500")});
-        panel().clearReplies();
-        panel().clearRequests();
+        testsupport::useSharedPanel();
         sesion.dominio_correo = QStringLiteral("prueba.edu.mx");
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027')"),
                                    QStringLiteral("aulario"));
@@ -41,12 +33,6 @@ protected:
         f = open(f_empleados);
     }
     void carga(const char* id) { f->llenar_datos(QString::fromLatin1(id)); }
-    // Through the event loop, as a click: an exception ends in the default error box.
-    static void pulsa(QPushButton* b)
-    {
-        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-    }
     Tf_empleados* f = nullptr;
 };
 
@@ -251,7 +237,7 @@ TEST_F(Expediente, MailboxCreationOnThePanel)
         SCOPED_TRACE(r.status);
         panel().reply(kAlta, QLatin1String(r.respuesta), r.status);
         msgs.clear();
-        pulsa(f->btnCorreo);
+        testsupport::clickAsUser(f->btnCorreo);
         EXPECT_EQ(fila(), QStringLiteral("0||"));
         EXPECT_EQ(f->id_empleado_privada, QStringLiteral("1"));
         EXPECT_EQ(f->tPassword->text(), password);
@@ -341,7 +327,7 @@ TEST_F(Expediente, CurpLookUpOnThePanel)
         f->tCurp->setText(QStringLiteral("TECLEADA"));
         panel().reply(kCurp, QStringLiteral("LORA850307MJCPZN05"), c.status, c.stall);
         msgs.clear();
-        pulsa(f->btnBuscar);
+        testsupport::clickAsUser(f->btnBuscar);
         ASSERT_EQ(msgs.messages.size(), 1u);
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
         EXPECT_TRUE(f->pnlEspera->isHidden());
