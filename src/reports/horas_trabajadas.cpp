@@ -22,17 +22,17 @@ const QString kTitulo = QStringLiteral("Reporte Horas Trabajadas del Maestro");
 const QString kNombreCompleto = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
 
 // Every class row prints: a missing group, subject or clock record leaves its cells empty.
-// `origen` joins the class log to its teacher.
-QString clases(const QString& origen, const QString& condicion)
+// `origen` joins the class log to its teacher; `nombre` adds the teacher's name.
+QString clases(const QString& origen, const QString& condicion, bool nombre)
 {
     return QStringLiteral(
-               "SELECT l.id_maestro, %1, m.clave, m.materia, CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
+               "SELECT l.id_maestro%1, m.clave, m.materia, CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
                "l.hr_entrada_ch, l.hr_entrada, l.hr_salida, l.hr_salida_ch, l.duracion, a.incidencia FROM %2 "
                "LEFT JOIN grupos gr ON gr.idgrupos = l.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = l.id_materia "
                "LEFT JOIN asistencia_movtos_maestros a ON a.movtos = l.id_movtos_ma "
                "WHERE l.fecha BETWEEN :Fecha1 AND :Fecha2 AND %3 ORDER BY l.fecha, l.id")
-        .arg(kNombreCompleto, origen, condicion);
+        .arg(nombre ? QStringLiteral(", ") + kNombreCompleto : QString(), origen, condicion);
 }
 
 // A clock record's entry lies in the range when it is from the first day to the end of the last.
@@ -134,13 +134,13 @@ QString maestrosDeFechas()
 QString clasesDeFechas()
 {
     return clases(QStringLiteral("empleados e STRAIGHT_JOIN log_asistencia l ON l.id_maestro = e.id"),
-                  QStringLiteral("e.honorarios = :honorarios"));
+                  QStringLiteral("e.honorarios = :honorarios"), false);
 }
 
 QString clasesDeMaestro()
 {
     return clases(QStringLiteral("log_asistencia l JOIN empleados e ON e.id = l.id_maestro"),
-                  QStringLiteral("l.id_maestro = :id"));
+                  QStringLiteral("l.id_maestro = :id"), true);
 }
 
 QString personalDeFechas()
