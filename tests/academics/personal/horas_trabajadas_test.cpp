@@ -3,6 +3,7 @@
 // joins to nothing and two teachers of one name. Also the subtitle of the
 // non-working-days list.
 #include "academics/cadena_fixture.h"
+#include "core/frm_menu_principal.h"
 #include "platform/db/connection.h"
 #include "reports/fixtures.h"
 #include "reports/frm_hrtrabajadas.h"
@@ -213,4 +214,16 @@ TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.docs[0].page(0).texts("title"), QStringList({"REPORTE DE DÍAS INHÁBILES"}));
     EXPECT_EQ(previews.docs[0].page(0).texts("subtitulo"), QStringList({"Reporte de días inhábiles"}));
+}
+
+TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
+{
+    testsupport::ModalScript script;
+    QAction* a = f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Reporte Horas Trabajadas"});
+    ASSERT_NE(a, nullptr);
+    a->setEnabled(true);
+    a->trigger();
+    EXPECT_EQ(script.shown, QStringList({"fm_hrtrabajadas"}));
+    EXPECT_EQ(fm_hrtrabajadas->windowTitle(), "Reporte De Horas Trabajadas ");
+    EXPECT_EQ(fm_hrtrabajadas->Shader1->text(), "Reporte Horas Trabajadas de Maestros");
 }
