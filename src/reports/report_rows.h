@@ -8,7 +8,9 @@
 //                 childrenByKey (one child statement for every master, grouped
 //                 in memory: two statements in all) or childrenPerMaster (one
 //                 child statement per master row) where the child statement
-//                 cannot be written for every master at once
+//                 cannot be written for every master at once; or, where
+//                 every master has children, mastersWithChildren (one
+//                 statement of the children joined to their master's columns)
 //  dated list     bindRange (":Fecha1", ":Fecha2" as dates) and totalOf
 //  figures        readFigures (one statement of COUNT(*) sub-selects)
 //  grid-fed       gridRows (report_form.h) over an on-screen grid
