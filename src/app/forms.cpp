@@ -133,6 +133,7 @@
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "reports/f_reporte_por_grado.h"
 #include "reports/frm_hrtrabajadas.h"
+#include "reports/f_reporte_asistencia_mes.h"
 
 namespace app {
 namespace {
@@ -297,6 +298,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(frmReferenciaExcel, "TfrmReferenciaExcel"); },
         [] { screen(frmreporterefe, "Tfrmreporterefe"); },
         [] { screen(fm_hrtrabajadas, "Tfm_hrtrabajadas"); },
+        [] { screen(f_reporte_asistencia_mes, "Tf_reporte_asistencia_mes"); },
     };
     return creators;
 }
