@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/permisos.h"
+#include "platform/ui/tab_order.h"
 #include "students/actualiza_alumno.h"
 #include "students/alta_alumno.h"
 #include "students/controles_catalogo.h"
@@ -232,6 +233,8 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
 void Tf_alumnos::construyePersonales(QWidget* w)
 {
     auto* g = new QGridLayout(w);
+    // The student's column of fields, then the grant and the references beside it.
+    ui::tabByColumns(w);
     int r = 0;
     auto fila = [&](const QString& etiqueta, QWidget* a, QWidget* extra = nullptr) {
         g->addWidget(new QLabel(etiqueta, w), r, 0);
@@ -343,6 +346,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
 void Tf_alumnos::construyePadre(QWidget* w)
 {
     auto* g = new QGridLayout(w);
+    // The father's column, then the mother's.
+    ui::tabByColumns(w);
     tid_padre = edit(w, "tid_padre");
     ui::digitsOnly(tid_padre);
     bbuscar = boton_catalogo(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
