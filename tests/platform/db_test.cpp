@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
+#include "support/tcp_relay.h"
 #include "support/test_server.h"
 #include <QDir>
 #include <QProcess>
@@ -262,8 +263,9 @@ TEST_F(Db, NothingIsRunAgainInsideATransaction)
 TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
 {
     struct Reuse {
+        const bool before = db::statementReuse();
         Reuse() { db::setStatementReuse(true); }
-        ~Reuse() { db::setStatementReuse(false); }
+        ~Reuse() { db::setStatementReuse(before); }
     } reuse;
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('a', 1), ('b', 2), ('c', 3)")).exec();
@@ -306,6 +308,78 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
     killer.join();
     EXPECT_EQ(leer(1), "a+");
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a+"); }), 1u);
+}
+
+// A kept statement whose session is lost answers as its fresh prepare would:
+// inside a transaction the loss is reported and nothing is re-run or written,
+// a read is run again on a new session, and the lost session's statements are
+// dropped. A write outside a transaction is never kept, so a loss at its
+// prepare still re-runs it safely.
+TEST_F(Db, AKeptStatementOnALostSessionActsAsAFreshPrepare)
+{
+    struct Reuse {
+        const bool before = db::statementReuse();
+        Reuse() { db::setStatementReuse(true); }
+        ~Reuse() { db::setStatementReuse(before); }
+    } reuse;
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    db::Connection c(QStringLiteral("relayed"), db::OnLostConnection::Rerun);
+    db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    p.port = relay.port();
+    c.setParams(p);
+    db::Query q(c);
+    auto writeInTx = [&] {
+        db::Transaction tx(c);
+        q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('in tx', :n)")).param(":n", 1).exec();
+        tx.commit();
+    };
+    auto writeAlone = [&] { q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('alone', :n)")).param(":n", 2).exec(); };
+    auto read = [&] {
+        q.sql(QStringLiteral("SELECT COUNT(*) AS k FROM t WHERE n >= :n")).param(":n", 0).open();
+        return q.field("k").integer();
+    };
+    using Cut = testsupport::TcpRelay::Cut;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QByteArray marker;
+        Cut cut;
+        bool lost;      // the loss reaches the caller
+        int written;    // rows the run adds
+    };
+    const Case cases[] = {
+        {"kept write in a transaction, dropped", writeInTx, "VALUES ('in tx'", Cut::DropThenClose, true, 0},
+        {"kept write in a transaction, answer lost", writeInTx, "VALUES ('in tx'", Cut::ForwardThenClose, true, 0},
+        {"kept read, dropped", [&] { read(); }, "FROM t WHERE n >=", Cut::DropThenClose, false, 0},
+        {"kept read, answer lost", [&] { read(); }, "FROM t WHERE n >=", Cut::ForwardThenClose, false, 0},
+        {"write alone, lost at its prepare", writeAlone, "VALUES ('alone'", Cut::DropThenClose, false, 1},
+        {"write alone, prepare's answer lost", writeAlone, "VALUES ('alone'", Cut::ForwardThenClose, false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        writeInTx();
+        writeInTx();
+        const qint64 rows = read();
+        ASSERT_EQ(db::detail::keptStatements(&c), 2) << "the transaction's write and the read are kept";
+        relay.armCut(k.marker, k.cut);
+        bool lost = false;
+        try {
+            k.run();
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLostConnection()) << e.what();
+            lost = true;
+        }
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_EQ(lost, k.lost);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(count(QStringLiteral("t")), rows + k.written);
+        // Nothing of the lost session is used again: the next runs prepare anew and work.
+        EXPECT_LE(db::detail::keptStatements(&c), 1);
+        const uint64_t r0 = db::roundTrips();
+        writeInTx();
+        EXPECT_EQ(db::roundTrips() - r0, 4u) << "begin, prepare, execute, commit";
+        EXPECT_EQ(read(), rows + k.written + 1);
+    }
 }
 
 TEST(DbTls, ConnectsOverTlsWithAVerifiedServerCertificate)

@@ -5,8 +5,82 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QHash>
 
 namespace testsupport {
+
+namespace {
+
+// Follows the MySQL protocol of one relayed connection far enough to know
+// each prepared statement's text: a statement prepared once and then only
+// executed carries its text in the prepare alone, so a cut at a statement
+// must also recognise the execute of a statement prepared earlier.
+class StatementTexts {
+public:
+    // Client bytes: records prepares, returns the texts of the statements
+    // these bytes execute.
+    QList<QByteArray> fromClient(const QByteArray& bytes)
+    {
+        QList<QByteArray> executed;
+        client_ += bytes;
+        QByteArray payload;
+        int seq = 0;
+        while (next(client_, &payload, &seq)) {
+            if (seq != 0 || payload.isEmpty()) continue;  // not the start of a command
+            const auto cmd = uchar(payload[0]);
+            if (cmd == kPrepare) {
+                pending_ = payload.mid(1);
+                preparing_ = true;
+                server_.clear();
+            } else if ((cmd == kExecute || cmd == kClose) && payload.size() >= 5) {
+                const quint32 id = le32(payload, 1);
+                if (cmd == kClose) texts_.remove(id);
+                else if (texts_.contains(id)) executed.append(texts_.value(id));
+            }
+        }
+        return executed;
+    }
+
+    // Server bytes: the first answer to a prepare names its statement id.
+    void fromServer(const QByteArray& bytes)
+    {
+        if (!preparing_) return;
+        server_ += bytes;
+        QByteArray payload;
+        int seq = 0;
+        if (!next(server_, &payload, &seq)) return;
+        if (payload.size() >= 5 && payload[0] == '\0') texts_.insert(le32(payload, 1), pending_);
+        preparing_ = false;
+        server_.clear();
+    }
+
+private:
+    static constexpr uchar kPrepare = 0x16, kExecute = 0x17, kClose = 0x19;
+
+    static quint32 le32(const QByteArray& b, int at)
+    {
+        return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16
+            | quint32(uchar(b[at + 3])) << 24;
+    }
+
+    // Takes one whole packet off the front of buf.
+    static bool next(QByteArray& buf, QByteArray* payload, int* seq)
+    {
+        if (buf.size() < 4) return false;
+        const int len = int(uchar(buf[0]) | uchar(buf[1]) << 8 | uchar(buf[2]) << 16);
+        if (buf.size() < 4 + len) return false;
+        *seq = uchar(buf[3]);
+        *payload = buf.mid(4, len);
+        buf.remove(0, 4 + len);
+        return true;
+    }
+
+    QByteArray client_, server_, pending_;
+    bool preparing_ = false;
+    QHash<quint32, QByteArray> texts_;
+};
+
+} // namespace
 
 TcpRelay::TcpRelay(int serverPort) : serverPort_(serverPort)
 {
@@ -68,6 +142,7 @@ void TcpRelay::pump(int client)
         return;
     }
     char buf[65536];
+    StatementTexts statements;
     bool clientOpen = true;
     bool answerPending = false;
     while (!stop_) {
@@ -78,11 +153,18 @@ void TcpRelay::pump(int client)
             const ssize_t got = ::recv(client, buf, sizeof buf, 0);
             if (got <= 0) break;
             const QByteArray chunk(buf, got);
+            const QList<QByteArray> executed = statements.fromClient(chunk);
             bool cut = false;
             Cut how = Cut::ForwardThenClose;
             if (armed_) {
                 std::lock_guard<std::mutex> l(mu_);
-                if (armed_ && chunk.contains(marker_)) {
+                const auto holdsMarker = [&] {
+                    if (chunk.contains(marker_)) return true;
+                    for (const QByteArray& text : executed)
+                        if (text.contains(marker_)) return true;
+                    return false;
+                };
+                if (armed_ && holdsMarker()) {
                     armed_ = false;
                     cut = true;
                     how = how_;
@@ -106,6 +188,7 @@ void TcpRelay::pump(int client)
             const ssize_t got = ::recv(server, buf, sizeof buf, 0);
             if (got <= 0) break;
             if (!clientOpen) break;
+            statements.fromServer(QByteArray(buf, got));
             if (answerPending) {  // the answer of the cut command: discarded
                 done_ = true;
                 ::shutdown(client, SHUT_RDWR);

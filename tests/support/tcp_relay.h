@@ -1,7 +1,8 @@
 #pragma once
 // A TCP relay on 127.0.0.1 in front of a server port, for tests that lose a
 // connection at a chosen moment: once armed, the first client chunk holding a
-// marker (e.g. the COMMIT command) is forwarded to the server (or dropped) and
+// marker (e.g. the COMMIT command), or executing a statement prepared earlier
+// on that connection whose text holds it, is forwarded to the server (or dropped) and
 // the client's side is closed before the server's answer reaches it. Other
 // connections, and later ones, are relayed untouched.
 #include <QByteArray>

@@ -2,6 +2,7 @@
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <errmsg.h>
+#include <mutex>
 #include <set>
 
 namespace db {
@@ -13,7 +14,9 @@ struct LibraryInit {
     LibraryInit() { mysql_library_init(0, nullptr, nullptr); }
 };
 
-// Every live connection object (user-interface thread only).
+// Every live connection object. Connections are made and dropped on worker
+// threads too (each thread owns its own), so the set itself is locked.
+std::mutex liveLock;
 std::set<Connection*>& live()
 {
     static std::set<Connection*> s;
@@ -23,6 +26,7 @@ std::set<Connection*>& live()
 
 void Connection::closeAll()
 {
+    std::lock_guard<std::mutex> l(liveLock);
     for (Connection* c : live()) c->close();
 }
 
@@ -30,12 +34,14 @@ Connection::Connection(QString name, OnLostConnection policy)
     : name_(std::move(name)), policy_(policy)
 {
     static LibraryInit init;
+    std::lock_guard<std::mutex> l(liveLock);
     live().insert(this);
 }
 
 Connection::~Connection()
 {
     close();
+    std::lock_guard<std::mutex> l(liveLock);
     live().erase(this);
 }
 

@@ -12,8 +12,8 @@ namespace {
 constexpr size_t kKept = 64;   // per connection
 
 std::atomic<uint64_t> trips{0};
-// Off by default: turned on with setStatementReuse(true).
-std::atomic<bool> reuse{false};
+// On by default; setStatementReuse(false) prepares every statement anew.
+std::atomic<bool> reuse{true};
 
 // One connection's statements, most recently used first. Only the thread
 // that owns the connection touches it.

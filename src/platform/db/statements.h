@@ -2,9 +2,10 @@
 // Prepared statements kept per connection, by their SQL text, so a statement
 // run again on the same session is only executed (one round trip instead of a
 // prepare and an execute). Kept until the connection closes; past a limit the
-// least recently used go. Reuse is off by default for now (every statement is
-// prepared anew, as before); setStatementReuse(true) turns it on. Used by Query and
-// Connection; kept apart from connection.h so that header stays small.
+// least recently used go. Only reads and statements inside a transaction are
+// kept (see Query). Reuse is on by default; setStatementReuse(false) prepares
+// every statement anew. Used by Query and Connection; kept apart from
+// connection.h so that header stays small.
 #include <QByteArray>
 #include <cstdint>
 
