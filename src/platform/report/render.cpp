@@ -97,6 +97,11 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
 void print(const Document& doc, QPrinter& printer)
 {
     if (doc.pageCount() == 0) return;
+    // Printing to a PDF file (the preview's export) writes it as writePdf does.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.printerState() != QPrinter::Active
+        && printer.colorMode() == QPrinter::Color && !printer.outputFileName().isEmpty()
+        && pdf::write(doc, printer.outputFileName()))
+        return;
     printer.setFullPage(true);
     if (printer.printerState() != QPrinter::Active) {
         printer.setPageLayout(pageLayoutOf(doc.page(0)));

@@ -25,7 +25,8 @@ struct Zoom {
 void paintPage(QPainter& painter, const Document& doc, int pageIndex);
 
 // Prints every page on an open or new job of the printer (full-page mode).
-// Throws report::Error when the printer cannot be started.
+// A print to a PDF file writes it as writePdf does. Throws report::Error when
+// the printer cannot be started or the file cannot be written.
 void print(const Document& doc, QPrinter& printer);
 
 // Writes the document as a PDF file; throws report::Error when it cannot.

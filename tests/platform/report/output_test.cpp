@@ -130,6 +130,9 @@ TEST(Pdf, PrinterAndUnwritableFile)
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     print(doc, printer);
     EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")), 3);
+    // A print to a PDF file is the report's own PDF output.
+    EXPECT_TRUE(tool("pdfinfo", {dir.filePath("printed.pdf")}).contains(QRegularExpression(R"(Producer:\s+Nubra)")));
+    EXPECT_TRUE(tool("pdftotext", {"-enc", "UTF-8", dir.filePath("printed.pdf"), "-"}).contains(QStringLiteral("Página: 3")));
 
     EXPECT_THROW(writePdf(doc, "/nonexistent-folder/x.pdf"), Error);
     EXPECT_THROW(writePdf(Document(), dir.filePath("empty.pdf")), Error);
