@@ -138,7 +138,7 @@ void conciliacion(int depositos, int alumnos)
     db::Connection empresa(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
     empresa.setParams(server.params(QStringLiteral("brz_tst")));
 
-    const uint64_t s0 = db::Connection::statementsSent();
+    const uint64_t s0 = db::Connection::statementsSent(), v0 = db::roundTrips();
     const auto t0 = Clock::now();
     const std::vector<bank::LineaPendiente> p = bank::lineasPendientes(empresa, QStringLiteral("99"));
     QStringList conceptos;
@@ -169,11 +169,11 @@ void conciliacion(int depositos, int alumnos)
             ++recibos;
     }
     const auto t2 = Clock::now();
-    const uint64_t s1 = db::Connection::statementsSent();
+    const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
     std::printf("reconciliation of %zu fee deposits, %d students: classification %.3f s, application %.3f s, "
-                "%d receipts, %.0f deposits/s (target >= 1,000), %.2f statements per deposit\n",
+                "%d receipts, %.0f deposits/s (target >= 1,000), %.2f statements and %.2f round trips per deposit\n",
                 p.size(), alumnos, secs(t1 - t0), secs(t2 - t1), recibos, double(p.size()) / secs(t2 - t0),
-                double(s1 - s0) / double(p.size()));
+                double(s1 - s0) / double(p.size()), double(v1 - v0) / double(p.size()));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSet>
 #include <stdexcept>
 
 namespace bank {
@@ -14,6 +13,8 @@ namespace {
 // Rows per insert: a few hundred kilobytes of JSON, far below the server's
 // packet limit.
 constexpr size_t kFilasPorSentencia = 1000;
+// Keys per duplicate test: about 2 MB of JSON.
+constexpr size_t kClavesPorSentencia = 20000;
 
 QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
@@ -102,19 +103,23 @@ void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QS
 std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<LineaEstado>& lineas)
 {
     std::vector<bool> out(lineas.size(), false);
-    if (lineas.empty()) return out;
-    // The whole file's keys travel as one JSON parameter; each is looked up
-    // through the unique key, and the answer names the stored ones by ordinal.
-    QJsonArray claves;
-    for (const LineaEstado& l : lineas) claves.append(QJsonArray{l.cuenta, l.clave});
+    // The file's keys travel as one JSON parameter (a statement file is one
+    // statement; only a very large one is split, to stay under the server's
+    // packet limit); each is looked up through the unique key, and the answer
+    // names the stored ones by ordinal.
     db::Query q(empresa);
-    q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
-                         "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
-                         "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
-    q.param(":claves", json(claves)).open();
-    for (; !q.eof(); q.next()) {
-        const qint64 n = q.field("n").integer();
-        if (n >= 1 && size_t(n) <= out.size()) out[size_t(n - 1)] = true;
+    for (size_t desde = 0; desde < lineas.size(); desde += kClavesPorSentencia) {
+        const size_t hasta = std::min(lineas.size(), desde + kClavesPorSentencia);
+        QJsonArray claves;
+        for (size_t i = desde; i < hasta; ++i) claves.append(QJsonArray{lineas[i].cuenta, lineas[i].clave});
+        q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
+                             "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
+                             "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
+        q.param(":claves", json(claves)).open();
+        for (; !q.eof(); q.next()) {
+            const qint64 n = q.field("n").integer();
+            if (n >= 1 && size_t(n) <= hasta - desde) out[desde + size_t(n - 1)] = true;
+        }
     }
     return out;
 }

@@ -143,6 +143,28 @@ TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
     EXPECT_NE(r.lineas[0].clave, r.lineas[2].clave);
 }
 
+// Stored import keys must keep matching the lines of files imported earlier:
+// the fingerprint of one line, pinned.
+TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
+{
+    LineaEstado l;
+    l.cuenta = QStringLiteral("65501234567");
+    l.fecha = QDate(2026, 3, 5);
+    l.hora = QStringLiteral("09:15");
+    l.sucursal = QStringLiteral("0123");
+    l.codigo = QStringLiteral("DEPO");
+    l.descripcion = QStringLiteral("DEPO DEPÓSITO");
+    l.abono = Money::fromCents(10050);
+    l.saldo = Money::fromCents(500000);
+    l.referencia = QStringLiteral("123");
+    l.concepto = QStringLiteral("PEÑA NIÑO");
+    std::vector<LineaEstado> lineas{l, l};
+    asignaClaves(lineas);
+    const QString huella = QStringLiteral("12d602f9f361e2e2114bb770de8a697868f690af05abc49b10a1f700ed08dac9");
+    EXPECT_EQ(lineas[0].clave, huella + QStringLiteral("-1"));
+    EXPECT_EQ(lineas[1].clave, huella + QStringLiteral("-2"));
+}
+
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)
 {
     const auto nuevo = leeEstadoDelimitado(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
