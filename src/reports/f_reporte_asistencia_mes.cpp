@@ -94,6 +94,7 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     addFilter(QStringLiteral("Mes :"), cmbMes);
     listas = new reports::GradeGroupLists(cmbGrado, cmbGrupo, txtIdGrado, txtIdGrupo,
                                           []() -> db::Query& { return dm->q1; }, true, this);
+    setMinimumWidth(380);   // the whole title strip
     connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
 }
 
