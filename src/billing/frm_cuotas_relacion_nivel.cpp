@@ -8,6 +8,7 @@
 #include "platform/money.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/tab_order.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,6 +97,8 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     pDatos = new QWidget(this);
     pDatos->setObjectName(QStringLiteral("pDatos"));
     auto* d = new QGridLayout(pDatos);
+    // The charge on the left, its surcharge on the right.
+    ui::tabByColumns(pDatos);
     d->addWidget(new QLabel(QStringLiteral("Ciclo:"), pDatos), 0, 0);
     cmbCiclo = lista(pDatos, "cmbCiclo");
     d->addWidget(cmbCiclo, 0, 1);

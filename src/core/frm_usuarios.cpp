@@ -141,16 +141,19 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     f->addWidget(rdbEstado, r++, 1, 1, 2);
     top->addLayout(f, 3);
 
-    auto* right = new QVBoxLayout;
+    // The user search is a panel of its own: Tab reaches it after the user's fields.
+    auto* busqueda = new QWidget(this);
+    auto* right = new QVBoxLayout(busqueda);
+    right->setContentsMargins(0, 0, 0, 0);
     auto* sh = new QHBoxLayout;
-    sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), this));
-    txtBuscar = edit(this, "txtBuscar", 100);
+    sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), busqueda));
+    txtBuscar = edit(busqueda, "txtBuscar", 100);
     sh->addWidget(txtBuscar, 1);
     right->addLayout(sh);
-    g = new ui::Grid(this);
+    g = new ui::Grid(busqueda);
     g->setObjectName(QStringLiteral("g"));
     right->addWidget(g, 1);
-    top->addLayout(right, 2);
+    top->addWidget(busqueda, 2);
     v->addLayout(top, 1);
 
     auto* b = new QHBoxLayout;

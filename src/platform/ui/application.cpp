@@ -1,7 +1,10 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/tab_order.h"
 #include <QPalette>
+#include <QPointer>
+#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -23,7 +26,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        if (event->type() != QEvent::Show || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
+        const QPointer<QWidget> shown = static_cast<QWidget*>(receiver);
+        const bool done = QApplication::notify(receiver, event);
+        // Every form's Tab order follows its fields as laid out when shown.
+        if (shown) tabOrderAfterShow(shown);
+        return done;
     } catch (const std::exception& e) {
         showUnhandled(e);
     } catch (...) {
