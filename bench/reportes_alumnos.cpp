@@ -244,6 +244,8 @@ int main(int argc, char** argv)
         const char* name;
         int index;                                            // in informes()
         std::function<std::vector<db::Query*>()> open;        // the report's statements, open
+        // The rows as the form hands them to the engine: in place, or copied (one statement of masters with children).
+        std::function<std::shared_ptr<const report::RowSource>(db::Query&)> source;
         std::function<report::Layout(const std::vector<std::shared_ptr<const report::RowSource>>&)> layout;
     };
     const auto bindActive = [](db::Query& q) {
@@ -261,6 +263,7 @@ int main(int argc, char** argv)
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
+         [](db::Query& q) { return report::copyRows(q); },
          [](const auto& rows) {
              reports::MastersWithChildren f = reports::mastersWithChildren(rows[0], QStringLiteral("id"));
              return padres_familia::detalle(f.masters, f.children, sesion);
@@ -272,6 +275,7 @@ int main(int argc, char** argv)
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
+         [](db::Query& q) { return reports::rowsOf(q); },
          [](const auto& rows) { return alumno_activo_fecha::layout(rows[0], sesion); }},
     };
     const std::vector<Report> all = informes();
@@ -292,9 +296,9 @@ int main(int argc, char** argv)
             const double st = msSince(t1);
             statementsCpu.push_back(cpuMs() - cpu0);
             std::vector<std::shared_ptr<const report::RowSource>> live, held;
-            for (db::Query* q : qs) live.push_back(reports::rowsOf(*q));
-            rows = live[0]->rowCount();
             const auto t2 = Clock::now();
+            for (db::Query* q : qs) live.push_back(b.source(*q));
+            rows = live[0]->rowCount();
             { const report::Document d = report::layOut(b.layout(live)); }
             const double oq = msSince(t2);
             // The same rows from memory.

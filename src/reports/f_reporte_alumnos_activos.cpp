@@ -89,18 +89,11 @@ Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
                  QStringLiteral("Reporte de Alumnos Activos"), parent)
 {
-    cmbGrado = new QComboBox;
-    cmbGrado->setObjectName(QStringLiteral("cmbGrado"));
-    cmbGrupo = new QComboBox;
-    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
-    txtIdGrado = new QLineEdit(this);
-    txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
-    txtIdGrupo = new QLineEdit(this);
-    txtIdGrupo->setObjectName(QStringLiteral("txtIdGrupo"));
-    addFilter(QStringLiteral("Grado :"), cmbGrado);
-    addFilter(QStringLiteral("Grupo :"), cmbGrupo);
-    listas = new reports::GradeGroupLists(cmbGrado, cmbGrupo, txtIdGrado, txtIdGrupo,
-                                          []() -> db::Query& { return dm->q1; }, false, this);
+    listas = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, false);
+    cmbGrado = listas->grados();
+    cmbGrupo = listas->grupos();
+    txtIdGrado = listas->idGrado();
+    txtIdGrupo = listas->idGrupo();
     connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
 }
 

@@ -76,24 +76,18 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_asistencia_mes"), QStringLiteral("Reporte Asistencia por mes"),
                  QStringLiteral("   Asistencia de alumnos por mes"), parent)
 {
-    cmbGrado = new QComboBox;
-    cmbGrado->setObjectName(QStringLiteral("cmbGrado"));
-    cmbGrupo = new QComboBox;
-    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
+    listas = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, true);
+    cmbGrado = listas->grados();
+    cmbGrupo = listas->grupos();
+    txtIdGrado = listas->idGrado();
+    txtIdGrupo = listas->idGrupo();
     cmbMes = new QComboBox;
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     cmbMes->setEditable(true);
     cmbMes->setInsertPolicy(QComboBox::NoInsert);
     cmbMes->addItems(asistencia::lista_meses());
-    txtIdGrado = new QLineEdit(this);
-    txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
-    txtIdGrupo = new QLineEdit(this);
-    txtIdGrupo->setObjectName(QStringLiteral("txtIdGrupo"));
-    addFilter(QStringLiteral("Grado :"), cmbGrado);
-    addFilter(QStringLiteral("Grupo :"), cmbGrupo);
     addFilter(QStringLiteral("Mes :"), cmbMes);
-    listas = new reports::GradeGroupLists(cmbGrado, cmbGrupo, txtIdGrado, txtIdGrupo,
-                                          []() -> db::Query& { return dm->q1; }, true, this);
+    setMinimumWidth(380);   // the whole title strip
     connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
 }
 

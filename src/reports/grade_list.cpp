@@ -63,6 +63,20 @@ GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit
     }
 }
 
+GradeGroupLists* GradeGroupLists::addTo(ReportForm& form, QueryFn query, bool typed)
+{
+    const auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    QComboBox* grados = named(new QComboBox, "cmbGrado");
+    QComboBox* grupos = named(new QComboBox, "cmbGrupo");
+    form.addFilter(QStringLiteral("Grado :"), grados);
+    form.addFilter(QStringLiteral("Grupo :"), grupos);
+    return new GradeGroupLists(grados, grupos, named(new QLineEdit(&form), "txtIdGrado"),
+                               named(new QLineEdit(&form), "txtIdGrupo"), std::move(query), typed, &form);
+}
+
 void GradeGroupLists::showPrompt(const QString& prompt)
 {
     prompt_ = prompt;

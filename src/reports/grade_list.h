@@ -29,12 +29,21 @@ namespace reports {
 // list with its groups; choosing a group keeps its id in `idGrupo`. The lists
 // are pick-only, or editable where typed text counts (looked up as a bound
 // value when the person edits it); an unknown text leaves the id empty.
+class ReportForm;
+
 class GradeGroupLists : public QObject {
     Q_OBJECT
 public:
     using QueryFn = std::function<db::Query&()>;
     GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* idGrado, QLineEdit* idGrupo, QueryFn query,
                     bool typed, QObject* parent = nullptr);
+    // Makes the form's lists "Grado :" (cmbGrado) and "Grupo :" (cmbGrupo),
+    // next in its filter panel, and the hidden boxes txtIdGrado and txtIdGrupo.
+    static GradeGroupLists* addTo(ReportForm& form, QueryFn query, bool typed);
+    QComboBox* grados() const { return grados_; }
+    QComboBox* grupos() const { return grupos_; }
+    QLineEdit* idGrado() const { return idGrado_; }
+    QLineEdit* idGrupo() const { return idGrupo_; }
     // Refills the grade list and shows `prompt`; the group list and ids emptied.
     void reset(const QString& prompt);
     // The grade list shows `prompt` (no choice), the group list and ids emptied.

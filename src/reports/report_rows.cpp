@@ -16,7 +16,9 @@ report::ChildRows childrenByKey(db::Query& q, const QString& childKey, const QSt
 
 MastersWithChildren mastersWithChildren(db::Query& q, const QString& key)
 {
-    return mastersWithChildren(rowsOf(q), key);
+    // Every cell is read through two subsets of rows; from a copy that costs
+    // less than seeking the query for each (and the query is free afterwards).
+    return mastersWithChildren(report::copyRows(q), key);
 }
 
 MastersWithChildren mastersWithChildren(std::shared_ptr<const report::RowSource> all, const QString& key)

@@ -40,7 +40,8 @@ report::ChildRows childrenByKey(db::Query& q, const QString& childKey, const QSt
 // every child joined to its master's columns, ordered by the master key
 // `key`; the first row of each key stands for the master, and every row of
 // that key is one of its children. One statement instead of the two of
-// childrenByKey where each master has at least one child.
+// childrenByKey where each master has at least one child. The rows are copied:
+// band callbacks read them, not the query.
 struct MastersWithChildren {
     std::shared_ptr<const report::RowSource> masters;
     report::ChildRows children;
