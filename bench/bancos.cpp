@@ -6,16 +6,19 @@
 // per deposit; no message boxes or previews), with the statements sent per
 // deposit. Starts its own private database server, as the tests do.
 //
-// Run: build/bench/bench_bancos [lines] [deposits] [students]
+// Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds]
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
 #include "bank/statement_import.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
+#include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -36,7 +39,13 @@ QString linea(int i)
            + QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral("TST%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
-void importacion(int n)
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void importacion(int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
@@ -45,46 +54,61 @@ void importacion(int n)
 
     db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
     empresa.setParams(server.params(QStringLiteral("brz_tst")));
-    const auto t0 = Clock::now();
-    const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
-    const auto t1 = Clock::now();
-    const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
-    const auto t2 = Clock::now();
-    std::vector<bank::LineaEstado> nuevas;
-    for (size_t i = 0; i < r.lineas.size(); ++i)
-        if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
-    const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
-    const auto t3 = Clock::now();
-
-    // The same rows as the save writes them, loaded by the server itself.
+    db::Query q(empresa);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lineas.tsv"));
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (const bank::LineaEstado& l : r.lineas)
-            f.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
-                                 l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
-                                 QString::number(bank::conciliadoInicial(l, true)), l.clave}
-                         .join(QLatin1Char('\t'))
-                     + QLatin1Char('\n'))
-                        .toUtf8());
-    }
-    db::Query q(empresa);
-    q.sql(QStringLiteral("CREATE TABLE ban_bench LIKE ban_movbancos_imp")).exec();
-    const auto t4 = Clock::now();
-    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
-                         "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
-              .arg(path))
-        .exec();
-    const auto t5 = Clock::now();
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
-    const int cargadas = int(q.field("n").integer());
-    q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
+    // Each round imports the file into an empty store, then the server loads
+    // the same rows into an empty table of the same definition; the medians
+    // of the rounds are compared (the machine is shared and its load varies).
+    std::vector<double> lee, duplicados, guarda, total, carga;
+    int filas = 0, cargadas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
+        const auto t0 = Clock::now();
+        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
+        const auto t1 = Clock::now();
+        const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
+        const auto t2 = Clock::now();
+        std::vector<bank::LineaEstado> nuevas;
+        nuevas.reserve(r.lineas.size());
+        for (size_t i = 0; i < r.lineas.size(); ++i)
+            if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
+        const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
+        const auto t3 = Clock::now();
+        filas = g.filas;
 
-    const double nuestro = secs(t3 - t0), servidor = secs(t5 - t4);
-    std::printf("import of %d lines: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), total %.3f s\n", n,
-                secs(t1 - t0), secs(t2 - t1), secs(t3 - t2), g.filas, nuestro);
+        // The same rows as the save writes them, loaded by the server itself.
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            for (const bank::LineaEstado& l : r.lineas)
+                f.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
+                                     l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
+                                     QString::number(bank::conciliadoInicial(l, true)), l.clave}
+                             .join(QLatin1Char('\t'))
+                         + QLatin1Char('\n'))
+                            .toUtf8());
+        }
+        q.sql(QStringLiteral("CREATE TABLE ban_bench LIKE ban_movbancos_imp")).exec();
+        const auto t4 = Clock::now();
+        q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
+                             "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
+                  .arg(path))
+            .exec();
+        const auto t5 = Clock::now();
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
+        cargadas = int(q.field("n").integer());
+        q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
+        lee.push_back(secs(t1 - t0));
+        duplicados.push_back(secs(t2 - t1));
+        guarda.push_back(secs(t3 - t2));
+        total.push_back(secs(t3 - t0));
+        carga.push_back(secs(t5 - t4));
+    }
+    const double nuestro = mediana(total), servidor = mediana(carga);
+    std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
+                "total %.3f s\n",
+                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro);
     std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.5x)\n",
                 cargadas, servidor, servidor / nuestro);
 }
@@ -160,13 +184,23 @@ int main(int argc, char** argv)
     const int lineas = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
+    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    if (qEnvironmentVariableIntValue("NUBRA_BENCH_REUSE")) db::setStatementReuse(true);
+    // Until prepared statements are kept by default, NUBRA_BENCH_REUSE=1 measures with them kept.
+    if (qEnvironmentVariableIntValue("NUBRA_BENCH_REUSE")) db::setStatementReuse(true);
     auto& server = testsupport::TestServer::instance();
     server.start();
     server.resetData();
+    // The server's own load reads a file of the server's: the bench account
+    // gets that right on this private server only.
+    server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
+    // The server's own load reads a file of the server's: the bench account
+    // gets that right on this private server only.
+    server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
     server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
-    importacion(lineas);
+    importacion(lineas, rondas);
     conciliacion(depositos, alumnos);
     return 0;
 }

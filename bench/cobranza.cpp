@@ -6,7 +6,7 @@
 // whole cycle laid out and written to PDF. Starts its own private database
 // server, as the tests do.
 //
-// Run: build/bench/bench_cobranza
+// Run: build/bench/bench_cobranza [income-summary.pdf]
 #include "billing/recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
@@ -26,6 +26,7 @@
 #include "support/recorder.h"
 #include "support/test_server.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -166,9 +167,10 @@ int main(int argc, char** argv)
     });
     {
         const QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("ingresos.pdf"));
+        const QString pdf = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("ingresos.pdf"));
         const Medida m = mide([&] { report::writePdf(doc, pdf); });
-        std::printf("income summary to PDF: %.0f ms (%d pages)\n", m.ms, doc.pageCount());
+        std::printf("income summary to PDF: %.0f ms (%d pages, %lld bytes)\n", m.ms, doc.pageCount(),
+                    static_cast<long long>(QFileInfo(pdf).size()));
         // Laid out and rendered, from the rows read.
         frmreporteingresos->btnImprimirClick();
     }

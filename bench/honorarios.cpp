@@ -6,12 +6,12 @@
 //
 // Run: build/bench/bench_honorarios [rounds]
 #include "academics/honorarios_horas.h"
+#include "ano_registrado.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/test_server.h"
 #include <QApplication>
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,26 +27,7 @@ int main(int argc, char** argv)
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
-    QStringList sql{"SET SESSION max_recursive_iterations = 10000;"};
-    sql << "INSERT INTO empleados (id, tipo_empleado, honorarios, nombre, status, costo_hora) "
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 164) "
-           "SELECT i, IF(i <= 100, 2, 1), IF(i <= 100, 1, 0), CONCAT('EMPLEADO ', i), 1, 150 FROM n;";
-    sql << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) "
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
-           "SELECT i, CONCAT('M', i), CONCAT('MATERIA ', i), 1, '1', '1', '5' FROM n;";
-    // Teacher t gives periods 1..5 of every weekday, subject (t + p) % 6 + 1, group t.
-    sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) "
-           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) "
-           "SELECT i DIV 25 + 1, i DIV 25 + 1, (i DIV 25 + i % 5) % 6 + 1, LPAD(7 + i % 5, 2, '0'), '00', "
-           "LPAD(7 + i % 5, 2, '0'), '50', ELT((i DIV 5) % 5 + 1, 'lunes', 'martes', 'miercoles', 'jueves', 'viernes'), "
-           "'2026-2027' FROM n;";
-    server.sql(sql.join("\n"), QStringLiteral("aulario_TST"));
-    QProcess p;
-    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/clock_records"),
-            {"aulario_TST", "2026-08-24", "2027-07-23", "2026-2027"});
-    p.waitForFinished(-1);
-    server.sql(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("aulario_TST"));
+    bench::cargaAnoRegistrado();
     dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS movtos");

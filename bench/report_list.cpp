@@ -2,7 +2,8 @@
 // five columns of which two are amounts, page numbers), from rows in memory.
 // Prints the time to the first laid-out page, to the whole Document, to paint
 // one page, to open the preview (which replays every page) and to write the
-// whole PDF, with the process's peak memory after each step.
+// whole PDF (and, for comparison, the same pages through Qt's PDF engine),
+// with the process's peak memory after each step.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_report_list [output.pdf]
 #include "platform/report/engine.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QFileInfo>
@@ -133,5 +135,19 @@ int main(int argc, char** argv)
     writePdf(doc, path);
     std::printf("PDF, all pages  %9.1f ms  peak %7.1f MiB  (%lld bytes)\n", msSince(t0), peakMiB(),
                 static_cast<long long>(QFileInfo(path).size()));
+    // The same pages through Qt's own PDF engine, for comparison.
+    t0 = Clock::now();
+    {
+        QPdfWriter writer(dir.filePath("painter.pdf"));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0) writer.newPage();
+            paintPage(painter, doc, i);
+        }
+    }
+    std::printf("PDF, Qt engine  %9.1f ms  peak %7.1f MiB  (%lld bytes)\n", msSince(t0), peakMiB(),
+                static_cast<long long>(QFileInfo(dir.filePath("painter.pdf")).size()));
     return doc.pageCount() == 500 ? 0 : 1;
 }

@@ -2,9 +2,13 @@
 // for comparison) with N/2 families and two cycles of history: for every
 // report at its widest filter, the statements its "Imprimir" sends; for the
 // families with their children and the active students of a whole cycle,
-// the time from "Imprimir" to the laid-out document (every page, so the
-// first page too) and to the PDF, against laying out the same rows from
-// memory in the same run.
+// the time from "Imprimir" to the laid-out document (the engine lays out
+// every page before the preview shows the first, so this is the time to the
+// first page) and to the PDF, against laying out the same rows from memory
+// in the same run (and writing that document to PDF). Both sides are timed
+// alternately with nothing else between them, medians of the runs; the PDFs
+// are written after the layouts. The statements alone and the layout over
+// the statement's own rows show where the time of "Imprimir" goes.
 //
 // Starts a private MariaDB server as the tests do (scripts/dbserver).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_reportes_alumnos [runs]
@@ -12,6 +16,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/report/engine.h"
+#include "platform/report/query_rows.h"
 #include "platform/report/render.h"
 #include "reports/f_bajas_intra_interciclos.h"
 #include "reports/f_detalle_solicitud.h"
@@ -19,6 +24,7 @@
 #include "reports/f_reporte_alumnos.h"
 #include "reports/f_reporte_alumnos_activos.h"
 #include "reports/f_reporte_alumnos_facturas.h"
+#include "reports/f_reporte_asistencia_mes.h"
 #include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "reports/f_reporte_correo_alumnos.h"
@@ -36,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using Clock = std::chrono::steady_clock;
@@ -43,6 +50,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// CPU time of this thread, in ms: what the client itself spends, apart from waiting for the server.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 void sql(const QString& s) { testsupport::TestServer::instance().sql(s, QStringLiteral("aulario_TST")); }
 
@@ -86,7 +101,10 @@ void fill(int n)
         " id_grado, id_nivel) SELECT %2 + seq, 'ANTERIOR', 'PATERNO', 'MATERNO', '2025-2026', "
         " IF(seq % 4 = 0, 'Baja', 'Activo'), 'Inscripción', 1, 1, 1 FROM seq_1_to_%3;"
         "INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) SELECT seq, 'Activo', '2025-2026' "
-        " FROM seq_1_to_%2;")
+        " FROM seq_1_to_%2;"
+        "INSERT INTO asistencia_mes (id_alumno, uno, cinco, veinte, id_nivel, id_grado, id_grupo, mes, ciclo) "
+        " SELECT matricula, 1, matricula % 2, 1, id_nivel, id_grado, id_grupo, 'Septiembre', '2026-2027' "
+        " FROM alumnos WHERE id_grupo = 1 AND ciclo_escolar = '2026-2027';")
             .arg(n / 2).arg(n).arg(n / 3));
 }
 
@@ -122,6 +140,13 @@ std::vector<Report> informes()
                                    f_detalle_solicitud->btnImprimirClick(); }},
         {"lista asistencia", [=] { pickAll(f_reporte_lista_asistencia_alumnos->cascada);
                                    f_reporte_lista_asistencia_alumnos->btnImprimirClick(); }},
+        {"asistencia por mes", [] { Tf_reporte_asistencia_mes* f = f_reporte_asistencia_mes;
+                                    f->cmbGrado->setEditText(QStringLiteral("GRADO 1 PREESCOLAR"));
+                                    f->txtIdGrado->setText(QStringLiteral("1"));
+                                    f->cmbGrupo->setEditText(QStringLiteral("B"));
+                                    f->txtIdGrupo->setText(QStringLiteral("1"));
+                                    f->cmbMes->setCurrentIndex(9);
+                                    f->btnImprimirClick(); }},
         {"SEP grupo", [] { f_reporte_alumnos_activos->txtIdGrado->setText(QStringLiteral("1"));
                            f_reporte_alumnos_activos->txtIdGrupo->setText(QStringLiteral("1"));
                            f_reporte_alumnos_activos->cmbGrado->setCurrentIndex(0);
@@ -148,7 +173,8 @@ void showAll()
 {
     for (QDialog* d : std::initializer_list<QDialog*>{
              f_reporte_padres_familia, f_reporte_correo_alumnos, f_reporte_alumnos_facturas, frmReporteAlumnosPre,
-             frmAlumnoactivoFecha, f_detalle_solicitud, f_reporte_lista_asistencia_alumnos, f_reporte_alumnos_activos,
+             frmAlumnoactivoFecha, f_detalle_solicitud, f_reporte_lista_asistencia_alumnos, f_reporte_asistencia_mes,
+             f_reporte_alumnos_activos,
              f_reporte_activos_nivel, f_reporte_alumnos, f_bajas_intra_interciclos, f_reporte_porcentaje_desercion,
              f_reporte_comparativo_inicio_termino_y_bajas, f_reporte_comparativo_inscripciones, f_reporte_por_grado}) {
         d->show();
@@ -157,43 +183,18 @@ void showAll()
     }
 }
 
-struct Timing { double click = 0, pdf = 0, memory = 0, statements = 0; int pages = 0; };
-
-// "Imprimir" to the document, then the PDF; and the same layout over a copy
-// of the rows held in memory.
-Timing time(const std::function<void()>& print, const std::function<report::Layout()>& fromMemory)
+double median(std::vector<double> v)
 {
-    Timing t;
-    const auto t0 = Clock::now();
-    print();
-    t.click = std::chrono::duration<double, std::milli>(laidOut - t0).count();
-    t.pages = captured.pageCount();
-    QTemporaryDir dir;
-    const auto t1 = Clock::now();
-    report::writePdf(captured, dir.filePath(QStringLiteral("r.pdf")));
-    t.pdf = t.click + msSince(t1);
-    const auto tq = Clock::now();
-    const report::Layout l = fromMemory();
-    t.statements = msSince(tq);
-    const auto t2 = Clock::now();
-    const report::Document d = report::layOut(l);
-    t.memory = msSince(t2);
-    return t;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The rows of a statement copied into memory.
-std::shared_ptr<report::Table> copy(db::Query& q)
+double pdfMs(const report::Document& d)
 {
-    QStringList cols;
-    for (int i = 0; i < q.columnCount(); ++i) cols << q.columnName(i);
-    auto t = std::make_shared<report::Table>(cols);
-    for (q.first(); !q.eof(); q.next()) {
-        std::vector<report::CellText> cells;
-        for (int i = 0; i < q.columnCount(); ++i)
-            cells.push_back(q.field(i).isNull() ? report::CellText() : report::CellText(q.field(i).str()));
-        t->add(std::move(cells));
-    }
-    return t;
+    QTemporaryDir dir;
+    const auto t0 = Clock::now();
+    report::writePdf(d, dir.filePath(QStringLiteral("r.pdf")));
+    return msSince(t0);
 }
 
 } // namespace
@@ -236,40 +237,93 @@ int main(int argc, char** argv)
     bool same = counts[0].second == counts[1].second;
     std::printf("statements the same at 300 and at 3,000 students: %s\n", same ? "yes" : "NO");
 
-    // The two largest, timed.
-    const auto families = [] {
-        db::Query q(dm->q1.connection()), h(dm->q1.connection());
-        q.sql(padres_familia::familias());
-        padres_familia::bind(q, sesion.ciclo_escolar);
-        q.open();
-        h.sql(padres_familia::hijos());
-        padres_familia::bind(h, sesion.ciclo_escolar);
-        h.open();
-        auto hijos = copy(h);
-        return padres_familia::detalle(copy(q), report::byKey(hijos, QStringLiteral("id_papa"), QStringLiteral("id")),
-                                       sesion);
+    // The two largest, timed. Each has its statements (opened on fresh
+    // queries) and the layout over their rows, so that "Imprimir" can be set
+    // against its parts, and the same rows copied into memory.
+    struct Big {
+        const char* name;
+        int index;                                            // in informes()
+        std::function<std::vector<db::Query*>()> open;        // the report's statements, open
+        std::function<report::Layout(const std::vector<std::shared_ptr<const report::RowSource>>&)> layout;
     };
-    const auto active = [] {
-        db::Query q(dm->q1.connection());
-        q.sql(alumno_activo_fecha::alumnos());
+    const auto bindActive = [](db::Query& q) {
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
         q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
         reports::bindRange(q, QDate(2026, 1, 1), QDate(2027, 12, 31));
-        q.open();
-        return alumno_activo_fecha::layout(copy(q), sesion);
+    };
+    static db::Query qa(dm->q1.connection());
+    const Big bigs[] = {
+        {"padres (con hijos)", 1,
+         [] {
+             qa.sql(padres_familia::familiasConHijos());
+             padres_familia::bind(qa, sesion.ciclo_escolar);
+             qa.open();
+             return std::vector<db::Query*>{&qa};
+         },
+         [](const auto& rows) {
+             reports::MastersWithChildren f = reports::mastersWithChildren(rows[0], QStringLiteral("id"));
+             return padres_familia::detalle(f.masters, f.children, sesion);
+         }},
+        {"activos por fecha", 5,
+         [bindActive] {
+             qa.sql(alumno_activo_fecha::alumnos());
+             bindActive(qa);
+             qa.open();
+             return std::vector<db::Query*>{&qa};
+         },
+         [](const auto& rows) { return alumno_activo_fecha::layout(rows[0], sesion); }},
     };
     const std::vector<Report> all = informes();
-    struct Big { const char* name; int index; std::function<report::Layout()> memory; };
-    for (const Big& b : {Big{"padres (con hijos)", 1, families}, Big{"activos por fecha", 5, active}}) {
-        std::vector<Timing> ts;
-        for (int i = 0; i < runs + 1; ++i) ts.push_back(time(all[size_t(b.index)].print, b.memory));
-        ts.erase(ts.begin());   // warm-up
-        std::sort(ts.begin(), ts.end(), [](const Timing& x, const Timing& y) { return x.click < y.click; });
-        const Timing& m = ts[ts.size() / 2];
-        std::printf("%-20s %4d pages  to document %7.1f ms  to PDF %7.1f ms  from memory %7.1f ms  ratio %.2fx"
-                    "  (statements and copy alone %.1f ms)\n",
-                    b.name, m.pages, m.click, m.pdf, m.memory, m.click / m.memory, m.statements);
+    for (const Big& b : bigs) {
+        std::vector<double> click, memory, statements, statementsCpu, overQuery, toPdf, memoryPdf;
+        int pages = 0, rows = 0;
+        report::Document fromMemory;
+        for (int i = 0; i < runs + 1; ++i) {
+            // "Imprimir" to the document.
+            const auto t0 = Clock::now();
+            all[size_t(b.index)].print();
+            const double c = std::chrono::duration<double, std::milli>(laidOut - t0).count();
+            pages = captured.pageCount();
+            // Its statements alone, then the layout over their rows.
+            const auto t1 = Clock::now();
+            const double cpu0 = cpuMs();
+            const std::vector<db::Query*> qs = b.open();
+            const double st = msSince(t1);
+            statementsCpu.push_back(cpuMs() - cpu0);
+            std::vector<std::shared_ptr<const report::RowSource>> live, held;
+            for (db::Query* q : qs) live.push_back(reports::rowsOf(*q));
+            rows = live[0]->rowCount();
+            const auto t2 = Clock::now();
+            { const report::Document d = report::layOut(b.layout(live)); }
+            const double oq = msSince(t2);
+            // The same rows from memory.
+            for (db::Query* q : qs) held.push_back(report::copyRows(*q));
+            const report::Layout l = b.layout(held);
+            const auto t3 = Clock::now();
+            fromMemory = report::layOut(l);
+            const double m = msSince(t3);
+            if (i == 0) {   // warm-up
+                statementsCpu.clear();
+                continue;
+            }
+            click.push_back(c);
+            statements.push_back(st);
+            overQuery.push_back(oq);
+            memory.push_back(m);
+        }
+        for (int i = 0; i < std::max(1, runs / 2); ++i) {
+            toPdf.push_back(pdfMs(captured));
+            memoryPdf.push_back(pdfMs(fromMemory));
+        }
+        const double c = median(click), m = median(memory), p = median(toPdf), mp = median(memoryPdf);
+        std::printf("%-20s %4d pages %5d rows: to document (first page) %6.1f ms, from memory %6.1f ms, ratio %.2fx;"
+                    " to PDF %7.1f ms, from memory %7.1f ms, ratio %.2fx\n",
+                    b.name, pages, rows, c, m, c / m, c + p, m + mp, (c + p) / (m + mp));
+        std::printf("%-20s   where it goes: statements alone %.1f ms (client CPU %.1f ms, the rest waiting for the"
+                    " server), layout over their rows %.1f ms\n", "", median(statements), median(statementsCpu),
+                    median(overQuery));
     }
+    qa.close();
     return same ? 0 : 1;
 }

@@ -1,7 +1,11 @@
 #include "academics/frm_empleados.h"
+#include "core/ciclos.h"
 #include "core/conexiones.h"
+#include "core/curp.h"
+#include "core/panel_web.h"
 #include "core/permisos.h"
 #include "core/reglas_captura.h"
+#include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -9,8 +13,10 @@
 #include "reports/frm_reporte_empleados.h"
 #include "reports/report_form.h"
 #include "students/busqueda_catalogo.h"
-#include <QFormLayout>
 #include "students/controles_catalogo.h"
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -20,12 +26,19 @@ Tf_empleados* f_empleados = nullptr;
 
 namespace {
 
-const QStringList kEstados = {
-    QStringLiteral("SELECCIONAR"), "AGUASCALIENTES", "BAJA CALIFORNIA", "BAJA CALIFORNIA SUR", "CAMPECHE",
-    "COAHUILA", "COLIMA", "CHIAPAS", "CHIHUAHUA", "DISTRITO FEDERAL", "DURANGO", "GUANAJUATO", "GUERRERO",
-    "HIDALGO", "JALISCO", "MÉXICO", "MICHOACÁN", "MORELOS", "NAYARIT", "NUEVO LEÓN", "OAXACA", "PUEBLA",
-    "QUERÉTARO", "QUINTANA ROO", "SAN LUIS POTOSÍ", "SINALOA", "SONORA", "TABASCO", "TAMAULIPAS", "TLAXCALA",
-    "VERACRUZ", "YUCATÁN", "ZACATECAS"};
+const QStringList& estados()
+{
+    static const QStringList l = QStringList{QStringLiteral("SELECCIONAR")} + curp::estados();
+    return l;
+}
+
+const QStringList kActividades = {
+    QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
+    QStringLiteral("SUSPENSIÓN"), QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
+    QStringLiteral("BAJA TEMPORAL"), QStringLiteral("BAJA DEFINITIVA"), QStringLiteral("INTERCAMBIO"),
+    QStringLiteral("INCAPACIDAD"), QStringLiteral("CAMBIO DE PUESTO"), QStringLiteral("OTRO")};
+
+const QString kTituloEmpleados = QStringLiteral("Empleados");
 
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
 
@@ -36,6 +49,16 @@ QLineEdit* edit(QWidget* parent, const char* name, int max, bool mayus = true)
     e->setMaxLength(max);
     if (mayus) ui::upperCase(e);
     return e;
+}
+
+// A multi-line text in capitals; alto 0 leaves its height free.
+QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
+{
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    mayusculas(t);
+    if (alto > 0) t->setMaximumHeight(alto);
+    return t;
 }
 
 QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
@@ -124,8 +147,14 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     f1->addRow(QStringLiteral("Apellido Materno:"), tMaterno);
     tRfc = edit(p1, "tRfc", 16);
     f1->addRow(QStringLiteral("* R.F.C."), tRfc);
-    tCurp = edit(p1, "tCurp", 18);
-    f1->addRow(QStringLiteral("* C.U.R.P."), tCurp);
+    tCurp = edit(p1, "tCurp", 30);   // room for the look-up's "CURP NO ENCONTRADO!!!"
+    btnBuscar = boton_catalogo(p1, "btnBuscar", QStringLiteral("..."));
+    btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
+    btnBuscar->setFixedWidth(32);
+    auto* curpFila = new QHBoxLayout;
+    curpFila->addWidget(tCurp, 1);
+    curpFila->addWidget(btnBuscar);
+    f1->addRow(QStringLiteral("* C.U.R.P."), curpFila);
     tImss = edit(p1, "tImss", 20, false);
     ui::digitsOnly(tImss);
     f1->addRow(QStringLiteral("* I.M.S.S."), tImss);
@@ -148,21 +177,36 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     lblClave = new QLabel(QStringLiteral("Tipo Horario:"), p1);
     cmbClave = lista(p1, "cmbClave", {});
     f1->addRow(lblClave, cmbClave);
-    tCedula = edit(p1, "tCedula", 30);
-    f1->addRow(QStringLiteral("Cédula profesional:"), tCedula);
+    auto* correo = new QGroupBox(QStringLiteral("Correo"), p1);
+    auto* gc = new QGridLayout(correo);
+    tCorreo = edit(correo, "tCorreo", 60, false);
+    tCorreo->setReadOnly(true);
+    gc->addWidget(new QLabel(QStringLiteral("Usuario:"), correo), 0, 0);
+    gc->addWidget(tCorreo, 0, 1);
+    gc->addWidget(new QLabel(QStringLiteral("@"), correo), 0, 2);
+    lblDominio = new QLabel(correo);
+    lblDominio->setObjectName(QStringLiteral("lblDominio"));
+    gc->addWidget(lblDominio, 0, 3);
+    tPassword = edit(correo, "tPassword", 60, false);
+    tPassword->setReadOnly(true);
+    gc->addWidget(new QLabel(QStringLiteral("Contraseña:"), correo), 1, 0);
+    gc->addWidget(tPassword, 1, 1);
+    btnCorreo = boton_catalogo(correo, "btnCorreo", QStringLiteral("Crear"));
+    gc->addWidget(btnCorreo, 1, 2, 1, 2, Qt::AlignLeft);
+    lblCorreo = new QLabel(correo);
+    lblCorreo->setObjectName(QStringLiteral("lblCorreo"));
+    gc->addWidget(lblCorreo, 2, 0, 1, 4);
+    f1->addRow(correo);
     pcDatos->addTab(p1, QStringLiteral("Datos Empleado"));
 
     auto* p2 = new QWidget;
     auto* f2 = new QFormLayout(p2);
-    tDireccion = new QPlainTextEdit(p2);
-    tDireccion->setObjectName(QStringLiteral("tDireccion"));
-    mayusculas(tDireccion);
-    tDireccion->setMaximumHeight(60);
+    tDireccion = texto(p2, "tDireccion", 60);
     f2->addRow(QStringLiteral("Dirección:"), tDireccion);
     tCP = edit(p2, "tCP", 10, false);
     ui::digitsOnly(tCP);
     f2->addRow(QStringLiteral("Código Postal:"), tCP);
-    cmbEdo = lista(p2, "cmbEdo", kEstados);
+    cmbEdo = lista(p2, "cmbEdo", estados());
     f2->addRow(QStringLiteral("Estado:"), cmbEdo);
     tMunicipio = edit(p2, "tMunicipio", 80);
     f2->addRow(QStringLiteral("Municipio:"), tMunicipio);
@@ -182,24 +226,106 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
     tOcupacion = edit(p2, "tOcupacion", 60);
     f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
-    tObservaciones = new QPlainTextEdit(p2);
-    tObservaciones->setObjectName(QStringLiteral("tObservaciones"));
-    mayusculas(tObservaciones);
-    tObservaciones->setMaximumHeight(60);
+    tObservaciones = texto(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
     pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
 
-    pcDatos->addTab(new QWidget, QStringLiteral("Grupos"));
+    auto* p3 = new QWidget;
+    auto* v3 = new QVBoxLayout(p3);
+    v3->addWidget(new QLabel(QStringLiteral("Listado de grupos en los cuales el profesor esta asignado:"), p3));
+    lstGrupos = new QListWidget(p3);
+    lstGrupos->setObjectName(QStringLiteral("lstGrupos"));
+    v3->addWidget(lstGrupos, 1);
+    pcDatos->addTab(p3, QStringLiteral("Grupos"));
+
     auto* p4 = new QWidget;
-    auto* f4 = new QFormLayout(p4);
-    tProfesion = edit(p4, "tProfesion", 100);
-    f4->addRow(QStringLiteral("Profesión:"), tProfesion);
-    tEgresado = edit(p4, "tEgresado", 100);
-    f4->addRow(QStringLiteral("Egresado de:"), tEgresado);
-    tEstudios = edit(p4, "tEstudios", 100);
-    f4->addRow(QStringLiteral("Estudios:"), tEstudios);
+    auto* v4 = new QVBoxLayout(p4);
+    pcHoja = new QTabWidget(p4);
+    pcHoja->setObjectName(QStringLiteral("pcHoja"));
+    v4->addWidget(pcHoja);
+    auto* estudio = new QWidget;
+    auto* ve = new QVBoxLayout(estudio);
+    auto* fe = new QFormLayout;
+    ve->addLayout(fe);
+    ve->addStretch(1);
+    tProfesionH = edit(estudio, "tProfesionH", 100);
+    fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
+    tEgresadoH = edit(estudio, "tEgresadoH", 100);
+    fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
+    tEstudiosH = texto(estudio, "tEstudiosH", 80);
+    fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
+    tCedulaH = edit(estudio, "tCedulaH", 30);
+    fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
+    pcHoja->addTab(estudio, QStringLiteral("Datos de Estudio"));
+
+    auto* historial = new QWidget;
+    auto* fh = new QFormLayout(historial);
+    lblIdEvento = new QLabel(historial);
+    lblIdEvento->setObjectName(QStringLiteral("lblIdEvento"));
+    lblIdEvento->hide();
+    fecha_registroH = fecha(historial, "fecha_registroH");
+    fh->addRow(QStringLiteral("Fecha de registro"), fecha_registroH);
+    cmbCicloH = lista(historial, "cmbCicloH", {});
+    fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
+    cmbActividadH = lista(historial, "cmbActividadH", kActividades);
+    fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
+    tDetalleH = texto(historial, "tDetalleH");
+    fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
+    auto* bh = new QHBoxLayout;
+    btnGuardarHistorial = boton_catalogo(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
+    btnLimpiarHistorial = boton_catalogo(historial, "btnLimpiarHistorial", QStringLiteral("Limpiar Evento"));
+    bh->addWidget(btnGuardarHistorial);
+    bh->addWidget(btnLimpiarHistorial);
+    bh->addStretch(1);
+    fh->addRow(bh);
+    pcHoja->addTab(historial, QStringLiteral("Historial de Servicio"));
+
+    auto* consulta = new QWidget;
+    auto* vc = new QVBoxLayout(consulta);
+    gHist = new ui::Grid(consulta);
+    gHist->setObjectName(QStringLiteral("gHist"));
+    vc->addWidget(gHist);
+    pcHoja->addTab(consulta, QStringLiteral("Consulta General"));
+    cabecera_historial();
     pcDatos->addTab(p4, QStringLiteral("Hoja de servicio"));
-    pcDatos->addTab(new QWidget, QStringLiteral("Datos fiscales"));
+
+    auto* p5 = new QWidget;
+    auto* f5 = new QFormLayout(p5);
+    lblIdFiscal = new QLabel(p5);
+    lblIdFiscal->setObjectName(QStringLiteral("lblIdFiscal"));
+    lblIdFiscal->hide();
+    tNombref = edit(p5, "tNombref", 150);
+    f5->addRow(QStringLiteral("Nombre fiscal:"), tNombref);
+    tRFCf = edit(p5, "tRFCf", 16);
+    f5->addRow(QStringLiteral("RFC:"), tRFCf);
+    auto* direccion = new QGroupBox(QStringLiteral("Dirección"), p5);
+    auto* fd = new QFormLayout(direccion);
+    tCallef = edit(direccion, "tCallef", 100);
+    fd->addRow(QStringLiteral("Calle:"), tCallef);
+    tIntf = edit(direccion, "tIntf", 20);
+    fd->addRow(QStringLiteral("No. Interior:"), tIntf);
+    tExtf = edit(direccion, "tExtf", 20);
+    fd->addRow(QStringLiteral("No. Exterior:"), tExtf);
+    tColf = edit(direccion, "tColf", 80);
+    fd->addRow(QStringLiteral("Colonia:"), tColf);
+    tcpf = edit(direccion, "tcpf", 10, false);
+    ui::digitsOnly(tcpf);
+    fd->addRow(QStringLiteral("Código Postal:"), tcpf);
+    f5->addRow(direccion);
+    tEstadof = edit(p5, "tEstadof", 60);
+    f5->addRow(QStringLiteral("Estado:"), tEstadof);
+    tMunicipiof = edit(p5, "tMunicipiof", 80);
+    f5->addRow(QStringLiteral("Municipio:"), tMunicipiof);
+    tPaisf = edit(p5, "tPaisf", 60);
+    f5->addRow(QStringLiteral("Pais:"), tPaisf);
+    auto* bf = new QHBoxLayout;
+    btnGuardarFiscal = boton_catalogo(p5, "btnGuardarFiscal", QStringLiteral("Guardar Datos Fiscales"));
+    btnLimpiarFiscal = boton_catalogo(p5, "btnLimpiarFiscal", QStringLiteral("Limpiar Datos Fiscales"));
+    bf->addWidget(btnGuardarFiscal);
+    bf->addWidget(btnLimpiarFiscal);
+    bf->addStretch(1);
+    f5->addRow(bf);
+    pcDatos->addTab(p5, QStringLiteral("Datos fiscales"));
 
     lblTipoGuardado = new QLabel(this);
     lblTipoGuardado->hide();
@@ -234,6 +360,14 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     connect(btnLimpiar, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarClick);
     connect(bimprimir, &QPushButton::clicked, this, &Tf_empleados::bimprimirClick);
     connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnGuardarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnGuardarFiscalClick);
+    connect(btnLimpiarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarFiscalClick);
+    connect(btnGuardarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnGuardarHistorialClick);
+    connect(btnLimpiarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarHistorialClick);
+    connect(gHist, &ui::Grid::rowChosen, this, &Tf_empleados::gHistDblClickCell);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tf_empleados::btnBuscarClick);
+    connect(btnCorreo, &QPushButton::clicked, this, &Tf_empleados::btnCorreoClick);
+    pnlEspera = espera_curp(this, "pnlEspera", 640, 250);
     limpiar();
 }
 
@@ -246,6 +380,7 @@ void Tf_empleados::showEvent(QShowEvent* e)
 void Tf_empleados::FormShow()
 {
     limpiar();
+    cargar_ciclos();
     cargar_empleados();
     llenaCombo();
 }
@@ -288,10 +423,12 @@ void Tf_empleados::limpiar()
     rdTipo->setItemIndex(0);
     chkHonorarios->setChecked(false);
     chkHonorarios->setEnabled(false);
-    for (QLineEdit* e : {tClave, tNombre, tPaterno, tMaterno, tRfc, tCurp, tImss, tIdChecador, tCedula, tCP,
-                         tMunicipio, tTel, tCel, tEmail, tEdoCivil, tTipoSangre, tOcupacion, tProfesion, tEgresado,
-                         tEstudios})
+    for (QLineEdit* e : {tClave, tNombre, tPaterno, tMaterno, tRfc, tCurp, tImss, tIdChecador, tCP, tMunicipio, tTel,
+                         tCel, tEmail, tEdoCivil, tTipoSangre, tOcupacion, tCorreo, tPassword})
         e->clear();
+    lblCorreo->clear();
+    lblDominio->setText(sesion.dominio_correo);
+    btnCorreo->setEnabled(false);
     tClave->setEnabled(true);
     tDireccion->clear();
     tObservaciones->clear();
@@ -313,6 +450,9 @@ void Tf_empleados::limpiar()
     FechaNac->setDate(QDate::currentDate());
     lblTipoGuardado->clear();
     lblStatusGuardado->clear();
+    limpiar_grupos();
+    limpiar_hoja_servicio();
+    limpiar_datos_fiscales();
     deshabilitar_tabs();
     btnGuardar->setEnabled(true);
     btnActualizar->setEnabled(false);
@@ -374,7 +514,7 @@ void Tf_empleados::llenar_datos(const QString& id)
         tIdChecador->setText(q.field("id_checador").str());
         tCosto->setText(q.field("costo_hora").money().plain());
         tHoras->setText(q.field("horas_contratadas").str());
-        tCedula->setText(q.field("cedula_profesional").str());
+        tCedulaH->setText(q.field("cedula_profesional").str());
         const bool alta = q.field("status").integer() == 1;
         cmbStatus->setCurrentIndex(alta ? 0 : 1);
         fechaBaja->setVisible(!alta);
@@ -396,9 +536,18 @@ void Tf_empleados::llenar_datos(const QString& id)
         tTipoSangre->setText(q.field("tipo_sangre").str());
         tOcupacion->setText(q.field("ocupacion").str());
         tObservaciones->setPlainText(q.field("observaciones").str());
-        tProfesion->setText(q.field("profesion").str());
-        tEgresado->setText(q.field("egresado").str());
-        tEstudios->setText(q.field("estudios").str());
+        tProfesionH->setText(q.field("profesion").str());
+        tEgresadoH->setText(q.field("egresado").str());
+        tEstudiosH->setPlainText(q.field("estudios").str());
+        const bool correo = q.field("correo").integer() == 1;
+        const QString usuario = q.field("usuario").str();
+        const QString password = q.field("password").str();
+        const QString rfc = q.field("rfc").str();
+        q.close();
+        muestra_correo(t, correo, usuario, password, rfc);
+        carga_grid_historial();
+        llenar_datos_fiscales();
+        verifica_grupos();
     }
     q.close();
     btnGuardar->setEnabled(false);
@@ -506,10 +655,10 @@ empleados::Empleado Tf_empleados::datos() const
     e.tipo_sangre = tTipoSangre->text();
     e.ocupacion = tOcupacion->text();
     e.observaciones = tObservaciones->toPlainText();
-    e.profesion = tProfesion->text();
-    e.egresado = tEgresado->text();
-    e.estudios = tEstudios->text();
-    e.cedula_profesional = tCedula->text();
+    e.profesion = tProfesionH->text();
+    e.egresado = tEgresadoH->text();
+    e.estudios = tEstudiosH->toPlainText();
+    e.cedula_profesional = tCedulaH->text();
     e.horas = tHoras->text();
     e.costo = tCosto->text();
     e.clave_hr = cmbClave->currentIndex() >= 0 ? cmbClave->currentText() : QString();
@@ -567,3 +716,212 @@ void Tf_empleados::btnActualizarClick()
 }
 
 void Tf_empleados::bimprimirClick() { ui::showModal(*f_reporte_empleados); }
+
+// ---- Groups, service sheet, fiscal data ----
+
+void Tf_empleados::limpiar_grupos() { lstGrupos->clear(); }
+
+void Tf_empleados::verifica_grupos()
+{
+    lstGrupos->clear();
+    lstGrupos->addItems(empleados::grupos_del_ciclo(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
+}
+
+void Tf_empleados::cargar_ciclos()
+{
+    cmbCicloH->clear();
+    cmbCicloH->addItems(lista_ciclos(dm->q4, true));
+    cmbCicloH->setCurrentIndex(cmbCicloH->count() > 0 ? 0 : -1);
+}
+
+void Tf_empleados::limpiar_datos_estudio()
+{
+    for (QLineEdit* e : {tProfesionH, tEgresadoH, tCedulaH}) e->clear();
+    tEstudiosH->clear();
+}
+
+void Tf_empleados::limpiar_historial_servicio()
+{
+    lblIdEvento->clear();
+    fecha_registroH->setDate(QDate::currentDate());
+    cmbCicloH->setCurrentIndex(cmbCicloH->count() > 0 ? 0 : -1);
+    cmbActividadH->setCurrentIndex(0);
+    tDetalleH->clear();
+}
+
+void Tf_empleados::limpiar_hoja_servicio()
+{
+    pcHoja->setCurrentIndex(0);
+    limpiar_datos_estudio();
+    limpiar_historial_servicio();
+    cabecera_historial();
+}
+
+void Tf_empleados::cabecera_historial()
+{
+    eventos_.clear();
+    prepara_busqueda(gHist, {{QStringLiteral("ID"), 0},
+                             {QStringLiteral("Fecha"), 100},
+                             {QStringLiteral("Ciclo"), 100},
+                             {QStringLiteral("Actividad"), 100},
+                             {QStringLiteral("Detalles"), 173}});
+    gHist->clearRows();
+    gHist->setRows(2);
+}
+
+void Tf_empleados::carga_grid_historial()
+{
+    cabecera_historial();
+    eventos_ = empleados::eventos(dm->CONEXION_COLEGIO, id_empleado_privada);
+    if (eventos_.empty()) return;
+    const ui::Grid::Batch batch(*gHist);
+    gHist->setRows(int(eventos_.size()) + 1);
+    int r = 1;
+    for (const empleados::Evento& e : eventos_) {
+        gHist->setCell(0, r, e.id);
+        gHist->setCell(1, r, e.fecha.isValid() ? fechaCorta(e.fecha) : QString());
+        gHist->setCell(2, r, e.ciclo);
+        gHist->setCell(3, r, e.actividad);
+        gHist->setCell(4, r, e.detalles);
+        ++r;
+    }
+}
+
+void Tf_empleados::gHistDblClickCell()
+{
+    const int r = gHist->row();
+    const QString id = r >= 1 ? gHist->cell(0, r) : QString();
+    if (id.isEmpty() || size_t(r) > eventos_.size() || eventos_[size_t(r - 1)].id != id) {
+        ui::notice(QStringLiteral("Seleccione un evento."));
+        lblIdEvento->clear();
+        return;
+    }
+    const empleados::Evento& e = eventos_[size_t(r - 1)];
+    pcHoja->setCurrentIndex(1);
+    limpiar_historial_servicio();
+    lblIdEvento->setText(e.id);
+    if (e.fecha.isValid()) fecha_registroH->setDate(e.fecha);
+    tDetalleH->setPlainText(e.detalles);
+    cmbCicloH->setCurrentIndex(std::max(0, cmbCicloH->findText(e.ciclo, Qt::MatchExactly | Qt::MatchCaseSensitive)));
+    cmbActividadH->setCurrentIndex(
+        std::max(0, cmbActividadH->findText(e.actividad, Qt::MatchExactly | Qt::MatchCaseSensitive)));
+}
+
+void Tf_empleados::btnGuardarHistorialClick()
+{
+    if (id_empleado_privada.isEmpty()) {
+        ui::notice(QStringLiteral("Seleccione al empleado."));
+        return;
+    }
+    empleados::guarda_evento(dm->CONEXION_COLEGIO, id_empleado_privada,
+                             {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
+                              cmbActividadH->currentText(), tDetalleH->toPlainText()});
+    limpiar_historial_servicio();
+    carga_grid_historial();
+    pcHoja->setCurrentIndex(2);
+}
+
+void Tf_empleados::limpiar_datos_fiscales()
+{
+    lblIdFiscal->clear();
+    for (QLineEdit* e : {tNombref, tRFCf, tCallef, tIntf, tExtf, tColf, tcpf, tEstadof, tMunicipiof, tPaisf})
+        e->clear();
+}
+
+void Tf_empleados::llenar_datos_fiscales()
+{
+    limpiar_datos_fiscales();
+    const std::optional<empleados::DatosFiscales> d = empleados::lee_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
+    if (!d) {
+        if (chkHonorarios->isChecked())
+            lblAnuncio->setText(QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
+        return;
+    }
+    lblIdFiscal->setText(d->id);
+    tNombref->setText(d->nombre_fiscal);
+    tRFCf->setText(d->rfc);
+    tCallef->setText(d->calle);
+    tIntf->setText(d->num_int);
+    tExtf->setText(d->num_ext);
+    tColf->setText(d->colonia);
+    tcpf->setText(d->cp);
+    tEstadof->setText(d->estado);
+    tMunicipiof->setText(d->municipio);
+    tPaisf->setText(d->pais);
+}
+
+void Tf_empleados::btnGuardarFiscalClick()
+{
+    if (tRFCf->text().trimmed().isEmpty()) {
+        ui::notice(QStringLiteral("Favor de capturar el RFC"));
+        tRFCf->setFocus();
+        return;
+    }
+    if (id_empleado_privada.isEmpty()) return;
+    empleados::DatosFiscales d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
+                               tCallef->text().trimmed(), tIntf->text().trimmed(), tExtf->text().trimmed(),
+                               tColf->text().trimmed(), tcpf->text().trimmed(), tEstadof->text().trimmed(),
+                               tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
+    const empleados::GuardadoFiscal g = empleados::guarda_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
+    lblIdFiscal->setText(d.id);
+    if (g == empleados::GuardadoFiscal::Actualizado) {
+        ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
+    } else {
+        lblAnuncio->clear();
+        ui::notice(QStringLiteral("Se guardaron los datos fiscales correctamente."));
+    }
+}
+
+// ---- Web panel: mailbox and CURP look-up ----
+
+void Tf_empleados::muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password,
+                                  const QString& rfc)
+{
+    const empleados::EstadoCorreo e = empleados::estado_correo(tipo, correo);
+    if (e.guardado) {
+        tCorreo->setText(usuario);
+        tPassword->setText(password);
+    } else if (e.propone) {
+        tCorreo->setText(empleados::usuario_propuesto(sesion.homoclave, rfc, id_empleado_privada));
+        tPassword->setText(GenerarClave(0, 6));
+    } else {
+        tCorreo->clear();
+        tPassword->clear();
+    }
+    btnCorreo->setEnabled(e.crear);
+    lblCorreo->setText(e.mensaje);
+}
+
+void Tf_empleados::btnCorreoClick()
+{
+    if (id_empleado_privada.isEmpty()) return;
+    const QString apellidos = tPaterno->text() + QLatin1Char(' ') + tMaterno->text();
+    if (!panel_web::crea_buzon({tNombre->text(), apellidos, tCorreo->text(), tPassword->text(), lblDominio->text()}))
+        return;
+    empleados::guarda_correo(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
+    ui::info(QStringLiteral("Correo Generado con éxito"), kTituloEmpleados);
+    limpiar();
+}
+
+void Tf_empleados::btnBuscarClick()
+{
+    const empleados::Rechazo falta[] = {
+        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, empleados::Pestana::DatosEmpleado,
+         QStringLiteral("tPaterno")},
+        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, empleados::Pestana::DatosEmpleado,
+         QStringLiteral("tNombre")},
+        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, empleados::Pestana::DatosPersonales,
+         QStringLiteral("cmbEdo")},
+    };
+    const QString estado = curp::codigo_estado(cmbEdo->currentText());
+    if (tPaterno->text().trimmed().isEmpty()) return muestra(falta[0]);
+    if (tNombre->text().trimmed().isEmpty()) return muestra(falta[1]);
+    if (estado.isEmpty()) return muestra(falta[2]);
+
+    const MuestraEspera espera(pnlEspera);
+    const QDate nac = FechaNac->date();
+    tCurp->setText(panel_web::consulta_curp({tPaterno->text(), tMaterno->text(), tNombre->text(),
+                                             nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
+                                             nac.toString(QStringLiteral("yyyy")),
+                                             curp::codigo_sexo(cmbSexo->currentText()), estado}));
+}

@@ -2,7 +2,11 @@
 // The staff record: administrative staff, teachers and tutors of the school,
 // listed with a "contains" filter, added and changed under the type, fee-paid
 // and hours rules (academics/reglas_empleado.h). Nothing is deleted: an
-// employee leaves through the status "BAJA".
+// employee leaves through the status "BAJA". A loaded employee also shows the
+// groups of the session cycle, the service sheet and, when fee-paid, the fiscal
+// data (academics/expediente_empleado.h); the CURP look-up and a teacher's
+// mailbox go to the web panel.
+#include "academics/expediente_empleado.h"
 #include "academics/reglas_empleado.h"
 #include "platform/ui/grid.h"
 #include <QCheckBox>
@@ -11,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,17 +41,37 @@ public:
     QComboBox* cmbStatus;          // "ALTA", "BAJA"
     QDateEdit *fechaIngreso, *fechaBaja;
     QLabel* lblFechaBaja;
-    QLineEdit *tHoras, *tCosto, *tCedula;
+    QPushButton* btnBuscar;        // "...": CURP look-up
+    QLineEdit *tHoras, *tCosto;
     QLabel* lblClave;
     QComboBox* cmbClave;           // schedule names; no choice = none
+    // Mailbox (read-only user and password)
+    QLineEdit *tCorreo, *tPassword;
+    QLabel *lblDominio, *lblCorreo;
+    QPushButton* btnCorreo;        // "Crear"
+    QWidget* pnlEspera;            // "Mensaje de espera" of the CURP look-up
     // "Datos Personales"
     QPlainTextEdit* tDireccion;
     QLineEdit *tCP, *tMunicipio, *tTel, *tCel, *tEmail, *tEdoCivil, *tTipoSangre, *tOcupacion;
     QComboBox *cmbEdo, *cmbSexo;
     QDateEdit* FechaNac;
     QPlainTextEdit* tObservaciones;
-    // "Hoja de servicio" study data
-    QLineEdit *tProfesion, *tEgresado, *tEstudios;
+    // "Grupos"
+    QListWidget* lstGrupos;
+    // "Hoja de servicio": "Datos de Estudio", "Historial de Servicio", "Consulta General"
+    QTabWidget* pcHoja;
+    QLineEdit *tProfesionH, *tEgresadoH, *tCedulaH;
+    QPlainTextEdit* tEstudiosH;
+    QLabel* lblIdEvento;           // hidden: event id, empty for a new event
+    QDateEdit* fecha_registroH;
+    QComboBox *cmbCicloH, *cmbActividadH;
+    QPlainTextEdit* tDetalleH;
+    QPushButton *btnGuardarHistorial, *btnLimpiarHistorial;
+    ui::Grid* gHist;
+    // "Datos fiscales"
+    QLabel* lblIdFiscal;           // hidden: the fiscal row's id
+    QLineEdit *tNombref, *tRFCf, *tCallef, *tIntf, *tExtf, *tColf, *tcpf, *tEstadof, *tMunicipiof, *tPaisf;
+    QPushButton *btnGuardarFiscal, *btnLimpiarFiscal;
     QLabel* lblTipoGuardado;       // hidden: type index as loaded
     QLabel* lblStatusGuardado;     // hidden: "ALTA"/"BAJA" as loaded
     QPushButton *btnGuardar, *btnActualizar, *btnLimpiar, *bimprimir, *btnSalir;
@@ -75,6 +100,24 @@ public slots:
     void bimprimirClick();
     void habilitar_tabs(bool fiscales);
     void deshabilitar_tabs();
+    // Fiscal data, service sheet, groups, web panel.
+    void btnGuardarFiscalClick();
+    void btnLimpiarFiscalClick() { limpiar_datos_fiscales(); }
+    void btnGuardarHistorialClick();
+    void btnLimpiarHistorialClick() { limpiar_historial_servicio(); }
+    void gHistDblClickCell();
+    void btnBuscarClick();
+    void btnCorreoClick();
+    void llenar_datos_fiscales();
+    void carga_grid_historial();
+    void cabecera_historial();
+    void verifica_grupos();
+    void cargar_ciclos();
+    void limpiar_datos_fiscales();
+    void limpiar_hoja_servicio();
+    void limpiar_historial_servicio();
+    void limpiar_datos_estudio();
+    void limpiar_grupos();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -82,6 +125,9 @@ protected:
 private:
     void muestra(const empleados::Rechazo& r);
     int tipo() const;
+    void muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
+    // The loaded events in grid order: the pick reads the stored date, not the cell text.
+    std::vector<empleados::Evento> eventos_;
 };
 
 extern Tf_empleados* f_empleados;

@@ -132,6 +132,8 @@
 #include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "reports/f_reporte_por_grado.h"
+#include "reports/frm_hrtrabajadas.h"
+#include "reports/f_reporte_asistencia_mes.h"
 
 namespace app {
 namespace {
@@ -295,6 +297,8 @@ const std::vector<std::function<void()>>& form_creators()
         [] { screen(f_reporte_lista_asistencia_alumnos, "Tf_reporte_lista_asistencia_alumnos"); },
         [] { screen(frmReferenciaExcel, "TfrmReferenciaExcel"); },
         [] { screen(frmreporterefe, "Tfrmreporterefe"); },
+        [] { screen(fm_hrtrabajadas, "Tfm_hrtrabajadas"); },
+        [] { screen(f_reporte_asistencia_mes, "Tf_reporte_asistencia_mes"); },
     };
     return creators;
 }

@@ -8,12 +8,13 @@ constexpr int kMinima = 109;
 constexpr int kMaxima = 153;
 
 // Characters from..to (1-based, inclusive); beyond the end reads as empty.
-QString pos(const QString& line, int from, int to)
+// A view: only the fields a line keeps are copied.
+QStringView pos(QStringView line, int from, int to)
 {
     return line.mid(from - 1, to - from + 1);
 }
 
-bool soloDigitos(const QString& s)
+bool soloDigitos(QStringView s)
 {
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -23,56 +24,56 @@ bool soloDigitos(const QString& s)
 // 12 integer digits and 2 decimals; an all-blank field reads 0.00. The bank's
 // amounts are wider than an amount typed in a form (the store's columns are
 // DECIMAL(14,2)), so the cents are read directly rather than through Money::parse.
-std::optional<Money> monto(const QString& campo)
+std::optional<Money> monto(QStringView campo)
 {
     if (campo.trimmed().isEmpty()) return Money();
     if (!soloDigitos(campo)) return std::nullopt;
     return Money::fromCents(campo.toLongLong());
 }
 
-std::optional<QString> lineaAEstado(const QString& line, int numero, LineaEstado& l)
+std::optional<QString> lineaAEstado(QStringView line, int numero, LineaEstado& l)
 {
     if (line.size() < kMinima || line.size() > kMaxima)
         return QStringLiteral("la línea tiene %1 caracteres y debe tener de %2 a %3")
             .arg(line.size()).arg(kMinima).arg(kMaxima);
     l.lineaArchivo = numero;
-    l.cuenta = pos(line, 1, 16).trimmed();
-    const QString f = pos(line, 17, 24);
+    l.cuenta = pos(line, 1, 16).trimmed().toString();
+    const QStringView f = pos(line, 17, 24);
     l.fecha = soloDigitos(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
     if (!l.fecha.isValid()) return QStringLiteral("la fecha \"%1\" no es una fecha").arg(f);
-    const QString h = pos(line, 25, 28);
+    const QStringView h = pos(line, 25, 28);
     if (!soloDigitos(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
-    l.hora = h.left(2) + QLatin1Char(':') + h.mid(2, 2);
-    l.sucursal = pos(line, 29, 32);
-    l.codigo = pos(line, 33, 36).trimmed();
-    l.descripcion = pos(line, 33, 68).trimmed();
+    l.hora = h.left(2).toString() + QLatin1Char(':') + h.mid(2, 2).toString();
+    l.sucursal = pos(line, 29, 32).toString();
+    l.codigo = pos(line, 33, 36).trimmed().toString();
+    l.descripcion = pos(line, 33, 68).trimmed().toString();
     const auto importe = monto(pos(line, 74, 87));
-    if (!importe) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(line, 74, 87));
+    if (!importe) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(line, 74, 87).toString());
     const auto saldo = monto(pos(line, 88, 101));
-    if (!saldo) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(line, 88, 101));
+    if (!saldo) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(line, 88, 101).toString());
     if (pos(line, 73, 73) == QLatin1String("-")) l.cargo = *importe;
     else l.abono = *importe;
     l.saldo = *saldo;
-    l.referencia = pos(line, 102, 109).trimmed();
-    l.concepto = pos(line, 110, 153).trimmed();
+    l.referencia = pos(line, 102, 109).trimmed().toString();
+    l.concepto = pos(line, 110, 153).trimmed().toString();
     return std::nullopt;
 }
 
-// Lines ending at CR, LF or CR LF.
-QStringList lineasDe(const QString& text)
+// Lines ending at CR, LF or CR LF, as views of `text`.
+std::vector<QStringView> lineasDe(const QString& text)
 {
-    QStringList out;
+    std::vector<QStringView> out;
     const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] != QLatin1Char('\n') && p[i] != QLatin1Char('\r')) continue;
-        out << text.mid(inicio, i - inicio);
+        out.push_back(QStringView(text).mid(inicio, i - inicio));
         if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) ++i;
         inicio = i + 1;
     }
-    out << text.mid(inicio);
+    out.push_back(QStringView(text).mid(inicio));
     return out;
 }
 
@@ -86,11 +87,12 @@ EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codeP
         out.error = ErrorLinea{d.errorLine, d.error};
         return out;
     }
-    const QStringList lines = lineasDe(d.text);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].isEmpty()) continue;
+    const std::vector<QStringView> lines = lineasDe(d.text);
+    out.lineas.reserve(lines.size());
+    for (int i = 0; i < int(lines.size()); ++i) {
+        if (lines[size_t(i)].isEmpty()) continue;
         LineaEstado l;
-        if (auto motivo = lineaAEstado(lines[i], i + 1, l)) {
+        if (auto motivo = lineaAEstado(lines[size_t(i)], i + 1, l)) {
             out.lineas.clear();
             out.error = ErrorLinea{i + 1, *motivo};
             return out;

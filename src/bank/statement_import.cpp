@@ -1,6 +1,8 @@
 #include "bank/statement_import.h"
 #include "platform/db/query.h"
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
@@ -9,9 +11,11 @@ namespace bank {
 
 namespace {
 
-// Rows per multi-row statement: 13 placeholders a row stays far below the
-// server's limit of 65,535 per statement.
-constexpr size_t kFilasPorSentencia = 250;
+// Rows per insert: a few hundred kilobytes of JSON, far below the server's
+// packet limit.
+constexpr size_t kFilasPorSentencia = 1000;
+
+QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
 EscuelaEstado escuela(const db::Query& q)
 {
@@ -98,23 +102,20 @@ void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QS
 std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<LineaEstado>& lineas)
 {
     std::vector<bool> out(lineas.size(), false);
-    QSet<QString> guardadas;
+    if (lineas.empty()) return out;
+    // The whole file's keys travel as one JSON parameter; each is looked up
+    // through the unique key, and the answer names the stored ones by ordinal.
+    QJsonArray claves;
+    for (const LineaEstado& l : lineas) claves.append(QJsonArray{l.cuenta, l.clave});
     db::Query q(empresa);
-    for (size_t desde = 0; desde < lineas.size(); desde += kFilasPorSentencia) {
-        const size_t hasta = std::min(lineas.size(), desde + kFilasPorSentencia);
-        QStringList marcas;
-        for (size_t i = desde; i < hasta; ++i) marcas << QStringLiteral("(:c%1, :k%1)").arg(i - desde);
-        q.sql(QStringLiteral("SELECT cuenta, clave_importacion FROM ban_movbancos_imp WHERE (cuenta, clave_importacion) IN (")
-              + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        for (size_t i = desde; i < hasta; ++i)
-            q.param(QStringLiteral(":c%1").arg(i - desde), lineas[i].cuenta)
-                .param(QStringLiteral(":k%1").arg(i - desde), lineas[i].clave);
-        q.open();
-        for (; !q.eof(); q.next())
-            guardadas.insert(q.field("cuenta").str() + QChar(0x1F) + q.field("clave_importacion").str());
+    q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
+                         "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
+                         "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
+    q.param(":claves", json(claves)).open();
+    for (; !q.eof(); q.next()) {
+        const qint64 n = q.field("n").integer();
+        if (n >= 1 && size_t(n) <= out.size()) out[size_t(n - 1)] = true;
     }
-    for (size_t i = 0; i < lineas.size(); ++i)
-        out[i] = guardadas.contains(lineas[i].cuenta + QChar(0x1F) + lineas[i].clave);
     return out;
 }
 
@@ -127,30 +128,32 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
 {
     ResultadoGuardado out;
     if (lineas.empty()) return out;
+    // Each statement carries its rows as one JSON parameter: one placeholder
+    // however many rows, so the server prepares almost nothing. The text
+    // columns are wider than the table's, so a value too long for its column
+    // is refused by the table (strict mode) rather than cut by the reader.
+    static const QString kInserta = QStringLiteral(
+        "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
+        "concepto, conciliado, clave_importacion) "
+        "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
+        "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
+        "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "
+        "descripcion VARCHAR(201) PATH '$[5]', cargo DECIMAL(15,2) PATH '$[6]', abono DECIMAL(15,2) PATH '$[7]', "
+        "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
+        "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
     db::Transaction tx(empresa);
     db::Query q(empresa);
     try {
         for (size_t desde = 0; desde < lineas.size(); desde += kFilasPorSentencia) {
             const size_t hasta = std::min(lineas.size(), desde + kFilasPorSentencia);
-            QStringList filas;
-            for (size_t i = desde; i < hasta; ++i)
-                filas << QStringLiteral("(:a%1, :f%1, :h%1, :s%1, :o%1, :d%1, :c%1, :b%1, :l%1, :r%1, :n%1, :x%1, :k%1)")
-                             .arg(i - desde);
-            q.sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, "
-                                 "abono, saldo, referencia, concepto, conciliado, clave_importacion) VALUES ")
-                  + filas.join(QStringLiteral(", ")));
+            QJsonArray filas;
             for (size_t i = desde; i < hasta; ++i) {
                 const LineaEstado& l = lineas[i];
-                const QString n = QString::number(i - desde);
-                q.param(QStringLiteral(":a") + n, l.cuenta).param(QStringLiteral(":f") + n, l.fecha);
-                q.param(QStringLiteral(":h") + n, l.hora).param(QStringLiteral(":s") + n, l.sucursal);
-                q.param(QStringLiteral(":o") + n, l.codigo).param(QStringLiteral(":d") + n, l.descripcion.trimmed());
-                q.param(QStringLiteral(":c") + n, l.cargo).param(QStringLiteral(":b") + n, l.abono);
-                q.param(QStringLiteral(":l") + n, l.saldo).param(QStringLiteral(":r") + n, l.referencia);
-                q.param(QStringLiteral(":n") + n, l.concepto.trimmed());
-                q.param(QStringLiteral(":x") + n, conciliadoInicial(l, aplicarSaldos));
-                q.param(QStringLiteral(":k") + n, l.clave);
+                filas.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
+                                        l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
+                                        l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave});
             }
+            q.sql(kInserta).param(":filas", json(filas));
             q.exec();
             out.filas += int(hasta - desde);
         }

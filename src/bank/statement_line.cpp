@@ -1,7 +1,7 @@
 #include "bank/statement_line.h"
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <map>
+#include <QHash>
 
 namespace bank {
 
@@ -12,21 +12,29 @@ QString mensajeError(const ErrorLinea& e)
 
 QString huellaLinea(const LineaEstado& l)
 {
-    const QStringList campos = {
+    // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
+    // occur in a decoded statement field; fed field by field.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const QString campos[] = {
         l.fecha.toString(QStringLiteral("yyyy-MM-dd")), l.hora, l.sucursal, l.codigo, l.descripcion,
         l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
     };
-    // The unit separator cannot occur in a decoded statement field.
-    return QString::fromLatin1(
-        QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
+    bool primero = true;
+    for (const QString& c : campos) {
+        if (!primero) h.addData(QByteArrayView("\x1F", 1));
+        primero = false;
+        h.addData(c.toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex());
 }
 
 void asignaClaves(std::vector<LineaEstado>& lineas)
 {
-    std::map<std::pair<QString, QString>, int> vistas;
+    QHash<QString, int> vistas;
+    vistas.reserve(qsizetype(lineas.size()));
     for (LineaEstado& l : lineas) {
         const QString h = huellaLinea(l);
-        const int n = ++vistas[{l.cuenta, h}];
+        const int n = ++vistas[l.cuenta + QChar(0x1F) + h];
         l.clave = h + QLatin1Char('-') + QString::number(n);
     }
 }

@@ -31,21 +31,28 @@ void campos(report::Band& b, double top)
 }
 } // namespace
 
+namespace {
+const QString kFamilia = QStringLiteral(
+    "p.id, p.pa_nombre, p.ma_nombre, p.hermanos, "
+    "CASE WHEN p.pa_tel <> '' THEN p.pa_tel WHEN p.ma_tel <> '' THEN p.ma_tel ELSE '' END AS telefono");
+} // namespace
+
 QString familias()
 {
-    return QStringLiteral("SELECT p.id, p.pa_nombre, p.ma_nombre, p.hermanos, "
-                          "CASE WHEN p.pa_tel <> '' THEN p.pa_tel WHEN p.ma_tel <> '' THEN p.ma_tel ELSE '' END AS telefono "
-                          "FROM datos_padres p WHERE EXISTS (SELECT 1 FROM alumnos a WHERE a.id_papa = p.id AND ") +
+    return QStringLiteral("SELECT ") + kFamilia +
+           QStringLiteral(" FROM datos_padres p WHERE EXISTS (SELECT 1 FROM alumnos a WHERE a.id_papa = p.id AND ") +
            kCondicion + QStringLiteral(") ORDER BY p.id");
 }
 
-QString hijos()
+QString familiasConHijos()
 {
-    return QStringLiteral("SELECT a.id_papa, a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre, "
+    return QStringLiteral("SELECT ") + kFamilia +
+           QStringLiteral(", a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre, "
                           "CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS grado_grupo "
-                          "FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado "
+                          "FROM alumnos a JOIN datos_padres p ON p.id = a.id_papa "
+                          "LEFT JOIN grados g ON g.idgrados = a.id_grado "
                           "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN niveles n ON n.idniveles = a.id_nivel "
-                          "WHERE a.id_papa IS NOT NULL AND ") +
+                          "WHERE ") +
            kCondicion + QStringLiteral(" ORDER BY a.id_papa, a.matricula");
 }
 
@@ -121,18 +128,15 @@ void Tf_reporte_padres_familia::FormShow()
 void Tf_reporte_padres_familia::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, padres_familia::familias());
+    const bool detalle = rbDetalle->isChecked();
+    db::Query& q = run.statement(dm->q1, detalle ? padres_familia::familiasConHijos() : padres_familia::familias());
     padres_familia::bind(q, sesion.ciclo_escolar);
     if (!run.open(q)) return;
     setWaiting(true);
-    if (!rbDetalle->isChecked()) {
+    if (!detalle) {
         run.preview(padres_familia::general(reports::rowsOf(q), sesion));
         return;
     }
-    db::Query& h = run.statement(dm->q2, padres_familia::hijos());
-    padres_familia::bind(h, sesion.ciclo_escolar);
-    h.open();
-    run.preview(padres_familia::detalle(reports::rowsOf(q),
-                                        reports::childrenByKey(h, QStringLiteral("id_papa"), QStringLiteral("id")),
-                                        sesion));
+    reports::MastersWithChildren familias = reports::mastersWithChildren(q, QStringLiteral("id"));
+    run.preview(padres_familia::detalle(std::move(familias.masters), std::move(familias.children), sesion));
 }

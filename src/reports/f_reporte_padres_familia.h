@@ -1,8 +1,8 @@
 #pragma once
 // The families with children in the current cycle (not dropped, not
-// pre-enrolled): the general list, or each family with its children (two
-// statements in all: the families, and the children of every family keyed by
-// id_papa). Second header style, waiting panel.
+// pre-enrolled): the general list, or each family with its children (one
+// statement: every child joined to its family, ordered by family). Second
+// header style, waiting panel.
 #include "core/sesion.h"
 #include "reports/report_form.h"
 #include "reports/report_rows.h"
@@ -24,8 +24,8 @@ extern Tf_reporte_padres_familia* f_reporte_padres_familia;
 namespace padres_familia {
 // The families (:ciclo, :baja, :pre); `telefono` is the family phone.
 QString familias();
-// The children of every family, keyed by id_papa, with `nombre` and `grado_grupo`.
-QString hijos();
+// Every child (`matricula`, `nombre`, `grado_grupo`) with its family's columns, by family.
+QString familiasConHijos();
 void bind(db::Query& q, const QString& ciclo);
 report::Layout general(std::shared_ptr<const report::RowSource> familias, const Sesion& s);
 report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report::ChildRows hijos, const Sesion& s);

@@ -40,7 +40,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     l.detail.text(QStringLiteral("fecha_inscripcion"), QRectF(126, 0, 32, 4.5), QString(), f);
     l.detail.text(QStringLiteral("fecha_reinscripcion"), QRectF(160, 0, 32, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
-        for (const QString col : {QStringLiteral("fecha_inscripcion"), QStringLiteral("fecha_reinscripcion")})
+        for (const QString& col : {QStringLiteral("fecha_inscripcion"), QStringLiteral("fecha_reinscripcion")})
             c.item(col).setText(reports::fecha(c.field(col), reports::kSinFecha));
     };
     l.count(QStringLiteral("alumnos"));

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "reports/linea_encabezado.h"
 #include "reports/lista_personal.h"
 
 Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;
@@ -18,5 +19,7 @@ void Tf_reporte_dias_inhabiles::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::layoutLista(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return fechaCorta(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}}));
+    report::Layout l = reports::layoutLista(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return fechaCorta(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}});
+    reports::subtituloEncabezado(l, QStringLiteral("Reporte de días inhábiles"));
+    run.preview(l);
 }

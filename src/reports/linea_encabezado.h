@@ -1,6 +1,7 @@
 #pragma once
-// One more labelled text in the common header, on the cycle's line at the right
-// (where the group or the teacher of a report goes).
+// More lines of the common header: a labelled text on the cycle's line at the
+// right (where the group or the teacher of a report goes), and a subtitle
+// under the report's title.
 #include "platform/report/layout.h"
 
 namespace reports {
@@ -11,6 +12,14 @@ inline report::Item& lineaEncabezado(report::Layout& l, const QString& name, con
     const double w = l.page.bodyWidth();
     return l.pageHeader.text(name, QRectF(w * 0.45, ciclo.rect.y(), w * 0.55, ciclo.rect.height()), text, ciclo.font,
                              Qt::AlignRight);
+}
+
+inline report::Item& subtituloEncabezado(report::Layout& l, const QString& text)
+{
+    const report::Item& titulo = l.pageHeader.item(QStringLiteral("title"));
+    return l.pageHeader.text(QStringLiteral("subtitulo"), QRectF(titulo.rect.x(), titulo.rect.bottom() + 0.2,
+                                                                titulo.rect.width(), 4),
+                             text, report::font(QStringLiteral("Times New Roman"), 10, true), Qt::AlignHCenter);
 }
 
 } // namespace reports

@@ -1,4 +1,5 @@
 #include "reports/report_rows.h"
+#include "platform/report/error.h"
 #include "platform/report/query_rows.h"
 
 namespace reports {
@@ -11,6 +12,41 @@ std::shared_ptr<const report::RowSource> rowsOf(db::Query& q)
 report::ChildRows childrenByKey(db::Query& q, const QString& childKey, const QString& masterKey)
 {
     return report::byKey(rowsOf(q), childKey, masterKey);
+}
+
+MastersWithChildren mastersWithChildren(db::Query& q, const QString& key)
+{
+    return mastersWithChildren(rowsOf(q), key);
+}
+
+MastersWithChildren mastersWithChildren(std::shared_ptr<const report::RowSource> all, const QString& key)
+{
+    const int col = all->columnIndex(key);
+    if (col < 0) throw report::Error(QStringLiteral("The rows have no column \"%1\"").arg(key));
+    std::vector<int> firsts;
+    auto groups = std::make_shared<QHash<QString, std::shared_ptr<const report::RowSource>>>();
+    std::vector<int> rows;
+    report::CellText current;
+    const auto close = [&] {
+        if (!rows.empty()) groups->insert(current.value_or(QString()), std::make_shared<report::RowSubset>(all, rows));
+        rows.clear();
+    };
+    for (int r = 0; r < all->rowCount(); ++r) {
+        report::CellText k = all->value(r, col);
+        if (r == 0 || k != current) {
+            close();
+            firsts.push_back(r);
+            current = std::move(k);
+        }
+        rows.push_back(r);
+    }
+    close();
+    report::ChildRows children = [groups, key](const report::Row& master) -> std::shared_ptr<const report::RowSource> {
+        const report::Cell k = master.field(key);
+        if (k.isNull()) return nullptr;
+        return groups->value(k.str());
+    };
+    return {std::make_shared<report::RowSubset>(all, std::move(firsts)), std::move(children)};
 }
 
 report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QString& param,

@@ -8,7 +8,9 @@
 //                 childrenByKey (one child statement for every master, grouped
 //                 in memory: two statements in all) or childrenPerMaster (one
 //                 child statement per master row) where the child statement
-//                 cannot be written for every master at once
+//                 cannot be written for every master at once; or, where
+//                 every master has children, mastersWithChildren (one
+//                 statement of the children joined to their master's columns)
 //  dated list     bindRange (":Fecha1", ":Fecha2" as dates) and totalOf
 //  figures        readFigures (one statement of COUNT(*) sub-selects)
 //  grid-fed       gridRows (report_form.h) over an on-screen grid
@@ -33,6 +35,18 @@ std::shared_ptr<const report::RowSource> rowsOf(db::Query& q);
 // one type, as in the join they stand for). The children keep the order of
 // the statement, so it should order them as the per-master statement would.
 report::ChildRows childrenByKey(db::Query& q, const QString& childKey, const QString& masterKey);
+
+// Masters and their children from one statement: `q` is open on the rows of
+// every child joined to its master's columns, ordered by the master key
+// `key`; the first row of each key stands for the master, and every row of
+// that key is one of its children. One statement instead of the two of
+// childrenByKey where each master has at least one child.
+struct MastersWithChildren {
+    std::shared_ptr<const report::RowSource> masters;
+    report::ChildRows children;
+};
+MastersWithChildren mastersWithChildren(db::Query& q, const QString& key);
+MastersWithChildren mastersWithChildren(std::shared_ptr<const report::RowSource> rows, const QString& key);
 
 // Children from one statement per master row: `sql` runs on `q` with `param`
 // bound to the master row's `masterKey` column (a NULL key binds NULL, which

@@ -1,6 +1,9 @@
 #include "students/controles_catalogo.h"
 #include "core/reglas_captura.h"
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 
 QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text)
@@ -65,3 +68,24 @@ QDateEdit* fecha_catalogo(QWidget* parent, const char* name)
     d->setCalendarPopup(true);
     return d;
 }
+
+QWidget* espera_curp(QWidget* parent, const char* name, int x, int y)
+{
+    auto* p = new QGroupBox(QStringLiteral("Mensaje de espera"), parent);
+    p->setObjectName(QString::fromLatin1(name));
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(new QLabel(QStringLiteral("Buscando CURP, favor de esperar..."), p));
+    p->setAutoFillBackground(true);
+    p->setGeometry(x, y, 320, 90);
+    p->hide();
+    return p;
+}
+
+MuestraEspera::MuestraEspera(QWidget* panel) : panel_(panel)
+{
+    panel_->show();
+    panel_->raise();
+    panel_->repaint();
+}
+
+MuestraEspera::~MuestraEspera() { panel_->hide(); }

@@ -21,3 +21,18 @@ QComboBox* lista_catalogo(QWidget* parent, const char* name);
 void muestra_texto(QComboBox* combo, const QString& text);
 // A date picker with its calendar, shown as dd/mm/yyyy.
 QDateEdit* fecha_catalogo(QWidget* parent, const char* name);
+
+// The waiting panel of a CURP look-up ("Mensaje de espera"), hidden, over the
+// form at (x, y).
+QWidget* espera_curp(QWidget* parent, const char* name, int x, int y);
+// Shows the panel, repainted, until the scope ends, whatever the request does.
+class MuestraEspera {
+public:
+    explicit MuestraEspera(QWidget* panel);
+    ~MuestraEspera();
+    MuestraEspera(const MuestraEspera&) = delete;
+    MuestraEspera& operator=(const MuestraEspera&) = delete;
+
+private:
+    QWidget* panel_;
+};

@@ -9,7 +9,7 @@
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
-#include "platform/net/http_form.h"
+#include "core/panel_web.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -224,13 +224,7 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
                     {ttitular_cuenta, "titular_ahorro"}});
     ui::fitColumn(tPassFact, QStringLiteral("datos_padres"), QStringLiteral("pass_fweb"));
     // The waiting panel of the CURP look-up, over the form while a request runs.
-    JvCaptionPanel1 = new QGroupBox(QStringLiteral("Mensaje de espera"), this);
-    JvCaptionPanel1->setObjectName(QStringLiteral("JvCaptionPanel1"));
-    auto* espera = new QVBoxLayout(JvCaptionPanel1);
-    espera->addWidget(new QLabel(QStringLiteral("Buscando CURP, favor de esperar..."), JvCaptionPanel1));
-    JvCaptionPanel1->setAutoFillBackground(true);
-    JvCaptionPanel1->setGeometry(330, 250, 320, 90);
-    JvCaptionPanel1->hide();
+    JvCaptionPanel1 = espera_curp(this, "JvCaptionPanel1", 330, 250);
 
     conecta();
     llenaAnos();
@@ -1232,13 +1226,6 @@ void Tf_alumnos::bactualizarClick()
 
 // ---- Web panel: CURP look-up and mailbox ----
 
-namespace {
-
-// A panel reply as compared: without surrounding blanks and line breaks.
-bool respuesta_es(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
-
-} // namespace
-
 void Tf_alumnos::btnBuscarClick()
 {
     struct Requisito {
@@ -1260,23 +1247,11 @@ void Tf_alumnos::btnBuscarClick()
     const QString estado = curp::codigo_estado(Combociudad_nacimiento->currentIndex());
     if (estado.isEmpty()) return;   // born abroad: nothing to ask
 
-    JvCaptionPanel1->show();
-    JvCaptionPanel1->raise();
-    JvCaptionPanel1->repaint();
-    // The waiting panel goes whatever the request does.
-    const std::unique_ptr<QWidget, void (*)(QWidget*)> oculta(JvCaptionPanel1, [](QWidget* w) { w->hide(); });
-    const QString respuesta = net::HttpForm::panel().post(
-        QStringLiteral("/panel/generacurp.php"),
-        {{QStringLiteral("primerapellido"), tapellidop->text()},
-         {QStringLiteral("segundoapellido"), tapellidom->text()},
-         {QStringLiteral("nombre"), tnombre->text()},
-         {QStringLiteral("dianacimiento"), Combodia->currentText()},
-         {QStringLiteral("mesnacimiento"), Combomes->currentText()},
-         {QStringLiteral("anionacimiento"), Comboano->currentText()},
-         {QStringLiteral("sexo"), curp::codigo_sexo(ComboSexo->currentText())},
-         {QStringLiteral("entidadnacimiento"), estado}});
-    tcurp->setText(respuesta_es(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
-                                                                                 : respuesta);
+    const MuestraEspera espera(JvCaptionPanel1);
+    tcurp->setText(panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
+                                             Combodia->currentText(), Combomes->currentText(),
+                                             Comboano->currentText(), curp::codigo_sexo(ComboSexo->currentText()),
+                                             estado}));
 }
 
 void Tf_alumnos::generacorreo()
@@ -1323,13 +1298,7 @@ void Tf_alumnos::bcrear_correoClick()
     const QString nombre = q.field("nombres").str();
     const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
     q.close();
-    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
-                                                          {{QStringLiteral("nombre"), nombre},
-                                                           {QStringLiteral("apell"), apell},
-                                                           {QStringLiteral("email"), tcorreo->text()},
-                                                           {QStringLiteral("passmail"), tpassword->text()},
-                                                           {QStringLiteral("domain"), Ldominio->text()}});
-    if (!respuesta_es(respuesta, QStringLiteral("TRUE"))) return;
+    if (!panel_web::crea_buzon({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
     q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
     q.param(":c", tcorreo->text());
     q.param(":p", tpassword->text());

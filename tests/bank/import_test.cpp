@@ -6,6 +6,7 @@
 #include "bank/formato_grid.h"
 #include "bank_fixture.h"
 #include "golden.h"
+#include <algorithm>
 #include <thread>
 
 using namespace banktest;
@@ -168,6 +169,52 @@ TEST_F(Importacion, FailureMidSaveStoresNothing)
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     EXPECT_THROW(guardaLineas(c, lineas, true), db::Error);
     EXPECT_EQ(guardadas(), 0);
+}
+
+// What the save stores is each field as parsed: text outside ASCII, amounts
+// wider than eight significant digits, blank fields, and a repeated key.
+TEST_F(Importacion, SaveStoresEachFieldAsParsed)
+{
+    struct Caso {
+        const char* descripcion;
+        const char* concepto;
+        qint64 abonoCentavos, saldoCentavos;
+        const char* sucursal;
+    };
+    const Caso casos[] = {
+        {"DEPÓSITO EN EFECTIVO", "PEÑA NIÑO ÁÉÍÓÚ", 1234567891, 99999999999999, "0123"},
+        {"", "", 0, 0, ""},
+        {"PAGO \"COMILLAS\" \\ /", "TAB\tY LÍNEA", 1, 100, "9"},
+    };
+    std::vector<LineaEstado> lineas;
+    for (const Caso& c : casos) {
+        LineaEstado l;
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.hora = QStringLiteral("09:15");
+        l.sucursal = QString::fromUtf8(c.sucursal);
+        l.descripcion = QString::fromUtf8(c.descripcion);
+        l.concepto = QString::fromUtf8(c.concepto);
+        l.abono = Money::fromCents(c.abonoCentavos);
+        l.saldo = Money::fromCents(c.saldoCentavos);
+        l.referencia = QStringLiteral("R");
+        lineas.push_back(l);
+    }
+    lineas.push_back(lineas.front());   // an identical second deposit
+    asignaClaves(lineas);
+    db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+    EXPECT_EQ(guardaLineas(c, lineas, true).filas, 4);
+    EXPECT_EQ(filas(QStringLiteral("brz_dos"),
+                    QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
+                                   "FROM ban_movbancos_imp ORDER BY id")),
+              (QStringList{"2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
+                           "2026-03-05|09:15|||0.00|0.00|0.00||0",
+                           "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
+                           "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
+    // Read back by key, every line is stored.
+    const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
+    EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
 }
 
 TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)

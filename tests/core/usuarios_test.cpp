@@ -13,20 +13,14 @@ using namespace testsupport;
 
 namespace {
 
-PanelPeer& panel()
-{
-    static PanelPeer p;
-    if (!p.port()) p.start();
-    return p;
-}
+PanelPeer& panel() { return sharedPanel(); }
 
 class Usuarios : public ::testing::Test {
 protected:
     void SetUp() override
     {
         createProgramForms();
-        TestServer::instance().writeSettings({QStringLiteral("[panel]"), QStringLiteral("url=") + panel().url(),
-                                              QStringLiteral("tiempo_ms=1500")});
+        useSharedPanel();
         TestServer::instance().resetData();
         addTestGroup();
         TestServer::instance().sql(QStringLiteral(R"SQL(
@@ -39,8 +33,6 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.id_usuario = QStringLiteral("40");
         sesion.username = QStringLiteral("jefe");
-        panel().clearReplies();
-        panel().clearRequests();
         f_usuarios->FormShow();
     }
 
@@ -71,12 +63,6 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
         db::Query q(dm->CONEXION_KVR);
         q.sql(sql).open();
         return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-    }
-    // Runs a button through the event loop, so a throw ends in the default error box.
-    static void pulsa(QPushButton* b)
-    {
-        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
     }
     MessageRecorder msgs;
 };
@@ -344,7 +330,7 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
         llena(user);
         f_usuarios->chkCorreo->setChecked(true);
         f_usuarios->cmbDominio->setCurrentIndex(1);
-        pulsa(f_usuarios->btnGuardar);
+        clickAsUser(f_usuarios->btnGuardar);
         ASSERT_EQ(msgs.messages.size(), 1u);
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);

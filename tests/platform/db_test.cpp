@@ -44,6 +44,19 @@ protected:
             q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", id).exec();
         });
     }
+    void waitSessionGone(qint64 id)
+    {
+        db::Connection c(QStringLiteral("watcher"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(QString()));
+        db::Query q(c);
+        for (int i = 0; i < 100; ++i) {
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
+                .param(":id", id).open();
+            if (q.field("n").integer() == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
     qint64 connectionId(db::Connection& c)
     {
         db::Query q(c);
@@ -222,6 +235,9 @@ TEST_F(Db, AWriteInterruptedAfterItWasSentIsNotRunAgain)
     q.sql(QStringLiteral("INSERT INTO slow (v) SELECT seq FROM seq_1_to_6 WHERE SLEEP(0.3) = 0"));
     EXPECT_THROW(q.exec(), db::Error);
     killer.join();
+    // The client sees the loss as soon as the socket closes; the killed session
+    // may still finish its current row, so count once it has ended.
+    waitSessionGone(id);
     const qint64 applied = count(QStringLiteral("slow"));
     EXPECT_LT(applied, 6);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

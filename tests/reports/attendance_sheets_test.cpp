@@ -1,6 +1,9 @@
 // The attendance sheets: the blank sheet's students, boxes and total, its
-// empty result, and the lists after a print.
+// empty result, and the lists after a print; the saved monthly attendance's
+// refusals, marks, boxes and empty results, and its lists after each.
 #include "student_rows.h"
+#include "academics/reglas_asistencia.h"
+#include "reports/f_reporte_asistencia_mes.h"
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
 #include "reports/hoja_asistencia.h"
 
@@ -98,6 +101,169 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     EXPECT_EQ(f->cascada->id_grupos, 0);
     EXPECT_EQ(f->cmbNiveles->currentIndex(), -1);
     EXPECT_TRUE(queriesClosed());
+}
+
+// One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
+void asistenciaMes(int matricula, const std::vector<int>& marcas, int grado, int grupo, const QString& mes,
+                   const QString& ciclo = QStringLiteral("2026-2027"))
+{
+    QStringList v;
+    for (int k = 0; k < 25; ++k) v << QString::number(k < int(marcas.size()) ? marcas[size_t(k)] : 0);
+    sql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
+                       "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
+            .arg(asistencia::columnas().join(u','))
+            .arg(matricula)
+            .arg(v.join(u','))
+            .arg(grado)
+            .arg(grupo)
+            .arg(mes, ciclo));
+}
+
+// Types into an editable list as a person would.
+void type(QComboBox* list, const QString& text)
+{
+    list->setEditText(text);
+    emit list->lineEdit()->textEdited(text);
+}
+
+class MonthlyAttendance : public AttendanceSheets {
+protected:
+    void expectCleared(Tf_reporte_asistencia_mes* f)
+    {
+        EXPECT_EQ(f->cmbGrado->currentText(), QStringLiteral("Seleccione un grado"));
+        EXPECT_EQ(f->cmbGrupo->count(), 0);
+        EXPECT_TRUE(f->cmbGrupo->currentText().isEmpty());
+        EXPECT_TRUE(f->txtIdGrado->text().isEmpty());
+        EXPECT_TRUE(f->txtIdGrupo->text().isEmpty());
+        EXPECT_EQ(f->cmbMes->currentText(), QStringLiteral("Seleccionar un mes"));
+        EXPECT_TRUE(queriesClosed());
+    }
+    void choose(Tf_reporte_asistencia_mes* f, const QString& grado, const QString& grupo, const QString& mes)
+    {
+        if (!grado.isEmpty()) pick(f->cmbGrado, grado);
+        if (!grupo.isEmpty()) pick(f->cmbGrupo, grupo);
+        if (!mes.isEmpty()) pick(f->cmbMes, mes);
+    }
+};
+
+TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
+{
+    Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Reporte Asistencia por mes"));
+    EXPECT_EQ(f->Shader1->text(), QStringLiteral("   Asistencia de alumnos por mes"));
+    EXPECT_TRUE(f->txtIdGrado->isHidden());
+    QStringList meses;
+    for (int i = 0; i < f->cmbMes->count(); ++i) meses << f->cmbMes->itemText(i);
+    EXPECT_EQ(meses, asistencia::lista_meses());
+    expectCleared(f);
+
+    struct Case { QString grado, grupo, mes, message; QWidget* focus; };
+    const Case cases[] = {
+        {{}, {}, QStringLiteral("Marzo"), QStringLiteral("Seleccionar un grado !"), f->cmbGrado},
+        {QStringLiteral("PRIMERO PRIMARIA"), {}, QStringLiteral("Marzo"), QStringLiteral("Seleccionar un grupo !"),
+         f->cmbGrupo},
+        {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), {}, QStringLiteral("Seleccionar un mes !"), f->cmbMes},
+    };
+    for (const Case& c : cases) {
+        choose(f, c.grado, c.grupo, c.mes);
+        f->btnImprimirClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.message.toStdString();
+        EXPECT_EQ(msgs.messages[0].text, c.message);
+        EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Asistencia de Alumnos"));
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+        EXPECT_EQ(f->focusWidget(), c.focus) << c.message.toStdString();
+        expectCleared(f);
+        msgs.clear();
+    }
+    EXPECT_TRUE(previews.docs.empty());
+}
+
+TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+                       "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101), "
+                       "(8, 'LUIS', 'ALBA', 'SOTO', '2026-2027', 'Baja', 1, 10, 101), "
+                       "(9, 'EVA', 'MORA', 'PAZ', '2026-2027', 'Activo', 1, 10, 102)"));
+    // RUIZ: ticked cells 3 and 25, a stray 2 in cell 4; ALBA (dropped since): every cell ticked.
+    std::vector<int> ruiz(25, 0);
+    ruiz[2] = 1;
+    ruiz[3] = 2;
+    ruiz[24] = 1;
+    asistenciaMes(7, ruiz, 10, 101, QStringLiteral("Octubre"));
+    asistenciaMes(8, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
+    // Other lists: another month, another cycle, another group, and a student who no longer exists.
+    asistenciaMes(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Noviembre"));
+    asistenciaMes(9, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
+    asistenciaMes(9, std::vector<int>(25, 1), 10, 102, QStringLiteral("Octubre"));
+    asistenciaMes(99, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"));
+
+    Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
+    choose(f, QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre"));
+    EXPECT_EQ(f->txtIdGrado->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->txtIdGrupo->text(), QStringLiteral("101"));
+    f->btnImprimirClick();
+    EXPECT_TRUE(msgs.messages.empty());
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    EXPECT_EQ(d.texts("nombreC"), (QStringList{"ALBA SOTO LUIS", "RUIZ ANA"}));
+    EXPECT_EQ(d.texts("id_alumno"), (QStringList{"8", "7"}));
+    for (int k = 1; k <= 25; ++k) {
+        const QString ruizMarca = (k == 3 || k == 25) ? QStringLiteral("*") : QString();
+        EXPECT_EQ(d.texts(QStringLiteral("marca%1").arg(k)), (QStringList{"*", ruizMarca})) << k;
+        // One box per line in the cell's place, its mark inside it.
+        const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
+        ASSERT_EQ(b.size(), 2u) << k;
+        EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
+                    hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
+    }
+    EXPECT_EQ(d.texts("title"), QStringList{"Reporte de asistencia por mes"});
+    EXPECT_EQ(d.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});
+    EXPECT_EQ(d.texts("lblGrado"), QStringList{"GRADO: PRIMERO PRIMARIA"});
+    EXPECT_EQ(d.texts("lblGrupo"), QStringList{"GRUPO: A"});
+    EXPECT_EQ(d.texts("lblMes"), QStringList{"MES: Octubre"});
+    EXPECT_FALSE(d.texts("cycle").join(QString()).contains(QStringLiteral("2026")));
+    QStringList semanas, dias;
+    for (int w = 1; w <= 5; ++w) semanas += d.texts(QStringLiteral("lblSemana%1").arg(w));
+    for (int k = 1; k <= 25; ++k) dias += d.texts(QStringLiteral("dia%1").arg(k));
+    EXPECT_EQ(semanas, (QStringList{"Semana 1", "Semana 2", "Semana 3", "Semana 4", "Semana 5"}));
+    EXPECT_EQ(dias.join(QString()), QStringLiteral("LMMJV").repeated(5));
+    EXPECT_EQ(d.texts("page"), QStringList{"Página: 1"});
+    expectCleared(f);
+
+    // Typed texts count as chosen ones.
+    type(f->cmbGrado, QStringLiteral("PRIMERO PRIMARIA"));
+    type(f->cmbGrupo, QStringLiteral("A"));
+    type(f->cmbMes, QStringLiteral("Noviembre"));
+    f->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 2u);
+    EXPECT_EQ(previews.docs[1].texts("nombreC"), QStringList{"RUIZ ANA"});
+    EXPECT_EQ(previews.docs[1].texts("lblMes"), QStringList{"MES: Noviembre"});
+}
+
+TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+                       "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101)"));
+    asistenciaMes(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
+    Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);
+    // A month captured only in another cycle; a typed grade, group or month that matches nothing.
+    struct Case { QString grado, grupo, mes; };
+    const Case cases[] = {{QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},
+                          {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("Z"), QStringLiteral("Octubre")},
+                          {QStringLiteral("NOVENO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubre")},
+                          {QStringLiteral("PRIMERO PRIMARIA"), QStringLiteral("A"), QStringLiteral("Octubr")}};
+    for (const Case& c : cases) {
+        type(f->cmbGrado, c.grado);
+        type(f->cmbGrupo, c.grupo);
+        type(f->cmbMes, c.mes);
+        f->btnImprimirClick();
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.grado.toStdString();
+        EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Registro no encontrado."));
+        EXPECT_EQ(msgs.messages[0].title, reports::kAtencion);
+        expectCleared(f);
+        msgs.clear();
+    }
+    EXPECT_TRUE(previews.docs.empty());
 }
 
 } // namespace

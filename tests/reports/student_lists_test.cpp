@@ -11,6 +11,8 @@
 #include "reports/frmReporteAlumnosPre.h"
 #include "students/frm_padres.h"
 #include "reports/report_formats.h"
+#include "reports/report_rows.h"
+#include "platform/report/error.h"
 #include <QKeyEvent>
 
 using namespace reporttest;
@@ -111,6 +113,31 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
     f_padres->bimprimirClick();
     ui::setModalHandler(before);
     EXPECT_EQ(shown, QStringLiteral("f_reporte_padres_familia"));
+}
+
+// One statement of children joined to their families: the first row of each
+// family is the family, and all of its rows are its children, in order.
+TEST(MastersWithChildren, FirstRowOfEachKeyIsTheMaster)
+{
+    auto rows = std::make_shared<report::Table>(QStringList{"id", "hijo"});
+    for (const auto& [id, hijo] : std::vector<std::pair<report::CellText, QString>>{
+             {QStringLiteral("1"), "A"}, {QStringLiteral("1"), "B"}, {QStringLiteral("2"), "C"},
+             {QStringLiteral("10"), "D"}, {QStringLiteral("10"), "E"}, {QStringLiteral("10"), "F"}, {std::nullopt, "G"}})
+        rows->add({id, hijo});
+    const reports::MastersWithChildren m = reports::mastersWithChildren(rows, QStringLiteral("id"));
+    QStringList masters, children;
+    for (int r = 0; r < m.masters->rowCount(); ++r) {
+        const report::Row master(m.masters.get(), r);
+        masters << master.field(QStringLiteral("hijo")).str();
+        QStringList kids;
+        if (const auto c = m.children(master))
+            for (int k = 0; k < c->rowCount(); ++k) kids << report::Row(c.get(), k).field(QStringLiteral("hijo")).str();
+        children << kids.join(QString());
+    }
+    EXPECT_EQ(masters, (QStringList{"A", "C", "D", "G"}));
+    // A NULL key is a master without children, as in the join it stands for.
+    EXPECT_EQ(children, (QStringList{"AB", "C", "DEF", ""}));
+    EXPECT_THROW(reports::mastersWithChildren(rows, QStringLiteral("nada")), report::Error);
 }
 
 TEST_F(StudentLists, MailboxesOfAGroup)

@@ -14,22 +14,14 @@ namespace {
 const QString kCurp = QStringLiteral("/panel/generacurp.php");
 const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
 
-PanelPeer& panel()
-{
-    static PanelPeer p;
-    if (!p.port()) p.start();
-    return p;
-}
+PanelPeer& panel() { return sharedPanel(); }
 
 class PanelAlumno : public Escuela {
 protected:
     void SetUp() override
     {
         Escuela::SetUp();
-        TestServer::instance().writeSettings({QStringLiteral("[panel]"), QStringLiteral("url=") + panel().url(),
-                                              QStringLiteral("tiempo_ms=1500")});
-        panel().clearReplies();
-        panel().clearRequests();
+        useSharedPanel();
         // Grade 3 gives a mailbox, grade 2 does not.
         sql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status,"
@@ -38,11 +30,6 @@ protected:
             " (71, 'RUIZ', 'DIAZ', 'LEO', 2, 2, 2, 'Activo', '', ''),"
             " (72, 'SOTO', 'MAR', 'EVA', 3, 3, 3, 'Activo', 'TST72', '918273')"));
         f_alumnos->FormShow();
-    }
-    static void pulsa(QPushButton* b)
-    {
-        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
     }
     static void llenaPersona(const char* sexo, const char* estado)
     {
@@ -150,7 +137,7 @@ TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
     panel().reply(kCurp, QStringLiteral("PELA150305MMCRNN09"), 200, 10);
     llenaPersona("Femenino", "SONORA");
     f_alumnos->tcurp->setText(QStringLiteral("TECLEADA"));
-    pulsa(f_alumnos->btnBuscar);
+    clickAsUser(f_alumnos->btnBuscar);
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     EXPECT_TRUE(f_alumnos->JvCaptionPanel1->isHidden());

@@ -152,6 +152,23 @@ QString PanelPeer::Request::field(const QString& name) const
     return QString();
 }
 
+PanelPeer& sharedPanel()
+{
+    static PanelPeer p;
+    if (!p.port()) p.start();
+    return p;
+}
+
+PanelPeer& useSharedPanel(int tiempoMs)
+{
+    PanelPeer& p = sharedPanel();
+    TestServer::instance().writeSettings(
+        {QStringLiteral("[panel]"), QStringLiteral("url=") + p.url(), QStringLiteral("tiempo_ms=%1").arg(tiempoMs)});
+    p.clearReplies();
+    p.clearRequests();
+    return p;
+}
+
 void PanelPeer::start()
 {
     writeReplies();

@@ -97,4 +97,10 @@ private:
     std::vector<std::pair<QString, QString>> table_;   // path -> JSON value
 };
 
+// The binary's one panel peer, started at first use.
+PanelPeer& sharedPanel();
+// The settings pointing at it ([panel] url, tiempo_ms), and no replies or
+// requests kept from an earlier test.
+PanelPeer& useSharedPanel(int tiempoMs = 1500);
+
 } // namespace testsupport

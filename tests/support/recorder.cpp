@@ -3,6 +3,12 @@
 
 namespace testsupport {
 
+void clickAsUser(QAbstractButton* b)
+{
+    QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+}
+
 MessageRecorder::MessageRecorder()
 {
     previous_ = ui::setPresenter([this](const ui::Message& m) {

@@ -4,6 +4,7 @@
 // script; modal forms are handed to a handler instead of blocking.
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include <QAbstractButton>
 #include <QDialog>
 #include <deque>
 #include <functional>
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace testsupport {
+
+// A click through the event loop, as a person's: an exception of the handler
+// ends in the application's error box instead of the test.
+void clickAsUser(QAbstractButton* b);
 
 class MessageRecorder {
 public:

@@ -1,5 +1,6 @@
 #include "platform/report/render.h"
 #include "platform/report/error.h"
+#include "platform/report/pdf_file.h"
 #include "platform/ui/modal.h"
 #include <QPainter>
 #include <QPdfWriter>
@@ -108,10 +109,10 @@ void print(const Document& doc, QPrinter& printer)
     painter.end();
 }
 
-void writePdf(const Document& doc, const QString& path)
+namespace {
+
+void writePdfThroughQt(const Document& doc, const QString& path)
 {
-    if (doc.pageCount() == 0)
-        throw Error(QStringLiteral("The report has no pages to write"));
     QPdfWriter writer(path);
     writer.setResolution(1200);
     writer.setTitle(doc.title);
@@ -123,6 +124,15 @@ void writePdf(const Document& doc, const QString& path)
     paintAll(doc, writer, painter);
     if (!painter.end())
         throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
+}
+
+} // namespace
+
+void writePdf(const Document& doc, const QString& path)
+{
+    if (doc.pageCount() == 0)
+        throw Error(QStringLiteral("The report has no pages to write"));
+    if (!pdf::write(doc, path)) writePdfThroughQt(doc, path);
 }
 
 namespace {

@@ -7,11 +7,16 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -142,6 +147,202 @@ TEST(Preview, AHandlerReceivesTheDocumentInPlaceOfTheDialog)
     preview(doc, Zoom::percentOf(70));
     setPreviewHandler(old);
     EXPECT_EQ(calls, 1);
+}
+
+// ---- the PDF file against Qt's own painter
+
+// The document as Qt's painter draws it into a PDF at print resolution.
+void writeThroughPainter(const Document& doc, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(doc.page(0).pageSize, doc.page(0).orientation, QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(QPageLayout(doc.page(i).pageSize, doc.page(i).orientation, QMarginsF(), QPageLayout::Millimeter));
+            writer.newPage();
+        }
+        paintPage(painter, doc, i);
+    }
+}
+
+struct Word {
+    QString text;
+    QRectF box;     // points
+};
+
+std::vector<Word> words(const QString& pdf)
+{
+    static const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> out;
+    auto it = re.globalMatch(tool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+// One page at 100 dpi in grey levels.
+QImage rendered(const QString& pdf, int page)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath("p");
+    tool("pdftoppm", {"-r", "100", "-gray", "-singlefile", "-f", QString::number(page), "-l", QString::number(page), pdf, stem});
+    return QImage(stem + ".pgm").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Every kind of element: the fonts the layouts use (bold, italic,
+// underlined, serif, mono, a design name printed in another face), each
+// alignment, accents, a right-aligned amount with its trailing blank, colour,
+// lines, outlined, filled and translucent boxes, the logo; a second page in
+// landscape.
+Document everyElement()
+{
+    Document doc;
+    doc.title = QStringLiteral("Muestra de impresión");
+    const int arial = doc.fontIndex(font("Arial", 10));
+    const int bold = doc.fontIndex(font("Arial", 9, true));
+    const int times = doc.fontIndex(font("Times New Roman", 14, true));
+    Font it = font("Times New Roman", 11);
+    it.italic = true;
+    Font under = font("Arial", 8);
+    under.underline = true;
+    const int italic = doc.fontIndex(it), underlined = doc.fontIndex(under);
+    const int mono = doc.fontIndex(font("Courier New", 8));
+    const int semibold = doc.fontIndex(font("Segoe UI Semibold", 7));
+    Page p;
+    p.elements.push_back(TextElement{"title", QRectF(10, 10, 190, 8), "SISTEMA EDUCATIVO MONTALBO", times, Qt::AlignHCenter | Qt::AlignVCenter});
+    const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    double y = 25;
+    for (Qt::Alignment v : vertical)
+        for (Qt::Alignment h : horizontal) {
+            p.elements.push_back(BoxElement{"cell", QRectF(20, y, 80, 9), 0.2, Qt::black, Qt::transparent});
+            p.elements.push_back(TextElement{"aligned", QRectF(20, y, 80, 9), QStringLiteral("Página Ñandú ¿Cuánto? %1").arg(int(h | v)), arial, h | v});
+            y += 10;
+        }
+    p.elements.push_back(TextElement{"amount", QRectF(110, 25, 40, 5), "1,234.50 ", bold, Qt::AlignRight});
+    p.elements.push_back(TextElement{"amount", QRectF(110, 30, 40, 5), "99.00", bold, Qt::AlignRight});
+    p.elements.push_back(TextElement{"italic", QRectF(110, 40, 90, 6), "Colegiatura de Septiembre, pagada en línea", italic});
+    p.elements.push_back(TextElement{"under", QRectF(110, 50, 90, 5), "Firma del Director Académico, certificado oficial (fi fl ff)", underlined});
+    p.elements.push_back(TextElement{"mono", QRectF(110, 58, 90, 5), "REF 0001234 ÁÉÍÓÚ üÜ", mono});
+    p.elements.push_back(TextElement{"semi", QRectF(110, 66, 90, 5), "Observaciones: año escolar", semibold, Qt::AlignLeft, Qt::darkRed});
+    p.elements.push_back(BoxElement{"shade", QRectF(110, 75, 80, 10), 0, Qt::black, QColor(220, 220, 220)});
+    p.elements.push_back(TextElement{"onShade", QRectF(110, 75, 80, 10), "TOTAL GENERAL", bold, Qt::AlignCenter});
+    p.elements.push_back(BoxElement{"framed", QRectF(110, 90, 80, 15), 0.5, Qt::blue, QColor(255, 255, 200)});
+    p.elements.push_back(BoxElement{"tint", QRectF(120, 85, 60, 30), 0.4, QColor(0, 0, 255, 90), QColor(255, 0, 0, 70)});
+    p.elements.push_back(LineElement{"rule", QPointF(10, 120), QPointF(200, 120), 0.3});
+    p.elements.push_back(LineElement{"thick", QPointF(10, 125), QPointF(200, 125), 1.2, Qt::darkGreen});
+    p.elements.push_back(LineElement{"hair", QPointF(10, 128), QPointF(200, 140), 0});
+    p.elements.push_back(ImageElement{"logo", QRectF(170, 5, 30, 15), QImage(":/report/logo_right.png")});
+    doc.pages.push_back(p);
+    Page q;
+    q.pageSize = QPageSize(QPageSize::Letter);
+    q.orientation = QPageLayout::Landscape;
+    q.elements.push_back(TextElement{"last", QRectF(10, 190, 259, 6), "Página: 2", arial, Qt::AlignRight});
+    doc.pages.push_back(q);
+    return doc;
+}
+
+TEST(Pdf, EveryElementLandsWhereQtsPainterPutsIt)
+{
+    const Document doc = everyElement();
+    ASSERT_FALSE(QImage(":/report/logo_right.png").isNull());
+    QTemporaryDir dir;
+    const QString own = dir.filePath("own.pdf"), qt = dir.filePath("qt.pdf");
+    writePdf(doc, own);
+    writeThroughPainter(doc, qt);
+    EXPECT_EQ(pdfPages(own), 2);
+    EXPECT_TRUE(tool("pdfinfo", {"-f", "2", "-l", "2", own}).contains(QRegularExpression(R"(Page\s+2 size:\s+792 x 612 pts)")));
+    EXPECT_TRUE(tool("pdfinfo", {own}).contains(QStringLiteral("Muestra de impresión")));
+
+    const std::vector<Word> a = words(qt), b = words(own);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 40u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(b[i].text, a[i].text) << i;
+        // A thousandth of a millimetre is 0.003 pt; poppler reports glyph boxes.
+        EXPECT_NEAR(b[i].box.left(), a[i].box.left(), 0.05) << a[i].text.toStdString();
+        EXPECT_NEAR(b[i].box.right(), a[i].box.right(), 0.05) << a[i].text.toStdString();
+        EXPECT_NEAR(b[i].box.bottom(), a[i].box.bottom(), 0.05) << a[i].text.toStdString();
+    }
+    const QString text = tool("pdftotext", {"-enc", "UTF-8", own, "-"});
+    for (const char* s : {"Página Ñandú ¿Cuánto?", "1,234.50", "certificado oficial (fi fl ff)", "Colegiatura de Septiembre, pagada en línea",
+                          "REF 0001234 ÁÉÍÓÚ üÜ", "Observaciones: año escolar", "Página: 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    // A second reader (Qt's own, on PDFium) opens it as well.
+    QPdfDocument reader;
+    ASSERT_EQ(reader.load(own), QPdfDocument::Error::None);
+    EXPECT_EQ(reader.pageCount(), 2);
+    EXPECT_TRUE(reader.getAllText(0).text().contains(QStringLiteral("Ñandú ¿Cuánto?")));
+    EXPECT_NEAR(reader.pagePointSize(1).width(), 792, 0.5);
+    const QString fonts = tool("pdffonts", {own});
+    for (const char* f : {"LiberationSerif-Bold", "LiberationSerif-Italic", "LiberationSans-Bold", "LiberationMono"})
+        EXPECT_TRUE(fonts.contains(f)) << f << fonts.toStdString();
+
+    // The pictures: lines, boxes, fills, underline and logo too. Glyph edges
+    // may fall on the other side of a pixel; shapes may not move.
+    for (int page = 1; page <= 2; ++page) {
+        const QImage x = rendered(qt, page), y = rendered(own, page);
+        ASSERT_EQ(x.size(), y.size());
+        ASSERT_FALSE(x.isNull());
+        int ink = 0, differ = 0;
+        for (int r = 0; r < x.height(); ++r) {
+            const uchar* u = x.constScanLine(r);
+            const uchar* v = y.constScanLine(r);
+            for (int c = 0; c < x.width(); ++c) {
+                ink += u[c] < 128;
+                differ += std::abs(int(u[c]) - int(v[c])) > 64;
+            }
+        }
+        EXPECT_GT(ink, 0);
+        EXPECT_LT(differ, ink / 50 + 10) << "page " << page << ": " << differ << " of " << ink;
+    }
+}
+
+TEST(Pdf, ALongReportReadsBackWholeInOneFontFilePerFace)
+{
+    const Document doc = layOut(pagedList(numberedRows(2000)));
+    ASSERT_GT(doc.pageCount(), 40);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.pdf");
+    writePdf(doc, path);
+    EXPECT_EQ(pdfPages(path), doc.pageCount());
+    const QString text = tool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    for (int i = 1; i <= 2000; ++i) ASSERT_TRUE(text.contains(QStringLiteral("line %1\n").arg(i))) << i;
+    EXPECT_TRUE(text.contains(QStringLiteral("TOTAL 2,001,000.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: %1").arg(doc.pageCount())));
+    // One face (a font of each size), embedded once as a subset with its Unicode map.
+    const QStringList fonts = tool("pdffonts", {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    QSet<QString> names;
+    for (const QString& f : fonts) {
+        names.insert(f.section(u' ', 0, 0));
+        EXPECT_TRUE(f.contains(QRegularExpression(R"(\+LiberationSans\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)")))
+            << f.toStdString();
+    }
+    EXPECT_EQ(names.size(), 1);
+}
+
+// A character the report's faces lack is drawn by Qt, with its fallback font.
+TEST(Pdf, ACharacterTheFacesLackStillPrints)
+{
+    Document doc;
+    Page p;
+    p.elements.push_back(TextElement{"t", QRectF(10, 10, 100, 6), QStringLiteral("Nieve ☃ en Chihuahua"), doc.fontIndex(font("Arial", 10))});
+    doc.pages.push_back(p);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fallback.pdf");
+    writePdf(doc, path);
+    EXPECT_EQ(pdfPages(path), 1);
+    EXPECT_TRUE(tool("pdftotext", {"-enc", "UTF-8", path, "-"}).contains(QStringLiteral("Nieve ☃ en Chihuahua")));
+    const QStringList fonts = tool("pdffonts", {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const QString& f) { return !f.contains("Liberation"); }))
+        << fonts.join(u'\n').toStdString();
 }
 
 struct ZoomCase {

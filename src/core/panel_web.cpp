@@ -1,0 +1,39 @@
+#include "core/panel_web.h"
+#include "platform/net/http_form.h"
+
+namespace panel_web {
+
+namespace {
+
+// A reply as compared: without surrounding blanks and line breaks.
+bool respuesta_es(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
+
+}  // namespace
+
+QString consulta_curp(const PersonaCurp& p)
+{
+    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/generacurp.php"),
+                                                          {{QStringLiteral("primerapellido"), p.paterno},
+                                                           {QStringLiteral("segundoapellido"), p.materno},
+                                                           {QStringLiteral("nombre"), p.nombre},
+                                                           {QStringLiteral("dianacimiento"), p.dia},
+                                                           {QStringLiteral("mesnacimiento"), p.mes},
+                                                           {QStringLiteral("anionacimiento"), p.anio},
+                                                           {QStringLiteral("sexo"), p.sexo},
+                                                           {QStringLiteral("entidadnacimiento"), p.estado}});
+    return respuesta_es(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
+                                                                         : respuesta;
+}
+
+bool crea_buzon(const Buzon& b)
+{
+    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
+                                                          {{QStringLiteral("nombre"), b.nombre},
+                                                           {QStringLiteral("apell"), b.apellidos},
+                                                           {QStringLiteral("email"), b.usuario},
+                                                           {QStringLiteral("passmail"), b.password},
+                                                           {QStringLiteral("domain"), b.dominio}});
+    return respuesta_es(respuesta, QStringLiteral("TRUE"));
+}
+
+}  // namespace panel_web

@@ -1,0 +1,133 @@
+#include "reports/f_reporte_asistencia_mes.h"
+#include "academics/reglas_asistencia.h"
+#include "core/conexiones.h"
+#include "reports/hoja_asistencia.h"
+#include "reports/report_header.h"
+#include "reports/report_rows.h"
+
+Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
+
+namespace asistencia_mes_reporte {
+
+namespace {
+const QString kTitulo = QStringLiteral("Asistencia de Alumnos");
+const QString kPromptGrado = QStringLiteral("Seleccione un grado");
+const QString kPromptMes = asistencia::lista_meses().first();
+constexpr double kCasillas = 82;   // mm: the first box's left edge
+} // namespace
+
+QString filas()
+{
+    QString marcas;
+    const QStringList& c = asistencia::columnas();
+    for (int k = 0; k < c.size(); ++k)
+        marcas += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
+    return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), "
+                          "NULLIF(a.nombres, '')) AS nombreC, a.matricula, m.id_alumno, m.id_nivel, m.id_grado, "
+                          "m.id_grupo, m.idasistencia_mes, m.mes") +
+           marcas +
+           QStringLiteral(" FROM asistencia_mes m JOIN alumnos a ON a.matricula = m.id_alumno "
+                          "WHERE m.id_grado = :grado AND m.id_grupo = :grupo AND m.mes = :mes AND m.ciclo = :ciclo "
+                          "ORDER BY nombreC");
+}
+
+report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QString& grado, const QString& grupo,
+                      const QString& mes, const Sesion& s)
+{
+    report::Layout l;
+    l.name = QStringLiteral("Reporte de asistencia por mes");
+    l.rows = std::move(filas);
+    report::CommonHeader h = reports::commonHeader(s, l.name, {});
+    h.cycle.clear();   // this report does not print the cycle
+    h.cycleLabel.clear();
+    reports::frame(l, h);
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    const report::Font b = report::font(QStringLiteral("Arial"), 8, true);
+    report::Band& c = l.columnHeader;
+    c.height = 24;
+    const QString etiquetas[] = {QStringLiteral("GRADO: ") + grado, QStringLiteral("GRUPO: ") + grupo,
+                                 QStringLiteral("MES: ") + mes};
+    const char* nombres[] = {"lblGrado", "lblGrupo", "lblMes"};
+    for (int i = 0; i < 3; ++i)
+        c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), etiquetas[i], b);
+    for (int w = 1; w <= 5; ++w)
+        c.text(QStringLiteral("lblSemana%1").arg(w), hoja_asistencia::semana(w, kCasillas, 8, 4),
+               QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);
+    hoja_asistencia::letras(c, kCasillas, 13, b);
+    c.text(QStringLiteral("lblMatricula"), QRectF(0, 13, 18, 4.5), QStringLiteral("MATRICULA"), b);
+    c.text(QStringLiteral("lblNombre"), QRectF(19, 13, 60, 4.5), QStringLiteral("NOMBRE"), b);
+    c.line(QStringLiteral("rule"), QPointF(0, 18.5), QPointF(l.page.bodyWidth(), 18.5));
+    report::Band& d = l.detail;
+    d.height = 6;
+    d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
+    d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
+    for (int k = 1; k <= asistencia::kCeldas; ++k) {
+        const QRectF r = hoja_asistencia::casilla(k, kCasillas, 0.4);
+        d.rect(QStringLiteral("casilla%1").arg(k), r);
+        d.field(QStringLiteral("marca%1").arg(k), r.adjusted(0, 0.6, 0, 0), QStringLiteral("marca%1").arg(k), b,
+                Qt::AlignHCenter);
+    }
+    return l;
+}
+
+} // namespace asistencia_mes_reporte
+
+Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
+    : ReportForm(QStringLiteral("f_reporte_asistencia_mes"), QStringLiteral("Reporte Asistencia por mes"),
+                 QStringLiteral("   Asistencia de alumnos por mes"), parent)
+{
+    cmbGrado = new QComboBox;
+    cmbGrado->setObjectName(QStringLiteral("cmbGrado"));
+    cmbGrupo = new QComboBox;
+    cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
+    cmbMes = new QComboBox;
+    cmbMes->setObjectName(QStringLiteral("cmbMes"));
+    cmbMes->setEditable(true);
+    cmbMes->setInsertPolicy(QComboBox::NoInsert);
+    cmbMes->addItems(asistencia::lista_meses());
+    txtIdGrado = new QLineEdit(this);
+    txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
+    txtIdGrupo = new QLineEdit(this);
+    txtIdGrupo->setObjectName(QStringLiteral("txtIdGrupo"));
+    addFilter(QStringLiteral("Grado :"), cmbGrado);
+    addFilter(QStringLiteral("Grupo :"), cmbGrupo);
+    addFilter(QStringLiteral("Mes :"), cmbMes);
+    listas = new reports::GradeGroupLists(cmbGrado, cmbGrupo, txtIdGrado, txtIdGrupo,
+                                          []() -> db::Query& { return dm->q1; }, true, this);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
+}
+
+void Tf_reporte_asistencia_mes::FormShow()
+{
+    listas->reset(asistencia_mes_reporte::kPromptGrado);
+    cmbMes->setCurrentIndex(0);
+}
+
+void Tf_reporte_asistencia_mes::limpiar()
+{
+    listas->clear(asistencia_mes_reporte::kPromptGrado);
+    cmbMes->setCurrentIndex(0);
+}
+
+void Tf_reporte_asistencia_mes::btnImprimirClick()
+{
+    using namespace asistencia_mes_reporte;
+    reports::PrintRun run(*this);
+    // The screen starts clean after a print, an empty result or a refusal.
+    struct Limpia {
+        Tf_reporte_asistencia_mes* f;
+        ~Limpia() { f->limpiar(); }
+    } limpia{this};
+    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kTitulo) ||
+        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kTitulo) ||
+        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kTitulo))
+        return;
+    db::Query& q = run.statement(dm->q1, filas());
+    q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());
+    q.param(QStringLiteral(":grupo"), txtIdGrupo->text().toInt());
+    q.param(QStringLiteral(":mes"), cmbMes->currentText());
+    q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
+    if (!run.open(q, {.text = QStringLiteral("Registro no encontrado.")})) return;
+    run.preview(asistencia_mes_reporte::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
+                                               sesion));
+}

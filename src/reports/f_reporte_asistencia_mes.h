@@ -1,0 +1,37 @@
+#pragma once
+// The saved monthly attendance of one group and month in the current cycle:
+// a line per student with the 25 boxes of the month's school weeks, a "*" in
+// each box the capture screen ticked.
+#include "core/sesion.h"
+#include "reports/grade_list.h"
+#include "reports/report_form.h"
+
+class Tf_reporte_asistencia_mes : public reports::ReportForm {
+    Q_OBJECT
+public:
+    explicit Tf_reporte_asistencia_mes(QWidget* parent = nullptr);
+    QComboBox* cmbGrado;     // "Grado :"
+    QComboBox* cmbGrupo;     // "Grupo :"
+    QComboBox* cmbMes;       // "Mes :"
+    QLineEdit* txtIdGrado;   // hidden
+    QLineEdit* txtIdGrupo;   // hidden
+    reports::GradeGroupLists* listas;
+
+public slots:
+    void FormShow() override;
+    void btnImprimirClick();
+
+private:
+    void limpiar();
+};
+
+extern Tf_reporte_asistencia_mes* f_reporte_asistencia_mes;
+
+namespace asistencia_mes_reporte {
+// The saved rows of :grado, :grupo, :mes and :ciclo, each with its student's
+// name and the columns "marca1" .. "marca25" ("*" for a mark of 1, else "").
+QString filas();
+// The layout; grado, grupo and mes are the lists' texts.
+report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QString& grado, const QString& grupo,
+                      const QString& mes, const Sesion& s);
+} // namespace asistencia_mes_reporte

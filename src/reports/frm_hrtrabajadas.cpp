@@ -1,0 +1,210 @@
+#include "reports/frm_hrtrabajadas.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/ui/messages.h"
+#include "reports/report_rows.h"
+#include <QHBoxLayout>
+
+Tfm_hrtrabajadas* fm_hrtrabajadas = nullptr;
+
+namespace ht = horas_trabajadas;
+
+namespace {
+QRadioButton* nombrado(reports::RadioGroup* g, int i, const char* name)
+{
+    QRadioButton* b = g->button(i);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+} // namespace
+
+Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
+    : ReportForm(QStringLiteral("fm_hrtrabajadas"), QStringLiteral("Reporte De Horas Trabajadas "),
+                 QStringLiteral("Reporte Horas Trabajadas de Maestros"), parent)
+{
+    gb_empleados = new reports::RadioGroup(QStringLiteral("gb_empleados"), QStringLiteral("Empleados"),
+                                           {QStringLiteral("Honorarios"), QStringLiteral("Nomina")});
+    rb_honorarios = nombrado(gb_empleados, 0, "rb_honorarios");
+    rb_nomina = nombrado(gb_empleados, 1, "rb_nomina");
+    gp_tipoEmp = new reports::RadioGroup(QStringLiteral("gp_tipoEmp"), QStringLiteral("Tipo Empleado"),
+                                         {QStringLiteral("Administrativo"), QStringLiteral("Maestro")});
+    rb_admin = nombrado(gp_tipoEmp, 0, "rb_admin");
+    rb_maestro = nombrado(gp_tipoEmp, 1, "rb_maestro");
+    gb_opciones = new reports::RadioGroup(QStringLiteral("gb_opciones"), QStringLiteral("Tipo de Reporte"),
+                                          {QStringLiteral("Fechas"), QStringLiteral("Nombre")});
+    rb_fechas = nombrado(gb_opciones, 0, "rb_fechas");
+    rb_nombre = nombrado(gb_opciones, 1, "rb_nombre");
+    auto* grupos = new QWidget;
+    auto* h = new QHBoxLayout(grupos);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* g : std::initializer_list<QWidget*>{gb_empleados, gp_tipoEmp, gb_opciones}) h->addWidget(g);
+    addFilterRow(grupos);
+    dtpDesde = reports::datePicker(QStringLiteral("dtpDesde"));
+    lblDesde = addFilter(QStringLiteral("Desde:"), dtpDesde);
+    dtpHasta = reports::datePicker(QStringLiteral("dtpHasta"));
+    lblHasta = addFilter(QStringLiteral("Hasta:"), dtpHasta);
+    txt_nombre = new QLineEdit;
+    txt_nombre->setObjectName(QStringLiteral("txt_nombre"));
+    txt_nombre->setMaxLength(100);
+    lblNombre = addFilter(QStringLiteral("Nombre:"), txt_nombre);
+    gridMaestros = new ui::Grid(this);
+    gridMaestros->setObjectName(QStringLiteral("gridMaestros"));
+    gridMaestros->setCols(3);
+    gridMaestros->setHeaders({QStringLiteral("ID"), QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO")});
+    const int anchos[] = {64, 125, 151};
+    for (int i = 0; i < 3; ++i) gridMaestros->setColWidth(i, anchos[i]);
+    gridMaestros->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridMaestros->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridMaestros->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridMaestros->setMinimumSize(360, 180);
+    body()->addWidget(gridMaestros);
+
+    connect(rb_honorarios, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_honorariosClick);
+    connect(rb_nomina, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nominaClick);
+    connect(rb_admin, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_adminClick);
+    connect(rb_maestro, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_maestroClick);
+    connect(rb_fechas, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_fechasClick);
+    connect(rb_nombre, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nombreClick);
+    connect(txt_nombre, &QLineEdit::textEdited, this, &Tfm_hrtrabajadas::txt_nombreChange);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tfm_hrtrabajadas::btnImprimirClick);
+}
+
+void Tfm_hrtrabajadas::FormShow()
+{
+    const QDate hoy = sesion.fecha_sistema.isValid() ? sesion.fecha_sistema : QDate::currentDate();
+    for (QDateEdit* d : {dtpDesde, dtpHasta}) {
+        const QSignalBlocker block(d);
+        d->setMaximumDate(hoy.addDays(1));
+        d->setDate(hoy);
+    }
+    for (reports::RadioGroup* g : {gb_empleados, gp_tipoEmp, gb_opciones}) g->setItemIndex(-1);
+    for (QWidget* w : std::initializer_list<QWidget*>{gb_opciones, gp_tipoEmp}) w->setEnabled(false);
+    habilita(false, false);
+    txt_nombre->clear();
+    gridMaestros->clearRows();
+    honorarios.clear();
+}
+
+void Tfm_hrtrabajadas::habilita(bool fechas, bool nombre)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(fechas);
+    for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(nombre);
+}
+
+void Tfm_hrtrabajadas::rb_honorariosClick()
+{
+    honorarios = QStringLiteral("1");
+    gb_opciones->setEnabled(true);
+    gp_tipoEmp->setEnabled(false);
+    Carga_GRID(honorarios);
+}
+
+void Tfm_hrtrabajadas::rb_nominaClick()
+{
+    honorarios = QStringLiteral("0");
+    gb_opciones->setItemIndex(-1);
+    gb_opciones->setEnabled(false);
+    gp_tipoEmp->setEnabled(true);
+    // Without a report type nothing below it is offered.
+    habilita(false, false);
+    Carga_GRID(honorarios);
+}
+
+void Tfm_hrtrabajadas::rb_adminClick()
+{
+    gb_opciones->setEnabled(true);
+    llenaGrid(QStringLiteral("tipo_empleado = 1"), QString(), QString());
+}
+
+void Tfm_hrtrabajadas::rb_maestroClick()
+{
+    gb_opciones->setEnabled(true);
+    honorarios = QStringLiteral("0");
+    Carga_GRID(honorarios);
+}
+
+void Tfm_hrtrabajadas::rb_fechasClick() { habilita(true, false); }
+
+void Tfm_hrtrabajadas::rb_nombreClick()
+{
+    habilita(true, true);
+    txt_nombre->setFocus();
+}
+
+void Tfm_hrtrabajadas::txt_nombreChange(const QString& texto)
+{
+    llenaGrid(QStringLiteral("(INSTR(nombre, :t) > 0 OR INSTR(ap_paterno, :t) > 0 OR INSTR(ap_materno, :t) > 0)"),
+              QStringLiteral(":t"), texto);
+}
+
+void Tfm_hrtrabajadas::Carga_GRID(const QString& selector)
+{
+    llenaGrid(QStringLiteral("honorarios = :h"), QStringLiteral(":h"), selector);
+}
+
+void Tfm_hrtrabajadas::llenaGrid(const QString& where, const QString& param, const QString& valor)
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT id, nombre, CONCAT_WS(' ', ap_paterno, ap_materno) AS apellido FROM empleados WHERE ") +
+          where + QStringLiteral(" ORDER BY id"));
+    if (!param.isEmpty()) q.param(param, valor);
+    q.open();
+    ui::Grid::Batch batch(*gridMaestros);
+    gridMaestros->clearRows();
+    for (; !q.eof(); q.next())
+        gridMaestros->addRow({q.field(QStringLiteral("id")).str(), q.field(QStringLiteral("nombre")).str(),
+                              q.field(QStringLiteral("apellido")).str()});
+    q.close();
+}
+
+ht::Eleccion Tfm_hrtrabajadas::eleccion() const
+{
+    ht::Eleccion e;
+    e.honorarios = rb_honorarios->isChecked();
+    e.nomina = rb_nomina->isChecked();
+    e.administrativo = rb_admin->isChecked();
+    e.maestro = rb_maestro->isChecked();
+    e.fechas = rb_fechas->isChecked();
+    e.nombre = rb_nombre->isChecked();
+    return e;
+}
+
+void Tfm_hrtrabajadas::btnImprimirClick()
+{
+    const ht::Decision d = ht::elige(eleccion(), dtpDesde->date(), dtpHasta->date());
+    if (!d.reporte) {
+        if (d.error)
+            ui::error(d.mensaje, ht::kTituloAviso);
+        else
+            ui::info(d.mensaje, ht::kTituloAviso);
+        return;
+    }
+    const ht::Reporte r = *d.reporte;
+    const bool maestros = r == ht::Reporte::MaestrosPorFechas || r == ht::Reporte::UnMaestro;
+    const bool porFecha = r == ht::Reporte::MaestrosPorFechas || r == ht::Reporte::PersonalPorFechas;
+    reports::PrintRun run(*this);
+    db::Query& q = run.statement(dm->q1, porFecha ? (maestros ? ht::maestrosDeFechas() : ht::personalDeFechas())
+                                                  : (maestros ? ht::clasesDeMaestro() : ht::registrosDeEmpleado()));
+    reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
+    if (porFecha && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    if (!porFecha) {
+        const int fila = gridMaestros->row();
+        const QString id = fila >= gridMaestros->fixedRows() ? gridMaestros->cell(0, fila) : QString();
+        q.param(QStringLiteral(":id"), id.isEmpty() ? db::Value() : db::Value(id));
+    }
+    q.open();
+    if (q.isEmpty()) {
+        ui::info(ht::kSinInformacion, ht::kTituloAviso);
+        return;
+    }
+    if (!porFecha) {
+        run.preview(ht::dePersona(r, reports::rowsOf(q), sesion));
+        return;
+    }
+    db::Query& filas = run.statement(dm->q2, maestros ? ht::clasesDeFechas() : ht::registrosDeFechas());
+    reports::bindRange(filas, dtpDesde->date(), dtpHasta->date());
+    if (maestros) filas.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    filas.open();
+    const QString clave = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
+    run.preview(ht::porFechas(r, reports::rowsOf(q), reports::childrenByKey(filas, clave, clave), sesion));
+}

@@ -1,0 +1,191 @@
+#include "reports/horas_trabajadas.h"
+#include "reports/report_header.h"
+
+namespace horas_trabajadas {
+
+Decision elige(const Eleccion& e, const QDate& desde, const QDate& hasta)
+{
+    const QString kOpcion = QStringLiteral("Selecciona Una Opcion Disponible");
+    if (!e.honorarios && !e.nomina) return {std::nullopt, kOpcion, true};
+    // Under "Nomina" the report-type buttons stay disabled until an employee type is ticked.
+    const bool maestros = e.honorarios || e.maestro;
+    if (!maestros && !e.administrativo) return {std::nullopt, kOpcion, true};
+    if (!e.fechas && !e.nombre) return {std::nullopt, QStringLiteral("Selecciona un tipo de reporte"), false};
+    if (desde > hasta) return {std::nullopt, QStringLiteral("La primera fecha no puede ser Mayor a la segunda"), false};
+    if (maestros) return {e.fechas ? Reporte::MaestrosPorFechas : Reporte::UnMaestro, {}, false};
+    return {e.fechas ? Reporte::PersonalPorFechas : Reporte::UnEmpleado, {}, false};
+}
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Reporte Horas Trabajadas del Maestro");
+const QString kNombreCompleto = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
+
+// Every class row prints: a missing group, subject or clock record leaves its cells empty.
+// `origen` joins the class log to its teacher; `nombre` adds the teacher's name.
+QString clases(const QString& origen, const QString& condicion, bool nombre)
+{
+    return QStringLiteral(
+               "SELECT l.id_maestro%1, m.clave, m.materia, CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, "
+               "l.hr_entrada_ch, l.hr_entrada, l.hr_salida, l.hr_salida_ch, l.duracion, a.incidencia FROM %2 "
+               "LEFT JOIN grupos gr ON gr.idgrupos = l.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
+               "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = l.id_materia "
+               "LEFT JOIN asistencia_movtos_maestros a ON a.movtos = l.id_movtos_ma "
+               "WHERE l.fecha BETWEEN :Fecha1 AND :Fecha2 AND %3 ORDER BY l.fecha, l.id")
+        .arg(nombre ? QStringLiteral(", ") + kNombreCompleto : QString(), origen, condicion);
+}
+
+// A clock record's entry lies in the range when it is from the first day to the end of the last.
+const QString kRango = QStringLiteral("a.entrada >= :Fecha1 AND a.entrada < :Fecha2 + INTERVAL 1 DAY");
+const QString kRegistros = QStringLiteral(
+    "SELECT a.id_empleado, %1, TIME_FORMAT(a.entrada, '%H:%i:%s') AS hora_entrada, a.entrada_dia, a.salida_dia, "
+    "TIME_FORMAT(a.salida, '%H:%i:%s') AS hora_salida, TIME_FORMAT(a.horas_bloque, '%H:%i:%s') AS horas_bloque, "
+    "a.incidencia FROM asistencia_movtos_maestros a LEFT JOIN empleados e ON e.id = a.id_empleado WHERE ")
+                                 .arg(kNombreCompleto) + kRango + QStringLiteral(" AND ");
+const QString kOrdenRegistros = QStringLiteral(" ORDER BY a.entrada, a.movtos");
+
+struct Cabeza {
+    const char* texto;
+    const char* segunda;   // a second line under it, or ""
+    double x, ancho;
+};
+struct Campo {
+    const char* columna;
+    double x, ancho;
+};
+
+const std::vector<Cabeza> kCabezasClase = {
+    {"MATERIA", "", 0, 48},        {"GRUPO", "", 49, 39},   {"ENTRADA", "MÓDULO", 89, 16}, {"ENTRADA", "", 105, 16},
+    {"SALIDA", "", 121, 16},       {"SALIDA", "MÓDULO", 137, 16}, {"DURACION", "", 153, 17}, {"INCIDENCIA", "", 170, 20}};
+const std::vector<Campo> kCamposClase = {
+    {"clave", 0, 12},          {"materia", 13, 35},    {"grupo", 49, 39},    {"hr_entrada_ch", 89, 16},
+    {"hr_entrada", 105, 16},   {"hr_salida", 121, 16}, {"hr_salida_ch", 137, 16}, {"duracion", 153, 17},
+    {"incidencia", 170, 20}};
+const std::vector<Cabeza> kCabezasRegistro = {
+    {"ENTRADA", "MÓDULO", 0, 28}, {"ENTRADA", "", 30, 28},  {"SALIDA", "", 60, 28},
+    {"SALIDA", "MÓDULO", 90, 28}, {"DURACION", "", 120, 28}, {"INCIDENCIA", "", 150, 40}};
+const std::vector<Campo> kCamposRegistro = {{"hora_entrada", 0, 28}, {"entrada_dia", 30, 28}, {"salida_dia", 60, 28},
+                                            {"hora_salida", 90, 28}, {"horas_bloque", 120, 28}, {"incidencia", 150, 40}};
+
+const report::Font& negritas()
+{
+    static const report::Font f = report::font(QStringLiteral("Arial"), 8, true);
+    return f;
+}
+
+bool esMaestro(Reporte r) { return r == Reporte::MaestrosPorFechas || r == Reporte::UnMaestro; }
+
+// The column heads from `y`, in the title band; returns the height they take.
+double cabezas(report::Band& b, const std::vector<Cabeza>& cs, double y)
+{
+    double alto = 4;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const Cabeza& c = cs[i];
+        b.text(QStringLiteral("cabeza%1").arg(i), QRectF(c.x, y, c.ancho, 4), QString::fromUtf8(c.texto), negritas());
+        if (*c.segunda) {
+            b.text(QStringLiteral("cabeza%1b").arg(i), QRectF(c.x, y + 3.6, c.ancho, 4), QString::fromUtf8(c.segunda),
+                   negritas());
+            alto = 7.6;
+        }
+    }
+    return alto;
+}
+
+void linea(report::Band& b, const std::vector<Campo>& cs)
+{
+    const report::Font f = report::font(QStringLiteral("Arial"), 8);
+    b.height = 4.5;
+    for (const Campo& c : cs)
+        b.field(QString::fromLatin1(c.columna), QRectF(c.x, 0.3, c.ancho, 4), QString::fromLatin1(c.columna), f);
+}
+
+report::Layout base(const Sesion& s)
+{
+    report::Layout l;
+    l.name = kTitulo;
+    report::CommonHeader h = reports::commonHeader(s, kTitulo, {});
+    h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
+    reports::frame(l, h);
+    return l;
+}
+
+void nombre(report::Band& b, double y, const QString& texto, bool enlazado)
+{
+    b.text(QStringLiteral("lblNombre"), QRectF(0, y, 15, 4.5), QStringLiteral("Nombre:"), negritas());
+    const report::Font f = report::font(QStringLiteral("Arial"), 8, true);
+    if (enlazado)
+        b.field(QStringLiteral("nombre"), QRectF(15, y, 175, 4.5), QStringLiteral("nombre"), f);
+    else
+        b.text(QStringLiteral("nombre"), QRectF(15, y, 175, 4.5), texto, f);
+}
+
+} // namespace
+
+QString maestrosDeFechas()
+{
+    return QStringLiteral("SELECT e.id AS id_maestro, %1 FROM empleados e WHERE e.honorarios = :honorarios AND EXISTS "
+                          "(SELECT 1 FROM log_asistencia l WHERE l.id_maestro = e.id "
+                          "AND l.fecha BETWEEN :Fecha1 AND :Fecha2) ORDER BY nombre, e.id")
+        .arg(kNombreCompleto);
+}
+
+// From the teachers, so that each one's rows come by the (id_maestro, fecha)
+// index instead of a scan of the whole log.
+QString clasesDeFechas()
+{
+    return clases(QStringLiteral("empleados e STRAIGHT_JOIN log_asistencia l ON l.id_maestro = e.id"),
+                  QStringLiteral("e.honorarios = :honorarios"), false);
+}
+
+QString clasesDeMaestro()
+{
+    return clases(QStringLiteral("log_asistencia l JOIN empleados e ON e.id = l.id_maestro"),
+                  QStringLiteral("l.id_maestro = :id"), true);
+}
+
+QString personalDeFechas()
+{
+    return QStringLiteral("SELECT e.id AS id_empleado, %1 FROM empleados e WHERE EXISTS "
+                          "(SELECT 1 FROM asistencia_movtos_maestros a WHERE a.id_empleado = e.id AND a.trabajador = '1' "
+                          "AND %2) ORDER BY nombre, e.id")
+        .arg(kNombreCompleto, kRango);
+}
+
+QString registrosDeFechas()
+{
+    return kRegistros +
+           QStringLiteral("a.id_empleado IN (SELECT a.id_empleado FROM asistencia_movtos_maestros a "
+                          "WHERE a.trabajador = '1' AND ") +
+           kRango + QStringLiteral(")") + kOrdenRegistros;
+}
+
+QString registrosDeEmpleado() { return kRegistros + QStringLiteral("a.id_empleado = :id") + kOrdenRegistros; }
+
+report::Layout porFechas(Reporte r, std::shared_ptr<const report::RowSource> personas, report::ChildRows filas,
+                         const Sesion& s)
+{
+    const bool maestro = esMaestro(r);
+    report::Layout l = base(s);
+    l.title.height = cabezas(l.title, maestro ? kCabezasClase : kCabezasRegistro, 1) + 2;
+    l.rows = std::move(personas);
+    l.detail.height = 6;
+    nombre(l.detail, 1.2, QString(), true);
+    report::SubDetail& sd = l.addSubDetail(QStringLiteral("filas"), std::move(filas));
+    linea(sd.detail, maestro ? kCamposClase : kCamposRegistro);
+    return l;
+}
+
+report::Layout dePersona(Reporte r, std::shared_ptr<const report::RowSource> filas, const Sesion& s)
+{
+    const bool maestro = esMaestro(r);
+    report::Layout l = base(s);
+    const int col = filas ? filas->columnIndex(QStringLiteral("nombre")) : -1;
+    const QString quien = col >= 0 && filas->rowCount() > 0 ? filas->value(0, col).value_or(QString()) : QString();
+    nombre(l.title, 1, quien, false);
+    l.title.height = 6.5 + cabezas(l.title, maestro ? kCabezasClase : kCabezasRegistro, 6.5) + 2;
+    l.rows = std::move(filas);
+    linea(l.detail, maestro ? kCamposClase : kCamposRegistro);
+    return l;
+}
+
+} // namespace horas_trabajadas

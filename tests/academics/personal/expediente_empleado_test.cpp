@@ -1,0 +1,339 @@
+// The staff record beyond the employee row: fiscal data (one row per
+// employee), service-record events, the groups of the session cycle, the
+// mailbox state, and the CURP look-up and mailbox creation against a real
+// web-panel peer on 127.0.0.1.
+#include "academics/cadena_fixture.h"
+#include "academics/frm_empleados.h"
+#include "support/peers.h"
+#include <QRegularExpression>
+
+using namespace cadenatest;
+using testsupport::PanelPeer;
+
+namespace {
+
+const QString kCurp = QStringLiteral("/panel/generacurp.php");
+const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
+
+PanelPeer& panel() { return testsupport::sharedPanel(); }
+
+class Expediente : public Cadena {
+protected:
+    void SetUp() override
+    {
+        Cadena::SetUp();
+        testsupport::useSharedPanel();
+        sesion.dominio_correo = QStringLiteral("prueba.edu.mx");
+        TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027')"),
+                                   QStringLiteral("aulario"));
+        // Teacher 6 is fee-paid; teacher 1 has an RFC for the proposed mailbox.
+        sql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id = 6;"
+                           "UPDATE empleados SET rfc = 'GOMA800101AB1', fecha_nac = '1985-03-07', sexo = 'FEMENINO',"
+                           " estado = 'JALISCO' WHERE id = 1"));
+        f = open(f_empleados);
+    }
+    void carga(const char* id) { f->llenar_datos(QString::fromLatin1(id)); }
+    Tf_empleados* f = nullptr;
+};
+
+TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
+{
+    carga("1");   // salaried: no notice, no fiscal tab
+    EXPECT_EQ(f->lblAnuncio->text(), QString());
+    EXPECT_FALSE(f->pcDatos->isTabEnabled(4));
+
+    carga("6");
+    EXPECT_EQ(f->lblAnuncio->text(), QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
+    EXPECT_TRUE(f->pcDatos->isTabEnabled(4));
+    f->tNombref->setText(QStringLiteral("felipe quiroz"));
+    f->btnGuardarFiscalClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Favor de capturar el RFC")));
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal")), QStringLiteral("0"));
+    EXPECT_EQ(f->tNombref->text(), QStringLiteral("FELIPE QUIROZ"));   // kept as typed, in capitals
+
+    // RFC and name only: stored with an empty address.
+    f->tRFCf->setText(QStringLiteral("quif800101"));
+    f->btnGuardarFiscalClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Se guardaron los datos fiscales correctamente.")));
+    EXPECT_EQ(f->lblAnuncio->text(), QString());
+    const QString id = uno(QStringLiteral("SELECT id FROM empleados_fiscal WHERE id_empleado = 6"));
+    EXPECT_EQ(f->lblIdFiscal->text(), id);
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', nombre_fiscal, rfc, calle, cp, pais) FROM empleados_fiscal")),
+              QStringLiteral("FELIPE QUIROZ|QUIF800101|||"));
+
+    // A second save, and a save after "Limpiar Datos Fiscales", update that row.
+    f->tcpf->setText(QStringLiteral("44100"));
+    f->btnGuardarFiscalClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Se actualizaron los datos fiscales correctamente.")));
+    f->btnLimpiarFiscalClick();
+    EXPECT_EQ(f->lblIdFiscal->text(), QString());
+    EXPECT_EQ(f->tRFCf->text(), QString());
+    f->tRFCf->setText(QStringLiteral("QUIF800101XY2"));
+    f->tCallef->setText(QStringLiteral("juarez"));
+    f->btnGuardarFiscalClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Se actualizaron los datos fiscales correctamente.")));
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal")), QStringLiteral("1"));
+    EXPECT_EQ(f->lblIdFiscal->text(), id);
+
+    carga("6");
+    EXPECT_EQ(f->lblAnuncio->text(), QString());
+    EXPECT_EQ(f->lblIdFiscal->text(), id);
+    EXPECT_EQ(f->tRFCf->text(), QStringLiteral("QUIF800101XY2"));
+    EXPECT_EQ(f->tCallef->text(), QStringLiteral("JUAREZ"));
+    EXPECT_EQ(f->tcpf->text(), QString());
+    f->limpiar();
+    EXPECT_EQ(f->tRFCf->text(), QString());
+    EXPECT_FALSE(f->pcDatos->isTabEnabled(4));
+}
+
+TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
+{
+    ASSERT_EQ(f->cmbCicloH->count(), 2);
+    EXPECT_EQ(f->cmbCicloH->itemText(0), QStringLiteral("2026-2027"));   // newest first
+    EXPECT_EQ(f->cmbActividadH->itemText(1), QStringLiteral("CONDECORACIÓN"));
+    f->btnGuardarHistorialClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione al empleado.")));
+
+    carga("2");
+    EXPECT_EQ(f->gHist->rows(), 2);
+    EXPECT_EQ(f->gHist->cell(0, 1), QString());
+    f->gHist->setRow(1);
+    f->gHistDblClickCell();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un evento.")));
+
+    struct Evento { QDate fecha; int ciclo; const char* actividad; const char* detalle; };
+    const Evento eventos[] = {{QDate(2025, 11, 3), 1, "PERMISO", "tres dias"},
+                              {QDate(2026, 9, 1), 0, "RECONOCIMIENTO", "mejor maestro"}};
+    for (const Evento& e : eventos) {
+        f->pcHoja->setCurrentIndex(1);
+        f->fecha_registroH->setDate(e.fecha);
+        f->cmbCicloH->setCurrentIndex(e.ciclo);
+        f->cmbActividadH->setCurrentText(QString::fromUtf8(e.actividad));
+        f->tDetalleH->setPlainText(QString::fromUtf8(e.detalle));
+        f->btnGuardarHistorialClick();
+        EXPECT_EQ(f->pcHoja->currentIndex(), 2);
+        EXPECT_EQ(f->lblIdEvento->text(), QString());
+        EXPECT_EQ(f->tDetalleH->toPlainText(), QString());
+        EXPECT_EQ(f->cmbActividadH->currentIndex(), 0);
+    }
+    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id_empleado, fecha_registro, ciclo_escolar, "
+                                 "actividad, detalles) ORDER BY id) FROM hoja_servicio")),
+              QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
+    ASSERT_EQ(f->gHist->rows(), 3);   // highest id first, dates in the short format
+    EXPECT_EQ(f->gHist->cell(3, 1), QStringLiteral("RECONOCIMIENTO"));
+    EXPECT_EQ(f->gHist->cell(1, 2), fechaCorta(QDate(2025, 11, 3)));
+
+    // The pick takes the stored date, not the two-digit year of the cell.
+    f->gHist->setRow(2);
+    f->gHistDblClickCell();
+    EXPECT_EQ(f->pcHoja->currentIndex(), 1);
+    const QString id = uno(QStringLiteral("SELECT MIN(id) FROM hoja_servicio"));
+    EXPECT_EQ(f->lblIdEvento->text(), id);
+    EXPECT_EQ(f->fecha_registroH->date(), QDate(2025, 11, 3));
+    EXPECT_EQ(f->cmbCicloH->currentText(), QStringLiteral("2025-2026"));
+    EXPECT_EQ(f->cmbActividadH->currentText(), QStringLiteral("PERMISO"));
+    EXPECT_EQ(f->tDetalleH->toPlainText(), QStringLiteral("TRES DIAS"));
+    f->tDetalleH->setPlainText(QStringLiteral("cuatro dias"));
+    f->btnGuardarHistorialClick();
+    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM hoja_servicio")), QStringLiteral("2"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', fecha_registro, detalles) FROM hoja_servicio WHERE id = ") + id),
+              QStringLiteral("2025-11-03|CUATRO DIAS"));
+
+    // A stored cycle or activity that no entry has leaves the first entries.
+    sql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ") + id);
+    carga("2");
+    f->gHist->setRow(2);
+    f->gHistDblClickCell();
+    EXPECT_EQ(f->cmbCicloH->currentIndex(), 0);
+    EXPECT_EQ(f->cmbActividadH->currentIndex(), 0);
+    f->btnLimpiarHistorialClick();
+    EXPECT_EQ(f->lblIdEvento->text(), QString());
+    EXPECT_EQ(f->fecha_registroH->date(), QDate::currentDate());
+
+    // Another employee sees none of them.
+    carga("3");
+    EXPECT_EQ(f->gHist->rows(), 2);
+    EXPECT_EQ(f->gHist->cell(0, 1), QString());
+}
+
+TEST_F(Expediente, GroupsOfTheSessionCycleListedOnce)
+{
+    sql(QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
+                       "(1, 103, 5, '2026-2027'), (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
+                       "(1, 102, 1, '2025-2026'), (2, 102, 2, '2026-2027')"));
+    const auto lista = [this] {
+        QStringList l;
+        for (int i = 0; i < f->lstGrupos->count(); ++i) l << f->lstGrupos->item(i)->text();
+        return l;
+    };
+    carga("1");
+    EXPECT_TRUE(f->pcDatos->isTabEnabled(2));
+    EXPECT_EQ(lista(), (QStringList{"PRIMERO A PRIMARIA", "PRIMERO A SECUNDARIA"}));
+    carga("3");
+    EXPECT_EQ(lista(), QStringList());
+    carga("2");
+    EXPECT_EQ(lista(), QStringList{"PRIMERO B PRIMARIA"});
+    f->limpiar();
+    EXPECT_EQ(lista(), QStringList());
+    EXPECT_FALSE(f->pcDatos->isTabEnabled(2));
+}
+
+TEST_F(Expediente, MailboxStateAtEachLoad)
+{
+    sql(QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
+                       "UPDATE empleados SET correo = 1, usuario = 'tst-mora2', password = '735120' WHERE id = 2"));
+    struct Caso {
+        const char* id;
+        const char* usuario;   // nullptr: a proposal
+        const char* password;
+        bool crear;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"4", "", "", false, "Imposible crear correo por no ser empleado tipo maestro."},
+        {"5", "tst-pere5", "482913", false, "No es maestro pero tiene correo."},
+        {"1", nullptr, nullptr, true, "Maestro sin correo."},
+        {"2", "tst-mora2", "735120", false, "Maestro con correo."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        carga(c.id);
+        EXPECT_EQ(f->lblDominio->text(), QStringLiteral("prueba.edu.mx"));
+        EXPECT_EQ(f->btnCorreo->isEnabled(), c.crear);
+        EXPECT_EQ(f->lblCorreo->text(), QString::fromUtf8(c.mensaje));
+        if (c.usuario) {
+            EXPECT_EQ(f->tCorreo->text(), QLatin1String(c.usuario));
+            EXPECT_EQ(f->tPassword->text(), QLatin1String(c.password));
+        }
+    }
+    // A teacher without mailbox: school code, RFC start and id; fresh digits at each load.
+    QStringList propuestas;
+    for (int i = 0; i < 3; ++i) {
+        carga("1");
+        EXPECT_EQ(f->tCorreo->text(), QStringLiteral("tst-goma1"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{5}$")).match(f->tPassword->text()).hasMatch());
+        propuestas << f->tPassword->text();
+    }
+    propuestas.removeDuplicates();
+    EXPECT_GT(propuestas.size(), 1);
+    EXPECT_TRUE(f->tCorreo->isReadOnly());
+    EXPECT_TRUE(f->tPassword->isReadOnly());
+    f->limpiar();
+    EXPECT_EQ(f->tCorreo->text(), QString());
+    EXPECT_EQ(f->tPassword->text(), QString());
+    EXPECT_EQ(f->lblCorreo->text(), QString());
+    EXPECT_FALSE(f->btnCorreo->isEnabled());
+}
+
+TEST_F(Expediente, MailboxCreationOnThePanel)
+{
+    const auto fila = [] {
+        return uno(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"));
+    };
+    carga("1");
+    const QString password = f->tPassword->text();
+    struct Fallo { const char* respuesta; int status; bool errorBox; };
+    for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
+        SCOPED_TRACE(r.status);
+        panel().reply(kAlta, QLatin1String(r.respuesta), r.status);
+        msgs.clear();
+        testsupport::clickAsUser(f->btnCorreo);
+        EXPECT_EQ(fila(), QStringLiteral("0||"));
+        EXPECT_EQ(f->id_empleado_privada, QStringLiteral("1"));
+        EXPECT_EQ(f->tPassword->text(), password);
+        EXPECT_TRUE(f->btnCorreo->isEnabled());
+        ASSERT_EQ(msgs.messages.size(), r.errorBox ? 1u : 0u);
+        if (r.errorBox) {
+            EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+            EXPECT_TRUE(msgs.messages[0].text.contains(QStringLiteral("500")));
+        }
+    }
+
+    panel().clearRequests();
+    panel().reply(kAlta, QStringLiteral("TRUE\n"));
+    f->btnCorreoClick();
+    const auto reqs = panel().requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].path, kAlta);
+    EXPECT_EQ(reqs[0].names(), (QStringList{"nombre", "apell", "email", "passmail", "domain"}));
+    EXPECT_EQ(reqs[0].field("nombre"), QStringLiteral("ANA"));
+    EXPECT_EQ(reqs[0].field("apell"), QStringLiteral("LOPEZ RUIZ"));
+    EXPECT_EQ(reqs[0].field("email"), QStringLiteral("tst-goma1"));
+    EXPECT_EQ(reqs[0].field("passmail"), password);
+    EXPECT_EQ(reqs[0].field("domain"), QStringLiteral("prueba.edu.mx"));
+    EXPECT_EQ(fila(), QStringLiteral("1|tst-goma1|") + password);
+    ASSERT_FALSE(msgs.messages.empty());
+    EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Correo Generado con éxito"));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Empleados"));
+    EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
+    EXPECT_EQ(f->id_empleado_privada, QString());   // the screen is cleared
+    EXPECT_EQ(f->tNombre->text(), QString());
+    EXPECT_EQ(f->tCorreo->text(), QString());
+
+    carga("1");
+    EXPECT_EQ(f->tPassword->text(), password);
+    EXPECT_EQ(f->lblCorreo->text(), QStringLiteral("Maestro con correo."));
+}
+
+TEST_F(Expediente, CurpLookUpOnThePanel)
+{
+    carga("1");
+    // Checks first: nothing is sent.
+    struct Falta { const char* nombre; std::function<void()> estropea; const char* mensaje; int pestana; };
+    const Falta faltas[] = {
+        {"first surname", [this] { f->tPaterno->setText(QStringLiteral(" ")); }, "Favor de capturar el apellido paterno.", 0},
+        {"names", [this] { f->tNombre->clear(); }, "Favor de capturar el nombre.", 0},
+        {"state", [this] { f->cmbEdo->setCurrentIndex(0); }, "Favor de seleccionar el Estado.", 1},
+    };
+    for (const Falta& c : faltas) {
+        SCOPED_TRACE(c.nombre);
+        carga("1");
+        c.estropea();
+        f->pcDatos->setCurrentIndex(3);
+        f->btnBuscarClick();
+        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.mensaje)));
+        EXPECT_EQ(f->pcDatos->currentIndex(), c.pestana);
+    }
+    EXPECT_TRUE(panel().requests().empty());
+
+    // A woman born in Jalisco; the panel's answers.
+    struct Caso { const char* respuesta; const char* curp; };
+    const Caso casos[] = {{"LORA850307MJCPZN05\r\n", "LORA850307MJCPZN05"},
+                          {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        carga("1");
+        panel().clearRequests();
+        panel().reply(kCurp, QString::fromLatin1(c.respuesta));
+        f->btnBuscarClick();
+        const auto reqs = panel().requests();
+        ASSERT_EQ(reqs.size(), 1u);
+        EXPECT_EQ(reqs[0].path, kCurp);
+        EXPECT_EQ(reqs[0].names(), (QStringList{"primerapellido", "segundoapellido", "nombre", "dianacimiento",
+                                                "mesnacimiento", "anionacimiento", "sexo", "entidadnacimiento"}));
+        QStringList valores;
+        for (const auto& [n, v] : reqs[0].fields) valores << v;
+        EXPECT_EQ(valores, (QStringList{"LOPEZ", "RUIZ", "ANA", "07", "03", "1985", "M", "JC"}));
+        EXPECT_EQ(f->tCurp->text().trimmed(), QLatin1String(c.curp));
+        EXPECT_TRUE(f->pnlEspera->isHidden());
+    }
+    EXPECT_EQ(uno(QStringLiteral("SELECT curp FROM empleados WHERE id = 1")), QString());   // nothing saved
+
+    // An error status and a silent panel: the error box, the panel hidden, no field changed.
+    struct Fallo { const char* nombre; int status; double stall; };
+    for (const Fallo& c : {Fallo{"status 500", 500, 0}, Fallo{"stall", 200, 10}}) {
+        SCOPED_TRACE(c.nombre);
+        carga("1");
+        f->tCurp->setText(QStringLiteral("TECLEADA"));
+        panel().reply(kCurp, QStringLiteral("LORA850307MJCPZN05"), c.status, c.stall);
+        msgs.clear();
+        testsupport::clickAsUser(f->btnBuscar);
+        ASSERT_EQ(msgs.messages.size(), 1u);
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(f->pnlEspera->isHidden());
+        EXPECT_EQ(f->tCurp->text(), QStringLiteral("TECLEADA"));
+        EXPECT_EQ(f->tPaterno->text(), QStringLiteral("LOPEZ"));
+    }
+}
+
+} // namespace

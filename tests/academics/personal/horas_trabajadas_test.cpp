@@ -1,0 +1,229 @@
+// Worked hours: the screen's choices and refusals in order, then the four
+// reports on one recorded slice of the clock tables, with a class row that
+// joins to nothing and two teachers of one name. Also the subtitle of the
+// non-working-days list.
+#include "academics/cadena_fixture.h"
+#include "core/frm_menu_principal.h"
+#include "platform/db/connection.h"
+#include "reports/fixtures.h"
+#include "reports/frm_hrtrabajadas.h"
+#include "reports/frm_reporte_dias_inhabiles.h"
+#include "support/printers.h"
+#include <QProcess>
+
+using namespace cadenatest;
+
+namespace {
+
+class HorasTrabajadas : public Cadena {
+protected:
+    // Statements sent while "Imprimir" runs.
+    uint64_t imprime(Tfm_hrtrabajadas* f)
+    {
+        const uint64_t antes = db::Connection::statementsSent();
+        f->btnImprimirClick();
+        return db::Connection::statementsSent() - antes;
+    }
+    bool aviso(const QString& texto, ui::Icon icono) const
+    {
+        return msgs.last(texto) && msgs.messages.back().title == "Aviso - Nubra" && msgs.messages.back().icon == icono;
+    }
+    QStringList ids(const ui::Grid* g) const
+    {
+        QStringList r;
+        for (int i = 1; i < g->rows(); ++i) r << g->cell(0, i);
+        return r;
+    }
+    reporttest::PreviewCapture previews;
+};
+
+} // namespace
+
+TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
+{
+    sql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 3);");
+    Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
+    for (QRadioButton* b : {f->rb_honorarios, f->rb_nomina, f->rb_admin, f->rb_maestro, f->rb_fechas, f->rb_nombre})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{f->gb_opciones, f->gp_tipoEmp, f->dtpDesde, f->dtpHasta,
+                                                      f->txt_nombre, f->gridMaestros})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->gridMaestros->rows(), 1);
+    EXPECT_EQ(f->gridMaestros->cell(2, 0), "APELLIDO");
+    // The pickers stop at the day after the working date.
+    EXPECT_EQ(f->dtpDesde->date(), QDate(2026, 9, 14));
+    f->dtpHasta->setDate(QDate(2026, 9, 30));
+    EXPECT_EQ(f->dtpHasta->date(), QDate(2026, 9, 15));
+
+    // Every refusal comes before any statement.
+    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_TRUE(aviso("Selecciona Una Opcion Disponible", ui::Icon::Error));
+    f->rb_nomina->click();
+    EXPECT_FALSE(f->gb_opciones->isEnabled());
+    EXPECT_TRUE(f->gp_tipoEmp->isEnabled());
+    EXPECT_EQ(ids(f->gridMaestros), QStringList({"1", "4", "5", "6", "7"}));
+    EXPECT_EQ(imprime(f), 0u);   // no employee type yet
+    EXPECT_TRUE(aviso("Selecciona Una Opcion Disponible", ui::Icon::Error));
+    f->rb_maestro->click();
+    EXPECT_TRUE(f->gb_opciones->isEnabled());
+    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_TRUE(aviso("Selecciona un tipo de reporte", ui::Icon::Information));
+    f->rb_fechas->click();
+    EXPECT_TRUE(f->dtpDesde->isEnabled());
+    EXPECT_FALSE(f->gridMaestros->isEnabled());
+    f->dtpDesde->setDate(QDate(2026, 9, 15));
+    f->dtpHasta->setDate(QDate(2026, 9, 14));
+    EXPECT_EQ(imprime(f), 0u);
+    EXPECT_TRUE(aviso("La primera fecha no puede ser Mayor a la segunda", ui::Icon::Information));
+    f->dtpDesde->setDate(QDate(2026, 9, 1));
+    EXPECT_EQ(imprime(f), 1u);
+    EXPECT_TRUE(aviso("No existe información para mostrar", ui::Icon::Information));
+    EXPECT_TRUE(previews.docs.empty());
+
+    f->rb_admin->click();
+    EXPECT_EQ(ids(f->gridMaestros), QStringList({"5"}));
+    f->rb_honorarios->click();
+    EXPECT_FALSE(f->gp_tipoEmp->isEnabled());
+    EXPECT_TRUE(f->rb_fechas->isChecked());
+    EXPECT_EQ(ids(f->gridMaestros), QStringList({"2", "3"}));
+    f->rb_nombre->click();
+    EXPECT_TRUE(f->gridMaestros->isEnabled());
+    EXPECT_TRUE(f->txt_nombre->isEnabled());
+    // The filter looks in the three name parts of every employee.
+    f->txt_nombre->setText("lop");
+    f->txt_nombreChange("lop");
+    EXPECT_EQ(ids(f->gridMaestros), QStringList({"1"}));
+    f->txt_nombreChange("A");
+    EXPECT_EQ(ids(f->gridMaestros).size(), 7);
+    // No row chosen: nothing to show.
+    f->gridMaestros->setRow(0);
+    EXPECT_EQ(imprime(f), 1u);
+    EXPECT_TRUE(aviso("No existe información para mostrar", ui::Icon::Information));
+
+    // "Nomina" takes the report type away again; a new showing resets all.
+    f->rb_nomina->click();
+    EXPECT_FALSE(f->rb_nombre->isChecked());
+    EXPECT_FALSE(f->gridMaestros->isEnabled());
+    f->FormShow();
+    EXPECT_FALSE(f->rb_nomina->isChecked());
+    EXPECT_EQ(f->gridMaestros->rows(), 1);
+}
+
+TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
+{
+    // Fee-paid teachers 1 and 2 share one name; 3 is salaried; 5 administrative.
+    sql("UPDATE empleados SET honorarios = 1 WHERE id IN (1, 2);"
+        "UPDATE empleados SET nombre = 'ANA', ap_paterno = 'LOPEZ', ap_materno = 'RUIZ' WHERE id = 2;"
+        "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+        "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (102, 1, 2, '08', '00', '08', '50', 'miercoles', '2026-2027'),"
+        "(103, 2, 5, '09', '00', '09', '50', 'martes', '2026-2027'), (101, 3, 1, '07', '00', '07', '50', 'jueves', '2026-2027');");
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/clock_records"), {"aulario_TST", "2026-09-14", "2026-09-25", "2026-2027"});
+    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_EQ(p.exitCode(), 0);
+    sql(QString::fromUtf8(p.readAllStandardOutput()));
+    // A class of teacher 1 with no group, subject or clock record; a class out of the range.
+    sql("INSERT INTO log_asistencia (id_maestro, fecha, id_grupo, id_materia, hr_entrada, incidencia, id_movtos_ma) VALUES "
+        "(1, '2026-09-18', 999, NULL, '10:00:00', 'TRAB', NULL), (1, '2026-10-05', 101, 1, '07:00:00', 'TRAB', NULL);");
+    ASSERT_EQ(uno("SELECT DATE(entrada) FROM asistencia_movtos_maestros WHERE salida IS NULL"), "2026-09-25");
+    ASSERT_EQ(uno("SELECT id_empleado FROM asistencia_movtos_maestros WHERE salida IS NULL"), "5");
+
+    sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
+    Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
+    auto elige = [f](QRadioButton* empleados, QRadioButton* tipo, QRadioButton* reporte, const QString& id) {
+        f->FormShow();
+        empleados->click();
+        if (tipo) tipo->click();
+        reporte->click();
+        f->dtpDesde->setDate(QDate(2026, 9, 14));
+        f->dtpHasta->setDate(QDate(2026, 9, 25));
+        for (int r = 1; r < f->gridMaestros->rows(); ++r)
+            if (f->gridMaestros->cell(0, r) == id) f->gridMaestros->setRow(r);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> elige;
+        uint64_t sentencias;
+        QStringList nombres;      // the "Nombre:" lines
+        const char* columna;      // a column every line fills
+        QStringList valores;      // its texts, line by line
+    };
+    const QStringList ana{"ANA LOPEZ RUIZ", "ANA LOPEZ RUIZ"};
+    // Teacher 1 by date (the 18th joins to nothing), then teacher 2: told apart by id.
+    const QStringList clases12{"07:00:00", "08:00:00", "10:00:00", "07:00:00", "08:00:00", "09:00:00", "09:00:00"};
+    const Caso casos[] = {
+        {"fee-paid teachers by dates", [&] { elige(f->rb_honorarios, nullptr, f->rb_fechas, {}); }, 2, ana,
+         "hr_entrada", clases12},
+        {"salaried teachers by dates", [&] { elige(f->rb_nomina, f->rb_maestro, f->rb_fechas, {}); }, 2,
+         {"CARLA NUÑEZ SOTO"}, "hr_entrada", {"07:00:00", "07:00:00"}},
+        {"one teacher", [&] { elige(f->rb_honorarios, nullptr, f->rb_nombre, "1"); }, 1, {"ANA LOPEZ RUIZ"},
+         "hr_entrada", clases12.mid(0, 5)},
+        {"staff by dates", [&] { elige(f->rb_nomina, f->rb_admin, f->rb_fechas, {}); }, 2, {"ELENA PEREZ LARA"},
+         "entrada_dia", QStringList(10, "08:00:00")},
+        {"one staff member", [&] { elige(f->rb_nomina, f->rb_admin, f->rb_nombre, "5"); }, 1, {"ELENA PEREZ LARA"},
+         "entrada_dia", QStringList(10, "08:00:00")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        previews.docs.clear();
+        c.elige();
+        EXPECT_EQ(imprime(f), c.sentencias);
+        ASSERT_EQ(previews.docs.size(), 1u);
+        const report::Document& d = previews.docs[0];
+        EXPECT_EQ(d.texts("nombre"), c.nombres);
+        EXPECT_EQ(d.texts(c.columna), c.valores);
+        const QStringList t = d.page(0).texts();
+        for (const char* s : {"SISTEMA EDUCATIVO MONTALBO", "Reporte Horas Trabajadas del Maestro", "ESCUELA: COLEGIO PRUEBA",
+                              "CICLO ESCOLAR: 2026-2027", "Nombre:", "ENTRADA", "MÓDULO", "DURACION", "INCIDENCIA"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+    }
+
+    // The class rows: subject key and name, group, the clock record's incident;
+    // the row that joins to nothing prints empty cells.
+    previews.docs.clear();
+    casos[0].elige();
+    imprime(f);
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    EXPECT_EQ(d.texts("clave").mid(0, 3), QStringList({"ESP1", "MAT1", ""}));
+    EXPECT_EQ(d.texts("materia").mid(0, 3), QStringList({"ESPAÑOL", "MATEMATICAS", ""}));
+    EXPECT_EQ(d.texts("grupo").mid(0, 3), QStringList({"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", ""}));
+    EXPECT_EQ(d.texts("incidencia")[0], uno("SELECT m.incidencia FROM log_asistencia l JOIN asistencia_movtos_maestros m "
+                                            "ON m.movtos = l.id_movtos_ma WHERE l.id_maestro = 1 ORDER BY l.fecha LIMIT 1"));
+    EXPECT_EQ(d.texts("incidencia")[2], "");
+    EXPECT_EQ(d.texts("hr_salida_ch")[2], "");
+
+    // The staff records: times as hh:mm:ss; the last record has no exit yet.
+    previews.docs.clear();
+    casos[3].elige();
+    imprime(f);
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const QStringList salidas = previews.docs[0].texts("hora_salida");
+    ASSERT_EQ(salidas.size(), 10);
+    EXPECT_EQ(salidas.back(), "");
+    EXPECT_EQ(previews.docs[0].texts("horas_bloque").back(), "");
+    EXPECT_TRUE(QRegularExpression("^15:\\d\\d:00$").match(salidas.front()).hasMatch()) << salidas.front().toStdString();
+    EXPECT_TRUE(QRegularExpression("^0\\d:\\d\\d:00$").match(previews.docs[0].texts("horas_bloque").front()).hasMatch());
+}
+
+TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
+{
+    sql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-11-16', 'REVOLUCION');");
+    open(f_reporte_dias_inhabiles)->btnImprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    EXPECT_EQ(previews.docs[0].page(0).texts("title"), QStringList({"REPORTE DE DÍAS INHÁBILES"}));
+    EXPECT_EQ(previews.docs[0].page(0).texts("subtitulo"), QStringList({"Reporte de días inhábiles"}));
+}
+
+TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
+{
+    testsupport::ModalScript script;
+    QAction* a = f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Reporte Horas Trabajadas"});
+    ASSERT_NE(a, nullptr);
+    a->setEnabled(true);
+    a->trigger();
+    EXPECT_EQ(script.shown, QStringList({"fm_hrtrabajadas"}));
+    EXPECT_EQ(fm_hrtrabajadas->windowTitle(), "Reporte De Horas Trabajadas ");
+    EXPECT_EQ(fm_hrtrabajadas->Shader1->text(), "Reporte Horas Trabajadas de Maestros");
+}
