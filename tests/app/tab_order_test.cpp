@@ -8,7 +8,10 @@
 #include "students/frm_padres.h"
 #include "billing/frm_cob_recibos.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "billing/frm_cuotas_relacion_nivel.h"
+#include "core/Colegios.h"
 #include "core/frm_menu_principal.h"
+#include "core/frm_usuarios.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -120,6 +123,41 @@ TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
         form->hide();
     }
     EXPECT_GT(paginas, 100);
+}
+
+// The forms whose fields read down columns, and one that reads across rows:
+// a run of the walk, field after field.
+TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
+{
+    struct Case {
+        const char* name;
+        QWidget* form;
+        int page;   // of the form's tabs; -1 without tabs
+        QStringList run;
+    };
+    const Case cases[] = {
+        {"the charge, then its surcharge", f_cuotas_relacion_nivel, -1,
+         {"cmbCiclo", "cmbConcepto", "cmbNivel", "rdCuotaSI", "tCantidad", "chkRecargo", "cmbDiaAplicar"}},
+        {"the user's fields, then the user search", f_usuarios, -1, {"cmbEscuela", "rdbActivado", "txtBuscar", "g", "btnGuardar"}},
+        {"the student's column, then its buttons and the grant", f_alumnos, 0,
+         {"tfolio_reloj_checador", "bbuscar_alumno", "bbuscar_grupo", "Combobeca"}},
+        {"the father's column, then the mother's", f_alumnos, 1, {"TPass", "bbuscar", "bllama_padre", "tnombrem"}},
+        {"a school's address across its rows", frmColegios, -1, {"Edit1", "Edit16", "Edit2", "Edit3", "Edit4", "Edit5"}},
+        {"the family's search after the father's fields", f_padres, 0, {"ttel_trabajop", "bbuscar", "bguardar"}},
+    };
+    for (const Case& c : cases) {
+        c.form->show();
+        QCoreApplication::processEvents();
+        if (c.page >= 0) {
+            ui::revealAndFocus(c.form->findChild<QTabWidget*>()->widget(c.page));
+            QCoreApplication::processEvents();
+        }
+        QStringList names;
+        for (QWidget* w : walk(c.form)) names << name(w);
+        const qsizetype at = names.indexOf(c.run.first());
+        EXPECT_EQ(names.mid(at, c.run.size()), c.run) << c.name << ": " << names.join(' ').toStdString();
+        c.form->hide();
+    }
 }
 
 } // namespace
