@@ -123,9 +123,11 @@ void nombre(report::Band& b, double y, const QString& texto, bool enlazado)
 
 QString maestrosDeFechas()
 {
-    return QStringLiteral("SELECT e.id AS id_maestro, %1 FROM empleados e WHERE e.honorarios = :honorarios AND EXISTS "
+    // One look into the (id_maestro, fecha) index per employee; an EXISTS was
+    // turned into a scan of the whole index.
+    return QStringLiteral("SELECT e.id AS id_maestro, %1 FROM empleados e WHERE e.honorarios = :honorarios AND "
                           "(SELECT 1 FROM log_asistencia l WHERE l.id_maestro = e.id "
-                          "AND l.fecha BETWEEN :Fecha1 AND :Fecha2) ORDER BY nombre, e.id")
+                          "AND l.fecha BETWEEN :Fecha1 AND :Fecha2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
         .arg(kNombreCompleto);
 }
 
@@ -145,9 +147,9 @@ QString clasesDeMaestro()
 
 QString personalDeFechas()
 {
-    return QStringLiteral("SELECT e.id AS id_empleado, %1 FROM empleados e WHERE EXISTS "
+    return QStringLiteral("SELECT e.id AS id_empleado, %1 FROM empleados e WHERE "
                           "(SELECT 1 FROM asistencia_movtos_maestros a WHERE a.id_empleado = e.id AND a.trabajador = '1' "
-                          "AND %2) ORDER BY nombre, e.id")
+                          "AND %2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
         .arg(kNombreCompleto, kRango);
 }
 
