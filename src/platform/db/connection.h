@@ -68,7 +68,7 @@ public:
     void dropAfterLoss();
     [[noreturn]] void throwLast();
 
-    // Statements sent to any server by this process (a round-trip figure).
+    // Statements run on any server by this process, kept ones included.
     static uint64_t statementsSent() { return sent_.load(); }
     static void countStatement() { ++sent_; }
 

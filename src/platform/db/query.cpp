@@ -296,6 +296,8 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     const bool reusable = c_->inTransaction() || isReadOnlyStatement(text_);
     MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, positional) : nullptr;
     StmtPtr owned;
+    // A statement run again is still a statement sent, whether or not it is prepared anew.
+    if (kept) Connection::countStatement();
     if (!kept) {
         owned.reset(mysql_stmt_init(m));
         if (!owned) return fail(int(mysql_errno(m)), mysql_sqlstate(m), mysql_error(m), false);
