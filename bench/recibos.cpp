@@ -3,10 +3,14 @@
 // in one transaction) by one cashier and by 4 cashiers at once on one school,
 // each on its own connection; then the receipt look-up's full list over
 // 100,000 receipts (its one statement, and the statement plus filling the
-// grid). Prints medians and receipts per second. Starts its own private
-// database server, as the tests do.
+// grid); then one multi-row insert of 3,000 rows of 10 columns with every
+// value a bound parameter (building the statement and its values included),
+// against the same insert as plain text (different text on each run, as
+// pasted values would be). Prints
+// medians and receipts per second. Starts its own private database server, as
+// the tests do.
 //
-// Run: build/bench/bench_recibos [receipts per cashier] [receipts in the look-up]
+// Run: build/bench/bench_recibos [receipts per cashier] [receipts in the look-up] [rows inserted]
 #include "billing/frm_ConsultaR.h"
 #include "billing/recibos.h"
 #include "platform/db/query.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -115,6 +120,72 @@ void corre(const char* titulo, int cashiers, int perCashier, int firstStudent)
         std::printf("%-28s %.1f round trips per receipt save\n", "", double(cajeros[0].trips) / double(all.size()));
 }
 
+// One multi-row insert of `rows` rows, its values bound, then the same rows as
+// plain text (the bench's own numbers and words), each in its own transaction.
+void insercion(int rows)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral("DROP TABLE IF EXISTS carga_masiva; CREATE TABLE carga_masiva (id INT AUTO_INCREMENT PRIMARY KEY, "
+                              "a INT, b VARCHAR(40), c DECIMAL(12,2), d DATE, e DATETIME, f VARCHAR(40), g INT, "
+                              "h VARCHAR(40), i DECIMAL(12,2), j VARCHAR(40)) ENGINE=InnoDB;"),
+               QStringLiteral("aulario_TST"));
+    db::Connection conn(QStringLiteral("carga"), db::OnLostConnection::Report);
+    conn.setParams(escuela());
+    db::Query q(conn);
+    const QString cols = QStringLiteral("INSERT INTO carga_masiva (a, b, c, d, e, f, g, h, i, j) VALUES ");
+    const QDate d0(2026, 1, 1);
+    const QDateTime t0(d0, QTime(8, 0));
+    int vuelta = 0;   // plain text differs on every run, as pasted values do
+    auto corre = [&](const std::function<void()>& llena) {
+        std::vector<double> t;
+        for (int k = 0; k < 5; ++k, ++vuelta) {
+            const Clock::time_point a = Clock::now();
+            db::Transaction tx(conn);
+            llena();
+            q.exec();
+            tx.commit();
+            t.push_back(ms(Clock::now() - a));
+            server.sql(QStringLiteral("TRUNCATE carga_masiva"), QStringLiteral("aulario_TST"));
+        }
+        return pct(t, 0.5);
+    };
+    const double bound = corre([&] {
+        QString sql = cols;
+        for (int r = 0; r < rows; ++r)
+            sql += QStringLiteral("%1(:a%2, :b%2, :c%2, :d%2, :e%2, :f%2, :g%2, :h%2, :i%2, :j%2)").arg(r ? "," : "").arg(r);
+        q.sql(sql);
+        for (int r = 0; r < rows; ++r) {
+            const QString n = QString::number(r);
+            q.param(QStringLiteral(":a") + n, r)
+                .param(QStringLiteral(":b") + n, QStringLiteral("NOMBRE %1").arg(r))
+                .param(QStringLiteral(":c") + n, Money::fromCents(r * 101))
+                .param(QStringLiteral(":d") + n, d0.addDays(r % 300))
+                .param(QStringLiteral(":e") + n, t0.addSecs(r))
+                .param(QStringLiteral(":f") + n, QStringLiteral("CONCEPTO %1").arg(r % 17))
+                .param(QStringLiteral(":g") + n, r % 7)
+                .param(QStringLiteral(":h") + n, QStringLiteral("REFERENCIA %1").arg(r))
+                .param(QStringLiteral(":i") + n, Money::fromCents(r))
+                .param(QStringLiteral(":j") + n, QStringLiteral("OBSERVACION"));
+        }
+    });
+    const double plain = corre([&] {
+        QString sql = cols;
+        for (int r = 0; r < rows; ++r)
+            sql += QStringLiteral("%1(%2, 'NOMBRE %2', %3, '%4', '%5', 'CONCEPTO %6', %7, 'REFERENCIA %2', %8, 'OBSERVACION %9')")
+                       .arg(r ? "," : "")
+                       .arg(r)
+                       .arg(Money::fromCents(r * 101).plain(), d0.addDays(r % 300).toString(Qt::ISODate),
+                            t0.addSecs(r).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                       .arg(r % 17)
+                       .arg(r % 7)
+                       .arg(Money::fromCents(r).plain())
+                       .arg(vuelta);
+        q.sql(sql);
+    });
+    std::printf("one insert of %d rows x 10 columns: bound median %.0f ms, plain text median %.0f ms (ratio %.2f)\n", rows,
+                bound, plain, bound / plain);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +194,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int perCashier = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     const int lookup = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+    const int inserted = argc > 3 ? std::max(1, atoi(argv[3])) : 3000;
 
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
@@ -175,5 +247,7 @@ int main(int argc, char** argv)
     }
     std::printf("look-up, %d receipts listed:  statement median %.0f ms, statement + grid median %.0f ms\n", rows,
                 pct(stmt, 0.5), pct(fill, 0.5));
+
+    insercion(inserted);
     return 0;
 }

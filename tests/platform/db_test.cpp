@@ -1,3 +1,4 @@
+#include "platform/db/binding.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "support/tcp_relay.h"
@@ -13,6 +14,13 @@
 using testsupport::TestServer;
 
 namespace {
+
+// Statement reuse on for a scope, then back as it was.
+struct ReuseOn {
+    const bool before = db::statementReuse();
+    ReuseOn() { db::setStatementReuse(true); }
+    ~ReuseOn() { db::setStatementReuse(before); }
+};
 
 class Db : public ::testing::Test {
 protected:
@@ -122,6 +130,94 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
     q.next();
     EXPECT_TRUE(q.eof());
     EXPECT_EQ(count(QStringLiteral("t")), 1);
+}
+
+// The one-row form a multi-row INSERT is sent in; anything else is sent whole.
+TEST(DbParse, MultiRowInsertsOfLikeRowsTakeTheirOneRowForm)
+{
+    struct Case { const char* name; const char* sql; int params; const char* oneRow; int rows; };
+    const Case cases[] = {
+        {"like rows", "INSERT INTO t (a, b) VALUES (?, ?), (?, ?),(?, ?)", 6, "INSERT INTO t (a, b) VALUES (?, ?)", 3},
+        {"literals, functions and quotes in each row", " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0)), (?, 'x), (y', IFNULL(?, 0))",
+         4, " insert into t (a, b, c) values (?, 'x), (y', IFNULL(?, 0))", 2},
+        {"one row", "INSERT INTO t (a) VALUES (?)", 1, nullptr, 0},
+        {"rows unlike", "INSERT INTO t (a, b) VALUES (?, ?), (?, 1)", 3, nullptr, 0},
+        {"a clause after the rows", "INSERT INTO t (a) VALUES (?), (?) ON DUPLICATE KEY UPDATE a = VALUES(a)", 2, nullptr, 0},
+        {"from a select", "INSERT INTO t (a) SELECT ? UNION SELECT ?", 2, nullptr, 0},
+        {"a comment", "INSERT INTO t (a) VALUES (?), /* x */ (?)", 2, nullptr, 0},
+        {"not an insert", "REPLACE INTO t (a) VALUES (?), (?)", 2, nullptr, 0},
+        {"rows without values", "INSERT INTO t (a) VALUES (1), (1)", 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto shape = db::detail::bulkInsertShape(QByteArray(c.sql), c.params);
+        ASSERT_EQ(shape.has_value(), c.oneRow != nullptr) << c.name;
+        if (!shape) continue;
+        EXPECT_EQ(shape->oneRow, QByteArray(c.oneRow)) << c.name;
+        EXPECT_EQ(shape->rows, c.rows) << c.name;
+    }
+}
+
+// A multi-row INSERT of bound values stores every row as written, whichever
+// way it travels: NULLs and every type among the rows, literals in each row, a
+// column mixing numbers and text, a clause after the rows; a row the server
+// refuses leaves none written.
+TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
+{
+    const QDateTime at(QDate(2026, 3, 1), QTime(7, 30, 5));
+    struct Row { db::Value txt, n, d, ts, m; };
+    struct Case {
+        const char* name;
+        const char* group;    // one row; %1 numbers its parameters
+        const char* after;    // text after the rows
+        std::vector<Row> rows;
+        QStringList stored;   // txt|n|d|ts|m of each row, N for NULL
+    };
+    const QString tricky = QStringLiteral("O'Brien, (x) ñ");
+    const Case cases[] = {
+        {"every type and NULLs", "(:t%1, :n%1, :d%1, :s%1, :m%1)", "",
+         {{tricky, 1, QDate(2026, 2, 28), at, Money::fromCents(-123456)},
+          {db::Value(), db::Value(), QDate(), QDateTime(), db::Value()},
+          {QString(), -7, QDate(2026, 12, 31), at.addDays(1), Money::fromCents(5)}},
+         {tricky + "|1|2026-02-28|2026-03-01 07:30:05|-1234.56", "N|N|N|N|N", "|-7|2026-12-31|2026-03-02 07:30:05|0.05"}},
+        {"literals and functions in each row", "(UPPER(:t%1), :n%1 + 1, '2026-01-01', NULL, 2.50)", "",
+         {{"a", 1, {}, {}, {}}, {"b", 2, {}, {}, {}}},
+         {"A|2|2026-01-01|N|2.50", "B|3|2026-01-01|N|2.50"}},
+        {"a column of numbers and text", "(:t%1, :n%1, NULL, NULL, NULL)", "",
+         {{"a", 1, {}, {}, {}}, {"b", "2", {}, {}, {}}},
+         {"a|1|N|N|N", "b|2|N|N|N"}},
+        {"a clause after the rows", "(:t%1, :n%1, NULL, NULL, NULL)", " ON DUPLICATE KEY UPDATE n = VALUES(n)",
+         {{"a", 1, {}, {}, {}}, {"b", 2, {}, {}, {}}},
+         {"a|1|N|N|N", "b|2|N|N|N"}},
+        {"a refused row", "(:t%1, :n%1, NULL, NULL, NULL)", "",
+         {{"a", 1, {}, {}, {}}, {QString(201, QLatin1Char('x')), 2, {}, {}, {}}, {"c", 3, {}, {}, {}}},
+         {}},
+    };
+    db::Query q(conn);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestServer::instance().sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
+        QStringList groups;
+        for (size_t r = 0; r < k.rows.size(); ++r) groups << QString::fromUtf8(k.group).arg(r);
+        q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m) VALUES ") + groups.join(QStringLiteral(", "))
+              + QString::fromUtf8(k.after));
+        for (size_t r = 0; r < k.rows.size(); ++r) {
+            const QString i = QString::number(r);
+            const Row& w = k.rows[r];
+            q.param(":t" + i, w.txt).param(":n" + i, w.n).param(":d" + i, w.d).param(":s" + i, w.ts).param(":m" + i, w.m);
+        }
+        if (k.stored.isEmpty()) {
+            EXPECT_THROW(q.exec(), db::Error);
+        } else {
+            EXPECT_EQ(q.exec(), uint64_t(k.rows.size()));
+            EXPECT_EQ(q.lastInsertId(), 1u) << "the first row's id, as for one statement";
+        }
+        q.sql(QStringLiteral("SELECT CONCAT_WS('|', IFNULL(txt, 'N'), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(ts, 'N'), "
+                             "IFNULL(m, 'N')) AS r FROM t ORDER BY id"))
+            .open();
+        QStringList stored;
+        for (; !q.eof(); q.next()) stored << q.field("r").str();
+        EXPECT_EQ(stored, k.stored);
+    }
 }
 
 TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)
@@ -262,11 +358,7 @@ TEST_F(Db, NothingIsRunAgainInsideATransaction)
 // prepare, which is what lets a write that never reached a dead server be re-run.
 TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
 {
-    struct Reuse {
-        const bool before = db::statementReuse();
-        Reuse() { db::setStatementReuse(true); }
-        ~Reuse() { db::setStatementReuse(before); }
-    } reuse;
+    const ReuseOn reuse;
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO t (txt, n) VALUES ('a', 1), ('b', 2), ('c', 3)")).exec();
     auto trips = [](const std::function<void()>& f) {
@@ -317,11 +409,7 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
 // prepare still re-runs it safely.
 TEST_F(Db, AKeptStatementOnALostSessionActsAsAFreshPrepare)
 {
-    struct Reuse {
-        const bool before = db::statementReuse();
-        Reuse() { db::setStatementReuse(true); }
-        ~Reuse() { db::setStatementReuse(before); }
-    } reuse;
+    const ReuseOn reuse;
     testsupport::TcpRelay relay(TestServer::instance().port());
     db::Connection c(QStringLiteral("relayed"), db::OnLostConnection::Rerun);
     db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));

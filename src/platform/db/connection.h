@@ -68,7 +68,8 @@ public:
     void dropAfterLoss();
     [[noreturn]] void throwLast();
 
-    // Statements run on any server by this process, kept ones included.
+    // Statements run on any server by this process (each execute or plain
+    // query; prepares are not counted: see db::roundTrips()).
     static uint64_t statementsSent() { return sent_.load(); }
     static void countStatement() { ++sent_; }
 

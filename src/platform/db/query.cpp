@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include "platform/db/binding.h"
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <QRegularExpression>
@@ -203,54 +204,6 @@ struct StmtCloser {
 };
 using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
 
-struct Bound {
-    std::vector<MYSQL_BIND> binds;
-    std::vector<QByteArray> strings;
-    std::vector<long long> ints;
-    std::vector<double> dbls;
-};
-
-void bindParams(Bound& b, const std::vector<const Value*>& values)
-{
-    const size_t n = values.size();
-    b.binds.assign(n, MYSQL_BIND{});
-    b.strings.resize(n);
-    b.ints.resize(n);
-    b.dbls.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        MYSQL_BIND& x = b.binds[i];
-        const auto& d = values[i]->data();
-        auto asText = [&](const QByteArray& bytes) {
-            b.strings[i] = bytes;
-            x.buffer_type = MYSQL_TYPE_STRING;
-            x.buffer = b.strings[i].data();
-            x.buffer_length = (unsigned long)b.strings[i].size();
-            x.length_value = (unsigned long)b.strings[i].size();
-        };
-        if (std::holds_alternative<std::monostate>(d)) {
-            x.buffer_type = MYSQL_TYPE_NULL;
-        } else if (auto iv = std::get_if<qint64>(&d)) {
-            b.ints[i] = *iv;
-            x.buffer_type = MYSQL_TYPE_LONGLONG;
-            x.buffer = &b.ints[i];
-        } else if (auto dv = std::get_if<double>(&d)) {
-            b.dbls[i] = *dv;
-            x.buffer_type = MYSQL_TYPE_DOUBLE;
-            x.buffer = &b.dbls[i];
-        } else if (auto sv = std::get_if<QString>(&d)) {
-            asText(sv->toUtf8());
-        } else if (auto dt = std::get_if<QDate>(&d)) {
-            if (dt->isValid()) asText(dt->toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
-            else x.buffer_type = MYSQL_TYPE_NULL;
-        } else if (auto ts = std::get_if<QDateTime>(&d)) {
-            if (ts->isValid()) asText(ts->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
-            else x.buffer_type = MYSQL_TYPE_NULL;
-        } else if (auto mv = std::get_if<Money>(&d)) {
-            asText(mv->plain().toLatin1());
-        }
-    }
-}
-
 } // namespace
 
 void Query::run(bool wantRows)
@@ -279,8 +232,18 @@ void Query::run(bool wantRows)
 
 Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const QStringList& order)
 {
-    (void)wantRows;
+    (void)wantRows;   // rows are read whenever the statement gives them
     MYSQL* m = c_->handle();   // may throw: a connection that cannot open is an ordinary error
+    std::vector<const Value*> values;
+    values.reserve(size_t(order.size()));
+    for (const QString& name : order) values.push_back(&params_[paramIndex_.value(name)].second);
+    // Rows of a multi-row INSERT go as column arrays of its one-row form when
+    // the server takes them (the same values, bound all the same).
+    std::optional<detail::BulkInsert> bulk = detail::bulkInsertShape(positional, int(values.size()));
+    detail::Bound b;
+    if (bulk && !(detail::bulkSupported(m) && detail::bindColumns(b, values, bulk->rows, bulk->perRow))) bulk.reset();
+    if (!bulk) detail::bindValues(b, values);
+    const QByteArray& sql = bulk ? bulk->oneRow : positional;
     auto fail = [&](int code, const char* state, const char* msg, bool sent) -> Outcome {
         lastErr_ = code;
         lastState_ = QString::fromUtf8(state);
@@ -294,18 +257,15 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     // write outside a transaction is prepared anew each time: its prepare is
     // what shows a dead connection before anything was sent, so it may be re-run.
     const bool reusable = c_->inTransaction() || isReadOnlyStatement(text_);
-    MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, positional) : nullptr;
+    MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, sql) : nullptr;
     StmtPtr owned;
-    // A statement run again is still a statement sent, whether or not it is prepared anew.
-    if (kept) Connection::countStatement();
     if (!kept) {
         owned.reset(mysql_stmt_init(m));
         if (!owned) return fail(int(mysql_errno(m)), mysql_sqlstate(m), mysql_error(m), false);
-        Connection::countStatement();
         countRoundTrip();
-        if (mysql_stmt_prepare(owned.get(), positional.constData(), (unsigned long)positional.size()) != 0) {
+        if (mysql_stmt_prepare(owned.get(), sql.constData(), (unsigned long)sql.size()) != 0) {
             const int code = int(mysql_stmt_errno(owned.get()));
-            if (code == 1295 && order.isEmpty()) {   // not preparable: plain text protocol
+            if (code == 1295 && values.empty()) {   // not preparable: plain text protocol
                 owned.reset();
                 runText(positional);
                 return Outcome::Done;
@@ -327,20 +287,20 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
             if (ok && reusable && owned) detail::keepStatement(c, sql, owned.release());
             else if (!ok && kept) detail::forgetStatement(c, sql);
         }
-    } keeper{c_, positional, owned, kept != nullptr, reusable};
+    } keeper{c_, sql, owned, kept != nullptr, reusable};
     struct Borrowed {
         MYSQL_STMT* p;
         MYSQL_STMT* get() const { return p; }
     } st{stp};
 
-    std::vector<const Value*> values;
-    values.reserve(size_t(order.size()));
-    for (const QString& name : order) values.push_back(&params_[paramIndex_.value(name)].second);
-    Bound b;
-    bindParams(b, values);
+    // A kept statement keeps its array size: set for every execute.
+    unsigned int arraySize = bulk ? unsigned(bulk->rows) : 0;
+    mysql_stmt_attr_set(st.get(), STMT_ATTR_ARRAY_SIZE, &arraySize);
     if (!values.empty() && mysql_stmt_bind_param(st.get(), b.binds.data()) != 0)
         return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), false);
 
+    // A statement is counted when it runs, prepared now or kept.
+    Connection::countStatement();
     countRoundTrip();
     if (mysql_stmt_execute(st.get()) != 0)
         return fail(int(mysql_stmt_errno(st.get())), mysql_stmt_sqlstate(st.get()), mysql_stmt_error(st.get()), true);
