@@ -8,6 +8,8 @@
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
+
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
@@ -67,13 +69,23 @@ void llenaListaRecibos(ui::Grid& g, db::Query& q, bool conStatus)
     ui::Grid::Batch batch(g);
     g.clearRows();
     g.setRows(q.rowCount() + 1);
+    // Columns looked up once and each day's text made once: the full list runs to 100,000 rows.
+    const int cTotal = q.columnIndex(QStringLiteral("total")), cStatusCol = q.columnIndex(QStringLiteral("status")),
+              cRecibo = q.columnIndex(QStringLiteral("num_recibo")), cFecha = q.columnIndex(QStringLiteral("ec_fecha")),
+              cConcepto = q.columnIndex(QStringLiteral("ec_idconcepto")),
+              cMatricula = q.columnIndex(QStringLiteral("ec_matricula")), cAlumno = q.columnIndex(QStringLiteral("alumno")),
+              cCiclo = q.columnIndex(QStringLiteral("ec_ciclo_escolar"));
+    QHash<QDate, QString> dias;
     int r = 1;
     for (q.first(); !q.eof(); q.next(), ++r) {
-        const Money total = q.field("total").money();
-        const QString status = conStatus ? q.field("status").str() : QString();
-        const QString cells[] = {QString::number(r), q.field("num_recibo").str(), fechaCorta(q.field("ec_fecha").date()),
-                                 q.field("ec_idconcepto").str(), q.field("ec_matricula").str(), q.field("alumno").str(),
-                                 q.field("ec_ciclo_escolar").str(),
+        const Money total = q.field(cTotal).money();
+        const QString status = conStatus ? q.field(cStatusCol).str() : QString();
+        const QDate fecha = q.field(cFecha).date();
+        auto dia = dias.find(fecha);
+        if (dia == dias.end()) dia = dias.insert(fecha, fechaCorta(fecha));
+        const QString cells[] = {QString::number(r), q.field(cRecibo).str(), *dia,
+                                 q.field(cConcepto).str(), q.field(cMatricula).str(), q.field(cAlumno).str(),
+                                 q.field(cCiclo).str(),
                                  conStatus || !total.isZero() ? total.plain() : QString(), status};
         for (int c = 0; c < 9; ++c) g.setCell(c, r, cells[c]);
         if (status == QLatin1String("C")) g.setRowColor(r, Qt::red);

@@ -61,11 +61,17 @@ Money Money::parseOr0(const QString& text)
 
 QString Money::plain() const
 {
-    const int64_t a = c_ < 0 ? -c_ : c_;
-    return QStringLiteral("%1%2.%3")
-        .arg(c_ < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Written by hand: lists print it once per row.
+    char buf[32];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    uint64_t a = c_ < 0 ? uint64_t(0) - uint64_t(c_) : uint64_t(c_);
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = '.';
+    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    if (c_ < 0) *--p = '-';
+    return QString::fromLatin1(p, int(e - p));
 }
 
 QString Money::format() const

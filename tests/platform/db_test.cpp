@@ -121,6 +121,7 @@ TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
     EXPECT_EQ(q.field("txt").str(), tricky);
     EXPECT_EQ(q.field("N").integer(), 42);
     EXPECT_EQ(q.field("d").date(), QDate(2026, 2, 28));
+    EXPECT_EQ(q.field("ts").date(), QDate(2026, 12, 15));
     EXPECT_EQ(q.field("ts").dateTime(), QDateTime(QDate(2026, 12, 15), QTime(13, 4, 5)));
     EXPECT_EQ(q.field("m").money(), Money::fromCents(-123456));
     EXPECT_EQ(q.field("big").str().size(), 5000);
@@ -309,6 +310,20 @@ TEST_F(Db, ConnectionsThatReportTheLossReopenOnTheNextStatement)
     }
     q.sql(QStringLiteral("SELECT 3 AS tres")).open();
     EXPECT_EQ(q.field("tres").integer(), 3);
+}
+
+TEST_F(Db, DatesAreReadFromTheServersText)
+{
+    const std::pair<const char*, QDate> cases[] = {
+        {"2026-02-28", QDate(2026, 2, 28)}, {"2026-12-15 13:04:05", QDate(2026, 12, 15)},
+        {"2026/03/04", QDate(2026, 3, 4)},  {"0000-00-00", QDate()},
+        {"2026-02-30", QDate()},            {"20x6-01-01", QDate()},
+    };
+    db::Query q(conn);
+    for (const auto& [text, date] : cases) {
+        q.sql(QStringLiteral("SELECT :t AS d")).param(":t", QString::fromLatin1(text)).open();
+        EXPECT_EQ(q.field("d").date(), date) << text;
+    }
 }
 
 TEST_F(Db, AReadKilledMidwayIsRunAgain)

@@ -45,7 +45,11 @@ TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
     };
     for (const auto& [cents, text] : cases)
         EXPECT_EQ(Money::fromCents(cents).format(), QString::fromUtf8(text)) << cents;
-    EXPECT_EQ(Money::fromCents(-123456).plain(), QStringLiteral("-1234.56"));
+    const std::pair<int64_t, const char*> plain[] = {
+        {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {-5, "-0.05"}, {-123456, "-1234.56"}, {100000000, "1000000.00"},
+    };
+    for (const auto& [cents, text] : plain)
+        EXPECT_EQ(Money::fromCents(cents).plain(), QString::fromUtf8(text)) << cents;
 }
 
 TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)

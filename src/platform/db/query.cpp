@@ -39,6 +39,20 @@ Money Field::money() const
 QDate Field::date() const
 {
     if (isNull()) return {};
+    // The server's own layout, read straight from the bytes: lists fill many thousands of dates.
+    const QByteArray& b = **v_;
+    if (b.size() >= 10 && b[4] == '-' && b[7] == '-') {
+        auto digits = [&b](int from, int n) {
+            int v = 0;
+            for (int i = from; i < from + n; ++i) {
+                if (b[i] < '0' || b[i] > '9') return -1;
+                v = v * 10 + (b[i] - '0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0) return QDate(y, m, d);   // a zero date gives an invalid QDate
+    }
     const QString s = QString::fromLatin1((**v_).left(10));
     QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) d = QDate::fromString(s, QStringLiteral("yyyy/MM/dd"));

@@ -54,6 +54,7 @@ public:
     int columnCount() const { return int(cols_.size()); }
     QString columnName(int i) const { return cols_.at(size_t(i)); }
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+    int columnIndex(const QString& name) const;   // -1 when absent; for loops over many rows
     // Column of the current row, by name (case-insensitive); throws db::Error
     // when the statement has no such column or there is no current row.
     Field field(const QString& name) const;
@@ -67,7 +68,6 @@ public:
     static QString toPositional(const QString& text, QStringList* order);
 
 private:
-    int columnIndex(const QString& name) const;
     void run(bool wantRows);
     enum class Outcome { Done, LostBeforeSend, LostAfterSend };
     Outcome attempt(bool wantRows, const QByteArray& positional, const QStringList& order);
