@@ -7,12 +7,12 @@
 // deposit. Starts its own private database server, as the tests do.
 //
 // Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds]
+// (the import runs `rounds` rounds, 5 by default; the reconciliation half as many, rounded up)
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
 #include "bank/statement_import.h"
 #include "platform/db/query.h"
-#include "platform/db/statements.h"
 #include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QApplication>
@@ -113,7 +113,13 @@ void importacion(int n, int rondas)
                 cargadas, servidor, servidor / nuestro);
 }
 
-void conciliacion(int depositos, int alumnos)
+struct Conciliado {
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0;
+    size_t depositos = 0;
+    int recibos = 0;
+};
+
+Conciliado conciliacion(int depositos, int alumnos)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral(
@@ -170,10 +176,15 @@ void conciliacion(int depositos, int alumnos)
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
-    std::printf("reconciliation of %zu fee deposits, %d students: classification %.3f s, application %.3f s, "
-                "%d receipts, %.0f deposits/s (target >= 1,000), %.2f statements and %.2f round trips per deposit\n",
-                p.size(), alumnos, secs(t1 - t0), secs(t2 - t1), recibos, double(p.size()) / secs(t2 - t0),
-                double(s1 - s0) / double(p.size()), double(v1 - v0) / double(p.size()));
+    Conciliado out;
+    out.clasificacion = secs(t1 - t0);
+    out.aplicacion = secs(t2 - t1);
+    out.porSegundo = double(p.size()) / secs(t2 - t0);
+    out.sentencias = double(s1 - s0) / double(p.size());
+    out.viajes = double(v1 - v0) / double(p.size());
+    out.depositos = p.size();
+    out.recibos = recibos;
+    return out;
 }
 
 } // namespace
@@ -185,15 +196,9 @@ int main(int argc, char** argv)
     const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
-    if (qEnvironmentVariableIntValue("NUBRA_BENCH_REUSE")) db::setStatementReuse(true);
-    // Until prepared statements are kept by default, NUBRA_BENCH_REUSE=1 measures with them kept.
-    if (qEnvironmentVariableIntValue("NUBRA_BENCH_REUSE")) db::setStatementReuse(true);
     auto& server = testsupport::TestServer::instance();
     server.start();
     server.resetData();
-    // The server's own load reads a file of the server's: the bench account
-    // gets that right on this private server only.
-    server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
     // The server's own load reads a file of the server's: the bench account
     // gets that right on this private server only.
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
@@ -201,6 +206,21 @@ int main(int argc, char** argv)
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
     importacion(lineas, rondas);
-    conciliacion(depositos, alumnos);
+    // Each round on fresh data; the median round is reported.
+    std::vector<Conciliado> r;
+    std::vector<double> tasas;
+    for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
+        server.resetData();
+        r.push_back(conciliacion(depositos, alumnos));
+        tasas.push_back(r.back().porSegundo);
+        std::printf("  round %d: %.0f deposits/s\n", ronda + 1, r.back().porSegundo);
+    }
+    const double tasa = mediana(tasas);
+    const Conciliado& m = *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == tasa; });
+    std::printf("reconciliation of %zu fee deposits, %d students, median of %zu rounds: classification %.3f s, "
+                "application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements and %.2f round trips "
+                "per deposit\n",
+                m.depositos, alumnos, r.size(), m.clasificacion, m.aplicacion, m.recibos, m.porSegundo, m.sentencias,
+                m.viajes);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "bank/statement_import.h"
+#include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
 #include <QFileInfo>
 #include <QJsonArray>
@@ -133,6 +134,33 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
 {
     ResultadoGuardado out;
     if (lineas.empty()) return out;
+    // The server's own bulk path first, in one transaction. When it did not
+    // store every line exactly as sent (a line stored meanwhile by another
+    // workstation, a value too long for its column) or the server takes no
+    // local load, it is rolled back and the statements below store the lines,
+    // or tell which of those it was.
+    {
+        db::LoadRows filas;
+        for (const LineaEstado& l : lineas) {
+            filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
+            filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
+            filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
+            filas.endRow();
+        }
+        db::Transaction tx(empresa);
+        const std::optional<uint64_t> n = db::loadLocalRows(
+            empresa, QStringLiteral("ban_movbancos_imp"),
+            {QStringLiteral("cuenta"), QStringLiteral("fecha"), QStringLiteral("hora"), QStringLiteral("sucursal"),
+             QStringLiteral("codigo"), QStringLiteral("descripcion"), QStringLiteral("cargo"), QStringLiteral("abono"),
+             QStringLiteral("saldo"), QStringLiteral("referencia"), QStringLiteral("concepto"), QStringLiteral("conciliado"),
+             QStringLiteral("clave_importacion")},
+            filas);
+        if (n) {
+            tx.commit();
+            out.filas = int(*n);
+            return out;
+        }
+    }
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column

@@ -202,19 +202,31 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     }
     lineas.push_back(lineas.front());   // an identical second deposit
     asignaClaves(lineas);
-    db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
-    c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    EXPECT_EQ(guardaLineas(c, lineas, true).filas, 4);
-    EXPECT_EQ(filas(QStringLiteral("brz_dos"),
-                    QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
-                                   "FROM ban_movbancos_imp ORDER BY id")),
-              (QStringList{"2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
-                           "2026-03-05|09:15|||0.00|0.00|0.00||0",
-                           "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
-                           "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
-    // Read back by key, every line is stored.
-    const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
-    EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
+    // The same through the server's bulk path and, on a server that takes no
+    // local load, through statements.
+    struct CargaLocalDeVuelta {
+        ~CargaLocalDeVuelta() { TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = 1;")); }
+    } deVuelta;
+    for (const bool cargaLocal : {true, false}) {
+        SCOPED_TRACE(cargaLocal ? "bulk path" : "statements");
+        TestServer::instance().sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(int(cargaLocal)));
+        sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
+        db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+        EXPECT_EQ(guardaLineas(c, lineas, true).filas, 4);
+        EXPECT_EQ(filas(QStringLiteral("brz_dos"),
+                        QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
+                                       "FROM ban_movbancos_imp ORDER BY id")),
+                  (QStringList{"2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
+                               "2026-03-05|09:15|||0.00|0.00|0.00||0",
+                               "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
+                               "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
+        // Read back by key, every line is stored; a second save stores nothing.
+        const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
+        EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
+        EXPECT_EQ(int(guardaLineas(c, lineas, true).estado), int(ResultadoGuardado::Estado::Duplicado));
+        EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
+    }
 }
 
 TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)

@@ -1,9 +1,11 @@
 #include "platform/db/binding.h"
+#include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -219,6 +221,68 @@ TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
         for (; !q.eof(); q.next()) stored << q.field("r").str();
         EXPECT_EQ(stored, k.stored);
     }
+}
+
+// Rows through the server's bulk path come back as sent; a row the table
+// would change or refuse, or a server that takes no local load, gives no
+// count (the caller rolls back); and no file is ever sent, whatever the
+// server asks for.
+TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
+{
+    auto& server = TestServer::instance();
+    const QStringList columnas{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
+    const auto guardadas = [&] {
+        db::Query q(conn);
+        q.sql(QStringLiteral("SELECT CONCAT_WS('|', HEX(txt), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(m, 'N')) AS r FROM t "
+                             "ORDER BY id"))
+            .open();
+        QStringList out;
+        for (; !q.eof(); q.next()) out << q.field("r").str();
+        return out;
+    };
+    const auto hex = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
+    const QString raro = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
+    db::LoadRows filas;
+    filas.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(Money::fromCents(-123456)).endRow();
+    filas.text(QString()).integer(0).date(QDate()).money(Money()).endRow();
+    filas.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(Money::fromCents(5)).endRow();
+    {
+        db::Transaction tx(conn);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, filas), std::optional<uint64_t>(3));
+        tx.commit();
+    }
+    EXPECT_EQ(guardadas(), (QStringList{hex(raro) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
+    EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columnas, filas), std::logic_error);
+
+    struct Case { const char* name; const char* global; QString txt; };
+    const Case refused[] = {
+        {"a value too long for its column", "1", QString(201, QLatin1Char('x'))},
+        {"a server that takes no local load", "0", QStringLiteral("ok")},
+    };
+    for (const Case& k : refused) {
+        SCOPED_TRACE(k.name);
+        server.sql(QStringLiteral("SET GLOBAL local_infile = %1;").arg(QString::fromLatin1(k.global)));
+        server.sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
+        db::LoadRows una;
+        una.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(Money()).endRow();
+        db::Transaction tx(conn);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, una), std::nullopt);
+    }
+    server.sql(QStringLiteral("SET GLOBAL local_infile = 1;"));
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+
+    // A statement (or a server) that asks for a file of this workstation gets none.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("secreto.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("secreto\n");
+    }
+    db::Query q(conn);
+    q.sql(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE t (txt)").arg(path));
+    EXPECT_THROW(q.exec(), db::Error);
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
 }
 
 TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)

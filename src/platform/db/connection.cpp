@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <errmsg.h>
@@ -70,6 +71,10 @@ void Connection::open()
     mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &tcp);
     my_bool off = 0;
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &off);
+    // Local loads serve only rows the program armed for that statement (db::loadLocalRows).
+    const unsigned int localLoad = 1;
+    mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localLoad);
+    detail::serveOnlyArmedRows(m);
     const QByteArray ca = p_.tlsCaFile.toLocal8Bit();
     if (!ca.isEmpty()) {
         mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.constData());
