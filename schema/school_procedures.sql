@@ -12,9 +12,11 @@ DELIMITER //
 -- due order: fecha_aux_recargos, ec_idconcepto, idmov. Each charge takes what
 -- it still owes, or what is left of the amount: its aplicado rises and its
 -- diferencia falls by that part. The amount is rounded to cents; whatever is
--- left once the open charges are paid is not applied anywhere. The charges are
--- locked (FOR UPDATE) before they are read, so two payments of one student at
--- once are applied one after the other. It works inside the caller's
+-- left once the open charges are paid is not applied anywhere. It takes one
+-- charge at a time, the first still open in due order, locked (FOR UPDATE) as
+-- it is read, so two payments of one student at once are applied one after
+-- the other; a cursor would copy every open charge before paying the first,
+-- which made it the costliest statement of a payment. It works inside the caller's
 -- transaction and commits nothing of it; called outside any transaction it
 -- runs as one transaction of its own. p_ciclo is kept for the callers and not
 -- used: a student's account spans cycles.
@@ -26,16 +28,8 @@ BEGIN
   DECLARE v_parte DECIMAL(14,2);
   DECLARE v_idmov INT;
   DECLARE v_diferencia DECIMAL(12,2);
-  DECLARE v_fin INT DEFAULT 0;
   DECLARE v_propia INT DEFAULT 0;
-  DECLARE c_cargos CURSOR FOR
-    SELECT idmov, diferencia
-    FROM movimientos_edocuenta
-    WHERE ec_matricula = v_matricula
-      AND ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C'
-    ORDER BY fecha_aux_recargos, ec_idconcepto, idmov
-    FOR UPDATE;
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fin = 1;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_idmov = NULL;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     IF v_propia = 1 THEN ROLLBACK; END IF;
@@ -50,20 +44,21 @@ BEGIN
       START TRANSACTION;
       SET v_propia = 1;
     END IF;
-    OPEN c_cargos;
-    aplica: LOOP
-      FETCH c_cargos INTO v_idmov, v_diferencia;
-      IF v_fin = 1 OR v_resto <= 0 THEN LEAVE aplica; END IF;
+    aplica: WHILE v_resto > 0 DO
+      SET v_idmov = NULL;
       -- A credit (negative diferencia) takes nothing.
-      IF v_diferencia > 0 THEN
-        SET v_parte = LEAST(v_diferencia, v_resto);
-        UPDATE movimientos_edocuenta
-        SET aplicado = aplicado + v_parte, diferencia = diferencia - v_parte
-        WHERE idmov = v_idmov;
-        SET v_resto = v_resto - v_parte;
-      END IF;
-    END LOOP;
-    CLOSE c_cargos;
+      SELECT idmov, diferencia INTO v_idmov, v_diferencia
+      FROM movimientos_edocuenta
+      WHERE ec_matricula = v_matricula AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'
+      ORDER BY fecha_aux_recargos, ec_idconcepto, idmov
+      LIMIT 1 FOR UPDATE;
+      IF v_idmov IS NULL THEN LEAVE aplica; END IF;
+      SET v_parte = LEAST(v_diferencia, v_resto);
+      UPDATE movimientos_edocuenta
+      SET aplicado = aplicado + v_parte, diferencia = diferencia - v_parte
+      WHERE idmov = v_idmov;
+      SET v_resto = v_resto - v_parte;
+    END WHILE;
     IF v_propia = 1 THEN COMMIT; END IF;
   END IF;
 END //

@@ -275,6 +275,64 @@ TEST_F(Conciliacion, TwoWorkstationsApplyEachDepositOnce)
     EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
 }
 
+// The receipt lines of a fee deposit name exactly what AplicaSaldo applied to
+// each charge (two spreads of one rule: the lines are written before the
+// call), over undated and same-day charges, concept ids that sort as text, a
+// credit, a cancelled charge and one partly paid.
+TEST_F(Conciliacion, ReceiptLinesNameWhatAplicaSaldoApplied)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES (20, 'IGUAL', 'A', 'Activo', 'EQ20');"
+                       "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                       "fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES "
+                       "(20, '9', 'NUEVE', '2026-2027', '2026-02-10', 300, 0, 300, '0'),"
+                       "(20, '10', 'DIEZ', '2026-2027', '2026-02-10', 250, 100, 150, '0'),"
+                       "(20, 'b', 'BE', '2026-2027', '2026-01-10', 80, 0, 80, '0'),"
+                       "(20, 'A', 'A', '2026-2027', '2026-01-10', 70, 0, 70, '0'),"
+                       "(20, '5', 'CREDITO', '2026-2027', '2026-01-01', 100, 150, -50, '0'),"
+                       "(20, '6', 'CANCELADO', '2026-2027', '2026-01-01', 500, 0, 500, 'C'),"
+                       "(20, '1', 'SIN FECHA', '2025-2026', NULL, 40, 0, 40, '0');"),
+        kEscuela);
+    // Per charge: what its receipt lines paid and its aplicado (which started
+    // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
+    const auto lineasYLibro = [] {
+        return filas(kEscuela, QStringLiteral(
+                                   "SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
+                                   "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
+                                   "GROUP BY m.idmov ORDER BY m.idmov"));
+    };
+    db::Connection c(QStringLiteral("igual"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(kEscuela));
+    // A cent, the undated charge exactly, across three charges, then more
+    // than all that is left.
+    const std::pair<const char*, QStringList> pasos[] = {
+        {"0.01", {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00", "1|0.01|0.01"}},
+        {"39.99", {"9|0.00|0.00", "10|0.00|100.00", "b|0.00|0.00", "A|0.00|0.00", "5|0.00|150.00", "6|0.00|0.00", "1|40.00|40.00"}},
+        {"200.00", {"9|0.00|0.00", "10|50.00|150.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00", "1|40.00|40.00"}},
+        {"1000.00", {"9|300.00|300.00", "10|150.00|250.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
+                     "1|40.00|40.00"}},
+    };
+    for (const auto& [importe, esperado] : pasos) {
+        SCOPED_TRACE(importe);
+        GrupoCuotas g;
+        g.concepto = QStringLiteral("EQ20");
+        g.matricula = 20;
+        LineaConciliar l;
+        l.id = deposito(g.concepto, QString::fromLatin1(importe), QStringLiteral("Q") + QString::fromLatin1(importe));
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.abono = *Money::parse(QString::fromLatin1(importe));
+        l.referencia = QStringLiteral("Q");
+        l.concepto = g.concepto;
+        l.matricula = 20;
+        g.lineas.push_back(l);
+        EXPECT_EQ(int(aplicaDepositoCuotas(c, kEmpresa, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
+                  int(ResultadoCuotas::Estado::Aplicado));
+        EXPECT_EQ(lineasYLibro(), esperado);
+    }
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
+              QStringList{"600.00"});
+}
+
 TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
 {
     deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("F1"));
