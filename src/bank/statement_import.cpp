@@ -141,6 +141,7 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
     // or tell which of those it was.
     {
         db::LoadRows filas;
+        filas.reserve(qsizetype(lineas.size()) * 200);
         for (const LineaEstado& l : lineas) {
             filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
             filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());

@@ -1,6 +1,7 @@
 #include "platform/db/bulk_load.h"
 #include "platform/db/statements.h"
 #include <mysql.h>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -67,6 +68,11 @@ LoadRows& LoadRows::text(const QString& s)
 {
     separate();
     const QByteArray u = s.toUtf8();
+    const auto special = [](char ch) { return ch == '\\' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\0'; };
+    if (std::none_of(u.begin(), u.end(), special)) {
+        b_ += u;
+        return *this;
+    }
     for (char ch : u) {
         switch (ch) {
         case '\\': b_ += "\\\\"; break;

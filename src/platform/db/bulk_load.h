@@ -23,6 +23,7 @@ public:
     LoadRows& date(const QDate& d);
     LoadRows& integer(qint64 n);
     void endRow();
+    void reserve(qsizetype bytes) { b_.reserve(bytes); }
     size_t rows() const { return rows_; }
     const QByteArray& bytes() const { return b_; }
 
