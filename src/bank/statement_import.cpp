@@ -130,6 +130,34 @@ int conciliadoInicial(const LineaEstado& l, bool aplicarSaldos)
     return aplicarSaldos && l.cargo.isZero() ? 0 : 1;
 }
 
+namespace {
+
+// The stored columns of a statement line, in the order both saves write them.
+const QString kColumnas = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+                                         "referencia, concepto, conciliado, clave_importacion");
+
+// The lines through the server's bulk path, in a transaction of their own:
+// the rows stored, or nothing (rolled back) when not all were stored as sent.
+std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
+{
+    db::LoadRows filas;
+    filas.reserve(qsizetype(lineas.size()) * 200);
+    for (const LineaEstado& l : lineas) {
+        filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
+        filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
+        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
+        filas.endRow();
+    }
+    db::Transaction tx(empresa);
+    const std::optional<uint64_t> n =
+        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kColumnas.split(QStringLiteral(", ")), filas);
+    if (!n) return std::nullopt;
+    tx.commit();
+    return int(*n);
+}
+
+} // namespace
+
 ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
 {
     ResultadoGuardado out;
@@ -139,36 +167,16 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
     // workstation, a value too long for its column) or the server takes no
     // local load, it is rolled back and the statements below store the lines,
     // or tell which of those it was.
-    {
-        db::LoadRows filas;
-        filas.reserve(qsizetype(lineas.size()) * 200);
-        for (const LineaEstado& l : lineas) {
-            filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
-            filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-            filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
-            filas.endRow();
-        }
-        db::Transaction tx(empresa);
-        const std::optional<uint64_t> n = db::loadLocalRows(
-            empresa, QStringLiteral("ban_movbancos_imp"),
-            {QStringLiteral("cuenta"), QStringLiteral("fecha"), QStringLiteral("hora"), QStringLiteral("sucursal"),
-             QStringLiteral("codigo"), QStringLiteral("descripcion"), QStringLiteral("cargo"), QStringLiteral("abono"),
-             QStringLiteral("saldo"), QStringLiteral("referencia"), QStringLiteral("concepto"), QStringLiteral("conciliado"),
-             QStringLiteral("clave_importacion")},
-            filas);
-        if (n) {
-            tx.commit();
-            out.filas = int(*n);
-            return out;
-        }
+    if (const std::optional<int> n = cargaLineas(empresa, lineas, aplicarSaldos)) {
+        out.filas = *n;
+        return out;
     }
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
     // is refused by the table (strict mode) rather than cut by the reader.
     static const QString kInserta = QStringLiteral(
-        "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
-        "concepto, conciliado, clave_importacion) "
+        "INSERT INTO ban_movbancos_imp (") + kColumnas + QStringLiteral(") "
         "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
         "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
         "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "

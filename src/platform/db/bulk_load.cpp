@@ -2,6 +2,7 @@
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
