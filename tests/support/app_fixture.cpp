@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "support/recorder.h"
 #include <QCoreApplication>
+#include <QHash>
 
 namespace testsupport {
 
@@ -30,6 +31,18 @@ db::Connection& group()
 }
 }
 
+namespace {
+// A hash costs tens of milliseconds and 64 MB by design; fixtures make many
+// users with few passwords, and one valid hash serves every user of a password.
+QString storedHash(const QString& password)
+{
+    static QHash<QString, QString> made;
+    auto it = made.find(password);
+    if (it == made.end()) it = made.insert(password, hashPassword(password));
+    return *it;
+}
+} // namespace
+
 int addUser(const UserRow& u)
 {
     db::Query q(group());
@@ -37,7 +50,7 @@ int addUser(const UserRow& u)
                          "VALUES (:nombre, :username, :password, :tipo, :coordinacion, :hescuela, :status)"));
     q.param(":nombre", u.nombre.isEmpty() ? u.username.toUpper() : u.nombre);
     q.param(":username", u.username);
-    q.param(":password", u.legacyClear ? u.password : hashPassword(u.password));
+    q.param(":password", u.legacyClear ? u.password : storedHash(u.password));
     q.param(":tipo", u.tipo);
     q.param(":coordinacion", u.coordinacion);
     q.param(":hescuela", u.hescuela);

@@ -1,15 +1,25 @@
 #include "support/test_server.h"
 #include "platform/settings.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <mysql.h>
 #include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -34,23 +44,208 @@ TestServer& TestServer::instance()
     return s;
 }
 
+namespace {
+
+const char* const kTestDirPrefix = "/tmp/nubra-test-";
+
+QString adminUser()
+{
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root");
+}
+
+// What the template's contents follow from: the server script, every schema
+// file and the schools; any change makes a new template.
+QByteArray templateStamp()
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QString& path) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) h.addData(path.toUtf8() + '\0' + f.readAll() + '\0');
+    };
+    add(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"));
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    for (const QString& name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        add(schema.filePath(name));
+    h.addData(TestServer::schools().join(',').toUtf8());
+    return h.result().toHex();
+}
+
+bool alive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// Folders of test servers whose process died without cleaning up (killed by
+// a time-out or Ctrl-C): their server ended with them, the folder stays.
+void sweepDeadRuns()
+{
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& name : tmp.entryList({QStringLiteral("nubra-test-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const qint64 owner = name.section('-', 2, 2).toLongLong();
+        if (owner == ::getpid() || alive(owner)) continue;
+        QFile pidFile(tmp.filePath(name) + QStringLiteral("/mysqld.pid"));
+        if (pidFile.open(QIODevice::ReadOnly) && alive(pidFile.readAll().trimmed().toLongLong())) continue;
+        QDir(tmp.filePath(name)).removeRecursively();
+    }
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    std::filesystem::copy(from.toStdString(), to.toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// One administrator session over the server's socket, for fixtures.
+class AdminSession {
+public:
+    AdminSession(const QString& dir, const QString& database)
+    {
+        m_ = mysql_init(nullptr);
+        mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const QByteArray user = adminUser().toLocal8Bit();
+        const QByteArray socket = (dir + QStringLiteral("/mysqld.sock")).toLocal8Bit();
+        const QByteArray db = database.toUtf8();
+        if (!mysql_real_connect(m_, "localhost", user.constData(), nullptr, db.isEmpty() ? nullptr : db.constData(), 0,
+                                socket.constData(), CLIENT_MULTI_STATEMENTS))
+            fail("connect");
+        // Texts typed into the statements compare as the schema's columns do.
+        run("SET NAMES utf8mb4 COLLATE utf8mb4_spanish_ci");
+    }
+    ~AdminSession() { mysql_close(m_); }
+    AdminSession(const AdminSession&) = delete;
+    AdminSession& operator=(const AdminSession&) = delete;
+
+    // Runs one or more statements; rows of the last result set that has any
+    // come back as text.
+    std::vector<QStringList> run(const QByteArray& text)
+    {
+        std::vector<QStringList> rows;
+        if (mysql_real_query(m_, text.constData(), text.size()) != 0) fail(text);
+        for (;;) {
+            if (MYSQL_RES* r = mysql_store_result(m_)) {
+                const unsigned n = mysql_num_fields(r);
+                std::vector<QStringList> these;
+                while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                    QStringList l;
+                    for (unsigned i = 0; i < n; ++i) l << QString::fromUtf8(row[i]);
+                    these.push_back(l);
+                }
+                mysql_free_result(r);
+                if (!these.empty()) rows = std::move(these);
+            } else if (mysql_field_count(m_) != 0) {
+                fail(text);
+            }
+            const int next = mysql_next_result(m_);
+            if (next > 0) fail(text);
+            if (next < 0) break;
+        }
+        return rows;
+    }
+
+private:
+    [[noreturn]] void fail(const QByteArray& what)
+    {
+        throw std::runtime_error("sql failed: " + std::string(mysql_error(m_)) + "\n" + what.left(2000).toStdString());
+    }
+    MYSQL* m_;
+};
+
+// The SQL text cut where the command-line client cuts it: a DELIMITER line
+// changes the separator, a SOURCE line reads a file in its place; text under
+// ";" goes to the server as one batch of statements, under another separator
+// as one statement per piece.
+void batches(const QString& text, std::vector<QByteArray>& out)
+{
+    QString delimiter = QStringLiteral(";");
+    QString pending;
+    const auto flush = [&] {
+        if (delimiter == QLatin1String(";")) {
+            if (!pending.trimmed().isEmpty()) out.push_back(pending.toUtf8());
+        } else {
+            for (const QString& piece : pending.split(delimiter))
+                if (!piece.trimmed().isEmpty()) out.push_back(piece.toUtf8());
+        }
+        pending.clear();
+    };
+    for (const QString& line : text.split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("DELIMITER "), Qt::CaseInsensitive)) {
+            flush();
+            delimiter = t.mid(10).trimmed();
+            continue;
+        }
+        if (t.startsWith(QLatin1String("SOURCE "), Qt::CaseInsensitive)) {
+            flush();
+            QFile f(t.mid(7).trimmed().remove(QRegularExpression(QStringLiteral(";$"))));
+            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("sql failed: cannot read " + f.fileName().toStdString());
+            batches(QString::fromUtf8(f.readAll()), out);
+            continue;
+        }
+        pending += line + '\n';
+    }
+    flush();
+}
+
+} // namespace
+
 TestServer::TestServer()
 {
-    dir_ = QStringLiteral("/tmp/nubra-test-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
+    sweepDeadRuns();
+    dir_ = QString::fromLatin1(kTestDirPrefix) +
+           QStringLiteral("%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
     QDir().mkpath(dir_);
     password_ = QString::number(QRandomGenerator::system()->generate64(), 36);
-    // A port picked free can be taken by another binary before our server binds it.
+
+    // The schema is loaded once per build into a template folder; each server
+    // starts on a copy of it. Processes started together wait for the first
+    // to make it, then copy it side by side.
+    const QString tpl = QStringLiteral(NUBRA_BINARY_DIR "/tests/db-template");
+    QDir().mkpath(tpl);
+    const int lock = ::open(QFile::encodeName(tpl + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR, 0600);
+    const QByteArray stamp = templateStamp();
+    const auto fresh = [&] {
+        QFile f(tpl + QStringLiteral("/stamp"));
+        return f.open(QIODevice::ReadOnly) && f.readAll() == stamp;
+    };
+    ::flock(lock, LOCK_SH);
+    if (!fresh()) {
+        ::flock(lock, LOCK_EX);
+        if (!fresh()) {
+            QDir(tpl).removeRecursively();
+            QDir().mkpath(tpl);
+            const QString own = dir_;
+            dir_ = tpl;
+            try {
+                startOnFreePort();
+                script(QStringList{QStringLiteral("create"), dir_} + schools());
+                stop();
+            } catch (...) {
+                dir_ = own;
+                ::close(lock);
+                throw;
+            }
+            dir_ = own;
+            QFile out(tpl + QStringLiteral("/stamp"));
+            if (out.open(QIODevice::WriteOnly)) out.write(stamp);
+        }
+        ::flock(lock, LOCK_SH);
+    }
+    copyTree(tpl + QStringLiteral("/data"), dir_ + QStringLiteral("/data"));
+    ::close(lock);
+    startOnFreePort();
+}
+
+void TestServer::startOnFreePort()
+{
+    // A port picked free can be taken by another process before our server binds it.
     for (int attempt = 1;; ++attempt) {
         port_ = freePort();
         try {
             start();
-            break;
+            return;
         } catch (const std::exception&) {
             if (attempt == 3) throw;
             stop();
         }
     }
-    recreate();
 }
 
 TestServer::~TestServer()
@@ -69,11 +264,13 @@ QString TestServer::script(const QStringList& args, const QByteArray& input)
     env.insert(QStringLiteral("NUBRA_SURVEY_PASSWORD"), password_);
     env.insert(QStringLiteral("NUBRA_INVOICING_USER"), invoicingUser());
     env.insert(QStringLiteral("NUBRA_INVOICING_PASSWORD"), password_);
+    // The server ends with this process, however it ends.
+    env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"), args);
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(300000);
+    p.waitForFinished(-1);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error(("dbserver " + args.join(' ') + " failed: " + err).toStdString());
@@ -103,51 +300,32 @@ void TestServer::restart(const QStringList& extraOptions)
 
 void TestServer::sql(const QString& text, const QString& database)
 {
-    QStringList args{QStringLiteral("sql"), dir_};
-    if (!database.isEmpty()) args << database;
-    script(args, text.toUtf8());
-}
-
-void TestServer::recreate()
-{
-    script(QStringList{QStringLiteral("create"), dir_} + schools());
+    std::vector<QByteArray> parts;
+    batches(text, parts);
+    AdminSession s(dir_, database);
+    for (const QByteArray& b : parts) s.run(b);
 }
 
 void TestServer::resetData()
 {
-    // One pass of the client: a procedure that empties every base table of our databases.
-    sql(QStringLiteral(R"SQL(
-SET FOREIGN_KEY_CHECKS = 0;
-DROP PROCEDURE IF EXISTS mysql.nubra_reset;
-DELIMITER //
-CREATE PROCEDURE mysql.nubra_reset()
-BEGIN
-  DECLARE done INT DEFAULT 0;
-  DECLARE s VARCHAR(300);
-  DECLARE c CURSOR FOR
-    SELECT CONCAT('DELETE FROM `', table_schema, '`.`', table_name, '`')
-    FROM information_schema.tables
-    WHERE table_type = 'BASE TABLE'
-      AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys');
-  DECLARE a CURSOR FOR
-    SELECT CONCAT('ALTER TABLE `', table_schema, '`.`', table_name, '` AUTO_INCREMENT = 1')
-    FROM information_schema.tables
-    WHERE table_type = 'BASE TABLE' AND auto_increment > 1
-      AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys');
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
-  OPEN c;
-  l: LOOP FETCH c INTO s; IF done THEN LEAVE l; END IF;
-    SET @s = s; PREPARE st FROM @s; EXECUTE st; DEALLOCATE PREPARE st; END LOOP;
-  CLOSE c;
-  SET done = 0;
-  OPEN a;
-  m: LOOP FETCH a INTO s; IF done THEN LEAVE m; END IF;
-    SET @s = s; PREPARE st FROM @s; EXECUTE st; DEALLOCATE PREPARE st; END LOOP;
-  CLOSE a;
-END //
-DELIMITER ;
-CALL mysql.nubra_reset();
-)SQL"));
+    AdminSession s(dir_, QString());
+    const QString ours = QStringLiteral(
+        "table_type = 'BASE TABLE' AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys')");
+    // Only the tables that hold rows, or whose counter moved, need a statement.
+    const auto tables = s.run(("SELECT table_schema, table_name, COALESCE(auto_increment, 0) > 1 "
+                               "FROM information_schema.tables WHERE " + ours).toUtf8());
+    QStringList probes;
+    for (const QStringList& t : tables)
+        probes << QStringLiteral("(SELECT '%1.%2' FROM `%1`.`%2` LIMIT 1)").arg(t[0], t[1]);
+    QSet<QString> filled;
+    if (!probes.isEmpty())
+        for (const QStringList& r : s.run(probes.join(QStringLiteral(" UNION ALL ")).toUtf8())) filled.insert(r[0]);
+    QString work = QStringLiteral("SET FOREIGN_KEY_CHECKS = 0;");
+    for (const QStringList& t : tables) {
+        if (filled.contains(t[0] + '.' + t[1])) work += QStringLiteral("DELETE FROM `%1`.`%2`;").arg(t[0], t[1]);
+        if (t[2] == QLatin1String("1")) work += QStringLiteral("ALTER TABLE `%1`.`%2` AUTO_INCREMENT = 1;").arg(t[0], t[1]);
+    }
+    s.run(work.toUtf8());
 }
 
 db::ConnectionParams TestServer::params(const QString& database) const

@@ -1,7 +1,9 @@
 #pragma once
-// A real MariaDB server for one test binary: private data folder, loopback
+// A real MariaDB server for one test process: private data folder, loopback
 // port, the program's accounts and every database of schema/. Started on first
-// use, stopped when the binary ends.
+// use from a copy of a data folder made once per build (the schema loaded
+// there), stopped when the process ends; a process that dies takes its server
+// with it.
 #include "platform/db/connection.h"
 #include "support/printers.h"
 #include <QString>
@@ -28,12 +30,12 @@ public:
     void restart(const QStringList& extraOptions = {});
     bool running() const { return running_; }
 
-    // Runs SQL text as root (through the command-line client).
+    // Runs SQL text as the server's administrator, statements separated as
+    // the command-line client separates them (DELIMITER lines included).
+    // Throws std::runtime_error on the first failing statement.
     void sql(const QString& text, const QString& database = QString());
     // Empties every table of the test databases and resets their counters.
     void resetData();
-    // Drops and re-creates every database from schema/.
-    void recreate();
 
     db::ConnectionParams params(const QString& database) const;
 
@@ -46,6 +48,7 @@ public:
 private:
     TestServer();
     QString script(const QStringList& args, const QByteArray& input = {});
+    void startOnFreePort();
     QString dir_;
     int port_ = 0;
     QString password_;
