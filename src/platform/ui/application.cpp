@@ -1,7 +1,9 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
+#include "platform/ui/locale.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tab_order.h"
+#include <QDateTimeEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +28,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // Date boxes show the whole year, as every date of the program.
+        if (event->type() == QEvent::Polish)
+            if (auto* d = qobject_cast<QDateTimeEdit*>(receiver)) d->setDisplayFormat(wholeYear(d->displayFormat()));
         if (event->type() != QEvent::Show || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
         const QPointer<QWidget> shown = static_cast<QWidget*>(receiver);
         const bool done = QApplication::notify(receiver, event);

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
 
@@ -24,5 +25,13 @@ bool applyLocale(const QString& name)
     installed = std::move(t);
     return true;
 }
+
+QString wholeYear(QString format)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+
+QString shortDateFormat() { return wholeYear(QLocale().dateFormat(QLocale::ShortFormat)); }
 
 } // namespace ui
