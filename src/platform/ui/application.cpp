@@ -60,6 +60,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x44, 0x44, 0x44));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x5a, 0x5a));
     setPalette(p);
+    // A list's prompt ("Seleccione un grado") is what the list shows until a
+    // choice is made: drawn as its text, not greyed as if disabled.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::PlaceholderText, p.color(g, QPalette::ButtonText));
+    setPalette(p, "QComboBox");
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
