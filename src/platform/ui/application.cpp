@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tab_order.h"
@@ -74,10 +75,14 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // Date boxes show the whole year, as every date of the program.
         if (event->type() == QEvent::Polish)
             if (auto* d = qobject_cast<QDateTimeEdit*>(receiver)) d->setDisplayFormat(wholeYear(d->displayFormat()));
+        if (event->type() == QEvent::LayoutRequest && receiver->isWidgetType())
+            fitTextsOnLayout(static_cast<QWidget*>(receiver));
         if (event->type() != QEvent::Show || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
         const QPointer<QWidget> shown = static_cast<QWidget*>(receiver);
         const bool done = QApplication::notify(receiver, event);
-        // Every form's Tab order follows its fields as laid out when shown.
+        // Every form shows its texts whole, and its Tab order follows its
+        // fields as laid out when shown.
+        if (shown) fitTextsAfterShow(shown);
         if (shown) tabOrderAfterShow(shown);
         return done;
     } catch (const std::exception& e) {
