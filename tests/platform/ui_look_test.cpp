@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
@@ -134,6 +135,13 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
             filas[m->index(r, 0, lista->rootIndex()).data().toString()] = {m->index(r, 2, lista->rootIndex()).data().toString(),
                                                                           m->index(r, 3, lista->rootIndex()).data().toString()};
         for (int c = 0; c < m->columnCount(lista->rootIndex()); ++c) cabeceras << m->headerData(c, Qt::Horizontal).toString();
+        // Sizes, types and dates show whole.
+        d.show();
+        QCoreApplication::processEvents();
+        for (int c = 1; c < 4; ++c)
+            EXPECT_GE(lista->header()->sectionSize(c), static_cast<QAbstractItemView*>(lista)->sizeHintForColumn(c))
+                << cabeceras.value(c).toStdString();
+        d.hide();
         for (QLabel* l : d.findChildren<QLabel*>()) textos << l->text();
         for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
         for (QComboBox* c : d.findChildren<QComboBox*>())

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <algorithm>
 
 namespace ui {
 
@@ -41,6 +44,14 @@ QString abreArchivo(QWidget* parent, const QString& filtro, const QString& carpe
     d.setProxyModel(new FileDates(&d));
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
+    // The list shows each size, type and date whole; the name takes the rest.
+    if (auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = lista->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(QHeaderView::ResizeToContents);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        d.resize(std::max(d.width(), 860), std::max(d.height(), 480));
+    }
     if (showModal(d) != QDialog::Accepted) return {};
     const QStringList f = d.selectedFiles();
     return f.isEmpty() ? QString() : f.first();
