@@ -133,7 +133,7 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         const reloj::Registro& r = c.registros[size_t(i)];
         AdvStringGrid1->setCell(0, i + 1, QString::number(i + 1));
         AdvStringGrid1->setCell(1, i + 1, reloj::nombre_dia(r.entrada.date()));
-        AdvStringGrid1->setCell(2, i + 1, local.toString(r.entrada, QLocale::ShortFormat));
+        AdvStringGrid1->setCell(2, i + 1, fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat));
         AdvStringGrid1->setCell(3, i + 1, r.horaEntrada());
         AdvStringGrid1->setCell(4, i + 1, r.horaSalida());
         AdvStringGrid1->setCell(5, i + 1, r.horas());

@@ -67,6 +67,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     cmbNivel = new QComboBox(this);
     cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
     solo_lista(cmbNivel);
+    der->addWidget(new QLabel(QStringLiteral("Nivel:"), this));
     der->addWidget(cmbNivel);
     auto* listas = new QGridLayout;
     listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS EN EL SISTEMA:"), this), 0, 0);

@@ -1,6 +1,8 @@
 #include "bank/campus_ui.h"
 #include "platform/ui/input_rules.h"
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -77,7 +79,11 @@ DialogoCantidad::DialogoCantidad(const QString& objectName, const QString& capti
     tCantidad->setAlignment(Qt::AlignRight);
     ui::amountOnly(tCantidad);
     tCantidad->installEventFilter(this);
-    v->addWidget(tCantidad);
+    // Named after the column it fills.
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral("Cantidad:"), this));
+    fila->addWidget(tCantidad, 1);
+    v->addLayout(fila);
 }
 
 void DialogoCantidad::tCantidadKeyPress()

@@ -391,7 +391,6 @@ void Tf_ahorro_consulta::porFecha(reports::PrintRun& run, const QString& ciclo)
     report::Layout l = marco(ciclo, variante(),
                              {{QStringLiteral("Nombre del alumno"), 0, 70}, {QStringLiteral("Grupo"), 72, 60},
                               {QStringLiteral("Fecha"), 134, 25}, {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
-    l.name = QStringLiteral("QuickRep1");
     l.rows = reports::rowsOf(m);
     l.detail.height = 6;
     l.detail.field(QStringLiteral("nombre"), QRectF(0, 1, 70, 5), QStringLiteral("concepto"), kNegrita);

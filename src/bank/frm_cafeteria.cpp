@@ -198,7 +198,6 @@ report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> row
          {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 27, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporte)},
          {QStringLiteral("observacion"), {QStringLiteral("Observaciones")}, 62, 128, Qt::AlignLeft, texto(QStringLiteral("observacion"))}},
         std::move(rows));
-    l.name = QStringLiteral("qr");
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("lblTotal"), QRectF(0, 1.5, 25, 5), QStringLiteral("TOTAL"), fb);

@@ -226,6 +226,7 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     CurvyMemo1 = new QPlainTextEdit(CurvyPanel1);
     CurvyMemo1->setObjectName(QStringLiteral("CurvyMemo1"));
     CurvyMemo1->setMaximumHeight(60);
+    CurvyMemo1->setTabChangesFocus(true);   // Tab goes on to the password
     CurvyEdit2 = new QLineEdit(CurvyPanel1);
     CurvyEdit2->setObjectName(QStringLiteral("CurvyEdit2"));
     CurvyEdit2->setEchoMode(QLineEdit::Password);

@@ -134,13 +134,13 @@ report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria,
                                      const QString& proveedora)
 {
     report::Layout l;
-    l.name = QStringLiteral("QuickRep1");
+    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + fechaCorta(dia);
+    l.name = encabezado;
     const report::Font titulo = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;
     l.title.image(QStringLiteral("logo"), QRectF(0, 0, 30, 20), report::leftLogo());
     l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titulo, Qt::AlignHCenter);
-    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + fechaCorta(dia),
-                 titulo, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), encabezado, titulo, Qt::AlignHCenter);
     l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::memoPizarra(cafeteria, talleres, proveedora),
                   report::font(QStringLiteral("Arial"), 10));
     l.pageFooter.height = 5;

@@ -69,8 +69,12 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     Edit16 = edit(this, "Edit16", 11, false);
     Edit16->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral("Nombre del Colegio:"), this), r, 0);
-    f->addWidget(Edit1, r, 1, 1, 2);
-    f->addWidget(Edit16, r, 3);
+    f->addWidget(Edit1, r, 1);
+    // The school's id, named after its column.
+    auto* id = new QHBoxLayout;
+    id->addWidget(new QLabel(QStringLiteral("ID Colegio:"), this));
+    id->addWidget(Edit16, 1);
+    f->addLayout(id, r, 2, 1, 2);
     ++r;
     Edit2 = edit(this, "Edit2", 100, true);
     Edit3 = edit(this, "Edit3", 10, true);

@@ -86,8 +86,9 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     txtApellidoM = edit(this, "txtApellidoM", 60, true);
     txtNombre = edit(this, "txtNombre", 100, true);
     txtUser = edit(this, "txtUser", 40);
+    // Shows the proposal and what the administrator types, to be handed to the
+    // user; only the stand-in of a loaded user's password is masked.
     txtPass = edit(this, "txtPass", 64);
-    txtPass->setEchoMode(QLineEdit::Password);
     cmbDepto = combo(this, "cmbDepto");
     cmbPuesto = combo(this, "cmbPuesto");
     row(QStringLiteral("Apellido paterno:"), txtApellidoP, 2);
@@ -175,7 +176,10 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     connect(g, &ui::Grid::rowChosen, this, &Tf_usuarios::gDblClick);
     connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
     connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
-    connect(txtPass, &QLineEdit::textEdited, this, [this] { passEditado_ = true; });
+    connect(txtPass, &QLineEdit::textEdited, this, [this] {
+        passEditado_ = true;
+        txtPass->setEchoMode(QLineEdit::Normal);
+    });
     connect(chkCorreo, &QCheckBox::toggled, this, &Tf_usuarios::chkCorreoClick);
     connect(chkControl, &QCheckBox::toggled, this, &Tf_usuarios::chkControlClick);
     connect(chkCoordinacion, &QCheckBox::toggled, this, &Tf_usuarios::chkCoordinacionClick);
@@ -273,6 +277,7 @@ void Tf_usuarios::btnLimpiarClick()
     btnGuardar->setEnabled(true);
     btnActualizar->setEnabled(false);
     btnEliminar->setEnabled(false);
+    txtPass->setEchoMode(QLineEdit::Normal);
     txtPass->setText(secureRandomDigits(6));
     passEditado_ = true;   // the proposal counts as typed: it is what the new user gets
     dominio.clear();
@@ -342,6 +347,8 @@ void Tf_usuarios::gDblClick(int, int row)
     txtNombre->setText(q.field("nombre").str());
     txtUser->setText(q.field("username").str());
     txtUser->setEnabled(false);
+    // The first key typed over the stand-in replaces it.
+    txtPass->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     txtPass->setText(kPassCargado);
     passEditado_ = false;
     cmbDepto->setCurrentIndex(std::max(0, cmbDepto->findText(q.field("depto_texto").str())));

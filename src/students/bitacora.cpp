@@ -1,5 +1,6 @@
 #include "students/bitacora.h"
 #include "core/Funciones3.h"
+#include "core/sesion.h"
 #include "platform/settings.h"
 #include <QLocale>
 
@@ -118,7 +119,7 @@ QString aviso(const Evento& e)
 {
     const QString br = QStringLiteral("</br>");
     QString t = QStringLiteral("Evento: ") + escapa_html(e.tipo_evento) + br;
-    t += QStringLiteral("Fecha del Evento: ") + QLocale().toString(e.fecha_sucedio, QLocale::ShortFormat) + br;
+    t += QStringLiteral("Fecha del Evento: ") + fechaCorta(e.fecha_sucedio) + br;
     t += QStringLiteral("Persona que reporta: ") + escapa_html(e.persona_reporta) + br;
     if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapa_html(e.area) + br;
     if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapa_html(e.asignatura) + br;

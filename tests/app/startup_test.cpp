@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QDateEdit>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -65,8 +66,8 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
         QString fecha, aceptar, cancelar;
     };
     const Case cases[] = {
-        {"default", {}, "15/12/26", "Aceptar", "Cancelar"},
-        {"setting", {"locale=en_US"}, "12/15/26", "OK", "Cancel"},
+        {"default", {}, "15/12/2026", "Aceptar", "Cancelar"},
+        {"setting", {"locale=en_US"}, "12/15/2026", "OK", "Cancel"},
     };
     for (const Case& c : cases) {
         TestServer::instance().writeSettings(c.settings);
@@ -75,6 +76,28 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.aceptar) << c.name;
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancelar) << c.name;
+    }
+    ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
+}
+
+// Every date shows its whole year, in the order and with the separators of
+// the locale setting.
+TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
+{
+    struct Case {
+        const char* locale;
+        const char* fecha;
+    };
+    const Case cases[] = {{"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
+    for (const Case& c : cases) {
+        ui::applyLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(fechaCorta(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
+        EXPECT_EQ(fechaCorta(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
+        QDateEdit caja(QDate(2026, 12, 16));   // a date box as the forms make it
+        caja.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caja.text(), QString::fromLatin1(c.fecha)) << c.locale << ": the date box";
+        caja.hide();
     }
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
 }

@@ -1,6 +1,7 @@
 // Tab through every form as a person does: from its first field, page by page,
-// the focus follows the fields as they stand on the screen and never lands on
-// a search button ("...") from the field beside it.
+// the focus follows the fields as they stand on the screen, never lands on
+// a search button ("...") from the field beside it, and reaches a panel's
+// buttons only after the fields they act on.
 #include "platform/ui/focus.h"
 #include "platform/ui/tab_order.h"
 #include "students/alumnos_fixture.h"
@@ -12,10 +13,16 @@
 #include "core/Colegios.h"
 #include "core/frm_menu_principal.h"
 #include "core/frm_usuarios.h"
+#include "bank/frm_cafeteria.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QAbstractSpinBox>
 #include <QTabWidget>
 
 using namespace alumnostest;
@@ -55,11 +62,46 @@ QString name(QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The field a focus widget belongs to (a date box for its inner edit) and the
+// panel that holds it.
+QWidget* field(QWidget* w)
+{
+    while (w->parentWidget() && !w->parentWidget()->isWindow()
+           && (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())))
+        w = w->parentWidget();
+    return w;
+}
+QWidget* panel(QWidget* w) { return field(w)->parentWidget(); }
+bool pushButton(QWidget* w)
+{
+    return (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) && !ui::isSearchButton(w);
+}
+
 // The faults of one walk: a step back to the left on the same row or up the
-// same column, or a search button right after the field beside it.
+// same column, a search button right after the field beside it, or a button
+// before a field of its own panel (a button after its panel's fields may stand
+// anywhere in it).
 QStringList faults(QWidget* form, const QWidgetList& chain)
 {
     QStringList out;
+    // A button that stands before fields of its panel on the screen and is
+    // visited after them: the steps to and from it go back on purpose.
+    std::vector<bool> afterFields(size_t(chain.size()), false);
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        if (!pushButton(chain[i])) continue;
+        for (qsizetype j = i + 1; j < chain.size(); ++j)
+            if (panel(chain[j]) == panel(chain[i]) && ui::isEditableField(field(chain[j]))) {
+                out << name(chain[i]) + " -> ... " + name(chain[j]) + " (button before a field of its panel)";
+                break;
+            }
+        const QRect rb = place(chain[i], form);
+        for (qsizetype k = 0; k < i; ++k) {
+            const QRect rk = place(chain[k], form);
+            if (panel(chain[k]) == panel(chain[i]) && ui::isEditableField(field(chain[k]))
+                && (rk.top() > rb.bottom() || (sameRow(rk, rb) && rk.left() > rb.right())))
+                afterFields[size_t(i)] = true;
+        }
+    }
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget* a = chain[i - 1];
         QWidget* b = chain[i];
@@ -68,12 +110,13 @@ QStringList faults(QWidget* form, const QWidgetList& chain)
         // A field one types into (a read-only one is filled by its search).
         auto* edit = qobject_cast<QLineEdit*>(a);
         auto* combo = qobject_cast<QComboBox*>(a);
-        const bool field = (edit && !edit->isReadOnly()) || (combo && combo->isEditable());
-        if (search && field && sameRow(ra, rb) && ra.right() < rb.left())
+        const bool typed = (edit && !edit->isReadOnly()) || (combo && combo->isEditable());
+        const bool free = afterFields[size_t(i)] || afterFields[size_t(i - 1)];
+        if (search && typed && sameRow(ra, rb) && ra.right() < rb.left())
             out << name(a) + " -> " + name(b) + " (search button after its field)";
-        else if (!search && sameRow(ra, rb) && rb.right() < ra.left())
+        else if (!search && !free && sameRow(ra, rb) && rb.right() < ra.left())
             out << name(a) + " -> " + name(b) + " (back to the left)";
-        else if (!search && sameColumn(ra, rb) && rb.bottom() < ra.top())
+        else if (!search && !free && sameColumn(ra, rb) && rb.bottom() < ra.top())
             out << name(a) + " -> " + name(b) + " (back up)";
     }
     return out;
@@ -158,6 +201,66 @@ TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
         EXPECT_EQ(names.mid(at, c.run.size()), c.run) << c.name << ": " << names.join(' ').toStdString();
         c.form->hide();
     }
+}
+
+// Presses a key on the form's field that has the focus, as the keyboard does.
+void tecla(QWidget* form, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = {})
+{
+    QWidget* f = form->focusWidget();
+    if (!f) return;
+    QKeyEvent press(QEvent::KeyPress, key, m, texto), release(QEvent::KeyRelease, key, m, texto);
+    QApplication::sendEvent(f, &press);
+    QApplication::sendEvent(f, &release);
+}
+
+bool dentro(QWidget* w, QWidget* box) { return w && (w == box || box->isAncestorOf(w)); }
+
+// Tab and Shift+Tab leave every date box of every form for the next and the
+// previous field; the arrows still move between day, month and year.
+TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
+{
+    int cajas = 0;
+    for (QWidget* form : forms()) {
+        form->show();
+        QCoreApplication::processEvents();
+        for (QDateTimeEdit* box : form->findChildren<QDateTimeEdit*>()) {
+            if (box->isHidden() || !box->isEnabled() || box->isReadOnly() || box->window() != form) continue;
+            ui::revealAndFocus(box);
+            QCoreApplication::processEvents();
+            if (!box->isVisible() || !dentro(form->focusWidget(), box)) continue;
+            ++cajas;
+            const std::string caja = name(form).toStdString() + " / " + name(box).toStdString();
+            const QDateTime antes = box->dateTime();
+            box->setCurrentSectionIndex(0);
+            for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) tecla(form, Qt::Key_Right);
+            EXPECT_TRUE(dentro(form->focusWidget(), box)) << caja << ": the arrows move inside the box";
+            if (box->sectionCount() > 1) EXPECT_EQ(box->currentSectionIndex(), 1) << caja;
+            tecla(form, Qt::Key_Tab);
+            EXPECT_FALSE(dentro(form->focusWidget(), box)) << caja << ": Tab stays in the box";
+            ui::revealAndFocus(box);
+            box->setCurrentSectionIndex(box->sectionCount() - 1);
+            tecla(form, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_FALSE(dentro(form->focusWidget(), box)) << caja << ": Shift+Tab stays in the box";
+            EXPECT_EQ(box->dateTime(), antes) << caja;
+        }
+        form->hide();
+    }
+    EXPECT_GT(cajas, 20);
+}
+
+// The cafeteria's income typed after Tab from the date goes to the amount,
+// and the date stays as it was.
+TEST_F(OrdenTabulacion, AnAmountTypedAfterTheDateGoesToItsField)
+{
+    frmCaptCafe->show();
+    QCoreApplication::processEvents();
+    const QDate dia = frmCaptCafe->dtp->date();
+    ui::revealAndFocus(frmCaptCafe->dtp);
+    tecla(frmCaptCafe, Qt::Key_Tab);
+    for (QChar ch : QStringLiteral("1250.50")) tecla(frmCaptCafe, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    EXPECT_EQ(frmCaptCafe->txtIngreso->text(), QStringLiteral("1250.50"));
+    EXPECT_EQ(frmCaptCafe->dtp->date(), dia);
+    frmCaptCafe->hide();
 }
 
 } // namespace

@@ -206,6 +206,7 @@ TEST_F(AhorroReporte, TheSixVariants)
         const report::Document& d = capturas.docs.back();
         EXPECT_EQ(d.texts("reportePor"), QStringList{QStringLiteral("REPORTE POR: ") + c.nombre});
         EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"}) << c.nombre;
+        EXPECT_EQ(d.title, "Reporte de Ahorro Escolar") << c.nombre << ": the preview window's title";
         if (c.tipo == 0) {
             EXPECT_EQ(d.texts("concepto"), c.etiquetas) << c.nombre;
             EXPECT_EQ(d.texts("cantidad"), c.lineas) << c.nombre;

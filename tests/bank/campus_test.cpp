@@ -96,6 +96,7 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     EXPECT_EQ(d.texts("observacion"), (QStringList{"uno", ""}));
     EXPECT_EQ(d.texts("total"), QStringList{"2,050.50"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
+    EXPECT_EQ(d.title, "Reporte de Cafetería") << "the preview window's title";
 }
 
 TEST_F(Campus, ReconciliationTotals)
@@ -186,6 +187,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(bank::memoPizarra("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
                                                 "* PROVEEDORA .-\r\n\r\nc");
     EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + fechaCorta(dia)});
+    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + fechaCorta(dia)) << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
     expectMensaje(mensajes, "No existen datos para imprimir.", "Atención", ui::Icon::Error);

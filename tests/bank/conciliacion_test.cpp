@@ -17,6 +17,8 @@
 #include "platform/report/render.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/lost_connection.h"
+#include <QApplication>
+#include <QKeyEvent>
 #include <thread>
 
 using namespace banktest;
@@ -540,6 +542,49 @@ TEST_F(Conciliacion, ConceptCorrection)
     EXPECT_TRUE(mensajes.last(kLineaYaConciliada));
     EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
     EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
+}
+
+// The correction typed as a person does: the concept, Tab, the remark, Tab,
+// the password, Tab to "Validar"; Tab never reaches "X" before the fields.
+TEST_F(Conciliacion, ConceptCorrectionByKeyboard)
+{
+    const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
+    abre();
+    f->GridMovto->setRow(1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    ASSERT_FALSE(f->CurvyPanel1->isHidden());
+    QCoreApplication::processEvents();   // the Tab order of the panel just shown
+    const auto tecla = [&](int key, const QString& texto = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* foco = f->focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, m, texto), release(QEvent::KeyRelease, key, m, texto);
+        QApplication::sendEvent(foco, &press);
+        QApplication::sendEvent(foco, &release);
+    };
+    const auto escribe = [&](const QString& t) {
+        for (QChar ch : t) tecla(Qt::Key_unknown, QString(ch));
+    };
+    const auto foco = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
+    EXPECT_EQ(foco(), QStringLiteral("CurvyEdit1"));
+    f->CurvyEdit1->selectAll();
+    escribe(QStringLiteral("tst0000103"));
+    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(foco(), QStringLiteral("CurvyMemo1"));
+    escribe(QStringLiteral("deposito mal escrito"));
+    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(foco(), QStringLiteral("CurvyEdit2"));
+    escribe(QStringLiteral("clave"));
+    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(foco(), QStringLiteral("btnvalidar"));
+    EXPECT_FALSE(f->CurvyPanel1->isHidden()) << "nothing typed was lost";
+    EXPECT_EQ(f->CurvyMemo1->toPlainText(), QStringLiteral("deposito mal escrito"));
+    tecla(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(foco(), QStringLiteral("BitBtn1")) << "the close button comes last";
+    tecla(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    tecla(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(f->CurvyPanel1->isHidden());
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
+              QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
 }
 
 } // namespace

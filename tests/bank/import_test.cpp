@@ -6,6 +6,7 @@
 #include "bank/formato_grid.h"
 #include "bank_fixture.h"
 #include "golden.h"
+#include <QHeaderView>
 #include <algorithm>
 #include <thread>
 
@@ -245,6 +246,17 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     EXPECT_EQ(b->Ecta->text(), kCuentaDos);
     EXPECT_EQ(b->Label3->text(), QStringLiteral("DOS"));
+    // Each column as wide as its heading and the cells on screen: the
+    // account, filled in after the file's lines, shows whole.
+    QCoreApplication::processEvents();
+    const QHeaderView* h = b->stg1->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << b->stg1->cell(c, 0).toStdString();
+        EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(b->stg1)->sizeHintForColumn(c))
+            << b->stg1->cell(c, 0).toStdString();
+    }
+    EXPECT_EQ(b->stg1->cell(PantallaImportacion::cCuenta, 1), kCuentaDos);
     // Row 4 has a "/" in its reference: red, counted, and "Guardar" blocked.
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     EXPECT_FALSE(b->bguardar->isEnabled());

@@ -6,7 +6,10 @@
 #include "support/app_fixture.h"
 #include "support/peers.h"
 #include "support/recorder.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -147,7 +150,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
         carga(user);
         EXPECT_NE(f_usuarios->txtPass->text(), stored);
         EXPECT_NE(f_usuarios->txtPass->text(), c.password.trimmed());
-        EXPECT_EQ(f_usuarios->txtPass->echoMode(), QLineEdit::Password);
+        EXPECT_NE(f_usuarios->txtPass->displayText(), f_usuarios->txtPass->text()) << "masked";
         for (int r = 0; r < f_usuarios->g->rows(); ++r)
             for (int col = 0; col < f_usuarios->g->cols(); ++col) EXPECT_NE(f_usuarios->g->cell(col, r), stored);
     }
@@ -171,6 +174,47 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), propuesta));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
+}
+
+// The administrator reads the proposal and what he types, to hand it to the
+// user; only a loaded user's stand-in is masked, and typing over it shows the new text.
+TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
+{
+    addUser({.username = "lperez", .password = "clave-vieja"});
+    f_usuarios->FormShow();
+    QLineEdit* pass = f_usuarios->txtPass;
+    auto teclea = [pass](const QString& texto) {
+        pass->setFocus();
+        for (QChar ch : texto) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(pass, &k);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString shown;   // empty: masked
+    };
+    const Case cases[] = {
+        {"the proposal of Limpiar", [] { f_usuarios->btnLimpiarClick(); }, "<proposal>"},
+        {"typed on a new user", [&] { f_usuarios->btnLimpiarClick(); pass->selectAll(); teclea("perro7"); }, "perro7"},
+        {"a loaded user", [] { carga(QStringLiteral("lperez")); }, {}},
+        {"typed over a loaded user's", [&] { carga(QStringLiteral("lperez")); teclea("gato99"); }, "gato99"},
+    };
+    f_usuarios->show();
+    for (const Case& c : cases) {
+        c.act();
+        const QString shown = c.shown == "<proposal>" ? pass->text() : c.shown;
+        if (shown.isEmpty()) {
+            EXPECT_NE(pass->displayText(), pass->text()) << c.name;
+            EXPECT_NE(pass->echoMode(), QLineEdit::Normal) << c.name;
+        } else {
+            EXPECT_EQ(pass->text(), shown) << c.name;
+            EXPECT_EQ(pass->displayText(), shown) << c.name;
+            EXPECT_EQ(pass->text().size(), c.shown == "<proposal>" ? 6 : shown.size()) << c.name;
+        }
+    }
+    f_usuarios->hide();
 }
 
 TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)

@@ -1,6 +1,19 @@
 // The application's look: readable disabled and read-only fields, message
 // boxes that show their whole title.
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/locale.h"
 #include "platform/ui/messages.h"
+#include "support/recorder.h"
+#include <QAbstractButton>
+#include <QAction>
+#include <QRegularExpression>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -55,6 +68,26 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
     }
 }
 
+// A list's prompt ("Seleccione un grado") is drawn as the list's own text: the
+// list with its prompt looks exactly like one showing that text as a choice.
+TEST(Look, AListPromptIsDrawnAsNormalText)
+{
+    const QString prompt = QStringLiteral("Seleccione un grado");
+    QComboBox conPrompt, conTexto;
+    conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
+    conPrompt.setPlaceholderText(prompt);
+    conPrompt.setCurrentIndex(-1);
+    conTexto.addItem(prompt);
+    for (QComboBox* c : {&conPrompt, &conTexto}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->resize(240, c->sizeHint().height());
+        c->show();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(conPrompt.grab().toImage(), conTexto.grab().toImage());
+    EXPECT_EQ(conPrompt.palette().color(QPalette::PlaceholderText), conPrompt.palette().color(QPalette::ButtonText));
+}
+
 TEST(Look, AMessageBoxShowsItsWholeTitle)
 {
     const ui::Message m{QStringLiteral("Guardado"), QStringLiteral("Recibo Guardado con Éxito, número de recibo 1001"),
@@ -68,6 +101,73 @@ TEST(Look, AMessageBoxShowsItsWholeTitle)
     ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
     EXPECT_EQ(box->button(QMessageBox::Ok)->text().remove('&'), QStringLiteral("Aceptar"));
     box->hide();
+}
+
+// Choosing a statement file: every text of the dialog in the program's
+// language (a Mexican office's "archivo", not "fichero"), the file list's
+// types in Spanish and its dates in the locale's format.
+TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("estados")));
+    QFile f(dir.filePath(QStringLiteral("banco.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0123456789\n");
+    f.flush();
+    const QDateTime cuando(QDate(2026, 12, 16), QTime(10, 30));
+    ASSERT_TRUE(f.setFileTime(cuando, QFileDevice::FileModificationTime));
+    f.close();
+
+    QStringList textos, cabeceras;
+    QMap<QString, QStringList> filas;   // name -> type, date
+    testsupport::ModalScript modal;
+    modal.on(QStringLiteral("dlgAbrirArchivo"), [&](QDialog& d) {
+        auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!lista) return int(QDialog::Rejected);
+        QAbstractItemModel* m = lista->model();
+        // The folder is read by a thread of Qt's: wait until both entries are there.
+        for (int i = 0; i < 1000 && m->rowCount(lista->rootIndex()) < 2; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        for (int r = 0; r < m->rowCount(lista->rootIndex()); ++r)
+            filas[m->index(r, 0, lista->rootIndex()).data().toString()] = {m->index(r, 2, lista->rootIndex()).data().toString(),
+                                                                          m->index(r, 3, lista->rootIndex()).data().toString()};
+        for (int c = 0; c < m->columnCount(lista->rootIndex()); ++c) cabeceras << m->headerData(c, Qt::Horizontal).toString();
+        // Sizes, types and dates show whole.
+        d.show();
+        QCoreApplication::processEvents();
+        for (int c = 1; c < 4; ++c)
+            EXPECT_GE(lista->header()->sectionSize(c), static_cast<QAbstractItemView*>(lista)->sizeHintForColumn(c))
+                << cabeceras.value(c).toStdString();
+        d.hide();
+        for (QLabel* l : d.findChildren<QLabel*>()) textos << l->text();
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
+        for (QComboBox* c : d.findChildren<QComboBox*>())
+            for (int i = 0; i < c->count(); ++i) textos << c->itemText(i);
+        for (QAction* a : d.findChildren<QAction*>()) textos << a->text();
+        textos << d.windowTitle() << cabeceras;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ui::abreArchivo(nullptr, QStringLiteral("Archivos de Texto (*.txt)"), dir.path()).isEmpty());
+    ASSERT_EQ(modal.shown, QStringList{"dlgAbrirArchivo"});
+
+    ASSERT_TRUE(filas.contains(QStringLiteral("estados"))) << filas.keys().join(',').toStdString();
+    ASSERT_TRUE(filas.contains(QStringLiteral("banco.txt")));
+    EXPECT_EQ(filas[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
+    const QLocale l;
+    EXPECT_EQ(filas[QStringLiteral("banco.txt")].at(1),
+              l.toString(cuando.date(), ui::shortDateFormat()) + u' ' + l.toString(cuando.time(), QLocale::ShortFormat));
+    EXPECT_TRUE(filas[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
+    EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
+    const QStringList ajenas = {"fichero", "Fichero", "Folder", "File", "Look in", "Open", "Cancel", "Back", "Detail View",
+                                "List View", "Date Modified", "Name", "Size", "Type"};
+    for (const QString& t : textos)
+        for (const QString& a : ajenas)
+            EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();
+    const QString tipo = filas[QStringLiteral("banco.txt")].at(0);
+    for (const QString& a : ajenas) EXPECT_FALSE(tipo.contains(a)) << tipo.toStdString();
 }
 
 } // namespace

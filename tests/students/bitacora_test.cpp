@@ -52,7 +52,7 @@ TEST(AvisoEvento, ExactHtml)
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    const QString fecha = QLocale().toString(QDate(2026, 9, 3), QLocale::ShortFormat);
+    const QString fecha = fechaCorta(QDate(2026, 9, 3));
     EXPECT_EQ(eventos::aviso(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")

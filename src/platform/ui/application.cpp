@@ -1,7 +1,11 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
+#include "platform/ui/fit.h"
+#include "platform/ui/locale.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tab_order.h"
+#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +13,42 @@
 #include <QStyleFactory>
 
 namespace ui {
+
+namespace {
+
+// What the Tab key calls on a widget.
+struct Tabber : QWidget {
+    using QWidget::focusNextPrevChild;
+};
+
+// The date (or time) box a key event goes to: the box itself or its inner edit.
+QDateTimeEdit* dateBox(QObject* receiver)
+{
+    for (QObject* o = receiver; o && o->isWidgetType(); o = o->parent()) {
+        if (auto* d = qobject_cast<QDateTimeEdit*>(o)) return d;
+        if (static_cast<QWidget*>(o)->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// Tab and Shift+Tab leave a date box for the next or previous field, as they
+// do from any other field; the box moves between day, month and year only by
+// the arrows and by typing, so a value typed after Tab never lands in the date.
+bool leavesDateBox(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    QDateTimeEdit* box = dateBox(receiver);
+    if (!box || !box->parentWidget()) return false;
+    const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    bool (QWidget::*next)(bool) = &Tabber::focusNextPrevChild;
+    (box->parentWidget()->*next)(forward);
+    return true;
+}
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -21,15 +61,28 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x44, 0x44, 0x44));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x5a, 0x5a));
     setPalette(p);
+    // A list's prompt ("Seleccione un grado") is what the list shows until a
+    // choice is made: drawn as its text, not greyed as if disabled.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::PlaceholderText, p.color(g, QPalette::ButtonText));
+    setPalette(p, "QComboBox");
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (leavesDateBox(receiver, event)) return true;
+        // Date boxes show the whole year, as every date of the program.
+        if (event->type() == QEvent::Polish)
+            if (auto* d = qobject_cast<QDateTimeEdit*>(receiver)) d->setDisplayFormat(wholeYear(d->displayFormat()));
+        if (event->type() == QEvent::LayoutRequest && receiver->isWidgetType())
+            fitTextsOnLayout(static_cast<QWidget*>(receiver));
         if (event->type() != QEvent::Show || !receiver->isWidgetType()) return QApplication::notify(receiver, event);
         const QPointer<QWidget> shown = static_cast<QWidget*>(receiver);
         const bool done = QApplication::notify(receiver, event);
-        // Every form's Tab order follows its fields as laid out when shown.
+        // Every form shows its texts whole, and its Tab order follows its
+        // fields as laid out when shown.
+        if (shown) fitTextsAfterShow(shown);
         if (shown) tabOrderAfterShow(shown);
         return done;
     } catch (const std::exception& e) {

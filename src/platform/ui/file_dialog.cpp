@@ -1,16 +1,57 @@
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <algorithm>
 
 namespace ui {
 
-QString abreArchivo(QWidget* parent, const QString& filtro)
+namespace {
+
+// The file list's dates: Qt writes them in the machine's locale; the program's
+// locale and date format are the ones every other screen shows.
+class FileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kDateColumn = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            if (auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime t = files->lastModified(mapToSource(index));
+                if (!t.isValid()) return QString();
+                const QLocale l;
+                return l.toString(t.date(), shortDateFormat()) + u' ' + l.toString(t.time(), QLocale::ShortFormat);
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+QString abreArchivo(QWidget* parent, const QString& filtro, const QString& carpeta)
 {
-    QFileDialog d(parent, QString(), QDir::currentPath(), filtro);
+    QFileDialog d(parent, QString(), carpeta.isEmpty() ? QDir::currentPath() : carpeta, filtro);
     d.setObjectName(QStringLiteral("dlgAbrirArchivo"));
+    d.setOption(QFileDialog::DontUseNativeDialog);   // our language on every workstation
+    d.setProxyModel(new FileDates(&d));
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
+    // The list shows each size, type and date whole; the name takes the rest.
+    if (auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = lista->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(QHeaderView::ResizeToContents);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        d.resize(std::max(d.width(), 860), std::max(d.height(), 480));
+    }
     if (showModal(d) != QDialog::Accepted) return {};
     const QStringList f = d.selectedFiles();
     return f.isEmpty() ? QString() : f.first();

@@ -1,11 +1,14 @@
 #pragma once
 // The file picker, shown through ui::showModal (objectName "dlgAbrirArchivo")
-// so tests can answer it. Returns the chosen path, or empty on cancel.
+// so tests can answer it: Qt's own dialog with its texts in the program's
+// language and its dates in the locale's format. Returns the chosen path, or
+// empty on cancel.
 #include <QString>
 #include <QWidget>
 
 namespace ui {
 
-QString abreArchivo(QWidget* parent, const QString& filtro);
+// `carpeta` empty: the current folder.
+QString abreArchivo(QWidget* parent, const QString& filtro, const QString& carpeta = {});
 
 } // namespace ui

@@ -17,3 +17,22 @@ void widenToContent(QTableView& grid);
 bool showsAllColumns(const QTableView& grid);
 
 } // namespace ui
+
+class QWidget;
+
+namespace ui {
+
+// The form set-up's rule for texts, run when a form or a panel of it shows:
+// lists as wide as their longest item (and kept so as items change), labels,
+// buttons and read-only boxes as wide as their text, so a laid-out window
+// opens at a size that shows every field whole.
+void fitTexts(QWidget* root);
+
+// Called by the application for every widget shown.
+void fitTextsAfterShow(QWidget* shown);
+
+// Called by the application when a panel of a shown form lays itself out again
+// (a label took a longer text): its labels keep room for their texts.
+void fitTextsOnLayout(QWidget* panel);
+
+} // namespace ui

@@ -1,6 +1,9 @@
 #include "platform/ui/grid.h"
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
+#include <algorithm>
 
 namespace ui {
 
@@ -173,6 +176,126 @@ void GridModel::endBatch()
     if (--batch_ == 0) endResetModel();
 }
 
+// --- Column widths -----------------------------------------------------------
+
+namespace {
+
+// Every shown grid keeps its texts readable: each column at least as wide as
+// its heading and the cells on screen (the width a form or the user gave is
+// the least it gets), and the width left over goes to the text columns, so a
+// wide window shows names whole instead of an empty band at the right. Grids
+// whose columns size themselves (ui::fitColumns) are left to their header.
+class ColumnFit : public QObject {
+public:
+    explicit ColumnFit(Grid* g) : QObject(g), g_(g)
+    {
+        follow(g->horizontalHeader());
+        QAbstractItemModel* m = g->model();
+        connect(m, &QAbstractItemModel::modelReset, this, &ColumnFit::schedule);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &ColumnFit::schedule);
+        connect(m, &QAbstractItemModel::dataChanged, this, &ColumnFit::schedule);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::schedule);
+        connect(m, &QAbstractItemModel::columnsInserted, this, &ColumnFit::schedule);
+        g->installEventFilter(this);
+    }
+
+    // The widths a form or the user gives are the least a column gets.
+    void follow(QHeaderView* h)
+    {
+        followed_ = h;
+        connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int size) {
+            if (fitting_ || h != g_->horizontalHeader()) return;
+            if (c >= int(least_.size())) least_.resize(size_t(c + 1), 0);
+            least_[size_t(c)] = size;
+            schedule();
+        });
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != g_) return false;
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize) schedule();
+        return false;
+    }
+
+    void schedule()
+    {
+        if (pending_ || !g_->isVisible()) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                fit();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void fit()
+    {
+        QHeaderView* h = g_->horizontalHeader();
+        if (!g_->isVisible() || h->count() == 0) return;
+        // A header put in place of the grid's own (ui::SpanHeader) after the
+        // form gave its widths: those it has now are the least.
+        if (h != followed_) {
+            least_.assign(size_t(h->count()), 0);
+            for (int c = 0; c < h->count(); ++c) least_[size_t(c)] = h->sectionSize(c);
+            follow(h);
+        }
+        // Columns that share the width equally (or a last one that takes it
+        // all) cut names while other columns stand half empty: they take the
+        // same rule instead.
+        bool allStretch = true;
+        for (int c = 0; c < h->count(); ++c) allStretch = allStretch && h->sectionResizeMode(c) == QHeaderView::Stretch;
+        if (allStretch) h->setSectionResizeMode(QHeaderView::Interactive);
+        for (int c = 0; c < h->count(); ++c)
+            if (h->sectionResizeMode(c) != QHeaderView::Interactive) return;
+        h->setStretchLastSection(false);
+        std::vector<int> width(size_t(h->count()), 0);
+        std::vector<int> text;
+        int used = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const int least = c < int(least_.size()) ? least_[size_t(c)] : 0;
+            const int need = std::max(static_cast<QAbstractItemView*>(g_.data())->sizeHintForColumn(c), h->sectionSizeHint(c));
+            width[size_t(c)] = std::max(least, need);
+            used += width[size_t(c)];
+            if (isText(c)) text.push_back(c);
+        }
+        const int spare = g_->viewport()->width() - used;
+        if (spare > 0 && !text.empty()) {
+            const int each = spare / int(text.size());
+            for (int c : text) width[size_t(c)] += each;
+            width[size_t(text.back())] += spare - each * int(text.size());
+        }
+        fitting_ = true;
+        for (int c = 0; c < h->count(); ++c)
+            if (width[size_t(c)] > 0 && width[size_t(c)] != h->sectionSize(c)) h->resizeSection(c, width[size_t(c)]);
+        fitting_ = false;
+    }
+
+private:
+    // A column of names and descriptions: not aligned right or centred like
+    // amounts, numbers and flags, and no check boxes.
+    bool isText(int c) const
+    {
+        const GridModel* m = g_->gridModel();
+        auto plain = [](Qt::Alignment a) { return !(a & (Qt::AlignRight | Qt::AlignHCenter)); };
+        if (!plain(m->columnAlign(c))) return false;
+        const GridCell* first = m->at(c, 0);
+        if (!first || first->text.isEmpty()) return false;
+        return !first->format || (plain(first->format->align) && first->format->check < 0);
+    }
+
+    QPointer<Grid> g_;
+    QPointer<QHeaderView> followed_;
+    std::vector<int> least_;
+    bool fitting_ = false;
+    bool pending_ = false;
+};
+
+} // namespace
+
 // --- Grid --------------------------------------------------------------------
 
 Grid::Grid(QWidget* parent, bool fixedTitleRow)
@@ -195,6 +318,7 @@ Grid::Grid(QWidget* parent, bool fixedTitleRow)
             [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
     connect(model_, &GridModel::checkToggled, this,
             [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
+    new ColumnFit(this);
 }
 
 void Grid::setRows(int n)

@@ -14,4 +14,11 @@ inline constexpr const char* kDefaultLocale = "es_MX";
 // translation for it (the locale still applies).
 bool applyLocale(const QString& name);
 
+// The date format every screen, receipt and report shows: the locale's short
+// format (its order and separators) with the year written whole, "16/12/2026".
+QString shortDateFormat();
+
+// `format` with a two-digit year ("yy") written whole ("yyyy").
+QString wholeYear(QString format);
+
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/span_header.h"
 #include <QPainter>
+#include <QStyle>
+#include <algorithm>
 #include <QStyleOptionHeader>
 
 namespace ui {
@@ -12,7 +14,9 @@ SpanHeader::SpanHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 
 SpanHeader* SpanHeader::install(QTableView* view)
 {
-    const bool visible = view->horizontalHeader()->isVisible();
+    // Before the grid is first shown nothing is visible yet: what counts is
+    // whether the header was hidden.
+    const bool visible = !view->horizontalHeader()->isHidden();
     auto* h = new SpanHeader(view);
     view->setHorizontalHeader(h);
     h->setVisible(visible);
@@ -38,6 +42,20 @@ QString SpanHeader::spanCaption(int col) const
     for (const Span& s : spans_)
         if (col >= s.first && col <= s.last) return s.caption;
     return {};
+}
+
+QSize SpanHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    for (const Span& s : spans_) {
+        if (logicalIndex < s.first || logicalIndex > s.last) continue;
+        int shown = 0;
+        for (int c = s.first; c <= s.last && c < count(); ++c)
+            if (!isSectionHidden(c) && sectionSize(c) > 0) ++shown;
+        const int caption = fontMetrics().horizontalAdvance(s.caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+        size.setWidth(std::max(size.width(), (caption + std::max(shown, 1) - 1) / std::max(shown, 1)));
+    }
+    return size;
 }
 
 void SpanHeader::paintEvent(QPaintEvent* e)

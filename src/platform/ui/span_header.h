@@ -24,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // A column of a span asks its share of the span's caption, so that the
+    // caption fits over the span's shown columns.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     struct Span {

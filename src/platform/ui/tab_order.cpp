@@ -1,7 +1,14 @@
 #include "platform/ui/tab_order.h"
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -118,11 +125,42 @@ void readingOrder(std::vector<Item> v, bool byColumns, std::vector<Item>& out)
     keepFields(v, out);
 }
 
+bool pushButton(const QWidget* w)
+{
+    return (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)) && !isSearchButton(w);
+}
+
+bool sameRow(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// The buttons of a panel act on what was typed in it: a button that stands
+// before one of the panel's fields (a close button in the top corner) is
+// visited after the last field, and after the buttons on that field's row,
+// so that Tab from a field never lands on a button that loses the text.
+void buttonsAfterFields(std::vector<Item>& order)
+{
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i)
+        if (isEditableField(order[size_t(i)].w)) last = i;
+    if (last < 0) return;
+    qsizetype at = last + 1;
+    while (at < qsizetype(order.size()) && pushButton(order[size_t(at)].w)
+           && sameRow(order[size_t(at)].r, order[size_t(last)].r))
+        ++at;
+    std::vector<Item> moved, kept;
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
+        const Item& it = order[size_t(i)];
+        (i < last && pushButton(it.w) ? moved : kept).push_back(it);
+        if (i == at - 1) kept.insert(kept.end(), moved.begin(), moved.end()), moved.clear();
+    }
+    order = std::move(kept);
+}
+
 void collect(QWidget* panel, QWidgetList& chain)
 {
     std::vector<Item> order;
     std::vector<Item> v = items(panel);
-    if (auto* stack = qobject_cast<QStackedWidget*>(panel)) {
+    auto* const stack = qobject_cast<QStackedWidget*>(panel);
+    if (stack) {
         std::stable_sort(v.begin(), v.end(),
                          [stack](const Item& a, const Item& b) { return stack->indexOf(a.w) < stack->indexOf(b.w); });
         order = v;
@@ -132,6 +170,7 @@ void collect(QWidget* panel, QWidgetList& chain)
         readingOrder(v, panel->property(kByColumns).toBool(), order);
     }
     std::stable_partition(order.begin(), order.end(), [](const Item& i) { return !isSearchButton(i.w); });
+    if (!stack) buttonsAfterFields(order);
     for (const Item& i : order) {
         if (!holdsFields(i.w) || visitedItself(i.w)) chain << i.w;
         if (holdsFields(i.w)) collect(i.w, chain);
@@ -151,6 +190,15 @@ bool ownForm(const QWidget* w)
 void tabByColumns(QWidget* panel)
 {
     panel->setProperty(kByColumns, true);
+}
+
+bool isEditableField(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return !s->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
 }
 
 bool isSearchButton(const QWidget* w)

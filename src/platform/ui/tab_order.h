@@ -1,7 +1,7 @@
 #pragma once
 // Tab order by position: the fields of a form are visited as they read on the
 // screen, panel by panel, each panel row by row (or column by column where the
-// form says so), buttons after the edits they stand beside. Search
+// form says so), buttons after the fields of their panel. Search
 // buttons ("...") come after the other fields of their panel, so that Tab from
 // a name never lands on one and a typed space never opens a search.
 class QWidget;
@@ -16,6 +16,10 @@ void orderTabsByPosition(QWidget* window);
 // The panel reads by columns: each column top to bottom before the next (a
 // column of fields beside a group box), instead of row by row.
 void tabByColumns(QWidget* panel);
+
+// A field a person types or picks a value in: an edit, a number or date box,
+// a list to choose from; not read-only.
+bool isEditableField(const QWidget* w);
 
 // A button that opens a search: its text is "...".
 bool isSearchButton(const QWidget* w);

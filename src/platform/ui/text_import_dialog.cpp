@@ -1,6 +1,6 @@
 #include "platform/ui/text_import_dialog.h"
 #include "platform/ui/messages.h"
-#include <QFileDialog>
+#include "platform/ui/file_dialog.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ TextImportDialog::TextImportDialog(QWidget* parent) : QDialog(parent)
     rbAutomatico->setObjectName(QStringLiteral("rbAutomatico"));
     rbAutomatico->setChecked(true);
     g->addWidget(rbAutomatico, 3, 0);
-    cbCeldasFijas = new QCheckBox(QStringLiteral("Start import in fixed cells"), this);
+    cbCeldasFijas = new QCheckBox(QStringLiteral("Iniciar la importación en celdas fijas"), this);
     cbCeldasFijas->setObjectName(QStringLiteral("cbCeldasFijas"));
     g->addWidget(cbCeldasFijas, 4, 0, 1, 3);
     auto* h = new QHBoxLayout;
@@ -89,9 +89,9 @@ std::vector<int> TextImportDialog::positions() const
 
 void TextImportDialog::btnArchivoClick()
 {
-    const QString f = QFileDialog::getOpenFileName(
-        this, windowTitle(), archivo->text(),
-        QStringLiteral("Text files (*.txt);;CSV files (*.csv);;Ascii files (*.asc);;All files (*.*)"));
+    const QString f = ui::abreArchivo(
+        this, QStringLiteral("Archivos de texto (*.txt);;Archivos CSV (*.csv);;Archivos ASCII (*.asc);;Todos los archivos (*.*)"),
+        QFileInfo(archivo->text()).absolutePath());
     if (!f.isEmpty()) archivo->setText(f);
 }
 
