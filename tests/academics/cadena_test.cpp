@@ -6,6 +6,7 @@
 #include "academics/materias.h"
 #include "cadena_fixture.h"
 #include "platform/db/error.h"
+#include "support/concurrent_pairs.h"
 #include <chrono>
 #include <thread>
 
@@ -252,6 +253,28 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'"), "3");
     EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'"), "1");
     EXPECT_TRUE(f->btnImprimir->isEnabled());
+}
+
+// Two workstations save the assignments of two groups at the same moment,
+// many times: every save is written.
+TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
+{
+    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 102, 1, '2026-2027')");
+    const auto lado = [](const QString& grupo) {
+        return [=](db::Connection& c, int vuelta) {
+            std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}};
+            if (vuelta % 2) filas.push_back({"6", "2"});
+            if (asignaciones::guarda_grupo(c, grupo, "2026-2027", filas) != asignaciones::Resultado::Guardado)
+                throw db::Error(0, {}, QStringLiteral("no guardado"));
+        };
+    };
+    const testsupport::PairsOutcome r =
+        testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado("101"), lado("102"));
+    EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
+    for (const char* g : {"101", "102"})
+        EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(id_maestro, '-', id_materia ORDER BY id_maestro) "
+                                     "FROM relacion_maestros_grupo WHERE id_grupo = %1").arg(QLatin1String(g))),
+                  "1-1,2-2,6-2");
 }
 
 TEST_F(AsignacionGrupo, AssignmentWithASlotStays)

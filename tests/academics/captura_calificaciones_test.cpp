@@ -7,6 +7,7 @@
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/concurrent_pairs.h"
 #include <QLocale>
 #include <QValidator>
 #include <atomic>
@@ -415,6 +416,30 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
         EXPECT_EQ(fin[i].section(QLatin1Char('|'), 0, 0), QString::number(i + 1));
         EXPECT_EQ(fin[i].section(QLatin1Char('|'), 1, 1), QString(marca) + QString::number(i));
     }
+}
+
+// Two teachers save the grades of two students of one group at the same
+// moment, many times: every save is written.
+TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
+{
+    using namespace calificacion;
+    sql(QStringLiteral("UPDATE alumnos SET status = 'Activo' WHERE matricula = 102"));
+    const auto lado = [](const QString& matricula) {
+        return [=](db::Connection& c, int vuelta) {
+            AlumnoCalificaciones a;
+            a.matricula = matricula;
+            a.idGrupo = QStringLiteral("2");
+            Renglones r;
+            for (int i = 0; i < 3 + vuelta % 2; ++i)
+                r.oficiales.push_back(filaNueva(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
+            if (guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r) != Guardado::Guardado)
+                throw db::Error(0, {}, QStringLiteral("no guardado"));
+        };
+    };
+    const PairsOutcome r = savePairs(TestServer::instance().params(kEscuela), 200, lado("101"), lado("102"));
+    EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
+    EXPECT_EQ(guardadas("101").size(), 4);
+    EXPECT_EQ(guardadas("102").size(), 4);
 }
 
 TEST_F(Calificaciones, PrintShowsTheSavedRows)
