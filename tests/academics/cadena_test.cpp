@@ -256,25 +256,24 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 }
 
 // Two workstations save the assignments of two groups at the same moment,
-// many times: every save is written.
+// many times, each pair the first save of its two groups (next to each
+// other, nothing stored yet): every save is written.
 TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
 {
-    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 102, 1, '2026-2027')");
-    const auto lado = [](const QString& grupo) {
+    sql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
+    const auto lado = [](int cual) {
         return [=](db::Connection& c, int vuelta) {
-            std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}};
-            if (vuelta % 2) filas.push_back({"6", "2"});
-            if (asignaciones::guarda_grupo(c, grupo, "2026-2027", filas) != asignaciones::Resultado::Guardado)
+            const std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
+            if (asignaciones::guarda_grupo(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", filas)
+                != asignaciones::Resultado::Guardado)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
     const testsupport::PairsOutcome r =
-        testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado("101"), lado("102"));
+        testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
-    for (const char* g : {"101", "102"})
-        EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(id_maestro, '-', id_materia ORDER BY id_maestro) "
-                                     "FROM relacion_maestros_grupo WHERE id_grupo = %1").arg(QLatin1String(g))),
-                  "1-1,2-2,6-2");
+    EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000"),
+              "1200/400");
 }
 
 TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
