@@ -1,5 +1,6 @@
 #include "academics/asignaciones.h"
 #include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include <functional>
 #include <set>
 
@@ -46,7 +47,7 @@ bool asignada_a_grupo(db::Query& q, const QString& id_maestro, const QString& id
 bool tiene_horario(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_grupo_horarios WHERE id_grupo = :g AND id_maestro = :t "
-                         "AND id_materia = :m LIMIT 1 LOCK IN SHARE MODE"));
+                         "AND id_materia = :m LIMIT 1"));
     q.param(":g", id_grupo);
     q.param(":t", id_maestro);
     q.param(":m", id_materia);
@@ -76,70 +77,75 @@ bool inserta(db::Query& q, const QString& cabeza, const QStringList& valores, co
 Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, const QStringList& ids,
                                const QString& ciclo)
 {
-    db::Query q(c);
-    db::Transaction tx(c);
-    q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
-    q.param(":t", id_maestro);
-    q.open();
-    QStringList salen;
-    for (; !q.eof(); q.next())
-        if (!ids.contains(q.field("id_asignatura").str())) salen << q.field("id_asignatura").str();
-    for (const QString& m : salen)
-        if (asignada_a_grupo(q, id_maestro, m, ciclo)) return Resultado::EnUso;
-    q.sql(QStringLiteral("DELETE FROM relacion_maestros_asignaturas WHERE id_maestro = :t"));
-    q.param(":t", id_maestro);
-    q.exec();
-    QStringList valores;
-    for (int i = 0; i < ids.size(); ++i) valores << QStringLiteral("(:t, :a%1)").arg(i);
-    if (!inserta(q, QStringLiteral("INSERT INTO relacion_maestros_asignaturas (id_maestro, id_asignatura) VALUES "),
-                 valores, [&] {
-                     q.param(":t", id_maestro);
-                     for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
-                 }))
-        return Resultado::Duplicado;
-    tx.commit();
-    return Resultado::Guardado;
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Resultado {
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
+        q.param(":t", id_maestro);
+        q.open();
+        QStringList salen;
+        for (; !q.eof(); q.next())
+            if (!ids.contains(q.field("id_asignatura").str())) salen << q.field("id_asignatura").str();
+        for (const QString& m : salen)
+            if (asignada_a_grupo(q, id_maestro, m, ciclo)) return Resultado::EnUso;
+        q.sql(QStringLiteral("DELETE FROM relacion_maestros_asignaturas WHERE id_maestro = :t"));
+        q.param(":t", id_maestro);
+        q.exec();
+        QStringList valores;
+        for (int i = 0; i < ids.size(); ++i) valores << QStringLiteral("(:t, :a%1)").arg(i);
+        if (!inserta(q, QStringLiteral("INSERT INTO relacion_maestros_asignaturas (id_maestro, id_asignatura) VALUES "),
+                     valores, [&] {
+                         q.param(":t", id_maestro);
+                         for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
+                     }))
+            return Resultado::Duplicado;
+        tx.commit();
+        return Resultado::Guardado;
+    });
 }
 
 Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString& ciclo,
                        const std::vector<std::pair<QString, QString>>& filas)
 {
-    db::Query q(c);
-    db::Transaction tx(c);
-    q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
-    q.param(":g", id_grupo);
-    q.open();
-    q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
-                         "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    q.open();
-    const std::set<std::pair<QString, QString>> quedan(filas.begin(), filas.end());
-    std::vector<std::pair<QString, QString>> salen;
-    for (; !q.eof(); q.next()) {
-        std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
-        if (!quedan.count(p)) salen.push_back(p);
-    }
-    for (const auto& [t, m] : salen)
-        if (tiene_horario(q, id_grupo, t, m)) return Resultado::EnUso;
-    q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    q.exec();
-    QStringList valores;
-    for (size_t i = 0; i < filas.size(); ++i) valores << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
-    if (!inserta(q, QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
-                 valores, [&] {
-                     q.param(":g", id_grupo);
-                     q.param(":c", ciclo);
-                     for (size_t i = 0; i < filas.size(); ++i) {
-                         q.param(QStringLiteral(":t%1").arg(i), filas[i].first);
-                         q.param(QStringLiteral(":m%1").arg(i), filas[i].second);
-                     }
-                 }))
-        return Resultado::Duplicado;
-    tx.commit();
-    return Resultado::Guardado;
+    // The group's row serialises every writer of its assignments and slots;
+    // read committed keeps the delete and insert from taking gap locks that
+    // would tie two groups' saves together.
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Resultado {
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
+        q.param(":g", id_grupo);
+        q.open();
+        q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
+                             "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.open();
+        const std::set<std::pair<QString, QString>> quedan(filas.begin(), filas.end());
+        std::vector<std::pair<QString, QString>> salen;
+        for (; !q.eof(); q.next()) {
+            std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
+            if (!quedan.count(p)) salen.push_back(p);
+        }
+        for (const auto& [t, m] : salen)
+            if (tiene_horario(q, id_grupo, t, m)) return Resultado::EnUso;
+        q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.exec();
+        QStringList valores;
+        for (size_t i = 0; i < filas.size(); ++i) valores << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
+        if (!inserta(q, QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
+                     valores, [&] {
+                         q.param(":g", id_grupo);
+                         q.param(":c", ciclo);
+                         for (size_t i = 0; i < filas.size(); ++i) {
+                             q.param(QStringLiteral(":t%1").arg(i), filas[i].first);
+                             q.param(QStringLiteral(":m%1").arg(i), filas[i].second);
+                         }
+                     }))
+            return Resultado::Duplicado;
+        tx.commit();
+        return Resultado::Guardado;
+    }, db::Isolation::ReadCommitted);
 }
 
 } // namespace asignaciones

@@ -1,5 +1,6 @@
 #include "academics/captura_calificaciones.h"
 #include "academics/reglas_calificacion.h"
+#include "platform/db/retry.h"
 
 namespace calificacion {
 
@@ -95,50 +96,54 @@ Renglones listaMaterias(db::Query& q, const QString& idGrupo, const QString& cic
 Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, const QString& ciclo,
                               const Renglones& r)
 {
-    db::Query q(c);
-    db::Transaction tx(c);
-    // The student's row serialises two workstations saving the same student.
-    q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m FOR UPDATE"));
-    q.param(":m", a.matricula).open();
-    if (q.eof()) return Guardado::SinAlumno;
-    if (q.field("status").str() == QLatin1String("Baja")) return Guardado::Baja;
+    // The student's row serialises the saves of one student; read committed
+    // keeps the delete and insert from taking gap locks that would tie two
+    // students' saves together.
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
+        db::Query q(c);
+        // The student's row serialises two workstations saving the same student.
+        q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        q.param(":m", a.matricula).open();
+        if (q.eof()) return Guardado::SinAlumno;
+        if (q.field("status").str() == QLatin1String("Baja")) return Guardado::Baja;
 
-    q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
-    q.param(":m", a.matricula).param(":c", ciclo).exec();
+        q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
+        q.param(":m", a.matricula).param(":c", ciclo).exec();
 
-    std::vector<const QStringList*> filas;
-    for (const auto* grupo : {&r.oficiales, &r.complementarias})
-        for (const QStringList& f : *grupo)
-            if (!f.value(cAsignatura).isEmpty()) filas.push_back(&f);
-    if (!filas.empty()) {
-        QString sql = QStringLiteral(
-            "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
-            "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
-            "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
-        // The values shared by every row are bound once.
-        const QString comunes = QStringLiteral(":m, :c, :ig, :ip, :in, ");
-        const QString descripciones = QStringLiteral(":g, :p, :n, ");
-        for (size_t i = 0; i < filas.size(); ++i) {
-            const QString p = QStringLiteral(":r%1_").arg(i);
-            if (i) sql += QStringLiteral(", ");
-            sql += QLatin1Char('(') + comunes + p + QStringLiteral("7, ") + descripciones;
-            for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
-            sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p +
-                   QStringLiteral("11)");
+        std::vector<const QStringList*> filas;
+        for (const auto* grupo : {&r.oficiales, &r.complementarias})
+            for (const QStringList& f : *grupo)
+                if (!f.value(cAsignatura).isEmpty()) filas.push_back(&f);
+        if (!filas.empty()) {
+            QString sql = QStringLiteral(
+                "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
+                "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
+                "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
+            // The values shared by every row are bound once.
+            const QString comunes = QStringLiteral(":m, :c, :ig, :ip, :in, ");
+            const QString descripciones = QStringLiteral(":g, :p, :n, ");
+            for (size_t i = 0; i < filas.size(); ++i) {
+                const QString p = QStringLiteral(":r%1_").arg(i);
+                if (i) sql += QStringLiteral(", ");
+                sql += QLatin1Char('(') + comunes + p + QStringLiteral("7, ") + descripciones;
+                for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
+                sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p +
+                       QStringLiteral("11)");
+            }
+            q.sql(sql);
+            q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.idGrado).param(":ip", a.idGrupo);
+            q.param(":in", a.idNivel).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
+            for (size_t i = 0; i < filas.size(); ++i) {
+                const QString p = QStringLiteral(":r%1_").arg(i);
+                const QStringList& f = *filas[i];
+                for (int col = 0; col < cColumnas; ++col) q.param(p + QString::number(col), f.value(col));
+                q.param(p + QStringLiteral("o"), QString::number(i + 1));
+            }
+            q.exec();
         }
-        q.sql(sql);
-        q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.idGrado).param(":ip", a.idGrupo);
-        q.param(":in", a.idNivel).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
-        for (size_t i = 0; i < filas.size(); ++i) {
-            const QString p = QStringLiteral(":r%1_").arg(i);
-            const QStringList& f = *filas[i];
-            for (int col = 0; col < cColumnas; ++col) q.param(p + QString::number(col), f.value(col));
-            q.param(p + QStringLiteral("o"), QString::number(i + 1));
-        }
-        q.exec();
-    }
-    tx.commit();
-    return Guardado::Guardado;
+        tx.commit();
+        return Guardado::Guardado;
+    }, db::Isolation::ReadCommitted);
 }
 
 } // namespace calificacion

@@ -1,5 +1,6 @@
 #include "academics/horarios.h"
 #include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include <algorithm>
 #include <map>
 #include <set>
@@ -37,7 +38,8 @@ void liga(db::Query& q, const std::vector<qint64>& ids)
     for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":t%1").arg(i), ids[i]);
 }
 
-// The teachers' slots of the cycle in the other groups, as committed now.
+// The teachers' slots of the cycle in the other groups, as committed now: a
+// plain read, since the save holds those teachers' rows (see guarda_horario).
 std::map<QString, std::vector<Casilla>> semanas(db::Query& q, const std::vector<qint64>& ids, const QString& id_grupo,
                                                 const QString& ciclo)
 {
@@ -46,7 +48,7 @@ std::map<QString, std::vector<Casilla>> semanas(db::Query& q, const std::vector<
     q.sql(QStringLiteral("SELECT h.*, m.materia FROM relacion_grupo_horarios h "
                          "LEFT JOIN materias m ON m.idmaterias = h.id_materia "
                          "WHERE h.ciclo_escolar = :c AND h.id_grupo <> :g AND h.id_maestro IN (") +
-          marcas(ids.size()) + QStringLiteral(") LOCK IN SHARE MODE"));
+          marcas(ids.size()) + QStringLiteral(")"));
     liga(q, ids);
     q.param(":c", ciclo);
     q.param(":g", id_grupo);
@@ -142,104 +144,109 @@ QString aviso_clave_duplicada(const QString& mensajeError)
 Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QString& ciclo,
                         const std::vector<Asignacion>& pantalla, const std::vector<Casilla>& casillas)
 {
-    db::Query q(c);
-    db::Transaction tx(c);
+    // Every writer of a group's assignments or slots locks the group's row
+    // first, and every writer of a teacher's slots that teacher's row: those
+    // locks alone serialise the saves that could meet, so the rest is read
+    // plainly as committed now, and no gap locks tie unrelated groups together.
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
+        db::Query q(c);
 
-    // Saves of one group wait for each other here.
-    q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
-    q.param(":g", id_grupo);
-    q.open();
-
-    // Every teacher whose week this save may change, locked in id order, so that
-    // two groups' saves sharing a teacher run one after the other.
-    std::set<qint64> maestros;
-    for (const Asignacion& a : pantalla) maestros.insert(a.id_maestro.toLongLong());
-    for (const Casilla& s : casillas) maestros.insert(s.id_maestro.toLongLong());
-    q.sql(QStringLiteral("SELECT DISTINCT id_maestro FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    q.open();
-    for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
-    const std::vector<qint64> ids(maestros.begin(), maestros.end());
-    if (!ids.empty()) {
-        q.sql(QStringLiteral("SELECT id FROM empleados WHERE id IN (") + marcas(ids.size()) +
-              QStringLiteral(") ORDER BY id FOR UPDATE"));
-        liga(q, ids);
+        // Saves of one group wait for each other here.
+        q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
+        q.param(":g", id_grupo);
         q.open();
-    }
 
-    // The assignments and their hours as they stand now.
-    q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "
-                         "JOIN materias m ON m.idmaterias = r.id_materia "
-                         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c LOCK IN SHARE MODE"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    q.open();
-    std::map<Par, QString> horas;
-    for (; !q.eof(); q.next()) horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
-    const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
-    std::set<Par> enPantalla;
-    std::vector<Asignacion> actuales;
-    for (const Asignacion& a : pantalla) {
-        const auto it = horas.find({a.id_maestro, a.id_materia});
-        if (it == horas.end()) return {false, cambiaron};
-        enPantalla.insert(it->first);
-        Asignacion b = a;
-        b.horas = it->second;
-        b.faltantes = faltantes(b, casillas);
-        actuales.push_back(b);
-    }
-    if (enPantalla.size() != horas.size()) return {false, cambiaron};
-    for (const Casilla& s : casillas)
-        if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
-    if (QString m = revisa_guardado(actuales); !m.isEmpty()) return {false, m};
-
-    auto otras = semanas(q, ids, id_grupo, ciclo);
-    if (QString m = prueba_semanas(casillas, otras); !m.isEmpty()) return {false, m};
-
-    q.sql(QStringLiteral("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    q.exec();
-    if (casillas.empty()) {
-        tx.commit();
-        return {true, QStringLiteral("No existen datos para guardar. Favor de asignar horarios.")};
-    }
-
-    QStringList valores;
-    for (size_t i = 0; i < casillas.size(); ++i)
-        valores << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
-    q.sql(QStringLiteral("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, "
-                         "minutos_entrada, hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES ") +
-          valores.join(QStringLiteral(", ")));
-    q.param(":g", id_grupo);
-    q.param(":c", ciclo);
-    for (size_t i = 0; i < casillas.size(); ++i) {
-        const Casilla& s = casillas[i];
-        const QString n = QString::number(i);
-        q.param(":t" + n, s.id_maestro);
-        q.param(":m" + n, s.id_materia);
-        q.param(":he" + n, s.hora_entrada);
-        q.param(":me" + n, s.minutos_entrada);
-        q.param(":hs" + n, s.hora_salida);
-        q.param(":ms" + n, s.minutos_salida);
-        q.param(":d" + n, s.dia);
-    }
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        QString aviso = e.isDuplicateKey() ? aviso_clave_duplicada(e.message()) : QString();
-        if (aviso.isEmpty()) throw;
-        if (aviso.startsWith(QLatin1String("El maestro"))) {
-            // Name the stored slot that took the entry, when it can be seen now.
-            auto ahora = semanas(q, ids, id_grupo, ciclo);
-            const QString m = prueba_semanas(casillas, ahora);
-            if (m.startsWith(aviso)) aviso = m;
+        // Every teacher whose week this save may change, locked in id order, so that
+        // two groups' saves sharing a teacher run one after the other.
+        std::set<qint64> maestros;
+        for (const Asignacion& a : pantalla) maestros.insert(a.id_maestro.toLongLong());
+        for (const Casilla& s : casillas) maestros.insert(s.id_maestro.toLongLong());
+        q.sql(QStringLiteral("SELECT DISTINCT id_maestro FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.open();
+        for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
+        const std::vector<qint64> ids(maestros.begin(), maestros.end());
+        if (!ids.empty()) {
+            q.sql(QStringLiteral("SELECT id FROM empleados WHERE id IN (") + marcas(ids.size()) +
+                  QStringLiteral(") ORDER BY id FOR UPDATE"));
+            liga(q, ids);
+            q.open();
         }
-        return {false, aviso};
-    }
-    tx.commit();
-    return {true, QStringLiteral("Se guardo la información.")};
+
+        // The assignments and their hours as they stand now.
+        q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "
+                             "JOIN materias m ON m.idmaterias = r.id_materia "
+                             "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.open();
+        std::map<Par, QString> horas;
+        for (; !q.eof(); q.next()) horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
+        const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
+        std::set<Par> enPantalla;
+        std::vector<Asignacion> actuales;
+        for (const Asignacion& a : pantalla) {
+            const auto it = horas.find({a.id_maestro, a.id_materia});
+            if (it == horas.end()) return {false, cambiaron};
+            enPantalla.insert(it->first);
+            Asignacion b = a;
+            b.horas = it->second;
+            b.faltantes = faltantes(b, casillas);
+            actuales.push_back(b);
+        }
+        if (enPantalla.size() != horas.size()) return {false, cambiaron};
+        for (const Casilla& s : casillas)
+            if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
+        if (QString m = revisa_guardado(actuales); !m.isEmpty()) return {false, m};
+
+        auto otras = semanas(q, ids, id_grupo, ciclo);
+        if (QString m = prueba_semanas(casillas, otras); !m.isEmpty()) return {false, m};
+
+        q.sql(QStringLiteral("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.exec();
+        if (casillas.empty()) {
+            tx.commit();
+            return {true, QStringLiteral("No existen datos para guardar. Favor de asignar horarios.")};
+        }
+
+        QStringList valores;
+        for (size_t i = 0; i < casillas.size(); ++i)
+            valores << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, "
+                             "minutos_entrada, hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES ") +
+              valores.join(QStringLiteral(", ")));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        for (size_t i = 0; i < casillas.size(); ++i) {
+            const Casilla& s = casillas[i];
+            const QString n = QString::number(i);
+            q.param(":t" + n, s.id_maestro);
+            q.param(":m" + n, s.id_materia);
+            q.param(":he" + n, s.hora_entrada);
+            q.param(":me" + n, s.minutos_entrada);
+            q.param(":hs" + n, s.hora_salida);
+            q.param(":ms" + n, s.minutos_salida);
+            q.param(":d" + n, s.dia);
+        }
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            QString aviso = e.isDuplicateKey() ? aviso_clave_duplicada(e.message()) : QString();
+            if (aviso.isEmpty()) throw;
+            if (aviso.startsWith(QLatin1String("El maestro"))) {
+                // Name the stored slot that took the entry, when it can be seen now.
+                auto ahora = semanas(q, ids, id_grupo, ciclo);
+                const QString m = prueba_semanas(casillas, ahora);
+                if (m.startsWith(aviso)) aviso = m;
+            }
+            return {false, aviso};
+        }
+        tx.commit();
+        return {true, QStringLiteral("Se guardo la información.")};
+    }, db::Isolation::ReadCommitted);
 }
 
 } // namespace horario

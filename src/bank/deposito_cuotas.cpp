@@ -58,6 +58,7 @@ qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, 
         return 0;   // rolls back the lines and the number
     }
     const std::vector<PagoCargo> pagos = repartePago(r.total, cargos);
+    r.aplicado = Money();   // a try run again after a conflict starts afresh
     for (const PagoCargo& p : pagos) r.aplicado += p.monto;
     r.saldoAFavor = r.total - r.aplicado;
 

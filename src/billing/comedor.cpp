@@ -2,6 +2,7 @@
 #include "billing/generacion_cargos.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include <QStringList>
 
 std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
@@ -38,40 +39,41 @@ std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& i
 ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString& ciclo,
                               const std::vector<MesComedor>& meses)
 {
-    db::Transaction tx(c);
-    db::Query q(c);
-    // The student's row locked first: two workstations saving the same
-    // student run one after the other, and the second finds the months.
-    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m FOR UPDATE"));
-    q.param(":m", matricula).open();
-    if (q.eof()) return ComedorGuardado::NoExisteAlumno;
-    const qint64 grado = q.field("id_grado").integer();
-    if (meses.empty()) return ComedorGuardado::SinDatos;
-    q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1")).open();
-    if (q.eof()) return ComedorGuardado::SinConcepto;
-    const QString concepto = q.field("id").str();
-    q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
-                         "AND ec_idconcepto = :k LIMIT 1"));
-    q.param(":m", matricula).param(":c", ciclo).param(":k", concepto).open();
-    if (!q.eof()) return ComedorGuardado::YaGenerado;
+    return db::inTransaction(c, [&](db::Transaction& tx) -> ComedorGuardado {
+        db::Query q(c);
+        // The student's row locked first: two workstations saving the same
+        // student run one after the other, and the second finds the months.
+        q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        q.param(":m", matricula).open();
+        if (q.eof()) return ComedorGuardado::NoExisteAlumno;
+        const qint64 grado = q.field("id_grado").integer();
+        if (meses.empty()) return ComedorGuardado::SinDatos;
+        q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1")).open();
+        if (q.eof()) return ComedorGuardado::SinConcepto;
+        const QString concepto = q.field("id").str();
+        q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
+                             "AND ec_idconcepto = :k LIMIT 1"));
+        q.param(":m", matricula).param(":c", ciclo).param(":k", concepto).open();
+        if (!q.eof()) return ComedorGuardado::YaGenerado;
 
-    QStringList filas;
-    for (size_t i = 0; i < meses.size(); ++i)
-        filas << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
-    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
-          + filas.join(QStringLiteral(", ")));
-    q.param(":m", matricula).param(":k", concepto).param(":ciclo", ciclo).param(":g", grado);
-    for (size_t i = 0; i < meses.size(); ++i) {
-        const QString n = QString::number(i);
-        q.param(QStringLiteral(":c") + n, meses[i].concepto);
-        q.param(QStringLiteral(":f") + n, meses[i].fecha);
-        q.param(QStringLiteral(":a") + n, meses[i].importe);
-    }
-    q.exec();
-    q.sql(QStringLiteral("UPDATE alumnos SET comedor_generado = '1' WHERE matricula = :m AND ciclo_escolar = :c "
-                         "AND comedor_generado = '0' AND comedor = 1"));
-    q.param(":m", matricula).param(":c", ciclo).exec();
-    tx.commit();
-    return ComedorGuardado::Guardado;
+        QStringList filas;
+        for (size_t i = 0; i < meses.size(); ++i)
+            filas << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                             "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
+              + filas.join(QStringLiteral(", ")));
+        q.param(":m", matricula).param(":k", concepto).param(":ciclo", ciclo).param(":g", grado);
+        for (size_t i = 0; i < meses.size(); ++i) {
+            const QString n = QString::number(i);
+            q.param(QStringLiteral(":c") + n, meses[i].concepto);
+            q.param(QStringLiteral(":f") + n, meses[i].fecha);
+            q.param(QStringLiteral(":a") + n, meses[i].importe);
+        }
+        q.exec();
+        q.sql(QStringLiteral("UPDATE alumnos SET comedor_generado = '1' WHERE matricula = :m AND ciclo_escolar = :c "
+                             "AND comedor_generado = '0' AND comedor = 1"));
+        q.param(":m", matricula).param(":c", ciclo).exec();
+        tx.commit();
+        return ComedorGuardado::Guardado;
+    });
 }

@@ -1,5 +1,6 @@
 #include "billing/generacion_cargos.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include <algorithm>
 
 QString foldConceptName(const QString& name)
@@ -256,42 +257,43 @@ bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle
 SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges)
 {
-    db::Transaction tx(c);
-    db::Query q(c);
-    // The student's row is the lock that keeps two workstations from saving the
-    // same student's charges at once: the second waits here, then finds the first's rows.
-    q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m FOR UPDATE"));
-    q.param(QStringLiteral(":m"), matricula).open();
-    if (q.eof()) return SaveResult::NoSuchStudent;
-    const qint64 grado = q.field(QStringLiteral("id_grado")).integer();
-    const qint64 nivel = q.field(QStringLiteral("id_nivel")).integer();
-    if (charges.empty()) return SaveResult::NothingToSave;
+    return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
+        db::Query q(c);
+        // The student's row is the lock that keeps two workstations from saving the
+        // same student's charges at once: the second waits here, then finds the first's rows.
+        q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        q.param(QStringLiteral(":m"), matricula).open();
+        if (q.eof()) return SaveResult::NoSuchStudent;
+        const qint64 grado = q.field(QStringLiteral("id_grado")).integer();
+        const qint64 nivel = q.field(QStringLiteral("id_nivel")).integer();
+        if (charges.empty()) return SaveResult::NothingToSave;
 
-    if (cargosYaGenerados(c, matricula, cycle, nivel)) return SaveResult::AlreadyGenerated;
+        if (cargosYaGenerados(c, matricula, cycle, nivel)) return SaveResult::AlreadyGenerated;
 
-    QString sql = QStringLiteral(
-        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-        "ec_fecha, ec_cargo, ec_abono, diferencia, fecha_aux_recargos, status) VALUES ");
-    for (size_t i = 0; i < charges.size(); ++i) {
-        if (i) sql += QLatin1Char(',');
-        sql += QStringLiteral("(:m, :k%1, :n%1, :ciclo, :grado, :f%1, :a%1, 0, :a%1, :f%1, '0')").arg(i);
-    }
-    q.sql(sql);
-    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grado);
-    for (size_t i = 0; i < charges.size(); ++i) {
-        const GeneratedCharge& g = charges[i];
-        q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));
-        q.param(QStringLiteral(":n%1").arg(i), g.concepto);
-        q.param(QStringLiteral(":f%1").arg(i), g.fecha);
-        q.param(QStringLiteral(":a%1").arg(i), g.importe);
-    }
-    q.exec();
+        QString sql = QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, ec_cargo, ec_abono, diferencia, fecha_aux_recargos, status) VALUES ");
+        for (size_t i = 0; i < charges.size(); ++i) {
+            if (i) sql += QLatin1Char(',');
+            sql += QStringLiteral("(:m, :k%1, :n%1, :ciclo, :grado, :f%1, :a%1, 0, :a%1, :f%1, '0')").arg(i);
+        }
+        q.sql(sql);
+        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle).param(QStringLiteral(":grado"), grado);
+        for (size_t i = 0; i < charges.size(); ++i) {
+            const GeneratedCharge& g = charges[i];
+            q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));
+            q.param(QStringLiteral(":n%1").arg(i), g.concepto);
+            q.param(QStringLiteral(":f%1").arg(i), g.fecha);
+            q.param(QStringLiteral(":a%1").arg(i), g.importe);
+        }
+        q.exec();
 
-    q.sql(QStringLiteral("UPDATE historial_insc SET cuota_generada = '1' "
-                         "WHERE matricula_alumno = :m AND ciclo_escolar = :ciclo AND cuota_generada = '0'"));
-    q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle);
-    q.exec();
+        q.sql(QStringLiteral("UPDATE historial_insc SET cuota_generada = '1' "
+                             "WHERE matricula_alumno = :m AND ciclo_escolar = :ciclo AND cuota_generada = '0'"));
+        q.param(QStringLiteral(":m"), matricula).param(QStringLiteral(":ciclo"), cycle);
+        q.exec();
 
-    tx.commit();
-    return SaveResult::Saved;
+        tx.commit();
+        return SaveResult::Saved;
+    });
 }

@@ -312,6 +312,17 @@ void TfrmColegios::limpiar()
 
 bool TfrmColegios::verificaCampos()
 {
+    // The hidden id may name a company deleted since the school was loaded.
+    const auto empresaExiste = [this] {
+        if (vacio(Edit15)) return false;
+        db::Query& q = dm->query_kvr1;
+        q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
+        q.param(":id", entero(Edit15));
+        q.open();
+        const bool existe = !q.eof();
+        q.close();
+        return existe;
+    };
     const bool campos = pasa_reglas({
         {vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
         {vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
@@ -327,7 +338,7 @@ bool TfrmColegios::verificaCampos()
         {vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
         {vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
         // The company counts as chosen only with its id known.
-        {texto(ComboBox3) == kPromptEmpresa || vacio(Edit15), "Favor de introducir empresa que pertenece !", ComboBox3},
+        {texto(ComboBox3) == kPromptEmpresa || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
         {vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
         {vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
         {vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},

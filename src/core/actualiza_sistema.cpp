@@ -30,6 +30,8 @@ net::FtpConfig ftpEn(const QString& host)
     c.user = s.cuentaFtp.user;
     c.password = s.cuentaFtp.password;
     c.ca = s.tlsCa;
+    // A stalled update server ends the transfer after a few seconds without a byte.
+    c.estancadoS = kEstancadoS;
     return c;
 }
 
@@ -76,14 +78,36 @@ void fija_ruta_programa(const QString& ruta)
     rutaFijada() = ruta;
 }
 
-QStringList librerias()
+QStringList librerias(QStringList* rechazados)
 {
     QStringList r;
     // A comma-separated value reads back as a list from the INI file.
     const QString texto = appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
-    for (const QString& n : texto.split(QLatin1Char(',')))
-        if (!n.trimmed().isEmpty()) r << n.trimmed();
+    for (const QString& n : texto.split(QLatin1Char(','))) {
+        const QString nombre = n.trimmed();
+        if (nombre.isEmpty()) continue;
+        // Only files of the program's own folder: a name with folder parts is refused.
+        if (nombre_plano(nombre)) r << nombre;
+        else if (rechazados) *rechazados << nombre;
+    }
     return r;
+}
+
+QString aviso_librerias(const QStringList& rechazados)
+{
+    return QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del programa "
+                          "y no se usan: ") + rechazados.join(QStringLiteral(", "));
+}
+
+QString version_publicada()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
+    q.param(":app", QStringLiteral("nubra"));
+    q.open();
+    const QString v = q.eof() ? QString() : q.field("version").str();
+    q.close();
+    return v;
 }
 
 QString carpeta_ftp()
@@ -142,6 +166,8 @@ net::Ftp::Progreso VentanaProgreso::progreso()
                                     .arg(s / 60)
                                     .arg(s % 60, 2, 10, QLatin1Char('0')));
         }
+        // Also while the server sends nothing: the window keeps answering.
+        QCoreApplication::processEvents();
         return !d->dlg.wasCanceled();
     };
 }
@@ -158,6 +184,7 @@ Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QStrin
     if (!s.clave.isEmpty()) {
         s.registro = descargaPequena(ftp, kRegistro, kMaxRegistro);
         s.firma = descargaPequena(ftp, kFirma, kMaxFirma);
+        s.version = version_publicada();
     }
     return prepara(s, [&](const Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
 }
@@ -166,8 +193,11 @@ void verifica_librerias()
 {
     const QString carpeta = carpeta_programa();
     limpia_temporales(carpeta);
+    QStringList rechazados;
+    const QStringList nombres = librerias(&rechazados);
+    if (!rechazados.isEmpty()) ui::error(aviso_librerias(rechazados), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
-    for (const QString& nombre : librerias()) {
+    for (const QString& nombre : nombres) {
         if (QFileInfo::exists(carpeta + QLatin1Char('/') + nombre)) continue;
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + nombre);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftp_descargas());

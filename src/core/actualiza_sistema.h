@@ -17,7 +17,15 @@ QString carpeta_programa();
 void fija_ruta_programa(const QString& ruta);
 
 // Setting librerias: the companion files beside the program (comma-separated).
-QStringList librerias();
+// Only plain file names of the program's folder count; the others go to
+// rechazados, when given.
+QStringList librerias(QStringList* rechazados = nullptr);
+// The message that names the setting and the names it refuses.
+QString aviso_librerias(const QStringList& rechazados);
+// The version of "nubra" published in versionsis; empty without a row.
+QString version_publicada();
+// Seconds without a byte after which an update transfer is abandoned.
+inline constexpr int kEstancadoS = 5;
 // Setting carpeta_ftp: the update folder on the server.
 QString carpeta_ftp();
 // Downloads: the internet host when the session works over it, otherwise the

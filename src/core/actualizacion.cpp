@@ -115,7 +115,7 @@ std::optional<Registro> registro_verificado(const QByteArray& texto, const QByte
     return lee_registro(texto);
 }
 
-bool nombre_aceptable(const QString& nombre, const QString& programa, const QStringList& librerias)
+bool nombre_plano(const QString& nombre)
 {
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1Char('/'))
         || nombre.contains(QLatin1Char('\\')) || nombre.contains(QLatin1String(".."))
@@ -123,7 +123,12 @@ bool nombre_aceptable(const QString& nombre, const QString& programa, const QStr
         return false;
     for (QChar c : nombre)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return nombre == programa || librerias.contains(nombre);
+    return true;
+}
+
+bool nombre_aceptable(const QString& nombre, const QString& programa, const QStringList& librerias)
+{
+    return nombre_plano(nombre) && (nombre == programa || librerias.contains(nombre));
 }
 
 QByteArray clave_publica_de_semilla(const QByteArray& semilla)
@@ -330,6 +335,9 @@ Resultado prepara(const Solicitud& s, const Fuente& fuente, std::unique_ptr<Arch
     if (s.registro.isEmpty() || s.firma.isEmpty()) return Resultado::SinRegistro;
     const std::optional<Registro> r = registro_verificado(s.registro, s.firma, s.clave);
     if (!r) return Resultado::FirmaInvalida;
+    // A validly signed record of another version (an old one put back in the
+    // folder) would roll the program back: only the published one is installed.
+    if (r->version.isEmpty() || r->version != s.version) return Resultado::VersionNoPublicada;
     if (!nombre_aceptable(s.nombre, s.programa, s.librerias)) return Resultado::NombreInvalido;
     const Entrada* e = r->busca(s.nombre);
     if (!e) return Resultado::NoEnRegistro;

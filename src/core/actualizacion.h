@@ -54,6 +54,8 @@ QByteArray escribe_registro(const Registro& r);
 std::optional<Registro> registro_verificado(const QByteArray& texto, const QByteArray& firma,
                                             const QByteArray& clave);
 
+// A file name of the program's own folder: no folder parts, no control characters.
+bool nombre_plano(const QString& nombre);
 // A plain file name that is the program's or one of the companion files.
 bool nombre_aceptable(const QString& nombre, const QString& programa, const QStringList& librerias);
 
@@ -117,6 +119,7 @@ enum class Resultado {
     SinClave,         // no public key configured
     SinRegistro,      // record or signature could not be fetched
     FirmaInvalida,    // the record does not verify (or is malformed)
+    VersionNoPublicada, // a valid record, but not of the published version (a replay)
     NombreInvalido,   // the name may not be installed
     NoEnRegistro,     // the record does not list the file
     Transferencia,    // the download failed or was stopped
@@ -137,6 +140,7 @@ struct Solicitud {
     QString programa;      // the program's file name
     QStringList librerias; // the companion files
     QString carpeta;       // target folder
+    QString version;       // the version published in versionsis; only its record installs
 };
 
 // Verifies the record, downloads the file through fuente into a temporary file

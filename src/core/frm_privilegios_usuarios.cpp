@@ -91,6 +91,7 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     connect(btnSalir, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnSalirClick);
     connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton1Click);
     connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton4Click);
+    connect(check2, &QTreeWidget::itemChanged, this, &Tf_privilegios_usuarios::check2ItemChanged);
 }
 
 void Tf_privilegios_usuarios::showEvent(QShowEvent* e)
@@ -146,6 +147,7 @@ void Tf_privilegios_usuarios::gridBusquedaDblClick(int, int row)
 
 void Tf_privilegios_usuarios::VerificaMenu()
 {
+    const QSignalBlocker block(check2);
     check2->clear();
     const auto& table = menu_principal_items();
     std::vector<QTreeWidgetItem*> parents(8, nullptr);
@@ -178,8 +180,12 @@ void Tf_privilegios_usuarios::Edit1Change()
     VerificaMenu();
     check2->expandAll();
     const std::vector<bool> on = privilegios_marcados(lee_privilegios(dm->CONEXION_KVR, id.toInt()));
-    for (QTreeWidgetItem* n : nodos())
-        if (on[size_t(n->data(0, kIndice).toInt())]) n->setCheckState(0, Qt::Checked);
+    {
+        // Exactly what the main window enables for the stored rows.
+        const QSignalBlocker block(check2);
+        for (QTreeWidgetItem* n : nodos())
+            if (on[size_t(n->data(0, kIndice).toInt())]) n->setCheckState(0, Qt::Checked);
+    }
 
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) c->setChecked(false);
     db::Query& q = dm->query_kvr1;
@@ -196,7 +202,22 @@ void Tf_privilegios_usuarios::Edit1Change()
 
 void Tf_privilegios_usuarios::marcaTodo(bool on)
 {
+    const QSignalBlocker block(check2);
     for (QTreeWidgetItem* n : nodos()) n->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void Tf_privilegios_usuarios::check2ItemChanged(QTreeWidgetItem* item, int)
+{
+    // The rows are told apart only by their order, so a box is never left in
+    // a state the main window's walk would not apply: the whole tree takes
+    // the state this change leads to (submenus ticked, twins along).
+    const QList<QTreeWidgetItem*> todos = nodos();
+    std::vector<bool> antes(menu_principal_items().size(), false);
+    for (QTreeWidgetItem* n : todos) antes[size_t(n->data(0, kIndice).toInt())] = n->checkState(0) == Qt::Checked;
+    const std::vector<bool> m =
+        marca_privilegio(antes, size_t(item->data(0, kIndice).toInt()), item->checkState(0) == Qt::Checked);
+    const QSignalBlocker block(check2);
+    for (QTreeWidgetItem* n : todos) n->setCheckState(0, m[size_t(n->data(0, kIndice).toInt())] ? Qt::Checked : Qt::Unchecked);
 }
 
 void Tf_privilegios_usuarios::AdvSmoothButton4Click() { marcaTodo(true); }

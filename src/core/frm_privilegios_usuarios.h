@@ -46,6 +46,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 
+private slots:
+    void check2ItemChanged(QTreeWidgetItem* item, int column);
+
 private:
     void marcaTodo(bool on);
 };

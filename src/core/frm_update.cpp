@@ -82,6 +82,15 @@ void TFupdate::BitBtn1Click()
         VentanaProgreso ventana(this, QStringLiteral("Descargando ") + QFileInfo(programa).fileName());
         r = descarga_verificada(ftp, QFileInfo(programa).fileName(), carpeta, listo, ventana.progreso());
     }
+    if (r == Resultado::VersionNoPublicada) {
+        // Nothing was downloaded nor touched: the program goes on as it is.
+        const QString publicada = version_publicada();
+        const QString aviso = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                                  .arg(publicada.isEmpty() ? QStringLiteral("ninguna") : publicada);
+        linea(aviso);
+        ui::error(aviso, QStringLiteral("Actualiza sistema"));
+        return;
+    }
     linea(QStringLiteral("Fin de la descarga..."));
     ui::notice(QStringLiteral("Se va a cerrar el sistema automaticamene y vuelva a entrar"));
 

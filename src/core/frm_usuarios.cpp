@@ -481,6 +481,8 @@ void Tf_usuarios::elimina_deruna()
 void Tf_usuarios::btnGuardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    // The login trims what is typed, so the name is checked and stored trimmed.
+    txtUser->setText(txtUser->text().trimmed());
     if (!valida(Boton::Guardar)) return;
     const auto repetido = [this] {
         ui::error(QStringLiteral("El nombre de usuario ya existe"), kAviso);

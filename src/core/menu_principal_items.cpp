@@ -41,7 +41,7 @@ const std::vector<MenuEntry>& menu_principal_items()
         {3, QStringLiteral("Consulta Registro Asistencia"), QStringLiteral("TFAsistenciaRegistrosConsulta"), false, false, {}},
         {2, QStringLiteral("Ctrl. Maestros"), {}, false, false, {}},
         {3, QStringLiteral("Consulta Honorarios Horas"), QStringLiteral("TForm_Honorarios_Horas"), false, false, {}},
-        {3, QStringLiteral("Suplencias"), QStringLiteral("Tf_suplencias"), true, false, {}},
+        {3, QStringLiteral("Suplencias"), QStringLiteral("Tf_suplencias"), false, false, {}},
         {3, QStringLiteral("Reporte Horas Trabajadas"), QStringLiteral("Tfm_hrtrabajadas"), false, false, {}},
         {2, QStringLiteral("Ctrl. Administrativo"), {}, false, false, {}},
         {3, QStringLiteral("Asignar Horarios"), QStringLiteral("Tf_horarios_admin"), false, false, {}},

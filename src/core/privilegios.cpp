@@ -2,6 +2,7 @@
 #include "core/menu_principal_items.h"
 #include "core/menu_walk.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 
 std::vector<bool> privilegios_marcados(const QStringList& filas)
 {
@@ -14,6 +15,94 @@ std::vector<bool> privilegios_marcados(const QStringList& filas)
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].caption.isEmpty()) on[i] = false;
     return on;
+}
+
+namespace {
+
+// Index of each entry's parent in the menu table (-1 for the menu bar's items).
+std::vector<int> padres(const std::vector<MenuEntry>& table)
+{
+    std::vector<int> p(table.size(), -1);
+    std::vector<int> ultimo(8, -1);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const int nivel = table[i].level;
+        p[i] = nivel > 0 ? ultimo[size_t(nivel) - 1] : -1;
+        if (!table[i].caption.isEmpty()) ultimo[size_t(nivel)] = int(i);
+    }
+    return p;
+}
+
+QString sinAmpersand(const QString& c) { return QString(c).remove(QLatin1Char('&')); }
+
+// The rows a save of these ticks stores: captions in menu order.
+QStringList filasDe(const std::vector<bool>& marcado)
+{
+    const auto& table = menu_principal_items();
+    QStringList filas;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (marcado[i] && !table[i].caption.isEmpty()) filas << sinAmpersand(table[i].caption);
+    return filas;
+}
+
+// Grows the ticks until the walk over their rows enables exactly them: every
+// ticked item's ancestors are ticked (a row is matched after its submenu's),
+// and a twin that the walk would enable instead is ticked as well.
+std::vector<bool> cierra(std::vector<bool> m)
+{
+    const auto& table = menu_principal_items();
+    const std::vector<int> padre = padres(table);
+    for (size_t vuelta = 0; vuelta <= table.size(); ++vuelta) {
+        for (size_t i = table.size(); i-- > 0;)
+            if (m[i] && padre[i] >= 0) m[size_t(padre[i])] = true;
+        const std::vector<bool> on = privilegios_marcados(filasDe(m));
+        if (on == m) break;
+        for (size_t i = 0; i < m.size(); ++i) m[i] = m[i] || on[i];
+    }
+    return m;
+}
+
+bool dentro(const std::vector<int>& padre, size_t i, size_t raiz)
+{
+    for (int j = int(i); j >= 0; j = padre[size_t(j)])
+        if (size_t(j) == raiz) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice, bool marcar)
+{
+    const auto& table = menu_principal_items();
+    std::vector<bool> m = antes;
+    m.resize(table.size(), false);
+    if (indice >= table.size() || table[indice].caption.isEmpty()) return cierra(m);
+    if (marcar) {
+        m[indice] = true;
+        return cierra(m);
+    }
+    // Unticking takes the item's sub-items with it; while the walk still
+    // enables something of that branch, the ticked items bearing the same
+    // caption (the twins it cannot tell apart) go too.
+    const std::vector<int> padre = padres(table);
+    for (size_t i = 0; i < m.size(); ++i)
+        if (dentro(padre, i, indice)) m[i] = false;
+    for (;;) {
+        const std::vector<bool> r = cierra(m);
+        QStringList gemelos;
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i] && dentro(padre, i, indice)) gemelos << table[i].caption;
+        if (gemelos.isEmpty()) return r;
+        bool quitado = false;
+        for (size_t i = 0; i < m.size(); ++i) {
+            if (!m[i] || !gemelos.contains(table[i].caption)) continue;
+            for (size_t j = 0; j < m.size(); ++j)
+                if (m[j] && dentro(padre, j, i)) {
+                    m[j] = false;
+                    quitado = true;
+                }
+        }
+        if (!quitado) return r;
+    }
 }
 
 QStringList lee_privilegios(db::Connection& c, int idUsuario)
@@ -29,30 +118,31 @@ QStringList lee_privilegios(db::Connection& c, int idUsuario)
 
 void guarda_privilegios(db::Connection& c, int idUsuario, const QStringList& captions, const DerechosCatalogo& d)
 {
-    db::Transaction tx(c);
-    db::Query q(c);
-    q.sql(QStringLiteral("DELETE FROM privilegios WHERE id_usuario = :id"));
-    q.param(":id", idUsuario);
-    q.exec();
-    q.sql(QStringLiteral("DELETE FROM permisos_catalogos WHERE id_usuario = :id"));
-    q.param(":id", idUsuario);
-    q.exec();
-    if (!captions.isEmpty()) {
-        QStringList values;
-        for (int i = 0; i < captions.size(); ++i) values << QStringLiteral("(:i%1, :p%1)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES ") + values.join(QStringLiteral(", ")));
-        for (int i = 0; i < captions.size(); ++i) {
-            q.param(QStringLiteral(":i%1").arg(i), idUsuario);
-            q.param(QStringLiteral(":p%1").arg(i), captions[i]);
-        }
+    return db::inTransaction(c, [&](db::Transaction& tx) -> void {
+        db::Query q(c);
+        q.sql(QStringLiteral("DELETE FROM privilegios WHERE id_usuario = :id"));
+        q.param(":id", idUsuario);
         q.exec();
-    }
-    const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    q.sql(QStringLiteral("INSERT INTO permisos_catalogos (id_usuario, nuevo, editar, eliminar) VALUES (:id, :n, :e, :b)"));
-    q.param(":id", idUsuario);
-    q.param(":n", flag(d.nuevo));
-    q.param(":e", flag(d.editar));
-    q.param(":b", flag(d.eliminar));
-    q.exec();
-    tx.commit();
+        q.sql(QStringLiteral("DELETE FROM permisos_catalogos WHERE id_usuario = :id"));
+        q.param(":id", idUsuario);
+        q.exec();
+        if (!captions.isEmpty()) {
+            QStringList values;
+            for (int i = 0; i < captions.size(); ++i) values << QStringLiteral("(:i%1, :p%1)").arg(i);
+            q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES ") + values.join(QStringLiteral(", ")));
+            for (int i = 0; i < captions.size(); ++i) {
+                q.param(QStringLiteral(":i%1").arg(i), idUsuario);
+                q.param(QStringLiteral(":p%1").arg(i), captions[i]);
+            }
+            q.exec();
+        }
+        const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+        q.sql(QStringLiteral("INSERT INTO permisos_catalogos (id_usuario, nuevo, editar, eliminar) VALUES (:id, :n, :e, :b)"));
+        q.param(":id", idUsuario);
+        q.param(":n", flag(d.nuevo));
+        q.param(":e", flag(d.editar));
+        q.param(":b", flag(d.eliminar));
+        q.exec();
+        tx.commit();
+    });
 }

@@ -13,6 +13,12 @@ struct DerechosCatalogo {
 // by the main window's own walk; separators never.
 std::vector<bool> privilegios_marcados(const QStringList& filas);
 
+// The tree's ticks (one flag per menu-table entry) after the item `indice`
+// is ticked or unticked: ticking ticks its submenus too; the result is always
+// a state that the main window's walk over the stored rows enables exactly,
+// so an item the walk cannot tell apart from a twin ticks and unticks with it.
+std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice, bool marcar);
+
 // The user's privilege rows in stored order.
 QStringList lee_privilegios(db::Connection& c, int idUsuario);
 

@@ -6,6 +6,7 @@
 #include "academics/materias.h"
 #include "cadena_fixture.h"
 #include "platform/db/error.h"
+#include "support/concurrent_pairs.h"
 #include <chrono>
 #include <thread>
 
@@ -252,6 +253,27 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'"), "3");
     EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'"), "1");
     EXPECT_TRUE(f->btnImprimir->isEnabled());
+}
+
+// Two workstations save the assignments of two groups at the same moment,
+// many times, each pair the first save of its two groups (next to each
+// other, nothing stored yet): every save is written.
+TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
+{
+    sql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
+    const auto lado = [](int cual) {
+        return [=](db::Connection& c, int vuelta) {
+            const std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
+            if (asignaciones::guarda_grupo(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", filas)
+                != asignaciones::Resultado::Guardado)
+                throw db::Error(0, {}, QStringLiteral("no guardado"));
+        };
+    };
+    const testsupport::PairsOutcome r =
+        testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
+    EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
+    EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000"),
+              "1200/400");
 }
 
 TEST_F(AsignacionGrupo, AssignmentWithASlotStays)

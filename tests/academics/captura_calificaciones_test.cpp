@@ -7,6 +7,7 @@
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/concurrent_pairs.h"
 #include <QLocale>
 #include <QValidator>
 #include <atomic>
@@ -415,6 +416,35 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
         EXPECT_EQ(fin[i].section(QLatin1Char('|'), 0, 0), QString::number(i + 1));
         EXPECT_EQ(fin[i].section(QLatin1Char('|'), 1, 1), QString(marca) + QString::number(i));
     }
+}
+
+// Two teachers save the grades of two students of one group at the same
+// moment, many times, each pair the first save of its two students (next to
+// each other, nothing stored yet): every save is written.
+TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
+{
+    using namespace calificacion;
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
+                       "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
+    const auto lado = [](int cual) {
+        return [=](db::Connection& c, int vuelta) {
+            AlumnoCalificaciones a;
+            a.matricula = QString::number(5000 + 2 * vuelta + cual);
+            a.idGrupo = QStringLiteral("2");
+            Renglones r;
+            for (int i = 0; i < 3; ++i)
+                r.oficiales.push_back(filaNueva(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
+            if (guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r) != Guardado::Guardado)
+                throw db::Error(0, {}, QStringLiteral("no guardado"));
+        };
+    };
+    const PairsOutcome r = savePairs(TestServer::instance().params(kEscuela), 200, lado(0), lado(1));
+    EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT matricula) AS a FROM captura_calificaciones "
+                         "WHERE matricula >= 5000")).open();
+    EXPECT_EQ(q.field("n").integer(), 1200);
+    EXPECT_EQ(q.field("a").integer(), 400);
 }
 
 TEST_F(Calificaciones, PrintShowsTheSavedRows)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -171,6 +172,10 @@ public:
         const QByteArray texto = escribe_registro(r);
         writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), texto);
         if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), firma(texto, (firmante ? *firmante : llave).seed));
+        // The release tool publishes the version last.
+        TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
+                                                  "VALUES ('nubra', '%1', 0, '')").arg(r.version),
+                                   QStringLiteral("kvr"));
     }
 
     QStringList archivosPrograma() const
@@ -350,6 +355,92 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(escucha.alguienConecto());
+}
+
+// A signed record of another version put back in the update folder would
+// roll the program back: only the version published in versionsis installs.
+TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
+{
+    struct Caso {
+        const char* nombre;
+        const char* publicada;   // nullptr: no row
+        bool instala;
+    };
+    const Caso casos[] = {
+        {"an older signed record replayed", "10.1", false},
+        {"nothing published", nullptr, false},
+        {"the published version", "9.9", true},
+    };
+    inicia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        publica({{QStringLiteral("nubra"), nuevo}});
+        TestServer::instance().sql(c.publicada ? QStringLiteral("UPDATE versionsis SET version = '%1'").arg(QLatin1String(c.publicada))
+                                               : QStringLiteral("DELETE FROM versionsis"),
+                                   QStringLiteral("kvr"));
+        msgs.clear();
+        f_menu_principal->show();
+        Fupdate->BitBtn1Click();
+        if (c.instala) {
+            EXPECT_EQ(readFile(programa), nuevo);
+            EXPECT_FALSE(f_menu_principal->isVisible());
+            continue;
+        }
+        const QString aviso = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+                                  .arg(c.publicada ? QLatin1String(c.publicada) : QLatin1String("ninguna"));
+        EXPECT_EQ(msgs.texts(), QStringList{aviso});
+        EXPECT_TRUE(memo(Fupdate->Memo1).contains(aviso));
+        EXPECT_EQ(readFile(programa), viejo);
+        EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+        EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
+        EXPECT_FALSE(QFile::exists(marcador));
+    }
+}
+
+// Library names with folder parts are refused when the setting is read: a
+// clear message names the setting, the other names are fetched as before, and
+// nothing is asked again for the refused ones at the next "Entrar".
+TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
+{
+    inicia();
+    configura(peer->port(), QStringLiteral("../evil.so, sub/x.so, .., liba.so"));
+    publica({{QStringLiteral("liba.so"), "AAAA"}});
+    const QString aviso = QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
+                                         "programa y no se usan: ../evil.so, sub/x.so, ..");
+    verifica_librerias();
+    EXPECT_EQ(msgs.texts(), (QStringList{aviso, "URGENTE!!!, Requiere actualizar unas Librerias liba.so"}));
+    EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
+    msgs.clear();
+    verifica_librerias();
+    EXPECT_EQ(msgs.texts(), QStringList{aviso});
+    EXPECT_FALSE(QFile::exists(base.path() + "/evil.so"));
+    EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
+}
+
+// The update server stops sending in the middle of the file: the transfer
+// ends after a few seconds without a byte, the program is untouched, and the
+// window keeps handling events while nothing arrives.
+TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
+{
+    constexpr int kParada = 64 * 1024;
+    publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
+    peer = std::make_unique<FtpPeer>(ftpRoot, 0, kParada);
+    configura(peer->port());
+    EXPECT_LE(ftp_descargas().estancadoS, 5);
+    int duranteParada = 0;
+    QTimer reloj;
+    reloj.setInterval(20);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        for (const QFileInfo& f : QDir(carpeta).entryInfoList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden))
+            if (f.size() >= kParada) ++duranteParada;
+    });
+    reloj.start();
+    Fupdate->BitBtn1Click();
+    reloj.stop();
+    EXPECT_EQ(readFile(programa), viejo);
+    EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
+    EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
+    EXPECT_GE(duranteParada, 3) << "events handled while the server sent nothing";
 }
 
 TEST_F(Actualiza, UrgentUpdateQuestionAsATable)

@@ -121,6 +121,7 @@ TEST(Actualizacion, VerificationTable)
         QByteArray registro, firma, clave, datos;
         QString archivo;
         Resultado esperado;
+        QString publicada = QStringLiteral("2");   // the version in versionsis
     };
     const std::vector<Caso> casos = {
         {"good record", registro, firmado, llaves.pk, nuevo, "prog", Resultado::Listo},
@@ -133,6 +134,9 @@ TEST(Actualizacion, VerificationTable)
         {"file shorter than recorded", registro, firmado, llaves.pk, nuevo.left(10), "prog", Resultado::Contenido},
         {"file not in the record", registro, firmado, llaves.pk, nuevo, "libuno.so", Resultado::NoEnRegistro},
         {"a name with a slash", registro, firmado, llaves.pk, nuevo, "sub/prog", Resultado::NombreInvalido},
+        {"a valid record of another version than the published", registro, firmado, llaves.pk, nuevo, "prog",
+         Resultado::VersionNoPublicada, QStringLiteral("3")},
+        {"no version published", registro, firmado, llaves.pk, nuevo, "prog", Resultado::VersionNoPublicada, QString()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -141,7 +145,7 @@ TEST(Actualizacion, VerificationTable)
         writeFile(prog, viejo);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Solicitud s{c.registro, c.firma, c.clave, c.archivo, QStringLiteral("prog"),
-                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path()};
+                    {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.publicada};
         bool cortada = false;
         std::unique_ptr<ArchivoVerificado> listo;
         EXPECT_EQ(prepara(s, trozos(c.datos, &cortada), listo), c.esperado);

@@ -254,6 +254,34 @@ TEST_F(Colegios, LoadAndModify)
     EXPECT_TRUE(frmColegios->BitBtn2->isEnabled());
 }
 
+// A loaded school whose company was deleted since: the list has nothing to
+// show, the hidden id still names the company, and "Modificar" refuses.
+TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
+{
+    TestServer::instance().sql(QStringLiteral("UPDATE colegios SET FKempresa = 999 WHERE id_colegio = 2"), QStringLiteral("kvr"));
+    frmColegios->FormShow();
+    frmColegios->Edit1->setText(QStringLiteral("COLEGIO DOS"));
+    ASSERT_EQ(frmColegios->Edit15->text(), QStringLiteral("999"));
+    for (QLineEdit* e : {frmColegios->Edit2, frmColegios->Edit3, frmColegios->Edit5, frmColegios->Edit6, frmColegios->Edit7,
+                         frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11, frmColegios->Edit12, frmColegios->Edit13,
+                         frmColegios->Edit14})
+        e->setText(QStringLiteral("X"));
+    pick(frmColegios->ComboBox1, QStringLiteral("SONORA"));
+    frmColegios->rdbActivo->setChecked(true);
+    frmColegios->cmbBanco->setCurrentIndex(1);
+    msgs.answers = {true};
+    frmColegios->BitBtn3Click();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Favor de introducir empresa que pertenece !")));
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(FKempresa, '|', calle = 'X') FROM colegios WHERE id_colegio = 2")), QStringLiteral("999|0"));
+
+    // Another company chosen: saved.
+    pick(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
+    msgs.answers = {true};
+    frmColegios->BitBtn3Click();
+    EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Colegio modificado correctamente !")));
+    EXPECT_EQ(uno(QStringLiteral("SELECT FKempresa FROM colegios WHERE id_colegio = 2")), QStringLiteral("2"));
+}
+
 TEST_F(Colegios, DeleteAndSearch)
 {
     frmBusqueda_colegio->FormShow();

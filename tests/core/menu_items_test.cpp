@@ -71,9 +71,15 @@ TEST_F(MenuItems, CaptionsAreThePrivilegeKeysLetterForLetter)
 TEST_F(MenuItems, AUserWithoutRowsGetsOnlyTheAlwaysEnabledItems)
 {
     f_menu_principal->recargamenu();
-    EXPECT_EQ(enabledItems(), (QStringList{"Suplencias", "Alumnos Preinscritos", "Fecha", "Suplencias", "Reporte Referencias",
+    EXPECT_EQ(enabledItems(), (QStringList{"Alumnos Preinscritos", "Fecha", "Suplencias", "Reporte Referencias",
                                            "Referencias a Excel", "Alumnos con Saldo a Favor"}));
     EXPECT_FALSE(f_menu_principal->itemByPath({"Reportes"})->isEnabled());
+    // Only the substitutions report is free; the screen that writes substitutions needs its row.
+    EXPECT_TRUE(f_menu_principal->itemByPath({"Reportes", "Reporte Maestros", "Suplencias"})->isEnabled());
+    EXPECT_FALSE(f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
+    addPrivileges(userId, {"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"});
+    f_menu_principal->recargamenu();
+    EXPECT_TRUE(f_menu_principal->itemByPath({"Operaciones", "Control Escolar", "Ctrl. Maestros", "Suplencias"})->isEnabled());
     for (QPushButton* b : {f_menu_principal->btnAlumnos, f_menu_principal->btnPersonal, f_menu_principal->btnDatosFact,
                            f_menu_principal->btnChecador, f_menu_principal->btnConciliacion})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

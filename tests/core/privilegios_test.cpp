@@ -8,7 +8,11 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include <QMap>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
+#include <set>
 
 using namespace testsupport;
 
@@ -133,14 +137,148 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     for (; !q.eof(); q.next()) guardado << q.field(0).str();
     EXPECT_EQ(guardado, esperado);
 
-    // Loading again ticks every node; a child under an unticked parent is kept as such.
+    // Loading again ticks every node; ticking a child under an unticked parent
+    // ticks the parent too, as the main window needs it to reach the child.
     elige(usuario);
     EXPECT_EQ(marcados().size(), esperado.size());
     for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) n->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(marcados().isEmpty());
     f_privilegios_usuarios->nodos()[1]->setCheckState(0, Qt::Checked);   // "Alumnos" under an unticked "Catálogos"
+    EXPECT_EQ(marcados(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(privilegio) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
-              QStringLiteral("Alumnos"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
+              QStringLiteral("Catálogos,Alumnos"));
+}
+
+// The tree never shows what the main window would not apply: ticking an item
+// ticks its submenus, and a twin the walk cannot tell apart comes with it.
+// What is ticked, what is stored, the tree loaded again and the main window's
+// menu for that user all agree.
+class PrivilegiosArbol : public Privilegios {
+protected:
+    static size_t indice(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
+    QTreeWidgetItem* nodo(size_t i)
+    {
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos())
+            if (indice(n) == i) return n;
+        return nullptr;
+    }
+    std::vector<bool> arbol()
+    {
+        std::vector<bool> m(menu_principal_items().size(), false);
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) m[indice(n)] = n->checkState(0) == Qt::Checked;
+        return m;
+    }
+    void empieza()
+    {
+        TestServer::instance().sql(QStringLiteral("DELETE FROM privilegios"), QStringLiteral("kvr"));
+        f_privilegios_usuarios->limpiar();
+        elige(usuario);
+    }
+    void clic(size_t i)
+    {
+        QTreeWidgetItem* n = nodo(i);
+        ASSERT_TRUE(n);
+        n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    // Saves the tree as it stands and checks the four views of it.
+    void acuerdan()
+    {
+        const auto& table = menu_principal_items();
+        const std::vector<bool> visto = arbol();
+        QStringList filas;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (visto[i]) filas << table[i].caption;
+        f_privilegios_usuarios->btnAltasClick();
+        db::Query q(dm->CONEXION_KVR);
+        q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
+        QStringList guardado;
+        for (; !q.eof(); q.next()) guardado << q.field(0).str();
+        EXPECT_EQ(guardado, filas);
+        elige(usuario);
+        EXPECT_EQ(arbol(), visto) << "the tree loaded again";
+        const QString antes = sesion.id_usuario;
+        sesion.id_usuario = QString::number(usuario);
+        f_menu_principal->recargamenu();
+        sesion.id_usuario = antes;
+        for (size_t i = 0; i < table.size(); ++i) {
+            // A hidden item (the raffle menu) never reads as enabled, whatever its row.
+            if (table[i].caption.isEmpty() || table[i].alwaysEnabled || table[i].hidden) continue;
+            EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), bool(visto[i])) << i << " " << table[i].caption.toStdString();
+        }
+    }
+};
+
+TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
+{
+    const auto& table = menu_principal_items();
+    QMap<QString, int> veces;
+    for (const MenuEntry& e : table)
+        if (!e.caption.isEmpty()) ++veces[e.caption];
+    int repetidos = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].caption.isEmpty() || veces[table[i].caption] < 2) continue;
+        SCOPED_TRACE(testing::Message() << i << " " << table[i].caption.toStdString());
+        ++repetidos;
+        empieza();
+        clic(i);
+        EXPECT_TRUE(arbol()[i]);
+        acuerdan();
+    }
+    EXPECT_GE(repetidos, 10);
+
+    // The items named in the report of the fault.
+    struct Caso {
+        QStringList camino, tambien, no;
+    };
+    const Caso casos[] = {
+        {{"Reportes", "Reportes Facturación ", "Alumnos"}, {"Reportes", "Reportes Facturación "}, {"Catálogos", "Alumnos"}},
+        {{"Sistema", "Usuarios", "Usuarios"}, {"Sistema", "Usuarios"}, {"Sistema", "Usuarios", "Privilegios"}},
+        {{"Operaciones", "Votos", "Conciliación"}, {"Operaciones", "Votos"}, {"Operaciones", "Ahorro Escolar", "Conciliación"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.camino.join(" > ").toStdString());
+        empieza();
+        QAction* a = f_menu_principal->itemByPath(c.camino);
+        ASSERT_TRUE(a);
+        const auto& items = f_menu_principal->items;
+        clic(size_t(std::find(items.begin(), items.end(), a) - items.begin()));
+        acuerdan();
+        EXPECT_TRUE(f_menu_principal->itemByPath(c.camino)->isEnabled());
+        EXPECT_TRUE(f_menu_principal->itemByPath(c.tambien)->isEnabled());
+        EXPECT_FALSE(f_menu_principal->itemByPath(c.no)->isEnabled());
+    }
+}
+
+TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
+{
+    const auto& table = menu_principal_items();
+    std::vector<size_t> nodos;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!table[i].caption.isEmpty()) nodos.push_back(i);
+    std::mt19937 azar(33);
+    for (int s = 0; s < 30; ++s) {
+        SCOPED_TRACE(s);
+        empieza();
+        std::set<size_t> queridos;
+        const int clics = 1 + int(azar() % 25);
+        for (int k = 0; k < clics; ++k) {
+            const size_t i = nodos[azar() % nodos.size()];
+            const bool marca = !arbol()[i];
+            clic(i);
+            const std::vector<bool> visto = arbol();
+            EXPECT_EQ(visto[i], marca) << "the item clicked shows what was asked";
+            if (marca) {
+                // Ticking only adds: nothing ticked before is lost.
+                queridos.insert(i);
+                for (size_t q : queridos)
+                    if (!visto[q]) ADD_FAILURE() << "ticked item lost: " << table[q].caption.toStdString();
+            } else {
+                for (auto it = queridos.begin(); it != queridos.end();) it = visto[*it] ? std::next(it) : queridos.erase(it);
+            }
+        }
+        acuerdan();
+    }
 }
 
 TEST_F(Privilegios, AFailedSaveLeavesTheFormerRights)

@@ -250,6 +250,35 @@ TEST_F(Usuarios, DuplicateUserName)
     EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
 }
 
+// The login trims the typed name: a name typed with blanks is checked and
+// stored without them, and so is the mailbox that follows it.
+TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
+{
+    struct Case {
+        QString typed;
+        QString message;
+        QString stored;   // the rows of coordinacion afterwards
+    };
+    const Case cases[] = {
+        {QStringLiteral("  pedro "), QStringLiteral("Información Guardada"), QStringLiteral("pedro")},
+        {QStringLiteral(" pedro"), QStringLiteral("El nombre de usuario ya existe"), QStringLiteral("pedro")},
+        {QStringLiteral("   "), QStringLiteral("El nombre de usuario es requerido"), QStringLiteral("pedro")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        f_usuarios->btnLimpiarClick();
+        llena(c.typed);
+        f_usuarios->chkCorreo->setChecked(true);
+        f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
+        tecleaPassword(QStringLiteral("secreto1"));
+        msgs.clear();
+        f_usuarios->btnGuardarClick();
+        EXPECT_TRUE(msgs.texts().contains(c.message)) << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', username, '|', email, ']') ORDER BY id) FROM coordinacion")),
+                  QStringLiteral("[%1|%1]").arg(c.stored));
+    }
+}
+
 TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
 {
     struct Case {

@@ -1,14 +1,18 @@
 #include "platform/db/binding.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include "platform/db/statements.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -332,6 +336,131 @@ TEST_F(Db, TransactionCommitsOrRollsBackOnUnwind)
     EXPECT_EQ(count(QStringLiteral("t")), 1);
 }
 
+// Two sessions take two rows in opposite orders: the server ends one of them
+// with a deadlock, and that save runs again whole once the other committed.
+TEST_F(Db, ASaveThatMeetsADeadlockRunsAgainWhole)
+{
+    TestServer::instance().sql(QStringLiteral("INSERT INTO t (id, n) VALUES (1, 0), (2, 0)"), QStringLiteral("aulario_TST"));
+    std::barrier both(2);
+    std::atomic<int> tries{0};
+    std::atomic<int> failures{0};
+    const auto side = [&](int first, int second) {
+        db::Connection c(QStringLiteral("puesto"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+        bool met = false;
+        try {
+            db::inTransaction(c, [&](db::Transaction& tx) {
+                ++tries;
+                db::Query q(c);
+                q.sql(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = :i")).param(":i", first).exec();
+                if (!met) {
+                    met = true;
+                    both.arrive_and_wait();   // each holds its first row now
+                }
+                q.sql(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = :i")).param(":i", second).exec();
+                tx.commit();
+            });
+        } catch (const db::Error&) {
+            ++failures;
+        }
+    };
+    std::thread a(side, 1, 2), b(side, 2, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(tries.load(), 3) << "the deadlocked save ran once more";
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT SUM(n) AS n FROM t")).open();
+    EXPECT_EQ(q.field("n").integer(), 4);
+}
+
+// Which errors run the save again, how often, and what the user then reads;
+// nothing a failed try wrote survives.
+TEST_F(Db, OnlyLockConflictsRunASaveAgainAndTheUserReadsSpanish)
+{
+    struct Case {
+        int code;
+        int failingTries;
+        int tries;
+        bool ok;
+    };
+    const Case cases[] = {
+        {1213, 2, 3, true},
+        {1205, db::kConflictTries - 1, db::kConflictTries, true},
+        {1213, 99, db::kConflictTries, false},
+        {1205, 99, db::kConflictTries, false},
+        {1062, 1, 1, false},
+        {2013, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " x" << c.failingTries);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM t"), QStringLiteral("aulario_TST"));
+        int tries = 0;
+        bool ok = true;
+        try {
+            const int r = db::inTransaction(conn, [&](db::Transaction& tx) {
+                db::Query q(conn);
+                q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('try')")).exec();
+                if (++tries <= c.failingTries)
+                    throw db::Error(c.code, QStringLiteral("HY000"), QStringLiteral("Deadlock found when trying to get lock"));
+                tx.commit();
+                return 7;
+            });
+            EXPECT_EQ(r, 7);
+        } catch (const db::Error& e) {
+            ok = false;
+            EXPECT_EQ(e.code(), c.code);
+            if (db::isConflict(e)) EXPECT_EQ(e.message(), db::conflictText());
+            EXPECT_FALSE(db::userText(e).contains(QStringLiteral("Deadlock")));
+        }
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(tries, c.tries);
+        EXPECT_EQ(count(QStringLiteral("t")), c.ok ? 1 : 0);
+        EXPECT_FALSE(conn.inTransaction());
+    }
+    // A body returning without its commit writes nothing.
+    db::inTransaction(conn, [&](db::Transaction&) { db::Query(conn).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x')")).exec(); });
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+}
+
+// What the default error box shows for the server errors a user can meet:
+// never the server's own English words.
+TEST_F(Db, ServerErrorsReachTheUserInSpanish)
+{
+    const auto fails = [&](const QString& sql) -> db::Error {
+        try {
+            db::Query(conn).sql(sql).exec();
+        } catch (const db::Error& e) {
+            return e;
+        }
+        ADD_FAILURE() << sql.toStdString();
+        return db::Error(0, {}, {});
+    };
+    db::Query(conn).sql(QStringLiteral("INSERT INTO t (id) VALUES (1)")).exec();
+    struct Case {
+        QString sql;
+        int code;
+        QString text;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t (id) VALUES (1)", 1062, "Ya existe un registro con esos datos."},
+        {"SELECT * FROM no_existe", 1146, "La base de datos de la unidad no está completa o no existe."},
+        {"INSERT INTO t (id, n) VALUES (2, 'abc')", 1366, "Un valor capturado no es válido para la base de datos."},
+        {"SELEC 1", 1064, "Error de la base de datos (código 1064). Intente de nuevo o avise al administrador."},
+    };
+    for (const Case& c : cases) {
+        const db::Error e = fails(c.sql);
+        EXPECT_EQ(e.code(), c.code) << c.sql.toStdString();
+        EXPECT_EQ(db::userText(e), c.text) << c.sql.toStdString();
+        EXPECT_NE(db::userText(e), e.message()) << "the server's words stay in message()";
+    }
+    for (int code : {1213, 1205})
+        EXPECT_EQ(db::userText(db::Error(code, "40001", "Deadlock found when trying to get lock; try restarting transaction")),
+                  db::conflictText());
+    EXPECT_EQ(db::userText(db::Error(2013, "HY000", "Lost connection to server during query")),
+              QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo."));
+}
+
 TEST_F(Db, StoredProcedureResultsAreRead)
 {
     TestServer::instance().sql(QStringLiteral("DROP PROCEDURE IF EXISTS p; CREATE PROCEDURE p(IN a INT) SELECT a * 2 AS doble;"),
@@ -642,6 +771,89 @@ namespace {
 
 // At exit every open connection is closed the proper way: the server sees
 // each session end without counting it as aborted.
+// The private server's program accounts never get an empty password: a first
+// start without passwords generates strong ones, kept in an owner-only file of
+// the server folder; later starts without one leave them alone; a password
+// given is set and kept.
+TEST(DbAccounts, PasswordsAreGeneratedOnceKeptAndNeverEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/srv");
+    const int port = testsupport::freePort();
+    const auto dbserver = [&](const QStringList& args, const QMap<QString, QString>& passwords) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"NUBRA_DB_PASSWORD", "NUBRA_SURVEY_PASSWORD", "NUBRA_INVOICING_PASSWORD"})
+            env.remove(QString::fromLatin1(v));
+        for (auto it = passwords.begin(); it != passwords.end(); ++it) env.insert(it.key(), it.value());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"), args);
+        p.waitForFinished(300000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    const auto kept = [&] {
+        QFile f(folder + QStringLiteral("/passwords"));
+        QMap<QString, QString> m;
+        if (!f.open(QIODevice::ReadOnly)) return m;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (const int eq = line.indexOf('='); eq > 0) m[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+        return m;
+    };
+    const auto logsIn = [&](const QString& user, const QString& password) {
+        db::Connection c(QStringLiteral("cuenta"), db::OnLostConnection::Report);
+        db::ConnectionParams p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.user = user;
+        p.password = password;
+        c.setParams(p);
+        try {
+            c.open();
+            return true;
+        } catch (const db::Error&) {
+            return false;
+        }
+    };
+    const QStringList start{QStringLiteral("start"), folder, QString::number(port)};
+    const QStringList stop{QStringLiteral("stop"), folder};
+    struct Account {
+        const char* variable;
+        const char* user;
+    };
+    const Account accounts[] = {{"NUBRA_DB_PASSWORD", "nubra"}, {"NUBRA_SURVEY_PASSWORD", "encuesta"},
+                                {"NUBRA_INVOICING_PASSWORD", "facturacion"}};
+
+    QDir().mkpath(folder);
+    dbserver(start, {});
+    const QMap<QString, QString> first = kept();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/passwords")) & others, QFile::Permissions()) << "owner only";
+    for (const Account& a : accounts) {
+        SCOPED_TRACE(a.user);
+        const QString pw = first.value(QString::fromLatin1(a.variable));
+        EXPECT_GE(pw.size(), 20);
+        EXPECT_TRUE(logsIn(QString::fromLatin1(a.user), pw));
+        EXPECT_FALSE(logsIn(QString::fromLatin1(a.user), QString())) << "an empty password was set";
+    }
+
+    // Started again without passwords: nothing changes.
+    dbserver(stop, {});
+    dbserver(start, {});
+    EXPECT_EQ(kept(), first);
+    for (const Account& a : accounts) EXPECT_TRUE(logsIn(QString::fromLatin1(a.user), first.value(QString::fromLatin1(a.variable))));
+
+    // A password given is set and kept; the others stay.
+    dbserver(stop, {});
+    dbserver(start, {{QStringLiteral("NUBRA_DB_PASSWORD"), QStringLiteral("otra-clave-de'prueba")}});
+    EXPECT_TRUE(logsIn(QStringLiteral("nubra"), QStringLiteral("otra-clave-de'prueba")));
+    EXPECT_FALSE(logsIn(QStringLiteral("nubra"), first.value(QStringLiteral("NUBRA_DB_PASSWORD"))));
+    EXPECT_EQ(kept().value(QStringLiteral("NUBRA_DB_PASSWORD")), QStringLiteral("otra-clave-de'prueba"));
+    EXPECT_TRUE(logsIn(QStringLiteral("encuesta"), first.value(QStringLiteral("NUBRA_SURVEY_PASSWORD"))));
+    dbserver(stop, {});
+}
+
 TEST_F(Db, CloseAllEndsEverySessionWithoutAnAbort)
 {
     db::Connection other(QStringLiteral("group"), db::OnLostConnection::Report);

@@ -2,11 +2,15 @@
 // up, a second try of the same token writes nothing. The losses are real: a
 // relay closes the client's side at the chosen command.
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include "platform/db/save_token.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using testsupport::TcpRelay;
 using testsupport::TestServer;
@@ -103,6 +107,86 @@ TEST_F(SaveToken, RefusedSaveWritesNothing)
     EXPECT_EQ(count(QStringLiteral("pagos")), 0);
     EXPECT_EQ(count(QStringLiteral("save_tokens")), 0);
     EXPECT_THROW(save(QString()), db::Error) << "a save without its token";
+}
+
+// A try that meets another workstation's locks is rolled back whole and run
+// again under the same token: the payment is written once.
+TEST_F(SaveToken, AConflictRunsTheSaveAgainAndStillWritesOnce)
+{
+    struct Case {
+        int code;
+        int failingTries;
+        bool saved;
+    };
+    const Case cases[] = {{1213, 1, true}, {1205, db::kConflictTries - 1, true}, {1213, db::kConflictTries, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " x" << c.failingTries);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        const QString token = db::newSaveToken();
+        int tries = 0;
+        const auto pago = [&](db::Connection& k) -> qint64 {
+            db::Query q(k);
+            q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+            if (++tries <= c.failingTries) throw db::Error(c.code, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
+            return qint64(q.lastInsertId());
+        };
+        if (c.saved) {
+            const db::SaveOutcome out = db::saveOnce(conn, token, QStringLiteral("pago"), pago);
+            EXPECT_EQ(out.state, State::Saved);
+            EXPECT_EQ(db::saveOnce(conn, token, QStringLiteral("pago"), pago).state, State::AlreadySaved);
+        } else {
+            try {
+                db::saveOnce(conn, token, QStringLiteral("pago"), pago);
+                ADD_FAILURE() << "a save that always meets locks reports it";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(db::userText(e), db::conflictText());
+                EXPECT_EQ(e.message(), db::conflictText());
+            }
+        }
+        EXPECT_EQ(tries, std::min(c.failingTries + 1, db::kConflictTries) + (c.saved ? 1 : 0));
+        EXPECT_EQ(count(QStringLiteral("pagos")), c.saved ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("save_tokens")), c.saved ? 1 : 0);
+        EXPECT_FALSE(conn.inTransaction());
+    }
+}
+
+// The COMMIT is lost and the server restarts before the save looks its token
+// up; meanwhile another workstation connects and gets the number the save's
+// session had. The look-up must leave that workstation's session alone.
+TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
+{
+    const db::ConnectionParams direct = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    // A fresh server run first: session numbers are small, so that the run
+    // after the next restart soon hands out the save's number again.
+    TestServer::instance().restart();
+    db::ConnectionParams p = conn.params();
+    p.connectTimeoutSec = 120;
+    conn.setParams(p);
+    db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
+    const unsigned long numero = conn.serverThreadId();
+
+    std::unique_ptr<db::Connection> otro;
+    relay.armCut(kCommit, TcpRelay::Cut::DropThenClose);
+    relay.holdNewConnections(true);
+    std::thread servidor([&] {
+        while (!relay.cutDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        TestServer::instance().restart();
+        for (int i = 0; i < 200 && !otro; ++i) {
+            auto c = std::make_unique<db::Connection>(QStringLiteral("puesto-b"), db::OnLostConnection::Report);
+            c->setParams(direct);
+            c->open();
+            if (c->serverThreadId() >= numero) otro = std::move(c);
+        }
+        relay.holdNewConnections(false);
+    });
+    const db::SaveOutcome out = save(db::newSaveToken());
+    servidor.join();
+    EXPECT_EQ(out.state, State::NotSaved);
+    ASSERT_TRUE(otro);
+    ASSERT_EQ(otro->serverThreadId(), numero);
+    db::Query q(*otro);
+    EXPECT_NO_THROW(q.sql(QStringLiteral("SELECT 1 AS uno")).open()) << "the other workstation's session was ended";
+    EXPECT_EQ(count(QStringLiteral("pagos")), 0);
 }
 
 } // namespace

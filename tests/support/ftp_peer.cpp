@@ -3,11 +3,12 @@
 
 namespace testsupport {
 
-FtpPeer::FtpPeer(const QString& root, int throttle)
+FtpPeer::FtpPeer(const QString& root, int throttle, int stallAfter)
 {
     QStringList args{root, QStringLiteral("--writable"), QStringLiteral("escritor:clave-escritor"),
                      QStringLiteral("--readonly"), QStringLiteral("lector:clave-lector")};
     if (throttle > 0) args << QStringLiteral("--throttle") << QString::number(throttle);
+    if (stallAfter > 0) args << QStringLiteral("--stall-after") << QString::number(stallAfter);
     proc_.start(QStringLiteral("ftp_peer.py"), args);
 }
 

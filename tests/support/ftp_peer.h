@@ -10,7 +10,8 @@ namespace testsupport {
 class FtpPeer {
 public:
     // throttle: bytes per second of each transfer, 0 for no limit.
-    explicit FtpPeer(const QString& root, int throttle = 0);
+    // stallAfter: downloads send that many bytes, then nothing more (0: whole).
+    explicit FtpPeer(const QString& root, int throttle = 0, int stallAfter = 0);
 
     int port() const { return proc_.port(); }
     qint64 pid() const { return proc_.pid(); }

@@ -2,8 +2,11 @@
 
 usage: ftp_peer.py --port PORT ROOT --writable USER:PASSWORD
                    [--readonly USER:PASSWORD] [--throttle BYTES_PER_SECOND]
+                   [--stall-after BYTES]
 
 Serves ROOT with one account that may write and one that may only read.
+With --stall-after, every download sends that many bytes and then nothing
+more, keeping its connection open, as a stalled server does.
 Prints "ready" on standard output once it listens; stop it by its pid.
 """
 import argparse
@@ -22,6 +25,23 @@ def account(text):
     return user, password
 
 
+class StallingDTPHandler(ThrottledDTPHandler):
+    stall_after = 0
+
+    def __init__(self, sock, cmd_channel):
+        super().__init__(sock, cmd_channel)
+        self._sent = 0
+
+    def send(self, data):
+        left = self.stall_after - self._sent
+        if left <= 0:
+            self.del_channel()  # no more writes: the transfer hangs, still open
+            return 0
+        n = super().send(data[:left])
+        self._sent += n
+        return n
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
@@ -29,6 +49,7 @@ def main():
     p.add_argument("--writable", type=account, required=True)
     p.add_argument("--readonly", type=account)
     p.add_argument("--throttle", type=int, default=0)
+    p.add_argument("--stall-after", type=int, default=0)
     a = p.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -45,6 +66,9 @@ def main():
         dtp.read_limit = a.throttle
         dtp.write_limit = a.throttle
         handler.dtp_handler = dtp
+    if a.stall_after > 0:
+        StallingDTPHandler.stall_after = a.stall_after
+        handler.dtp_handler = StallingDTPHandler
 
     server = FTPServer(("127.0.0.1", a.port), handler)
     print("ready", flush=True)

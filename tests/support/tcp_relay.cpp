@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QHash>
+#include <chrono>
 
 namespace testsupport {
 
@@ -131,6 +132,7 @@ void TcpRelay::acceptLoop()
 
 void TcpRelay::pump(int client)
 {
+    while (hold_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int server = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

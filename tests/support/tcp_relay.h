@@ -25,6 +25,8 @@ public:
     void armCut(const QByteArray& marker, Cut how);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }
+    // While held, new connections are accepted but reach the server only once released.
+    void holdNewConnections(bool hold) { hold_ = hold; }
 
 private:
     void acceptLoop();
@@ -36,6 +38,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> armed_{false};
     std::atomic<bool> done_{false};
+    std::atomic<bool> hold_{false};
     std::mutex mu_;
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;

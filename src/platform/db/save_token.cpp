@@ -1,6 +1,11 @@
 #include "platform/db/save_token.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <sodium.h>
+#include <cmath>
 #include <stdexcept>
 
 namespace db {
@@ -24,24 +29,67 @@ qint64 savedDocument(Connection& c, const QString& token)
 
 namespace {
 
+// When the server of c's open session started, by the server's clock, in
+// seconds since the epoch (two readings of one run differ by less than a
+// second); read once per session.
+double serverStartedAt(Connection& c)
+{
+    static std::mutex lock;
+    static std::map<std::tuple<const Connection*, const st_mysql*, unsigned long>, double> known;
+    const auto key = std::make_tuple(&c, c.handle(), c.serverThreadId());
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        if (const auto it = known.find(key); it != known.end()) return it->second;
+    }
+    Query q(c);
+    q.sql(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(6)) - VARIABLE_VALUE AS t FROM information_schema.GLOBAL_STATUS "
+                         "WHERE VARIABLE_NAME = 'UPTIME'")).open();
+    const double t = q.eof() ? 0 : q.field("t").str().toDouble();
+    const std::lock_guard<std::mutex> l(lock);
+    known[key] = t;
+    return t;
+}
+
+} // namespace
+
+SessionMark sessionMark(Connection& c)
+{
+    SessionMark m;
+    m.serverStart = serverStartedAt(c);
+    m.id = c.serverThreadId();
+    return m;
+}
+
+bool endOldSession(Connection& c, const SessionMark& old)
+{
+    if (old.id == 0 || old.serverStart == 0) return false;
+    const double started = serverStartedAt(c);
+    if (started == 0 || std::fabs(started - old.serverStart) >= 1.0) return false;   // restarted since
+    if (old.id >= c.serverThreadId()) return false;
+    Query q(c);
+    q.sql(QStringLiteral("KILL CONNECTION ") + QString::number(old.id));
+    try {
+        q.exec();
+    } catch (const Error& e) {
+        if (e.isLostConnection()) throw;  // 1094: that session is gone already
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 using State = SaveOutcome::State;
 
 // After a COMMIT whose answer was lost: the old session is ended (a COMMIT it
 // is still running finishes first, one it never read is dropped), then a
 // locking read waits for whatever that session held on the token's key.
-SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, unsigned long oldSession)
+SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, const SessionMark& old)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {
+            endOldSession(c, old);
             Query q(c);
-            if (oldSession != 0) {
-                q.sql(QStringLiteral("KILL CONNECTION ") + QString::number(oldSession));
-                try {
-                    q.exec();
-                } catch (const Error& e) {
-                    if (e.isLostConnection()) throw;  // 1094: that session is gone already
-                }
-            }
             q.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t LOCK IN SHARE MODE"));
             q.param(":t", token).open();
             SaveOutcome out;
@@ -60,12 +108,9 @@ SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, unsigned long o
     return out;
 }
 
-} // namespace
-
-SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
-                     const std::function<qint64(Connection&)>& save)
+SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind,
+                        const std::function<qint64(Connection&)>& save)
 {
-    if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("A money save needs its token"));
     // No look-up before the save: a token stored already is caught by its
     // UNIQUE key at the end, or, when the save declines or fails because its
     // work was done before, by the look-up after the rollback.
@@ -93,7 +138,7 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
                     duplicate = true;  // this token was saved by an earlier try
                 }
                 if (!duplicate) {
-                    const unsigned long session = c.serverThreadId();
+                    const SessionMark session = sessionMark(c);
                     try {
                         tx.commit();
                     } catch (const Error& e) {
@@ -110,6 +155,7 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
         savedBefore();
         return out;
     } catch (const Error& e) {
+        if (isConflict(e)) throw;   // rolled back whole: run again by saveOnce
         if (!e.isLostConnection()) {
             if (savedBefore()) return out;
             throw;
@@ -118,6 +164,25 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
         out.state = State::NotSaved;
         out.afterLoss = true;
         return out;
+    }
+}
+
+} // namespace
+
+SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
+                     const std::function<qint64(Connection&)>& save)
+{
+    if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("A money save needs its token"));
+    // A try that met another workstation's locks was rolled back whole, its
+    // token with it: the same token runs again and still writes once.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return saveOnceTry(c, token, kind, save);
+        } catch (const Error& e) {
+            if (!isConflict(e)) throw;
+            if (attempt >= kConflictTries) throw Error(e.code(), e.sqlState(), conflictText());
+        }
+        detail::pauseBeforeRerun(attempt);
     }
 }
 

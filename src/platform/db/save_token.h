@@ -7,7 +7,9 @@
 // AlreadySaved (found by its UNIQUE key, or looked up when the save declines
 // or fails, so a first try costs no look-up); a connection lost during the COMMIT is answered by
 // reconnecting and looking the token up (Saved or NotSaved), so the user
-// learns the true outcome. Errors other than a lost connection throw db::Error.
+// learns the true outcome. A deadlock or lock wait time-out runs the whole
+// save again under the same token, as db::inTransaction does. Errors other
+// than a lost connection throw db::Error.
 #include "platform/db/connection.h"
 #include <QString>
 #include <functional>
@@ -38,5 +40,19 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
 
 // The document saved under `token`, 0 when none (a plain read).
 qint64 savedDocument(Connection& c, const QString& token);
+
+// A save's session as the server knows it, taken before its COMMIT.
+struct SessionMark {
+    unsigned long id = 0;
+    double serverStart = 0;   // when the server started, by its clock (seconds since the epoch)
+};
+SessionMark sessionMark(Connection& c);
+
+// After a lost COMMIT, from the new session on `c`: ends the session `old`
+// only while its number still names it, i.e. the server has not restarted
+// since (same start time; after a restart numbers start again at 1 and may
+// name another workstation's session) and it is older than c's own session.
+// Answers whether the KILL was sent.
+bool endOldSession(Connection& c, const SessionMark& old);
 
 } // namespace db

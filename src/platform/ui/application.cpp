@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 #include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/messages.h"
@@ -96,7 +97,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void showUnhandled(const std::exception& e)
 {
     if (auto de = dynamic_cast<const db::Error*>(&e))
-        ui::error(de->message(), QStringLiteral("Aulario"));
+        ui::error(db::userText(*de), QStringLiteral("Aulario"));
     else
         ui::error(QString::fromUtf8(e.what()), QStringLiteral("Aulario"));
 }

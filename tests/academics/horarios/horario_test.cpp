@@ -3,6 +3,7 @@
 #include "academics/horarios.h"
 #include "platform/db/error.h"
 #include "platform/ui/span_header.h"
+#include "support/concurrent_pairs.h"
 #include <thread>
 
 using namespace cadenatest;
@@ -204,6 +205,30 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
         EXPECT_EQ(ra.escrito ? rb.aviso : ra.aviso, c.aviso);
         EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_grupo_horarios"), "1");
     }
+}
+
+// Two workstations save the timetables of two groups that share no teacher,
+// at the same moment, many times: every save is written.
+TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
+{
+    sql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
+        "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
+        "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
+    const auto lado = [](const QString& grupo, const QString& maestro, const QString& materia) {
+        return [=](db::Connection& c, int vuelta) {
+            const QString hora = vuelta % 2 ? QStringLiteral("07") : QStringLiteral("09");
+            const std::vector<Asignacion> pantalla = {{maestro, materia, "", "", "", "2", 0}};
+            const std::vector<Casilla> casillas = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
+                                                   slot(maestro, materia, hora, "00", hora, "50", "martes")};
+            const horario::Guardado r = horario::guarda_horario(c, grupo, "2026-2027", pantalla, casillas);
+            if (!r.escrito) throw db::Error(0, {}, r.aviso);
+        };
+    };
+    const testsupport::PairsOutcome r = testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200,
+                                                               lado("101", "1", "1"), lado("102", "2", "2"));
+    EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
+    EXPECT_EQ(guardados("101"), "lunes 0700-0750 1, martes 0700-0750 1");
+    EXPECT_EQ(guardados("102"), "lunes 0700-0750 2, martes 0700-0750 2");
 }
 
 TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
