@@ -284,7 +284,9 @@ bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
         {cmbEstado, cmbEstado->currentIndex() <= 0, QStringLiteral("Seleccione el estado.")},
         {cmbMunicipio, cmbMunicipio->currentIndex() <= 0, QStringLiteral("Seleccione el municipio.")},
         {cmbCiclo, cmbCiclo->currentIndex() <= 0, QStringLiteral("Seleccione el ciclo escolar actual.")},
-        {cmbDominio, cmbDominio->currentIndex() <= 0, QStringLiteral("Seleccione el dominio de correo.")},
+        // With no domain configured the list holds only its prompt: nothing to choose.
+        {cmbDominio, cmbDominio->count() > 1 && cmbDominio->currentIndex() <= 0,
+         QStringLiteral("Seleccione el dominio de correo.")},
         {cmbBanco, cmbBanco->currentIndex() <= 0, QStringLiteral("Seleccione el Banco.")},
         {cmbMCobro, cmbMCobro->currentIndex() <= 0, mensajeModoCobro},
         {tfolio_recibos, tfolio_recibos->text().isEmpty(), QStringLiteral("El num. de folio no puede estar vacio.")},
