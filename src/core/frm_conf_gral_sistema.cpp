@@ -274,6 +274,13 @@ void Tf_conf_gral_sistema::cargar_datos()
     btnEliminar->setEnabled(true);
 }
 
+// The chosen mail domain; none while the list shows its prompt (no domain
+// configured, or none chosen).
+QString Tf_conf_gral_sistema::dominioElegido() const
+{
+    return cmbDominio->currentIndex() > 0 ? cmbDominio->currentText() : QString();
+}
+
 bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
 {
     const struct {
@@ -338,7 +345,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.telefono = tTelefono->text();
     c.cp = tCP->text();
     c.ciclo = cmbCiclo->currentText();
-    c.dominio_correo = cmbDominio->currentText();
+    c.dominio_correo = dominioElegido();
     c.banco = cmbBanco->currentText();
     c.modo_cobro = cmbMCobro->currentText();
     c.ahorro = tAhorro->text();
@@ -358,7 +365,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
 
 void Tf_conf_gral_sistema::refrescaSesion()
 {
-    sesion.dominio_correo = cmbDominio->currentText();
+    sesion.dominio_correo = dominioElegido();
     sesion.ciclo_escolar = cmbCiclo->currentText();
     sesion.referencia_ahorro = tAhorro->text();
     sesion.referencia_votos = tVotos->text();

@@ -283,6 +283,7 @@ TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
     reloadSettings();
     sql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
     f.FormShow();
+    msgs.clear();
     ASSERT_EQ(f.cmbDominio->count(), 1);
     elige(f.cmbEstado, QStringLiteral("SINALOA"));
     elige(f.cmbMunicipio, QStringLiteral("CULIACAN"));
