@@ -110,16 +110,16 @@ void selecciona(QComboBox* c, const QString& texto)
 // Shows a stored value in its list. A value the list lacks (a cycle or an
 // authoriser no longer offered, rows brought over from the previous system)
 // is shown as it is, so that a save writes it back unchanged; the value added
-// for one student goes when the next one is shown. An empty value leaves the
-// list as it is.
+// for one student goes when the next one is shown. An empty value the list
+// lacks leaves the list as it is.
 void muestra_guardado(QComboBox* c, const QString& texto)
 {
     static const QString kAjeno = QStringLiteral("valor_guardado_ajeno");
     for (int i = c->count() - 1; i >= 0; --i)
         if (c->itemData(i).toString() == kAjeno) c->removeItem(i);
-    if (texto.isEmpty()) return;
     int i = c->findText(texto, Qt::MatchExactly);
     if (i < 0) {
+        if (texto.isEmpty()) return;
         c->addItem(texto, kAjeno);
         i = c->count() - 1;
     }
