@@ -39,8 +39,8 @@ INI
 if [ -n "${NUBRA_BENCH_EXPLAIN:-}" ]; then
   "$root/scripts/dbserver" sql "$dir" aulario_MCE <<'SQL'
 EXPLAIN SELECT COALESCE(SUM(diferencia), 0), COUNT(DISTINCT ec_matricula), COUNT(*) FROM movimientos_edocuenta
-  WHERE ec_fecha <= '2026-12-15' AND ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C';
-EXPLAIN SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= '2026-12-15' AND ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C' ORDER BY ec_fecha, idmov LIMIT 1;
+  WHERE ec_fecha <= '2026-12-15' AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C';
+EXPLAIN SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= '2026-12-15' AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' ORDER BY ec_fecha, idmov LIMIT 1;
 SQL
 fi
 NUBRA_SETTINGS="$dir/nubra.ini" "$build/bench/bench_dashboard"

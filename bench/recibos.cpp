@@ -75,7 +75,7 @@ void cobra(Cajero* c)
         const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
         // What the cashier's list shows (not timed: the screen reads it when the student is loaded).
         q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
-                             "ec_matricula = :m AND ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C' "
+                             "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;

@@ -19,9 +19,10 @@ CREATE TABLE movimientos_edocuenta (
   num_recibo INT NULL,
   cuota INT NOT NULL DEFAULT 1,
   status VARCHAR(2) NOT NULL DEFAULT '',
-  -- The SEP scholarship percentage this charge was last re-priced with, so a
-  -- new percentage re-prices only by the difference.
-  ec_descuento_sep DECIMAL(6,2) NOT NULL DEFAULT 0,
+  -- The SEP scholarship discount this charge carries (the amount actually
+  -- taken off it), so a new percentage re-prices only by the difference and
+  -- removing the scholarship gives back exactly this.
+  ec_descuento_sep DECIMAL(12,2) NOT NULL DEFAULT 0,
   KEY ix_alumno_orden (ec_matricula, fecha_aux_recargos, ec_idconcepto, idmov),
   KEY ix_alumno_ciclo (ec_matricula, ec_ciclo_escolar),
   KEY ix_recibo (num_recibo),

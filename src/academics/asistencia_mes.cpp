@@ -48,7 +48,10 @@ Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vecto
     try {
         q.exec();
     } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return Guardado::YaGuardada;
+        // Two saves of one list meet on the unique key; when the server breaks
+        // that meeting as a deadlock (1213), the other save is the one that
+        // goes on: the list is saved, as when the key says so.
+        if (e.isDuplicateKey() || e.code() == 1213) return Guardado::YaGuardada;
         throw;
     }
     tx.commit();

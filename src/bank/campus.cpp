@@ -3,6 +3,7 @@
 #include "billing/generacion_cargos.h"
 #include "platform/db/query.h"
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace bank {
 
@@ -74,6 +75,23 @@ Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& r
     c.banco = q.field("banco").money();
     c.diferencia = c.capturado - c.banco;
     return c;
+}
+
+void escribeAhorroTmp(db::Connection& escuela, const QString& usuario, const std::vector<LineaAhorro>& lineas)
+{
+    db::Query w(escuela);
+    w.sql(QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
+    w.param(":u", usuario);
+    w.exec();
+    if (lineas.empty()) return;
+    QStringList valores;
+    for (size_t i = 0; i < lineas.size(); ++i) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
+    w.sql(QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
+          valores.join(QStringLiteral(", ")));
+    for (size_t i = 0; i < lineas.size(); ++i)
+        w.param(QStringLiteral(":c%1").arg(i + 1), lineas[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lineas[i].cantidad);
+    w.param(":u", usuario);
+    w.exec();
 }
 
 } // namespace bank

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace bank {
 
@@ -38,5 +39,16 @@ struct Conciliacion {
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (mismaReferencia), in one statement.
 Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo);
+
+// The savings report's scratch rows of one user (ahorro_tmp): the user's rows
+// are replaced by lineas, numbered 1, 2, ... in order. Each statement commits
+// by itself: the rows are the user's own, and two users printing at once must
+// never wait on each other (in one transaction, the deletes of two users
+// without rows took the same gap lock, and their inserts deadlocked).
+struct LineaAhorro {
+    QString concepto;
+    Money cantidad;
+};
+void escribeAhorroTmp(db::Connection& escuela, const QString& usuario, const std::vector<LineaAhorro>& lineas);
 
 } // namespace bank

@@ -1,4 +1,5 @@
 #include "bank/frm_ahorro_consulta.h"
+#include "bank/campus.h"
 #include "bank/campus_ui.h"
 #include "core/ciclos.h"
 #include "core/conexiones.h"
@@ -295,27 +296,14 @@ void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const Q
     const int lineas = t.rowCount();
     t.close();
 
-    // The user's scratch rows are replaced and read back in one transaction,
-    // so two prints of one user never mix their lines.
-    db::Transaction tx(dm->CONEXION_COLEGIO);
-    db::Query& w = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
-    w.param(":u", sesion.id_usuario);
-    w.exec();
-    if (lineas > 0) {
-        QStringList valores;
-        for (int r = 1; r <= lineas; ++r) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(r);
-        run.statement(w, QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
-                             valores.join(QStringLiteral(", ")));
-        for (int r = 1; r <= lineas; ++r)
-            w.param(QStringLiteral(":c%1").arg(r), g->cell(1, r)).param(QStringLiteral(":m%1").arg(r), Money::parseOr0(g->cell(2, r)));
-        w.param(":u", sesion.id_usuario);
-        w.exec();
-    }
-    w.close();
+    // The user's own scratch rows, replaced and read back; no transaction, so
+    // two users printing at once never wait on each other.
+    std::vector<bank::LineaAhorro> lineasTmp;
+    for (int r = 1; r <= lineas; ++r) lineasTmp.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
+    bank::escribeAhorroTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, lineasTmp);
     db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
     q.param(":u", sesion.id_usuario);
     q.open();
-    tx.commit();
     if (q.rowCount() == 0) return;
 
     report::Layout l = marco(ciclo, variante());

@@ -541,7 +541,7 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                          "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND status <> 'C' ORDER BY ")
-          + QLatin1String(kOrdenVencimiento));
+          + QLatin1String(kOrdenEstadoCuenta));
     q.param(QStringLiteral(":m"), matricula_alumno.trimmed().toLongLong()).open();
     std::vector<LedgerRow> rows;
     std::vector<QStringList> cells;

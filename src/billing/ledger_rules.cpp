@@ -2,12 +2,12 @@
 
 QString cargoAbiertoDe(const QString& alias)
 {
-    return QStringLiteral("%1.ec_cargo <> 0 AND %1.diferencia <> 0 AND %1.status <> 'C'").arg(alias);
+    return QStringLiteral("%1.ec_cargo <> 0 AND %1.diferencia > 0 AND %1.status <> 'C'").arg(alias);
 }
 
 bool isOpenCharge(const LedgerRow& r)
 {
-    return !r.ec_cargo.isZero() && !r.diferencia.isZero() && r.status != QLatin1String("C");
+    return !r.ec_cargo.isZero() && r.diferencia > Money() && r.status != QLatin1String("C");
 }
 
 bool dueOrderLess(const LedgerRow& a, const LedgerRow& b)

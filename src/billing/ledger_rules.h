@@ -6,14 +6,20 @@
 #include <QString>
 #include <vector>
 
-// An open charge: something charged, still owed, and not cancelled.
-constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C'";
+// An open charge: something charged, still owed, and not cancelled. A row whose
+// diferencia is negative (a re-priced charge paid above its new price) is a
+// credit, not a charge to pay: it is never listed, checked or paid as one.
+constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'";
 // kCargoAbierto over the ledger under an alias, for statements that join it.
 QString cargoAbiertoDe(const QString& alias);
 
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.
 constexpr const char* kOrdenVencimiento = "fecha_aux_recargos, ec_idconcepto, idmov";
+
+// The account statement's order: by fecha_aux_recargos, then insertion order,
+// so the running balance between rows of one date follows what happened.
+constexpr const char* kOrdenEstadoCuenta = "fecha_aux_recargos, idmov";
 
 // The same rules in C++, over the ledger columns they look at.
 struct LedgerRow {

@@ -12,27 +12,30 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
     if (!q.eof()) return ClonePlanResult::TargetHasRows;
 
     q.sql(QStringLiteral("SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, "
-                         "porc_recargo, dia FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = :c ORDER BY id"));
+                         "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = :c ORDER BY id"));
     q.param(":c", source).open();
     if (q.eof()) return ClonePlanResult::SourceEmpty;
 
-    struct Tuple { QString concepto, nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, porc, dia; QDate fecha; };
+    struct Tuple { QString concepto, nivel, es_cuota, precio, dia_aplicar, mes_aplicar, recargo, porc, dia; db::Value mes1; QDate fecha; };
     std::vector<Tuple> tuples;
     for (; !q.eof(); q.next()) {
         Tuple t{q.field("id_cuotas_concepto").str(), q.field("id_nivel").str(), q.field("es_cuota").str(),
                 q.field("precio").str(), q.field("dia_aplicar").str(), q.field("mes_aplicar").str(),
-                q.field("recargo").str(), q.field("porc_recargo").str(), q.field("dia").str(), QDate()};
+                q.field("recargo").str(), q.field("porc_recargo").str(), q.field("dia").str(),
+                q.field("mes1").isNull() ? db::Value() : db::Value(q.field("mes1").integer()), QDate()};
+        // The plan screen's own rule: a day the month lacks in the target cycle
+        // (the 31st of February, the 29th of a common year) makes no due date.
         const int month = numero_mes(t.mes_aplicar).toInt();
-        if (month > 0) t.fecha = planDueDate(target, month, t.dia_aplicar.toInt(), true);
+        if (month > 0) t.fecha = planDueDate(target, month, t.dia_aplicar.toInt());
         tuples.push_back(std::move(t));
     }
 
     QString sql = QStringLiteral(
         "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, "
-        "mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES ");
+        "mes_aplicar, fecha_pago, recargo, porc_recargo, dia, mes1, ciclo_actual) VALUES ");
     for (size_t i = 0; i < tuples.size(); ++i) {
         if (i) sql += QLatin1Char(',');
-        sql += QStringLiteral("(:k%1, :n%1, :e%1, :p%1, :da%1, :ma%1, :f%1, :r%1, :pr%1, :d%1, :ciclo)").arg(i);
+        sql += QStringLiteral("(:k%1, :n%1, :e%1, :p%1, :da%1, :ma%1, :f%1, :r%1, :pr%1, :d%1, :m%1, :ciclo)").arg(i);
     }
     q.sql(sql);
     q.param(":ciclo", target);
@@ -49,6 +52,7 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
         q.param(":r" + n, t.recargo);
         q.param(":pr" + n, t.porc);
         q.param(":d" + n, t.dia);
+        q.param(":m" + n, t.mes1);
     }
     try {
         q.exec();

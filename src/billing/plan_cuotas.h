@@ -13,8 +13,8 @@ enum class ClonePlanResult {
 };
 
 // Copies every plan row of cycle `source` into cycle `target` in one INSERT:
-// concept, level, kind, price, due day and month, surcharge flag, day and
-// percentage as they are; the due date recomputed in the target cycle from the
-// month and day (the last day of the month when the target's month is shorter);
-// a row without due month gets none. rows: how many rows were copied.
+// concept, level, kind, price, due day and month, surcharge flag, day,
+// percentage and mes1 as they are; the due date recomputed in the target cycle
+// from the month and day by the plan screen's rule (none when the target's
+// month lacks that day, or the row has no due month). rows: how many rows were copied.
 ClonePlanResult clonePlan(db::Connection& school, const QString& source, const QString& target, int* rows = nullptr);

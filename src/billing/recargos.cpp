@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int kAnchoConcepto = 150;   // movimientos_edocuenta.ec_concepto
+constexpr int kDeadlock = 1213;       // ER_LOCK_DEADLOCK
 }
 
 CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
@@ -19,11 +20,28 @@ CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QD
     try {
         q.exec();
     } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
+        // Two runs of the month meet on that key; when the server breaks the
+        // meeting as a deadlock, the other run is the one going on: it did
+        // the month, as when the key says so.
+        if (!e.isDuplicateKey() && e.code() != kDeadlock) throw;
         out.estado = CorridaRecargos::Estado::YaGenerado;
         return out;
     }
     out.id = qint64(q.lastInsertId());
+
+    // The locks in the order every money save takes them: the receipt counter
+    // first (receipts, bank deposits and balance applications then wait for
+    // the run before they lock any charge), then the students in matricula
+    // order (the student update locks its student before its charges). So the
+    // run never holds a charge another save waits for while it waits for one
+    // of theirs.
+    q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"));
+    q.open();
+    q.close();
+    q.sql(QStringLiteral("SELECT matricula FROM alumnos FORCE INDEX (PRIMARY) "
+                         "WHERE tipo_insc <> 'Preinscripción' AND status <> 'Baja' ORDER BY matricula FOR UPDATE"));
+    q.open();
+    q.close();
 
     // What is owed and overdue on a surcharged fee: the surcharge day is the
     // plan's dia in the month of its fecha_pago, the month's last day when dia

@@ -24,7 +24,9 @@ struct CorridaRecargos {
 
 // The run of the working date's month, in one transaction on `escuela`: the
 // recargos row first (its UNIQUE key on cycle and month makes a second run of
-// the month, from any workstation, fail as YaGenerado), then the qualifying
+// the month, from any workstation, fail as YaGenerado, also when the server
+// answers their meeting there with a deadlock), then the receipt counter and
+// the students locked in the receipts' order, then the qualifying
 // charges read and their surcharges written by one locking insert-select, and
 // the row's count and total: a few statements whatever the number of
 // charges. A failure leaves nothing; db::Error is thrown.

@@ -51,18 +51,20 @@ std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas)
 namespace {
 
 // Whether the fee lines are, in order, the student's first open charges in due
-// order, each still owing the Cargo the cashier saw. The charges stay locked
-// until the receipt commits, so AplicaSaldo pays exactly these.
-bool cargosVigentes(db::Connection& c, const DatosRecibo& r)
+// order, each still owing the Cargo the cashier saw; ciclos gets each charge's
+// cycle. The charges stay locked until the receipt commits, so AplicaSaldo
+// pays exactly these.
+bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString>& ciclos)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
+    q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                          "WHERE ec_matricula = :m AND ")
           + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenVencimiento)
           + QStringLiteral(" FOR UPDATE"));
     q.param(":m", r.matricula).open();
     for (const LineaRecibo& l : r.lineas) {
         if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
+        ciclos.push_back(q.field("ec_ciclo_escolar").str());
         q.next();
     }
     return true;
@@ -90,7 +92,10 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
         return 0;
     }
     const qint64 grado = q.field("id_grado").integer();
-    if (cuota && !cargosVigentes(c, r)) {
+    // A fee payment is written in its charge's cycle, so each cycle's statement
+    // balances its own charges (an earlier cycle's charge may be paid now).
+    std::vector<QString> ciclos;
+    if (cuota && !cargosVigentes(c, r, ciclos)) {
         out.estado = ReciboGuardado::Estado::CargosCambiaron;
         return 0;
     }
@@ -102,6 +107,7 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
             idmovs.push_back(l.idmov);
             continue;
         }
+        ciclos.push_back(r.ciclo);
         // Another concept is sold and paid at once: its charge is born applied.
         q.sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
@@ -119,18 +125,19 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
         const LineaRecibo& l = r.lineas[i];
         const QString concepto = (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto;
         const QString p = QStringLiteral(":l%1_").arg(i);
-        lineas << QStringLiteral("(:num, :m, %1id, %1c, :ciclo, CURDATE(), %1mov, %1a)").arg(p);
-        pagos << QStringLiteral("(:m, :ref, %1c, :ciclo, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
+        lineas << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
+        pagos << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
         total += l.abono;
     }
     const auto bindLines = [&] {
-        q.param(":num", numero).param(":m", r.matricula).param(":ciclo", r.ciclo);
+        q.param(":num", numero).param(":m", r.matricula);
         for (size_t i = 0; i < r.lineas.size(); ++i) {
             const LineaRecibo& l = r.lineas[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
             q.param(p + QStringLiteral("id"), l.idConcepto);
             q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto);
             q.param(p + QStringLiteral("mov"), idmovs[i]);
+            q.param(p + QStringLiteral("ci"), ciclos[i]);
             q.param(p + QStringLiteral("a"), l.abono);
         }
     };

@@ -61,12 +61,15 @@ GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configura
     if (folio) {
         q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"));
         q.open();
+        // Receipts are numbered from 1: without a counter row the first
+        // number is 1 or more, with one never below the current folio.
+        int minimo = 1;
         if (!q.eof()) {
             hayContador = true;
-            const int actual = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
-            if (*folio < actual) return {false, actual};
+            minimo = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
         }
         q.close();
+        if (*folio < minimo) return {false, minimo};
     }
 
     QStringList marcas, sets;

@@ -274,6 +274,13 @@ void Tf_conf_gral_sistema::cargar_datos()
     btnEliminar->setEnabled(true);
 }
 
+// The chosen mail domain; none while the list shows its prompt (no domain
+// configured, or none chosen).
+QString Tf_conf_gral_sistema::dominioElegido() const
+{
+    return cmbDominio->currentIndex() > 0 ? cmbDominio->currentText() : QString();
+}
+
 bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
 {
     const struct {
@@ -284,7 +291,9 @@ bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
         {cmbEstado, cmbEstado->currentIndex() <= 0, QStringLiteral("Seleccione el estado.")},
         {cmbMunicipio, cmbMunicipio->currentIndex() <= 0, QStringLiteral("Seleccione el municipio.")},
         {cmbCiclo, cmbCiclo->currentIndex() <= 0, QStringLiteral("Seleccione el ciclo escolar actual.")},
-        {cmbDominio, cmbDominio->currentIndex() <= 0, QStringLiteral("Seleccione el dominio de correo.")},
+        // With no domain configured the list holds only its prompt: nothing to choose.
+        {cmbDominio, cmbDominio->count() > 1 && cmbDominio->currentIndex() <= 0,
+         QStringLiteral("Seleccione el dominio de correo.")},
         {cmbBanco, cmbBanco->currentIndex() <= 0, QStringLiteral("Seleccione el Banco.")},
         {cmbMCobro, cmbMCobro->currentIndex() <= 0, mensajeModoCobro},
         {tfolio_recibos, tfolio_recibos->text().isEmpty(), QStringLiteral("El num. de folio no puede estar vacio.")},
@@ -336,7 +345,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.telefono = tTelefono->text();
     c.cp = tCP->text();
     c.ciclo = cmbCiclo->currentText();
-    c.dominio_correo = cmbDominio->currentText();
+    c.dominio_correo = dominioElegido();
     c.banco = cmbBanco->currentText();
     c.modo_cobro = cmbMCobro->currentText();
     c.ahorro = tAhorro->text();
@@ -356,7 +365,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
 
 void Tf_conf_gral_sistema::refrescaSesion()
 {
-    sesion.dominio_correo = cmbDominio->currentText();
+    sesion.dominio_correo = dominioElegido();
     sesion.ciclo_escolar = cmbCiclo->currentText();
     sesion.referencia_ahorro = tAhorro->text();
     sesion.referencia_votos = tVotos->text();

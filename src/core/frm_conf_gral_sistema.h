@@ -59,6 +59,7 @@ protected:
 
 private:
     // The checks of a save, in their order; false after the first refusal.
+    QString dominioElegido() const;
     bool valida(const QString& mensajeModoCobro);
     void buscaClaves();
     void ponReferencias();

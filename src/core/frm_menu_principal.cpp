@@ -360,16 +360,17 @@ void Tf_menu_principal::recargamenu()
                          "WHERE c.username = :username"));
     q.param(":username", sesion.username);
     q.open();
-    if (!q.eof()) {
-        if (q.field("nombre").str() == QLatin1String("Administrador")) {
-            QSignalBlocker block(fh);
-            fh->setDate(sesion.fecha_sistema);
-            fh->show();
-        } else {
-            fh->hide();
-        }
-    }
+    // Only an administrator changes the working date; a user whose type has
+    // no row is no administrator, whatever the picker showed before.
+    const bool administrador = !q.eof() && q.field("nombre").str() == QLatin1String("Administrador");
     q.close();
+    if (administrador) {
+        QSignalBlocker block(fh);
+        fh->setDate(sesion.fecha_sistema);
+        fh->show();
+    } else {
+        fh->hide();
+    }
 }
 
 void Tf_menu_principal::fhChange(const QDate& d)

@@ -5,6 +5,7 @@
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
+#include "reports/grupo_horarios_tmp.h"
 #include "reports/linea_encabezado.h"
 #include "reports/report_header.h"
 #include "reports/report_rows.h"
@@ -139,26 +140,16 @@ void Tf_reporte_grupo_horarios::construye()
         }
         q.close();
     }
-    // The user's rows are rebuilt as a whole.
-    db::Transaction tx(dm->CONEXION_COLEGIO);
-    q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
-    q.param(":u", sesion.id_usuario);
-    q.exec();
-    if (hay) {
-        QStringList valores;
+    // The user's own rows, rebuilt; no transaction, so two users building
+    // the report at once never wait on each other.
+    std::vector<reports::FilaHorarioGrupo> filas;
+    if (hay)
         for (int r = 1; r < g->rows(); ++r) {
-            QStringList marcas;
-            for (int c = 0; c < 8; ++c) marcas << QStringLiteral(":c%1_%2").arg(r).arg(c);
-            valores << QStringLiteral("(") + marcas.join(QStringLiteral(", ")) + QStringLiteral(", :u)");
+            reports::FilaHorarioGrupo f;
+            for (int c = 0; c < 8; ++c) f[size_t(c)] = g->cell(c, r);
+            filas.push_back(f);
         }
-        q.sql(QStringLiteral("INSERT INTO grupo_horarios_tmp (entrada, salida, lunes, martes, miercoles, jueves, "
-                             "viernes, sabado, id_usuario) VALUES ") + valores.join(QStringLiteral(", ")));
-        q.param(":u", sesion.id_usuario);
-        for (int r = 1; r < g->rows(); ++r)
-            for (int c = 0; c < 8; ++c) q.param(QStringLiteral(":c%1_%2").arg(r).arg(c), g->cell(c, r));
-        q.exec();
-    }
-    tx.commit();
+    reports::escribeGrupoHorariosTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, filas);
 }
 
 void Tf_reporte_grupo_horarios::btnImprimirClick()

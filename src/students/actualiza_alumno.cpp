@@ -99,16 +99,19 @@ void inserta_historial(db::Query& q, const QString& matricula, const QString& st
 }
 
 // Takes the SEP discount off the live "MENSUALIDAD" charges of the cycle:
-// stored charge - discount x plan price (of the charge's own cycle) / 100, so
-// what the generation adjusted (halves, fractions, other scholarships) stays.
-// Each charge records the discount it carries; only the difference to that is
-// applied, so turning the scholarship off and on again discounts once.
-// Returns the rows read.
+// discount x plan price (of the charge's own cycle) / 100 off the stored
+// charge, so what the generation adjusted (halves, fractions, other
+// scholarships) stays. The discount comes only off what is still owed: a
+// charge is never priced below what was applied to it, so a paid month keeps
+// its price and never turns into a credit. Each charge records the discount
+// it actually carries (an amount), and only the difference to the new one is
+// taken or given back, so turning the scholarship off and on again discounts
+// once. Returns the rows read.
 int repreciar_mensualidades(db::Query& q, const QString& matricula, const QString& ciclo, const QString& idNivel,
                             const QString& descuento)
 {
     const Money nuevo = Money::parseOr0(descuento);   // the percentage, to two decimals
-    q.sql(QStringLiteral("SELECT m.idmov, m.ec_cargo, m.ec_descuento_sep, r.precio FROM movimientos_edocuenta m "
+    q.sql(QStringLiteral("SELECT m.idmov, m.ec_cargo, m.aplicado, m.ec_descuento_sep, r.precio FROM movimientos_edocuenta m "
                          "JOIN relacion_nivel_cuotas_concepto r ON r.id_cuotas_concepto = m.ec_idconcepto "
                          "AND r.id_nivel = :n AND r.ciclo_actual = m.ec_ciclo_escolar "
                          "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :c AND m.status <> 'C' "
@@ -120,23 +123,29 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     q.open();
     struct Cargo {
         QString idmov;
-        Money cargo;
+        Money cargo, descuento;
     };
     std::vector<Cargo> cargos;
+    int leidos = 0;
     for (; !q.eof(); q.next()) {
-        const Money diferencia = nuevo - q.field("ec_descuento_sep").money();
-        const Money precio = q.field("precio").money();
-        cargos.push_back({q.field("idmov").str(), q.field("ec_cargo").money() - precio.percentHundredths(diferencia.cents())});
+        ++leidos;
+        const Money cargo = q.field("ec_cargo").money();
+        const Money llevado = q.field("ec_descuento_sep").money();
+        const Money objetivo = q.field("precio").money().percentHundredths(nuevo.cents());
+        Money parte = objetivo - llevado;   // negative: a smaller discount gives back
+        if (parte > Money()) parte = std::min(parte, std::max(cargo - q.field("aplicado").money(), Money()));
+        if (parte.isZero()) continue;
+        cargos.push_back({q.field("idmov").str(), cargo - parte, llevado + parte});
     }
     q.close();
     for (const Cargo& c : cargos) {
         q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo, ec_descuento_sep = :d WHERE idmov = :id"));
         q.param(":cargo", c.cargo);
-        q.param(":d", nuevo);
+        q.param(":d", c.descuento);
         q.param(":id", c.idmov);
         q.exec();
     }
-    return int(cargos.size());
+    return leidos;
 }
 
 void pon_hermanos(db::Query& q, const QString& idPadre, int n)
@@ -186,6 +195,19 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
     db::Transaction tx(conn);
     const Guardado g = lee_guardado(q, matricula);
 
+    // Both families are locked, in id order, before anything else is read: the
+    // first plain read fixes the transaction's snapshot, and the children
+    // counted below must include what a save of a sibling committed while
+    // this one waited for the lock. A family deleted since the check above
+    // takes no student.
+    QStringList familias{idPadre};
+    if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
+    std::sort(familias.begin(), familias.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    for (const QString& f : familias)
+        if (!bloquea_familia(q, f) && f == idPadre)
+            return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
     q.param(":m", matricula);
     q.param(":c", cicloGuardado);
@@ -210,13 +232,6 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
     const QDate nacimiento = fecha_nacimiento(c);
     if (c.id_grupo.trimmed() != g.id_grupo || nacimiento != g.fecha_nacimiento)
         if (auto x = revisa_edad_guardado(c, r.hecha.id_nivel, s.fecha_sistema)) return rechazo(*x);
-
-    // Both families are locked, in id order, before they are counted.
-    QStringList familias{idPadre};
-    if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
-    std::sort(familias.begin(), familias.end(),
-              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
-    for (const QString& f : familias) bloquea_familia(q, f);
 
     // Scholarship re-pricing of the enrolment cycle shown.
     if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
@@ -317,10 +332,19 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
         q.param(":id", idPadre);
         q.exec();
     } else {
-        q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id "
-                             "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja')"));
+        // A plain read: the family's lock already orders its saves, and a
+        // locking read of the siblings' rows would wait on a sibling's save
+        // that itself waits on the family (a deadlock).
+        q.sql(QStringLiteral("SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja' LIMIT 1"));
         q.param(":id", idPadre);
-        q.exec();
+        q.open();
+        const bool quedan = !q.eof();
+        q.close();
+        if (!quedan) {
+            q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id"));
+            q.param(":id", idPadre);
+            q.exec();
+        }
     }
 
     const int hermanos = cuenta_hermanos(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);

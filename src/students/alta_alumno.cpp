@@ -203,12 +203,14 @@ void marca_sorteo(db::Query& q, const QString& matricula, const QString& cicloSe
     q.exec();
 }
 
-void bloquea_familia(db::Query& q, const QString& idPadre)
+bool bloquea_familia(db::Query& q, const QString& idPadre)
 {
     q.sql(QStringLiteral("SELECT id FROM datos_padres WHERE id = :id FOR UPDATE"));
     q.param(":id", idPadre.trimmed());
     q.open();
+    const bool hay = !q.eof();
     q.close();
+    return hay;
 }
 
 ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s)
@@ -255,7 +257,9 @@ ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const Co
     const QDate inscripcion = c.fecha_inscripcion;
 
     db::Transaction tx(conn);
-    bloquea_familia(q, c.id_padre);
+    // The family checked above may have been deleted since: the locked row decides.
+    if (!bloquea_familia(q, c.id_padre))
+        return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
     q.sql(QStringLiteral(
         "INSERT INTO alumnos (apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp, "
         "id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, aut_beca_sep, aut_beca_emp, "

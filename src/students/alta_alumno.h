@@ -117,8 +117,11 @@ void marca_sorteo(db::Query& q, const QString& matricula, const QString& cicloSe
                   const QString& cicloLista);
 
 // Locks the family row for the rest of the transaction, so that two saves
-// into one family count one after the other.
-void bloquea_familia(db::Query& q, const QString& idPadre);
+// into one family count one after the other. False when there is no such row
+// (another workstation deleted the family): nothing may be saved into it.
+// Taken before any plain read of the transaction, so that the transaction's
+// snapshot holds what the saves of that family committed before it.
+bool bloquea_familia(db::Query& q, const QString& idPadre);
 
 // Text bound as NULL when empty (numeric and date columns).
 db::Value texto_o_nulo(const QString& t);

@@ -52,6 +52,12 @@ void borra_estructura(const EscrituraEstructura& e, const QString& id, const Tex
         break;
     case estructura::Uso::NoExiste:
         break;
+    case estructura::Uso::Cuotas:
+        ui::error(textos.conCuotas, QStringLiteral("Atención"));
+        break;
+    case estructura::Uso::Documentos:
+        ui::error(textos.conDocumentos, QStringLiteral("Atención"));
+        break;
     default:
         if (!textos.conHijos.isEmpty()) ui::error(textos.conHijos, QStringLiteral("Atención"));
         break;

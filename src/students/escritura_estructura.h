@@ -25,6 +25,8 @@ struct TextosBaja {
     QString eliminado;    // the row was deleted
     QString conAlumnos;   // students refer to it
     QString conHijos;     // rows of the next table refer to it; empty: the table has none
+    QString conCuotas{};       // fee-plan rows refer to it (levels only)
+    QString conDocumentos{};   // documents refer to it (levels only)
 };
 
 // Deletes row id unless something refers to it, with the box of what happened

@@ -21,7 +21,9 @@ const Definicion& definicion(Tabla t)
          QStringLiteral("cuatrimestral"), QStringLiteral("calf"), QStringLiteral("registro_sep")},
         {QStringLiteral("descripcion")},
         {{Uso::Alumnos, QStringLiteral("SELECT 1 FROM alumnos WHERE id_nivel = :id")},
-         {Uso::Grados, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")}}};
+         {Uso::Grados, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")},
+         {Uso::Cuotas, QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto WHERE id_nivel = :id")},
+         {Uso::Documentos, QStringLiteral("SELECT 1 FROM documentos WHERE id_nivel = :id")}}};
     static const Definicion grados{
         QStringLiteral("grados"), QStringLiteral("idgrados"),
         {QStringLiteral("descripcion"), QStringLiteral("clave_nivel"), QStringLiteral("status"), QStringLiteral("correo")},

@@ -27,8 +27,9 @@ std::optional<Fila> lee(db::Query& q, Tabla t, const QString& id);
 void inserta(db::Query& q, Tabla t, const Fila& f);
 void actualiza(db::Query& q, Tabla t, const QString& id, const Fila& f);
 
-// What still refers to a row: students (alumnos), grades of a level, groups of a grade.
-enum class Uso { Ninguno, Alumnos, Grados, Grupos, NoExiste };
+// What still refers to a row: students (alumnos), grades of a level, groups of
+// a grade, fee-plan rows and documents of a level.
+enum class Uso { Ninguno, Alumnos, Grados, Grupos, Cuotas, Documentos, NoExiste };
 Uso en_uso(db::Query& q, Tabla t, const QString& id);
 
 // Deletes the row only while nothing refers to it, in one statement; returns

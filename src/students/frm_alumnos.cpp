@@ -107,6 +107,25 @@ void selecciona(QComboBox* c, const QString& texto)
     if (i >= 0) c->setCurrentIndex(i);
 }
 
+// Shows a stored value in its list. A value the list lacks (a cycle or an
+// authoriser no longer offered, rows brought over from the previous system)
+// is shown as it is, so that a save writes it back unchanged; the value added
+// for one student goes when the next one is shown. An empty value the list
+// lacks leaves the list as it is.
+void muestra_guardado(QComboBox* c, const QString& texto)
+{
+    static const QString kAjeno = QStringLiteral("valor_guardado_ajeno");
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i).toString() == kAjeno) c->removeItem(i);
+    int i = c->findText(texto, Qt::MatchExactly);
+    if (i < 0) {
+        if (texto.isEmpty()) return;
+        c->addItem(texto, kAjeno);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
 // A stored decimal as the form shows it: "10.00" as "10", "12.50" as "12.5".
 QString numeroMostrado(const QString& t)
 {
@@ -1206,6 +1225,12 @@ void Tf_alumnos::bactualizarClick()
     const ActualizacionHecha& h = r.hecha;
     id_grado = h.id_grado;
     id_nivel = h.id_nivel;
+    {
+        // The student's cycle is now the one this save wrote: a second save
+        // before the student is loaded again works in that cycle.
+        const QSignalBlocker b(Combociclo_escolar);
+        muestra_guardado(Combociclo_escolar, ciclo_de_guardado(c));
+    }
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
     {
         const Bloqueo b(this);
@@ -1654,8 +1679,8 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     }
     tcurp->setText(a.v("curp"));
     selecciona(ComboSexo, a.v("sexo"));
-    selecciona(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
-    selecciona(Combociclo_escolar, a.v("ciclo_escolar"));
+    muestra_guardado(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
+    muestra_guardado(Combociclo_escolar, a.v("ciclo_escolar"));
 
     if (!a.nulo("id_grupo"))
         if (const auto g = lee_grupo(dm->q2, a.v("id_grupo"))) {
@@ -1696,7 +1721,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     selecciona(Combobeca, a.v("aut_beca_sep"));
     if (!ceroONulo(a.v("descuento_beca_sep"), a.nulo("descuento_beca_sep")))
         tdescuento_beca->setText(numeroMostrado(a.v("descuento_beca_sep")));
-    selecciona(Comboautoriza, a.v("aut_beca_emp"));
+    muestra_guardado(Comboautoriza, a.v("aut_beca_emp"));
     const bool sep = Combobeca->currentText() == QLatin1String("SI");
     colorea_campo(tdescuento_beca, sep);
     tdescuento_beca->setEnabled(sep);

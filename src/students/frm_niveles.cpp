@@ -209,7 +209,10 @@ void Tf_niveles::btnBajasClick()
     if (ui::ask(QStringLiteral("¿Desea eliminar el nivel?"), kTitulo)) {
         borra_estructura(escritura(*this), Edit3->text(),
                          {QStringLiteral("Nivel eliminado correctamente !"),
-                          QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."), QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo.")},
+                          QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."),
+                          QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo."),
+                          QStringLiteral("Ya existen cuotas en este nivel, no puedes eliminarlo."),
+                          QStringLiteral("Ya existen documentos en este nivel, no puedes eliminarlo.")},
                          Edit2->text());
     }
     limpiar();

@@ -3,6 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/span_header.h"
 #include "students/alumnos_fixture.h"
+#include <latch>
+#include <memory>
 #include <thread>
 
 using namespace alumnostest;
@@ -86,21 +88,48 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
     EXPECT_EQ(uno("SELECT SUM(uno) FROM asistencia_mes"), "0");
 }
 
+// Two workstations save the same new list at the same moment, 200 times: one
+// saves it, the other is told it is saved (also when the server breaks their
+// meeting on the unique key as a deadlock); never an error, never two lists.
 TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
 {
     alumnosGrupo(30);
     const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
-    asistencia::Guardado r[2];
-    std::thread hilos[2];
-    for (int i = 0; i < 2; ++i)
-        hilos[i] = std::thread([&, i] {
-            db::Connection c(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report);
-            c.setParams(p);
-            r[i] = asistencia::guarda_lista(c, kMarzo, filas(30));
-        });
-    for (auto& h : hilos) h.join();
-    EXPECT_EQ(int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada), 1);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "30");
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(p);
+    }
+    int fallos = 0, malos = 0;
+    QString primero;
+    for (int par = 0; par < 200; ++par) {
+        db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
+        asistencia::Guardado r[2] = {asistencia::Guardado::YaGuardada, asistencia::Guardado::YaGuardada};
+        QString errores[2];
+        std::latch salida(2);
+        std::thread hilos[2];
+        for (int i = 0; i < 2; ++i)
+            hilos[i] = std::thread([&, i] {
+                const std::vector<asistencia::Fila> lista = filas(30);
+                salida.arrive_and_wait();
+                try {
+                    r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
+                } catch (const db::Error& e) {
+                    errores[i] = e.message();
+                }
+            });
+        for (auto& h : hilos) h.join();
+        for (const QString& e : errores)
+            if (!e.isEmpty()) {
+                ++fallos;
+                if (primero.isEmpty()) primero = e;
+            }
+        if (int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada) != 1 ||
+            uno("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
+            ++malos;
+    }
+    EXPECT_EQ(fallos, 0) << primero.toStdString();
+    EXPECT_EQ(malos, 0);
 }
 
 Tf_asistencia_alumnos_mes* fm() { return f_asistencia_alumnos_mes; }

@@ -7,6 +7,9 @@
 #include "platform/ui/grid.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QKeyEvent>
+#include <latch>
+#include <memory>
+#include <thread>
 
 using namespace banktest;
 
@@ -45,6 +48,57 @@ protected:
         f->gDblClickCell();
     }
 };
+
+// Two users printing the savings report at once, neither with scratch rows
+// yet (200 pairs): neither waits on nor deadlocks with the other, and each
+// reads back exactly its own lines.
+TEST_F(Ahorro, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
+{
+    const db::ConnectionParams p = testsupport::TestServer::instance().params(QStringLiteral("aulario_TST"));
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(p);
+    }
+    int fallos = 0, ajenas = 0;
+    QString primerError;
+    for (int par = 0; par < 200; ++par) {
+        std::latch salida(2);
+        QString errores[2];
+        QStringList leidas[2];
+        std::thread hilos[2];
+        for (int i = 0; i < 2; ++i)
+            hilos[i] = std::thread([&, i] {
+                const QString usuario = QString::number(1000 + 2 * par + i);
+                const std::vector<bank::LineaAhorro> lineas = {{QStringLiteral("A ") + usuario, Money::fromCents(100 + i)},
+                                                               {QStringLiteral("B ") + usuario, Money::fromCents(200 + i)}};
+                salida.arrive_and_wait();
+                try {
+                    bank::escribeAhorroTmp(*estaciones[i], usuario, lineas);
+                    db::Query q(*estaciones[i]);
+                    q.sql(QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
+                    q.param(":u", usuario).open();
+                    for (; !q.eof(); q.next()) leidas[i] << q.field("concepto").str() + "=" + q.field("cantidad").str();
+                } catch (const db::Error& e) {
+                    errores[i] = e.message();
+                }
+            });
+        for (auto& h : hilos) h.join();
+        for (int i = 0; i < 2; ++i) {
+            const QString usuario = QString::number(1000 + 2 * par + i);
+            if (!errores[i].isEmpty()) {
+                ++fallos;
+                if (primerError.isEmpty()) primerError = errores[i];
+            } else if (leidas[i] != QStringList{QStringLiteral("A %1=%2").arg(usuario, Money::fromCents(100 + i).plain()),
+                                                QStringLiteral("B %1=%2").arg(usuario, Money::fromCents(200 + i).plain())}) {
+                ++ajenas;
+            }
+        }
+    }
+    EXPECT_EQ(fallos, 0) << primerError.toStdString();
+    EXPECT_EQ(ajenas, 0);
+    EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 800);
+}
 
 TEST(AhorroReglas, AmountTexts)
 {

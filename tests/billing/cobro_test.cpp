@@ -235,6 +235,61 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_TRUE(f->Ematricula->isEnabled());
 }
 
+// A charge re-priced below what was paid on it leaves a credit (a negative
+// diferencia): it is no charge to pay. The cashier neither lists nor checks
+// it, the family owes nothing for it, the dashboard does not count it, and a
+// receipt of the next fee goes through with that fee's amount.
+TEST_F(Cobro, ACreditIsNoChargeToPay)
+{
+    sqlEscuela(QStringLiteral(
+        "UPDATE movimientos_edocuenta SET ec_cargo = 2700, aplicado = 3000, diferencia = -300 "
+        "WHERE ec_matricula IN (7, 8) AND ec_idconcepto = '1';"
+        "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"));
+    EXPECT_TRUE(tiene_adeudo(QStringLiteral("7")));
+    EXPECT_FALSE(tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
+    db::Query q(conn);
+    EXPECT_EQ(resumen_cargos(q, hoy.addDays(30)).saldo.format(), "9,000.00");
+
+    cargaAlumno(QStringLiteral("7"));
+    ASSERT_EQ(f->minigrid->rows(), 3);
+    EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
+    tomaCargo(1);
+    abona(QStringLiteral("1500"));
+    f->txtreferencia->setText(QStringLiteral("TST0000071"));
+    f->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
+              QStringList{"PAGO MENSUALIDAD SEPTIEMBRE|1500.00"});
+    EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
+                                      "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
+}
+
+// Paying an earlier cycle's charge writes the payment in that charge's cycle,
+// so each cycle's statement balances its own charges: what a cycle's rows
+// charge less what they pay is what its charges still owe.
+TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
+{
+    sqlEscuela(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                              "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+                              "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
+                   .arg(fechaSql(hoy.addDays(-200))));
+    cargaAlumno(QStringLiteral("9"));
+    ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
+    tomaCargo(1);
+    abona(QStringLiteral("500"));
+    tomaCargo(2);
+    abona(QStringLiteral("3000"));
+    f->txtreferencia->setText(QStringLiteral("TST0000091"));
+    f->btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
+              (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
+                                   "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
+                                   "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
+              (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
+}
+
 // The lists show amounts as "#,##0.00" and every column at the opening size;
 // the receipt lines keep two decimals without separators; the open-charge
 // list shows several rows.
@@ -477,7 +532,7 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
         for (int i = 0; i < 6; ++i) {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta WHERE ec_matricula = :m AND "
-                                 "ec_cargo <> 0 AND diferencia <> 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
+                                 "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' ORDER BY fecha_aux_recargos, "
                                  "ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", c->matricula).open();
             if (q.eof()) break;

@@ -469,11 +469,12 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
 TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
 {
     sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
-                       "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
-                       "(2, 1, 'SI', 1000, '05', 'JULIO', '2026-07-05', 1, 2.5, '10', '2026-2027'),"
-                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', '2027-02-28', 0, 0, '', '2026-2027'),"
-                       "(3, 1, 'NO', 800, '', '', NULL, 0, 0, '', '2026-2027'),"
-                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', '2027-2028');"));
+                       "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, mes1, ciclo_actual) VALUES "
+                       "(2, 1, 'SI', 1000, '05', 'JULIO', '2026-07-05', 1, 2.5, '10', 3, '2026-2027'),"
+                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, 0, 0, '', NULL, '2026-2027'),"
+                       "(3, 1, 'NO', 800, '', '', NULL, 0, 0, '', 1, '2026-2027'),"
+                       "(5, 1, 'SI', 1000, '31', 'FEBRERO', NULL, 0, 0, '', 2, '2026-2027'),"
+                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"));
     const auto clona = [&](int origen, int destino) {
         f->bClonarClick();
         f->cmbciclo2->setCurrentIndex(f->cmbciclo2->findText(origen ? QStringLiteral("%1-%2").arg(origen).arg(origen + 1) : QString()));
@@ -510,10 +511,12 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
     EXPECT_TRUE(f->g->isEnabled());
     EXPECT_EQ(filas(QStringLiteral(
                   "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
-                  "porc_recargo, dia FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id")),
-              (QStringList{"2|1|SI|1000.00|05|JULIO|2028-07-05|1|2.500000000|10",
-                           "4|1|SI|1000.00|29|FEBRERO|2029-02-28|0|0.000000000|",   // 2029 has no 29 February
-                           "3|1|NO|800.00|||NULL|0|0.000000000|"}));
+                  "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id")),
+              (QStringList{"2|1|SI|1000.00|05|JULIO|2028-07-05|1|2.500000000|10|3",
+                           // 2029 has no 29 February, no year a 31st: the screen gives such a pair no date.
+                           "4|1|SI|1000.00|29|FEBRERO|NULL|0|0.000000000||NULL",
+                           "3|1|NO|800.00|||NULL|0|0.000000000||1",
+                           "5|1|SI|1000.00|31|FEBRERO|NULL|0|0.000000000||2"}));
 
     // From the cycle whose February has 29 days.
     sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028';"

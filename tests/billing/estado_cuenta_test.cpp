@@ -213,6 +213,27 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     EXPECT_TRUE(msgs.messages.empty());
 }
 
+// Rows of one date follow the order they were written in, whatever their
+// concept keys: a sale's charge comes before its payment, so the running
+// balance never dips below what was owed.
+TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
+{
+    sql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0") +
+        mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16) +
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"));
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_EQ(f->g->rows(), 4);
+    QStringList conceptos, saldos;
+    for (int r = 1; r <= 3; ++r) {
+        conceptos << f->g->cell(2, r);
+        saldos << f->g->cell(6, r);
+    }
+    EXPECT_EQ(conceptos, (QStringList{"UNIFORME", "PAGO UNIFORME", "MENSUALIDAD SEPTIEMBRE"}));
+    EXPECT_EQ(saldos, (QStringList{"800.00", "0.00", "1,000.00"}));
+    EXPECT_EQ(totales(), (QStringList{"1,800.00", "800.00", "1,000.00"}));
+}
+
 // At its opening size the statement shows its eight columns, "Recibo" last,
 // and each total under a visible heading.
 TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)

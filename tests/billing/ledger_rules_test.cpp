@@ -29,7 +29,7 @@ TEST(LedgerRules, OpenChargeRule)
         {"paid in full", row(4, "2026-09-05", "5", "1000", "0", "0"), false},
         {"cancelled", row(5, "2026-09-05", "5", "1000", "0", "1000", "C"), false},
         {"payment row", row(6, "2026-09-05", "EFECTIVO", "0", "500", "0"), false},
-        {"a credit left by a re-pricing is still open", row(7, "2026-09-05", "5", "800", "0", "-200"), true},
+        {"a credit left by a re-pricing is no charge to pay", row(7, "2026-09-05", "5", "800", "0", "-200"), false},
     };
     for (const Case& c : cases) EXPECT_EQ(isOpenCharge(c.r), c.open) << c.name;
 }

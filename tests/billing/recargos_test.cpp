@@ -3,6 +3,7 @@
 // and the screen that runs it.
 #include "billing/frm_genera_recargos.h"
 #include "billing/recargos.h"
+#include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "escuela.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <thread>
 
 using namespace testsupport;
@@ -154,6 +157,112 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     EXPECT_EQ(rechazadas.load(), 1);
     EXPECT_EQ(recargos().size(), 40);
     EXPECT_EQ(corridas(), QStringList{"10|40|4000.00|caja|2026-10-15|2026-2027"});
+}
+
+// The run meets another workstation's save at the same moment, 200 times:
+// a cashier's receipt of a student the run surcharges, or a second run of
+// the month. Nothing fails: the receipt is saved before the run (its charge
+// then draws no surcharge) or refused because the run put the surcharges
+// first; of two runs one does the month and the other is told so. Every
+// surcharge is right to the cent.
+TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
+{
+    constexpr int kAlumnos = 100;
+    QStringList alumnos, cargos;
+    for (int m = 1; m <= kAlumnos; ++m) {
+        alumnos << QStringLiteral("(%1, 'P', 'N', 1, '2026-2027', 'Inscripción', 'Activo')").arg(m);
+        for (int k : {2, 6})
+            cargos << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '2026-09-05', 1000, 0, 1000, '')")
+                          .arg(m).arg(k);
+    }
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, status) VALUES ")
+          + alumnos.join(QStringLiteral(", "))).exec();
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) VALUES ")
+          + cargos.join(QStringLiteral(", "))).exec();
+    q.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)")).exec();
+
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(escuela());
+    }
+    const QDate fecha(2026, 10, 15);
+    enum class Otra { Recibo, Corrida };
+    for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
+        SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
+        int fallos = 0, malos = 0, guardados = 0;
+        QString primero;
+        for (int par = 0; par < 200; ++par) {
+            for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
+                                  "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
+                                  "DELETE FROM recargos", "DELETE FROM recibos"})
+                q.sql(QString::fromLatin1(s)).exec();
+            const qint64 m = 1 + par % kAlumnos;
+            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_idconcepto = '2'"));
+            q.param(":m", m).open();
+            const qint64 idmov = q.field("idmov").integer();
+            q.close();
+
+            std::latch salida(2);
+            QString errores[2];
+            CorridaRecargos corridas[2];
+            ReciboGuardado recibo;
+            std::thread hilos[2];
+            for (int i = 0; i < 2; ++i)
+                hilos[i] = std::thread([&, i] {
+                    db::Connection& c = *estaciones[size_t(i)];
+                    const DatosRecibo datos{m, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota,
+                                            {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
+                                              Money::fromUnits(1000), idmov}}};
+                    salida.arrive_and_wait();
+                    try {
+                        if (i == 1 && otra == Otra::Recibo) recibo = guardaRecibo(c, datos);
+                        else corridas[i] = generaRecargos(c, kCiclo, fecha, QStringLiteral("caja%1").arg(i));
+                    } catch (const std::exception& e) {
+                        errores[i] = QString::fromUtf8(e.what());
+                    }
+                });
+            for (auto& h : hilos) h.join();
+            for (const QString& e : errores)
+                if (!e.isEmpty()) {
+                    ++fallos;
+                    if (primero.isEmpty()) primero = e;
+                }
+            if (!errores[0].isEmpty() || !errores[1].isEmpty()) continue;
+
+            // What the month must hold after the pair.
+            bool pagado = false;
+            if (otra == Otra::Recibo) {
+                pagado = recibo.estado == ReciboGuardado::Estado::Guardado;
+                if (!pagado && recibo.estado != ReciboGuardado::Estado::CargosCambiaron) ++malos;
+                if (corridas[0].estado != CorridaRecargos::Estado::Generado) ++malos;
+                guardados += pagado;
+            } else {
+                const int generadas = int(corridas[0].estado == CorridaRecargos::Estado::Generado) +
+                                      int(corridas[1].estado == CorridaRecargos::Estado::Generado);
+                const int ya = int(corridas[0].estado == CorridaRecargos::Estado::YaGenerado) +
+                               int(corridas[1].estado == CorridaRecargos::Estado::YaGenerado);
+                if (generadas != 1 || ya != 1) ++malos;
+            }
+            const QString esperado = pagado ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
+                                            : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
+            const QString hecho =
+                filas(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
+                                     "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
+                                     "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
+                                     "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'").arg(idmov))
+                    .value(0);
+            if (hecho != esperado) {
+                ++malos;
+                if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+            }
+        }
+        EXPECT_EQ(fallos, 0) << primero.toStdString();
+        EXPECT_EQ(malos, 0) << primero.toStdString();
+        RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
+    }
 }
 
 class PantallaRecargos : public Recargos {

@@ -254,6 +254,51 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:301");
 }
 
+// Receipts are numbered from 1: without a counter row a folio of 0 is
+// refused and writes nothing; 1 creates the row.
+TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
+{
+    sql(QStringLiteral("DELETE FROM docfolios"));
+    f.FormShow();
+    struct Case { const char* folio; const char* mensaje; const char* contador; };
+    const Case cases[] = {
+        {"0", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
+        {"00", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
+        {"1", "Se actualizó la información.", "1:1"},
+    };
+    for (const Case& c : cases) {
+        f.tfolio_recibos->setText(QString::fromLatin1(c.folio));
+        msgs.clear();
+        f.btnActualizarClick();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.folio;
+        EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.contador) << c.folio;
+    }
+}
+
+// With no mail domain configured (the setting's default) the list holds only
+// its prompt, and the configuration saves without one.
+TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
+{
+    TestServer::instance().writeSettings();
+    reloadSettings();
+    sql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
+    f.FormShow();
+    msgs.clear();
+    ASSERT_EQ(f.cmbDominio->count(), 1);
+    elige(f.cmbEstado, QStringLiteral("SINALOA"));
+    elige(f.cmbMunicipio, QStringLiteral("CULIACAN"));
+    elige(f.cmbCiclo, QStringLiteral("2026-2027"));
+    elige(f.cmbBanco, QStringLiteral("BANCOMER"));
+    elige(f.cmbMCobro, QStringLiteral("DGB"));
+    f.tfolio_recibos->setText(QStringLiteral("1"));
+    f.btnGuardarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
+    EXPECT_EQ(uno("SELECT CONCAT(ciclo, '|', dominio_correo) FROM configuracion_sistema"), "2026-2027|");
+    msgs.clear();
+    f.btnActualizarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
+}
+
 TEST_F(ConfGral, UpdateRefusals)
 {
     // The stored cycle was removed from the catalogue: the list shows its placeholder.

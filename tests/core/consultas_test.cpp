@@ -218,10 +218,10 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
         "(2, '2026-2027', 500, 0, 500, 'C'),"     // cancelled
         "(3, '2026-2027', 500, 0, 0, ''),"        // paid
         "(4, '2026-2027', 0, 300, 300, ''),"      // a payment row
-        "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid is still open
+        "(5, '2026-2027', 500, 0, -50, '0')"))    // overpaid: a credit, nothing owed
         ;
     struct Case { const char* matricula; bool adeudo; };
-    const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", true}, {"6", false}};
+    const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", false}, {"6", false}};
     for (const auto& c : cases) EXPECT_EQ(tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
 }
 

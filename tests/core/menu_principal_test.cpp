@@ -87,6 +87,23 @@ TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
     EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("SIN CICLO ESCOLAR"));
 }
 
+// A user whose type has no tipo_usuario row is no administrator: after a unit
+// change from an administrator the date picker is gone.
+TEST_F(MainWindow, AUserTypeWithoutItsRowGetsNoDatePickerAfterAnAdministrator)
+{
+    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
+    addUser({.username = "luis", .password = "pw", .tipo = 4, .hescuela = "DOS"});
+    modal.on("f_login", enters("admin", "pw", 2));
+    f_menu_principal->FormShow();
+    ASSERT_TRUE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
+
+    modal.on("f_login", enters("luis", "pw"));
+    f_menu_principal->cambiodeunidad1Click();
+    ASSERT_EQ(sesion.username, QStringLiteral("luis"));
+    EXPECT_FALSE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
+}
+
 TEST_F(MainWindow, LeavingTheLoginWithoutEnteringEndsTheProgram)
 {
     modal.on("f_login", [](QDialog& d) {

@@ -6,7 +6,11 @@
 #include "reports/frm_reporte_grupo_horarios.h"
 #include "reports/frm_reporte_maestro_asignatura.h"
 #include "reports/frm_reporte_maestro_horarios.h"
+#include "reports/grupo_horarios_tmp.h"
 #include "reports/promedios.h"
+#include <latch>
+#include <memory>
+#include <thread>
 
 using namespace reporttest;
 
@@ -159,6 +163,48 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No se encontraron registros."));
     EXPECT_EQ(previews.docs.size(), 1u);
+}
+
+// Two users building the group timetable at once, neither with rows yet (200
+// pairs): neither waits on nor deadlocks with the other, and each keeps
+// exactly its own lines.
+TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
+{
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(TestServer::instance().params("aulario_TST"));
+    }
+    int fallos = 0;
+    QString primerError;
+    for (int par = 0; par < 200; ++par) {
+        std::latch salida(2);
+        QString errores[2];
+        std::thread hilos[2];
+        for (int i = 0; i < 2; ++i)
+            hilos[i] = std::thread([&, i] {
+                const QString usuario = QString::number(1000 + 2 * par + i);
+                const std::vector<reports::FilaHorarioGrupo> filas = {
+                    {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
+                salida.arrive_and_wait();
+                try {
+                    reports::escribeGrupoHorariosTmp(*estaciones[size_t(i)], usuario, filas);
+                } catch (const db::Error& e) {
+                    errores[i] = e.message();
+                }
+            });
+        for (auto& h : hilos) h.join();
+        for (const QString& e : errores)
+            if (!e.isEmpty()) {
+                ++fallos;
+                if (primerError.isEmpty()) primerError = e;
+            }
+    }
+    EXPECT_EQ(fallos, 0) << primerError.toStdString();
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql("SELECT COUNT(*) AS n, SUM(lunes = id_usuario AND entrada = '07:00') + SUM(martes = id_usuario AND entrada = '08:00') "
+          "AS propias FROM grupo_horarios_tmp").open();
+    EXPECT_EQ(q.field("n").str() + "|" + q.field("propias").str(), "800|800");
 }
 
 TEST_F(Cadena, EffectivenessAveragesInHundredths)

@@ -4,10 +4,16 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "platform/db/error.h"
 #include "students/alumnos_fixture.h"
+#include "students/actualiza_alumno.h"
+#include "students/alta_alumno.h"
 #include "students/frm_alumnos.h"
+#include "students/padres.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <latch>
+#include <memory>
+#include <thread>
 
 using namespace testsupport;
 using namespace alumnostest;
@@ -353,8 +359,47 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
     }
+    // Each charge carries the discount taken off it, as an amount.
     EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
-              "1:0.00,2:5.00,3:5.00,4:0.00,5:0.00,6:0.00");
+              "1:0.00,2:100.00,3:100.00,4:0.00,5:0.00,6:0.00");
+}
+
+// The discount comes only off what is still owed: a paid month keeps its
+// price, a month paid all but 100.00 loses only those, and no charge is left
+// owing less than nothing. A smaller percentage later gives back only what
+// each charge actually had taken off.
+TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
+{
+    // September paid in full, October paid all but 100.00 (one live October only).
+    sql("UPDATE movimientos_edocuenta SET aplicado = 2000, diferencia = 0 WHERE idmov = 2;"
+        "UPDATE movimientos_edocuenta SET aplicado = 1900, diferencia = 100 WHERE idmov = 3");
+    Tf_alumnos* f = f_alumnos;
+    struct Paso {
+        const char* descuento;
+        const char* cargos;      // idmov:ec_cargo:diferencia of the live charges
+        const char* descuentos;  // idmov:ec_descuento_sep of the monthly charges
+    };
+    const Paso pasos[] = {
+        {"10", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
+         "2:0.00,3:100.00,4:0.00"},
+        {"5", "1:3000.00:3000.00,2:2000.00:0.00,3:1900.00:0.00,4:2000.00:2000.00,5:100.00:100.00",
+         "2:0.00,3:100.00,4:0.00"},
+        {"2.5", "1:3000.00:3000.00,2:2000.00:0.00,3:1950.00:50.00,4:2000.00:2000.00,5:100.00:100.00",
+         "2:0.00,3:50.00,4:0.00"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.descuento);
+        elige(f->Combobeca, "NO");
+        f->bactualizarClick();
+        elige(f->Combobeca, "SI");
+        f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
+        f->bactualizarClick();
+        EXPECT_EQ(cargos(), p.cargos);
+        EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
+                      "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
+                  p.descuentos);
+        EXPECT_EQ(uno("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
+    }
 }
 
 TEST_F(ActualizaAlumno, AGradeChangeWithinTheCycleRewritesTheLedgerButNotItsZeroRows)
@@ -384,6 +429,48 @@ TEST_F(ActualizaAlumno, ReenrolmentIntoANewCycleWritesItsFirstEventAndLeavesTheO
     EXPECT_EQ(vistos[0].matricula, "57");
     EXPECT_EQ(vistos[0].ciclo, "2027-2028");
     EXPECT_EQ(f_alumnos->modulo, "") << "the request word is cleared after the show";
+}
+
+// A second save before the student is loaded again works in the cycle the
+// first one wrote: the drop is recorded in the new cycle, so the dropped
+// student does not qualify for its charges.
+TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
+{
+    esperaEstadoCuenta();
+    reinscribe("2027-2028");
+    f_alumnos->bactualizarClick();
+    elige(f_alumnos->ComboEstatus, "Baja");
+    f_alumnos->bactualizarClick();
+    EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
+                                          "Baja|2026-08-01|20|2027-2028"}));
+    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "status"), "2027-2028|Baja");
+}
+
+// A stored cycle or authoriser that its list no longer offers (rows brought
+// over from the previous system) is shown as stored, and a save with nothing
+// changed writes it back; the next student loaded does not inherit it.
+TEST_F(ActualizaAlumno, StoredValuesMissingFromTheirListsAreShownAndWrittenBackUnchanged)
+{
+    Tf_alumnos* f = f_alumnos;
+    sql("UPDATE alumnos SET ciclo_escolar = '2019-2020', aut_beca_emp = 'ANTIGUO', descuento_beca_emp = 15 "
+        "WHERE matricula = 57;"
+        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) VALUES"
+        " (1, 2, 2500, '2019-2020')");
+    carga();
+    EXPECT_EQ(f->Combociclo_escolar->currentText(), "2019-2020");
+    EXPECT_EQ(f->Comboautoriza->currentText(), "ANTIGUO");
+    f->bactualizarClick();
+    EXPECT_TRUE(msgs.texts().contains("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(alumno(57, "ciclo_escolar") + "|" + alumno(57, "aut_beca_emp") + "|" + alumno(57, "descuento_beca_emp"),
+              "2019-2020|ANTIGUO|15.00");
+
+    f->matricula_alumno = QStringLiteral("58");
+    f->consulta_alumno(QStringLiteral("58"));
+    EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
+    EXPECT_EQ(f->Combociclo_escolar->findText("2019-2020"), -1);
+    EXPECT_EQ(f->Comboautoriza->currentText(), "");
+    EXPECT_EQ(f->Comboautoriza->findText("ANTIGUO"), -1);
 }
 
 TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGradeHaveNoCharges)
@@ -508,6 +595,173 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
         const int nueva = f->tid_padre->text().toInt();
         EXPECT_EQ(f->thermanos->text(), familia(nueva, "hermanos"));
     }
+}
+
+// ---- Saves of one family from two workstations at once ----
+
+// What the form holds for child 57 or 58 of family 3 as loaded, or for a new
+// child of that family (matricula 0, its own CURP), as the saves take it.
+CapturaAlumno capturaFamilia3(int m, const QString& status, int nuevo = 0)
+{
+    CapturaAlumno c;
+    c.matricula = QString::number(m);
+    c.apellidop = QStringLiteral("GARCIA");
+    c.apellidom = QStringLiteral("LOPEZ");
+    c.nombres = m == 57 ? QStringLiteral("ANA") : m == 58 ? QStringLiteral("LEO") : QStringLiteral("NUEVO %1").arg(nuevo);
+    c.curp = m == 57 ? QStringLiteral("GALA150305MSRRPNA1")
+             : m == 58 ? QStringLiteral("GALE160101HSRRPNA1")
+                       : QStringLiteral("NUEV16%1HSRRPNA1").arg(nuevo, 4, 10, QLatin1Char('0')).left(18);
+    c.dia = m == 57 ? QStringLiteral("05") : QStringLiteral("01");
+    c.mes = m == 57 ? QStringLiteral("03") : QStringLiteral("01");
+    c.ano = m == 57 ? QStringLiteral("2015") : QStringLiteral("2016");
+    c.sexo = m == 57 ? QStringLiteral("Femenino") : QStringLiteral("Masculino");
+    c.ciudad_nacimiento = QStringLiteral("SONORA");
+    c.grupo = QStringLiteral("A");
+    c.nivel = QStringLiteral("PRIMARIA");
+    c.id_grupo = c.id_grado = c.id_nivel = QStringLiteral("2");
+    c.ciclo_escolar = QStringLiteral("2026-2027");
+    c.ciclo_reinscripcion = kSinCicloReinsc;
+    c.tipo_insc = QStringLiteral("Inscripción");
+    c.status = status;
+    c.beca_sep = QStringLiteral("NO");
+    c.id_padre = QStringLiteral("3");
+    c.fecha_inscripcion = c.fecha_reinscripcion = QDate(2026, 8, 1);
+    c.factura = QStringLiteral("NO");
+    c.referencia = QStringLiteral("TST%1X").arg(m);
+    return c;
+}
+
+// Statements on a connection of the test's own, one by one.
+void ejecuta(db::Connection& c, const QStringList& sentencias)
+{
+    db::Query q(c);
+    for (const QString& s : sentencias) q.sql(s).exec();
+}
+
+// Two workstations save into family 3 at the same moment, 200 times: two of
+// its dropped children re-activated, or one re-activated while a new one is
+// enrolled. Every save goes through, the family counts both children, and
+// the raffle mark goes to exactly one of them (the one that was alone).
+TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
+{
+    const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(p);
+    }
+    db::Connection prepara(QStringLiteral("prepara"), db::OnLostConnection::Report);
+    prepara.setParams(p);
+    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const bool alta[] = {false, true};
+    for (const bool conAlta : alta) {
+        SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
+        int fallos = 0, malos = 0;
+        QString primero;
+        for (int par = 0; par < 200; ++par) {
+            ejecuta(prepara, {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
+                                             "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
+                              QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
+                              QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
+                              QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
+            std::latch salida(2);
+            QString errores[2];
+            std::thread hilos[2];
+            for (int i = 0; i < 2; ++i)
+                hilos[i] = std::thread([&, i] {
+                    db::Connection& c = *estaciones[size_t(i)];
+                    salida.arrive_and_wait();
+                    try {
+                        if (i == 1 && conAlta) {
+                            const ResultadoAlta r = alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                            if (r.rechazo) errores[i] = r.rechazo->texto;
+                        } else {
+                            const ResultadoActualizacion r =
+                                actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                            if (r.rechazo) errores[i] = r.rechazo->texto;
+                        }
+                    } catch (const std::exception& e) {
+                        errores[i] = QString::fromUtf8(e.what());
+                    }
+                });
+            for (auto& h : hilos) h.join();
+            for (const QString& e : errores)
+                if (!e.isEmpty()) {
+                    ++fallos;
+                    if (primero.isEmpty()) primero = e;
+                }
+            const QString hecho = uno("SELECT CONCAT(h.hermanos, '|', "
+                                      "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
+                                      "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
+                                      "FROM datos_padres h WHERE h.id = 3");
+            if (hecho != QLatin1String("2|2|1")) {
+                ++malos;
+                if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+            }
+        }
+        EXPECT_EQ(fallos, 0) << primero.toStdString();
+        EXPECT_EQ(malos, 0) << primero.toStdString();
+    }
+}
+
+// An enrolment into a family that another workstation deletes at that moment,
+// 200 times: either the family goes and the enrolment is refused, or the
+// student is enrolled and the family stays; never a student without family.
+TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWithoutOne)
+{
+    const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    for (int i = 0; i < 2; ++i) {
+        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+        estaciones.back()->setParams(p);
+    }
+    db::Connection prepara(QStringLiteral("prepara"), db::OnLostConnection::Report);
+    prepara.setParams(p);
+    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    int fallos = 0, inscritos = 0, rechazados = 0;
+    QString primero;
+    for (int par = 0; par < 200; ++par) {
+        const QString familia = QString::number(100 + par);
+        ejecuta(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
+                                         "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
+        std::latch salida(2);
+        QString error;
+        std::optional<Rechazo> rechazo;
+        std::thread inscribe([&] {
+            CapturaAlumno c = capturaFamilia3(0, QStringLiteral("Activo"), par);
+            c.id_padre = familia;
+            salida.arrive_and_wait();
+            try {
+                rechazo = alta_alumno(*estaciones[0], c, ctx).rechazo;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        std::thread borra([&] {
+            db::Query q(*estaciones[1]);
+            salida.arrive_and_wait();
+            try {
+                padres::borra(q, familia);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        inscribe.join();
+        borra.join();
+        if (!error.isEmpty()) {
+            ++fallos;
+            if (primero.isEmpty()) primero = error;
+        } else if (rechazo) {
+            EXPECT_EQ(rechazo->texto, QStringLiteral("El Id del Padre de familia no existe")) << par;
+            ++rechazados;
+        } else {
+            ++inscritos;
+        }
+    }
+    EXPECT_EQ(fallos, 0) << primero.toStdString();
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"), "0");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(inscritos));
+    EXPECT_EQ(inscritos + rechazados, 200);
 }
 
 TEST_F(ActualizaAlumno, TheFamilyPasswordIsWrittenOnlyWithInvoices)

@@ -211,12 +211,17 @@ TEST_F(Estructura, LoadingAndChangingALevel)
 TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
 {
     grados();
-    sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO');"
-                       "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2)"));
+    sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
+                       "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2);"
+                       "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
+                       "VALUES (1, 5, 1000, '2019-2020');"
+                       "INSERT INTO documentos (id, documento, id_nivel) VALUES (91, 'ACTA', 6)"));
     struct Case { const char* id; const char* mensaje; bool queda; };
     const Case cases[] = {
         {"2", "Ya existen alumnos en este nivel, no puedes eliminarlo.", true},   // a dropped student of an old cycle
         {"3", "Ya existen grados en este nivel, no puedes eliminarlo.", true},
+        {"5", "Ya existen cuotas en este nivel, no puedes eliminarlo.", true},   // a plan of an old cycle
+        {"6", "Ya existen documentos en este nivel, no puedes eliminarlo.", true},
         {"4", "Nivel eliminado correctamente !", false},
     };
     for (const auto& c : cases) {

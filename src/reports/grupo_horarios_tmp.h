@@ -1,0 +1,20 @@
+#pragma once
+// The group timetable report's scratch rows (grupo_horarios_tmp), one set per
+// user. Database errors throw db::Error.
+#include "platform/db/connection.h"
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace reports {
+
+// One printed line: entry and exit times, then the subject keys of Monday to Saturday.
+using FilaHorarioGrupo = std::array<QString, 8>;
+
+// Replaces the user's rows by filas. Each statement commits by itself: the
+// rows are the user's own, and two users building the report at once must
+// never wait on each other (in one transaction, the deletes of two users
+// without rows took the same gap lock, and their inserts deadlocked).
+void escribeGrupoHorariosTmp(db::Connection& escuela, const QString& usuario, const std::vector<FilaHorarioGrupo>& filas);
+
+} // namespace reports
