@@ -12,6 +12,7 @@
 #include "billing/frm_ConsultaR.h"
 #include "memoria.h"
 #include "platform/db/query.h"
+#include "platform/ui/grid_pages.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <QFile>
@@ -147,7 +148,11 @@ int main(int argc, char** argv)
     Fase capi, orden, primera, todas;
     for (int r = 0; r < rounds; ++r) {
         mide(capi, [&] { return streamed(conn, unaSentencia); });
-        mide(orden, [&] { return streamed(conn, enOrden) + 0 * streamed(conn, nombres); });
+        mide(orden, [&] {
+            const long n = streamed(conn, enOrden);
+            streamed(conn, nombres);
+            return n;
+        });
         ui::Grid grid;
         grid.setCols(9);
         mide(primera, [&] {
@@ -155,7 +160,7 @@ int main(int argc, char** argv)
             return long(grid.rows() - 1);
         });
         mide(todas, [&] {
-            grid.fetchAll();
+            if (ui::GridPages* p = ui::GridPages::of(grid)) p->fetchAll();
             return long(grid.rows() - 1);
         });
     }

@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "platform/report/format.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
@@ -170,7 +171,7 @@ private:
 void abreListaRecibos(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
 {
     auto paginas = std::make_shared<PaginasRecibos>(c, hoy, porPagina);
-    g.fetchFrom([paginas](std::vector<ui::FetchedRow>& out) { return (*paginas)(out); });
+    ui::GridPages::feed(g, [paginas](std::vector<ui::FetchedRow>& out) { return (*paginas)(out); });
 }
 
 void llenaListaRecibos(ui::Grid& g, db::Query& q)
@@ -341,7 +342,7 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     int n = 0;
     for (; !q.eof(); q.next()) {
         const Money abono = q.field("r_abono").money();
-        const int r = sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
+        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
         total += abono;
     }
     q.close();
