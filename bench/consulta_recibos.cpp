@@ -6,9 +6,9 @@
 // grouped statement joined with the names, through the C API (rows streamed
 // and dropped), and the same grouped in index order with the names read apart.
 // Prints median times, statements sent and the peak resident memory of each
-// phase. Starts its own private database server, as the tests do.
+// phase (the walk over every page runs once, in the last round). Starts its own private database server, as the tests do.
 //
-// Run: build/bench/bench_consulta_recibos [receipts: 100000] [rounds: 3]
+// Run: build/bench/bench_consulta_recibos [receipts: 100000] [rounds: 3] [server's buffer pool, MB: 512]
 #include "billing/frm_ConsultaR.h"
 #include "memoria.h"
 #include "platform/db/query.h"
@@ -66,11 +66,16 @@ void ledger(int receipts)
         f.write(b);
     }
     const auto t0 = Clock::now();
-    server.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
-                              "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status);"
-                              "ANALYZE TABLE movimientos_edocuenta;")
-                   .arg(path),
-               kEscuela);
+    // On a connection of its own: a load of millions of rows outlasts the
+    // time the test server's helper gives a script.
+    db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
+    c.setParams(server.params(kEscuela));
+    db::Query q(c);
+    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
+                         "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status)")
+              .arg(path))
+        .exec();
+    q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     std::printf("fixture: %d receipts (%d ledger rows) loaded in %.1f s\n", receipts, 2 * receipts,
                 ms(Clock::now() - t0) / 1000.0);
 }
@@ -122,8 +127,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int receipts = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int pool = argc > 3 ? atoi(argv[3]) : 512;
     auto& server = testsupport::TestServer::instance();
-    server.start();
+    // A buffer pool that holds the ledger, as a school's server has; 0 keeps the test server's.
+    if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
+    else server.start();
     server.resetData();
     ledger(receipts);
 
@@ -159,10 +167,13 @@ int main(int argc, char** argv)
             abreListaRecibos(grid, conn, QDate::currentDate());
             return long(grid.rows() - 1);
         });
-        mide(todas, [&] {
-            if (ui::GridPages* p = ui::GridPages::of(grid)) p->fetchAll();
-            return long(grid.rows() - 1);
-        });
+        // The walk over every page once, last: the memory it takes is not
+        // given back to the system, so it would raise the other phases' peaks.
+        if (r == rounds - 1)
+            mide(todas, [&] {
+                if (ui::GridPages* p = ui::GridPages::of(grid)) p->fetchAll();
+                return long(grid.rows() - 1);
+            });
     }
     std::printf("receipt look-up over %d receipts, median of %d rounds (resident now %.0f MB):\n", receipts, rounds,
                 bench::residentMb());
