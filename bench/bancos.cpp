@@ -4,14 +4,19 @@
 // the same definition, in the same run; (2) the reconciliation of 2,000 fee
 // deposits against a school of 3,000 students (classification and one receipt
 // per deposit; no message boxes or previews), with the statements sent per
-// deposit. Starts its own private database server, as the tests do.
+// deposit. Each phase reports the peak resident memory it reached. Starts its
+// own private database server, as the tests do.
 //
-// Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds]
-// (the import runs `rounds` rounds, 5 by default; the reconciliation half as many, rounded up)
+// Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds] [server's buffer pool, MB]
+// (the import runs `rounds` rounds, 5 by default; the reconciliation half as
+// many, rounded up; 0 lines or 0 deposits leaves that half out). The sizes of
+// the closing note: lines 1000 / 10000 / 100000; deposits 200 / 2000 / 20000
+// against 3000 and 20000 students.
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
 #include "bank/statement_import.h"
+#include "memoria.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
 #include "support/test_server.h"
@@ -62,11 +67,15 @@ void importacion(int n, int rondas)
     // of the rounds are compared (the machine is shared and its load varies).
     std::vector<double> lee, duplicados, guarda, total, carga;
     int filas = 0, cargadas = 0;
+    double picoLectura = 0, picoTotal = 0;
+    const double base = bench::residentMb();
     for (int ronda = 0; ronda < rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
+        bench::resetPeak();
         const auto t0 = Clock::now();
         const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
         const auto t1 = Clock::now();
+        picoLectura = std::max(picoLectura, bench::peakMb());
         const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
         const auto t2 = Clock::now();
         std::vector<bank::LineaEstado> nuevas;
@@ -75,6 +84,7 @@ void importacion(int n, int rondas)
             if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
         const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
         const auto t3 = Clock::now();
+        picoTotal = std::max(picoTotal, bench::peakMb());
         filas = g.filas;
 
         // The same rows as the save writes them, loaded by the server itself.
@@ -109,8 +119,11 @@ void importacion(int n, int rondas)
     std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
                 "total %.3f s\n",
                 n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro);
-    std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.5x)\n",
+    std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.7x)\n",
                 cargadas, servidor, servidor / nuestro);
+    std::printf("resident before the import %.0f MB (the file's %.1f MB of bytes included); peak while parsing %.0f MB, "
+                "through the save %.0f MB\n",
+                base, double(bytes.size()) / 1048576.0, picoLectura, picoTotal);
 }
 
 struct Conciliado {
@@ -196,8 +209,10 @@ int main(int argc, char** argv)
     const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
-    server.start();
+    if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
+    else server.start();
     server.resetData();
     // The server's own load reads a file of the server's: the bench account
     // gets that right on this private server only.
@@ -205,7 +220,8 @@ int main(int argc, char** argv)
     server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
-    importacion(lineas, rondas);
+    if (lineas > 0) importacion(lineas, rondas);
+    if (depositos <= 0) return 0;
     // Each round on fresh data; the median round is reported.
     std::vector<Conciliado> r;
     std::vector<double> tasas;

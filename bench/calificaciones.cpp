@@ -104,28 +104,39 @@ QString literal(const QString& s)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-// The limit: the saved rows, read back, rewritten by one multi-row insert in one transaction.
-double limite(db::Connection& c)
+struct Limite {
+    double una = 0, lotes = 0;
+};
+
+// The limits: the saved rows, read back, rewritten in one transaction by one
+// multi-row insert, then by inserts of 1,000 rows (plain text either way).
+Limite limite(db::Connection& c)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT * FROM captura_calificaciones ORDER BY matricula, CAST(orden AS UNSIGNED)")).open();
     QStringList cols;
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
-    QString sql = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
-    bool primera = true;
+    const QString cabeza = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
+    QStringList filas;
     for (; !q.eof(); q.next()) {
         QStringList v;
         for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
-        sql += (primera ? QString() : QStringLiteral(",")) + QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
-        primera = false;
+        filas << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
     }
     q.close();
-    q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
-    const Clock::time_point t0 = Clock::now();
-    db::Transaction tx(c);
-    q.sql(sql).exec();
-    tx.commit();
-    return ms(Clock::now() - t0);
+    auto escribe = [&](qsizetype porSentencia) {
+        q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
+        const Clock::time_point t0 = Clock::now();
+        db::Transaction tx(c);
+        for (qsizetype desde = 0; desde < filas.size(); desde += porSentencia)
+            q.sql(cabeza + filas.mid(desde, porSentencia).join(u',')).exec();
+        tx.commit();
+        return ms(Clock::now() - t0);
+    };
+    Limite l;
+    l.una = escribe(filas.size());
+    l.lotes = escribe(1000);
+    return l;
 }
 
 } // namespace
@@ -149,9 +160,10 @@ int main(int argc, char** argv)
     const Corrida again = captura(c, std::min(alumnos, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
                 mediana(again.porAlumno), again.sentenciasPorAlumno);
-    const double lim = limite(c);
-    std::printf("  limit, one multi-row insert of the same %d rows in one transaction: %.0f ms; total / limit = %.1f\n",
-                r.filas, lim, r.totalMs / lim);
+    const Limite lim = limite(c);
+    std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
+                "total / best = %.1f (target <= 3)\n",
+                r.filas, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes));
 
     escuela(300, materias * 2);
     const Corrida doble = captura(c, 300);

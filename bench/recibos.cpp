@@ -1,17 +1,15 @@
 // Receipts: the save of one receipt (rules level, guardaRecibo: student lock,
 // due-order check, receipt number, receipt lines, payment rows and AplicaSaldo
 // in one transaction) by one cashier and by 4 cashiers at once on one school,
-// each on its own connection; then the receipt look-up's full list over
-// 100,000 receipts (its one statement, and the statement plus filling the
-// grid); then one multi-row insert of 3,000 rows of 10 columns with every
+// each on its own connection (the receipt look-up's list is measured by
+// bench_consulta_recibos); then one multi-row insert of 3,000 rows of 10 columns with every
 // value a bound parameter (building the statement and its values included),
 // against the same insert as plain text (different text on each run, as
 // pasted values would be). Prints
 // medians and receipts per second. Starts its own private database server, as
 // the tests do.
 //
-// Run: build/bench/bench_recibos [receipts per cashier] [receipts in the look-up] [rows inserted]
-#include "billing/frm_ConsultaR.h"
+// Run: build/bench/bench_recibos [receipts per cashier] [rows inserted]
 #include "billing/recibos.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"
@@ -193,8 +191,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int perCashier = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    const int lookup = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
-    const int inserted = argc > 3 ? std::max(1, atoi(argv[3])) : 3000;
+    const int inserted = argc > 2 ? std::max(1, atoi(argv[2])) : 3000;
 
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"),
@@ -210,43 +207,6 @@ int main(int argc, char** argv)
     db::setStatementReuse(true);
     corre("save, one cashier", 1, perCashier, 1);
     corre("save, 4 cashiers at once", 4, perCashier, 51);
-
-    // The look-up over `lookup` receipts of 2 payment rows each, among the
-    // charges of 2,000 students.
-    server.resetData();
-    alumnos(1, 2000, 10);
-    server.sql(QStringLiteral(
-                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
-                   "fecha_aux_recargos, ec_abono, num_recibo, status) "
-                   "SELECT 1 + r.seq %% 2000, 'EFECTIVO', CONCAT('PAGO CONCEPTO ', p.seq), '2026-2027', "
-                   "'2026-01-01' + INTERVAL r.seq %% 300 DAY, '2026-01-01' + INTERVAL r.seq %% 300 DAY, 500, r.seq, "
-                   "IF(r.seq %% 50 = 0, 'C', '0') FROM seq_1_to_%1 r, seq_1_to_2 p;"
-                   "ANALYZE TABLE movimientos_edocuenta;")
-                   .arg(lookup)
-                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
-               QStringLiteral("aulario_TST"));
-
-    db::Connection conn(QStringLiteral("consulta"), db::OnLostConnection::Report);
-    conn.setParams(escuela());
-    db::Query q(conn);
-    ui::Grid grid;
-    grid.setCols(9);
-    std::vector<double> stmt, fill;
-    int rows = 0;
-    for (int i = 0; i < 7; ++i) {
-        const Clock::time_point t0 = Clock::now();
-        q.sql(sentenciaListaRecibos());
-        q.param(":hoy", QDate::currentDate()).open();
-        const Clock::time_point t1 = Clock::now();
-        llenaListaRecibos(grid, q, true);
-        const Clock::time_point t2 = Clock::now();
-        rows = q.rowCount();
-        q.close();
-        stmt.push_back(ms(t1 - t0));
-        fill.push_back(ms(t2 - t0));
-    }
-    std::printf("look-up, %d receipts listed:  statement median %.0f ms, statement + grid median %.0f ms\n", rows,
-                pct(stmt, 0.5), pct(fill, 0.5));
 
     insercion(inserted);
     return 0;

@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "platform/report/format.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
@@ -14,6 +15,8 @@
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <limits>
+#include <memory>
 
 TFConsultaR* FConsultaR = nullptr;
 
@@ -56,39 +59,132 @@ QLabel* etiqueta(QWidget* parent, const char* name)
 
 } // namespace
 
-QString sentenciaListaRecibos()
+QString sentenciaPaginaRecibos()
 {
-    return conNombre(QStringLiteral("SELECT ") + kColumnasGrupo
-                         + QStringLiteral(" FROM movimientos_edocuenta m WHERE m.num_recibo <> 0 AND m.ec_fecha <= :hoy "
-                                          "GROUP BY m.num_recibo"),
-                     QStringLiteral("g.num_recibo DESC"));
+    // In the order of ix_recibo, read backwards: a page stops after its last
+    // group instead of grouping and sorting the whole ledger first.
+    return QStringLiteral("SELECT ") + kColumnasGrupo
+           + QStringLiteral(" FROM movimientos_edocuenta m FORCE INDEX (ix_recibo) "
+                            "WHERE m.num_recibo <> 0 AND m.num_recibo < :desde AND m.ec_fecha <= :hoy "
+                            "GROUP BY m.num_recibo ORDER BY m.num_recibo DESC LIMIT :n");
 }
 
-void llenaListaRecibos(ui::Grid& g, db::Query& q, bool conStatus)
+QString sentenciaNombresAlumnos(int n)
+{
+    QStringList marcas;
+    for (int i = 0; i < n; ++i) marcas << QStringLiteral(":a%1").arg(i);
+    return QStringLiteral("SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos "
+                          "WHERE matricula IN (")
+           + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+namespace {
+
+// The columns of a list statement, looked up once per statement.
+struct ColumnasLista {
+    int recibo, fecha, concepto, matricula, ciclo, total, status, alumno;
+    explicit ColumnasLista(const db::Query& q)
+        : recibo(q.columnIndex(QStringLiteral("num_recibo"))), fecha(q.columnIndex(QStringLiteral("ec_fecha"))),
+          concepto(q.columnIndex(QStringLiteral("ec_idconcepto"))), matricula(q.columnIndex(QStringLiteral("ec_matricula"))),
+          ciclo(q.columnIndex(QStringLiteral("ec_ciclo_escolar"))), total(q.columnIndex(QStringLiteral("total"))),
+          status(q.columnIndex(QStringLiteral("status"))), alumno(q.columnIndex(QStringLiteral("alumno")))
+    {
+    }
+};
+
+// The cells of the current row of `q`; each day's text is made once (a list runs to many thousands of rows).
+QStringList celdasRecibo(int numero, const db::Query& q, const ColumnasLista& k, const QString& alumno, bool conStatus,
+                         QHash<QDate, QString>& dias)
+{
+    const Money total = q.field(k.total).money();
+    const QDate fecha = q.field(k.fecha).date();
+    auto dia = dias.find(fecha);
+    if (dia == dias.end()) dia = dias.insert(fecha, fechaCorta(fecha));
+    return {QString::number(numero), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
+            alumno, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
+            conStatus ? q.field(k.status).str() : QString()};
+}
+
+// The full list's pages: each starts below the last number of the one before.
+class PaginasRecibos {
+public:
+    PaginasRecibos(db::Connection& c, const QDate& hoy, int porPagina)
+        : q_(c), nombres_(c), hoy_(hoy), porPagina_(qMax(1, porPagina))
+    {
+    }
+
+    bool operator()(std::vector<ui::FetchedRow>& out)
+    {
+        q_.sql(sentenciaPaginaRecibos());
+        q_.param(":desde", desde_).param(":hoy", hoy_).param(":n", porPagina_).open();
+        const ColumnasLista k(q_);
+        const QHash<qint64, QString> alumnos = nombres(k);
+        out.reserve(size_t(q_.rowCount()));
+        for (q_.first(); !q_.eof(); q_.next()) {
+            ui::FetchedRow f;
+            f.cells = celdasRecibo(++numero_, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, dias_);
+            if (f.cells[TFConsultaR::cStatus] == QLatin1String("C")) f.color = Qt::red;
+            desde_ = q_.field(k.recibo).integer();
+            out.push_back(std::move(f));
+        }
+        const bool more = q_.rowCount() == porPagina_;
+        q_.close();
+        if (dias_.size() > 4000) dias_.clear();
+        return more;
+    }
+
+private:
+    // The page's students in one statement of a fixed text (padded with the
+    // last of them), so it is prepared once for every page.
+    QHash<qint64, QString> nombres(const ColumnasLista& k)
+    {
+        QHash<qint64, QString> out;
+        std::vector<qint64> ids;
+        for (q_.first(); !q_.eof(); q_.next()) {
+            const qint64 m = q_.field(k.matricula).integer();
+            if (!out.contains(m)) {
+                out.insert(m, QString());
+                ids.push_back(m);
+            }
+        }
+        if (ids.empty()) return out;
+        nombres_.sql(sentenciaNombresAlumnos(porPagina_));
+        for (int i = 0; i < porPagina_; ++i)
+            nombres_.param(QStringLiteral(":a%1").arg(i), ids[std::min(size_t(i), ids.size() - 1)]);
+        nombres_.open();
+        const int cm = nombres_.columnIndex(QStringLiteral("matricula")), ca = nombres_.columnIndex(QStringLiteral("alumno"));
+        for (; !nombres_.eof(); nombres_.next()) out.insert(nombres_.field(cm).integer(), nombres_.field(ca).str());
+        nombres_.close();
+        return out;
+    }
+
+    db::Query q_, nombres_;
+    QDate hoy_;
+    int porPagina_;
+    qint64 desde_ = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
+    int numero_ = 0;
+    QHash<QDate, QString> dias_;
+};
+
+} // namespace
+
+void abreListaRecibos(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
+{
+    auto paginas = std::make_shared<PaginasRecibos>(c, hoy, porPagina);
+    ui::GridPages::feed(g, [paginas](std::vector<ui::FetchedRow>& out) { return (*paginas)(out); });
+}
+
+void llenaListaRecibos(ui::Grid& g, db::Query& q)
 {
     ui::Grid::Batch batch(g);
     g.clearRows();
     g.setRows(q.rowCount() + 1);
-    // Columns looked up once and each day's text made once: the full list runs to 100,000 rows.
-    const int cTotal = q.columnIndex(QStringLiteral("total")), cStatusCol = q.columnIndex(QStringLiteral("status")),
-              cRecibo = q.columnIndex(QStringLiteral("num_recibo")), cFecha = q.columnIndex(QStringLiteral("ec_fecha")),
-              cConcepto = q.columnIndex(QStringLiteral("ec_idconcepto")),
-              cMatricula = q.columnIndex(QStringLiteral("ec_matricula")), cAlumno = q.columnIndex(QStringLiteral("alumno")),
-              cCiclo = q.columnIndex(QStringLiteral("ec_ciclo_escolar"));
+    const ColumnasLista k(q);
     QHash<QDate, QString> dias;
     int r = 1;
     for (q.first(); !q.eof(); q.next(), ++r) {
-        const Money total = q.field(cTotal).money();
-        const QString status = conStatus ? q.field(cStatusCol).str() : QString();
-        const QDate fecha = q.field(cFecha).date();
-        auto dia = dias.find(fecha);
-        if (dia == dias.end()) dia = dias.insert(fecha, fechaCorta(fecha));
-        const QString cells[] = {QString::number(r), q.field(cRecibo).str(), *dia,
-                                 q.field(cConcepto).str(), q.field(cMatricula).str(), q.field(cAlumno).str(),
-                                 q.field(cCiclo).str(),
-                                 conStatus || !total.isZero() ? total.plain() : QString(), status};
+        const QStringList cells = celdasRecibo(r, q, k, q.field(k.alumno).str(), false, dias);
         for (int c = 0; c < 9; ++c) g.setCell(c, r, cells[c]);
-        if (status == QLatin1String("C")) g.setRowColor(r, Qt::red);
     }
 }
 
@@ -192,11 +288,7 @@ void TFConsultaR::FormShow()
 
 void TFConsultaR::llenagrid()
 {
-    db::Query& q = dm->q1;
-    q.sql(sentenciaListaRecibos());
-    q.param(":hoy", QDate::currentDate()).open();
-    llenaListaRecibos(*GrSr, q, true);
-    q.close();
+    abreListaRecibos(*GrSr, dm->q1.connection(), QDate::currentDate());
 }
 
 void TFConsultaR::LlenarGrid2()
@@ -212,7 +304,7 @@ void TFConsultaR::LlenarGrid2()
         Edit1->setFocus();
         return;
     }
-    llenaListaRecibos(*GrSr, q, false);
+    llenaListaRecibos(*GrSr, q);
     q.close();
 }
 
@@ -250,7 +342,7 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     int n = 0;
     for (; !q.eof(); q.next()) {
         const Money abono = q.field("r_abono").money();
-        const int r = sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
+        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
         total += abono;
     }
     q.close();

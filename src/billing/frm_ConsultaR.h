@@ -10,14 +10,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The statement of the full list: the ledger's payment rows grouped by
-// receipt number, dated on or before :hoy, newest number first, with the
-// student's name joined in (one statement, no look-up per receipt).
-QString sentenciaListaRecibos();
-// Fills `grid` (9 columns of GrSr) from the open query of sentenciaListaRecibos()
-// or of one student's receipts; `conStatus`: the status column filled and
-// cancelled receipts drawn in red.
-void llenaListaRecibos(ui::Grid& grid, db::Query& q, bool conStatus);
+// Rows of the full list fetched per statement: the first screen and then
+// one page each time the user scrolls near the end.
+inline constexpr int kRecibosPorPagina = 500;
+
+// One page of the full list: the ledger's payment rows grouped by receipt
+// number in the number's index order, dated on or before :hoy, numbers below
+// :desde, newest number first, at most :n receipts. The names are read apart.
+QString sentenciaPaginaRecibos();
+// The names of the students :a0 .. :a<n-1> (`matricula`, `alumno`).
+QString sentenciaNombresAlumnos(int n);
+// Feeds `grid` (9 columns of GrSr) with every receipt up to `hoy`, newest
+// first, page by page on `c` (the first page at once); cancelled receipts in red.
+void abreListaRecibos(ui::Grid& grid, db::Connection& c, const QDate& hoy, int porPagina = kRecibosPorPagina);
+// Fills `grid` from the open query of one student's receipts: the status
+// column stays empty and nothing is drawn in red.
+void llenaListaRecibos(ui::Grid& grid, db::Query& q);
 
 class TFConsultaR : public QDialog {
     Q_OBJECT

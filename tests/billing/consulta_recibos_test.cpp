@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
     TFConsultaR* f = nullptr;
 };
 
-TEST_F(ConsultaRecibos, TheFullListIsOneStatementNewestFirstUpToToday)
+TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
 {
     EXPECT_EQ(lista(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
                                     "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
@@ -82,9 +83,11 @@ TEST_F(ConsultaRecibos, TheFullListIsOneStatementNewestFirstUpToToday)
     EXPECT_FALSE(rojo(fila(QStringLiteral("10"))));
     EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::cStatus));
 
+    // A short list is one page: its statement and the one of its names.
     const uint64_t antes = db::Connection::statementsSent();
     f->llenagrid();
-    EXPECT_EQ(db::Connection::statementsSent() - antes, 1u);
+    EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
+    EXPECT_EQ(ui::GridPages::of(*f->GrSr), nullptr);
     EXPECT_EQ(dm->q1.columnCount(), 0);
 }
 
@@ -158,6 +161,62 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
 
     f->Button2Click();
     EXPECT_TRUE(f->cp->isHidden());
+}
+
+// A list longer than a page comes a page at a time: the first one at once (the
+// page and its names: two statements whatever the size), the next ones as the
+// view reaches the end; walked to its end it holds the same rows, in the same
+// order, as the whole list grouped and joined in one statement.
+TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
+{
+    TestServer::instance().sql(QStringLiteral(
+                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                                   "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 3, 'EFECTIVO', 'PAGO', "
+                                   "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, "
+                                   "IF(seq % 14 < 2, 'C', '0') FROM seq_1_to_2400"),
+                               QStringLiteral("aulario_TST"));
+    const int receipts = 1201 + 3;   // 100 .. 1300, and 10, 11, 13 of the fixture
+    const uint64_t antes = db::Connection::statementsSent();
+    f->llenagrid();
+    EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
+    ASSERT_EQ(f->GrSr->rows() - 1, kRecibosPorPagina);
+    ASSERT_NE(ui::GridPages::of(*f->GrSr), nullptr);
+    EXPECT_EQ(f->GrSr->cell(TFConsultaR::cRecibo, 1), "1300");
+
+    f->GrSr->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(f->GrSr->rows() - 1, kRecibosPorPagina) << "reaching the end fetches more";
+    ui::GridPages::of(*f->GrSr)->fetchAll();
+    ASSERT_EQ(f->GrSr->rows() - 1, receipts);
+
+    // The whole list as one statement (student 9 has no name: an empty cell).
+    db::Connection c(QStringLiteral("lista"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (SELECT num_recibo, "
+                         "MIN(ec_fecha) AS f, MIN(ec_idconcepto) AS ref, MIN(ec_matricula) AS mat, MIN(ec_ciclo_escolar) AS ciclo, "
+                         "SUM(ec_abono) AS total, MAX(status) AS status FROM movimientos_edocuenta WHERE num_recibo <> 0 "
+                         "AND ec_fecha <= CURDATE() GROUP BY num_recibo) g LEFT JOIN alumnos a ON a.matricula = g.mat "
+                         "ORDER BY g.num_recibo DESC"))
+        .open();
+    QStringList whole;
+    for (int n = 1; !q.eof(); q.next(), ++n)
+        whole << QStringList{QString::number(n), q.field("num_recibo").str(), fechaCorta(q.field("f").date()),
+                             q.field("ref").str(), q.field("mat").str(), q.field("alumno").str(), q.field("ciclo").str(),
+                             q.field("total").money().plain(), q.field("status").str()}
+                     .join(QLatin1Char('|'));
+    EXPECT_EQ(lista(), whole);
+    int red = 0;
+    for (int r = 1; r < f->GrSr->rows(); ++r) {
+        EXPECT_EQ(rojo(r), f->GrSr->cell(TFConsultaR::cStatus, r) == "C") << r;
+        red += rojo(r);
+    }
+    EXPECT_GT(red, 100);
+
+    // One student's list fills the grid anew: nothing of the old pages follows.
+    f->Edit1->setText(QStringLiteral("8"));
+    f->Edit1KeyPress();
+    EXPECT_EQ(ui::GridPages::of(*f->GrSr), nullptr);
 }
 
 } // namespace

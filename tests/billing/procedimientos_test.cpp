@@ -125,6 +125,38 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
     }
 }
 
+// A payment reads the student's own charges only, however many other students
+// owe: the rows the server reads for it do not grow with the school.
+TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
+{
+    carga({{"2026-09-01", "1", "1000.00", nullptr}, {"2026-10-01", "2", "1000.00", nullptr}, {"2026-11-01", "3", "1000.00", nullptr}});
+    db::Query q(conn);
+    auto leidas = [&] {
+        q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
+                             "WHERE VARIABLE_NAME LIKE 'HANDLER_READ%'"))
+            .open();
+        return q.field("n").integer();
+    };
+    auto paga = [&](const char* importe) {
+        const qint64 a = leidas();
+        const qint64 propia = leidas() - a;   // what the counting itself reads
+        aplica(conn, QStringLiteral("7"), QString::fromLatin1(importe), QStringLiteral("2026-2027"));
+        return leidas() - a - 2 * propia;
+    };
+    const qint64 pocos = paga("100.00");
+    TestServer::instance().sql(QStringLiteral(
+                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                                   "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) SELECT 100 + a.seq, c.seq, 'CARGO', "
+                                   "'2026-2027', '2026-08-01' + INTERVAL c.seq MONTH, '2026-08-01' + INTERVAL c.seq MONTH, 1000, "
+                                   "1000, '0' FROM seq_1_to_3000 a, seq_1_to_10 c; ANALYZE TABLE movimientos_edocuenta;"),
+                               QStringLiteral("aulario_TST"));
+    const qint64 muchos = paga("100.00");
+    EXPECT_LE(muchos, pocos + 5) << "with 30,000 other open charges";
+    EXPECT_LT(muchos, 50);
+    q.sql(QStringLiteral("SELECT diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY idmov")).open();
+    EXPECT_EQ(q.field("diferencia").money().plain(), "800.00");
+}
+
 TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
 {
     carga({{"2026-08-05", "5", "500", nullptr}});

@@ -610,6 +610,57 @@ TEST_F(Db, StatementsRunAgainOnASessionAreOnlyExecuted)
     EXPECT_EQ(trips([&] { EXPECT_EQ(leer(1), "a+"); }), 1u);
 }
 
+// A statement without values goes as text: one round trip the first time too,
+// nothing kept for it, and its rows read exactly as the prepared form's. A
+// write without values outside a transaction keeps its prepare (see above).
+TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
+{
+    const ReuseOn reuse;
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO t (txt, n, d, ts, m) VALUES ('ñandú', 1, '2026-03-05', '2026-03-05 08:09:10', -12.5), "
+                         "(NULL, 2, NULL, NULL, NULL)"))
+        .exec();
+    auto trips = [](const std::function<void()>& f) {
+        const uint64_t r0 = db::roundTrips();
+        f();
+        return db::roundTrips() - r0;
+    };
+    const QString cols = QStringLiteral("SELECT txt, n, d, ts, m, n / 3 AS q, CAST(n AS DOUBLE) / 4 AS f, "
+                                        "SEC_TO_TIME(n * 61) AS h FROM t");
+    auto rows = [&](db::Query& r) {
+        QStringList out;
+        for (r.first(); !r.eof(); r.next()) {
+            QStringList c;
+            for (int i = 0; i < r.columnCount(); ++i) c << (r.field(i).isNull() ? QStringLiteral("<null>") : r.field(i).str());
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const int kept = db::detail::keptStatements(&conn);
+    EXPECT_EQ(trips([&] { q.sql(cols + QStringLiteral(" ORDER BY n")).open(); }), 1u);
+    const QStringList asText = rows(q);
+    db::Query b(conn);
+    b.sql(cols + QStringLiteral(" WHERE n >= :n ORDER BY n")).param(":n", 0).open();
+    EXPECT_EQ(asText, rows(b)) << "the same texts either way";
+    ASSERT_EQ(asText.size(), 2);
+    q.first();
+    EXPECT_EQ(q.columnName(0), QStringLiteral("txt"));
+    EXPECT_EQ(q.field(QStringLiteral("d")).date(), QDate(2026, 3, 5));
+    EXPECT_EQ(q.field(QStringLiteral("m")).money(), Money::fromCents(-1250));
+    EXPECT_EQ(db::detail::keptStatements(&conn), kept + 1) << "only the read with a value is kept";
+
+    {
+        db::Transaction tx(conn);
+        EXPECT_EQ(trips([&] { EXPECT_EQ(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x'), ('y')")).exec(), 2u); }), 1u);
+        EXPECT_GT(q.lastInsertId(), 0u);
+        tx.commit();
+    }
+    EXPECT_EQ(trips([&] { q.sql(QStringLiteral("UPDATE t SET n = 9 WHERE txt = 'x'")).exec(); }), 2u)
+        << "a write alone keeps its prepare";
+    EXPECT_THROW(q.sql(QStringLiteral("SELECT nada FROM t")).open(), db::Error);
+    EXPECT_EQ(q.columnCount(), 0);
+}
+
 // A kept statement whose session is lost answers as its fresh prepare would:
 // inside a transaction the loss is reported and nothing is re-run or written,
 // a read is run again on a new session, and the lost session's statements are

@@ -1,8 +1,10 @@
 #include "platform/ui/grid.h"
+#include "platform/ui/grid_pages.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <stdexcept>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -214,6 +216,67 @@ TEST(Grid, BatchFillKeepsColumnsAndNotifiesOnce)
     EXPECT_EQ(g.columnWidth(1), 123);
     EXPECT_TRUE(g.isColumnHidden(2));
     EXPECT_EQ(g.cell(1, 0), "B");
+}
+
+// A grid fed a page at a time: the first page at once, the next ones when the
+// user scrolls to the end (or fetchAll), appended without a reset; filling the
+// grid anew ends the feed; a fetcher that throws is not asked again.
+TEST(Grid, PagesAreFetchedAsTheUserScrollsToTheEnd)
+{
+    ui::Grid g;
+    g.setCols(2);
+    g.setHeaders({"N", "T"});
+    g.resize(300, 200);
+    g.show();
+    int pages = 0;
+    const auto fetcher = [&](std::vector<ui::FetchedRow>& out) {
+        for (int i = 1; i <= 100; ++i) {
+            const int n = pages * 100 + i;
+            out.push_back({{QString::number(n), QStringLiteral("fila")}, n % 10 == 0 ? QColor(Qt::red) : QColor()});
+        }
+        return ++pages < 5;
+    };
+    int resets = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    ui::GridPages* feed = ui::GridPages::feed(g, fetcher);
+    QApplication::processEvents();
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(g.rows(), 101);
+    EXPECT_EQ(ui::GridPages::of(g), feed);
+    g.setRow(50);
+
+    g.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GE(pages, 2) << "reaching the end fetches the next page";
+    EXPECT_EQ(g.rows(), 1 + pages * 100);
+    feed->fetchAll();
+    EXPECT_EQ(pages, 5);
+    EXPECT_EQ(g.rows(), 501);
+    EXPECT_EQ(ui::GridPages::of(g), nullptr) << "nothing more to come";
+    EXPECT_EQ(resets, 0) << "pages are appended: the view keeps its place";
+    EXPECT_EQ(g.row(), 50);
+    EXPECT_EQ(g.cell(0, 250), "250");
+    EXPECT_EQ(g.cell(1, 500), "fila");
+    EXPECT_EQ(g.cellColor(1, 250), QColor(Qt::red));
+    EXPECT_FALSE(g.cellColor(1, 251).isValid());
+
+    pages = 0;
+    ui::GridPages::feed(g, fetcher);
+    EXPECT_EQ(g.rows(), 101);
+    g.clearRows();
+    EXPECT_EQ(ui::GridPages::of(g), nullptr) << "a grid emptied is not continued by the old feed";
+    g.scrollToBottom();
+    EXPECT_EQ(pages, 1);
+
+    int calls = 0;
+    EXPECT_THROW(ui::GridPages::feed(g,
+                                     [&](std::vector<ui::FetchedRow>&) -> bool {
+                                         ++calls;
+                                         throw std::runtime_error("lost");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(ui::GridPages::of(g), nullptr);
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

@@ -218,6 +218,22 @@ struct StmtCloser {
 };
 using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
 
+// The connection went away under a statement sent as text (its error is in
+// the query's last error).
+struct LostInText {};
+
+// Runs `send`; true when the connection was lost under it.
+template <typename F>
+bool lostInText(F&& send)
+{
+    try {
+        send();
+    } catch (const LostInText&) {
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Query::run(bool wantRows)
@@ -271,6 +287,11 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     // write outside a transaction is prepared anew each time: its prepare is
     // what shows a dead connection before anything was sent, so it may be re-run.
     const bool reusable = c_->inTransaction() || isReadOnlyStatement(text_);
+    // Without values there is nothing to bind: the text goes as it is, in one
+    // round trip, and no prepared statement is made to be thrown away (a report
+    // statement, a generated insert). A write outside a transaction keeps its
+    // prepare, for the reason above.
+    if (values.empty() && reusable) return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
     MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, sql) : nullptr;
     StmtPtr owned;
     if (!kept) {
@@ -281,8 +302,7 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
             const int code = int(mysql_stmt_errno(owned.get()));
             if (code == 1295 && values.empty()) {   // not preparable: plain text protocol
                 owned.reset();
-                runText(positional);
-                return Outcome::Done;
+                return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
             }
             return fail(code, mysql_stmt_sqlstate(owned.get()), mysql_stmt_error(owned.get()), false);
         }
@@ -389,10 +409,19 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
 void Query::runText(const QByteArray& sqlText)
 {
     MYSQL* m = c_->handle();
+    // A lost connection is told to run() (see textOutcome), which knows what
+    // may be run again; any other error throws. Rows read before a failure are dropped.
+    auto fail = [&]() {
+        lastErr_ = int(mysql_errno(m));
+        lastState_ = QString::fromUtf8(mysql_sqlstate(m));
+        lastMsg_ = QString::fromUtf8(mysql_error(m));
+        close();
+        if (isLostConnectionCode(lastErr_)) throw LostInText{};
+        throw Error(lastErr_, lastState_, lastMsg_);
+    };
     Connection::countStatement();
     countRoundTrip();
-    if (mysql_real_query(m, sqlText.constData(), (unsigned long)sqlText.size()) != 0)
-        c_->throwLast();
+    if (mysql_real_query(m, sqlText.constData(), (unsigned long)sqlText.size()) != 0) fail();
     bool haveRows = false;
     do {
         MYSQL_RES* res = mysql_store_result(m);
@@ -417,10 +446,11 @@ void Query::runText(const QByteArray& sqlText)
                 if (mysql_insert_id(m)) insertId_ = mysql_insert_id(m);
             }
         } else {
-            c_->throwLast();
+            fail();
         }
     } while (mysql_next_result(m) == 0);
-    if (mysql_errno(m)) c_->throwLast();
+    if (mysql_errno(m)) fail();
+    cur_ = 0;
 }
 
 } // namespace db
