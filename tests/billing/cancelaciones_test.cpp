@@ -483,13 +483,19 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     EXPECT_TRUE(msgs.last(QStringLiteral("No hay datos que guardar")));
 }
 
-// A receipt that also paid a charge of an earlier cycle is listed with its
-// whole total, as its details show it and as its cancellation credits it.
+// A balance application that also paid a charge of an earlier cycle is
+// listed with its whole total, as its details show it and as its
+// cancellation credits it.
 TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 {
-    const qint64 anterior = cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
-    const qint64 actual = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
-    const int n = paga({{anterior, Money::fromUnits(200)}, {actual, Money::fromCents(183333)}});
+    cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
+    cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
+    const SaldoAplicado a = aplicaSaldoPendiente(conn, saldoPendiente("2033.33"));
+    ASSERT_EQ(a.estado, SaldoAplicado::Estado::Aplicado);
+    const int n = a.recibo;
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
+                                   "ORDER BY idmov").arg(n)),
+              (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
     carga();
     ASSERT_EQ(f->g2->rows(), 2);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
@@ -499,7 +505,7 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     EXPECT_EQ(f->ltotal->text(), QStringLiteral("2,033.33"));
     msgs.answers = {true, true};
     f->bcancelarClick();
-    EXPECT_EQ(saldos(), QStringList{QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n)});
+    EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n));
 }
 
 } // namespace
