@@ -25,3 +25,10 @@ CREATE TABLE recibos (
 ALTER TABLE movimientos_edocuenta
   ADD KEY ix_recibo_lista (num_recibo, ec_fecha, ec_matricula, ec_idconcepto, ec_ciclo_escolar, ec_abono, status),
   ADD KEY ix_alumno_recibo (ec_matricula, num_recibo, ec_abono);
+
+-- A charge that a sale creates and its receipt pays at once (an article, a
+-- "No Cuota" concept) names that receipt, so that cancelling the receipt
+-- cancels the sale instead of leaving the article owed.
+ALTER TABLE movimientos_edocuenta
+  ADD COLUMN recibo_venta INT NULL,
+  ADD KEY ix_recibo_venta (recibo_venta);

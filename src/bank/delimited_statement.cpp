@@ -24,15 +24,27 @@ std::vector<Registro> registros(const QString& text)
     return out;
 }
 
+// The UTF-16 offset of character `n` (0-based) of `t`, counting characters
+// outside the basic plane as one; t.size() beyond the end.
+qsizetype desplazamiento(const QString& t, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i < t.size() && n > 0; --n) i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+    return i;
+}
+
 // A quoted description may hold one "/" of its own, which must not split it.
 void limpia(std::vector<Registro>& regs, FormatoDelimitado formato)
 {
     for (size_t i = 1; i < regs.size(); ++i) {
         QString& t = regs[i].texto;
-        if (t.size() < 12 || t[11] != QLatin1Char('"')) continue;
-        const qsizetype ultima = t.lastIndexOf(QLatin1Char('/'), t.size() - 2);
-        if (ultima >= 12) t[ultima] = QLatin1Char(' ');
-        else t[11] = QLatin1Char(' ');
+        const qsizetype n = caracteres(t);
+        if (n < 12) continue;
+        const qsizetype doce = desplazamiento(t, 11);
+        if (t[doce] != QLatin1Char('"')) continue;
+        const qsizetype ultima = t.lastIndexOf(QLatin1Char('/'), desplazamiento(t, n - 2));
+        if (ultima > doce) t[ultima] = QLatin1Char(' ');
+        else t[doce] = QLatin1Char(' ');
     }
     for (Registro& r : regs) {
         QString& t = r.texto;
@@ -86,15 +98,19 @@ void campoDescripcion(FilaDelimitada& f, QString d, FormatoDelimitado formato, b
     }
 }
 
-void campoReferencia(FilaDelimitada& f, QString r, FormatoDelimitado formato)
+void campoReferencia(FilaDelimitada& f, const QString& campo, FormatoDelimitado formato)
 {
     static const QString deLaCuenta = QStringLiteral("DE LA CUENTA ");
-    r = r.trimmed();
+    QString r = campo.trimmed();
     const bool sinReferencia = f.codigo == QLatin1String("IVA") || f.codigo == QLatin1String("COM")
                                || (formato == FormatoDelimitado::Nuevo && f.codigo == QLatin1String("INTERESES"));
     QStringList palabras;
     if (formato == FormatoDelimitado::Viejo) {
-        if (r.startsWith(deLaCuenta)) r = r.mid(13, r.size() - 14);
+        // The last character of the field as read goes, blank or not.
+        if (r.startsWith(deLaCuenta)) {
+            r = campo.mid(campo.indexOf(deLaCuenta) + 13);
+            r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
+        }
         palabras = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : soloDigitos(palabras[0]));
         for (qsizetype i = 1; i < palabras.size(); ++i) f.descripcion += QLatin1Char(' ') + palabras[i];
@@ -125,8 +141,9 @@ QDate fechaDe(const QString& texto)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-// One record into a row; the fields in order of the layout.
-FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int anio)
+// One record into a row; the fields in order of the layout. `leidos`: how
+// many fields of the layout the record had.
+FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
 {
     FilaDelimitada f;
     f.lineaArchivo = reg.linea;
@@ -161,6 +178,7 @@ FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int
         }
         if (!otraDescripcion) ++k;
     }
+    if (leidos) *leidos = k - 1;
     if (viejo) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
                          + QLatin1Char('-') + dia;
     else f.fecha = anioTexto + QLatin1Char('-') + mesTexto + QLatin1Char('-') + dia;
@@ -188,7 +206,7 @@ EstadoDelimitado leeEstadoDelimitado(const QByteArray& bytes, text::Encoding cod
         out.error = ErrorLinea{d.errorLine, d.error};
         return out;
     }
-    std::vector<Registro> regs = registros(d.text);
+    std::vector<Registro> regs = registros(sinFinDeArchivo(d.text).toString());
     limpia(regs, formato);
     size_t primero = 1;
     if (formato == FormatoDelimitado::Viejo) {
@@ -203,10 +221,20 @@ EstadoDelimitado leeEstadoDelimitado(const QByteArray& bytes, text::Encoding cod
         out.cuenta = campos.size() > 1 ? campos[1] : QString();
         primero = 9;
     }
+    size_t ultimo = regs.size();
+    for (size_t i = regs.size(); i > primero; --i)
+        if (!registroVacio(regs[i - 1].texto)) {
+            ultimo = i - 1;
+            break;
+        }
+    const int camposFormato = formato == FormatoDelimitado::Viejo ? 6 : 8;
     std::map<QString, int> vistas;
     for (size_t i = primero; i < regs.size(); ++i) {
         if (registroVacio(regs[i].texto)) continue;
-        FilaDelimitada f = fila(regs[i], formato, mes, anio);
+        int leidos = 0;
+        FilaDelimitada f = fila(regs[i], formato, mes, anio, &leidos);
+        // A closing line ("Total de movimientos: 1") is no movement.
+        if (i == ultimo && leidos < camposFormato && !fechaDe(f.fecha).isValid()) continue;
         const QStringList campos = {f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo};
         const QString h = QString::fromLatin1(
             QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -222,9 +250,14 @@ std::optional<ErrorLinea> errorFila(const FilaDelimitada& f)
     if (f.cargo.isEmpty() || f.abono.isEmpty() || f.saldo.isEmpty())
         return falla(QStringLiteral("el registro está incompleto"));
     if (!fechaDe(f.fecha).isValid()) return falla(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
-    if (!montoEstado(f.cargo)) return falla(QStringLiteral("el cargo \"%1\" no es un número").arg(f.cargo));
-    if (!montoEstado(f.abono)) return falla(QStringLiteral("el abono \"%1\" no es un número").arg(f.abono));
-    if (!montoEstado(f.saldo)) return falla(QStringLiteral("el saldo \"%1\" no es un número").arg(f.saldo));
+    if (!montoEstado(f.cargo)) return falla(motivoMonto("cargo", f.cargo));
+    if (!montoEstado(f.abono)) return falla(motivoMonto("abono", f.abono));
+    if (!montoEstado(f.saldo)) return falla(motivoMonto("saldo", f.saldo));
+    const std::pair<const char*, const QString*> textos[] = {
+        {"codigo", &f.codigo}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
+    };
+    for (const auto& [columna, valor] : textos)
+        if (auto motivo = excedeColumna(columna, valor->trimmed())) return falla(*motivo);
     return std::nullopt;
 }
 

@@ -6,7 +6,9 @@
 // description, reference, charge, deposit, balance; month and year chosen by
 // the user). Pure: bytes in, rows out. A row keeps the texts of its fields so a
 // person can repair a row whose fields came out shifted; errorFila() tells
-// whether a row can be stored.
+// whether a row can be stored. The last record, when it has fewer fields than
+// its layout and no date, is the file's summary line: no row. Blank records and
+// end-of-file bytes (0x1A) at the end are no rows either.
 #include "bank/statement_line.h"
 #include "platform/text_decoder.h"
 #include <QByteArray>
@@ -39,7 +41,7 @@ EstadoDelimitado leeEstadoDelimitado(const QByteArray& bytes, text::Encoding cod
                                      int mes, int anio);
 
 // Why the row cannot be stored (missing field, a date or amount that is not
-// one), or std::nullopt when it can.
+// one, an amount or a text beyond its stored column), or std::nullopt when it can.
 std::optional<ErrorLinea> errorFila(const FilaDelimitada& f);
 // The row as a statement line of that account (a row without errorFila()).
 LineaEstado lineaDeFila(const FilaDelimitada& f, const QString& cuenta);

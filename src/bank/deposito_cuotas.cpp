@@ -59,6 +59,10 @@ qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, 
     }
     const std::vector<PagoCargo> pagos = repartePago(r.total, cargos);
     r.aplicado = Money();   // a try run again after a conflict starts afresh
+    if (pagos.empty()) {
+        r.estado = ResultadoCuotas::Estado::SinImporte;
+        return 0;
+    }
     for (const PagoCargo& p : pagos) r.aplicado += p.monto;
     r.saldoAFavor = r.total - r.aplicado;
 
@@ -112,6 +116,12 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
     ResultadoCuotas r;
     if (grupo.lineas.empty()) return r;
     for (const LineaConciliar& l : grupo.lineas) r.total += l.abono;
+    if (r.total <= Money()) {
+        // A blank amount reads 0.00 and the second bank takes negative ones:
+        // such a group pays nothing and makes no receipt.
+        r.estado = ResultadoCuotas::Estado::SinImporte;
+        return r;
+    }
     r.recibo = int(guardaConToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, ResultadoCuotas::Estado::Aplicado,
                                   [&](db::Connection& c) { return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r); })
                        .document);

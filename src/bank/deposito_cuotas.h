@@ -44,6 +44,7 @@ struct ResultadoCuotas {
     enum class Estado {
         Aplicado,
         SinCargos,      // the student owes nothing: nothing written, the lines stay pending
+        SinImporte,     // the deposits add up to 0.00 or less: nothing to apply, nothing written
         LineaTomada,    // another workstation took one of the lines: nothing written
         YaGuardado,     // this group's token was saved before (recibo = its number): nothing written
         NoGuardado,     // the connection was lost and nothing was written; the lines stay pending

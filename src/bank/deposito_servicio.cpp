@@ -1,20 +1,20 @@
 #include "bank/deposito_servicio.h"
+#include "billing/guardado_unico.h"
 #include "platform/db/query.h"
 #include <QStringList>
 #include <set>
 
 namespace bank {
 
-ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString& bdEmpresa, Servicio servicio,
-                                          const std::vector<LineaConciliar>& lineas, const QDate& fechaSistema)
+namespace {
+
+// Inside the token's transaction: the lines taken, 0 when none was left.
+qint64 escribeDepositosServicio(db::Connection& escuela, const QString& bdEmpresa, Servicio servicio,
+                                const std::vector<LineaConciliar>& lineas, const QDateTime& fecha, ResultadoServicio& r)
 {
-    ResultadoServicio r;
-    if (lineas.empty()) return r;
+    r.total = Money();
     std::vector<qint64> ids;
     for (const LineaConciliar& l : lineas) ids.push_back(l.id);
-    const QDateTime fecha(fechaSistema, QTime(0, 0));
-
-    db::Transaction tx(escuela);
     const std::vector<qint64> tomadasIds = tomaLineas(escuela, bdEmpresa, ids);
     const std::set<qint64> tomadas(tomadasIds.begin(), tomadasIds.end());
     std::vector<const LineaConciliar*> estas;
@@ -25,7 +25,7 @@ ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString
         }
     r.tomadas = int(estas.size());
     r.omitidas = int(lineas.size()) - r.tomadas;
-    if (estas.empty()) return r;
+    if (estas.empty()) return 0;
     insertaMovbancos(escuela, estas, false, fecha);
     if (servicio == Servicio::Libros || servicio == Servicio::Uniformes) {
         db::Query q(escuela);
@@ -42,7 +42,24 @@ ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString
         q.param(":f", fecha);
         q.exec();
     }
-    tx.commit();
+    return r.tomadas;
+}
+
+} // namespace
+
+ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString& bdEmpresa, Servicio servicio,
+                                          const std::vector<LineaConciliar>& lineas, const QDate& fechaSistema,
+                                          const QString& token)
+{
+    ResultadoServicio r;
+    if (lineas.empty()) return r;
+    const QDateTime fecha(fechaSistema, QTime(0, 0));
+    guardaConToken(escuela, token, QStringLiteral("deposito_servicio"), r, ResultadoServicio::Estado::Guardado,
+                   [&](db::Connection& c) { return escribeDepositosServicio(c, bdEmpresa, servicio, lineas, fecha, r); });
+    if (r.estado != ResultadoServicio::Estado::Guardado) {
+        r.tomadas = 0;
+        r.omitidas = 0;
+    }
     return r;
 }
 

@@ -15,8 +15,10 @@ struct EstadoAnchoFijo {
     std::optional<ErrorLinea> error;   // set: the file is refused, `lineas` is empty
 };
 
-// Lines of 109 to 153 characters (shorter lines are refused, a missing concept
-// beyond 109 reads empty); an empty line is not a record.
+// Lines of 109 to 153 characters, counted as characters, not UTF-16 units
+// (shorter lines are refused, a missing concept beyond 109 reads empty); an
+// empty line or one of blanks is not a record, nor are end-of-file bytes
+// (0x1A) at the end. A field longer than its stored column refuses the file.
 EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage);
 
 } // namespace bank

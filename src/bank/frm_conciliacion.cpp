@@ -386,6 +386,7 @@ void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, co
 void TF_Conciliacion::btnconciliarClick()
 {
     vaciaClasificadas();
+    servicioPerdido_ = false;
     const ReferenciasServicio servicio = leeReferenciasServicio(dm->CONEXION_COLEGIO);
     if (pendientes_.empty()) return;
     QStringList conceptos;
@@ -445,18 +446,45 @@ void TF_Conciliacion::btnconciliarClick()
 }
 
 void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
-                                     const QString& movimiento)
+                                     const QString& movimiento, const QString& nombre)
 {
-    if (p.lineas.empty()) return;
+    if (p.lineas.empty() || servicioPerdido_) return;
+    // The same lines keep their token until their outcome is known, so a
+    // classification run again after a lost connection never saves them twice.
+    QString clave = movimiento;
+    for (const LineaConciliar& l : p.lineas) clave += QLatin1Char(' ') + QString::number(l.id);
+    QString& token = tokensServicio_[clave];
+    if (token.isEmpty()) token = db::newSaveToken();
     const ResultadoServicio r = guardaDepositosServicio(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
-                                                        p.lineas, sesion.fecha_sistema);
+                                                        p.lineas, sesion.fecha_sistema, token);
+    using E = ResultadoServicio::Estado;
+    if (r.estado == E::NoGuardado || r.estado == E::Desconocido) {
+        // The connection is gone: the services after this one wait for the next "Conciliar".
+        servicioPerdido_ = true;
+        ui::error(r.estado == E::NoGuardado
+                      ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
+                                       "Pulse \"Limpiar\" y vuelva a conciliar.").arg(nombre)
+                      : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
+                                       "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
+                                       "no se guardarán dos veces.").arg(nombre),
+                  kModulo);
+        return;
+    }
+    tokensServicio_.erase(clave);
+    Money suma = r.total;
+    if (r.estado == E::YaGuardado) {
+        suma = Money();
+        for (const LineaConciliar& l : p.lineas) suma += l.abono;
+    }
     for (int row = 1; row <= int(p.lineas.size()); ++row) p.grid->setCell(kHecho, row, QStringLiteral("1"));
     QFont f = total->font();
     f.setPointSize(12);
     total->setFont(f);
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    total->setText(texto + r.total.format());
+    total->setText(texto + suma.format());
     dm->log(kModulo, QStringLiteral("-"), movimiento);
+    if (r.estado == E::YaGuardado)
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kModulo);
     if (r.omitidas > 0)
         ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
                      .arg(r.omitidas),
@@ -466,31 +494,31 @@ void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total
 void TF_Conciliacion::guardarahorros()
 {
     guardaServicio(Servicio::Ahorros, ahorros_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
-                   QStringLiteral("CONCILIAR AHORROS"));
+                   QStringLiteral("CONCILIAR AHORROS"), QStringLiteral("ahorros"));
 }
 
 void TF_Conciliacion::guardarvotos()
 {
     guardaServicio(Servicio::Votos, votos_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kAzul,
-                   QStringLiteral("CONCILIAR VOTOS"));
+                   QStringLiteral("CONCILIAR VOTOS"), QStringLiteral("votos"));
 }
 
 void TF_Conciliacion::guardarlibros()
 {
     guardaServicio(Servicio::Libros, libros_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kAzul,
-                   QStringLiteral("CONCILIAR LIBROS"));
+                   QStringLiteral("CONCILIAR LIBROS"), QStringLiteral("libros"));
 }
 
 void TF_Conciliacion::guardaruniformes()
 {
     guardaServicio(Servicio::Uniformes, uniformes_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kAzul,
-                   QStringLiteral("CONCILIAR UNIFORMES"));
+                   QStringLiteral("CONCILIAR UNIFORMES"), QStringLiteral("uniformes"));
 }
 
 void TF_Conciliacion::guardarcafeteria()
 {
     guardaServicio(Servicio::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
-                   QStringLiteral("CONCILIAR CAFETERIA"));
+                   QStringLiteral("CONCILIAR CAFETERIA"), QStringLiteral("cafetería"));
 }
 
 void TF_Conciliacion::btnguardar2Click()
@@ -505,6 +533,11 @@ void TF_Conciliacion::conciliar_v3()
     if (recibos_.lineas.empty()) return;
     std::vector<bool> hecho(recibos_.lineas.size());
     bool perdidos = false;
+    // Groups this run leaves pending, named in one message at its end.
+    QStringList pendientes;
+    const auto nombraGrupo = [](const GrupoCuotas& g, const QString& motivo) {
+        return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(motivo);
+    };
     for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
     for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
         if (hecho[i]) continue;
@@ -521,8 +554,22 @@ void TF_Conciliacion::conciliar_v3()
             }
         // This run does not come back to the group, whatever its outcome.
         for (size_t j : filas) hecho[j] = true;
-        const ResultadoCuotas r = aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
-                                                       QDateTime::currentDateTime());
+        ResultadoCuotas r;
+        try {
+            r = aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
+                                     QDateTime::currentDateTime());
+        } catch (const std::exception& e) {
+            // The group's save rolled back whole: it stays to do, and the
+            // other groups of the click are still applied.
+            pendientes << nombraGrupo(g, QString::fromUtf8(e.what()));
+            perdidos = true;
+            continue;
+        }
+        if (r.estado == ResultadoCuotas::Estado::SinImporte) {
+            pendientes << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
+                                             .arg(r.total.format()));
+            continue;
+        }
         if (r.estado == ResultadoCuotas::Estado::NoGuardado || r.estado == ResultadoCuotas::Estado::Desconocido) {
             // The group stays to do: "Guardar Recibos" tries it again under its token.
             ui::error(r.estado == ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
@@ -562,6 +609,9 @@ void TF_Conciliacion::conciliar_v3()
         btnguardar2->setEnabled(false);
     }
     if (perdidos) btnguardar2->setEnabled(true);
+    if (!pendientes.isEmpty())
+        ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + pendientes.join(QLatin1Char('\n')),
+                  QStringLiteral("Estado de Cuenta"));
 }
 
 int TF_Conciliacion::muestraLedger(qint64 matricula)

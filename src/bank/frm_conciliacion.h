@@ -92,7 +92,7 @@ private:
     void vaciaClasificadas();
     void agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada);
     void guardaServicio(bank::Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
-                        const QString& movimiento);
+                        const QString& movimiento, const QString& nombre);
     void abreCorreccion(bool conConcepto);
     void buscaReferencia(QRadioButton* rb, const QString& columna);
     int muestraLedger(qint64 matricula);   // rows shown
@@ -101,6 +101,9 @@ private:
     Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
     std::vector<QString> alumnos_;   // names of the fee rows
     std::map<QString, QString> tokens_;   // the money-save token of each fee group, by its reference
+    // The token of each campus save whose outcome is not known yet, by its service and lines.
+    std::map<QString, QString> tokensServicio_;
+    bool servicioPerdido_ = false;        // a campus save of this "Conciliar" lost the connection
 };
 
 extern TF_Conciliacion* F_Conciliacion;

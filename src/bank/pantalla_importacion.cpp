@@ -81,20 +81,34 @@ bool PantallaImportacion::guardaNuevas(const std::vector<LineaEstado>& lineas, c
     for (size_t i = 0; i < lineas.size(); ++i)
         if (grid_->cell(cActivo, filas[i]) == QLatin1String("NO")) nuevas.push_back(lineas[i]);
     if (nuevas.empty()) return false;
-    const ResultadoGuardado r = guardaLineas(conexion_, nuevas, aplicar_->isChecked());
-    guardar_->setEnabled(false);
-    marcaGuardadas(lineas, filas);
-    if (r.estado == ResultadoGuardado::Estado::Duplicado) {
-        ui::error(kGuardadoPorOtro, QStringLiteral("Aviso"));
+    const ResultadoGuardado r = guardaLineas(conexion_, nuevas, aplicar_->isChecked(), token_);
+    using E = ResultadoGuardado::Estado;
+    if (r.estado == E::NoGuardado || r.estado == E::Desconocido) {
+        // "Guardar" stays: the same lines and token try again.
+        ui::error(r.estado == E::NoGuardado ? kLineasNoGuardadas : kLineasDesconocido, QStringLiteral("Aviso"));
         return false;
     }
-    return true;
+    // Whatever is saved next is another save.
+    if (r.estado != E::Duplicado) token_ = db::newSaveToken();
+    guardar_->setEnabled(false);
+    marcaGuardadas(lineas, filas);
+    switch (r.estado) {
+    case E::Duplicado: ui::error(kGuardadoPorOtro, QStringLiteral("Aviso")); return false;
+    case E::YaGuardado: ui::info(kLineasYaGuardadas, QStringLiteral("Aviso")); return false;
+    case E::Guardado:
+        if (r.trasPerdida) ui::info(kLineasGuardadasTrasPerdida, QStringLiteral("Aviso"));
+        return true;
+    case E::NoGuardado:
+    case E::Desconocido: break;
+    }
+    return false;
 }
 
 void PantallaImportacion::vaciaGrid()
 {
     grid_->clearRows();
     grid_->setRows(2);
+    token_ = db::newSaveToken();   // a new file is a new save
 }
 
 void PantallaImportacion::done(int r)

@@ -38,8 +38,9 @@ protected:
     // Marks which of `lineas` (shown at `filas`) are stored: "SI" and teal, or
     // "NO". Returns how many are new.
     int marcaGuardadas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas);
-    // The save of the rows still "NO": permission, one transaction. Returns
-    // false when nothing was written.
+    // The save of the rows still "NO": permission, one transaction under the
+    // screen's token, the outcome told in Spanish. Returns false when nothing
+    // was written now.
     bool guardaNuevas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas);
     void vaciaGrid();
     void done(int r) override;
@@ -49,6 +50,7 @@ protected:
     QPushButton* guardar_ = nullptr;
     std::optional<EscuelaEstado> escuela_;
     db::Connection conexion_;
+    QString token_ = db::newSaveToken();   // the save of the lines shown; every try passes it
 };
 
 } // namespace bank

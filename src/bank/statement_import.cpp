@@ -1,4 +1,5 @@
 #include "bank/statement_import.h"
+#include "billing/guardado_unico.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
 #include <QFileInfo>
@@ -136,8 +137,9 @@ namespace {
 const QString kColumnas = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
                                          "referencia, concepto, conciliado, clave_importacion");
 
-// The lines through the server's bulk path, in a transaction of their own:
-// the rows stored, or nothing (rolled back) when not all were stored as sent.
+// The lines through the server's bulk path inside the open transaction: the
+// rows stored, or nothing (rolled back to before the load) when not all were
+// stored as sent.
 std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
 {
     db::LoadRows filas;
@@ -148,29 +150,26 @@ std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaE
         filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
         filas.endRow();
     }
-    db::Transaction tx(empresa);
+    db::Query q(empresa);
+    q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n =
         db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kColumnas.split(QStringLiteral(", ")), filas);
-    if (!n) return std::nullopt;
-    tx.commit();
-    return int(*n);
+    if (n) return int(*n);
+    q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
+    return std::nullopt;
 }
 
-} // namespace
-
-ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
+// Inside the token's transaction: the rows stored, or 0 when another
+// workstation stored some of them (out.estado says so).
+qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos,
+                     ResultadoGuardado& out)
 {
-    ResultadoGuardado out;
-    if (lineas.empty()) return out;
-    // The server's own bulk path first, in one transaction. When it did not
-    // store every line exactly as sent (a line stored meanwhile by another
-    // workstation, a value too long for its column) or the server takes no
-    // local load, it is rolled back and the statements below store the lines,
-    // or tell which of those it was.
-    if (const std::optional<int> n = cargaLineas(empresa, lineas, aplicarSaldos)) {
-        out.filas = *n;
-        return out;
-    }
+    // The server's own bulk path first. When it did not store every line
+    // exactly as sent (a line stored meanwhile by another workstation, a
+    // value too long for its column) or the server takes no local load, it is
+    // undone and the statements below store the lines, or tell which of those
+    // it was.
+    if (const std::optional<int> n = cargaLineas(empresa, lineas, aplicarSaldos)) return *n;
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
@@ -183,29 +182,44 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
         "descripcion VARCHAR(201) PATH '$[5]', cargo DECIMAL(15,2) PATH '$[6]', abono DECIMAL(15,2) PATH '$[7]', "
         "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
         "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
-    db::Transaction tx(empresa);
     db::Query q(empresa);
+    qint64 filas = 0;
     try {
         for (size_t desde = 0; desde < lineas.size(); desde += kFilasPorSentencia) {
             const size_t hasta = std::min(lineas.size(), desde + kFilasPorSentencia);
-            QJsonArray filas;
+            QJsonArray filasJson;
             for (size_t i = desde; i < hasta; ++i) {
                 const LineaEstado& l = lineas[i];
-                filas.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
-                                        l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                        l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave});
+                filasJson.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
+                                            l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
+                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave});
             }
-            q.sql(kInserta).param(":filas", json(filas));
+            q.sql(kInserta).param(":filas", json(filasJson));
             q.exec();
-            out.filas += int(hasta - desde);
+            filas += qint64(hasta - desde);
         }
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
         out.estado = ResultadoGuardado::Estado::Duplicado;
-        out.filas = 0;
-        return out;   // the transaction rolls back on leaving
+        return 0;   // the transaction rolls back
     }
-    tx.commit();
+    return filas;
+}
+
+} // namespace
+
+ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos,
+                               const QString& token)
+{
+    ResultadoGuardado out;
+    if (lineas.empty()) return out;
+    const db::SaveOutcome s = guardaConToken(empresa, token, QStringLiteral("importacion"), out,
+                                             ResultadoGuardado::Estado::Guardado,
+                                             [&](db::Connection& c) { return escribeLineas(c, lineas, aplicarSaldos, out); });
+    out.filas = out.estado == ResultadoGuardado::Estado::Guardado || out.estado == ResultadoGuardado::Estado::YaGuardado
+                    ? int(s.document)
+                    : 0;
+    out.trasPerdida = s.afterLoss;
     return out;
 }
 

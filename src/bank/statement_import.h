@@ -5,6 +5,7 @@
 // company connection is never re-pointed. Database errors throw db::Error.
 #include "bank/statement_line.h"
 #include "platform/db/connection.h"
+#include "platform/db/save_token.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -46,18 +47,37 @@ std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<Lin
 int conciliadoInicial(const LineaEstado& l, bool aplicarSaldos);
 
 struct ResultadoGuardado {
-    enum class Estado { Guardado, Duplicado };
+    enum class Estado {
+        Guardado,
+        Duplicado,     // another workstation stored some of them meanwhile: nothing stored
+        YaGuardado,    // this token's save was stored before (filas = its rows): nothing stored now
+        NoGuardado,    // the connection was lost and nothing was stored
+        Desconocido,   // lost, and the look-up failed too; saving again is safe
+    };
     Estado estado = Estado::Guardado;
-    int filas = 0;        // rows stored
+    int filas = 0;              // rows stored
+    bool trasPerdida = false;   // the outcome was learned after a lost connection
 };
-// Stores the lines in one transaction of bounded multi-row inserts; the key
-// keeps a line from being stored twice. When another workstation stored some
-// of them meanwhile (duplicate key), nothing is stored: Estado::Duplicado.
-ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos);
+// Stores the lines in one transaction (the server's bulk path, else bounded
+// multi-row inserts); the key keeps a line from being stored twice. When
+// another workstation stored some of them meanwhile (duplicate key), nothing
+// is stored: Estado::Duplicado. Runs under `token` (db::saveOnce, the
+// company database's save_tokens): a COMMIT whose answer was lost is looked
+// up, and a save tried again with the same token never stores twice.
+ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos,
+                               const QString& token = db::newSaveToken());
 
-// Message of ResultadoGuardado::Estado::Duplicado.
+// Messages of the outcomes other than Guardado.
 inline const QString kGuardadoPorOtro = QStringLiteral(
     "Otra estación guardó algunas de estas líneas mientras tanto; no se guardó nada. "
     "Las líneas ya guardadas se marcaron; vuelva a guardar las demás.");
+inline const QString kLineasYaGuardadas = QStringLiteral("Estas líneas ya estaban guardadas; no se guardaron de nuevo.");
+inline const QString kLineasNoGuardadas =
+    QStringLiteral("Se perdió la conexión con el servidor y las líneas no se guardaron. Vuelva a guardarlas.");
+inline const QString kLineasDesconocido =
+    QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si las líneas se guardaron. "
+                   "Vuelva a guardarlas: si ya estaban guardadas no se guardarán dos veces.");
+inline const QString kLineasGuardadasTrasPerdida =
+    QStringLiteral("Se perdió la conexión con el servidor, pero las líneas sí se guardaron.");
 
 } // namespace bank

@@ -42,7 +42,25 @@ QString huellaLinea(const LineaEstado& l);
 void asignaClaves(std::vector<LineaEstado>& lineas);
 
 // An amount of a statement: optional "-", digits, optional "." with one or two
-// decimals; blanks around are ignored. Anything else is std::nullopt.
+// decimals; blanks around are ignored. The store's columns are DECIMAL(14,2):
+// beyond 999,999,999,999.99 (see montoExcedido) or anything else is std::nullopt.
 std::optional<Money> montoEstado(const QString& text);
+// Whether the text has the form of an amount but more than the store holds.
+bool montoExcedido(const QString& text);
+// The reason for an amount field that montoEstado() does not take: "el cargo
+// "x" no es un número" or that it passes the most the store holds.
+QString motivoMonto(const char* campo, const QString& text);
+
+// Characters (code points) of a text, as a VARCHAR column counts them.
+qsizetype caracteres(QStringView s);
+// Why `valor` does not fit column `columna` of ban_movbancos_imp (its width
+// from the schema), naming the field; std::nullopt when it fits.
+std::optional<QString> excedeColumna(const char* columna, const QString& valor);
+// The first field of the line that does not fit its column.
+std::optional<QString> campoExcedido(const LineaEstado& l);
+
+// The decoded text without the end-of-file bytes (0x1A) an old program left at
+// its end: they are no record.
+QStringView sinFinDeArchivo(const QString& text);
 
 } // namespace bank

@@ -2,6 +2,7 @@
 #include "billing/guardado_unico.h"
 #include "billing/ledger_rules.h"
 #include "billing/recibos.h"
+#include "billing/recibos_libros.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
 #include <QStringList>
@@ -50,19 +51,33 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
     db::Query q(c);
     // The lines still in force, locked: a second cancellation of the same
     // receipt waits here and then finds none.
-    q.sql(QStringLiteral("SELECT id_recibo, r_abono FROM recibos WHERE recibo = :n AND r_matricula = :m "
-                         "AND status <> 'C' FOR UPDATE"));
+    q.sql(QStringLiteral("SELECT id_recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE recibo = :n "
+                         "AND r_matricula = :m AND status <> 'C' FOR UPDATE"));
     q.param(":n", r.recibo).param(":m", r.matricula).open();
     if (q.eof()) return 0;
+    // The balance is all the receipt took: its lines and the tax an article
+    // line charged on top of its amount, rounded as the sale rounded it.
     Money saldo;
-    for (; !q.eof(); q.next()) saldo += q.field("r_abono").money();
+    for (; !q.eof(); q.next()) {
+        saldo += q.field("r_abono").money();
+        if (q.field("r_iva").isNull() || q.field("r_precio").isNull() || q.field("r_cantidad").isNull()) continue;
+        ArticuloVenta a;
+        a.precio = q.field("r_precio").money();
+        a.cantidad = q.field("r_cantidad").money().cents() / 100;
+        a.iva = q.field("r_iva").str().toDouble();
+        saldo += a.impuesto();
+    }
 
-    // Each charge gets back exactly what the lines had paid on it.
+    // Each charge the receipt only paid gets back exactly what the lines had
+    // paid on it; the charges its own sale created are cancelled with it.
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta e JOIN ("
                          " SELECT r_idmov, SUM(r_abono) AS abono FROM recibos"
                          " WHERE recibo = :n AND r_matricula = :m AND status <> 'C' AND r_idmov IS NOT NULL"
                          " GROUP BY r_idmov) l ON e.idmov = l.r_idmov "
-                         "SET e.aplicado = e.aplicado - l.abono, e.diferencia = e.diferencia + l.abono"));
+                         "SET e.aplicado = e.aplicado - l.abono, e.diferencia = e.diferencia + l.abono "
+                         "WHERE e.recibo_venta IS NULL OR e.recibo_venta <> :n"));
+    q.param(":n", r.recibo).param(":m", r.matricula).exec();
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE recibo_venta = :n AND ec_matricula = :m"));
     q.param(":n", r.recibo).param(":m", r.matricula).exec();
     q.sql(QStringLiteral("UPDATE recibos SET status = 'C' WHERE recibo = :n AND r_matricula = :m AND status <> 'C'"));
     q.param(":n", r.recibo).param(":m", r.matricula).exec();

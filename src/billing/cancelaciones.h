@@ -40,9 +40,11 @@ struct ReciboCancelado {
 };
 
 // Cancels the receipt from its stored lines, locked: each line's amount goes
-// back onto its charge (aplicado down, diferencia up), the lines and the
-// receipt's payment rows get status "C", and the sum of the lines is recorded
-// as the student's balance. Runs under the token (db::saveOnce): never twice,
+// back onto the charge it paid (aplicado down, diferencia up), except that the
+// charges the receipt's own sale created (articles, "No Cuota" concepts) get
+// status "C" and are owed no more; the lines and the receipt's payment rows
+// get status "C", and all the receipt took (its lines, and the tax of article
+// lines) is recorded as the student's balance. Runs under the token (db::saveOnce): never twice,
 // and a COMMIT whose answer was lost is looked up.
 ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c);
 

@@ -465,13 +465,16 @@ void Tf_cancelaciones::llena_grid_recibos()
 {
     g2->clearRows();
     db::Query& q = dm->q1;
+    // The receipts with a payment row in the page's cycle, each totalled over
+    // all its payment rows: a balance application pays charges of any cycle.
     q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
                          "e.ec_matricula, ") + kNombre +
-          QStringLiteral(" AS nombre, e.ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
+          QStringLiteral(" AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
                          "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
-                         "WHERE e.ec_matricula = :m AND e.ec_ciclo_escolar = :ciclo AND e.num_recibo IS NOT NULL "
-                         "AND e.num_recibo <> 0 AND e.status <> 'C' "
-                         "GROUP BY e.num_recibo, e.ec_matricula, e.ec_ciclo_escolar ORDER BY fecha, idmov"));
+                         "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
+                         "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "
+                         "AND c.ec_ciclo_escolar = :ciclo AND c.num_recibo IS NOT NULL AND c.status <> 'C') "
+                         "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
     q.param(":m", tmatricula2->text().trimmed().toLongLong()).param(":ciclo", ciclo(Combociclo_escolar2)).open();
     for (; !q.eof(); q.next())
         g2->addRow({QString(), q.field("num_recibo").str(), fechaCorta(q.field("fecha").date()),

@@ -1,4 +1,5 @@
 #include "billing/importacion_saldos.h"
+#include "platform/db/column_widths.h"
 #include "platform/db/query.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -22,12 +23,73 @@ QDate fechaDe(const QString& t)
     return QDate(y, m, d);
 }
 
+// The fields of a delimited line as such files are written: a field in double
+// quotes may hold the delimiter, and a doubled quote inside stands for one.
+// Blanks around a field are not part of it.
+QStringList campos(const QString& linea, QChar d)
+{
+    QStringList out;
+    const qsizetype n = linea.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && linea[i] == QLatin1Char(' ') && linea[i] != d) ++i;
+        QString campo;
+        if (i < n && linea[i] == QLatin1Char('"')) {
+            for (++i; i < n; ++i) {
+                if (linea[i] != QLatin1Char('"')) {
+                    campo += linea[i];
+                } else if (i + 1 < n && linea[i + 1] == QLatin1Char('"')) {
+                    campo += QLatin1Char('"');
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            // Anything between the closing quote and the delimiter stays with the field.
+            const qsizetype fin = linea.indexOf(d, i);
+            campo += QStringView(linea).mid(i, (fin < 0 ? n : fin) - i).trimmed();
+            i = fin < 0 ? n : fin;
+        } else {
+            const qsizetype fin = linea.indexOf(d, i);
+            campo = QStringView(linea).mid(i, (fin < 0 ? n : fin) - i).trimmed().toString();
+            i = fin < 0 ? n : fin;
+        }
+        out << campo;
+        if (i >= n) break;
+        ++i;   // the delimiter
+    }
+    return out;
+}
+
 QChar delimitadorDe(const QString& linea)
 {
     for (QChar c : {QChar(QLatin1Char('\t')), QChar(QLatin1Char(';')), QChar(QLatin1Char('|')), QChar(QLatin1Char(','))})
-        if (linea.count(c) >= kColumnas - 1) return c;
+        if (campos(linea, c).size() >= kColumnas) return c;
     return QLatin1Char('\t');
 }
+
+qsizetype caracteres(const QString& s)
+{
+    qsizetype n = s.size();
+    for (QChar c : s)
+        if (c.isLowSurrogate()) --n;
+    return n;
+}
+
+// The stored column of each text cell, so that a cell too long for it is
+// refused with its line rather than by the save.
+struct ColumnaCelda {
+    int celda;
+    const char* tabla;
+    const char* columna;
+};
+constexpr ColumnaCelda kColumnasTexto[] = {
+    {0, "alumnos", "referencia_antigua"},
+    {1, "movimientos_edocuenta", "ec_idconcepto"},
+    {2, "movimientos_edocuenta", "ec_concepto"},
+    {8, "movimientos_edocuenta", "status"},
+};
 
 QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar automatico)
 {
@@ -41,12 +103,7 @@ QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar aut
         return c;
     }
     const QChar d = o.modo == OpcionesImportacion::Modo::Delimitado ? o.delimitador : automatico;
-    for (QString t : linea.split(d)) {
-        t = t.trimmed();
-        if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
-            t = t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        c << t;
-    }
+    c = campos(linea, d);
     // A delimiter at the end of the line leaves empty cells, not columns.
     while (c.size() > kColumnas && c.back().isEmpty()) c.removeLast();
     return c;
@@ -85,6 +142,16 @@ LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacio
         if (f.celdas.size() != kColumnas)
             return falla(n, QStringLiteral("tiene %1 columnas en lugar de 9.").arg(f.celdas.size()));
         if (f.celdas[0].isEmpty()) return falla(n, QStringLiteral("falta la referencia del alumno."));
+        for (const ColumnaCelda& k : kColumnasTexto) {
+            const int ancho = db::columnWidth(QLatin1String(k.tabla), QLatin1String(k.columna));
+            const qsizetype largo = caracteres(f.celdas[k.celda]);
+            if (ancho > 0 && largo > ancho)
+                return falla(n, QStringLiteral("la columna %1 (%2) tiene %3 caracteres y admite a lo más %4.")
+                                    .arg(k.celda)
+                                    .arg(QLatin1String(k.columna))
+                                    .arg(largo)
+                                    .arg(ancho));
+        }
         if (!ciclo.match(f.celdas[3]).hasMatch())
             return falla(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.celdas[3]));
         f.fecha = fechaDe(f.celdas[4]);

@@ -111,9 +111,9 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
         // Another concept is sold and paid at once: its charge is born applied.
         q.sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota) "
-            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0)"));
-        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto);
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, recibo_venta) "
+            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0, :num)"));
+        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto).param(":num", numero);
         q.param(":ciclo", r.ciclo).param(":grado", grado).param(":cargo", l.cargo);
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));

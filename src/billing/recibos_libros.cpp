@@ -95,9 +95,9 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
         // The article is sold and paid at once: its charge is born applied.
         q.sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos) "
-            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE())"));
-        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto);
+            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos, recibo_venta) "
+            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE(), :num)"));
+        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto).param(":num", numero);
         q.param(":ciclo", r.ciclo).param(":grado", grado).param(":saldo", f.saldo());
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));

@@ -3,6 +3,7 @@
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
 #include "reports/report_header.h"
+#include "students/busqueda_catalogo.h"
 
 Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 
@@ -169,10 +170,10 @@ void Tf_reporte_historial_clinico::llenaAlumnos(const QString& texto)
         " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
         " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo");
     if (!texto.isEmpty())
-        sql += QStringLiteral(" WHERE a.apellidop LIKE CONCAT('%', :t, '%') OR a.apellidom LIKE CONCAT('%', :t, '%')"
-                              " OR a.nombres LIKE CONCAT('%', :t, '%')");
+        sql += QStringLiteral(" WHERE a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t");
     q.sql(sql + QStringLiteral(" ORDER BY a.matricula"));
-    if (!texto.isEmpty()) q.param(":t", texto);
+    // "%" and "_" typed by the user are letters of the name, not wildcards.
+    if (!texto.isEmpty()) q.param(":t", patron_contiene(texto));
     q.open();
     const ui::Grid::Batch lote(*gridAlumnos);
     gridAlumnos->setRows(1 + q.rowCount());

@@ -1,5 +1,4 @@
 #include "students/actualiza_alumno.h"
-#include "students/historial_clinico.h"
 #include "platform/db/error.h"
 #include "platform/money.h"
 #include "students/documentos.h"
@@ -324,7 +323,7 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
     }
 
     documentos::escribe_entregados(q, matricula, r.hecha.id_nivel, c.entregados, true);
-    if (c.historial_clinico) clinica::guarda(q, matricula, *c.historial_clinico);
+    if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(matricula);
 
     // Family status: dropped once none of its students is active ("Reactivar" counts as active).
     if (c.status != QLatin1String("Baja")) {

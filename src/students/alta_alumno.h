@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // What the student form holds when it saves.
@@ -43,9 +44,10 @@ struct CapturaAlumno {
     bool ahorro = false;                   // savings by bank transfer
     QString banco_ahorro, clabe_ahorro, titular_ahorro;
     QString referencia, referencia_libros, referencia_uniformes;   // the three edits (update)
-    // The clinical page's 46 answers in column order (update only): written
-    // with the student, in the same transaction.
-    std::optional<QStringList> historial_clinico;
+    // The clinical page's save (update only): called with the matricula right
+    // after the student's row is written, inside the same transaction, so a
+    // failure leaves the student unchanged. Empty: the page is not stored.
+    std::function<void(const QString& matricula)> inserta_actualiza_HClinico;
 };
 
 // The session values the saves use.

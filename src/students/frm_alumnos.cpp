@@ -1019,6 +1019,13 @@ void Tf_alumnos::historial_clinico(const QString& matricula)
     }
 }
 
+void Tf_alumnos::inserta_actualiza_HClinico(const QString& matricula)
+{
+    // On the school connection: inside the student update it joins its transaction.
+    db::Query q(dm->CONEXION_COLEGIO);
+    clinica::guarda(q, matricula, respuestas_clinicas());
+}
+
 QStringList Tf_alumnos::respuestas_clinicas() const
 {
     QStringList r;
@@ -1218,7 +1225,7 @@ void Tf_alumnos::bactualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     CapturaAlumno c = captura(*this);
     c.id_grupo = id_grupo;
-    c.historial_clinico = respuestas_clinicas();
+    c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
     const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contexto());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 

@@ -174,6 +174,8 @@ public slots:
     // The clinical page: loads the student's answers (a notice when there are
     // none) and gives the 46 values to store, in column order.
     void historial_clinico(const QString& matricula);
+    // Stores the clinical page as the student's one row (created or replaced).
+    void inserta_actualiza_HClinico(const QString& matricula);
     QStringList respuestas_clinicas() const;
 
     // The event-log page: every event of matricula_alumno, by type, by date.

@@ -343,12 +343,56 @@ TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
         kEscuela);
     abre();
     f->btnconciliarClick();
-    EXPECT_THROW(f->btnguardar2Click(), db::Error);
+    mensajes.clear();
+    EXPECT_NO_THROW(f->btnguardar2Click());
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
+                                             "Referencia TST0000103 (matrícula 10): falla inyectada")))
+        << mensajes.texts().join('\n').toStdString();
+    EXPECT_TRUE(f->btnguardar2->isEnabled());
     sql(QStringLiteral("DROP TRIGGER falla_recibo;"), kEscuela);
     EXPECT_EQ(folio(), 40);
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 0);
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), 3);
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
+}
+
+// A group with nothing to apply (deposits of 0.00 or less) and a group whose
+// save fails are left pending and named in the run's message; the other
+// groups of the same click get their receipts, and a later click applies the
+// failed group once it can be saved.
+TEST_F(Conciliacion, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
+{
+    deposito(QStringLiteral("TST0000103"), QStringLiteral("0"), QStringLiteral("Z1"), QStringLiteral("09:00"));
+    deposito(QStringLiteral("TST0000103"), QStringLiteral("-10"), QStringLiteral("Z2"), QStringLiteral("09:00"));
+    deposito(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
+    deposito(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("Z4"), QStringLiteral("09:02"));
+    sql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla_once BEFORE INSERT ON recibos FOR EACH ROW "
+                       "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"),
+        kEscuela);
+    abre();
+    f->btnconciliarClick();
+    mensajes.clear();
+    ASSERT_NO_THROW(f->btnguardar2Click());
+    const QString cero = QStringLiteral("Referencia TST0000103 (matrícula 10): los depósitos suman $ %1; no hay importe que aplicar")
+                             .arg(Money::fromCents(-1000).format());
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero
+                              + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
+        << mensajes.texts().join('\n').toStdString();
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+              QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
+    EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
+    EXPECT_TRUE(f->btnguardar2->isEnabled());
+
+    sql(QStringLiteral("DROP TRIGGER falla_once;"), kEscuela);
+    mensajes.clear();
+    f->btnguardar2Click();
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
+              (QStringList{"40|10|300.00", "41|11|500.00"}));
+    EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103"}));
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero))
+        << mensajes.texts().join('\n').toStdString();
+    EXPECT_EQ(folio(), 42);
 }
 
 // The connection lost at the COMMIT or inside a group's save: "Guardar
@@ -386,6 +430,47 @@ TEST_F(Conciliacion, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         EXPECT_EQ(folio(), 41);
         EXPECT_EQ(impresos.size(), 1u);
         impresos.clear();
+    }
+}
+
+// The campus deposits of "Conciliar" under their token: a connection lost at
+// the COMMIT or inside the save is looked up and told in Spanish, and
+// classifying again after "Limpiar" saves each deposit once.
+TEST_F(Conciliacion, ALostConnectionOnTheCampusDepositsIsLookedUp)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    struct BackToServer {
+        ~BackToServer() { dm->CONEXION_COLEGIO.setPort(TestServer::instance().port()); }
+    } back;
+    const QString perdidos = QStringLiteral("Se perdió la conexión con el servidor y los depósitos de ahorros no se "
+                                            "guardaron. Pulse \"Limpiar\" y vuelva a conciliar.");
+    for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("INSERT INTO movbancos")) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kEscuela);
+        deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+        deposito(QStringLiteral("VO001"), QStringLiteral("20"), QStringLiteral("V1"));
+        abre();
+        dm->CONEXION_COLEGIO.setPort(relay.port());
+        if (k.cut) relay.armCut(k.at, *k.cut);
+        mensajes.clear();
+        f->btnconciliarClick();
+        EXPECT_EQ(relay.cutDone(), k.cut.has_value());
+        EXPECT_EQ(mensajes.texts(), k.written ? QStringList{} : QStringList{perdidos});
+        EXPECT_EQ(f->lsaldo_ahorros->text(), k.written ? QStringLiteral("TOTAL AHORROS: $100.00") : QString());
+        // The services after the lost one wait for the next "Conciliar".
+        EXPECT_EQ(f->lsaldo_votos->text(), k.written ? QStringLiteral("TOTAL VOTOS: $20.00") : QString());
+        EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : (QStringList{"AH001", "VO001"}));
+        f->btnlimpiarClick();
+        mensajes.clear();
+        f->btnconciliarClick();
+        EXPECT_EQ(mensajes.texts(), QStringList{});
+        EXPECT_EQ(pendientesBd(), QStringList{});
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
+                  (QStringList{"A1", "V1"}));
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
+                  (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "bank/formato_grid.h"
 #include "bank_fixture.h"
 #include "golden.h"
+#include "support/lost_connection.h"
 #include <QHeaderView>
 #include <algorithm>
 #include <thread>
@@ -228,6 +229,75 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         EXPECT_EQ(int(guardaLineas(c, lineas, true).estado), int(ResultadoGuardado::Estado::Duplicado));
         EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
+}
+
+// The connection lost at the COMMIT or inside the save: the outcome is
+// looked up and told in Spanish, "Guardar" stays when nothing was stored, and
+// saving again stores each line once.
+TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    const QString dep = lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("150000"),
+                                       QStringLiteral("4521"), QStringLiteral("TST1"));
+    const QString dep2 = lineaSantander(kCuentaTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
+                                        QStringLiteral("4522"), QStringLiteral("TST2"));
+    const QString path = archivo(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
+    for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM ban_movbancos_imp; DELETE FROM save_tokens;"), QStringLiteral("brz_dos"));
+        f->importaArchivo(path);
+        ASSERT_TRUE(f->bguardar->isEnabled());
+        f->conexionEmpresa().setPort(relay.port());
+        if (k.cut) relay.armCut(k.at, *k.cut);
+        mensajes.clear();
+        f->bguardarClick();
+        EXPECT_EQ(relay.cutDone(), k.cut.has_value());
+        const QStringList esperado = !k.cut        ? QStringList{}
+                                     : k.written ? QStringList{kLineasGuardadasTrasPerdida}
+                                                 : QStringList{kLineasNoGuardadas};
+        EXPECT_EQ(mensajes.texts(), esperado);
+        EXPECT_EQ(guardadas(), k.written ? 2 : 0);
+        EXPECT_EQ(f->bguardar->isEnabled(), !k.written);
+        EXPECT_EQ(activos(f->AdvStringGrid1), k.written ? (QStringList{"SI", "SI"}) : (QStringList{"NO", "NO"}));
+        mensajes.clear();
+        f->bguardarClick();
+        EXPECT_EQ(mensajes.texts(), QStringList{});
+        EXPECT_EQ(guardadas(), 2);
+        EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI"}));
+        EXPECT_FALSE(f->bguardar->isEnabled());
+    }
+    // A save tried again with the token of one that was stored says so and stores nothing.
+    sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
+    const auto lineas = leeEstadoAnchoFijo((dep + "\r\n" + dep2).toLatin1(), text::Encoding::Windows1252).lineas;
+    db::Connection c(QStringLiteral("token"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+    const QString token = db::newSaveToken();
+    EXPECT_EQ(int(guardaLineas(c, lineas, true, token).estado), int(ResultadoGuardado::Estado::Guardado));
+    const ResultadoGuardado otra = guardaLineas(c, lineas, true, token);
+    EXPECT_EQ(int(otra.estado), int(ResultadoGuardado::Estado::YaGuardado));
+    EXPECT_EQ(otra.filas, 2);
+    EXPECT_EQ(guardadas(), 2);
+}
+
+// A field longer than its column is an error row of the screen, naming the
+// line, the field and its limit; nothing can be saved until it is mended.
+TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
+{
+    auto* b = fImportBancomer;
+    b->show();
+    QCoreApplication::processEvents();
+    const QByteArray archivoNuevo = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
+                                    "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
+                                    "05/03/2026\tCE " + QByteArray(101, 'C') + "\t4513\t\t10.00\t30.00\r\n"
+                                    "Total de movimientos: 2\r\n";
+    b->importaArchivo(archivo(QStringLiteral("66778.txt"), archivoNuevo));
+    EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
+    ASSERT_EQ(b->stg1->rows(), 3) << "the summary line is no row";
+    EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
+    EXPECT_FALSE(b->bguardar->isEnabled());
+    EXPECT_EQ(avisoCelda(b->stg1, 0, 2),
+              QStringLiteral("Línea 3 del archivo: el campo \"concepto\" tiene 101 caracteres y admite a lo más 100"));
+    b->close();
 }
 
 TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)

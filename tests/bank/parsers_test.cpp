@@ -42,11 +42,17 @@ struct Campos {
     QString importe = QStringLiteral("00000000150000");
     QString saldo = QStringLiteral("00000001250000");
     QString concepto = QStringLiteral("TST1");
+    QString descripcion = QStringLiteral("DEPO DEPOSITO");
 };
+// Padded to `n` characters (a character outside the basic plane is one).
+QString ancho(const QString& s, int n)
+{
+    return s.leftJustified(n + int(s.size() - caracteres(s)));
+}
 QString linea(const Campos& c = {})
 {
     return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
-           + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + c.signo + c.importe + c.saldo
+           + ancho(c.descripcion, 36) + QStringLiteral("    ") + c.signo + c.importe + c.saldo
            + QStringLiteral("00004521") + c.concepto;
 }
 Campos con(void (*f)(Campos&))
@@ -70,19 +76,31 @@ TEST(FixedWidthStatement, SampleFilesInBothEncodingsGiveTheSameLines)
 
 TEST(FixedWidthStatement, FieldsOfOneLine)
 {
-    struct Case { const char* name; QString line; const char* cargo; const char* abono; const char* saldo; };
+    struct Case {
+        const char* name; QString line; const char* cargo; const char* abono; const char* saldo;
+        const char* descripcion = "DEPO DEPOSITO"; bool utf8 = false;
+    };
     const Case cases[] = {
         {"deposit", linea(), "0.00", "1500.00", "12500.00"},
+        // U+1D11E takes two UTF-16 units: the fields after it must not shift.
+        {"character outside the basic plane in a UTF-8 file",
+         linea(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00", "1500.00",
+         "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
         {"minus sign is a charge", linea(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
         {"other sign is a deposit", linea(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
         {"blank amount reads zero", linea(con([](Campos& c) { c.importe = QString(14, QLatin1Char(' ')); })), "0.00", "0.00", "12500.00"},
         {"largest amount", linea(con([](Campos& c) { c.importe = QStringLiteral("99999999999999"); })), "0.00", "999999999999.99", "12500.00"},
     };
     for (const auto& c : cases) {
-        const auto r = leeEstadoAnchoFijo((c.line + QStringLiteral("\r\n")).toLatin1(), text::Encoding::Windows1252);
-        ASSERT_FALSE(r.error.has_value()) << c.name;
+        const QString texto = c.line + QStringLiteral("\r\n");
+        const QByteArray bytes = c.utf8 ? QByteArray("\xEF\xBB\xBF") + texto.toUtf8() : texto.toLatin1();
+        const auto r = leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
+        ASSERT_FALSE(r.error.has_value()) << c.name << ": " << mensajeError(*r.error).toStdString();
         ASSERT_EQ(r.lineas.size(), 1u) << c.name;
         const LineaEstado& l = r.lineas[0];
+        EXPECT_EQ(l.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
+        EXPECT_EQ(l.referencia, QStringLiteral("00004521")) << c.name;
+        EXPECT_EQ(l.concepto, QStringLiteral("TST1")) << c.name;
         EXPECT_EQ(l.cargo.plain(), QLatin1String(c.cargo)) << c.name;
         EXPECT_EQ(l.abono.plain(), QLatin1String(c.abono)) << c.name;
         EXPECT_EQ(l.saldo.plain(), QLatin1String(c.saldo)) << c.name;
@@ -105,6 +123,9 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
     struct Case { const char* name; QByteArray bytes; int line; const char* reason; };
     const Case cases[] = {
         {"truncated", (ok + linea().left(100)).toLatin1(), 2, "la línea tiene 100 caracteres y debe tener de 109 a 153"},
+        {"one character", (ok + QStringLiteral("X\r\n") + ok).toLatin1(), 2, "la línea tiene 1 carácter y debe tener de 109 a 153"},
+        {"end-of-file byte inside the file", (ok + QStringLiteral("\x1A\r\n") + ok).toLatin1(), 2,
+         "la línea tiene 1 carácter y debe tener de 109 a 153"},
         {"too long", (ok + ok + linea(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(),
          3, "la línea tiene 154 caracteres y debe tener de 109 a 153"},
         {"letters in an amount", linea(con([](Campos& c) { c.importe = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
@@ -126,6 +147,23 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
         EXPECT_TRUE(r.lineas.empty()) << c.name;
         EXPECT_EQ(mensajeError(*r.error), QStringLiteral("Línea %1 del archivo: ").arg(c.line) + QString::fromUtf8(c.reason))
             << c.name;
+    }
+}
+
+TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
+{
+    const QString ok = linea() + QStringLiteral("\r\n");
+    struct Case { const char* name; QByteArray bytes; size_t lineas; };
+    const Case cases[] = {
+        {"a line of blanks", (ok + QStringLiteral("   \t \r\n") + ok).toLatin1(), 2},
+        {"0x1A after the last line break", (ok + ok).toLatin1() + "\x1A", 2},
+        {"0x1A right after the last record", (ok + linea()).toLatin1() + "\x1A", 2},
+        {"several 0x1A and line breaks", ok.toLatin1() + "\x1A\x1A\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        const auto r = leeEstadoAnchoFijo(c.bytes, text::Encoding::Windows1252);
+        EXPECT_FALSE(r.error.has_value()) << c.name << ": " << (r.error ? mensajeError(*r.error).toStdString() : "");
+        EXPECT_EQ(r.lineas.size(), c.lineas) << c.name;
     }
 }
 
@@ -184,6 +222,7 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         const char* name; QByteArray record; const char* codigo; const char* descripcion; const char* referencia;
         const char* concepto; const char* error;
     };
+    const QByteArray c101(101, 'C'), d200(200, 'D'), d201(201, 'D'), r31(31, '9');
     const Case cases[] = {
         {"CE prefix", "05/03/2026\tCE  TST1\t4512\t\t10.00\t20.00", "DEP", "", "4512", "TST1", ""},
         {"quoted description with /", "05/03/2026\t\"PAGO SUC 1/A\"\t77\t\t10.00\t20.00", "DEP", "", "77", "PAGO SUC 1 A", ""},
@@ -198,6 +237,26 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
          "Línea 2 del archivo: la fecha \"2026-02-31\" no es una fecha"},
         {"deposit not a number", "05/03/2026\tCE TST1\t4512\t\t1O.00\t20.00", "DEP", "", "4512", "TST1",
          "Línea 2 del archivo: el abono \"1O.00\" no es un número"},
+        {"amounts up to what the store holds", "05/03/2026\tCE TST1\t4512\t\t10,000,000,000.00\t999,999,999,999.99",
+         "DEP", "", "4512", "TST1", ""},
+        {"an amount beyond what the store holds", "05/03/2026\tCE TST1\t4512\t\t1,000,000,000,000.00\t20.00", "DEP", "",
+         "4512", "TST1",
+         "Línea 2 del archivo: el abono \"1000000000000.00\" pasa del máximo que se puede guardar (999,999,999,999.99)"},
+        {"a summary line closes the file", "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\nTotal de movimientos: 1\r\n",
+         "DEP", "", "4512", "TST1", ""},
+        {"blank lines and 0x1A at the end", "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n  \t \r\n\x1A", "DEP", "",
+         "4512", "TST1", ""},
+        {"a concept over its column", "05/03/2026\tCE " + c101 + "\t4512\t\t10.00\t20.00", "DEP", "", "4512",
+         c101.constData(),
+         "Línea 2 del archivo: el campo \"concepto\" tiene 101 caracteres y admite a lo más 100"},
+        {"a description as long as its column", "05/03/2026\tSPEI X\t4512 " + d200 + "\t\t10.00\t20.00", "SPEI",
+         d200.constData(), "4512", "SPEI X", ""},
+        {"a description over its column", "05/03/2026\tSPEI X\t4512 " + d201 + "\t\t10.00\t20.00", "SPEI",
+         d201.constData(), "4512", "SPEI X",
+         "Línea 2 del archivo: el campo \"descripcion\" tiene 201 caracteres y admite a lo más 200"},
+        {"a reference over its column", "05/03/2026\tCE TST1\t" + r31 + "\t\t10.00\t20.00", "DEP", "", r31.constData(),
+         "TST1",
+         "Línea 2 del archivo: el campo \"referencia\" tiene 31 caracteres y admite a lo más 30"},
     };
     for (const auto& c : cases) {
         const auto r = leeEstadoDelimitado(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Nuevo, 1, 2020);
@@ -207,6 +266,41 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
         EXPECT_EQ(f.concepto, QLatin1String(c.concepto)) << c.name;
+        const auto e = errorFila(f);
+        EXPECT_EQ(e ? mensajeError(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
+    }
+}
+
+// A megabyte in one field: refused as an error row, not by the save.
+TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
+{
+    const QByteArray concepto(1024 * 1024, 'C');
+    const auto r = leeEstadoDelimitado("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
+                                       text::Encoding::Windows1252, FormatoDelimitado::Nuevo, 1, 2020);
+    ASSERT_EQ(r.filas.size(), 1u);
+    const auto e = errorFila(r.filas[0]);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(mensajeError(*e),
+              QStringLiteral("Línea 2 del archivo: el campo \"concepto\" tiene 1048576 caracteres y admite a lo más 100"));
+}
+
+TEST(DelimitedStatement, RecordsOfTheOldLayout)
+{
+    const QByteArray head = "BANCOMER\r\n\r\n\r\n\r\nCUENTA\t0445566778\r\n\r\n\r\n\r\nDIA\tDESCRIPCION\r\n";
+    struct Case {
+        const char* name; QByteArray record; const char* descripcion; const char* referencia; const char* error;
+    };
+    const Case cases[] = {
+        {"DE LA CUENTA with a trailing blank", "05\tSPEI X\tDE LA CUENTA 0123456 \t$-\t$ 10.00\t$ 20.00", "", "0123456", ""},
+        {"DE LA CUENTA and two words", "05\tSPEI X\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 10.00\t$ 20.00", "NOMBRE", "4455", ""},
+        {"a summary line closes the file", "05\tSPEI X\t77\t$-\t$ 10.00\t$ 20.00\r\nTOTAL\t$ 10.00\r\n", "", "77", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = leeEstadoDelimitado(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Viejo, 3, 2026);
+        ASSERT_EQ(r.filas.size(), 1u) << c.name;
+        const FilaDelimitada& f = r.filas[0];
+        EXPECT_EQ(f.descripcion, QLatin1String(c.descripcion)) << c.name;
+        EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
         const auto e = errorFila(f);
         EXPECT_EQ(e ? mensajeError(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }

@@ -4,6 +4,7 @@
 #include "billing/cancelaciones.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/recibos.h"
+#include "billing/recibos_libros.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "escuela.h"
@@ -244,6 +245,66 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
 }
 
+// A receipt that sold something (articles over bank deposits, a cash "No
+// Cuota" concept) cancels the charges it created: they are owed no more, and
+// the balance is all the receipt took, the articles' tax included.
+TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
+{
+    sqlEscuela(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"));
+    const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
+        ArticuloVenta a;
+        a.clave = QLatin1String(clave);
+        a.concepto = QLatin1String(concepto);
+        a.cantidad = cantidad;
+        a.precio = Money::fromUnits(precio);
+        a.pago = a.saldo();
+        a.iva = iva;
+        return a;
+    };
+    const auto libros = [&] {
+        DatosReciboLibros d;
+        d.matricula = 7;
+        d.ciclo = kCiclo;
+        d.referenciaPago = QStringLiteral("D2");
+        d.referenciaAlumno = QStringLiteral("TSTL7");
+        d.depositos = depositosPendientes(conn, d.referenciaAlumno);
+        d.filas = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
+        const ReciboLibrosGuardado g = guardaReciboLibros(conn, d);
+        EXPECT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
+        return g.recibo;
+    };
+    const auto noCuota = [&] {
+        DatosRecibo r{7, kCiclo, kEfectivo, TipoCobro::NoCuota, {}};
+        r.lineas.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
+        const ReciboGuardado g = guardaRecibo(conn, r);
+        EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+        return g.recibo;
+    };
+    struct Case { const char* name; std::function<int()> venta; QStringList cargos; const char* saldo; };
+    const Case cases[] = {
+        {"books and uniforms over deposits", libros, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
+        {"cash No Cuota sale", noCuota, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlEscuela(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"));
+        const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
+        const int n = c.venta();
+        const ReciboCancelado r = cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCiclo});
+        ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
+        EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
+        QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
+        esperados += c.cargos;
+        EXPECT_EQ(cargos(), esperados);
+        // Nothing of the sale is owed: the fee is the only open charge.
+        EXPECT_EQ(filas(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
+                                       "AND status <> 'C'")),
+                  QStringList{QString::number(cuota)});
+        EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(Money::parseOr0(c.saldo).plain()));
+    }
+}
+
 TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
 {
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
@@ -420,6 +481,31 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     msgs.clear();
     f->bguardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("No hay datos que guardar")));
+}
+
+// A balance application that also paid a charge of an earlier cycle is
+// listed with its whole total, as its details show it and as its
+// cancellation credits it.
+TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
+{
+    cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
+    cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
+    const SaldoAplicado a = aplicaSaldoPendiente(conn, saldoPendiente("2033.33"));
+    ASSERT_EQ(a.estado, SaldoAplicado::Estado::Aplicado);
+    const int n = a.recibo;
+    EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
+                                   "ORDER BY idmov").arg(n)),
+              (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
+    carga();
+    ASSERT_EQ(f->g2->rows(), 2);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Ciclo, 1), kCiclo);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), QStringLiteral("2,033.33"));
+    f->g2DblClickCell(1, 1);
+    EXPECT_EQ(f->ltotal->text(), QStringLiteral("2,033.33"));
+    msgs.answers = {true, true};
+    f->bcancelarClick();
+    EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n));
 }
 
 } // namespace

@@ -54,6 +54,50 @@ TEST(XlsWriter, ManyRowsCrossTheRecordLimit)
     EXPECT_EQ(x.rows, expected);
 }
 
+// A cell holds at most 32,767 characters: a longer one refuses the export
+// with a message and writes nothing (the old file stays as it was).
+TEST(XlsWriter, ACellOverItsLimitIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Referencia alumnos .xls"));
+    sheet::writeXls(path, {{"anterior"}});
+    const auto contenido = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray antes = contenido();
+    struct Case { const char* name; qsizetype size; bool ok; };
+    const Case cases[] = {
+        {"at the limit", 32767, true},
+        {"one over", 32768, false},
+        {"70,000", 70000, false},
+    };
+    for (const auto& c : cases) {
+        const QString celda(c.size, QLatin1Char('x'));
+        const std::vector<QStringList> rows = {{"", "Matricula"}, {"", "7", celda}};
+        if (c.ok) {
+            EXPECT_NO_THROW(sheet::xlsBytes(rows)) << c.name;
+            continue;
+        }
+        try {
+            sheet::writeXls(path, rows);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const sheet::Error& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("La celda de la fila 2, columna 3 tiene %1 caracteres; una celda de la hoja admite a lo "
+                                     "más 32,767. No se escribió el archivo.")
+                          .arg(c.size))
+                << c.name;
+        }
+        EXPECT_EQ(contenido(), antes) << c.name;
+    }
+    // At the limit the cell reads back whole.
+    const QString larga(32767, QChar(0x00F1));
+    sheet::writeXls(path, {{larga}});
+    EXPECT_EQ(readXls(path).rows, (std::vector<QStringList>{{larga}}));
+}
+
 TEST(XlsWriter, AnUnwritableTargetErrorsAndLeavesNoFile)
 {
     QTemporaryDir dir;

@@ -77,6 +77,29 @@ TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
     EXPECT_EQ(f->gridAlumnos->cell(0, 1), QStringLiteral("3"));
 }
 
+// The search finds names that contain the typed text: "%" and "_" are
+// letters there, not wildcards.
+TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
+{
+    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
+                       " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
+    struct Case { const char* typed; QStringList matriculas; };
+    const Case cases[] = {
+        {"%", {"4"}},
+        {"G_R", {}},
+        {"O_N", {"4"}},
+        {"GAR", {"1", "3"}},
+    };
+    for (const auto& c : cases) {
+        f->txtDescripcion->setText(QLatin1String(c.typed));
+        emit f->txtDescripcion->textEdited(f->txtDescripcion->text());
+        QStringList got;
+        for (int r = 1; r < f->gridAlumnos->rows(); ++r)
+            if (!f->gridAlumnos->cell(0, r).isEmpty()) got << f->gridAlumnos->cell(0, r);
+        EXPECT_EQ(got, c.matriculas) << c.typed;
+    }
+}
+
 TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
 {
     historia(1, QStringLiteral("1"), QStringLiteral("SI"));

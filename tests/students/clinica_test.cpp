@@ -179,6 +179,22 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
 }
 
+// The form's own save of the page: the student's one row, created and then
+// replaced, from what the page shows.
+TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
+{
+    carga();
+    f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
+    f_alumnos->Chasma->setChecked(true);
+    f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
+    EXPECT_EQ(filaGuardada(), f_alumnos->respuestas_clinicas());
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
+              QStringLiteral("MARTA|1"));
+    f_alumnos->Chasma->setChecked(false);
+    f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), MAX(asma)) FROM historial_clinico")), QStringLiteral("1|0"));
+}
+
 TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
 {
     carga();

@@ -20,7 +20,8 @@ public:
 };
 
 // The workbook's bytes: rows[r][c] is the text of cell (r, c); empty text
-// leaves the cell empty. Throws Error beyond 65,536 rows or 256 columns.
+// leaves the cell empty. Throws Error beyond 65,536 rows or 256 columns, or
+// for a cell over 32,767 characters (UTF-16 units, as the format counts them).
 QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetName = QStringLiteral("Hoja1"));
 
 // Writes the workbook to `path` through QSaveFile: a failed write leaves the

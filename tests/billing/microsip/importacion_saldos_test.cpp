@@ -75,6 +75,19 @@ TEST(LecturaSaldos, SplitModesAndErrors)
          "", "Línea 1 del archivo: la fecha de recargos \"junio\" no es válida."},
         {"a fee flag that is not an integer", "A1|P|C|2013-2014|2014-06-01|10|2014-06-05|1.5|0\n",
          opciones(Modo::Automatico), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
+        {"commas inside quoted fields",
+         "A1,PREVA,\"COLEGIATURA, AGOSTO\",2013-2014,2014-06-01,\"1,500.00\",2014-06-05,1,0\r\n",
+         opciones(Modo::Automatico), "1:A1|PREVA|COLEGIATURA, AGOSTO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0", ""},
+        {"a doubled quote and the delimiter inside quotes",
+         "A1;PREVA;\"LIBRO \"\"A;B\"\"\";2013-2014;2014-06-01;10;2014-06-05;1;0\n", opciones(Modo::Delimitado, ';'),
+         "1:A1|PREVA|LIBRO \"A;B\"|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+        {"a concept longer than its column",
+         "A1|PREVA|" + QByteArray(1024 * 1024, 'C') + "|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
+         opciones(Modo::Automatico), "",
+         "Línea 1 del archivo: la columna 2 (ec_concepto) tiene 1048576 caracteres y admite a lo más 150."},
+        {"a legacy reference longer than its column",
+         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+         "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
     for (const Caso& c : casos) {
         const LecturaSaldos l = leeArchivoSaldos(c.bytes, c.o, text::Encoding::Windows1252);
