@@ -250,7 +250,7 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
     int n = 0;
     for (; !q.eof(); q.next()) {
         const Money abono = q.field("r_abono").money();
-        const int r = sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
+        sgr->addRow({QString::number(++n), q.field("r_concepto").str(), abono.plain()});
         total += abono;
     }
     q.close();

@@ -322,9 +322,9 @@ void TF_cob_recibos::llenaMiniGrid()
     q.param(":m", Ematricula->text().trimmed()).open();
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
-        const int r = minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
-                                        q.field("ec_cargo").money().format(), q.field("diferencia").money().format(),
-                                        QString(), q.field("idmov").str()});
+        minigrid->addRow({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                          q.field("ec_cargo").money().format(), q.field("diferencia").money().format(), QString(),
+                          q.field("idmov").str()});
     }
     q.close();
     if (vacio) ui::error(kSinCuotas);

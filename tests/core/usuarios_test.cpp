@@ -94,7 +94,7 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
         {"domain", [] { f_usuarios->chkCorreo->setChecked(true); }, "El dominio del correo es requerido", "cmbDominio", true, true},
         {"school", [] { f_usuarios->cmbEscuela->setCurrentIndex(0); }, "Seleccione Colegio o Coordinación", "cmbEscuela", true, true},
     };
-    addUser({.username = "existente", .password = "clave-vieja"});
+    addUser({.username = "existente", .password = "clave-vieja", .nombre = {}});
     for (const bool guardar : {true, false}) {
         for (const Case& c : cases) {
             if (guardar ? !c.guardar : !c.actualizar) continue;
@@ -175,7 +175,7 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
 
 TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'prueba.edu.mx', "
                                               "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
                                               "apellido_materno = 'LUNA'"),
@@ -199,7 +199,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 
 TEST_F(Usuarios, DuplicateUserName)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     llena();
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("El nombre de usuario ya existe")));
@@ -229,7 +229,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM coordinacion"), QStringLiteral("kvr"));
-        addUser({.username = "lperez", .password = "clave-vieja"});
+        addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
         TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
                                                   "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
                                        .arg(c.correoGuardado)
@@ -274,7 +274,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
 
 TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET id_depto = 1, id_puesto = 1, apellido_paterno = 'PÉREZ', "
                                               "apellido_materno = 'LUNA'"), QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
@@ -367,7 +367,7 @@ TEST_F(Usuarios, BoxRules)
 
 TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'dos.edu.mx'"),
                                QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
