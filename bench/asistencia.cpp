@@ -73,6 +73,8 @@ int main(int argc, char** argv)
                    .arg(registros - 1)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
                QStringLiteral("aulario_TST"));
+    // The program's account reaches only the group's databases: this one is the bench's own.
+    server.sql(QStringLiteral("GRANT ALL ON solo_reloj.* TO '%1'@'127.0.0.1'").arg(server.user()));
     db::Connection grande(QStringLiteral("grande"), db::OnLostConnection::Report);
     grande.setParams(server.params(QStringLiteral("aulario_TST")));
     db::Connection solo(QStringLiteral("solo"), db::OnLostConnection::Report);

@@ -1,14 +1,17 @@
 // Campus services: the savings report "Niveles" + "Detallado" over N students
 // with 40 deposits each (statements sent, time to the first page and to the
-// PDF) at 300 and at N students; the level totals ("Niveles" + "Sencillo");
-// and the savings reconciliation over 250,000 movbancos rows. Starts its own
-// private database server, as the tests do.
+// PDF) at 300 and at N students, against the same layout over the same rows
+// held in memory (and its PDF), with the ratios; the level totals ("Niveles" +
+// "Sencillo"); and the savings reconciliation over 250,000 movbancos rows.
+// Starts its own private database server, as the tests do.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_campus [students]
 #include "bank/campus.h"
 #include "bank/frm_ahorro_consulta.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/report/engine.h"
+#include "platform/report/query_rows.h"
 #include "platform/report/render.h"
 #include "support/app_fixture.h"
 #include "support/test_server.h"
@@ -45,9 +48,15 @@ void reporte(int n, int tipo)
     f->rdTipo->setItemIndex(tipo);
     report::Document doc;
     Clock::time_point hecho;
+    std::shared_ptr<report::Table> niveles, depositos;
     report::setPreviewHandler([&](const report::Document& d, report::Zoom) {
         hecho = Clock::now();
         doc = d;
+        // The detailed print's rows, while its statements are still open (levels on q1, deposits on q2).
+        if (tipo == 1) {
+            niveles = report::copyRows(dm->q1);
+            depositos = report::copyRows(dm->q2);
+        }
     });
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
@@ -60,6 +69,20 @@ void reporte(int n, int tipo)
     std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms\n", n,
                 tipo == 0 ? "Niveles+Sencillo" : "Niveles+Detallado", (unsigned long long)enviados, ms(hecho - t0),
                 int(doc.pages.size()), ms(t2 - t1));
+    if (tipo != 1 || !niveles) return;
+
+    // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
+    const auto m0 = Clock::now();
+    const report::Document memoria = report::layOut(ahorro_consulta::detallado(
+        f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
+        report::byKey(depositos, QStringLiteral("clave"), QStringLiteral("id"))));
+    const auto m1 = Clock::now();
+    report::writePdf(memoria, dir.filePath(QStringLiteral("memoria.pdf")));
+    const auto m2 = Clock::now();
+    std::printf("%d students, Niveles+Detallado from memory: %.1f ms to the laid-out report (%d pages), PDF %.1f ms; "
+                "ratio %.2fx to the report, %.2fx with the PDF; same texts: %s\n",
+                n, ms(m1 - m0), int(memoria.pages.size()), ms(m2 - m1), ms(hecho - t0) / ms(m1 - m0),
+                (ms(hecho - t0) + ms(t2 - t1)) / ms(m2 - m0), memoria.texts() == doc.texts() ? "yes" : "NO");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ std::vector<PlanRow> prepara(int students)
                               "fecha_pago, recargo, ciclo_actual) VALUES (%1, 1, 'SI', %2, '%3', 1, '2026-2027');\n")
                    .arg(id).arg(c.precio).arg(QString::fromLatin1(c.fecha));
         plan.push_back({id, QString::fromUtf8(c.nombre), QStringLiteral("SI"), Money::fromUnits(c.precio),
-                        QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true});
+                        QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate), true, std::nullopt});
     }
     QStringList alumnos, historial;
     for (int m = 1; m <= students; ++m) {

@@ -113,7 +113,6 @@ struct Report {
     std::function<void()> print;
 };
 
-const report::Document* last = nullptr;
 report::Document captured;
 Clock::time_point laidOut;
 

@@ -100,6 +100,15 @@ void bloques(report::Layout& l, report::ChildRows hijos)
 
 } // namespace
 
+report::Layout ahorro_consulta::detallado(const QString& ciclo, const QString& por,
+                                          std::shared_ptr<const report::RowSource> maestros, report::ChildRows depositos)
+{
+    report::Layout l = marco(ciclo, por);
+    l.rows = std::move(maestros);
+    bloques(l, std::move(depositos));
+    return l;
+}
+
 Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     : ReportForm(QStringLiteral("f_ahorro_consulta"), QStringLiteral("Consulta de ahorro escolar"), QStringLiteral("   Ahorro"),
                  parent)
@@ -350,10 +359,8 @@ void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QSt
     run.use(*m).open();
     if (m->rowCount() == 0) return;
     d.open();
-    report::Layout l = marco(ciclo, variante());
-    l.rows = reports::rowsOf(*m);
-    bloques(l, reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id")));
-    run.preview(l);
+    run.preview(ahorro_consulta::detallado(ciclo, variante(), reports::rowsOf(*m),
+                                           reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id"))));
 }
 
 void Tf_ahorro_consulta::porFecha(reports::PrintRun& run, const QString& ciclo)

@@ -33,11 +33,11 @@ void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids,
 
 } // namespace
 
-void guardaEstadosCargos(db::Connection& c, qint64 matricula, const std::vector<qint64>& canceladas,
+void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activas)
 {
-    db::Transaction tx(c);
-    db::Query q(c);
+    db::Transaction tx(escuela);
+    db::Query q(escuela);
     marcaEstado(q, matricula, canceladas, QStringLiteral("C"));
     marcaEstado(q, matricula, activas, QString());
     tx.commit();
@@ -94,11 +94,11 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
 
 } // namespace
 
-ReciboCancelado cancelaRecibo(db::Connection& c, const CancelacionRecibo& r)
+ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c)
 {
     ReciboCancelado out;
-    out.id = guardaConToken(c, r.token, QStringLiteral("cancelacion"), out, ReciboCancelado::Estado::Cancelado,
-                            [&](db::Connection& c) { return escribeCancelacion(c, r, out); })
+    out.id = guardaConToken(escuela, c.token, QStringLiteral("cancelacion"), out, ReciboCancelado::Estado::Cancelado,
+                            [&](db::Connection& con) { return escribeCancelacion(con, c, out); })
                  .document;
     return out;
 }
@@ -186,11 +186,11 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
 
 } // namespace
 
-SaldoAplicado aplicaSaldoPendiente(db::Connection& c, qint64 id, const QString& token)
+SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id, const QString& token)
 {
     SaldoAplicado out;
-    out.recibo = int(guardaConToken(c, token, QStringLiteral("aplicacion_saldo"), out, SaldoAplicado::Estado::Aplicado,
-                                    [&](db::Connection& c) { return escribeAplicacion(c, id, out); })
+    out.recibo = int(guardaConToken(escuela, token, QStringLiteral("aplicacion_saldo"), out, SaldoAplicado::Estado::Aplicado,
+                                    [&](db::Connection& con) { return escribeAplicacion(con, id, out); })
                          .document);
     return out;
 }

@@ -21,7 +21,7 @@ constexpr const char* kOrdenVencimiento = "fecha_aux_recargos, ec_idconcepto, id
 // so the running balance between rows of one date follows what happened.
 constexpr const char* kOrdenEstadoCuenta = "fecha_aux_recargos, idmov";
 
-// The same rules in C++, over the ledger columns they look at.
+// A ledger row as the statement view reads it.
 struct LedgerRow {
     qint64 idmov = 0;
     QString ec_idconcepto;
@@ -31,14 +31,6 @@ struct LedgerRow {
     Money diferencia;
     QString status;
 };
-
-// kCargoAbierto.
-bool isOpenCharge(const LedgerRow& r);
-
-// kOrdenVencimiento, as the school database sorts it: an undated row first
-// (NULL sorts first), ec_idconcepto as text without regard to case, then
-// idmov. A strict weak order, usable with std::sort.
-bool dueOrderLess(const LedgerRow& a, const LedgerRow& b);
 
 // The running balance over rows already in due order (the rows a list shows:
 // the caller leaves out cancelled ones): element i is the balance after row i,

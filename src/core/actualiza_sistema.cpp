@@ -135,7 +135,8 @@ struct VentanaProgreso::Impl {
     Impl(QWidget* p) : dlg(p) {}
 };
 
-VentanaProgreso::VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido) : d(new Impl(parent))
+VentanaProgreso::VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido)
+    : d(std::make_unique<Impl>(parent))
 {
     d->dlg.setObjectName(QStringLiteral("Descargando"));
     d->dlg.setWindowTitle(QStringLiteral("Descargando"));
@@ -149,10 +150,7 @@ VentanaProgreso::VentanaProgreso(QWidget* parent, const QString& texto, bool tra
     d->reloj.start();
 }
 
-VentanaProgreso::~VentanaProgreso()
-{
-    delete d;
-}
+VentanaProgreso::~VentanaProgreso() = default;
 
 net::Ftp::Progreso VentanaProgreso::progreso()
 {

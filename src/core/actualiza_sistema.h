@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -35,15 +36,18 @@ net::FtpConfig ftp_publicacion();
 
 // The progress window of the transfers, captioned "Descargando"; with
 // transcurrido it also shows the elapsed time. Cancel stops the transfer.
+// Neither copied nor moved: progreso() hands out callbacks bound to this object.
 class VentanaProgreso {
 public:
     explicit VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido = false);
     ~VentanaProgreso();
+    VentanaProgreso(const VentanaProgreso&) = delete;
+    VentanaProgreso& operator=(const VentanaProgreso&) = delete;
     net::Ftp::Progreso progreso();
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 // The record and its signature of the update folder, then the file nombre

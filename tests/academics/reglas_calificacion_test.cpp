@@ -31,7 +31,9 @@ TEST(ReglasCalificacion, HundredthsParseAndFormatWithOneDecimalMark)
     for (const Case& c : cases) {
         const auto v = Centesimas::parse(QString::fromLatin1(c.in));
         EXPECT_EQ(v.has_value(), c.v.has_value()) << c.in;
-        if (v && c.v) EXPECT_EQ(v->valor(), *c.v) << c.in;
+        if (v && c.v) {
+            EXPECT_EQ(v->valor(), *c.v) << c.in;
+        }
     }
     // The workstation's locale does not reach the texts.
     const QLocale previo;
@@ -84,8 +86,9 @@ TEST(ReglasCalificacion, AveragesAreExactHundredths)
         const Promedios p = promedios(rows);
         EXPECT_EQ(p.bimestre[0].texto(), c.bim1) << c.name;
         EXPECT_EQ(p.general.promedio(), c.general) << c.name;
-        if (c.rows.empty())
+        if (c.rows.empty()) {
             for (const Centesimas& b : p.bimestre) EXPECT_EQ(b.texto(), "0.00");
+        }
     }
 }
 

@@ -112,10 +112,14 @@ TEST(AhorroReglas, AmountTexts)
     for (const Caso& c : casos) {
         const auto m = bank::cantidadCapturada(QString::fromUtf8(c.texto));
         EXPECT_EQ(m.has_value(), c.centavos.has_value()) << c.texto;
-        if (m && c.centavos) EXPECT_EQ(m->cents(), *c.centavos) << c.texto;
+        if (m && c.centavos) {
+            EXPECT_EQ(m->cents(), *c.centavos) << c.texto;
+        }
         const auto k = bank::cantidadCafeteria(QString::fromUtf8(c.texto));
         EXPECT_EQ(k.has_value(), c.cafe.has_value()) << c.texto;
-        if (k && c.cafe) EXPECT_EQ(k->cents(), *c.cafe) << c.texto;
+        if (k && c.cafe) {
+            EXPECT_EQ(k->cents(), *c.cafe) << c.texto;
+        }
     }
 }
 

@@ -388,9 +388,14 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
             const QString token = db::newSaveToken();
             if (k.cut) relay.armCut(k.at, *k.cut);
             EXPECT_EQ(tryIt(c, token), k.written ? "saved" : "lost");
-            if (k.cut) EXPECT_TRUE(relay.cutDone());
-            if (k.written) save.once();
-            else EXPECT_EQ(foto(), before);
+            if (k.cut) {
+                EXPECT_TRUE(relay.cutDone());
+            }
+            if (k.written) {
+                save.once();
+            } else {
+                EXPECT_EQ(foto(), before);
+            }
             EXPECT_EQ(tryIt(c, token), k.written ? "already" : "saved");
             save.once();
         }

@@ -12,7 +12,7 @@ PlanRow plan(qint64 id, const char* concepto, const char* vence, const char* pre
              const char* esCuota = "SI")
 {
     return {id, QString::fromUtf8(concepto), QString::fromLatin1(esCuota), Money::parseOr0(QString::fromLatin1(precio)),
-            vence ? fecha(vence) : QDate(), recargo};
+            vence ? fecha(vence) : QDate(), recargo, std::nullopt};
 }
 
 // The enrolment fee, due 2014-08-15: enrolling after that day is late.

@@ -1,64 +1,138 @@
+// The open-charge rule and the due order as the program's statements apply
+// them on the school database, and the running balance of the statement view.
 #include "billing/ledger_rules.h"
+#include "core/tablero.h"
+#include "escuela.h"
 #include "support/printers.h"
-#include <algorithm>
 #include <gtest/gtest.h>
+
+using namespace billingtest;
 
 namespace {
 
-LedgerRow row(qint64 idmov, const char* fecha, const char* concepto, const char* cargo, const char* abono = "0",
-              const char* diferencia = nullptr, const char* status = "0")
+class LedgerRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::TestServer::instance().resetData();
+        conn.setParams(escuela());
+    }
+
+    struct Fila {
+        const char* fecha;       // fecha_aux_recargos; nullptr for NULL
+        const char* concepto;    // ec_idconcepto
+        const char* cargo;
+        const char* abono;
+        const char* diferencia;
+        const char* status;
+    };
+    // Inserts the rows of student 7 in order, dated before 2026-09-14; idmov follows the order.
+    void carga(const std::vector<Fila>& lineas)
+    {
+        db::Query q(conn);
+        for (const Fila& f : lineas) {
+            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                                 "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) "
+                                 "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
+            q.param(":k", QString::fromLatin1(f.concepto));
+            q.param(":f", f.fecha ? QDate::fromString(QString::fromLatin1(f.fecha), Qt::ISODate) : QDate());
+            const Money cargo = Money::parseOr0(QString::fromLatin1(f.cargo));
+            const Money dif = Money::parseOr0(QString::fromLatin1(f.diferencia));
+            q.param(":cargo", cargo).param(":ap", cargo - dif).param(":dif", dif);
+            q.param(":abono", Money::parseOr0(QString::fromLatin1(f.abono)));
+            q.param(":s", QString::fromLatin1(f.status));
+            q.exec();
+        }
+    }
+
+    db::Connection conn{QStringLiteral("test-ledger"), db::OnLostConnection::Report};
+};
+
+TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
+{
+    struct Case { const char* name; Fila fila; bool abierto; };
+    const Case cases[] = {
+        {"generated charge still owed", {"2026-09-05", "5", "1000", "0", "1000", "0"}, true},
+        {"cafeteria charge without status", {"2026-09-01", "4", "450", "0", "450", ""}, true},
+        {"part paid", {"2026-09-05", "5", "1000", "0", "250", "0"}, true},
+        {"paid in full", {"2026-09-05", "5", "1000", "0", "0", "0"}, false},
+        {"cancelled", {"2026-09-05", "5", "1000", "0", "1000", "C"}, false},
+        {"cancelled after a part payment", {"2026-09-05", "5", "1000", "0", "250", "C"}, false},
+        {"payment row", {"2026-09-05", "EFECTIVO", "0", "500", "0", "0"}, false},
+        {"payment row with a difference written", {"2026-09-05", "EFECTIVO", "0", "300", "300", "0"}, false},
+        {"a credit left by a re-pricing is no charge to pay", {"2026-09-05", "5", "800", "0", "-200", "0"}, false},
+    };
+    std::vector<Fila> lineas;
+    QStringList abiertos;
+    Money debe;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        lineas.push_back(cases[i].fila);
+        if (!cases[i].abierto) continue;
+        abiertos << QString::number(i + 1);
+        debe += Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
+    }
+    carga(lineas);
+
+    // The rule as the statements write it, plain and over an alias.
+    const QStringList plano = filas(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
+                                              + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY idmov"));
+    const QStringList alias = filas(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e WHERE ")
+                                              + cargoAbiertoDe(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString id = QString::number(i + 1);
+        EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
+        EXPECT_EQ(alias.contains(id), cases[i].abierto) << cases[i].name << " (over an alias)";
+    }
+    EXPECT_EQ(plano, abiertos);
+
+    // The dashboard's figures count exactly those charges.
+    db::Query q(conn);
+    const ResumenCargos r = resumen_cargos(q, QDate(2026, 9, 14));
+    EXPECT_EQ(r.cargos, abiertos.size());
+    EXPECT_EQ(r.saldo.plain(), debe.plain());
+    EXPECT_EQ(r.alumnos, 1);
+}
+
+TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
+{
+    carga({
+        {"2026-09-05", "9", "100", "0", "100", "0"},    // 1
+        {"2026-08-05", "7", "100", "0", "100", "0"},    // 2
+        {"0001-01-01", "0", "50", "0", "50", "0"},      // 3: a surcharge written late still comes first
+        {"2026-09-05", "10", "100", "0", "100", "0"},   // 4: "10" sorts before "9" as text
+        {"0001-01-01", "0", "50", "0", "50", "0"},      // 5
+        {"2026-09-05", "9", "100", "0", "100", "0"},    // 6: a tie on date and concept goes by idmov
+        {nullptr, "3", "100", "0", "100", "0"},         // 7: no date sorts first
+        {"2026-10-05", "b", "100", "0", "100", "0"},    // 8
+        {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
+    });
+    const QStringList orden = filas(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
+                                              + QLatin1String(kOrdenVencimiento));
+    EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
+
+    // AplicaSaldo spreads money in that same order: 520.00 pays the first six
+    // rows and 20.00 of the seventh.
+    db::Transaction tx(conn);
+    db::Query q(conn);
+    q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
+    tx.commit();
+    const QStringList despues = filas(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
+                                                + QLatin1String(kOrdenVencimiento));
+    EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
+                                    "8|100.00"}));
+}
+
+LedgerRow row(const char* cargo, const char* abono)
 {
     LedgerRow r;
-    r.idmov = idmov;
-    r.fecha_aux_recargos = fecha ? QDate::fromString(QString::fromLatin1(fecha), Qt::ISODate) : QDate();
-    r.ec_idconcepto = QString::fromLatin1(concepto);
     r.ec_cargo = Money::parseOr0(QString::fromLatin1(cargo));
     r.ec_abono = Money::parseOr0(QString::fromLatin1(abono));
-    r.diferencia = Money::parseOr0(QString::fromLatin1(diferencia ? diferencia : cargo));
-    r.status = QString::fromLatin1(status);
     return r;
 }
 
-TEST(LedgerRules, OpenChargeRule)
+TEST(LedgerBalance, RunningBalanceAddsChargesLessPayments)
 {
-    struct Case { const char* name; LedgerRow r; bool open; };
-    const Case cases[] = {
-        {"generated charge still owed", row(1, "2026-09-05", "5", "1000"), true},
-        {"cafeteria charge without status", row(2, "2026-09-01", "4", "450", "0", "450", ""), true},
-        {"part paid", row(3, "2026-09-05", "5", "1000", "0", "250"), true},
-        {"paid in full", row(4, "2026-09-05", "5", "1000", "0", "0"), false},
-        {"cancelled", row(5, "2026-09-05", "5", "1000", "0", "1000", "C"), false},
-        {"payment row", row(6, "2026-09-05", "EFECTIVO", "0", "500", "0"), false},
-        {"a credit left by a re-pricing is no charge to pay", row(7, "2026-09-05", "5", "800", "0", "-200"), false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isOpenCharge(c.r), c.open) << c.name;
-}
-
-TEST(LedgerRules, DueOrderPutsSurchargesFirstAndComparesConceptsAsText)
-{
-    std::vector<LedgerRow> rows = {
-        row(1, "2026-09-05", "9", "100"),
-        row(2, "2026-08-05", "7", "100"),
-        row(3, "0001-01-01", "0", "50"),     // surcharge written late still comes first
-        row(4, "2026-09-05", "10", "100"),   // "10" sorts before "9" as text, as the database sorts it
-        row(5, "0001-01-01", "0", "50"),
-        row(6, "2026-09-05", "9", "100"),    // tie on date and concept: insertion order
-        row(7, nullptr, "3", "100"),         // NULL sorts first
-    };
-    std::sort(rows.begin(), rows.end(), dueOrderLess);
-    QStringList order;
-    for (const LedgerRow& r : rows) order << QString::number(r.idmov);
-    EXPECT_EQ(order, (QStringList{"7", "3", "5", "2", "4", "1", "6"}));
-}
-
-TEST(LedgerRules, RunningBalanceAddsChargesLessPayments)
-{
-    const std::vector<LedgerRow> rows = {
-        row(1, "0001-01-01", "0", "50.10"),
-        row(2, "2026-08-05", "5", "1000"),
-        row(3, "2026-08-10", "EFECTIVO", "0", "600.25", "0"),
-        row(4, "2026-09-05", "6", "1000"),
-    };
+    const std::vector<LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"), row("1000", "0")};
     const std::vector<Money> balance = runningBalance(rows);
     ASSERT_EQ(balance.size(), 4u);
     EXPECT_EQ(balance[0].plain(), "50.10");

@@ -22,6 +22,7 @@
 #include <sodium.h>
 #include <sys/fsuid.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -31,6 +32,11 @@ using namespace testsupport;
 using namespace actualizacion;
 
 namespace {
+
+// A copy would own the same dialog twice, and a moved window would strand the
+// callbacks progreso() handed out.
+static_assert(!std::is_copy_constructible_v<VentanaProgreso> && !std::is_copy_assignable_v<VentanaProgreso>);
+static_assert(!std::is_move_constructible_v<VentanaProgreso> && !std::is_move_assignable_v<VentanaProgreso>);
 
 QByteArray sha(const QByteArray& b)
 {
@@ -471,7 +477,7 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
 TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
 {
     configura(21);
-    addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST"});
+    addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST", .nombre = {}});
     TestServer::instance().sql(
         QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version_programa()),
         QStringLiteral("kvr"));

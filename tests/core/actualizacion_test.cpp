@@ -160,7 +160,9 @@ TEST(Actualizacion, VerificationTable)
             EXPECT_EQ(readFile(prog), viejo);
             EXPECT_FALSE(QFile::exists(prog + ".001"));
         }
-        if (QByteArray(c.nombre) == "file larger than recorded") EXPECT_TRUE(cortada);
+        if (QByteArray(c.nombre) == "file larger than recorded") {
+            EXPECT_TRUE(cortada);
+        }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.esperado == Resultado::Listo ? 2 : 1);
     }
 }

@@ -157,10 +157,13 @@ TEST_F(Colegios, ChecksInOrder)
 
 TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
 {
+    // A gap in the keys (a school added and removed): the new id is not the next after the highest.
+    TestServer::instance().sql(QStringLiteral("ALTER TABLE colegios AUTO_INCREMENT = 40"), QStringLiteral("kvr"));
     llena();
     frmColegios->BitBtn2Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !")));
     const QString id = uno(QStringLiteral("SELECT id_colegio FROM colegios WHERE homoclabe = 'MSU'"));
+    EXPECT_EQ(id, QStringLiteral("40"));
     EXPECT_EQ(frmColegios->Edit16->text(), id);
     EXPECT_EQ(filas(QStringLiteral("SELECT nombre_colegio, estado, municipio, FKempresa, iva, banco_cuenta, estado_colegio, colegio, "
                                    "almacen_microsip FROM colegios WHERE homoclabe = 'MSU'")),

@@ -285,11 +285,35 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
 
 TEST_F(Consultas, TeacherPickerStatement)
 {
-    EXPECT_EQ(sentencia_maestros(3, {"3", "2"}),
-              QStringLiteral("SELECT id, clave, nombre, ap_paterno, ap_materno, tipo_empleado, honorarios, status "
-                             "FROM empleados WHERE (tipo_empleado = 3 OR tipo_empleado = 2)"));
-    EXPECT_TRUE(sentencia_maestros(1, {"2"}).endsWith(QStringLiteral("WHERE (tipo_empleado = 2) AND honorarios = 1")));
-    EXPECT_TRUE(sentencia_maestros(2, {"2"}).endsWith(QStringLiteral("WHERE (tipo_empleado = 2) AND honorarios = 0")));
+    sql(QStringLiteral("INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
+                       "(1, 'E1', 'UNO', 3, 0), (2, 'E2', 'DOS', 2, 1), (3, 'E3', 'TRES', 2, 0), (4, 'E4', 'CUATRO', 1, 1), "
+                       "(5, 'E5', 'CINCO', 3, 1)"));
+    const auto ids = [](const QString& sentencia) {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql(sentencia + QStringLiteral(" ORDER BY id")).open();
+        QStringList out;
+        for (; !q.eof(); q.next()) out << q.field("id").str();
+        return out;
+    };
+    struct Case { int honorarios; QStringList tipos; QStringList ids; };
+    const Case cases[] = {
+        {3, {"3", "2"}, {"1", "2", "3", "5"}},   // every fee kind
+        {0, {" 1 "}, {"4"}},
+        {1, {"2"}, {"2"}},                       // fee-paid only
+        {2, {"2"}, {"3"}},                       // salaried only
+        {1, {"3", "2"}, {"2", "5"}},             // the fee test holds for every type listed
+        {2, {"3", "2"}, {"1", "3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(sentencia_maestros(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
+
+    // The picker's grid reads these columns.
+    db::Query q(dm->CONEXION_COLEGIO);
+    q.sql(sentencia_maestros(3, {"3"})).open();
+    QStringList columnas;
+    for (int i = 0; i < q.columnCount(); ++i) columnas << q.columnName(i);
+    EXPECT_EQ(columnas, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios", "status"}));
+
     EXPECT_THROW(sentencia_maestros(3, {}), std::invalid_argument);
     EXPECT_THROW(sentencia_maestros(3, {"2) OR (1=1"}), std::invalid_argument);
 }

@@ -50,8 +50,8 @@ protected:
 
 TEST_F(Login, RefusalsAreNoticesWithoutTitle)
 {
-    addUser({.username = "ana", .password = "secreta"});
-    addUser({.username = "baja", .password = "secreta", .status = 0});
+    addUser({.username = "ana", .password = "secreta", .nombre = {}});
+    addUser({.username = "baja", .password = "secreta", .status = 0, .nombre = {}});
     struct Case { const char* name; const char* user; const char* pass; const char* message; };
     const Case cases[] = {
         {"no user", "", "x", "Favor de escribir su Usuario"},
@@ -121,10 +121,10 @@ TEST_F(Login, UnitListDependsOnTheKindOfUser)
         "UPDATE colegios SET estado_colegio = 0 WHERE homoclabe = 'DOS';"
         "INSERT INTO colegios (nombre_colegio, homoclabe, FKempresa, estado_colegio, colegio) VALUES "
         "('OFICINA CENTRAL', 'OFC', 1, 1, 0);"), QStringLiteral("kvr"));
-    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
-    addUser({.username = "dir", .password = "pw", .tipo = 5, .coordinacion = 1, .hescuela = ""});
-    addUser({.username = "sola", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "DOS"});
-    addUser({.username = "perdida", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "ZZZ"});
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    addUser({.username = "dir", .password = "pw", .tipo = 5, .coordinacion = 1, .hescuela = "", .nombre = {}});
+    addUser({.username = "sola", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "DOS", .nombre = {}});
+    addUser({.username = "perdida", .password = "pw", .tipo = 3, .coordinacion = 0, .hescuela = "ZZZ", .nombre = {}});
 
     type("coord", "pw");
     f_login->btnValidarClick();
@@ -154,7 +154,7 @@ TEST_F(Login, UnitListDependsOnTheKindOfUser)
 TEST_F(Login, EntrarWithoutAUnitAsks)
 {
     TestServer::instance().sql(QStringLiteral("UPDATE colegios SET estado_colegio = 0"), QStringLiteral("kvr"));
-    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
     type("coord", "pw");
     f_login->btnValidarClick();
     EXPECT_EQ(units(), QStringList{"SELECCIONA UNIDAD"});
@@ -165,7 +165,7 @@ TEST_F(Login, EntrarWithoutAUnitAsks)
 
 TEST_F(Login, AUnitWithoutConfigurationLeavesNothingOfThePreviousOne)
 {
-    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
     type("coord", "pw");
     f_login->btnValidarClick();
     f_login->cmbEscuela->setCurrentIndex(2);   // COLEGIO PRUEBA
@@ -188,7 +188,7 @@ TEST_F(Login, AUnitWithoutConfigurationLeavesNothingOfThePreviousOne)
 
 TEST_F(Login, AFailedUnitChangeKeepsThePreviousSession)
 {
-    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = ""});
+    addUser({.username = "coord", .password = "pw", .tipo = 2, .coordinacion = 1, .hescuela = "", .nombre = {}});
     type("coord", "pw");
     f_login->btnValidarClick();
     f_login->cmbEscuela->setCurrentIndex(2);
@@ -210,7 +210,7 @@ TEST_F(Login, AFailedUnitChangeKeepsThePreviousSession)
 
 TEST_F(Login, AClearPasswordIsReplacedByItsHashAtFirstUse)
 {
-    addUser({.username = "vieja", .password = "clave1", .legacyClear = true});
+    addUser({.username = "vieja", .password = "clave1", .nombre = {}, .legacyClear = true});
     type("vieja", "clave1");
     f_login->btnValidarClick();
     EXPECT_TRUE(f_login->acceso);
@@ -230,7 +230,7 @@ TEST_F(Login, AClearPasswordIsReplacedByItsHashAtFirstUse)
 
 TEST_F(Login, EntrarAfterAFailedValidationEndsTheProgram)
 {
-    addUser({.username = "ana", .password = "secreta"});
+    addUser({.username = "ana", .password = "secreta", .nombre = {}});
     type("ana", "secreta");
     f_login->btnValidarClick();
     type("ana", "mal");
@@ -243,7 +243,7 @@ TEST_F(Login, EntrarAfterAFailedValidationEndsTheProgram)
 
 TEST_F(Login, CancelarLocksTheFormAgain)
 {
-    addUser({.username = "ana", .password = "secreta"});
+    addUser({.username = "ana", .password = "secreta", .nombre = {}});
     type("ana", "secreta");
     f_login->btnValidarClick();
     f_login->btnCancelarClick();
@@ -259,7 +259,7 @@ TEST_F(Login, CancelarLocksTheFormAgain)
 // Esc outside the two boxes leaves the login as it is; in a box it cancels.
 TEST_F(Login, EscOnlyCancelsFromTheBoxes)
 {
-    addUser({.username = "ana", .password = "secreta"});
+    addUser({.username = "ana", .password = "secreta", .nombre = {}});
     type("ana", "secreta");
     f_login->show();
     f_login->btnValidarClick();

@@ -23,7 +23,7 @@ protected:
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.homoclave = QStringLiteral("TST");
         sesion.username = QStringLiteral("ana");
-        userId = addUser({.username = "ana", .password = "pw"});
+        userId = addUser({.username = "ana", .password = "pw", .nombre = {}});
         sesion.id_usuario = QString::number(userId);
     }
     QStringList enabledItems() const

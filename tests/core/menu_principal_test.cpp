@@ -43,7 +43,7 @@ protected:
 
 TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
 {
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
     modal.on("f_login", enters("admin", "pw", 2));
     f_menu_principal->FormShow();
@@ -69,9 +69,9 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
 
 TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
 {
-    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
-    addUser({.username = "ana", .password = "pw", .tipo = 3, .hescuela = "DOS"});
+    addUser({.username = "ana", .password = "pw", .tipo = 3, .hescuela = "DOS", .nombre = {}});
     modal.on("f_login", enters("admin", "pw", 2));
     f_menu_principal->FormShow();
     ASSERT_TRUE(f_menu_principal->item("Salir1")->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(MainWindow, LeavingTheLoginWithoutEnteringEndsTheProgram)
 
 TEST_F(MainWindow, TheConnectionLabelNamesHowTheServerIsReached)
 {
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema"});
     modal.on("f_login", enters("admin", "pw", 2));
     f_menu_principal->FormShow();

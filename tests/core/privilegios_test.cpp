@@ -33,11 +33,11 @@ protected:
         TestServer::instance().resetData();
         addTestGroup();
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        admin = addUser({.username = "jefe", .password = "clave-jefe", .tipo = 1});
+        admin = addUser({.username = "jefe", .password = "clave-jefe", .tipo = 1, .nombre = {}});
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(admin),
                                    QStringLiteral("kvr"));
         sesion.id_usuario = QString::number(admin);
-        usuario = addUser({.username = "lperez", .password = "clave-lperez"});
+        usuario = addUser({.username = "lperez", .password = "clave-lperez", .nombre = {}});
         f_privilegios_usuarios->FormShow();
     }
     void elige(int id)

@@ -97,7 +97,7 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
         {"domain", [] { f_usuarios->chkCorreo->setChecked(true); }, "El dominio del correo es requerido", "cmbDominio", true, true},
         {"school", [] { f_usuarios->cmbEscuela->setCurrentIndex(0); }, "Seleccione Colegio o Coordinación", "cmbEscuela", true, true},
     };
-    addUser({.username = "existente", .password = "clave-vieja"});
+    addUser({.username = "existente", .password = "clave-vieja", .nombre = {}});
     for (const bool guardar : {true, false}) {
         for (const Case& c : cases) {
             if (guardar ? !c.guardar : !c.actualizar) continue;
@@ -219,7 +219,7 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
 
 TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'prueba.edu.mx', "
                                               "id_depto = 1, id_puesto = 1, hescuela = 'TST', apellido_paterno = 'PÉREZ', "
                                               "apellido_materno = 'LUNA'"),
@@ -243,7 +243,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 
 TEST_F(Usuarios, DuplicateUserName)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     llena();
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("El nombre de usuario ya existe")));
@@ -302,7 +302,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer::instance().sql(QStringLiteral("DELETE FROM coordinacion"), QStringLiteral("kvr"));
-        addUser({.username = "lperez", .password = "clave-vieja"});
+        addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
         TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = %1, deruna = %2, email = IF(%1, 'lperez', ''), "
                                                   "domain = 'dos.edu.mx', id_depto = 1, id_puesto = 1")
                                        .arg(c.correoGuardado)
@@ -347,7 +347,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
 
 TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET id_depto = 1, id_puesto = 1, apellido_paterno = 'PÉREZ', "
                                               "apellido_materno = 'LUNA'"), QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
@@ -440,7 +440,7 @@ TEST_F(Usuarios, BoxRules)
 
 TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'dos.edu.mx'"),
                                QStringLiteral("kvr"));
     f_usuarios->cargar_grid();

@@ -811,10 +811,11 @@ TEST(DbAccounts, RootOnlyThroughTheSocketAndEachAccountOnItsDatabases)
         } catch (const db::Error& e) {
             code = e.code();
         }
-        if (c.refusedWith < 0)
+        if (c.refusedWith < 0) {
             EXPECT_TRUE(code == 1045 || code == 1698) << "root was let in over TCP (code " << code << ")";
-        else
+        } else {
             EXPECT_EQ(code, c.refusedWith);
+        }
     }
     s.sql(QStringLiteral("DROP DATABASE IF EXISTS aulario_NVA"));
 }

@@ -33,7 +33,9 @@ TEST(Money, ParsesServerAndTypedText)
     for (const auto& c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(m.has_value(), c.ok) << c.name;
-        if (m && c.ok) EXPECT_EQ(m->cents(), c.cents) << c.name;
+        if (m && c.ok) {
+            EXPECT_EQ(m->cents(), c.cents) << c.name;
+        }
     }
 }
 

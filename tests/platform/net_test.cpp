@@ -197,7 +197,9 @@ TEST_F(MailTest, FailuresEndInTheirErrorWithNothingDelivered)
             EXPECT_EQ(e.message(), *c.error);
             EXPECT_FALSE(e.message().contains(QStringLiteral("s3creta")));
         }
-        if (!c.stopPeer) EXPECT_TRUE(p.mails().empty());
+        if (!c.stopPeer) {
+            EXPECT_TRUE(p.mails().empty());
+        }
     }
 }
 

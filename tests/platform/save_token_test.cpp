@@ -90,12 +90,16 @@ TEST_F(SaveToken, LostCommitIsLookedUpAndATokenSavesOnce)
         const qint64 written = c.first == State::Saved ? 1 : 0;
         EXPECT_EQ(count(QStringLiteral("pagos")), written);
         EXPECT_EQ(count(QStringLiteral("save_tokens")), written);
-        if (written) EXPECT_GT(first.document, 0);
+        if (written) {
+            EXPECT_GT(first.document, 0);
+        }
 
         // Saving again with the same token never writes a second time.
         const db::SaveOutcome again = save(token);
         EXPECT_EQ(again.state, written ? State::AlreadySaved : State::Saved);
-        if (written) EXPECT_EQ(again.document, first.document);
+        if (written) {
+            EXPECT_EQ(again.document, first.document);
+        }
         EXPECT_EQ(count(QStringLiteral("pagos")), 1);
         EXPECT_EQ(db::savedDocument(conn, token), written ? first.document : again.document);
     }

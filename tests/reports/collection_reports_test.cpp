@@ -299,6 +299,7 @@ TEST_F(CollectionReports, SurchargeSummary)
     f->cmbMeses->setEditText("AGOSTITO");
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
+    EXPECT_EQ(previews.docs.size(), 1u) << "only the AGOSTO print made a preview";
     EXPECT_TRUE(queriesClosed());
 }
 

@@ -12,7 +12,7 @@ struct Alumnos {
     QString tipo = QStringLiteral("Inscripción");
     int nivel = 1, grado = 10, grupo = 101;
     QString referencia = QStringLiteral("REF");
-    QString extraColumns, extraValues;   // further columns, as ", col" and ", value"
+    QString extraColumns{}, extraValues{};   // further columns, as ", col" and ", value"
 };
 
 inline void alumnos(const Alumnos& a)

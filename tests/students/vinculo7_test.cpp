@@ -162,8 +162,19 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
         << clave.toStdString();
     EXPECT_TRUE(f->EditMatricula->text().isEmpty()) << "the screen is cleared";
 
-    for (int i = 0; i < 50; ++i)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^(0|[1-9][0-9]{0,5})$")).match(vinculo7::pswd()).hasMatch());
+    // A whole number from 0 to 999998, written plainly in decimal.
+    const auto valida = [](const QString& p) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        return ok && n >= 0 && n <= 999998 && p == QString::number(n);
+    };
+    for (const char* mala : {"999999", "1000000", "-1", "012", "+5", " 7", "", "1e3"})
+        EXPECT_FALSE(valida(QString::fromLatin1(mala))) << mala;
+    for (const char* buena : {"0", "7", "999998"}) EXPECT_TRUE(valida(QString::fromLatin1(buena))) << buena;
+    for (int i = 0; i < 200; ++i) {
+        const QString p = vinculo7::pswd();
+        EXPECT_TRUE(valida(p)) << p.toStdString();
+    }
     EXPECT_EQ(vinculo7::clave(QStringLiteral("TST"), QDateTime(QDate(2026, 9, 4), QTime(7, 5, 9))),
               QStringLiteral("TST040926070509"));
 

@@ -18,11 +18,18 @@ Kind kindOf(const Value& v)
     return Kind::Text;
 }
 
-void appendNumber(std::string& out, const char* format, long long a, long long b = 0, long long c = 0,
-                  long long d = 0, long long e = 0, long long f = 0)
+// "yyyy-MM-dd", and with a time " hh:mm:ss".
+void appendDate(std::string& out, int y, int m, int d)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, format, a, b, c, d, e, f);
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    out.append(buf, size_t(n));
+}
+
+void appendDateTime(std::string& out, int y, int m, int d, const QTime& t)
+{
+    char buf[80];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, t.hour(), t.minute(), t.second());
     out.append(buf, size_t(n));
 }
 
@@ -36,12 +43,12 @@ void appendText(std::string& out, const Value& v)
     } else if (auto dt = std::get_if<QDate>(&d)) {
         int y = 0, m = 0, dd = 0;
         dt->getDate(&y, &m, &dd);
-        appendNumber(out, "%04lld-%02lld-%02lld", y, m, dd);
+        appendDate(out, y, m, dd);
     } else if (auto ts = std::get_if<QDateTime>(&d)) {
         int y = 0, m = 0, dd = 0;
         ts->date().getDate(&y, &m, &dd);
         const QTime t = ts->time();
-        appendNumber(out, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, dd, t.hour(), t.minute(), t.second());
+        appendDateTime(out, y, m, dd, t);
     } else if (auto mv = std::get_if<Money>(&d)) {
         const long long c = mv->cents();
         const unsigned long long a = c < 0 ? 0ULL - (unsigned long long)c : (unsigned long long)c;

@@ -191,10 +191,11 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         c.baja();
         EXPECT_TRUE(msgs.last(c.bajaOk)) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(columna(con, c.valores).size(), 1);
-        if (!c.modulo.isEmpty())
+        if (!c.modulo.isEmpty()) {
             EXPECT_EQ(columna(dm->CONEXION_COLEGIO, "SELECT tipo_mov FROM log WHERE modulo = '" + c.modulo +
                                                         "' ORDER BY 1"),
                       QStringList({"ALTAS", "ALTAS", "BAJAS", "CAMBIOS"}));
+        }
     }
 }
 

@@ -141,10 +141,12 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         e.baja = QDate(2026, 9, 30);
         const auto r = empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
         EXPECT_EQ(r.has_value(), c.refused);
-        if (r) EXPECT_EQ(r->mensaje, empleados::kAsignado);
-        else
+        if (r) {
+            EXPECT_EQ(r->mensaje, empleados::kAsignado);
+        } else {
             EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id)),
                       QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
+        }
     }
     // A change does not test the RFC against other rows.
     Empleado e = base(2, false, "RFC3");
@@ -168,7 +170,9 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
         try {
             deA = empleados::agrega(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
-            deA = empleados::Rechazo{QString::fromUtf8(e.what())};
+            empleados::Rechazo r;
+            r.mensaje = QString::fromUtf8(e.what());
+            deA = r;
         }
     });
     db::Connection mira(QStringLiteral("mira"), db::OnLostConnection::Report);

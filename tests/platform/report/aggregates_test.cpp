@@ -151,7 +151,9 @@ TEST(Items, ShapesImagesAndCheckBoxesBecomeElements)
         if (const auto* ln = std::get_if<LineElement>(&e)) {
             ++lines;
             if (ln->name == "yes") ++yesStrokes;
-            if (ln->name == "rule") EXPECT_EQ(ln->from, QPointF(10, 11));
+            if (ln->name == "rule") {
+                EXPECT_EQ(ln->from, QPointF(10, 11));
+            }
         }
         if (const auto* b = std::get_if<BoxElement>(&e)) {
             ++boxes;

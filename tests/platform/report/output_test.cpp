@@ -371,7 +371,9 @@ TEST_P(PreviewDialog, OpensMaximisedAtTheZoomAndReplaysThePages)
         EXPECT_NE(w, nullptr);
         if (!w) return int(QDialog::Rejected);
         EXPECT_EQ(w->zoomMode(), c.mode);
-        if (c.mode == QPrintPreviewWidget::CustomZoom) EXPECT_DOUBLE_EQ(w->zoomFactor(), c.factor);
+        if (c.mode == QPrintPreviewWidget::CustomZoom) {
+            EXPECT_DOUBLE_EQ(w->zoomFactor(), c.factor);
+        }
         w->updatePreview();
         EXPECT_EQ(w->pageCount(), doc.pageCount());
         return int(QDialog::Rejected);

@@ -1,3 +1,5 @@
+// Start-up in a binary of its own: create_forms runs here once, as in the
+// program, and no other test's forms are replaced under it.
 #include "app/startup.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
@@ -21,7 +23,7 @@ TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
 {
     TestServer::instance().resetData();
     addTestGroup();
-    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
     TestServer::instance().writeSettings();
 
