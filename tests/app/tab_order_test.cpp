@@ -234,7 +234,9 @@ TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
             box->setCurrentSectionIndex(0);
             for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) tecla(form, Qt::Key_Right);
             EXPECT_TRUE(dentro(form->focusWidget(), box)) << caja << ": the arrows move inside the box";
-            if (box->sectionCount() > 1) EXPECT_EQ(box->currentSectionIndex(), 1) << caja;
+            if (box->sectionCount() > 1) {
+                EXPECT_EQ(box->currentSectionIndex(), 1) << caja;
+            }
             tecla(form, Qt::Key_Tab);
             EXPECT_FALSE(dentro(form->focusWidget(), box)) << caja << ": Tab stays in the box";
             ui::revealAndFocus(box);

@@ -52,7 +52,7 @@ void cargaDemo()
     TestServer& s = TestServer::instance();
     s.resetData();
     for (const auto& [escuela, empresa] : {std::pair{"aulario_MCE", "brz_montalbo"}, std::pair{"aulario_MNO", "brz_norte"}}) {
-        for (const QString db : {QString::fromLatin1(escuela), QString::fromLatin1(empresa)})
+        for (const QString& db : {QString::fromLatin1(escuela), QString::fromLatin1(empresa)})
             s.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
                       .arg(db));
         s.sql(esquema(QStringLiteral("school")), QString::fromLatin1(escuela));

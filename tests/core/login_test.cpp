@@ -261,6 +261,7 @@ TEST_F(Login, EscOnlyCancelsFromTheBoxes)
 {
     addUser({.username = "ana", .password = "secreta", .nombre = {}});
     type("ana", "secreta");
+    f_login->setResult(0);   // an earlier test's accept stays in the form
     f_login->show();
     f_login->btnValidarClick();
     ASSERT_TRUE(f_login->btnEntrar->isEnabled());

@@ -91,9 +91,9 @@ TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
 // change from an administrator the date picker is gone.
 TEST_F(MainWindow, AUserTypeWithoutItsRowGetsNoDatePickerAfterAnAdministrator)
 {
-    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = ""});
+    const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
-    addUser({.username = "luis", .password = "pw", .tipo = 4, .hescuela = "DOS"});
+    addUser({.username = "luis", .password = "pw", .tipo = 4, .hescuela = "DOS", .nombre = {}});
     modal.on("f_login", enters("admin", "pw", 2));
     f_menu_principal->FormShow();
     ASSERT_TRUE(f_menu_principal->fh->isVisibleTo(f_menu_principal));

@@ -180,7 +180,7 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
 // user; only a loaded user's stand-in is masked, and typing over it shows the new text.
 TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
 {
-    addUser({.username = "lperez", .password = "clave-vieja"});
+    addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     f_usuarios->FormShow();
     QLineEdit* pass = f_usuarios->txtPass;
     auto teclea = [pass](const QString& texto) {

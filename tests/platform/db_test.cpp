@@ -410,7 +410,9 @@ TEST_F(Db, OnlyLockConflictsRunASaveAgainAndTheUserReadsSpanish)
         } catch (const db::Error& e) {
             ok = false;
             EXPECT_EQ(e.code(), c.code);
-            if (db::isConflict(e)) EXPECT_EQ(e.message(), db::conflictText());
+            if (db::isConflict(e)) {
+                EXPECT_EQ(e.message(), db::conflictText());
+            }
             EXPECT_FALSE(db::userText(e).contains(QStringLiteral("Deadlock")));
         }
         EXPECT_EQ(ok, c.ok);
