@@ -638,21 +638,33 @@ void ejecuta(db::Connection& c, const QStringList& sentencias)
     for (const QString& s : sentencias) q.sql(s).exec();
 }
 
+// Two workstations' connections to the school, one more that sets rows up
+// between rounds, and the context both save in.
+struct DosEstaciones {
+    DosEstaciones()
+    {
+        const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
+        for (int i = 0; i < 2; ++i) {
+            estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
+            estaciones.back()->setParams(p);
+        }
+        prepara.setParams(p);
+    }
+    std::vector<std::unique_ptr<db::Connection>> estaciones;
+    db::Connection prepara{QStringLiteral("prepara"), db::OnLostConnection::Report};
+    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+};
+
 // Two workstations save into family 3 at the same moment, 200 times: two of
 // its dropped children re-activated, or one re-activated while a new one is
 // enrolled. Every save goes through, the family counts both children, and
 // the raffle mark goes to exactly one of them (the one that was alone).
 TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
 {
-    const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
-    for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(p);
-    }
-    db::Connection prepara(QStringLiteral("prepara"), db::OnLostConnection::Report);
-    prepara.setParams(p);
-    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    DosEstaciones dos;
+    auto& estaciones = dos.estaciones;
+    db::Connection& prepara = dos.prepara;
+    const ContextoGuardado& ctx = dos.ctx;
     const bool alta[] = {false, true};
     for (const bool conAlta : alta) {
         SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
@@ -709,15 +721,10 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
 // student is enrolled and the family stays; never a student without family.
 TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWithoutOne)
 {
-    const db::ConnectionParams p = dm->CONEXION_COLEGIO.params();
-    std::vector<std::unique_ptr<db::Connection>> estaciones;
-    for (int i = 0; i < 2; ++i) {
-        estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(p);
-    }
-    db::Connection prepara(QStringLiteral("prepara"), db::OnLostConnection::Report);
-    prepara.setParams(p);
-    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    DosEstaciones dos;
+    auto& estaciones = dos.estaciones;
+    db::Connection& prepara = dos.prepara;
+    const ContextoGuardado& ctx = dos.ctx;
     int fallos = 0, inscritos = 0, rechazados = 0;
     QString primero;
     for (int par = 0; par < 200; ++par) {
