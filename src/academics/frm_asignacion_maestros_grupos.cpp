@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/linea_encabezado.h"
 #include "reports/report_header.h"
@@ -21,14 +22,6 @@ Tf_asignacion_maestros_grupos* f_asignacion_maestros_grupos = nullptr;
 namespace {
 const QString kEncabezado = QStringLiteral("MAESTROS DEL GRUPO: ");
 const QString kSinGrupo = QStringLiteral("Seleccione el grupo.");
-
-QListWidget* lista(QWidget* parent, const char* name, bool visible)
-{
-    auto* l = new QListWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setVisible(visible);
-    return l;
-}
 
 void alinea(QListWidget* l, int i)
 {
@@ -58,15 +51,15 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     listas->addWidget(new QLabel(QStringLiteral("Grupos disponibles:"), this), 0, 0);
     listas->addWidget(new QLabel(QStringLiteral("Maestros con capacidad para enseñar en el nivel:"), this), 0, 1);
     listas->addWidget(new QLabel(QStringLiteral("Asignaturas del maestro seleccionado:"), this), 0, 2);
-    lstGrupos = lista(this, "lstGrupos", true);
-    lstNivelesID = lista(this, "lstNivelesID", false);
-    lstGruposID = lista(this, "lstGruposID", false);
-    lstGradosID = lista(this, "lstGradosID", false);
-    lstMaestros = lista(this, "lstMaestros", true);
-    lstMaestrosID = lista(this, "lstMaestrosID", false);
-    lstMateriasAsignadas = lista(this, "lstMateriasAsignadas", true);
-    lstMaterias = lista(this, "lstMaterias", false);
-    lstMateriasID = lista(this, "lstMateriasID", false);
+    lstGrupos = ui::shown(ui::listWidget(this, "lstGrupos"), true);
+    lstNivelesID = ui::shown(ui::listWidget(this, "lstNivelesID"), false);
+    lstGruposID = ui::shown(ui::listWidget(this, "lstGruposID"), false);
+    lstGradosID = ui::shown(ui::listWidget(this, "lstGradosID"), false);
+    lstMaestros = ui::shown(ui::listWidget(this, "lstMaestros"), true);
+    lstMaestrosID = ui::shown(ui::listWidget(this, "lstMaestrosID"), false);
+    lstMateriasAsignadas = ui::shown(ui::listWidget(this, "lstMateriasAsignadas"), true);
+    lstMaterias = ui::shown(ui::listWidget(this, "lstMaterias"), false);
+    lstMateriasID = ui::shown(ui::listWidget(this, "lstMateriasID"), false);
     listas->addWidget(lstGrupos, 1, 0);
     listas->addWidget(lstMaestros, 1, 1);
     listas->addWidget(lstMateriasAsignadas, 1, 2);

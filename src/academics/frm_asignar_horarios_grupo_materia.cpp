@@ -5,6 +5,7 @@
 #include "core/permisos.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/span_header.h"
 #include "students/controles_catalogo.h"
@@ -22,27 +23,10 @@ using horario::Casilla;
 namespace {
 const QString kSeleccione = QStringLiteral("SELECCIONE");
 
-QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    solo_lista(c);
-    c->addItems(items);
-    return c;
-}
-
 QStringList numeros(const QString& primero, int desde, int hasta, int paso)
 {
     QStringList l{primero};
     for (int i = desde; i <= hasta; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-    return l;
-}
-
-QLabel* etiqueta(QWidget* parent, const char* name, bool visible = true)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setVisible(visible);
     return l;
 }
 
@@ -69,10 +53,10 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
 
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
-    cmbGrupos = lista(this, "cmbGrupos", {});
+    cmbGrupos = ui::pickList(this, "cmbGrupos", {});
     cmbGrupos->setMinimumWidth(260);
     arriba->addWidget(cmbGrupos);
-    cmbGruposID = lista(this, "cmbGruposID", {});
+    cmbGruposID = ui::pickList(this, "cmbGruposID", {});
     cmbGruposID->hide();
     btnAgregar = boton_catalogo(this, "btnAgregar", QStringLiteral("Agregar"));
     btnQuitar = boton_catalogo(this, "btnQuitar", QStringLiteral("Eliminar"));
@@ -86,22 +70,22 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     g->setObjectName(QStringLiteral("g"));
     medio->addWidget(g, 3);
     auto* eleccion = new QGridLayout;
-    lblRow = etiqueta(this, "lblRow", false);
-    lblIDMaestro = etiqueta(this, "lblIDMaestro", false);
-    lblIDMateria = etiqueta(this, "lblIDMateria", false);
-    lblMaestro = etiqueta(this, "lblMaestro");
-    lblMateria = etiqueta(this, "lblMateria");
-    lblHoras = etiqueta(this, "lblHoras");
+    lblRow = ui::shown(ui::label(this, "lblRow"), false);
+    lblIDMaestro = ui::shown(ui::label(this, "lblIDMaestro"), false);
+    lblIDMateria = ui::shown(ui::label(this, "lblIDMateria"), false);
+    lblMaestro = ui::label(this, "lblMaestro");
+    lblMateria = ui::label(this, "lblMateria");
+    lblHoras = ui::label(this, "lblHoras");
     eleccion->addWidget(new QLabel(QStringLiteral("Maestro:"), this), 0, 0);
     eleccion->addWidget(lblMaestro, 0, 1, 1, 3);
     eleccion->addWidget(new QLabel(QStringLiteral("Materia:"), this), 1, 0);
     eleccion->addWidget(lblMateria, 1, 1, 1, 3);
     eleccion->addWidget(new QLabel(QStringLiteral("Horas:"), this), 2, 0);
     eleccion->addWidget(lblHoras, 2, 1, 1, 3);
-    hora_entrada = lista(this, "hora_entrada", numeros(QStringLiteral("HH"), 1, 24, 1));
-    min_entrada = lista(this, "min_entrada", numeros(QStringLiteral("MM"), 0, 50, 10));
-    hora_salida = lista(this, "hora_salida", numeros(QStringLiteral("HH"), 1, 24, 1));
-    min_salida = lista(this, "min_salida", numeros(QStringLiteral("MM"), 0, 50, 10));
+    hora_entrada = ui::pickList(this, "hora_entrada", numeros(QStringLiteral("HH"), 1, 24, 1));
+    min_entrada = ui::pickList(this, "min_entrada", numeros(QStringLiteral("MM"), 0, 50, 10));
+    hora_salida = ui::pickList(this, "hora_salida", numeros(QStringLiteral("HH"), 1, 24, 1));
+    min_salida = ui::pickList(this, "min_salida", numeros(QStringLiteral("MM"), 0, 50, 10));
     eleccion->addWidget(new QLabel(QStringLiteral("Entrada:"), this), 3, 0);
     eleccion->addWidget(hora_entrada, 3, 1);
     eleccion->addWidget(min_entrada, 3, 2);

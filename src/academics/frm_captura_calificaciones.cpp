@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -52,21 +53,6 @@ ui::Grid* rejilla(QWidget* parent, const char* name, bool titulos)
     return g;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura)
-{
-    QLineEdit* e = edit_catalogo(parent, name);
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
-QLabel* oculta(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->hide();
-    return l;
-}
-
 } // namespace
 
 Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(parent)
@@ -83,7 +69,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
 
     auto* d = new QGridLayout;
     d->addWidget(new QLabel(QStringLiteral("Matrícula:"), this), 0, 0);
-    tMatricula = edit(this, "tMatricula", false);
+    tMatricula = ui::lineEdit(this, "tMatricula", false);
     ui::digitsOnly(tMatricula);
     tMatricula->setMaxLength(11);
     d->addWidget(tMatricula, 0, 1);
@@ -96,10 +82,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("Buscar"));
     d->addWidget(btnBuscar, 0, 5);
     d->addWidget(new QLabel(QStringLiteral("Alumno:"), this), 1, 0);
-    tAlumno = edit(this, "tAlumno", true);
+    tAlumno = ui::lineEdit(this, "tAlumno", true);
     d->addWidget(tAlumno, 1, 1, 1, 5);
     d->addWidget(new QLabel(QStringLiteral("Grupo:"), this), 2, 0);
-    tGrupo = edit(this, "tGrupo", true);
+    tGrupo = ui::lineEdit(this, "tGrupo", true);
     d->addWidget(tGrupo, 2, 1, 1, 5);
     d->setColumnStretch(1, 1);
     v->addLayout(d);
@@ -123,7 +109,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     for (int i = 0; i < 5; ++i) {
         auto* l = new QLabel(bims[i], this);
         p->addWidget(l, 0, i + 1);
-        tProm[i] = edit(this, QStringLiteral("tProm%1").arg(i + 1).toLatin1().constData(), true);
+        tProm[i] = ui::lineEdit(this, QStringLiteral("tProm%1").arg(i + 1).toLatin1().constData(), true);
         tProm[i]->setAlignment(Qt::AlignRight);
         tProm[i]->setMaximumWidth(70);
         p->addWidget(tProm[i], 1, i + 1);
@@ -146,16 +132,16 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     for (QPushButton* x : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 
-    lblMatricula = oculta(this, "lblMatricula");
-    lblGrado = oculta(this, "lblGrado");
-    lblGrupo = oculta(this, "lblGrupo");
-    lblNivel = oculta(this, "lblNivel");
-    lblGradoID = oculta(this, "lblGradoID");
-    lblGrupoID = oculta(this, "lblGrupoID");
-    lblNivelID = oculta(this, "lblNivelID");
-    lblSemestral = oculta(this, "lblSemestral");
-    lblCalif = oculta(this, "lblCalif");
-    lblStatus = oculta(this, "lblStatus");
+    lblMatricula = ui::shown(ui::label(this, "lblMatricula"), false);
+    lblGrado = ui::shown(ui::label(this, "lblGrado"), false);
+    lblGrupo = ui::shown(ui::label(this, "lblGrupo"), false);
+    lblNivel = ui::shown(ui::label(this, "lblNivel"), false);
+    lblGradoID = ui::shown(ui::label(this, "lblGradoID"), false);
+    lblGrupoID = ui::shown(ui::label(this, "lblGrupoID"), false);
+    lblNivelID = ui::shown(ui::label(this, "lblNivelID"), false);
+    lblSemestral = ui::shown(ui::label(this, "lblSemestral"), false);
+    lblCalif = ui::shown(ui::label(this, "lblCalif"), false);
+    lblStatus = ui::shown(ui::label(this, "lblStatus"), false);
 
     connect(tMatricula, &QLineEdit::textEdited, this, &Tf_captura_calificaciones::tMatriculaChange);
     connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_captura_calificaciones::tMatriculaEnter);

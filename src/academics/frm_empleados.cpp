@@ -7,6 +7,7 @@
 #include "core/reglas_captura.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -42,15 +43,6 @@ const QString kTituloEmpleados = QStringLiteral("Empleados");
 
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
 
-QLineEdit* edit(QWidget* parent, const char* name, int max, bool mayus = true)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(max);
-    if (mayus) ui::upperCase(e);
-    return e;
-}
-
 // A multi-line text in capitals; alto 0 leaves its height free.
 QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
 {
@@ -59,22 +51,6 @@ QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
     mayusculas(t);
     if (alto > 0) t->setMaximumHeight(alto);
     return t;
-}
-
-QComboBox* lista(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->addItems(items);
-    solo_lista(c);
-    return c;
-}
-
-QDateEdit* fecha(QWidget* parent, const char* name)
-{
-    QDateEdit* d = fecha_catalogo(parent, name);
-    d->setDate(QDate::currentDate());
-    return d;
 }
 
 QStringList fila(const db::Query& q)
@@ -111,7 +87,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* izquierda = new QVBoxLayout;
     auto* fl = new QHBoxLayout;
     fl->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
-    tFiltro = edit(this, "tFiltro", 100);
+    tFiltro = ui::lineEdit(this, "tFiltro", 100, true);
     fl->addWidget(tFiltro, 1);
     izquierda->addLayout(fl);
     g = new ui::Grid(this);
@@ -137,17 +113,17 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     chkHonorarios = new QCheckBox(QStringLiteral("Honorarios"), p1);
     chkHonorarios->setObjectName(QStringLiteral("chkHonorarios"));
     f1->addRow(rdTipo, chkHonorarios);
-    tClave = edit(p1, "tClave", 20);
+    tClave = ui::lineEdit(p1, "tClave", 20, true);
     f1->addRow(QStringLiteral("Clave Nomina:"), tClave);
-    tNombre = edit(p1, "tNombre", 100);
+    tNombre = ui::lineEdit(p1, "tNombre", 100, true);
     f1->addRow(QStringLiteral("* Nombres:"), tNombre);
-    tPaterno = edit(p1, "tPaterno", 60);
+    tPaterno = ui::lineEdit(p1, "tPaterno", 60, true);
     f1->addRow(QStringLiteral("* Apellido Paterno:"), tPaterno);
-    tMaterno = edit(p1, "tMaterno", 60);
+    tMaterno = ui::lineEdit(p1, "tMaterno", 60, true);
     f1->addRow(QStringLiteral("Apellido Materno:"), tMaterno);
-    tRfc = edit(p1, "tRfc", 16);
+    tRfc = ui::lineEdit(p1, "tRfc", 16, true);
     f1->addRow(QStringLiteral("* R.F.C."), tRfc);
-    tCurp = edit(p1, "tCurp", 30);   // room for the look-up's "CURP NO ENCONTRADO!!!"
+    tCurp = ui::lineEdit(p1, "tCurp", 30, true);   // room for the look-up's "CURP NO ENCONTRADO!!!"
     btnBuscar = boton_catalogo(p1, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     btnBuscar->setFixedWidth(32);
@@ -155,31 +131,31 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     curpFila->addWidget(tCurp, 1);
     curpFila->addWidget(btnBuscar);
     f1->addRow(QStringLiteral("* C.U.R.P."), curpFila);
-    tImss = edit(p1, "tImss", 20, false);
+    tImss = ui::lineEdit(p1, "tImss", 20, false);
     ui::digitsOnly(tImss);
     f1->addRow(QStringLiteral("* I.M.S.S."), tImss);
-    tIdChecador = edit(p1, "tIdChecador", 20, false);
+    tIdChecador = ui::lineEdit(p1, "tIdChecador", 20, false);
     ui::digitsOnly(tIdChecador);
     f1->addRow(QStringLiteral("ID Checador:"), tIdChecador);
-    cmbStatus = lista(p1, "cmbStatus", {QStringLiteral("ALTA"), QStringLiteral("BAJA")});
+    cmbStatus = ui::pickList(p1, "cmbStatus", {QStringLiteral("ALTA"), QStringLiteral("BAJA")});
     f1->addRow(QStringLiteral("* Status:"), cmbStatus);
-    fechaIngreso = fecha(p1, "fechaIngreso");
+    fechaIngreso = ui::dateEdit(p1, "fechaIngreso", QDate::currentDate());
     f1->addRow(QStringLiteral("Fecha Ingreso:"), fechaIngreso);
-    fechaBaja = fecha(p1, "fechaBaja");
+    fechaBaja = ui::dateEdit(p1, "fechaBaja", QDate::currentDate());
     lblFechaBaja = new QLabel(QStringLiteral("Fecha Baja:"), p1);
     f1->addRow(lblFechaBaja, fechaBaja);
-    tHoras = edit(p1, "tHoras", 2, false);
+    tHoras = ui::lineEdit(p1, "tHoras", 2, false);
     ui::digitsOnly(tHoras);
     f1->addRow(QStringLiteral("Horas contratadas por semana:"), tHoras);
-    tCosto = edit(p1, "tCosto", 13, false);
+    tCosto = ui::lineEdit(p1, "tCosto", 13, false);
     ui::amountOnly(tCosto);
     f1->addRow(QStringLiteral("Costo por hora:"), tCosto);
     lblClave = new QLabel(QStringLiteral("Tipo Horario:"), p1);
-    cmbClave = lista(p1, "cmbClave", {});
+    cmbClave = ui::pickList(p1, "cmbClave", {});
     f1->addRow(lblClave, cmbClave);
     auto* correo = new QGroupBox(QStringLiteral("Correo"), p1);
     auto* gc = new QGridLayout(correo);
-    tCorreo = edit(correo, "tCorreo", 60, false);
+    tCorreo = ui::lineEdit(correo, "tCorreo", 60, false);
     tCorreo->setReadOnly(true);
     gc->addWidget(new QLabel(QStringLiteral("Usuario:"), correo), 0, 0);
     gc->addWidget(tCorreo, 0, 1);
@@ -187,7 +163,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     lblDominio = new QLabel(correo);
     lblDominio->setObjectName(QStringLiteral("lblDominio"));
     gc->addWidget(lblDominio, 0, 3);
-    tPassword = edit(correo, "tPassword", 60, false);
+    tPassword = ui::lineEdit(correo, "tPassword", 60, false);
     tPassword->setReadOnly(true);
     gc->addWidget(new QLabel(QStringLiteral("Contraseña:"), correo), 1, 0);
     gc->addWidget(tPassword, 1, 1);
@@ -203,28 +179,28 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* f2 = new QFormLayout(p2);
     tDireccion = texto(p2, "tDireccion", 60);
     f2->addRow(QStringLiteral("Dirección:"), tDireccion);
-    tCP = edit(p2, "tCP", 10, false);
+    tCP = ui::lineEdit(p2, "tCP", 10, false);
     ui::digitsOnly(tCP);
     f2->addRow(QStringLiteral("Código Postal:"), tCP);
-    cmbEdo = lista(p2, "cmbEdo", estados());
+    cmbEdo = ui::pickList(p2, "cmbEdo", estados());
     f2->addRow(QStringLiteral("Estado:"), cmbEdo);
-    tMunicipio = edit(p2, "tMunicipio", 80);
+    tMunicipio = ui::lineEdit(p2, "tMunicipio", 80, true);
     f2->addRow(QStringLiteral("Municipio:"), tMunicipio);
-    tTel = edit(p2, "tTel", 10, false);
+    tTel = ui::lineEdit(p2, "tTel", 10, false);
     f2->addRow(QStringLiteral("* Tel. Casa:"), tTel);
-    tCel = edit(p2, "tCel", 10, false);
+    tCel = ui::lineEdit(p2, "tCel", 10, false);
     f2->addRow(QStringLiteral("* Celular:"), tCel);
-    tEmail = edit(p2, "tEmail", 100, false);
+    tEmail = ui::lineEdit(p2, "tEmail", 100, false);
     f2->addRow(QStringLiteral("E-mail:"), tEmail);
-    FechaNac = fecha(p2, "FechaNac");
+    FechaNac = ui::dateEdit(p2, "FechaNac", QDate::currentDate());
     f2->addRow(QStringLiteral("* Fecha Nacimiento:"), FechaNac);
-    cmbSexo = lista(p2, "cmbSexo", {QStringLiteral("MASCULINO"), QStringLiteral("FEMENINO")});
+    cmbSexo = ui::pickList(p2, "cmbSexo", {QStringLiteral("MASCULINO"), QStringLiteral("FEMENINO")});
     f2->addRow(QStringLiteral("Sexo:"), cmbSexo);
-    tEdoCivil = edit(p2, "tEdoCivil", 30);
+    tEdoCivil = ui::lineEdit(p2, "tEdoCivil", 30, true);
     f2->addRow(QStringLiteral("Estado Civil:"), tEdoCivil);
-    tTipoSangre = edit(p2, "tTipoSangre", 10);
+    tTipoSangre = ui::lineEdit(p2, "tTipoSangre", 10, true);
     f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
-    tOcupacion = edit(p2, "tOcupacion", 60);
+    tOcupacion = ui::lineEdit(p2, "tOcupacion", 60, true);
     f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
     tObservaciones = texto(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
@@ -248,13 +224,13 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* fe = new QFormLayout;
     ve->addLayout(fe);
     ve->addStretch(1);
-    tProfesionH = edit(estudio, "tProfesionH", 100);
+    tProfesionH = ui::lineEdit(estudio, "tProfesionH", 100, true);
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
-    tEgresadoH = edit(estudio, "tEgresadoH", 100);
+    tEgresadoH = ui::lineEdit(estudio, "tEgresadoH", 100, true);
     fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
     tEstudiosH = texto(estudio, "tEstudiosH", 80);
     fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
-    tCedulaH = edit(estudio, "tCedulaH", 30);
+    tCedulaH = ui::lineEdit(estudio, "tCedulaH", 30, true);
     fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
     pcHoja->addTab(estudio, QStringLiteral("Datos de Estudio"));
 
@@ -263,11 +239,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     lblIdEvento = new QLabel(historial);
     lblIdEvento->setObjectName(QStringLiteral("lblIdEvento"));
     lblIdEvento->hide();
-    fecha_registroH = fecha(historial, "fecha_registroH");
+    fecha_registroH = ui::dateEdit(historial, "fecha_registroH", QDate::currentDate());
     fh->addRow(QStringLiteral("Fecha de registro"), fecha_registroH);
-    cmbCicloH = lista(historial, "cmbCicloH", {});
+    cmbCicloH = ui::pickList(historial, "cmbCicloH", {});
     fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
-    cmbActividadH = lista(historial, "cmbActividadH", kActividades);
+    cmbActividadH = ui::pickList(historial, "cmbActividadH", kActividades);
     fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
     tDetalleH = texto(historial, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
@@ -294,29 +270,29 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     lblIdFiscal = new QLabel(p5);
     lblIdFiscal->setObjectName(QStringLiteral("lblIdFiscal"));
     lblIdFiscal->hide();
-    tNombref = edit(p5, "tNombref", 150);
+    tNombref = ui::lineEdit(p5, "tNombref", 150, true);
     f5->addRow(QStringLiteral("Nombre fiscal:"), tNombref);
-    tRFCf = edit(p5, "tRFCf", 16);
+    tRFCf = ui::lineEdit(p5, "tRFCf", 16, true);
     f5->addRow(QStringLiteral("RFC:"), tRFCf);
     auto* direccion = new QGroupBox(QStringLiteral("Dirección"), p5);
     auto* fd = new QFormLayout(direccion);
-    tCallef = edit(direccion, "tCallef", 100);
+    tCallef = ui::lineEdit(direccion, "tCallef", 100, true);
     fd->addRow(QStringLiteral("Calle:"), tCallef);
-    tIntf = edit(direccion, "tIntf", 20);
+    tIntf = ui::lineEdit(direccion, "tIntf", 20, true);
     fd->addRow(QStringLiteral("No. Interior:"), tIntf);
-    tExtf = edit(direccion, "tExtf", 20);
+    tExtf = ui::lineEdit(direccion, "tExtf", 20, true);
     fd->addRow(QStringLiteral("No. Exterior:"), tExtf);
-    tColf = edit(direccion, "tColf", 80);
+    tColf = ui::lineEdit(direccion, "tColf", 80, true);
     fd->addRow(QStringLiteral("Colonia:"), tColf);
-    tcpf = edit(direccion, "tcpf", 10, false);
+    tcpf = ui::lineEdit(direccion, "tcpf", 10, false);
     ui::digitsOnly(tcpf);
     fd->addRow(QStringLiteral("Código Postal:"), tcpf);
     f5->addRow(direccion);
-    tEstadof = edit(p5, "tEstadof", 60);
+    tEstadof = ui::lineEdit(p5, "tEstadof", 60, true);
     f5->addRow(QStringLiteral("Estado:"), tEstadof);
-    tMunicipiof = edit(p5, "tMunicipiof", 80);
+    tMunicipiof = ui::lineEdit(p5, "tMunicipiof", 80, true);
     f5->addRow(QStringLiteral("Municipio:"), tMunicipiof);
-    tPaisf = edit(p5, "tPaisf", 60);
+    tPaisf = ui::lineEdit(p5, "tPaisf", 60, true);
     f5->addRow(QStringLiteral("Pais:"), tPaisf);
     auto* bf = new QHBoxLayout;
     btnGuardarFiscal = boton_catalogo(p5, "btnGuardarFiscal", QStringLiteral("Guardar Datos Fiscales"));

@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/report_header.h"
@@ -23,13 +24,12 @@ Tf_horarios_admin* f_horarios_admin = nullptr;
 namespace {
 const QString kTitulo = QStringLiteral("Aviso - Nubra");
 
-QComboBox* lista(QWidget* parent, const char* name, int hasta)
+// "00" up to `hasta`, two digits each.
+QStringList horasAdmin(int hasta)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i <= hasta; ++i) c->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
-    solo_lista(c);
-    return c;
+    QStringList l;
+    for (int i = 0; i <= hasta; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return l;
 }
 
 QStringList fila(const db::Query& q)
@@ -61,14 +61,14 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     txt_nombre->setMaxLength(60);
     g->addWidget(txt_nombre, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("HR. Entrada:"), this), 2, 0);
-    cmbHrEntrada = lista(this, "cmbHrEntrada", 23);
-    cmbMinEntrada = lista(this, "cmbMinEntrada", 59);
+    cmbHrEntrada = ui::pickList(this, "cmbHrEntrada", horasAdmin(23));
+    cmbMinEntrada = ui::pickList(this, "cmbMinEntrada", horasAdmin(59));
     g->addWidget(cmbHrEntrada, 2, 1);
     g->addWidget(new QLabel(QStringLiteral(":"), this), 2, 2);
     g->addWidget(cmbMinEntrada, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("HR.Salida:"), this), 3, 0);
-    cmbHrSalida = lista(this, "cmbHrSalida", 23);
-    cmbMinSalida = lista(this, "cmbMinSalida", 59);
+    cmbHrSalida = ui::pickList(this, "cmbHrSalida", horasAdmin(23));
+    cmbMinSalida = ui::pickList(this, "cmbMinSalida", horasAdmin(59));
     g->addWidget(cmbHrSalida, 3, 1);
     g->addWidget(new QLabel(QStringLiteral(":"), this), 3, 2);
     g->addWidget(cmbMinSalida, 3, 3);

@@ -4,6 +4,7 @@
 #include "core/permisos.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "students/busqueda_catalogo.h"
 #include "students/controles_catalogo.h"
@@ -18,14 +19,6 @@ Tf_relacion_asignaturas_maestros* f_relacion_asignaturas_maestros = nullptr;
 namespace {
 const QString kPrimero = QStringLiteral(".::SELECCIONAR::.");
 const QString kTextoMateria = QStringLiteral("CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia)");
-
-QListWidget* lista(QWidget* parent, const char* name, bool visible)
-{
-    auto* l = new QListWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setVisible(visible);
-    return l;
-}
 
 void selecciona(QListWidget* l, int i)
 {
@@ -72,10 +65,10 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     auto* listas = new QGridLayout;
     listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS EN EL SISTEMA:"), this), 0, 0);
     listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS PROGRAMADAS:"), this), 0, 2);
-    lstMaterias = lista(this, "lstMaterias", true);
-    lstMateriasID = lista(this, "lstMateriasID", false);
-    lstMateriasAsignadas = lista(this, "lstMateriasAsignadas", true);
-    lstMateriasAsignadasID = lista(this, "lstMateriasAsignadasID", false);
+    lstMaterias = ui::shown(ui::listWidget(this, "lstMaterias"), true);
+    lstMateriasID = ui::shown(ui::listWidget(this, "lstMateriasID"), false);
+    lstMateriasAsignadas = ui::shown(ui::listWidget(this, "lstMateriasAsignadas"), true);
+    lstMateriasAsignadasID = ui::shown(ui::listWidget(this, "lstMateriasAsignadasID"), false);
     listas->addWidget(lstMaterias, 1, 0);
     auto* botones = new QVBoxLayout;
     btnMas = boton_catalogo(this, "btnMas", QStringLiteral(">"));

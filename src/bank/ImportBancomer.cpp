@@ -1,6 +1,7 @@
 #include "bank/ImportBancomer.h"
 #include "bank/formato_grid.h"
 #include "core/conexiones.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/messages.h"
 #include <QFile>
@@ -24,14 +25,6 @@ const QStringList kMeses = {
     QStringLiteral("09 - Septiembre"), QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"),
     QStringLiteral("12 - Diciembre")};
 
-QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
 QString montoVisible(const QString& t)
 {
     const auto m = montoEstado(t);
@@ -51,10 +44,10 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : PantallaImportacion(parent
     ComboBox1->setMinimumWidth(240);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Ecta = edit(this, "Ecta", true);
+    Ecta = ui::lineEdit(this, "Ecta", true);
     AdvProgress1 = new QProgressBar(this);
     AdvProgress1->setObjectName(QStringLiteral("AdvProgress1"));
-    EError = edit(this, "EError", true);
+    EError = ui::lineEdit(this, "EError", true);
     CheckBox1 = new QCheckBox(QStringLiteral("Aplicar saldos en Nubra"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     aplicar_ = CheckBox1;
@@ -105,14 +98,14 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : PantallaImportacion(parent
     CurvyPanel1->setObjectName(QStringLiteral("CurvyPanel1"));
     CurvyPanel1->setFrameShape(QFrame::StyledPanel);
     auto* cp = new QGridLayout(CurvyPanel1);
-    Edit3 = edit(CurvyPanel1, "Edit3", true);
-    Edit4 = edit(CurvyPanel1, "Edit4", true);
-    Edit7 = edit(CurvyPanel1, "Edit7", true);
-    Edit8 = edit(CurvyPanel1, "Edit8", true);
-    Edit5 = edit(CurvyPanel1, "Edit5", false);
-    Edit6 = edit(CurvyPanel1, "Edit6", false);
-    Edit9 = edit(CurvyPanel1, "Edit9", false);
-    Edit10 = edit(CurvyPanel1, "Edit10", false);
+    Edit3 = ui::lineEdit(CurvyPanel1, "Edit3", true);
+    Edit4 = ui::lineEdit(CurvyPanel1, "Edit4", true);
+    Edit7 = ui::lineEdit(CurvyPanel1, "Edit7", true);
+    Edit8 = ui::lineEdit(CurvyPanel1, "Edit8", true);
+    Edit5 = ui::lineEdit(CurvyPanel1, "Edit5", false);
+    Edit6 = ui::lineEdit(CurvyPanel1, "Edit6", false);
+    Edit9 = ui::lineEdit(CurvyPanel1, "Edit9", false);
+    Edit10 = ui::lineEdit(CurvyPanel1, "Edit10", false);
     Edit5->setMaxLength(200);
     for (QLineEdit* e : {Edit6, Edit9, Edit10}) e->setMaxLength(16);
     Label17 = new QLabel(CurvyPanel1);

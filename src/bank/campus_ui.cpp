@@ -1,4 +1,5 @@
 #include "bank/campus_ui.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,20 +9,9 @@
 
 namespace campus {
 
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+QPushButton* boton(QWidget* parent, const char* name, const QString& text) { return ui::button(parent, name, text); }
 
-QLabel* etiqueta(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
+QLabel* etiqueta(QWidget* parent, const char* name, const QString& text) { return ui::label(parent, name, text); }
 
 QLabel* banda(QWidget* parent, const QString& text)
 {
@@ -33,10 +23,7 @@ QLabel* banda(QWidget* parent, const QString& text)
 
 ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths)
 {
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setCols(int(headers.size()));
-    g->setHeaders(headers);
+    ui::Grid* g = ui::titledGrid(parent, name, headers);
     for (size_t i = 0; i < widths.size(); ++i) {
         if (widths[i] == 0) g->hideCol(int(i));
         else g->setColWidth(int(i), widths[i]);

@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -37,13 +38,6 @@ const QString kRegistro = QStringLiteral(
     "JOIN grupos gr ON gr.idgrupos = c.grupo JOIN grados gd ON gd.idgrados = c.grado "
     "JOIN niveles nv ON nv.idniveles = c.nivel WHERE c.ciclo_escolar = :ciclo ORDER BY c.nivel, c.id");
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 } // namespace
 
 Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
@@ -56,15 +50,15 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     v->addWidget(campus::banda(this, QStringLiteral("   Registro de Candidatos")));
     auto* f = new QFormLayout;
     auto* nombre = new QHBoxLayout;
-    Edit1 = edit(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setEnabled(false);
     bbuscar = boton(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
     nombre->addWidget(Edit1, 1);
     nombre->addWidget(bbuscar);
     f->addRow(QStringLiteral("Nombre :"), nombre);
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
+    Edit2 = ui::lineEdit(this, "Edit2");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit2->hide();
     Edit3->hide();
     Label3 = etiqueta(this, "Label3");

@@ -8,6 +8,7 @@
 #include "core/consultas.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reports/rpt_recibo.h"
@@ -32,21 +33,6 @@ const QColor kAzul(Qt::blue);
 const QColor kMorado(128, 0, 128);
 const QColor kMarino(0, 0, 128);
 
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etiqueta(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QFrame* cuadro(QWidget* parent, const char* name, const QColor& fondo, const QColor& borde)
 {
     auto* f = new QFrame(parent);
@@ -55,15 +41,6 @@ QFrame* cuadro(QWidget* parent, const char* name, const QColor& fondo, const QCo
     f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;").arg(fondo.name(), borde.name()));
     f->hide();
     return f;
-}
-
-ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setCols(int(headers.size()));
-    g->setHeaders(headers);
-    return g;
 }
 
 const QStringList kColsMovto = {
@@ -135,19 +112,19 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     v->addWidget(titulo);
 
     auto* top = new QHBoxLayout;
-    btnconciliar = boton(this, "btnconciliar", QStringLiteral("Conciliar"));
-    btnguardar2 = boton(this, "btnguardar2", QStringLiteral("Guardar Recibos"));
-    btnlimpiar = boton(this, "btnlimpiar", QStringLiteral("Limpiar"));
-    btnsalir = boton(this, "btnsalir", QStringLiteral("Salir"));
+    btnconciliar = ui::button(this, "btnconciliar", QStringLiteral("Conciliar"));
+    btnguardar2 = ui::button(this, "btnguardar2", QStringLiteral("Guardar Recibos"));
+    btnlimpiar = ui::button(this, "btnlimpiar", QStringLiteral("Limpiar"));
+    btnsalir = ui::button(this, "btnsalir", QStringLiteral("Salir"));
     btnguardar2->setEnabled(false);
     Shape1 = cuadro(this, "Shape1", Qt::black, Qt::black);
     Shape2 = cuadro(this, "Shape2", kVerde, kVerde);
     Shape3 = cuadro(this, "Shape3", kMarino, kAzul);
     Shape4 = cuadro(this, "Shape4", kMorado, kMorado);
-    lrecibos = etiqueta(this, "lrecibos");
-    lahorros = etiqueta(this, "lahorros");
-    lvotos = etiqueta(this, "lvotos");
-    lcafeteria = etiqueta(this, "lcafeteria");
+    lrecibos = ui::label(this, "lrecibos");
+    lahorros = ui::label(this, "lahorros");
+    lvotos = ui::label(this, "lvotos");
+    lcafeteria = ui::label(this, "lcafeteria");
     for (QWidget* w : {static_cast<QWidget*>(btnconciliar), static_cast<QWidget*>(btnguardar2),
                        static_cast<QWidget*>(btnlimpiar), static_cast<QWidget*>(btnsalir)})
         top->addWidget(w);
@@ -164,22 +141,21 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
 
     pager = new QTabWidget(this);
     pager->setObjectName(QStringLiteral("pager"));
-    GridMovto = grid(this, "GridMovto", kColsMovto);
+    GridMovto = ui::titledGrid(this, "GridMovto", kColsMovto);
     GridMovto->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridMovto->installEventFilter(this);
-    gridconcil = grid(this, "gridconcil", kColsConcil);
+    gridconcil = ui::titledGrid(this, "gridconcil", kColsConcil);
     pagina(pager, QStringLiteral("Conciliar"), GridMovto, gridconcil);
 
-    gridconcil2 = grid(this, "gridconcil2", kColsConcil);
-    gridrecibos = grid(this, "gridrecibos",
-                       {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"), QStringLiteral("Concepto"),
+    gridconcil2 = ui::titledGrid(this, "gridconcil2", kColsConcil);
+    gridrecibos = ui::titledGrid(this, "gridrecibos", {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"), QStringLiteral("Concepto"),
                         QStringLiteral("Ciclo Escolar"), QStringLiteral("Fecha"), QStringLiteral("Cargo"),
                         QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Aplicado"),
                         QStringLiteral("Diferencia")});
-    lrecibo = etiqueta(this, "lrecibo");
-    lmatricula = etiqueta(this, "lmatricula");
-    lalumno = etiqueta(this, "lalumno");
-    ltotal = etiqueta(this, "ltotal");
+    lrecibo = ui::label(this, "lrecibo");
+    lmatricula = ui::label(this, "lmatricula");
+    lalumno = ui::label(this, "lalumno");
+    ltotal = ui::label(this, "ltotal");
     auto* datosRecibo = new QHBoxLayout;
     const std::pair<const char*, QLabel*> rotulos[] = {
         {"Num. Recibo:", lrecibo}, {"Matrícula:", lmatricula}, {"Alumno:", lalumno}, {"Total Aplicar:", ltotal}};
@@ -192,8 +168,8 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     pagina(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, datosRecibo);
 
     const auto servicio = [&](const char* gname, const char* lname, const QString& titulo, ui::Grid*& g, QLabel*& l) {
-        g = grid(this, gname, kColsConcil);
-        l = etiqueta(this, lname);
+        g = ui::titledGrid(this, gname, kColsConcil);
+        l = ui::label(this, lname);
         auto* h = new QHBoxLayout;
         h->addWidget(l);
         h->addStretch();
@@ -231,9 +207,9 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     CurvyEdit2->setObjectName(QStringLiteral("CurvyEdit2"));
     CurvyEdit2->setEchoMode(QLineEdit::Password);
     CurvyEdit2->setPlaceholderText(QStringLiteral("Password"));
-    btnvalidar = boton(CurvyPanel1, "btnvalidar", QStringLiteral("Validar"));
-    BitBtn1 = boton(CurvyPanel1, "BitBtn1", QStringLiteral("X"));
-    AdvSmoothButton1 = boton(CurvyPanel1, "AdvSmoothButton1", QStringLiteral("..."));
+    btnvalidar = ui::button(CurvyPanel1, "btnvalidar", QStringLiteral("Validar"));
+    BitBtn1 = ui::button(CurvyPanel1, "BitBtn1", QStringLiteral("X"));
+    AdvSmoothButton1 = ui::button(CurvyPanel1, "AdvSmoothButton1", QStringLiteral("..."));
     AdvSmoothButton1->setToolTip(QStringLiteral("Buscar referencia de un alumno"));
     cp->addWidget(new QLabel(QStringLiteral("Nuevo Concepto"), CurvyPanel1), 0, 0);
     cp->addWidget(CurvyEdit1, 0, 1);
@@ -266,7 +242,7 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Num. Cuenta"), this));
-    Lcuenta = etiqueta(this, "Lcuenta");
+    Lcuenta = ui::label(this, "Lcuenta");
     bottom->addWidget(Lcuenta);
     bottom->addStretch();
     v->addLayout(bottom);

@@ -3,6 +3,7 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
@@ -40,21 +41,6 @@ QString sentenciaRecibosAlumno()
                          + QStringLiteral(" FROM movimientos_edocuenta m WHERE m.ec_matricula = :m "
                                           "AND m.num_recibo IS NOT NULL GROUP BY m.num_recibo"),
                      QStringLiteral("g.num_recibo"));
-}
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etiqueta(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 } // namespace
@@ -202,10 +188,10 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ui::digitsOnly(Edit1);
     h->addWidget(Edit1);
-    btnAlumno = boton(this, "btnAlumno", QStringLiteral("..."));
+    btnAlumno = ui::button(this, "btnAlumno", QStringLiteral("..."));
     h->addWidget(btnAlumno);
     h->addStretch();
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     h->addWidget(btnSalir);
     v->addLayout(h);
 
@@ -228,20 +214,20 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("R E C I B O   D E   P A G O "), cp));
     top->addStretch();
-    Button2 = boton(cp, "Button2", QStringLiteral("X"));
+    Button2 = ui::button(cp, "Button2", QStringLiteral("X"));
     top->addWidget(Button2);
     d->addLayout(top);
     auto* datos = new QHBoxLayout;
     datos->addWidget(new QLabel(QStringLiteral("RECIBO"), cp));
-    lblRecibo = etiqueta(cp, "lblRecibo");
+    lblRecibo = ui::label(cp, "lblRecibo");
     datos->addWidget(lblRecibo);
     datos->addWidget(new QLabel(QStringLiteral("FECHA:"), cp));
-    lblFecha = etiqueta(cp, "lblFecha");
+    lblFecha = ui::label(cp, "lblFecha");
     datos->addWidget(lblFecha);
     d->addLayout(datos);
     auto* alumno = new QHBoxLayout;
     alumno->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
-    lblAlumno = etiqueta(cp, "lblAlumno");
+    lblAlumno = ui::label(cp, "lblAlumno");
     alumno->addWidget(lblAlumno, 1);
     d->addLayout(alumno);
     sgr = new ui::Grid(cp);
@@ -255,10 +241,10 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     auto* pie = new QHBoxLayout;
     pie->addStretch();
     pie->addWidget(new QLabel(QStringLiteral("TOTAL:"), cp));
-    lblTotal = etiqueta(cp, "lblTotal");
+    lblTotal = ui::label(cp, "lblTotal");
     pie->addWidget(lblTotal);
     d->addLayout(pie);
-    Button3 = boton(cp, "Button3", QStringLiteral("Imprimir Recibo de Pago"));
+    Button3 = ui::button(cp, "Button3", QStringLiteral("Imprimir Recibo de Pago"));
     d->addWidget(Button3);
     cp->hide();
     v->addWidget(cp, 2);

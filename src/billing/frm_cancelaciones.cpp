@@ -5,6 +5,7 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/money.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QGridLayout>
@@ -22,32 +23,6 @@ const QString kMarca = QStringLiteral("X");
 constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* panel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(90);
-    return l;
-}
-
-ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setCols(int(headers.size()));
-    g->setHeaders(headers);
-    return g;
-}
 
 struct Cabecera {
     QComboBox* ciclo;
@@ -70,10 +45,10 @@ Cabecera cabecera(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* 
     c.matricula = new QLineEdit(page);
     c.matricula->setObjectName(QLatin1String(matricula));
     ui::digitsOnly(c.matricula);
-    c.buscar = boton(page, buscar, QStringLiteral("..."));
+    c.buscar = ui::button(page, buscar, QStringLiteral("..."));
     c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
-    c.alumno = panel(page, alumno);
-    c.grado = panel(page, grado);
+    c.alumno = ui::panelLabel(page, alumno);
+    c.grado = ui::panelLabel(page, grado);
     gl->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 0, 0);
     auto* m = new QHBoxLayout;
     m->addWidget(c.matricula);
@@ -120,7 +95,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     bbuscar_alumno = c1.buscar;
     palumno = c1.alumno;
     pgrado = c1.grado;
-    g = grid(p1, "g", {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+    g = ui::titledGrid(p1, "g", {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
                        QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                        QStringLiteral("num/mov"), QStringLiteral("Observaciones")});
     g->setColWidth(gDescripcion, 240);
@@ -131,8 +106,8 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     v1->addWidget(g);
     auto* t1 = new QHBoxLayout;
     t1->addStretch();
-    pcargo = panel(p1, "pcargo");
-    pabono = panel(p1, "pabono");
+    pcargo = ui::panelLabel(p1, "pcargo");
+    pabono = ui::panelLabel(p1, "pabono");
     for (QLabel* l : {pcargo, pabono}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t1->addWidget(new QLabel(QStringLiteral("$"), p1));
@@ -147,14 +122,14 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     mobservaciones = new QPlainTextEdit(pobservaciones);
     mobservaciones->setObjectName(QStringLiteral("mobservaciones"));
     vo->addWidget(mobservaciones);
-    Button2 = boton(pobservaciones, "Button2", QStringLiteral("X"));
+    Button2 = ui::button(pobservaciones, "Button2", QStringLiteral("X"));
     vo->addLayout(filaBotones({Button2}));
     pobservaciones->hide();
     v1->addWidget(pobservaciones);
-    bguardar = boton(p1, "bguardar", QStringLiteral("Guardar"));
-    bimprimir = boton(p1, "bimprimir", QStringLiteral("Imprimir"));
-    blimpiar = boton(p1, "blimpiar", QStringLiteral("Limpiar"));
-    bsalir = boton(p1, "bsalir", QStringLiteral("Salir"));
+    bguardar = ui::button(p1, "bguardar", QStringLiteral("Guardar"));
+    bimprimir = ui::button(p1, "bimprimir", QStringLiteral("Imprimir"));
+    blimpiar = ui::button(p1, "blimpiar", QStringLiteral("Limpiar"));
+    bsalir = ui::button(p1, "bsalir", QStringLiteral("Salir"));
     v1->addLayout(filaBotones({bguardar, bimprimir, blimpiar, bsalir}));
     PageControl1->addTab(p1, QStringLiteral("Cancelar Cuotas"));
 
@@ -168,7 +143,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     bbuscar_alumno2 = c2.buscar;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;
-    g2 = grid(p2, "g2", {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
+    g2 = ui::titledGrid(p2, "g2", {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
                          QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Ciclo"), QStringLiteral("Total"), QStringLiteral("num/mov")});
     g2->hideCol(g2CanAct);
@@ -183,11 +158,11 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* vc = new QVBoxLayout(cp);
     vc->addWidget(new QLabel(QStringLiteral("D E T A L L E S    D E   R E C I B O "), cp));
     auto* gc = new QGridLayout;
-    lrecibo = panel(cp, "lrecibo");
-    lfecha = panel(cp, "lfecha");
-    lmatricula = panel(cp, "lmatricula");
-    lalumno = panel(cp, "lalumno");
-    ltotal = panel(cp, "ltotal");
+    lrecibo = ui::panelLabel(cp, "lrecibo");
+    lfecha = ui::panelLabel(cp, "lfecha");
+    lmatricula = ui::panelLabel(cp, "lmatricula");
+    lalumno = ui::panelLabel(cp, "lalumno");
+    ltotal = ui::panelLabel(cp, "ltotal");
     ltotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gc->addWidget(new QLabel(QStringLiteral("RECIBO"), cp), 0, 0);
     gc->addWidget(lrecibo, 0, 1);
@@ -200,7 +175,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     gc->addWidget(new QLabel(QStringLiteral("TOTAL:"), cp), 2, 2);
     gc->addWidget(ltotal, 2, 3);
     vc->addLayout(gc);
-    sgr = grid(cp, "sgr", {QStringLiteral("ID"), QStringLiteral("CONCEPTO"), QStringLiteral("ABONO")});
+    sgr = ui::titledGrid(cp, "sgr", {QStringLiteral("ID"), QStringLiteral("CONCEPTO"), QStringLiteral("ABONO")});
     sgr->setColWidth(1, 260);
     vc->addWidget(sgr);
     vc->addWidget(new QLabel(QStringLiteral("Observaciones:"), cp));
@@ -216,15 +191,15 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
         Memo1->moveCursor(QTextCursor::End);
     });
     vc->addWidget(Memo1);
-    bcancelar = boton(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
-    bcerrar = boton(cp, "bcerrar", QStringLiteral("X"));
+    bcancelar = ui::button(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
+    bcerrar = ui::button(cp, "bcerrar", QStringLiteral("X"));
     vc->addLayout(filaBotones({bcancelar, bcerrar}));
     cp->hide();
     v->addWidget(cp);
 
-    bimprimir2 = boton(p2, "bimprimir2", QStringLiteral("Imprimir"));
-    blimpiar2 = boton(p2, "blimpiar2", QStringLiteral("Limpiar"));
-    bsalir2 = boton(p2, "bsalir2", QStringLiteral("Salir"));
+    bimprimir2 = ui::button(p2, "bimprimir2", QStringLiteral("Imprimir"));
+    blimpiar2 = ui::button(p2, "blimpiar2", QStringLiteral("Limpiar"));
+    bsalir2 = ui::button(p2, "bsalir2", QStringLiteral("Salir"));
     v2->addLayout(filaBotones({bimprimir2, blimpiar2, bsalir2}));
     PageControl1->addTab(p2, QStringLiteral("Cancelar Recibos"));
 
@@ -238,16 +213,16 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     AdvSmoothButton1 = c3.buscar;
     palumno3 = c3.alumno;
     pgrado3 = c3.grado;
-    g3 = grid(p3, "g3", {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
+    g3 = ui::titledGrid(p3, "g3", {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Recibo"), QStringLiteral("Saldo Cancel"), QStringLiteral("Status"),
                          QStringLiteral("Fecha Cancel")});
     g3->setColWidth(g3Alumno, 240);
     g3->setColWidth(g3Fecha, 140);
     g3->setColAlign(g3Saldo, Qt::AlignRight | Qt::AlignVCenter);
     v3->addWidget(g3);
-    bimprimir3 = boton(p3, "bimprimir3", QStringLiteral("Imprimir"));
-    blimpiar3 = boton(p3, "blimpiar3", QStringLiteral("Limpiar"));
-    AdvSmoothButton10 = boton(p3, "AdvSmoothButton10", QStringLiteral("Salir"));
+    bimprimir3 = ui::button(p3, "bimprimir3", QStringLiteral("Imprimir"));
+    blimpiar3 = ui::button(p3, "blimpiar3", QStringLiteral("Limpiar"));
+    AdvSmoothButton10 = ui::button(p3, "AdvSmoothButton10", QStringLiteral("Salir"));
     v3->addLayout(filaBotones({bimprimir3, blimpiar3, AdvSmoothButton10}));
     PageControl1->addTab(p3, QStringLiteral("Saldos Pendientes"));
 

@@ -5,6 +5,7 @@
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -27,31 +28,6 @@ const QString kOtroAlumno = QStringLiteral("La matrícula no es la del alumno ca
                                            "para cargar al alumno antes de guardar.");
 const QString kSinCuotas = QStringLiteral("No se han generado cuotas a este alumno");
 const QColor kTomado = QColor(0x90, 0xEE, 0x90);
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
-ui::Grid* grid(QWidget* parent, const char* name, const QStringList& headers)
-{
-    auto* g = new ui::Grid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setCols(int(headers.size()));
-    g->setHeaders(headers);
-    return g;
-}
 
 QFrame* panel(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
 {
@@ -76,19 +52,19 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
 
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    ERecibo = edit(this, "ERecibo", true);
-    Ematricula = edit(this, "Ematricula");
+    ERecibo = ui::lineEdit(this, "ERecibo", true);
+    Ematricula = ui::lineEdit(this, "Ematricula");
     ui::digitsOnly(Ematricula);
-    bbuscar = boton(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
-    ENombre = edit(this, "ENombre", true);
-    Egrupo = edit(this, "Egrupo", true);
+    ENombre = ui::lineEdit(this, "ENombre", true);
+    Egrupo = ui::lineEdit(this, "Egrupo", true);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setEnabled(false);
-    EPago = edit(this, "EPago", true);
+    EPago = ui::lineEdit(this, "EPago", true);
     EPago->setText(QStringLiteral("Efectivo"));
-    txtreferencia = edit(this, "txtreferencia");
+    txtreferencia = ui::lineEdit(this, "txtreferencia");
     rbcuota = new QRadioButton(QStringLiteral("Cuota"), this);
     rbcuota->setObjectName(QStringLiteral("rbcuota"));
     rbnocuota = new QRadioButton(QStringLiteral("No Cuota"), this);
@@ -114,8 +90,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     g->addLayout(tipoBox, 4, 0, 1, 4);
     v->addLayout(g);
 
-    StringGrid1 = grid(this, "StringGrid1",
-                       {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
+    StringGrid1 = ui::titledGrid(this, "StringGrid1", {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                         QStringLiteral("Saldo"), QStringLiteral("Cuota"), QStringLiteral("idmov")});
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->hideCol(cIdmov);
@@ -123,8 +98,7 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     ui::fitColumns(*StringGrid1, cConcepto);
     v->addWidget(StringGrid1, 2);
 
-    minigrid = grid(this, "minigrid",
-                    {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
+    minigrid = ui::titledGrid(this, "minigrid", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
                      QStringLiteral("Sel"), QStringLiteral("idmov")});
     minigrid->hideCol(mIdmov);
     for (int c : {mCargo, mDiferencia}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -132,14 +106,13 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     minigrid->setMinimumHeight(minigrid->verticalHeader()->defaultSectionSize() * 7);
     CPanel1 = panel(this, "CPanel1", minigrid);
     v->addWidget(CPanel1, 1);
-    lbExtra = grid(this, "lbExtra",
-                   {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
+    lbExtra = ui::titledGrid(this, "lbExtra", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
     lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*lbExtra, 1);
     lbExtra->setMinimumHeight(lbExtra->verticalHeader()->defaultSectionSize() * 7);
     CPanel3 = panel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
     v->addWidget(CPanel3, 1);
-    Eabono = edit(this, "Eabono");
+    Eabono = ui::lineEdit(this, "Eabono");
     ui::amountOnly(Eabono);
     CPanel2 = panel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
     v->addWidget(CPanel2);
@@ -150,16 +123,16 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
         t->addWidget(new QLabel(hint, this));
     t->addStretch();
     t->addWidget(new QLabel(QStringLiteral("Total"), this));
-    Etotal = edit(this, "Etotal", true);
+    Etotal = ui::lineEdit(this, "Etotal", true);
     Etotal->setAlignment(Qt::AlignRight);
     t->addWidget(Etotal);
     v->addLayout(t);
 
     auto* b = new QHBoxLayout;
-    btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnImprimir = boton(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Nuevo"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnGuardar = ui::button(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnImprimir = ui::button(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnLimpiar = ui::button(this, "btnLimpiar", QStringLiteral("Nuevo"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnGuardar, btnImprimir, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 

@@ -2,6 +2,7 @@
 #include "billing/frm_busqueda_cuotas.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -16,13 +17,6 @@ Tf_cuotas* f_cuotas = nullptr;
 namespace {
 const QString kTitulo = QStringLiteral("Cuotas");
 
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
@@ -43,7 +37,7 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     ui::upperCase(Edit1);
     ui::fitColumn(Edit1, QStringLiteral("cuotas_concepto"), QStringLiteral("concepto"));
     g->addWidget(Edit1, 0, 1);
-    AdvSmoothButton3 = boton(this, "AdvSmoothButton3", QStringLiteral("..."));
+    AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     g->addWidget(AdvSmoothButton3, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 1, 0);
     ComboBox2 = new QComboBox(this);   // not editable: only the list can be used
@@ -57,11 +51,11 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
 
     auto* b = new QHBoxLayout;
-    btnBajas = boton(this, "btnBajas", QStringLiteral("Bajas"));
-    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnActualizar = boton(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnBajas = ui::button(this, "btnBajas", QStringLiteral("Bajas"));
+    btnAltas = ui::button(this, "btnAltas", QStringLiteral("Altas"));
+    btnLimpiar = ui::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnActualizar = ui::button(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnBajas, btnAltas, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 

@@ -6,6 +6,7 @@
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/money.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/tab_order.h"
@@ -27,21 +28,6 @@ const QString kDuplicado = QStringLiteral("Ya se encuentra registrado. Imposible
 const QString kDiaMes = QStringLiteral("Seleccione el dia y mes en que se aplicará.");
 // Position of "ENERO" in the month list (after the prompt and "NINGUNO").
 constexpr int kPrimerMes = 2;
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox* lista(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);   // not editable: only the list can be used
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
 
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -100,13 +86,13 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     // The charge on the left, its surcharge on the right.
     ui::tabByColumns(pDatos);
     d->addWidget(new QLabel(QStringLiteral("Ciclo:"), pDatos), 0, 0);
-    cmbCiclo = lista(pDatos, "cmbCiclo");
+    cmbCiclo = ui::comboBox(pDatos, "cmbCiclo");
     d->addWidget(cmbCiclo, 0, 1);
     d->addWidget(new QLabel(QStringLiteral("Concepto:"), pDatos), 1, 0);
-    cmbConcepto = lista(pDatos, "cmbConcepto");
+    cmbConcepto = ui::comboBox(pDatos, "cmbConcepto");
     d->addWidget(cmbConcepto, 1, 1);
     d->addWidget(new QLabel(QStringLiteral("Nivel:"), pDatos), 2, 0);
-    cmbNivel = lista(pDatos, "cmbNivel");
+    cmbNivel = ui::comboBox(pDatos, "cmbNivel");
     d->addWidget(cmbNivel, 2, 1);
     rdCuota = new QGroupBox(QStringLiteral("¿Es cuota?"), pDatos);
     rdCuota->setObjectName(QStringLiteral("rdCuota"));
@@ -127,7 +113,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     chkRecargo->setObjectName(QStringLiteral("chkRecargo"));
     d->addWidget(chkRecargo, 0, 2);
     d->addWidget(new QLabel(QStringLiteral("Día de recargo:"), pDatos), 1, 2);
-    cmbDia = lista(pDatos, "cmbDia");
+    cmbDia = ui::comboBox(pDatos, "cmbDia");
     cmbDia->addItem(kSeleccionar);
     for (int i = 1; i <= 31; ++i) cmbDia->addItem(QString::number(i));
     d->addWidget(cmbDia, 1, 3);
@@ -137,19 +123,19 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     ui::amountOnly(tPorc);
     d->addWidget(tPorc, 2, 3);
     d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
-    cmbDiaAplicar = lista(pDatos, "cmbDiaAplicar");
+    cmbDiaAplicar = ui::comboBox(pDatos, "cmbDiaAplicar");
     cmbDiaAplicar->addItems({kSeleccionar, QStringLiteral("0")});
     for (int i = 1; i <= 31; ++i) cmbDiaAplicar->addItem(dosDigitos(i));
     d->addWidget(cmbDiaAplicar, 3, 3);
     d->addWidget(new QLabel(QStringLiteral("Mes para aplicar:"), pDatos), 4, 2);
-    cmbMesAplicar = lista(pDatos, "cmbMesAplicar");
+    cmbMesAplicar = ui::comboBox(pDatos, "cmbMesAplicar");
     cmbMesAplicar->addItems({kSeleccionar, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
                              QStringLiteral("MARZO"), QStringLiteral("ABRIL"), QStringLiteral("MAYO"),
                              QStringLiteral("JUNIO"), QStringLiteral("JULIO"), QStringLiteral("AGOSTO"),
                              QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"),
                              QStringLiteral("DICIEMBRE")});
     d->addWidget(cmbMesAplicar, 4, 3);
-    cmbMesNum = lista(pDatos, "cmbMesNum");
+    cmbMesNum = ui::comboBox(pDatos, "cmbMesNum");
     cmbMesNum->addItems({QStringLiteral("MES"), QStringLiteral("0")});
     for (int i = 1; i <= 12; ++i) cmbMesNum->addItem(dosDigitos(i));
     cmbMesNum->hide();
@@ -158,12 +144,12 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     pBotones = new QWidget(this);
     pBotones->setObjectName(QStringLiteral("pBotones"));
     auto* b = new QHBoxLayout(pBotones);
-    bEliminar = boton(pBotones, "bEliminar", QStringLiteral("Eliminar"));
-    bGuardar = boton(pBotones, "bGuardar", QStringLiteral("Guardar"));
-    bLimpiar = boton(pBotones, "bLimpiar", QStringLiteral("Limpiar"));
-    bActualizar = boton(pBotones, "bActualizar", QStringLiteral("Actualizar"));
-    bSalir = boton(pBotones, "bSalir", QStringLiteral("Salir"));
-    bClonar = boton(pBotones, "bClonar", QStringLiteral("Clonar Cuotas"));
+    bEliminar = ui::button(pBotones, "bEliminar", QStringLiteral("Eliminar"));
+    bGuardar = ui::button(pBotones, "bGuardar", QStringLiteral("Guardar"));
+    bLimpiar = ui::button(pBotones, "bLimpiar", QStringLiteral("Limpiar"));
+    bActualizar = ui::button(pBotones, "bActualizar", QStringLiteral("Actualizar"));
+    bSalir = ui::button(pBotones, "bSalir", QStringLiteral("Salir"));
+    bClonar = ui::button(pBotones, "bClonar", QStringLiteral("Clonar Cuotas"));
     for (QPushButton* x : {bEliminar, bGuardar, bLimpiar, bActualizar, bSalir, bClonar}) b->addWidget(x);
     v->addWidget(pBotones);
 
@@ -171,13 +157,13 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     pClonar->setObjectName(QStringLiteral("pClonar"));
     auto* c = new QGridLayout(pClonar);
     c->addWidget(new QLabel(QStringLiteral("Ciclo a clonar"), pClonar), 0, 0);
-    cmbciclo2 = lista(pClonar, "cmbciclo2");
+    cmbciclo2 = ui::comboBox(pClonar, "cmbciclo2");
     c->addWidget(cmbciclo2, 0, 1);
     c->addWidget(new QLabel(QStringLiteral("Ciclo a guardar"), pClonar), 1, 0);
-    cmbciclo3 = lista(pClonar, "cmbciclo3");
+    cmbciclo3 = ui::comboBox(pClonar, "cmbciclo3");
     c->addWidget(cmbciclo3, 1, 1);
-    bClonarCuotas = boton(pClonar, "bClonarCuotas", QStringLiteral("Clonar"));
-    bCerrarClonar = boton(pClonar, "bCerrarClonar", QStringLiteral("Cerrar"));
+    bClonarCuotas = ui::button(pClonar, "bClonarCuotas", QStringLiteral("Clonar"));
+    bCerrarClonar = ui::button(pClonar, "bCerrarClonar", QStringLiteral("Cerrar"));
     c->addWidget(bClonarCuotas, 2, 0);
     c->addWidget(bCerrarClonar, 2, 1);
     pClonar->hide();

@@ -1,5 +1,6 @@
 #include "billing/frm_importar_saldos.h"
 #include "core/conexiones.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include <QFile>
@@ -11,14 +12,6 @@ Tf_importar_saldos* f_importar_saldos = nullptr;
 namespace {
 const QString kAviso = QStringLiteral("Aviso");
 constexpr int kColMatricula = 9;
-
-QPushButton* boton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 ui::Grid* rejilla(QWidget* parent, const QString& name)
 {
@@ -52,10 +45,10 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     g = rejilla(p1, QStringLiteral("g"));
     v1->addWidget(g, 1);
     auto* h1 = new QHBoxLayout;
-    AdvSmoothButton1 = boton(p1, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Importar"));
-    bguardar = boton(p1, QStringLiteral("bguardar"), QStringLiteral("Guardar"));
-    bnuevo = boton(p1, QStringLiteral("bnuevo"), QStringLiteral("Nuevo"));
-    bsalir = boton(p1, QStringLiteral("bsalir"), QStringLiteral("Salir"));
+    AdvSmoothButton1 = ui::button(p1, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Importar"));
+    bguardar = ui::button(p1, QStringLiteral("bguardar"), QStringLiteral("Guardar"));
+    bnuevo = ui::button(p1, QStringLiteral("bnuevo"), QStringLiteral("Nuevo"));
+    bsalir = ui::button(p1, QStringLiteral("bsalir"), QStringLiteral("Salir"));
     h1->addStretch(1);
     for (QPushButton* b : {AdvSmoothButton1, bguardar, bnuevo, bsalir}) h1->addWidget(b);
     v1->addLayout(h1);
@@ -66,9 +59,9 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     g2 = rejilla(p2, QStringLiteral("g2"));
     v2->addWidget(g2, 1);
     auto* h2 = new QHBoxLayout;
-    bguardar2 = boton(p2, QStringLiteral("bguardar2"), QStringLiteral("Guardar"));
-    bnuevo2 = boton(p2, QStringLiteral("bnuevo2"), QStringLiteral("Nuevo"));
-    bsalir2 = boton(p2, QStringLiteral("bsalir2"), QStringLiteral("Salir"));
+    bguardar2 = ui::button(p2, QStringLiteral("bguardar2"), QStringLiteral("Guardar"));
+    bnuevo2 = ui::button(p2, QStringLiteral("bnuevo2"), QStringLiteral("Nuevo"));
+    bsalir2 = ui::button(p2, QStringLiteral("bsalir2"), QStringLiteral("Salir"));
     h2->addStretch(1);
     for (QPushButton* b : {bguardar2, bnuevo2, bsalir2}) h2->addWidget(b);
     v2->addLayout(h2);

@@ -7,6 +7,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
@@ -33,22 +34,6 @@ const QString kPideEdoCuenta = QStringLiteral("genera_edo_cuenta");
 const QString kSinCiclo = QStringLiteral("Selecciona un ciclo");
 
 enum Col { cOculta = 0, cReferencia, cDescripcion, cFecha, cCargo, cAbono, cSaldo, cAplicado, cRecibo, cColumnas };
-
-QPushButton* boton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QLabel* panel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(90);
-    return l;
-}
 
 ui::Grid* gridEstado(QWidget* parent, const char* name)
 {
@@ -90,10 +75,10 @@ Cabecera cabecera(QWidget* page, QGridLayout* grid, const char* ciclo, const cha
     c.matricula = new QLineEdit(page);
     c.matricula->setObjectName(QLatin1String(matricula));
     ui::digitsOnly(c.matricula);
-    c.buscar = boton(page, buscar, QStringLiteral("..."));
+    c.buscar = ui::button(page, buscar, QStringLiteral("..."), true);
     c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
-    c.alumno = panel(page, alumno);
-    c.grado = panel(page, grado);
+    c.alumno = ui::panelLabel(page, alumno);
+    c.grado = ui::panelLabel(page, grado);
     grid->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 0);
     grid->addWidget(c.ciclo, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 1, 0);
@@ -121,7 +106,7 @@ QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** sal
         auto* t = new QLabel(QString::fromLatin1(titulo), page);
         t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
         col->addWidget(t, 0, 1);
-        *p = panel(page, n);
+        *p = ui::panelLabel(page, n);
         (*p)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         col->addWidget(new QLabel(QStringLiteral("$"), page), 1, 0);
         col->addWidget(*p, 1, 1);
@@ -137,12 +122,12 @@ struct Botones {
 QHBoxLayout* botones(QWidget* page, Botones* b, const char* const names[6])
 {
     auto* h = new QHBoxLayout;
-    b->guardar = boton(page, names[0], QStringLiteral("Guardar"));
-    b->actualizar = boton(page, names[1], QStringLiteral("Actualizar"));
-    b->salir = boton(page, names[2], QStringLiteral("Salir"));
-    b->limpiar = boton(page, names[3], QStringLiteral("Limpiar"));
-    b->nuevo = boton(page, names[4], QStringLiteral("Nuevo"));
-    b->imprimir = boton(page, names[5], QStringLiteral("Imprimir"));
+    b->guardar = ui::button(page, names[0], QStringLiteral("Guardar"), true);
+    b->actualizar = ui::button(page, names[1], QStringLiteral("Actualizar"), true);
+    b->salir = ui::button(page, names[2], QStringLiteral("Salir"), true);
+    b->limpiar = ui::button(page, names[3], QStringLiteral("Limpiar"), true);
+    b->nuevo = ui::button(page, names[4], QStringLiteral("Nuevo"), true);
+    b->imprimir = ui::button(page, names[5], QStringLiteral("Imprimir"), true);
     h->addStretch();
     for (QPushButton* p : {b->nuevo, b->guardar, b->actualizar, b->limpiar, b->imprimir, b->salir}) h->addWidget(p);
     return h;
@@ -173,11 +158,11 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     v->addWidget(lblTitulo);
 
     auto* top = new QHBoxLayout;
-    bInscripcion = boton(this, "bInscripcion", QStringLiteral("Inscripción"));
-    bReinscripcion = boton(this, "bReinscripcion", QStringLiteral("Reinscripción"));
-    bAlumnos = boton(this, "bAlumnos", QStringLiteral("Alumnos"));
-    bBajasAlum = boton(this, "bBajasAlum", QStringLiteral("Bajas Alum."));
-    bCambiaCiclo = boton(this, "bCambiaCiclo", QStringLiteral("Cambia Ciclo Escolar"));
+    bInscripcion = ui::button(this, "bInscripcion", QStringLiteral("Inscripción"), true);
+    bReinscripcion = ui::button(this, "bReinscripcion", QStringLiteral("Reinscripción"), true);
+    bAlumnos = ui::button(this, "bAlumnos", QStringLiteral("Alumnos"), true);
+    bBajasAlum = ui::button(this, "bBajasAlum", QStringLiteral("Bajas Alum."), true);
+    bCambiaCiclo = ui::button(this, "bCambiaCiclo", QStringLiteral("Cambia Ciclo Escolar"), true);
     for (QPushButton* b : {bInscripcion, bReinscripcion, bAlumnos, bBajasAlum, bCambiaCiclo}) top->addWidget(b);
     top->addStretch();
     v->addLayout(top);
@@ -199,7 +184,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     pgrado = c1.grado;
     lbeca_colegio = new QLabel(QStringLiteral("Beca Colegio"), p1);
     lbeca_colegio->setObjectName(QStringLiteral("lbeca_colegio"));
-    pbeca_colegio = panel(p1, "pbeca_colegio");
+    pbeca_colegio = ui::panelLabel(p1, "pbeca_colegio");
     Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), p1);
     Checkbeca_inscripcion->setObjectName(QStringLiteral("Checkbeca_inscripcion"));
     h1->addWidget(lbeca_colegio, 0, 2);

@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "core/validacion.h"
 #include "platform/db/query.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -27,14 +28,6 @@ const QString kPromptEstado = QStringLiteral("Seleccione un estado");
 const QString kPromptMunicipio = QStringLiteral("Seleccione un municipio");
 const QString kPromptEmpresa = QStringLiteral("Seleccione una empresa");
 const QString kPromptBanco = QStringLiteral(".::SELECCIONAR::.");
-
-QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper)
-{
-    QLineEdit* e = edit_catalogo(p, name);
-    e->setMaxLength(maxLength);
-    if (upper) ui::upperCase(e);
-    return e;
-}
 
 QString texto(const QComboBox* c) { return c->currentText(); }
 
@@ -64,9 +57,9 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
         f->addWidget(w, r, col + 1);
         if (col == 2) ++r;
     };
-    Edit1 = edit(this, "Edit1", 100, false);
+    Edit1 = ui::lineEdit(this, "Edit1", 100, false);
     rechaza_numeros(Edit1);
-    Edit16 = edit(this, "Edit16", 11, false);
+    Edit16 = ui::lineEdit(this, "Edit16", 11, false);
     Edit16->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral("Nombre del Colegio:"), this), r, 0);
     f->addWidget(Edit1, r, 1);
@@ -76,29 +69,29 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     id->addWidget(Edit16, 1);
     f->addLayout(id, r, 2, 1, 2);
     ++r;
-    Edit2 = edit(this, "Edit2", 100, true);
-    Edit3 = edit(this, "Edit3", 10, true);
+    Edit2 = ui::lineEdit(this, "Edit2", 100, true);
+    Edit3 = ui::lineEdit(this, "Edit3", 10, true);
     rechaza_letras(Edit3);
-    Edit4 = edit(this, "Edit4", 10, true);
-    Edit5 = edit(this, "Edit5", 100, true);
-    Edit6 = edit(this, "Edit6", 10, true);
+    Edit4 = ui::lineEdit(this, "Edit4", 10, true);
+    Edit5 = ui::lineEdit(this, "Edit5", 100, true);
+    Edit6 = ui::lineEdit(this, "Edit6", 10, true);
     rechaza_letras(Edit6);
     ComboBox1 = lista_catalogo(this, "ComboBox1");
     ComboBox2 = lista_catalogo(this, "ComboBox2");
-    Edit7 = edit(this, "Edit7", 40, true);
-    Edit8 = edit(this, "Edit8", 80, true);
-    Edit9 = edit(this, "Edit9", 100, true);
-    Edit10 = edit(this, "Edit10", 20, false);
-    Edit11 = edit(this, "Edit11", 30, false);
+    Edit7 = ui::lineEdit(this, "Edit7", 40, true);
+    Edit8 = ui::lineEdit(this, "Edit8", 80, true);
+    Edit9 = ui::lineEdit(this, "Edit9", 100, true);
+    Edit10 = ui::lineEdit(this, "Edit10", 20, false);
+    Edit11 = ui::lineEdit(this, "Edit11", 30, false);
     ComboBox3 = lista_catalogo(this, "ComboBox3");
-    Edit12 = edit(this, "Edit12", 30, true);
-    Edit13 = edit(this, "Edit13", 100, true);
-    Edit14 = edit(this, "Edit14", 100, true);
+    Edit12 = ui::lineEdit(this, "Edit12", 30, true);
+    Edit13 = ui::lineEdit(this, "Edit13", 100, true);
+    Edit14 = ui::lineEdit(this, "Edit14", 100, true);
     ComboBox4 = lista_catalogo(this, "ComboBox4");
     cmbBanco = new QComboBox(this);
     cmbBanco->setObjectName(QStringLiteral("cmbBanco"));
     cmbBanco->addItems({kPromptBanco, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
-    tCuenta = edit(this, "tCuenta", 30, false);
+    tCuenta = ui::lineEdit(this, "tCuenta", 30, false);
     row(QStringLiteral("Domicilio:"), Edit2);
     row(QStringLiteral("Número exterior:"), Edit3, 2);
     row(QStringLiteral("Número interior:"), Edit4);
@@ -122,9 +115,9 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Banco:"), cmbBanco);
     row(QStringLiteral("Núm de Cuenta:"), tCuenta, 2);
     v->addLayout(f);
-    Edit15 = edit(this, "Edit15", 11, false);
-    Edit17 = edit(this, "Edit17", 11, false);
-    Edit18 = edit(this, "Edit18", 64, false);
+    Edit15 = ui::lineEdit(this, "Edit15", 11, false);
+    Edit17 = ui::lineEdit(this, "Edit17", 11, false);
+    Edit18 = ui::lineEdit(this, "Edit18", 64, false);
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
 
     auto* b = new QHBoxLayout;
@@ -494,7 +487,7 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Nombre Colegio:"), this));
-    Edit1 = edit(this, "Edit1", 100, true);
+    Edit1 = ui::lineEdit(this, "Edit1", 100, true);
     h->addWidget(Edit1, 1);
     BitBtn1 = boton_catalogo(this, "BitBtn1", QStringLiteral("Limpiar"));
     BitBtn2 = boton_catalogo(this, "BitBtn2", QStringLiteral("Salir"));

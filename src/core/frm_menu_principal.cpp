@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "core/tablero.h"
 #include "platform/settings.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include <QPixmap>
@@ -25,12 +26,6 @@
 Tf_menu_principal* f_menu_principal = nullptr;
 
 namespace {
-QLabel* label(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 }
 
 namespace {
@@ -95,7 +90,7 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     side->addLayout(pins);
     auto figure = [&](const QString& title, const QString& name) {
         side->addWidget(new QLabel(title, Panel3));
-        QLabel* l = label(Panel3, name, QStringLiteral("0.00"));
+        QLabel* l = ui::label(Panel3, name, QStringLiteral("0.00"));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -107,14 +102,14 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     LSant = figure(QStringLiteral("Saldo antiguo matr."), QStringLiteral("LSant"));
     Lactivos = figure(QStringLiteral("Alumnos activos"), QStringLiteral("Lactivos"));
     LSaldoven = figure(QStringLiteral("Saldo Vencido"), QStringLiteral("LSaldoven"));
-    lfecha_server = label(Panel3, QStringLiteral("lfecha_server"));
+    lfecha_server = ui::label(Panel3, QStringLiteral("lfecha_server"));
     fh = new QDateEdit(Panel3);
     fh->setObjectName(QStringLiteral("fh"));
     fh->setCalendarPopup(true);
     fh->hide();
-    LHost = label(Panel3, QStringLiteral("LHost"));
-    side->addWidget(label(Panel3, QStringLiteral("lblAlmacenTitulo"), QStringLiteral("Almacen Microsip")));
-    LAlmacen = label(Panel3, QStringLiteral("LAlmacen"));
+    LHost = ui::label(Panel3, QStringLiteral("LHost"));
+    side->addWidget(ui::label(Panel3, QStringLiteral("lblAlmacenTitulo"), QStringLiteral("Almacen Microsip")));
+    LAlmacen = ui::label(Panel3, QStringLiteral("LAlmacen"));
     side->addWidget(LAlmacen);
     side->addWidget(lfecha_server);
     side->addWidget(fh);
@@ -132,16 +127,16 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* bottom = new QHBoxLayout(Panel1);
     bottom->addWidget(new QLabel(QStringLiteral("BIENVENIDO:"), Panel1));
-    lblUsuario = label(Panel1, QStringLiteral("lblUsuario"));
+    lblUsuario = ui::label(Panel1, QStringLiteral("lblUsuario"));
     bottom->addWidget(lblUsuario);
     bottom->addWidget(new QLabel(QStringLiteral("COLEGIO:"), Panel1));
-    lblColegio = label(Panel1, QStringLiteral("lblColegio"));
+    lblColegio = ui::label(Panel1, QStringLiteral("lblColegio"));
     bottom->addWidget(lblColegio);
     bottom->addWidget(new QLabel(QStringLiteral("EMPRESA:"), Panel1));
-    LBLEMP = label(Panel1, QStringLiteral("LBLEMP"));
+    LBLEMP = ui::label(Panel1, QStringLiteral("LBLEMP"));
     bottom->addWidget(LBLEMP);
     bottom->addWidget(new QLabel(QStringLiteral("CICLO ESCOLAR:"), Panel1));
-    lblCiclo = label(Panel1, QStringLiteral("lblCiclo"));
+    lblCiclo = ui::label(Panel1, QStringLiteral("lblCiclo"));
     bottom->addWidget(lblCiclo);
     bottom->addStretch();
     v->addWidget(Panel1);

@@ -5,6 +5,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "core/validacion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/busqueda_catalogo.h"
@@ -24,21 +25,6 @@ const QString kAviso = QStringLiteral("AVISO");
 const QString kModulo = QStringLiteral("Usuarios");
 // What a loaded user's password field shows: never the stored hash.
 const QString kPassCargado = QStringLiteral("********");
-
-QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper = false)
-{
-    QLineEdit* e = edit_catalogo(p, name);
-    e->setMaxLength(maxLength);
-    if (upper) ui::upperCase(e);
-    return e;
-}
-
-QComboBox* combo(QWidget* p, const char* name)
-{
-    auto* c = new QComboBox(p);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
 
 void fillCombo(QComboBox* c, const QString& placeholder, db::Query& q, const QString& sql, const char* column)
 {
@@ -82,15 +68,15 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
         f->addWidget(w, r, 1, 1, span);
         ++r;
     };
-    txtApellidoP = edit(this, "txtApellidoP", 60, true);
-    txtApellidoM = edit(this, "txtApellidoM", 60, true);
-    txtNombre = edit(this, "txtNombre", 100, true);
-    txtUser = edit(this, "txtUser", 40);
+    txtApellidoP = ui::lineEdit(this, "txtApellidoP", 60, true);
+    txtApellidoM = ui::lineEdit(this, "txtApellidoM", 60, true);
+    txtNombre = ui::lineEdit(this, "txtNombre", 100, true);
+    txtUser = ui::lineEdit(this, "txtUser", 40, false);
     // Shows the proposal and what the administrator types, to be handed to the
     // user; only the stand-in of a loaded user's password is masked.
-    txtPass = edit(this, "txtPass", 64);
-    cmbDepto = combo(this, "cmbDepto");
-    cmbPuesto = combo(this, "cmbPuesto");
+    txtPass = ui::lineEdit(this, "txtPass", 64, false);
+    cmbDepto = ui::comboBox(this, "cmbDepto");
+    cmbPuesto = ui::comboBox(this, "cmbPuesto");
     row(QStringLiteral("Apellido paterno:"), txtApellidoP, 2);
     row(QStringLiteral("Apellido materno:"), txtApellidoM, 2);
     row(QStringLiteral("Nombre(s):"), txtNombre, 2);
@@ -107,11 +93,11 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     for (QCheckBox* c : {chkCorreo, chkMensajero, chkDeruna, chkControl}) boxes->addWidget(c);
     boxes->addStretch();
     f->addLayout(boxes, r++, 0, 1, 3);
-    txtHomo = edit(this, "txtHomo", 20, true);
+    txtHomo = ui::lineEdit(this, "txtHomo", 20, true);
     row(QStringLiteral("Homoclave:"), txtHomo, 2);
-    txtUsEmail = edit(this, "txtUsEmail", 60);
+    txtUsEmail = ui::lineEdit(this, "txtUsEmail", 60, false);
     txtUsEmail->setReadOnly(true);
-    cmbDominio = combo(this, "cmbDominio");
+    cmbDominio = ui::comboBox(this, "cmbDominio");
     f->addWidget(new QLabel(QStringLiteral("Correo:"), this), r, 0);
     f->addWidget(txtUsEmail, r, 1);
     f->addWidget(cmbDominio, r, 2);
@@ -120,15 +106,15 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     lstTipo->setObjectName(QStringLiteral("lstTipo"));
     lstTipo->setMaximumHeight(80);
     row(QStringLiteral("Tipo de usuario:"), lstTipo, 2);
-    txtTel = edit(this, "txtTel", 30);
-    txtExt = edit(this, "txtExt", 10);
-    txtIP = edit(this, "txtIP", 40);
+    txtTel = ui::lineEdit(this, "txtTel", 30, false);
+    txtExt = ui::lineEdit(this, "txtExt", 10, false);
+    txtIP = ui::lineEdit(this, "txtIP", 40, false);
     row(QStringLiteral("Teléfono:"), txtTel, 2);
     row(QStringLiteral("Extensión:"), txtExt, 2);
     row(QStringLiteral("IP:"), txtIP, 2);
     chkCoordinacion = casilla_catalogo(this, "chkCoordinacion", QStringLiteral("Coordinación"));
     f->addWidget(chkCoordinacion, r++, 1);
-    cmbEscuela = combo(this, "cmbEscuela");
+    cmbEscuela = ui::comboBox(this, "cmbEscuela");
     row(QStringLiteral("Escuela:"), cmbEscuela, 2);
     rdbEstado = new QGroupBox(QStringLiteral("Estado:"), this);
     rdbEstado->setObjectName(QStringLiteral("rdbEstado"));
@@ -148,7 +134,7 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     right->setContentsMargins(0, 0, 0, 0);
     auto* sh = new QHBoxLayout;
     sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), busqueda));
-    txtBuscar = edit(busqueda, "txtBuscar", 100);
+    txtBuscar = ui::lineEdit(busqueda, "txtBuscar", 100, false);
     sh->addWidget(txtBuscar, 1);
     right->addLayout(sh);
     g = new ui::Grid(busqueda);

@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "core/validacion.h"
 #include "platform/db/query.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "students/controles_catalogo.h"
@@ -26,13 +27,6 @@ const QString kPromptEstado = QStringLiteral(".: SELECCIONE UN ESTADO :.");
 const QString kPromptMunicipio = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
 const QString kSeleccionar = QStringLiteral("Favor de Seleccionar la Razón Social.");
 
-QLineEdit* edit(QWidget* p, const char* name, int maxLength, bool upper = true)
-{
-    QLineEdit* e = edit_catalogo(p, name);
-    e->setMaxLength(maxLength);
-    if (upper) ui::upperCase(e);
-    return e;
-}
 } // namespace
 
 TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
@@ -42,22 +36,22 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* f = new QGridLayout;
-    txtEmpresa = edit(this, "txtEmpresa", 60);
-    txtCalle = edit(this, "txtCalle", 50);
-    txtNumExt = edit(this, "txtNumExt", 10);
-    txtNumInt = edit(this, "txtNumInt", 10);
-    txtCP = edit(this, "txtCP", 6, false);
+    txtEmpresa = ui::lineEdit(this, "txtEmpresa", 60, true);
+    txtCalle = ui::lineEdit(this, "txtCalle", 50, true);
+    txtNumExt = ui::lineEdit(this, "txtNumExt", 10, true);
+    txtNumInt = ui::lineEdit(this, "txtNumInt", 10, true);
+    txtCP = ui::lineEdit(this, "txtCP", 6, false);
     // At most six digits, typed or pasted.
     txtCP->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), txtCP));
-    txtColonia = edit(this, "txtColonia", 50);
+    txtColonia = ui::lineEdit(this, "txtColonia", 50, true);
     cmbEstado = new QComboBox(this);
     cmbEstado->setObjectName(QStringLiteral("cmbEstado"));
     cmbCiudad = new QComboBox(this);
     cmbCiudad->setObjectName(QStringLiteral("cmbCiudad"));
-    txtLocalidad = edit(this, "txtLocalidad", 25);
-    txtPais = edit(this, "txtPais", 15);
-    txtRFC = edit(this, "txtRFC", 16);
-    txtBD = edit(this, "txtBD", 60, false);
+    txtLocalidad = ui::lineEdit(this, "txtLocalidad", 25, true);
+    txtPais = ui::lineEdit(this, "txtPais", 15, true);
+    txtRFC = ui::lineEdit(this, "txtRFC", 16, true);
+    txtBD = ui::lineEdit(this, "txtBD", 60, false);
     auto* bd = new QHBoxLayout;
     bd->addWidget(new QLabel(kPrefijo, this));
     bd->addWidget(txtBD, 1);

@@ -1,4 +1,5 @@
 #include "core/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -44,19 +45,6 @@ public:
     }
 };
 
-class KeySwallower : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (!t.isEmpty() && t[0].isPrint()) return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
-
 class EnterMoves : public QObject {
 public:
     EnterMoves(QObject* parent, QWidget* to) : QObject(parent), to_(to) {}
@@ -95,15 +83,7 @@ void rechaza_letras(QLineEdit* edit)
                                              QStringLiteral("No puedes escribir letras !")));
 }
 
-void solo_lista(QComboBox* combo)
-{
-    auto* f = new KeySwallower(combo);
-    combo->installEventFilter(f);
-    if (combo->lineEdit()) {
-        combo->lineEdit()->setReadOnly(true);
-        combo->lineEdit()->installEventFilter(f);
-    }
-}
+void solo_lista(QComboBox* combo) { ui::pickOnly(combo); }
 
 void enter_pasa_a(QWidget* from, QWidget* to)
 {

@@ -4,6 +4,7 @@
 #include "core/conexiones.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/grupo_horarios_tmp.h"
 #include "reports/linea_encabezado.h"
@@ -20,25 +21,18 @@ const QStringList kColumnas = {QStringLiteral("entrada"), QStringLiteral("salida
                                QStringLiteral("martes"), QStringLiteral("miercoles"), QStringLiteral("jueves"),
                                QStringLiteral("viernes"), QStringLiteral("sabado")};
 
-QComboBox* lista(const char* name)
-{
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(name));
-    solo_lista(c);
-    return c;
-}
 } // namespace
 
 Tf_reporte_grupo_horarios::Tf_reporte_grupo_horarios(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_grupo_horarios"), QStringLiteral("Reporte de grupos y sus horarios"),
                  QStringLiteral("Reporte de Grupos y sus Horarios"), parent)
 {
-    cmbCiclo = lista("cmbCiclo");
+    cmbCiclo = ui::pickList(nullptr, "cmbCiclo");
     addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
-    cmbGrupos = lista("cmbGrupos");
+    cmbGrupos = ui::pickList(nullptr, "cmbGrupos");
     cmbGrupos->setMinimumWidth(260);
     addFilter(QStringLiteral("Grupo:"), cmbGrupos);
-    cmbGruposID = lista("cmbGruposID");
+    cmbGruposID = ui::pickList(nullptr, "cmbGruposID");
     cmbGruposID->setParent(this);
     cmbGruposID->hide();
     g = new ui::Grid(this);

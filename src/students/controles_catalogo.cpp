@@ -1,5 +1,6 @@
 #include "students/controles_catalogo.h"
 #include "core/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,18 +9,10 @@
 
 QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return ui::button(parent, name, text);
 }
 
-QLineEdit* edit_catalogo(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
+QLineEdit* edit_catalogo(QWidget* parent, const char* name) { return ui::lineEdit(parent, name); }
 
 QCheckBox* casilla_catalogo(QWidget* parent, const char* name, const QString& text)
 {
@@ -61,13 +54,7 @@ void muestra_texto(QComboBox* combo, const QString& text)
     combo->setEditText(text);
 }
 
-QDateEdit* fecha_catalogo(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    return d;
-}
+QDateEdit* fecha_catalogo(QWidget* parent, const char* name) { return ui::dateEdit(parent, name); }
 
 QWidget* espera_curp(QWidget* parent, const char* name, int x, int y)
 {

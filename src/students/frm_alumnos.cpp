@@ -29,6 +29,7 @@
 #include "students/hoja_alumno.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "students/historial_clinico.h"
 #include "students/padres.h"
@@ -81,24 +82,6 @@ QStringList numeros(int desde, int hasta, int ancho)
     for (int i = desde; i <= hasta; ++i) l << QStringLiteral("%1").arg(i, ancho, 10, QLatin1Char('0'));
     return l;
 }
-
-QComboBox* lista(QWidget* parent, const char* name, const QStringList& items = {})
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool soloLectura = false)
-{
-    QLineEdit* e = edit_catalogo(parent, name);
-    e->setReadOnly(soloLectura);
-    return e;
-}
-
-QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
 
 // Selects the entry equal to the text; without one the list keeps what it shows.
 void selecciona(QComboBox* c, const QString& texto)
@@ -261,64 +244,64 @@ void Tf_alumnos::construyePersonales(QWidget* w)
         if (extra) g->addWidget(extra, r, 2);
         ++r;
     };
-    tmatricula = edit(w, "tmatricula");
+    tmatricula = ui::lineEdit(w, "tmatricula");
     bbuscar_alumno = boton_catalogo(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
     fila(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
-    tapellidop = edit(w, "tapellidop");
+    tapellidop = ui::lineEdit(w, "tapellidop");
     fila(QStringLiteral("Apellido Paterno"), tapellidop);
-    tapellidom = edit(w, "tapellidom");
+    tapellidom = ui::lineEdit(w, "tapellidom");
     fila(QStringLiteral("Apellido Materno"), tapellidom);
-    tnombre = edit(w, "tnombre");
+    tnombre = ui::lineEdit(w, "tnombre");
     fila(QStringLiteral("Nombre(s)"), tnombre);
-    ComboSexo = lista(w, "ComboSexo", {QStringLiteral("Femenino"), QStringLiteral("Masculino")});
+    ComboSexo = ui::comboBox(w, "ComboSexo", {QStringLiteral("Femenino"), QStringLiteral("Masculino")}, -1);
     fila(QStringLiteral("Sexo"), ComboSexo);
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
-    Combodia = lista(nac, "Combodia", numeros(1, 31, 2));
-    Combomes = lista(nac, "Combomes", numeros(1, 12, 2));
-    Comboano = lista(nac, "Comboano");
+    Combodia = ui::comboBox(nac, "Combodia", numeros(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", numeros(1, 12, 2), -1);
+    Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
     fila(QStringLiteral("Fecha Nacimiento"), nac);
-    Combociudad_nacimiento = lista(w, "Combociudad_nacimiento", estadosNacimiento());
+    Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", estadosNacimiento(), -1);
     fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
-    tcurp = edit(w, "tcurp");
+    tcurp = ui::lineEdit(w, "tcurp");
     btnBuscar = boton_catalogo(w, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     fila(QStringLiteral("CURP"), tcurp, btnBuscar);
-    tgrupo = edit(w, "tgrupo", true);
+    tgrupo = ui::lineEdit(w, "tgrupo", true);
     bbuscar_grupo = boton_catalogo(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
     fila(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
-    tgrado = edit(w, "tgrado", true);
+    tgrado = ui::lineEdit(w, "tgrado", true);
     fila(QStringLiteral("Grado"), tgrado);
-    tnivel = edit(w, "tnivel", true);
+    tnivel = ui::lineEdit(w, "tnivel", true);
     fila(QStringLiteral("Nivel"), tnivel);
-    Combociclo_escolar = lista(w, "Combociclo_escolar");
+    Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
     Combociclo_escolar->setEnabled(false);
     fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
-    Combociclo_reinscripcion = lista(w, "Combociclo_reinscripcion", {kSeleccionaCiclo});
+    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {kSeleccionaCiclo}, -1);
     fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
-    Combotipo_inscripcion = lista(w, "Combotipo_inscripcion", {kPreinscripcion, QStringLiteral("Inscripción"), kReinscripcion});
+    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {kPreinscripcion, QStringLiteral("Inscripción"), kReinscripcion}, -1);
     fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
-    ComboEstatus = lista(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")});
+    ComboEstatus = ui::comboBox(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
     fila(QStringLiteral("Estatus"), ComboEstatus);
-    Datealumnos = fecha(w, "Datealumnos");
+    Datealumnos = ui::dateEdit(w, "Datealumnos");
     Datealumnos->setEnabled(false);
     fila(QStringLiteral("Fecha Inscripción"), Datealumnos);
-    Datereinscripcion = fecha(w, "Datereinscripcion");
+    Datereinscripcion = ui::dateEdit(w, "Datereinscripcion");
     lreinscripcion = new QLabel(QStringLiteral("Fecha Reinscripción"), w);
     lreinscripcion->setObjectName(QStringLiteral("lreinscripcion"));
     g->addWidget(lreinscripcion, r, 0);
     g->addWidget(Datereinscripcion, r++, 1);
-    tfolio_reloj_checador = edit(w, "tfolio_reloj_checador");
+    tfolio_reloj_checador = ui::lineEdit(w, "tfolio_reloj_checador");
     fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
 
     auto* beca = new QGroupBox(QStringLiteral("Datos de Beca"), w);
     auto* gb = new QGridLayout(beca);
-    Combobeca = lista(beca, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")});
-    tdescuento_beca = edit(beca, "tdescuento_beca");
-    Comboautoriza = lista(beca, "Comboautoriza", {QString()});
-    tdescuento_empresa = edit(beca, "tdescuento_empresa");
+    Combobeca = ui::comboBox(beca, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
+    tdescuento_beca = ui::lineEdit(beca, "tdescuento_beca");
+    Comboautoriza = ui::comboBox(beca, "Comboautoriza", {QString()}, -1);
+    tdescuento_empresa = ui::lineEdit(beca, "tdescuento_empresa");
     Memodescripcion = new QPlainTextEdit(beca);
     Memodescripcion->setObjectName(QStringLiteral("Memodescripcion"));
     Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), beca);
@@ -338,10 +321,10 @@ void Tf_alumnos::construyePersonales(QWidget* w)
 
     auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
     auto* gr = new QGridLayout(refs);
-    treferencia = edit(refs, "treferencia", true);
-    treferencia_antigua = edit(refs, "treferencia_antigua", true);
-    treferencia_libros = edit(refs, "treferencia_libros", true);
-    treferencia_uniformes = edit(refs, "treferencia_uniformes", true);
+    treferencia = ui::lineEdit(refs, "treferencia", true);
+    treferencia_antigua = ui::lineEdit(refs, "treferencia_antigua", true);
+    treferencia_libros = ui::lineEdit(refs, "treferencia_libros", true);
+    treferencia_uniformes = ui::lineEdit(refs, "treferencia_uniformes", true);
     const std::pair<const char*, QLineEdit*> rs[] = {{"Referencia Bancaria", treferencia},
                                                      {"Referencia Bancaria Antigua", treferencia_antigua},
                                                      {"Referencia  Libros", treferencia_libros},
@@ -367,7 +350,7 @@ void Tf_alumnos::construyePadre(QWidget* w)
     auto* g = new QGridLayout(w);
     // The father's column, then the mother's.
     ui::tabByColumns(w);
-    tid_padre = edit(w, "tid_padre");
+    tid_padre = ui::lineEdit(w, "tid_padre");
     ui::digitsOnly(tid_padre);
     bbuscar = boton_catalogo(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
     bllama_padre = boton_catalogo(w, "bllama_padre", QStringLiteral("Agregar Padre de Familia"));
@@ -382,15 +365,15 @@ void Tf_alumnos::construyePadre(QWidget* w)
     const char* const etiquetas[] = {"Nombre Papá", "Domicilio", "Teléfono", "Celular", "Correo",
                                      "Nombre Mamá", "Domicilio", "Teléfono", "Celular", "Correo"};
     for (int i = 0; i < 10; ++i) {
-        *campos[i].second = edit(w, campos[i].first, true);
+        *campos[i].second = ui::lineEdit(w, campos[i].first, true);
         const int col = i < 5 ? 0 : 2;
         g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), 1 + i % 5, col);
         g->addWidget(*campos[i].second, 1 + i % 5, col + 1);
     }
-    thermanos = edit(w, "thermanos", true);
+    thermanos = ui::lineEdit(w, "thermanos", true);
     g->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), w), 6, 0);
     g->addWidget(thermanos, 6, 1);
-    TPass = edit(w, "TPass", true);
+    TPass = ui::lineEdit(w, "TPass", true);
     colorea_campo(TPass, false);
     g->addWidget(new QLabel(QStringLiteral("Password Facturación"), w), 7, 0);
     g->addWidget(TPass, 7, 1);
@@ -406,30 +389,30 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
     g->addWidget(checkestancia, 0, 0);
     g->addWidget(CheckComedor, 0, 1);
-    combodias_recargos = lista(w, "combodias_recargos", numeros(1, 31, 1));
+    combodias_recargos = ui::comboBox(w, "combodias_recargos", numeros(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
     bautorizar_Recargos = boton_catalogo(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
     g->addWidget(combodias_recargos, 1, 1);
     g->addWidget(bautorizar_Recargos, 1, 2);
-    tescuela_procedencia = edit(w, "tescuela_procedencia");
+    tescuela_procedencia = ui::lineEdit(w, "tescuela_procedencia");
     ui::upperCase(tescuela_procedencia);
     g->addWidget(new QLabel(QStringLiteral("Escuela de Procedencia"), w), 2, 0);
     g->addWidget(tescuela_procedencia, 2, 1, 1, 2);
-    Comboescuela_publica = lista(w, "Comboescuela_publica", {QStringLiteral("SI"), QStringLiteral("NO")});
+    Comboescuela_publica = ui::comboBox(w, "Comboescuela_publica", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
     g->addWidget(new QLabel(QStringLiteral("Escuela Pública"), w), 3, 0);
     g->addWidget(Comboescuela_publica, 3, 1);
-    tpromedio_anterior = edit(w, "tpromedio_anterior");
+    tpromedio_anterior = ui::lineEdit(w, "tpromedio_anterior");
     ui::allowOnly(tpromedio_anterior, QStringLiteral("0123456789.") + QLocale().decimalPoint());
     g->addWidget(new QLabel(QStringLiteral("Promedio Anterior"), w), 4, 0);
     g->addWidget(tpromedio_anterior, 4, 1);
 
     auto* correo = new QGroupBox(QStringLiteral("Generar Correo"), w);
     auto* gc = new QGridLayout(correo);
-    tcorreo = edit(correo, "tcorreo", true);
+    tcorreo = ui::lineEdit(correo, "tcorreo", true);
     Ldominio = new QLabel(QStringLiteral("tareas."), correo);
     Ldominio->setObjectName(QStringLiteral("Ldominio"));
-    tpassword = edit(correo, "tpassword", true);
+    tpassword = ui::lineEdit(correo, "tpassword", true);
     bcrear_correo = boton_catalogo(correo, "bcrear_correo", QStringLiteral("CREAR"));
     lcorreo_mensaje = new QLabel(correo);
     lcorreo_mensaje->setObjectName(QStringLiteral("lcorreo_mensaje"));
@@ -445,14 +428,14 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
 
     auto* fact = new QGroupBox(QStringLiteral("Facturación Eléctronica"), w);
     auto* gf = new QGridLayout(fact);
-    Combofactura = lista(fact, "Combofactura", {QStringLiteral("SI"), QStringLiteral("NO")});
-    tcliente_fiscal = edit(fact, "tcliente_fiscal");
+    Combofactura = ui::comboBox(fact, "Combofactura", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
+    tcliente_fiscal = ui::lineEdit(fact, "tcliente_fiscal");
     ui::digitsOnly(tcliente_fiscal);
     lcliente_fiscal = new QLabel(fact);
     lcliente_fiscal->setObjectName(QStringLiteral("lcliente_fiscal"));
     bbuscar_cliente_fiscal = boton_catalogo(fact, "bbuscar_cliente_fiscal", QStringLiteral("Buscar Datos Fiscales"));
     bllama_cliente_fiscal = boton_catalogo(fact, "bllama_cliente_fiscal", QStringLiteral("Agregar datos fiscales"));
-    tPassFact = edit(fact, "tPassFact");
+    tPassFact = ui::lineEdit(fact, "tPassFact");
     ui::digitsOnly(tPassFact);
     gf->addWidget(new QLabel(QStringLiteral("Requiere Factura"), fact), 0, 0);
     gf->addWidget(Combofactura, 0, 1);
@@ -499,17 +482,17 @@ void Tf_alumnos::construyeAhorros(QWidget* w)
     checkahorro = new QCheckBox(QStringLiteral("   Recibir Ahorro por Transferencia Bancaria"), w);
     checkahorro->setObjectName(QStringLiteral("checkahorro"));
     g->addWidget(checkahorro, 0, 0, 1, 2);
-    Comboahorro = lista(w, "Comboahorro", bancosAhorro());
+    Comboahorro = ui::comboBox(w, "Comboahorro", bancosAhorro(), -1);
     Comboahorro->setEnabled(false);
     g->addWidget(new QLabel(QStringLiteral("Banco"), w), 1, 0);
     g->addWidget(Comboahorro, 1, 1);
-    tahorroclabe = edit(w, "tahorroclabe");
+    tahorroclabe = ui::lineEdit(w, "tahorroclabe");
     ui::digitsOnly(tahorroclabe);
     tahorroclabe->setMaxLength(18);
     tahorroclabe->setEnabled(false);
     g->addWidget(new QLabel(QStringLiteral("Clabe Interbancaria"), w), 2, 0);
     g->addWidget(tahorroclabe, 2, 1);
-    ttitular_cuenta = edit(w, "ttitular_cuenta");
+    ttitular_cuenta = ui::lineEdit(w, "ttitular_cuenta");
     g->addWidget(new QLabel(QStringLiteral("Titular cuenta Bancaria"), w), 3, 0);
     g->addWidget(ttitular_cuenta, 3, 1);
     g->setRowStretch(4, 1);
@@ -594,7 +577,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
             break;
         }
         case clinica::Tipo::Frecuencia:
-            control = lista(hoja, c.control, clinica::frecuencias());
+            control = ui::comboBox(hoja, c.control, clinica::frecuencias(), -1);
             solo_lista(static_cast<QComboBox*>(control));
             g->addWidget(new QLabel(etiqueta, hoja), r, 0);
             g->addWidget(control, r++, 1);
@@ -607,7 +590,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
                 if (c.mayusculas) mayusculas(m);
                 control = m;
             } else {
-                auto* e = edit(hoja, "");
+                auto* e = ui::lineEdit(hoja, "");
                 if (c.mayusculas) ui::upperCase(e);
                 control = e;
             }
@@ -673,14 +656,14 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
     auto* v = new QVBoxLayout(w);
     auto* filtros = new QHBoxLayout;
     v->addLayout(filtros);
-    Comboevento = lista(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento());
+    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento(), -1);
     solo_lista(Comboevento);
     filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
     filtros->addWidget(Comboevento);
     filtros->addSpacing(20);
     filtros->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
-    datedesde = fecha(w, "datedesde");
-    Datehasta = fecha(w, "Datehasta");
+    datedesde = ui::dateEdit(w, "datedesde");
+    Datehasta = ui::dateEdit(w, "Datehasta");
     filtros->addWidget(new QLabel(QStringLiteral("Desde"), w));
     filtros->addWidget(datedesde);
     filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));

@@ -4,6 +4,7 @@
 #include "core/conexiones.h"
 #include "core/reglas_captura.h"
 #include "platform/settings.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -19,23 +20,6 @@ Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
 namespace {
 
 const QString kTitulo = QStringLiteral("Bitácora de eventos");
-
-QDateEdit* fecha(QWidget* parent, const char* name) { return fecha_catalogo(parent, name); }
-
-QComboBox* lista(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    solo_lista(c);
-    return c;
-}
-
-QLabel* etiqueta(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 } // namespace
 
@@ -58,22 +42,22 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
         if (extra) g->addWidget(extra, r, 2);
         ++r;
     };
-    dateregistro = fecha(this, "dateregistro");
+    dateregistro = ui::dateEdit(this, "dateregistro");
     fila("Fecha de Registro", dateregistro);
-    Combotipo_evento = lista(this, "Combotipo_evento");
+    Combotipo_evento = ui::pickList(this, "Combotipo_evento");
     Combotipo_evento->addItems(eventos::tipos_evento());
     fila("Historial del Alumno", Combotipo_evento);
-    Datesucedio = fecha(this, "Datesucedio");
+    Datesucedio = ui::dateEdit(this, "Datesucedio");
     fila("Fecha en que sucedió", Datesucedio);
-    combopersona_que_reporta = lista(this, "combopersona_que_reporta");
+    combopersona_que_reporta = ui::pickList(this, "combopersona_que_reporta");
     fila("Persona que reporta", combopersona_que_reporta);
     tarea = edit_catalogo(this, "tarea");
     ui::upperCase(tarea);
     fila("Área", tarea);
     bbuscar_asignatura = boton_catalogo(this, "bbuscar_asignatura", QStringLiteral("Elegir Asignatura"));
-    lasignatura = etiqueta(this, "lasignatura");
+    lasignatura = ui::label(this, "lasignatura");
     fila("Asignatura con la cual se relaciona", bbuscar_asignatura, lasignatura);
-    lnivel = etiqueta(this, "lnivel");
+    lnivel = ui::label(this, "lnivel");
     g->addWidget(lnivel, r++, 2);
     Memodetalles = new QPlainTextEdit(this);
     Memodetalles->setObjectName(QStringLiteral("Memodetalles"));
