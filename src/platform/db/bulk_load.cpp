@@ -11,7 +11,7 @@ namespace db {
 namespace {
 
 // The name the load statement asks for; the server echoes it back.
-constexpr const char* kNombre = "nubra-filas";
+constexpr const char* kNombreBulkLoad = "nubra-filas";
 
 struct Armed {
     const QByteArray* data = nullptr;
@@ -22,7 +22,7 @@ thread_local Armed* tArmed = nullptr;
 
 int initRows(void** ptr, const char* filename, void*)
 {
-    if (!tArmed || !filename || std::strcmp(filename, kNombre) != 0) {
+    if (!tArmed || !filename || std::strcmp(filename, kNombreBulkLoad) != 0) {
         *ptr = nullptr;
         return 1;
     }
@@ -120,7 +120,7 @@ std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const
 {
     if (!c.inTransaction()) throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
     if (rows.rows() == 0) return 0;
-    const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kNombre) + QStringLiteral("' INTO TABLE ")
+    const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kNombreBulkLoad) + QStringLiteral("' INTO TABLE ")
                             + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", "))
                             + QLatin1Char(')'))
                                .toUtf8();

@@ -1,4 +1,5 @@
 #include "platform/net/error.h"
+#include <QByteArray>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -11,6 +12,12 @@ void globalInit()
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             throw Error(QStringLiteral("No se pudo iniciar la biblioteca de red."));
     });
+}
+
+size_t appendToBuffer(char* data, size_t size, size_t n, void* buffer)
+{
+    static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * n));
+    return size * n;
 }
 
 } // namespace net

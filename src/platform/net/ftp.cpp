@@ -85,7 +85,7 @@ int alProgresar(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ult
     return 0;
 }
 
-void comunes(Easy& e, const FtpConfig& c, Llamada* l)
+void comunesFtp(Easy& e, const FtpConfig& c, Llamada* l)
 {
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
@@ -144,7 +144,7 @@ FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso
     Llamada l;
     l.sink = &sink;
     l.progreso = &progreso;
-    comunes(e, c_, &l);
+    comunesFtp(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     // Larger pieces: fewer calls into the sink for big files.
@@ -164,7 +164,7 @@ FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const P
     Llamada l;
     l.progreso = &progreso;
     l.origen = &f;
-    comunes(e, c_, &l);
+    comunesFtp(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
@@ -179,7 +179,7 @@ FtpResultado Ftp::comandos(const QStringList& lineas)
     Easy e(curl_);
     if (!e.h) return falla(QStringLiteral("Sin memoria"));
     Llamada l;
-    comunes(e, c_, &l);
+    comunesFtp(e, c_, &l);
     for (const QString& s : lineas) {
         if (!nombreSeguro(s)) return falla(QStringLiteral("Nombre de archivo no válido"));
         e.quote = curl_slist_append(e.quote, s.toUtf8().constData());

@@ -7,12 +7,6 @@ namespace net {
 
 namespace {
 
-size_t collect(char* data, size_t size, size_t n, void* out)
-{
-    static_cast<QByteArray*>(out)->append(data, static_cast<qsizetype>(size * n));
-    return size * n;
-}
-
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
     void operator()(curl_mime* m) const { curl_mime_free(m); }
@@ -60,7 +54,7 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs_));
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendToBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     // No "Expect: 100-continue" round trip for a small form.
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");

@@ -3,15 +3,6 @@
 #include <memory>
 
 namespace net {
-namespace {
-
-size_t collect(char* data, size_t size, size_t n, void* out)
-{
-    static_cast<QByteArray*>(out)->append(data, qsizetype(size * n));
-    return size * n;
-}
-
-} // namespace
 
 HttpResponse httpGet(const QUrl& url, int timeoutSec)
 {
@@ -31,7 +22,7 @@ HttpResponse httpGet(const QUrl& url, int timeoutSec)
     curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, long(timeoutSec));
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, err);
-    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, &appendToBuffer);
     curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &r.body);
     const CURLcode rc = curl_easy_perform(c.get());
     if (rc != CURLE_OK) {

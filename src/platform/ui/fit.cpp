@@ -97,12 +97,6 @@ bool plainLabel(const QLabel* l)
            && !(l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())));
 }
 
-bool ownForm(const QWidget* w)
-{
-    const Qt::WindowType t = w->windowType();
-    return (t == Qt::Window || t == Qt::Dialog) && w->metaObject()->className()[0] != 'Q';
-}
-
 void fitLabel(QLabel* l)
 {
     if (plainLabel(l)) atLeast(l, l->sizeHint().width());
@@ -116,6 +110,12 @@ void fitBox(QLineEdit* e)
 }
 
 } // namespace
+
+bool ownForm(const QWidget* w)
+{
+    const Qt::WindowType t = w->windowType();
+    return (t == Qt::Window || t == Qt::Dialog) && w->metaObject()->className()[0] != 'Q';
+}
 
 void fitTextsOnLayout(QWidget* panel)
 {

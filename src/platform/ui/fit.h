@@ -28,6 +28,10 @@ namespace ui {
 // opens at a size that shows every field whole.
 void fitTexts(QWidget* root);
 
+// Our forms only: Qt's own dialogs (message boxes, file and print dialogs)
+// are left as Qt lays them out.
+bool ownForm(const QWidget* w);
+
 // Called by the application for every widget shown.
 void fitTextsAfterShow(QWidget* shown);
 

@@ -2,7 +2,7 @@
 
 namespace ui {
 namespace {
-ModalHandler& handler()
+ModalHandler& handlerModal()
 {
     static ModalHandler h;
     return h;
@@ -11,9 +11,9 @@ ModalHandler& handler()
 
 int showModal(QDialog& form)
 {
-    if (handler()) {
-        // Run the form's own show logic as exec() would, then let the handler act.
-        ModalHandler h = handler();
+    if (handlerModal()) {
+        // Run the form's own show logic as exec() would, then let the handlerModal act.
+        ModalHandler h = handlerModal();
         return h(form);
     }
     return form.exec();
@@ -21,8 +21,8 @@ int showModal(QDialog& form)
 
 ModalHandler setModalHandler(ModalHandler h)
 {
-    ModalHandler old = handler();
-    handler() = std::move(h);
+    ModalHandler old = handlerModal();
+    handlerModal() = std::move(h);
     return old;
 }
 

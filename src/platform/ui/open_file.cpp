@@ -5,7 +5,7 @@
 namespace ui {
 
 namespace {
-OpenFileHandler& handler()
+OpenFileHandler& handlerOpenFile()
 {
     static OpenFileHandler h;
     return h;
@@ -14,14 +14,14 @@ OpenFileHandler& handler()
 
 bool openFile(const QString& path)
 {
-    if (handler()) return handler()(path);
+    if (handlerOpenFile()) return handlerOpenFile()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 OpenFileHandler setOpenFileHandler(OpenFileHandler h)
 {
-    OpenFileHandler previous = std::move(handler());
-    handler() = std::move(h);
+    OpenFileHandler previous = std::move(handlerOpenFile());
+    handlerOpenFile() = std::move(h);
     return previous;
 }
 

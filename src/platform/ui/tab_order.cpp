@@ -1,4 +1,5 @@
 #include "platform/ui/tab_order.h"
+#include "platform/ui/fit.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -155,7 +156,7 @@ void buttonsAfterFields(std::vector<Item>& order)
     order = std::move(kept);
 }
 
-void collect(QWidget* panel, QWidgetList& chain)
+void collectChain(QWidget* panel, QWidgetList& chain)
 {
     std::vector<Item> order;
     std::vector<Item> v = items(panel);
@@ -173,16 +174,8 @@ void collect(QWidget* panel, QWidgetList& chain)
     if (!stack) buttonsAfterFields(order);
     for (const Item& i : order) {
         if (!holdsFields(i.w) || visitedItself(i.w)) chain << i.w;
-        if (holdsFields(i.w)) collect(i.w, chain);
+        if (holdsFields(i.w)) collectChain(i.w, chain);
     }
-}
-
-// Our forms only: Qt's own dialogs (message boxes, file and print dialogs)
-// keep the order Qt gives them.
-bool ownForm(const QWidget* w)
-{
-    const Qt::WindowType t = w->windowType();
-    return (t == Qt::Window || t == Qt::Dialog) && w->metaObject()->className()[0] != 'Q';
 }
 
 } // namespace
@@ -210,7 +203,7 @@ bool isSearchButton(const QWidget* w)
 void orderTabsByPosition(QWidget* window)
 {
     QWidgetList chain;
-    collect(window, chain);
+    collectChain(window, chain);
     if (chain.isEmpty()) return;
     // The window heads its own chain; Qt moves only widgets that take the
     // focus, so it takes it for the moves: the first field goes right after
