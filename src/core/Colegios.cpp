@@ -23,13 +23,13 @@ TfrmBusqueda_colegio* frmBusqueda_colegio = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Colegios");
-const QString kPromptEstado = QStringLiteral("Seleccione un estado");
-const QString kPromptMunicipio = QStringLiteral("Seleccione un municipio");
+const QString kTituloColegios = QStringLiteral("Colegios");
+const QString kPromptEstadoColegios = QStringLiteral("Seleccione un estado");
+const QString kPromptMunicipioColegios = QStringLiteral("Seleccione un municipio");
 const QString kPromptEmpresa = QStringLiteral("Seleccione una empresa");
 const QString kPromptBanco = QStringLiteral(".::SELECCIONAR::.");
 
-QString texto(const QComboBox* c) { return c->currentText(); }
+QString textoColegios(const QComboBox* c) { return c->currentText(); }
 
 db::Value entero(const QLineEdit* e)
 {
@@ -43,7 +43,7 @@ db::Value entero(const QLineEdit* e)
 TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmColegios"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloColegios);
     setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* header = new QLabel(QStringLiteral("   Colegios"), this);
@@ -198,8 +198,8 @@ void TfrmColegios::Edit1Change()
         q.close();
         for (const auto& [e, column] : campos) e->clear();
         Edit18->clear();
-        muestra_texto(ComboBox1, kPromptEstado);
-        muestra_texto(ComboBox2, kPromptMunicipio);
+        muestra_texto(ComboBox1, kPromptEstadoColegios);
+        muestra_texto(ComboBox2, kPromptMunicipioColegios);
         muestra_texto(ComboBox3, kPromptEmpresa);
         muestra_texto(ComboBox4, QString());
         cmbBanco->setCurrentIndex(0);
@@ -259,7 +259,7 @@ void TfrmColegios::ComboBox1Change()
     }
     q.close();
     if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
-    else muestra_texto(ComboBox2, kPromptMunicipio);
+    else muestra_texto(ComboBox2, kPromptMunicipioColegios);
 }
 
 void TfrmColegios::ComboBox3Change()
@@ -292,8 +292,8 @@ void TfrmColegios::limpiar()
                          Edit15, tCuenta})
         e->clear();
     limpiando_ = false;
-    muestra_texto(ComboBox1, kPromptEstado);
-    muestra_texto(ComboBox2, kPromptMunicipio);
+    muestra_texto(ComboBox1, kPromptEstadoColegios);
+    muestra_texto(ComboBox2, kPromptMunicipioColegios);
     muestra_texto(ComboBox3, kPromptEmpresa);
     muestra_texto(ComboBox4, QString());
     cmbBanco->setCurrentIndex(0);
@@ -322,8 +322,8 @@ bool TfrmColegios::verificaCampos()
         {vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
         {vacio(Edit5), "Favor de introducir Colonia !", Edit5},
         {vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
-        {texto(ComboBox1) == kPromptEstado || texto(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
-        {texto(ComboBox2) == kPromptMunicipio || texto(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
+        {textoColegios(ComboBox1) == kPromptEstadoColegios || textoColegios(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
+        {textoColegios(ComboBox2) == kPromptMunicipioColegios || textoColegios(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
          ComboBox2},
         {vacio(Edit7), "Favor de introducir Pais !", Edit7},
         {vacio(Edit8), "Favor de introducir Localidad !", Edit8},
@@ -331,13 +331,13 @@ bool TfrmColegios::verificaCampos()
         {vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
         {vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
         // The company counts as chosen only with its id known.
-        {texto(ComboBox3) == kPromptEmpresa || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
+        {textoColegios(ComboBox3) == kPromptEmpresa || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
         {vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
         {vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
         {vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
-        {texto(ComboBox4).isEmpty() || vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+        {textoColegios(ComboBox4).isEmpty() || vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
         {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
-    }, [](const QString& m) { ui::info(m, kTitulo); });
+    }, [](const QString& m) { ui::info(m, kTituloColegios); });
     if (!campos) return false;
     if (cmbBanco->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Selecciona un banco."));
@@ -419,15 +419,15 @@ void TfrmColegios::BitBtn2Click()
         throw;
     }
     Edit16->setText(QString::number(id));
-    ui::info(QStringLiteral("Colegio insertado correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Colegio insertado correctamente !"), kTituloColegios);
     limpiar();
-    dm->log(kTitulo, Edit16->text(), QStringLiteral("ALTAS"));
+    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("ALTAS"));
 }
 
 void TfrmColegios::BitBtn3Click()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kTituloColegios)) {
         limpiar();
         return;
     }
@@ -445,8 +445,8 @@ void TfrmColegios::BitBtn3Click()
         if (duplicado(e)) return;
         throw;
     }
-    ui::info(QStringLiteral("Colegio modificado correctamente !"), kTitulo);
-    dm->log(kTitulo, Edit16->text(), QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Colegio modificado correctamente !"), kTituloColegios);
+    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("CAMBIOS"));
     limpiar();
     estadoNuevo();
 }
@@ -454,7 +454,7 @@ void TfrmColegios::BitBtn3Click()
 void TfrmColegios::BitBtn4Click()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kTituloColegios)) {
         estadoNuevo();
         Edit1->setFocus();
         return;
@@ -463,8 +463,8 @@ void TfrmColegios::BitBtn4Click()
     q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
     q.param(":n", Edit1->text());
     q.exec();
-    ui::info(QStringLiteral("Colegio eliminado correctamente !"), kTitulo);
-    dm->log(kTitulo, Edit16->text(), QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Colegio eliminado correctamente !"), kTituloColegios);
+    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("BAJAS"));
     limpiar();
 }
 

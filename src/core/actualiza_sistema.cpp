@@ -12,8 +12,6 @@
 #include <QTemporaryFile>
 #include <sodium.h>
 
-using namespace actualizacion;
-
 namespace {
 QString& rutaFijada()
 {
@@ -59,7 +57,7 @@ QByteArray descargaPequena(net::Ftp& ftp, const QString& nombre, qint64 limite)
 
 QByteArray clave()
 {
-    return clave_publica(appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
+    return actualizacion::clave_publica(appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
 } // namespace
 
@@ -87,7 +85,7 @@ QStringList librerias(QStringList* rechazados)
         const QString nombre = n.trimmed();
         if (nombre.isEmpty()) continue;
         // Only files of the program's own folder: a name with folder parts is refused.
-        if (nombre_plano(nombre)) r << nombre;
+        if (actualizacion::nombre_plano(nombre)) r << nombre;
         else if (rechazados) *rechazados << nombre;
     }
     return r;
@@ -170,27 +168,27 @@ net::Ftp::Progreso VentanaProgreso::progreso()
     };
 }
 
-Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
-                              std::unique_ptr<ArchivoVerificado>& listo, const net::Ftp::Progreso& progreso)
+actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
+                              std::unique_ptr<actualizacion::ArchivoVerificado>& listo, const net::Ftp::Progreso& progreso)
 {
-    Solicitud s;
+    actualizacion::Solicitud s;
     s.clave = clave();
     s.nombre = nombre;
     s.programa = QFileInfo(ruta_programa()).fileName();
     s.librerias = librerias();
     s.carpeta = carpeta;
     if (!s.clave.isEmpty()) {
-        s.registro = descargaPequena(ftp, kRegistro, kMaxRegistro);
-        s.firma = descargaPequena(ftp, kFirma, kMaxFirma);
+        s.registro = descargaPequena(ftp, actualizacion::kRegistro, actualizacion::kMaxRegistro);
+        s.firma = descargaPequena(ftp, actualizacion::kFirma, actualizacion::kMaxFirma);
         s.version = version_publicada();
     }
-    return prepara(s, [&](const Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
+    return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
 }
 
 void verifica_librerias()
 {
     const QString carpeta = carpeta_programa();
-    limpia_temporales(carpeta);
+    actualizacion::limpia_temporales(carpeta);
     QStringList rechazados;
     const QStringList nombres = librerias(&rechazados);
     if (!rechazados.isEmpty()) ui::error(aviso_librerias(rechazados), QStringLiteral("Aviso"));
@@ -200,8 +198,8 @@ void verifica_librerias()
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + nombre);
         if (!ftp) ftp = std::make_unique<net::Ftp>(ftp_descargas());
         VentanaProgreso ventana(nullptr, nombre);
-        std::unique_ptr<ArchivoVerificado> listo;
-        if (descarga_verificada(*ftp, nombre, carpeta, listo, ventana.progreso()) == Resultado::Listo)
+        std::unique_ptr<actualizacion::ArchivoVerificado> listo;
+        if (descarga_verificada(*ftp, nombre, carpeta, listo, ventana.progreso()) == actualizacion::Resultado::Listo)
             listo->instala(false);
     }
 }
@@ -240,14 +238,14 @@ namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
 bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, const net::Ftp::Progreso& progreso,
-                   Entrada* subida = nullptr)
+                   actualizacion::Entrada* subida = nullptr)
 {
     qint64 tamano = 0;
-    const QByteArray digest = sha256_archivo(local, &tamano);
+    const QByteArray digest = actualizacion::sha256_archivo(local, &tamano);
     if (digest.isEmpty()) return false;
-    const QString temporal = remoto(kPrefijoTemporal + nombre);
+    const QString temporal = remoto(actualizacion::kPrefijoTemporal + nombre);
     if (!ftp.sube(temporal, local, progreso)) return false;
-    Sha256 h;
+    actualizacion::Sha256 h;
     qint64 leidos = 0;
     const bool leido = ftp.descarga(temporal, [&](const char* d, size_t n) {
         leidos += qint64(n);
@@ -260,7 +258,7 @@ bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, 
         ftp.borra(temporal);
         return false;
     }
-    if (subida) *subida = Entrada{digest, tamano, nombre};
+    if (subida) *subida = actualizacion::Entrada{digest, tamano, nombre};
     return true;
 }
 
@@ -280,17 +278,17 @@ bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& se
     for (const QString& n : librerias())
         if (QFileInfo::exists(carpeta + QLatin1Char('/') + n) && !nombres.contains(n)) nombres << n;
 
-    Registro r;
+    actualizacion::Registro r;
     r.version = version;
     for (const QString& n : nombres) {
-        if (!nombre_aceptable(n, nombres.first(), librerias())) return false;
+        if (!actualizacion::nombre_aceptable(n, nombres.first(), librerias())) return false;
         // The record names exactly the bytes that were read back from the server.
-        Entrada e;
+        actualizacion::Entrada e;
         if (!subeVerificado(ftp, carpeta + QLatin1Char('/') + n, n, progreso, &e)) return false;
         r.archivos.push_back(e);
     }
-    const QByteArray texto = escribe_registro(r);
-    const QByteArray sig = firma(texto, semilla);
+    const QByteArray texto = actualizacion::escribe_registro(r);
+    const QByteArray sig = actualizacion::firma(texto, semilla);
     if (sig.isEmpty()) return false;
-    return subeBytes(ftp, sig, kFirma) && subeBytes(ftp, texto, kRegistro);
+    return subeBytes(ftp, sig, actualizacion::kFirma) && subeBytes(ftp, texto, actualizacion::kRegistro);
 }

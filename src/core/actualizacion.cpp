@@ -1,4 +1,5 @@
 #include "core/actualizacion.h"
+#include "core/sodium_init.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,6 @@
 
 namespace actualizacion {
 namespace {
-
-void ensureSodium()
-{
-    static const bool ok = sodium_init() >= 0;
-    if (!ok) throw std::runtime_error("libsodium could not start");
-}
 
 QByteArray desdeHex(const QString& hex, int bytes)
 {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace {
-const QStringList& columnas()
+const QStringList& columnasConfiguracion()
 {
     static const QStringList c{"homoclave", "nombre",         "direccion", "id_estado",  "id_municipio",
                                "rfc",       "telefono",       "cp",        "ciclo",      "dominio_correo",
@@ -30,14 +30,14 @@ ReferenciasServicio referencias_servicio(const QString& homoclave, const QString
 
 std::optional<Configuracion> lee_configuracion(db::Query& q)
 {
-    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1").arg(columnas().join(", ")));
+    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1").arg(columnasConfiguracion().join(", ")));
     q.open();
     if (q.eof()) {
         q.close();
         return std::nullopt;
     }
     Configuracion c;
-    for (int i = 0; i < columnas().size(); ++i) *campo(c, i) = q.field(columnas()[i]).str();
+    for (int i = 0; i < columnasConfiguracion().size(); ++i) *campo(c, i) = q.field(columnasConfiguracion()[i]).str();
     q.close();
     return c;
 }
@@ -73,17 +73,17 @@ GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configura
     }
 
     QStringList marcas, sets;
-    for (const QString& col : columnas()) {
+    for (const QString& col : columnasConfiguracion()) {
         marcas << QLatin1Char(':') + col;
         sets << QStringLiteral("%1 = :%1").arg(col);
     }
     if (nueva)
         q.sql(QStringLiteral("INSERT INTO configuracion_sistema (%1) VALUES (%2)")
-                  .arg(columnas().join(", "), marcas.join(", ")));
+                  .arg(columnasConfiguracion().join(", "), marcas.join(", ")));
     else
         q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
     Configuracion valores = c;
-    for (int i = 0; i < columnas().size(); ++i) q.param(QLatin1Char(':') + columnas()[i], *campo(valores, i));
+    for (int i = 0; i < columnasConfiguracion().size(); ++i) q.param(QLatin1Char(':') + columnasConfiguracion()[i], *campo(valores, i));
     q.exec();
 
     if (folio) {

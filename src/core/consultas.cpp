@@ -27,7 +27,7 @@ const QSet<QString>& columnasAlumnos()
     return c;
 }
 
-QString nombreCompleto(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
+QString nombreCompletoConsultas(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
                        const char* c)
 {
     q.sql(sql);
@@ -93,14 +93,14 @@ QString grado_grupo_alumno(const QString& matricula)
 
 QString nombre_alumno(const QString& matricula)
 {
-    return nombreCompleto(dm->QClass,
+    return nombreCompletoConsultas(dm->QClass,
                           QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
                           matricula, "nombres", "apellidop", "apellidom");
 }
 
 QString nombre_empleado(const QString& id)
 {
-    return nombreCompleto(dm->QClass,
+    return nombreCompletoConsultas(dm->QClass,
                           QStringLiteral("SELECT nombre, ap_paterno, ap_materno FROM empleados WHERE id = :id"), id,
                           "nombre", "ap_paterno", "ap_materno");
 }

@@ -18,12 +18,12 @@
 Tf_conf_gral_sistema* f_conf_gral_sistema = nullptr;
 
 namespace {
-const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+const QString kSeleccionarConfGralSistema = QStringLiteral(".::SELECCIONAR::.");
 const QString kEstado = QStringLiteral(".::ESTADO::.");
 const QString kMunicipio = QStringLiteral(".::MUNICIPIO::.");
 
 // Selects the item whose text equals the value; the placeholder when absent.
-void selecciona(QComboBox* c, const QString& valor)
+void seleccionaConfGralSistema(QComboBox* c, const QString& valor)
 {
     const QSignalBlocker block(c);
     const int i = c->findText(valor, Qt::MatchExactly);
@@ -89,9 +89,9 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     cmbCiclo = combo("cmbCiclo");
     cmbDominio = combo("cmbDominio");
     cmbBanco = combo("cmbBanco");
-    cmbBanco->addItems({kSeleccionar, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
+    cmbBanco->addItems({kSeleccionarConfGralSistema, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
     cmbMCobro = combo("cmbMCobro");
-    cmbMCobro->addItems({kSeleccionar, QStringLiteral("DGB"), QStringLiteral("UNISON")});
+    cmbMCobro->addItems({kSeleccionarConfGralSistema, QStringLiteral("DGB"), QStringLiteral("UNISON")});
     tAhorro = lineEdit("tAhorro");
     tAhorro->setReadOnly(true);
     tVotos = lineEdit("tVotos");
@@ -152,11 +152,11 @@ void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
 void Tf_conf_gral_sistema::FormShow()
 {
     // The group's mail domains are a setting of the installation.
-    reinicia(cmbDominio, kSeleccionar, appSettings().value(QStringLiteral("dominios_correo")).toStringList());
+    reinicia(cmbDominio, kSeleccionarConfGralSistema, appSettings().value(QStringLiteral("dominios_correo")).toStringList());
     limpiar();
     cargar_ciclos();
     llenar_estados();
-    selecciona(cmbMCobro, QString());
+    seleccionaConfGralSistema(cmbMCobro, QString());
     existe_registro = false;
     verificar_datos();
 }
@@ -168,17 +168,17 @@ void Tf_conf_gral_sistema::limpiar()
     for (QLineEdit* e : {tRFC, tTelefono, tCP, tfolio_recibos, tAhorro, tVotos, tcafeteria}) e->clear();
     tDireccion->clear();
     folioCargado_.clear();
-    selecciona(cmbEstado, QString());
+    seleccionaConfGralSistema(cmbEstado, QString());
     cmbEstado->setEnabled(true);
     reinicia(cmbMunicipio, kMunicipio, {});
     cmbMunicipio->setEnabled(false);
-    for (QComboBox* c : {cmbCiclo, cmbDominio, cmbBanco}) selecciona(c, QString());
+    for (QComboBox* c : {cmbCiclo, cmbDominio, cmbBanco}) seleccionaConfGralSistema(c, QString());
     tDireccion->setFocus();
 }
 
 void Tf_conf_gral_sistema::cargar_ciclos()
 {
-    reinicia(cmbCiclo, kSeleccionar, lista_ciclos(dm->q4, true));
+    reinicia(cmbCiclo, kSeleccionarConfGralSistema, lista_ciclos(dm->q4, true));
 }
 
 void Tf_conf_gral_sistema::llenar_estados()
@@ -253,17 +253,17 @@ void Tf_conf_gral_sistema::cargar_datos()
         if (!k.eof()) estado = k.field("NOMBRE").str();
         k.close();
     }
-    selecciona(cmbEstado, estado);
+    seleccionaConfGralSistema(cmbEstado, estado);
     llenar_municipios();
-    selecciona(cmbMunicipio, municipio);
+    seleccionaConfGralSistema(cmbMunicipio, municipio);
 
     tRFC->setText(c->rfc);
     tTelefono->setText(c->telefono);
     tCP->setText(c->cp);
-    selecciona(cmbCiclo, c->ciclo);
-    selecciona(cmbDominio, c->dominio_correo);
-    selecciona(cmbBanco, c->banco);
-    selecciona(cmbMCobro, c->modo_cobro);
+    seleccionaConfGralSistema(cmbCiclo, c->ciclo);
+    seleccionaConfGralSistema(cmbDominio, c->dominio_correo);
+    seleccionaConfGralSistema(cmbBanco, c->banco);
+    seleccionaConfGralSistema(cmbMCobro, c->modo_cobro);
     tAhorro->setText(c->ahorro);
     tVotos->setText(c->votos);
     tcafeteria->setText(c->cafeteria);

@@ -16,7 +16,7 @@
 Tf_login* f_login = nullptr;
 
 namespace {
-const QString kSeleccione = QStringLiteral("SELECCIONE LA UNIDAD");
+const QString kSeleccioneLogin = QStringLiteral("SELECCIONE LA UNIDAD");
 const QString kSelecciona = QStringLiteral("SELECCIONA UNIDAD");
 }
 
@@ -82,7 +82,7 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     txtUser->installEventFilter(this);
     txtPass->installEventFilter(this);
 
-    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->addItem(kSeleccioneLogin);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);
     imgAbierto->hide();
@@ -124,7 +124,7 @@ void Tf_login::FormShow()
     acceso = false;
     entrar_sistema = false;
     cmbEscuela->clear();
-    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->addItem(kSeleccioneLogin);
     cmbEscuela->setCurrentIndex(0);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);
@@ -319,7 +319,7 @@ void Tf_login::btnCancelarClick()
     imgCerrado->show();
     imgAbierto->hide();
     cmbEscuela->clear();
-    cmbEscuela->addItem(kSeleccione);
+    cmbEscuela->addItem(kSeleccioneLogin);
     cmbEscuela->setCurrentIndex(0);
     cmbEscuela->setEnabled(false);
     btnEntrar->setEnabled(false);

@@ -17,14 +17,14 @@
 Tf_privilegios_usuarios* f_privilegios_usuarios = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Privilegios de Usuarios");
+const QString kTituloPrivilegiosUsuarios = QStringLiteral("Privilegios de Usuarios");
 constexpr int kIndice = Qt::UserRole + 1;
 } // namespace
 
 Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_privilegios_usuarios"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloPrivilegiosUsuarios);
     setModal(true);
     auto* h = new QHBoxLayout(this);
 
@@ -228,7 +228,7 @@ void Tf_privilegios_usuarios::btnAltasClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString id = Edit1->text().trimmed();
     if (id.isEmpty()) {
-        ui::error(QStringLiteral("Seleccione un usuario !"), kTitulo);
+        ui::error(QStringLiteral("Seleccione un usuario !"), kTituloPrivilegiosUsuarios);
         Edit2->setFocus();
         return;
     }
@@ -238,7 +238,7 @@ void Tf_privilegios_usuarios::btnAltasClick()
     guarda_privilegios(dm->CONEXION_KVR, id.toInt(), captions,
                        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
     dm->log(QStringLiteral("Catalogo Privilegios de Usuarios"), id, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Privilegios guardados !"), kTitulo);
+    ui::info(QStringLiteral("Privilegios guardados !"), kTituloPrivilegiosUsuarios);
     limpiar();
 }
 

@@ -21,8 +21,8 @@ Tf_usuarios* f_usuarios = nullptr;
 
 namespace {
 
-const QString kAviso = QStringLiteral("AVISO");
-const QString kModulo = QStringLiteral("Usuarios");
+const QString kAvisoUsuarios = QStringLiteral("AVISO");
+const QString kModuloUsuarios = QStringLiteral("Usuarios");
 // What a loaded user's password field shows: never the stored hash.
 const QString kPassCargado = QStringLiteral("********");
 
@@ -393,7 +393,7 @@ bool Tf_usuarios::valida(Boton b)
         {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
         {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
         {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
-    }, [](const QString& m) { ui::error(m, kAviso); });
+    }, [](const QString& m) { ui::error(m, kAvisoUsuarios); });
 }
 
 void Tf_usuarios::escribeColumnas(db::Query& q)
@@ -471,7 +471,7 @@ void Tf_usuarios::btnGuardarClick()
     txtUser->setText(txtUser->text().trimmed());
     if (!valida(Boton::Guardar)) return;
     const auto repetido = [this] {
-        ui::error(QStringLiteral("El nombre de usuario ya existe"), kAviso);
+        ui::error(QStringLiteral("El nombre de usuario ya existe"), kAvisoUsuarios);
         txtUser->setFocus();
     };
     db::Query& q = dm->query_kvr1;
@@ -499,7 +499,7 @@ void Tf_usuarios::btnGuardarClick()
     }
     const QString usuario = txtUser->text();
     if (chkCorreo->isChecked()) crear_correo();
-    dm->log(kModulo, usuario, QStringLiteral("ALTAS"));
+    dm->log(kModuloUsuarios, usuario, QStringLiteral("ALTAS"));
     btnLimpiarClick();
     cargar_grid();
     ui::notice(QStringLiteral("Información Guardada"));
@@ -522,7 +522,7 @@ void Tf_usuarios::btnActualizarClick()
     // A new mailbox takes the typed password; the stored hash cannot give it.
     const bool crea = std::find(peticiones.begin(), peticiones.end(), PeticionPanel::CrearCorreo) != peticiones.end();
     if (crea && !passwordTecleado()) {
-        ui::error(QStringLiteral("El password es requerido"), kAviso);
+        ui::error(QStringLiteral("El password es requerido"), kAvisoUsuarios);
         txtPass->setFocus();
         return;
     }
@@ -547,7 +547,7 @@ void Tf_usuarios::btnActualizarClick()
     if (nuevoPassword) q.param(":password", hashPassword(txtPass->text().trimmed()));
     q.param(":username", txtUser->text());
     q.exec();
-    dm->log(kModulo, txtUser->text(), QStringLiteral("ACTUALIZAR"));
+    dm->log(kModuloUsuarios, txtUser->text(), QStringLiteral("ACTUALIZAR"));
     btnLimpiarClick();
     cargar_grid();
     ui::notice(QStringLiteral("Información Guardada"));
@@ -556,9 +556,9 @@ void Tf_usuarios::btnActualizarClick()
 void Tf_usuarios::btnEliminarClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kAviso)) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kAvisoUsuarios)) return;
     if (chkCorreo->isChecked()) {
-        if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kAviso)) return;
+        if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kAvisoUsuarios)) return;
         dominio = cmbDominio->currentText();
         eliminar_correo();
     }
@@ -567,7 +567,7 @@ void Tf_usuarios::btnEliminarClick()
     q.sql(QStringLiteral("DELETE FROM coordinacion WHERE username = :u"));
     q.param(":u", usuario);
     q.exec();
-    ui::info(QStringLiteral("Usuario eliminado correctamente !"), kAviso);
-    dm->log(kModulo, usuario, QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Usuario eliminado correctamente !"), kAvisoUsuarios);
+    dm->log(kModuloUsuarios, usuario, QStringLiteral("BAJAS"));
     btnLimpiarClick();
 }

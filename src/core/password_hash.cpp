@@ -1,14 +1,7 @@
 #include "core/password_hash.h"
+#include "core/sodium_init.h"
 #include <sodium.h>
 #include <stdexcept>
-
-namespace {
-void ensureSodium()
-{
-    static const bool ok = sodium_init() >= 0;
-    if (!ok) throw std::runtime_error("libsodium could not start");
-}
-}
 
 QString hashPassword(const QString& password)
 {

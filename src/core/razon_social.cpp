@@ -20,19 +20,19 @@
 TfrmRazonSocial* frmRazonSocial = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Empresas");
-const QString kModulo = QStringLiteral("EMPRESAS");
+const QString kTituloRazonSocial = QStringLiteral("Empresas");
+const QString kModuloRazonSocial = QStringLiteral("EMPRESAS");
 const QString kPrefijo = QStringLiteral("brz_");
-const QString kPromptEstado = QStringLiteral(".: SELECCIONE UN ESTADO :.");
-const QString kPromptMunicipio = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
-const QString kSeleccionar = QStringLiteral("Favor de Seleccionar la Razón Social.");
+const QString kPromptEstadoRazonSocial = QStringLiteral(".: SELECCIONE UN ESTADO :.");
+const QString kPromptMunicipioRazonSocial = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
+const QString kSeleccionarRazonSocial = QStringLiteral("Favor de Seleccionar la Razón Social.");
 
 } // namespace
 
 TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRazonSocial"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloRazonSocial);
     setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* f = new QGridLayout;
@@ -119,7 +119,7 @@ void TfrmRazonSocial::FormShow()
     {
         const QSignalBlocker block(cmbEstado);
         cmbEstado->clear();
-        cmbEstado->addItem(kPromptEstado);
+        cmbEstado->addItem(kPromptEstadoRazonSocial);
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY ID"));
         q.open();
@@ -155,7 +155,7 @@ void TfrmRazonSocial::estado_municipio()
 {
     const QSignalBlocker block(cmbCiudad);
     cmbCiudad->clear();
-    cmbCiudad->addItem(kPromptMunicipio);
+    cmbCiudad->addItem(kPromptMunicipioRazonSocial);
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON e.ESTADO = m.ESTADO "
                          "WHERE e.NOMBRE = :n ORDER BY m.NOMBRE"));
@@ -201,7 +201,7 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
     bool ok = false;
     const int id = row >= gridRazonSocial->fixedRows() ? gridRazonSocial->cell(0, row).toInt(&ok) : 0;
     if (!ok || id <= 0) {
-        ui::notice(kSeleccionar);
+        ui::notice(kSeleccionarRazonSocial);
         return;
     }
     carga(id);
@@ -221,7 +221,7 @@ bool TfrmRazonSocial::requeridos(bool conBD)
         {vacio(txtPais), "Ingresa el país, por favor", txtPais},
         {vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
         {conBD && vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
-    }, [conBD](const QString& m) { conBD ? ui::info(m, kTitulo) : ui::notice(m); });
+    }, [conBD](const QString& m) { conBD ? ui::info(m, kTituloRazonSocial) : ui::notice(m); });
 }
 
 bool TfrmRazonSocial::empresaCargada()
@@ -235,12 +235,12 @@ bool TfrmRazonSocial::empresaCargada()
         q.close();
         if (found) return true;
     }
-    ui::notice(kSeleccionar);
+    ui::notice(kSeleccionarRazonSocial);
     return false;
 }
 
 namespace {
-void columnas(db::Query& q, const TfrmRazonSocial& f)
+void columnasRazonSocial(db::Query& q, const TfrmRazonSocial& f)
 {
     q.param(":Empresa", f.txtEmpresa->text());
     q.param(":calle", f.txtCalle->text());
@@ -270,21 +270,21 @@ void TfrmRazonSocial::btnGuardarClick()
         return found;
     };
     const auto empresaRepetida = [this] {
-        ui::error(QStringLiteral("Ya existe la empresa"), kTitulo);
+        ui::error(QStringLiteral("Ya existe la empresa"), kTituloRazonSocial);
         txtEmpresa->setFocus();
     };
     const auto bdRepetida = [this] {
-        ui::error(QStringLiteral("Ya existe la Base de Datos"), kTitulo);
+        ui::error(QStringLiteral("Ya existe la Base de Datos"), kTituloRazonSocial);
         txtBD->setFocus();
     };
     if (existe("Empresa", txtEmpresa->text())) return empresaRepetida();
     if (existe("BD", kPrefijo + txtBD->text())) return bdRepetida();
     if (!requeridos(true)) return;
-    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTituloRazonSocial)) return;
     q.sql(QStringLiteral("INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
                          "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
                          ":pais, :localidad, :RFC, :BD)"));
-    columnas(q, *this);
+    columnasRazonSocial(q, *this);
     try {
         q.exec();
     } catch (const db::Error& e) {
@@ -292,8 +292,8 @@ void TfrmRazonSocial::btnGuardarClick()
         return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : empresaRepetida();
     }
     const QString id = QString::number(q.lastInsertId());
-    ui::info(QStringLiteral("Se guardó correctamente la empresa"), kTitulo);
-    dm->log(kModulo, id, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Se guardó correctamente la empresa"), kTituloRazonSocial);
+    dm->log(kModuloRazonSocial, id, QStringLiteral("ALTAS"));
     FormShow();
 }
 
@@ -302,12 +302,12 @@ void TfrmRazonSocial::btnActualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!empresaCargada()) return;
     if (!requeridos(false)) return;
-    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTituloRazonSocial)) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
                          "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
                          "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
-    columnas(q, *this);
+    columnasRazonSocial(q, *this);
     q.param(":id", id_empresa);
     try {
         q.exec();
@@ -315,12 +315,12 @@ void TfrmRazonSocial::btnActualizarClick()
         if (!e.isDuplicateKey()) throw;
         ui::error(e.message().contains(QLatin1String("uk_bd")) ? QStringLiteral("Ya existe la Base de Datos")
                                                                 : QStringLiteral("Ya existe la empresa"),
-                  kTitulo);
+                  kTituloRazonSocial);
         txtEmpresa->setFocus();
         return;
     }
     ui::notice(QStringLiteral("Se actualizó correctamente la empresa"));
-    dm->log(kModulo, QString::number(id_empresa), QStringLiteral("CAMBIOS"));
+    dm->log(kModuloRazonSocial, QString::number(id_empresa), QStringLiteral("CAMBIOS"));
     FormShow();
 }
 
@@ -338,12 +338,12 @@ void TfrmRazonSocial::btnEliminarClick()
         ui::notice(QStringLiteral("No se puede eliminar la Empresa, ya que tiene colegios adjuntos."));
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kTituloRazonSocial)) return;
     q.sql(QStringLiteral("DELETE FROM my_empresas WHERE ID = :id"));
     q.param(":id", id_empresa);
     q.exec();
     ui::notice(QStringLiteral("Se elimino correctamente la empresa."));
-    dm->log(kModulo, QString::number(id_empresa), QStringLiteral("BAJAS"));
+    dm->log(kModuloRazonSocial, QString::number(id_empresa), QStringLiteral("BAJAS"));
     FormShow();
 }
 
@@ -357,7 +357,7 @@ void TfrmRazonSocial::LimpiarCampos()
     }
     const QSignalBlocker block(cmbCiudad);
     cmbCiudad->clear();
-    cmbCiudad->addItem(kPromptMunicipio);
+    cmbCiudad->addItem(kPromptMunicipioRazonSocial);
 }
 
 void TfrmRazonSocial::btnCancelarClick()

@@ -16,4 +16,5 @@ struct ReglaCampo {
 bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<void(const QString&)>& muestra);
 
 // Empty once leading and trailing blanks are removed.
-inline bool vacio(const QLineEdit* e) { return e->text().trimmed().isEmpty(); }
+inline bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
+inline bool vacio(const QLineEdit* e) { return vacio(e->text()); }

@@ -1,4 +1,5 @@
 #include "students/actualiza_alumno.h"
+#include "core/validacion.h"
 #include "platform/db/error.h"
 #include "platform/money.h"
 #include "students/documentos.h"
@@ -9,8 +10,6 @@
 namespace {
 
 const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
-
-bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
 
 // The student's row as it was before this update.
 struct Guardado {

@@ -1,4 +1,5 @@
 #include "students/alta_alumno.h"
+#include "core/validacion.h"
 #include "core/check_digits.h"
 #include "platform/db/error.h"
 #include "platform/money.h"
@@ -10,8 +11,6 @@ namespace {
 
 const QString kCurpExiste = QStringLiteral("El Alumno ya fue dado de alta, La CURP ya existe");
 const QString kNombresExisten = QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen");
-
-bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
 
 // A CURP already stored for another student, or a foreign student of the same
 // names: every stored row of that CURP is looked at.
@@ -139,7 +138,7 @@ bool hay_plan_cuotas(db::Query& q, const QString& nivel, const QString& ciclo)
 }
 
 namespace {
-bool existe(db::Query& q, const QString& tabla, const QString& id)
+bool existeAltaAlumno(db::Query& q, const QString& tabla, const QString& id)
 {
     // tabla is one of two fixed names, never user input.
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE id = :id").arg(tabla));
@@ -151,10 +150,10 @@ bool existe(db::Query& q, const QString& tabla, const QString& id)
 }
 } // namespace
 
-bool existe_familia(db::Query& q, const QString& id) { return existe(q, QStringLiteral("datos_padres"), id); }
+bool existe_familia(db::Query& q, const QString& id) { return existeAltaAlumno(q, QStringLiteral("datos_padres"), id); }
 bool existe_cliente_fiscal(db::Query& q, const QString& id)
 {
-    return existe(q, QStringLiteral("cat_datos_fiscales"), id);
+    return existeAltaAlumno(q, QStringLiteral("cat_datos_fiscales"), id);
 }
 
 QDate fecha_nacimiento(const CapturaAlumno& c)

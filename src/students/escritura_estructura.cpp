@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 
 namespace {
-bool escribe(const EscrituraEstructura& e, const estructura::Fila& fila, bool nueva, const QString& id,
+bool escribeEscrituraEstructura(const EscrituraEstructura& e, const estructura::Fila& fila, bool nueva, const QString& id,
              const QString& textoHecho, const QString& documento)
 {
     const auto duplicado = [&e] {
@@ -30,13 +30,13 @@ bool escribe(const EscrituraEstructura& e, const estructura::Fila& fila, bool nu
 bool alta_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& textoHecho,
                      const QString& documento)
 {
-    return escribe(e, fila, true, {}, textoHecho, documento);
+    return escribeEscrituraEstructura(e, fila, true, {}, textoHecho, documento);
 }
 
 bool cambio_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& id,
                        const QString& textoHecho, const QString& documento)
 {
-    return escribe(e, fila, false, id, textoHecho, documento);
+    return escribeEscrituraEstructura(e, fila, false, id, textoHecho, documento);
 }
 
 void borra_estructura(const EscrituraEstructura& e, const QString& id, const TextosBaja& textos,

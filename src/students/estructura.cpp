@@ -43,7 +43,7 @@ const Definicion& definicion(Tabla t)
     return grupos;
 }
 
-QString valor(const Fila& f, const QString& columna)
+QString valorEstructura(const Fila& f, const QString& columna)
 {
     const auto it = f.find(columna);
     return it == f.end() ? QString() : it->second;
@@ -69,7 +69,7 @@ bool duplicado(db::Query& q, Tabla t, const Fila& f, const QString& salvo)
     for (const QString& c : d.unicas) cond << QStringLiteral("%1 <=> :%1").arg(c);
     if (!salvo.isEmpty()) cond << QStringLiteral("%1 <> :salvo").arg(d.llave);
     q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.tabla, cond.join(QStringLiteral(" AND "))));
-    for (const QString& c : d.unicas) q.param(QLatin1Char(':') + c, parametro(c, valor(f, c)));
+    for (const QString& c : d.unicas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
     if (!salvo.isEmpty()) q.param(":salvo", salvo);
     q.open();
     const bool hay = !q.eof();
@@ -100,7 +100,7 @@ void inserta(db::Query& q, Tabla t, const Fila& f)
     for (const QString& c : d.columnas) marcas << QLatin1Char(':') + c;
     q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(d.tabla, d.columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valor(f, c)));
+    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
     q.exec();
 }
 
@@ -110,7 +110,7 @@ void actualiza(db::Query& q, Tabla t, const QString& id, const Fila& f)
     QStringList sets;
     for (const QString& c : d.columnas) sets << QStringLiteral("%1 = :%1").arg(c);
     q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(d.tabla, sets.join(QStringLiteral(", ")), d.llave));
-    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valor(f, c)));
+    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
     q.param(":id", id);
     q.exec();
 }

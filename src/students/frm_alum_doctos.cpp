@@ -17,12 +17,12 @@
 Tf_alum_doctos* f_alum_doctos = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Documentos");
-const QString kModulo = QStringLiteral("Catalogo Documentos");
-const QString kSelect = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
+const QString kTituloAlumDoctos = QStringLiteral("Documentos");
+const QString kModuloAlumDoctos = QStringLiteral("Catalogo Documentos");
+const QString kSelectAlumDoctos = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
                                        "JOIN niveles n ON d.id_nivel = n.idniveles ");
 
-QStringList fila(const db::Query& q)
+QStringList filaAlumDoctos(const db::Query& q)
 {
     return {q.field("id").str(), q.field("documento").str(), q.field("descripcion").str()};
 }
@@ -119,9 +119,9 @@ void Tf_alum_doctos::FormShow()
 {
     limpiardoctos();
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("ORDER BY d.id"));
+    q.sql(kSelectAlumDoctos + QStringLiteral("ORDER BY d.id"));
     q.open();
-    llena_busqueda(grid1, q, fila);
+    llena_busqueda(grid1, q, filaAlumDoctos);
     comboniveles->clear();
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles"));
     q.open();
@@ -133,10 +133,10 @@ void Tf_alum_doctos::FormShow()
 void Tf_alum_doctos::tdescripcionKeyUp()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
+    q.sql(kSelectAlumDoctos + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
     q.param(":t", patron_contiene(tdescripcion->text()));
     q.open();
-    llena_busqueda(grid1, q, fila);
+    llena_busqueda(grid1, q, filaAlumDoctos);
 }
 
 void Tf_alum_doctos::grid1DblClick()
@@ -152,7 +152,7 @@ void Tf_alum_doctos::grid1DblClick()
 bool Tf_alum_doctos::valida()
 {
     auto falta = [](const char* texto, QWidget* foco) {
-        ui::error(QString::fromUtf8(texto), kTitulo);
+        ui::error(QString::fromUtf8(texto), kTituloAlumDoctos);
         foco->setFocus();
         return false;
     };
@@ -165,7 +165,7 @@ bool Tf_alum_doctos::valida()
 
 void Tf_alum_doctos::duplicado()
 {
-    ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kTitulo);
+    ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kTituloAlumDoctos);
     tdescripcion->setFocus();
 }
 
@@ -189,8 +189,8 @@ void Tf_alum_doctos::bguardarClick()
             creafolio();
         }
     }
-    ui::info(QStringLiteral("Documento Guardado con Éxito"), kTitulo);
-    dm->log(kModulo, documento, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Documento Guardado con Éxito"), kTituloAlumDoctos);
+    dm->log(kModuloAlumDoctos, documento, QStringLiteral("ALTAS"));
     FormShow();
 }
 
@@ -207,19 +207,19 @@ void Tf_alum_doctos::bactualizarClick()
         if (!e.isDuplicateKey()) throw;
         return duplicado();
     }
-    ui::info(QStringLiteral("Documento Actualizado con Éxito"), kTitulo);
-    dm->log(kModulo, documento, QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Documento Actualizado con Éxito"), kTituloAlumDoctos);
+    dm->log(kModuloAlumDoctos, documento, QStringLiteral("CAMBIOS"));
     FormShow();
 }
 
 void Tf_alum_doctos::bbajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloAlumDoctos)) return;
     const QString documento = tdescripcion->text();
     documentos::borra(dm->q1, tcodigo->text());
-    ui::info(QStringLiteral("Documento Eliminado con Éxito"), kTitulo);
-    dm->log(kModulo, documento, QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Documento Eliminado con Éxito"), kTituloAlumDoctos);
+    dm->log(kModuloAlumDoctos, documento, QStringLiteral("BAJAS"));
     FormShow();
 }
 

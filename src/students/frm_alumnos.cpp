@@ -52,7 +52,7 @@ Tf_alumnos* f_alumnos = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Alumnos");
+const QString kTituloAlumnos = QStringLiteral("Alumnos");
 const QString kSeleccionaCiclo = QStringLiteral("Selecciona un ciclo");
 const QString kPreinscripcion = QStringLiteral("Preinscripción");
 const QString kReinscripcion = QStringLiteral("Reinscripción");
@@ -76,7 +76,7 @@ const QStringList& bancosAhorro()
     return b;
 }
 
-QStringList numeros(int desde, int hasta, int ancho)
+QStringList numerosAlumnos(int desde, int hasta, int ancho)
 {
     QStringList l;
     for (int i = desde; i <= hasta; ++i) l << QStringLiteral("%1").arg(i, ancho, 10, QLatin1Char('0'));
@@ -84,7 +84,7 @@ QStringList numeros(int desde, int hasta, int ancho)
 }
 
 // Selects the entry equal to the text; without one the list keeps what it shows.
-void selecciona(QComboBox* c, const QString& texto)
+void seleccionaAlumnos(QComboBox* c, const QString& texto)
 {
     const int i = c->findText(texto, Qt::MatchExactly);
     if (i >= 0) c->setCurrentIndex(i);
@@ -123,9 +123,9 @@ bool ceroONulo(const QString& t, bool nulo) { return nulo || t.isEmpty() || t.to
 
 // Blocks the change signals of every edit, list and box of the form while a
 // routine fills or clears it, so that only a person's change fires a rule.
-class Bloqueo {
+class BloqueoAlumnos {
 public:
-    explicit Bloqueo(QWidget* form)
+    explicit BloqueoAlumnos(QWidget* form)
     {
         for (QWidget* w : form->findChildren<QWidget*>()) {
             // The editors inside lists and date pickers belong to those controls.
@@ -258,8 +258,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
-    Combodia = ui::comboBox(nac, "Combodia", numeros(1, 31, 2), -1);
-    Combomes = ui::comboBox(nac, "Combomes", numeros(1, 12, 2), -1);
+    Combodia = ui::comboBox(nac, "Combodia", numerosAlumnos(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", numerosAlumnos(1, 12, 2), -1);
     Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
     fila(QStringLiteral("Fecha Nacimiento"), nac);
@@ -389,7 +389,7 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
     g->addWidget(checkestancia, 0, 0);
     g->addWidget(CheckComedor, 0, 1);
-    combodias_recargos = ui::comboBox(w, "combodias_recargos", numeros(1, 31, 1), -1);
+    combodias_recargos = ui::comboBox(w, "combodias_recargos", numerosAlumnos(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
     bautorizar_Recargos = boton_catalogo(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
@@ -799,7 +799,7 @@ void Tf_alumnos::showEvent(QShowEvent* e)
 
 void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 {
-    ui::error(texto, kTitulo);
+    ui::error(texto, kTituloAlumnos);
     pagealumnos->setCurrentIndex(pagina);
     ui::revealAndFocus(foco);
 }
@@ -808,7 +808,7 @@ void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 
 void Tf_alumnos::FormShow()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     try {
         llenaAnos();
         for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
@@ -825,8 +825,8 @@ void Tf_alumnos::FormShow()
         CheckComedor->setChecked(false);
         CheckComedor->setEnabled(true);
         for (QComboBox* c : {Combociclo_reinscripcion, Combociclo_escolar, Combotipo_inscripcion}) c->setEnabled(false);
-        selecciona(Combotipo_inscripcion, kPreinscripcion);
-        selecciona(Combociclo_reinscripcion, kSeleccionaCiclo);
+        seleccionaAlumnos(Combotipo_inscripcion, kPreinscripcion);
+        seleccionaAlumnos(Combociclo_reinscripcion, kSeleccionaCiclo);
         Combociclo_escolar->clear();
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
@@ -874,12 +874,12 @@ void Tf_alumnos::creadatosgenerales()
     if (!c) return;
     Ldominio->setText(c->dominio_correo);
     const QSignalBlocker b(Combociclo_escolar);
-    selecciona(Combociclo_escolar, c->ciclo);
+    seleccionaAlumnos(Combociclo_escolar, c->ciclo);
 }
 
 void Tf_alumnos::limpiatab1()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
                          treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
@@ -888,8 +888,8 @@ void Tf_alumnos::limpiatab1()
     for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
                          Comboautoriza})
         c->setCurrentIndex(-1);
-    selecciona(ComboEstatus, QStringLiteral("Activo"));
-    selecciona(Combobeca, QStringLiteral("NO"));
+    seleccionaAlumnos(ComboEstatus, QStringLiteral("Activo"));
+    seleccionaAlumnos(Combobeca, QStringLiteral("NO"));
     for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
         e->clear();
         colorea_campo(e, false);
@@ -907,7 +907,7 @@ void Tf_alumnos::limpiatab1()
 
 void Tf_alumnos::limpiatab2()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm,
                          thermanos, tcorreop, tcorreom, TPass})
         e->clear();
@@ -915,13 +915,13 @@ void Tf_alumnos::limpiatab2()
 
 void Tf_alumnos::limpiatab3()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     checkestancia->setChecked(false);
     combodias_recargos->setCurrentIndex(-1);
     tescuela_procedencia->clear();
     tpromedio_anterior->clear();
-    selecciona(Comboescuela_publica, QStringLiteral("NO"));
-    selecciona(Combofactura, QStringLiteral("NO"));
+    seleccionaAlumnos(Comboescuela_publica, QStringLiteral("NO"));
+    seleccionaAlumnos(Combofactura, QStringLiteral("NO"));
     for (QLineEdit* e : {tcliente_fiscal, tcorreo, tpassword, tPassFact}) {
         e->clear();
         colorea_campo(e, false);
@@ -936,7 +936,7 @@ void Tf_alumnos::limpiatab3()
 
 void Tf_alumnos::limpiatab4()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     Memoobservaciones->clear();
     ListBox2->clear();
     llenadocumentos();
@@ -944,7 +944,7 @@ void Tf_alumnos::limpiatab4()
 
 void Tf_alumnos::limpiatab5()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     {
         const ui::Grid::Batch lote(*gbitacora);
         gbitacora->setRows(2);
@@ -957,7 +957,7 @@ void Tf_alumnos::limpiatab5()
 
 void Tf_alumnos::limpiatab6()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     QWidget* pagina = pagealumnos->widget(pClinica);
     for (QLineEdit* e : pagina->findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
@@ -976,7 +976,7 @@ void Tf_alumnos::historial_clinico(const QString& matricula)
         ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
         return;
     }
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     for (const clinica::Campo& c : clinica::campos()) {
         const std::optional<QString>& v = fila->at(QString::fromLatin1(c.columna));
         const QString nombre = QString::fromLatin1(c.control);
@@ -996,7 +996,7 @@ void Tf_alumnos::historial_clinico(const QString& matricula)
                 ->setChecked(true);
             break;
         case clinica::Tipo::Frecuencia:
-            if (v) selecciona(findChild<QComboBox*>(nombre), *v);
+            if (v) seleccionaAlumnos(findChild<QComboBox*>(nombre), *v);
             break;
         }
     }
@@ -1042,7 +1042,7 @@ QStringList Tf_alumnos::respuestas_clinicas() const
 
 void Tf_alumnos::limpiatab7()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     checkahorro->setChecked(false);
     Comboahorro->setCurrentIndex(-1);
     tahorroclabe->clear();
@@ -1067,7 +1067,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
 
 void Tf_alumnos::bnuevoClick()
 {
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     creamatricula();
     limpiatab1();
     limpiatab2();
@@ -1084,7 +1084,7 @@ void Tf_alumnos::bnuevoClick()
     CheckComedor->setChecked(false);
     CheckComedor->setEnabled(true);
     Combociclo_reinscripcion->setEnabled(false);
-    selecciona(Combotipo_inscripcion, kPreinscripcion);
+    seleccionaAlumnos(Combotipo_inscripcion, kPreinscripcion);
     Combotipo_inscripcion->setEnabled(false);
     Checkbeca_inscripcion->setEnabled(true);
     desactivabotones();
@@ -1097,7 +1097,7 @@ void Tf_alumnos::bsalirClick() { close(); }
 namespace {
 
 // What the form shows, as the save rules take it.
-CapturaAlumno captura(const Tf_alumnos& f)
+CapturaAlumno capturaAlumnos(const Tf_alumnos& f)
 {
     CapturaAlumno c;
     c.matricula = f.tmatricula->text();
@@ -1149,7 +1149,7 @@ CapturaAlumno captura(const Tf_alumnos& f)
     return c;
 }
 
-ContextoGuardado contexto()
+ContextoGuardado contextoAlumnos()
 {
     return {sesion.id_usuario, sesion.ciclo_escolar, sesion.homoclave, sesion.fecha_sistema};
 }
@@ -1163,7 +1163,7 @@ void Tf_alumnos::muestraRechazo(const Rechazo& r)
         colorea_campo(tcliente_fiscal, true);
     }
     if (r.pagina < 0) {
-        ui::error(r.texto, kTitulo);
+        ui::error(r.texto, kTituloAlumnos);
         return;
     }
     rechaza(r.texto, r.pagina, r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco));
@@ -1176,16 +1176,16 @@ void Tf_alumnos::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    CapturaAlumno c = captura(*this);
+    CapturaAlumno c = capturaAlumnos(*this);
     c.id_grupo = id_grupook;
-    const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, c, contexto());
+    const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 
     const AltaHecha& a = r.alta;
     id_grado = a.id_grado;
     id_nivel = a.id_nivel;
     {
-        const Bloqueo b(this);
+        const BloqueoAlumnos b(this);
         treferencia->setText(a.referencias.referencia);
         treferencia_libros->setText(a.referencias.libros);
         treferencia_uniformes->setText(a.referencias.uniformes);
@@ -1194,8 +1194,8 @@ void Tf_alumnos::bguardarClick()
     }
     matricula_alumno = a.matricula;
     generacorreo();
-    dm->log(kTitulo, a.matricula, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Alumno Registrado Éxito"), kTitulo);
+    dm->log(kTituloAlumnos, a.matricula, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Alumno Registrado Éxito"), kTituloAlumnos);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(false);
@@ -1206,10 +1206,10 @@ void Tf_alumnos::bguardarClick()
 void Tf_alumnos::bactualizarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    CapturaAlumno c = captura(*this);
+    CapturaAlumno c = capturaAlumnos(*this);
     c.id_grupo = id_grupo;
     c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
-    const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contexto());
+    const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 
     const ActualizacionHecha& h = r.hecha;
@@ -1223,12 +1223,12 @@ void Tf_alumnos::bactualizarClick()
     }
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
     {
-        const Bloqueo b(this);
+        const BloqueoAlumnos b(this);
         thermanos->setText(h.hermanos);
         TPass->setText(Combofactura->currentText() == QLatin1String("SI") ? tPassFact->text() : QString());
     }
-    dm->log(kTitulo, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), kTitulo);
+    dm->log(kTituloAlumnos, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), kTituloAlumnos);
     pagealumnos->setCurrentIndex(pPersonales);
 
     if (h.genera_edo_cuenta && f_movimientos_estado_de_cuenta && !f_movimientos_estado_de_cuenta->isVisible()) {
@@ -1319,7 +1319,7 @@ void Tf_alumnos::bcrear_correoClick()
     q.param(":p", tpassword->text());
     q.param(":m", tmatricula->text());
     q.exec();
-    ui::info(QStringLiteral("Correo Generado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Correo Generado con éxito"), kTituloAlumnos);
     bcrear_correo->setEnabled(false);
 }
 
@@ -1458,11 +1458,11 @@ void Tf_alumnos::consulta_papa(const QString& id)
     if (id.isEmpty()) return;
     const auto f = padres::lee(dm->q2, id);
     if (!f) {
-        ui::error(QStringLiteral("El Id del Padre de familia no existe"), kTitulo);
+        ui::error(QStringLiteral("El Id del Padre de familia no existe"), kTituloAlumnos);
         limpiatab2();
         return;
     }
-    const Bloqueo b(this);
+    const BloqueoAlumnos b(this);
     const std::pair<QLineEdit*, const char*> campos[] = {
         {tid_padre, "id"},       {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
         {tcelp, "pa_cel"},       {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},
@@ -1568,7 +1568,7 @@ void Tf_alumnos::enviadocumento()
 {
     QListWidgetItem* it = ListBox1->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTitulo);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTituloAlumnos);
         return;
     }
     ListBox2->addItem(it->text());
@@ -1587,7 +1587,7 @@ void Tf_alumnos::regresadocumento()
 {
     QListWidgetItem* it = ListBox2->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTitulo);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), kTituloAlumnos);
         return;
     }
     ListBox1->addItem(it->text());
@@ -1628,7 +1628,7 @@ void Tf_alumnos::tmatriculaKeyPress()
 
 void Tf_alumnos::consulta_alumno(const QString& matricula)
 {
-    const Bloqueo bloqueo(this);
+    const BloqueoAlumnos bloqueo(this);
     llenaAnos();
     limpiatab1();
     limpiatab2();
@@ -1660,15 +1660,15 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
-    selecciona(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
+    seleccionaAlumnos(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
     const QDate nacimiento = a.fecha("fecha_nacimiento");
     if (nacimiento.isValid()) {
-        selecciona(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
-        selecciona(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
-        selecciona(Comboano, QString::number(nacimiento.year()));
+        seleccionaAlumnos(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
+        seleccionaAlumnos(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
+        seleccionaAlumnos(Comboano, QString::number(nacimiento.year()));
     }
     tcurp->setText(a.v("curp"));
-    selecciona(ComboSexo, a.v("sexo"));
+    seleccionaAlumnos(ComboSexo, a.v("sexo"));
     muestra_guardado(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
     muestra_guardado(Combociclo_escolar, a.v("ciclo_escolar"));
 
@@ -1682,9 +1682,9 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
             tnivel->setText(g->nivel);
         }
 
-    selecciona(ComboEstatus, a.v("status"));
+    seleccionaAlumnos(ComboEstatus, a.v("status"));
     Combotipo_inscripcion->setEnabled(true);
-    selecciona(Combotipo_inscripcion, a.v("tipo_insc"));
+    seleccionaAlumnos(Combotipo_inscripcion, a.v("tipo_insc"));
     Combociclo_reinscripcion->setEnabled(true);
 
     if (!a.nulo("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
@@ -1708,7 +1708,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
         q.close();
     }
 
-    selecciona(Combobeca, a.v("aut_beca_sep"));
+    seleccionaAlumnos(Combobeca, a.v("aut_beca_sep"));
     if (!ceroONulo(a.v("descuento_beca_sep"), a.nulo("descuento_beca_sep")))
         tdescuento_beca->setText(numeroMostrado(a.v("descuento_beca_sep")));
     muestra_guardado(Comboautoriza, a.v("aut_beca_emp"));
@@ -1734,11 +1734,11 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool comedor = !ceroONulo(a.v("comedor"), a.nulo("comedor"));
     CheckComedor->setChecked(comedor);
     CheckComedor->setEnabled(!comedor);
-    selecciona(combodias_recargos, a.v("dias_recargos"));
+    seleccionaAlumnos(combodias_recargos, a.v("dias_recargos"));
     tescuela_procedencia->setText(a.v("esc_procedencia"));
-    selecciona(Comboescuela_publica, a.v("esc_publica"));
+    seleccionaAlumnos(Comboescuela_publica, a.v("esc_publica"));
     tpromedio_anterior->setText(a.v("ult_promedio"));
-    selecciona(Combofactura, a.v("factura"));
+    seleccionaAlumnos(Combofactura, a.v("factura"));
 
     id_fiscal.clear();
     if (!ceroONulo(a.v("cliente_fiscal"), a.nulo("cliente_fiscal"))) {
@@ -1781,7 +1781,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool ahorro = a.v("ahorro_por_transferencia").toInt() != 0;
     checkahorro->setChecked(ahorro);
     tahorroclabe->setText(a.v("referencia_ahorro"));
-    selecciona(Comboahorro, a.v("banco_ahorro"));
+    seleccionaAlumnos(Comboahorro, a.v("banco_ahorro"));
     ttitular_cuenta->setText(a.v("titular_ahorro"));
     // Bank and CLABE are editable exactly while the transfer box is ticked.
     Comboahorro->setEnabled(ahorro);

@@ -19,7 +19,7 @@ Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Bitácora de eventos");
+const QString kTituloBitacoraDeEventos = QStringLiteral("Bitácora de eventos");
 
 } // namespace
 
@@ -136,7 +136,7 @@ void Tf_bitacora_de_eventos::bguardarClick()
     };
     for (const auto& [falta, texto, foco] : requisitos)
         if (falta) {
-            ui::error(QString::fromUtf8(texto), kTitulo);
+            ui::error(QString::fromUtf8(texto), kTituloBitacoraDeEventos);
             foco->setFocus();
             return;
         }
@@ -152,7 +152,7 @@ void Tf_bitacora_de_eventos::bguardarClick()
     e.id_materia = id_asignatura;
     e.asignatura = lasignatura->text();
     const qint64 id = eventos::inserta(dm->q1, e);
-    if (id > 0) dm->log(kTitulo, QString::number(id), QStringLiteral("ALTAS"));
+    if (id > 0) dm->log(kTituloBitacoraDeEventos, QString::number(id), QStringLiteral("ALTAS"));
     f_alumnos->llenabitacora();
 
     const QString aviso = eventos::aviso(e);
@@ -163,7 +163,7 @@ void Tf_bitacora_de_eventos::bguardarClick()
         eventos::envia_aviso_padres(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), aviso);
         ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
     }
-    ui::info(QStringLiteral("Evento guardado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Evento guardado con éxito"), kTituloBitacoraDeEventos);
 }
 
 void Tf_bitacora_de_eventos::bsalirClick() { close(); }

@@ -19,7 +19,7 @@ std::array<RespuestaAlumno, 5>& respuestas()
     return r;
 }
 
-const QString kColumnas = QStringLiteral(
+const QString kColumnasBusquedaAlumnos = QStringLiteral(
     "SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grupo, "
     "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel%1 "
     "FROM alumnos a "
@@ -105,7 +105,7 @@ void Tf_busqueda_alumnos::FormShow()
     salir = false;
     salir2 = false;
     db::Query& q = dm->q1;
-    q.sql(kColumnas.arg(QStringLiteral(", a.ciclo_escolar")) + QStringLiteral("ORDER BY a.matricula"));
+    q.sql(kColumnasBusquedaAlumnos.arg(QStringLiteral(", a.ciclo_escolar")) + QStringLiteral("ORDER BY a.matricula"));
     q.open();
     llena(q, true);
     tbusqueda->setFocus();
@@ -115,7 +115,7 @@ void Tf_busqueda_alumnos::tbusquedaKeyUp()
 {
     const QString t = tbusqueda->text();
     db::Query& q = dm->q1;
-    q.sql(kColumnas.arg(QString()) +
+    q.sql(kColumnasBusquedaAlumnos.arg(QString()) +
           QStringLiteral("WHERE a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t ORDER BY a.matricula"));
     q.param(":t", patron_contiene(t));
     q.open();

@@ -12,11 +12,11 @@ Tf_busqueda_grado* f_busqueda_grado = nullptr;
 
 namespace {
 // A grade whose level row is missing is not listed.
-const QString kSelect = QStringLiteral(
+const QString kSelectBusquedaGrado = QStringLiteral(
     "SELECT g.idgrados, g.descripcion AS grado, n.descripcion AS nivel, g.status "
     "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles ");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaGrado(const db::Query& q)
 {
     return {QString(),
             q.field("grado").str(),
@@ -70,9 +70,9 @@ void Tf_busqueda_grado::showEvent(QShowEvent* e)
 void Tf_busqueda_grado::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("ORDER BY g.idgrados"));
+    q.sql(kSelectBusquedaGrado + QStringLiteral("ORDER BY g.idgrados"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaGrado);
     const QSignalBlocker block(Edit1);
     Edit1->clear();
 }
@@ -80,10 +80,10 @@ void Tf_busqueda_grado::FormShow()
 void Tf_busqueda_grado::Edit1Change()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE n.descripcion LIKE :t ORDER BY g.idgrados"));
+    q.sql(kSelectBusquedaGrado + QStringLiteral("WHERE n.descripcion LIKE :t ORDER BY g.idgrados"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaGrado);
 }
 
 void Tf_busqueda_grado::gridBusquedaDblClick()

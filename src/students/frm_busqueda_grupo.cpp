@@ -14,13 +14,13 @@ namespace {
 QString* moduloAlumnos = nullptr;
 QString* idGrupoAlumnos = nullptr;
 
-const QString kSelect = QStringLiteral(
+const QString kSelectBusquedaGrupo = QStringLiteral(
     "SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
     "JOIN niveles n ON g.clave_nivel = n.idniveles ");
 const QString kActivos = QStringLiteral("n.status <> 0 AND g.status <> 0");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaGrupo(const db::Query& q)
 {
     return {QString(), q.field("grado").str(), q.field("grupo").str(), q.field("nivel").str(),
             q.field("idgrupos").str()};
@@ -79,10 +79,10 @@ void Tf_busqueda_grupo::FormShow()
     eleccion = false;
     modoAlumno_ = moduloAlumnos && *moduloAlumnos == QLatin1String("grupo");
     db::Query& q = dm->q1;
-    q.sql(kSelect + (modoAlumno_ ? QStringLiteral("WHERE ") + kActivos + QLatin1Char(' ') : QString()) +
+    q.sql(kSelectBusquedaGrupo + (modoAlumno_ ? QStringLiteral("WHERE ") + kActivos + QLatin1Char(' ') : QString()) +
           QStringLiteral("ORDER BY gr.idgrupos"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaGrupo);
     const QSignalBlocker block(Edit1);
     Edit1->clear();
 }
@@ -91,13 +91,13 @@ void Tf_busqueda_grupo::Edit1Change()
 {
     db::Query& q = dm->q1;
     if (modoAlumno_)
-        q.sql(kSelect + QStringLiteral("WHERE g.descripcion LIKE :t AND ") + kActivos +
+        q.sql(kSelectBusquedaGrupo + QStringLiteral("WHERE g.descripcion LIKE :t AND ") + kActivos +
               QStringLiteral(" ORDER BY gr.idgrupos"));
     else
-        q.sql(kSelect + QStringLiteral("WHERE n.descripcion LIKE :t ORDER BY gr.idgrupos"));
+        q.sql(kSelectBusquedaGrupo + QStringLiteral("WHERE n.descripcion LIKE :t ORDER BY gr.idgrupos"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaGrupo);
 }
 
 void Tf_busqueda_grupo::gridBusquedaDblClick()

@@ -11,9 +11,9 @@
 Tf_busqueda_nivel* f_busqueda_nivel = nullptr;
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT idniveles, descripcion, status, semestral, calf, registro_sep FROM niveles ");
+const QString kSelectBusquedaNivel = QStringLiteral("SELECT idniveles, descripcion, status, semestral, calf, registro_sep FROM niveles ");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaNivel(const db::Query& q)
 {
     return {QString(),
             q.field("descripcion").str(),
@@ -71,9 +71,9 @@ void Tf_busqueda_nivel::showEvent(QShowEvent* e)
 void Tf_busqueda_nivel::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("ORDER BY idniveles"));
+    q.sql(kSelectBusquedaNivel + QStringLiteral("ORDER BY idniveles"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaNivel);
     const QSignalBlocker block(Edit1);
     Edit1->clear();
 }
@@ -81,10 +81,10 @@ void Tf_busqueda_nivel::FormShow()
 void Tf_busqueda_nivel::Edit1Change()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE descripcion LIKE :t ORDER BY idniveles"));
+    q.sql(kSelectBusquedaNivel + QStringLiteral("WHERE descripcion LIKE :t ORDER BY idniveles"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaNivel);
 }
 
 void Tf_busqueda_nivel::gridBusquedaDblClick()

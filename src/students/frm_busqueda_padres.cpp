@@ -10,7 +10,7 @@
 Tf_busqueda_padres* f_busqueda_padres = nullptr;
 
 namespace {
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaPadres(const db::Query& q)
 {
     return {q.field("id").str(), q.field("pa_nombre").str(), q.field("ma_nombre").str()};
 }
@@ -56,7 +56,7 @@ void Tf_busqueda_padres::FormShow()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, pa_nombre, ma_nombre FROM datos_padres ORDER BY id"));
     q.open();
-    llena_busqueda(grid_padres, q, fila);
+    llena_busqueda(grid_padres, q, filaBusquedaPadres);
     tbusqueda->setFocus();
 }
 
@@ -67,7 +67,7 @@ void Tf_busqueda_padres::tbusquedaKeyUp()
                          "WHERE pa_nombre LIKE :t OR ma_nombre LIKE :t ORDER BY id"));
     q.param(":t", patron_contiene(tbusqueda->text()));
     q.open();
-    llena_busqueda(grid_padres, q, fila);
+    llena_busqueda(grid_padres, q, filaBusquedaPadres);
 }
 
 void Tf_busqueda_padres::bsalirClick() { close(); }

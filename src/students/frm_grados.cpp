@@ -20,9 +20,9 @@
 Tf_grados* f_grados = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Grados");
-const QString kModulo = QStringLiteral("Catalogo Grados");
-const QString kPrompt = QStringLiteral("Seleccione un nivel");
+const QString kTituloGrados = QStringLiteral("Grados");
+const QString kModuloGrados = QStringLiteral("Catalogo Grados");
+const QString kPromptGrados = QStringLiteral("Seleccione un nivel");
 } // namespace
 
 Tf_grados::Tf_grados(QWidget* parent) : QDialog(parent)
@@ -102,7 +102,7 @@ void Tf_grados::llena_niveles()
     q.open();
     for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("descripcion").str(), q.field("idniveles").str());
     q.close();
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptGrados);
 }
 
 void Tf_grados::limpiar()
@@ -113,7 +113,7 @@ void Tf_grados::limpiar()
         Edit3->clear();
     }
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptGrados);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -161,9 +161,9 @@ estructura::Fila filaGrado(const Tf_grados& f)
     };
 }
 
-EscrituraEstructura escritura(Tf_grados& f)
+EscrituraEstructura escrituraGrados(Tf_grados& f)
 {
-    return {estructura::Tabla::Grados, kTitulo, kModulo, QStringLiteral("Ya existe grado, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
+    return {estructura::Tabla::Grados, kTituloGrados, kModuloGrados, QStringLiteral("Ya existe grado, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
 }
 } // namespace
 
@@ -174,24 +174,24 @@ void Tf_grados::btnAltasClick()
         return;
     }
     if (Edit2->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introducir descripción !"), kTitulo);
+        ui::error(QStringLiteral("Introducir descripción !"), kTituloGrados);
         Edit2->setFocus();
         return;
     }
-    if (ComboBox1->currentText() == kPrompt) {
-        ui::error(QStringLiteral("Seleccionar nivel !"), kTitulo);
+    if (ComboBox1->currentText() == kPromptGrados) {
+        ui::error(QStringLiteral("Seleccionar nivel !"), kTituloGrados);
         ComboBox1->setFocus();
         return;
     }
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar status !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar status !"), kTituloGrados);
         return;
     }
     if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar correo !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar correo !"), kTituloGrados);
         return;
     }
-    if (alta_estructura(escritura(*this), filaGrado(*this), QStringLiteral("Grado insertado correctamente !"),
+    if (alta_estructura(escrituraGrados(*this), filaGrado(*this), QStringLiteral("Grado insertado correctamente !"),
                         Edit2->text()))
         limpiar();
 }
@@ -202,11 +202,11 @@ void Tf_grados::btnActualizarClick()
         Edit2->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el grado?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar el grado?"), kTituloGrados)) {
         limpiar();
         return;
     }
-    if (cambio_estructura(escritura(*this), filaGrado(*this), Edit3->text(), QStringLiteral("Grado modificado correctamente !"),
+    if (cambio_estructura(escrituraGrados(*this), filaGrado(*this), Edit3->text(), QStringLiteral("Grado modificado correctamente !"),
                           Edit2->text()))
         limpiar();
 }
@@ -217,8 +217,8 @@ void Tf_grados::btnBajasClick()
         Edit2->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar el grado?"), kTitulo)) {
-        borra_estructura(escritura(*this), Edit3->text(),
+    if (ui::ask(QStringLiteral("¿Desea eliminar el grado?"), kTituloGrados)) {
+        borra_estructura(escrituraGrados(*this), Edit3->text(),
                          {QStringLiteral("Grado eliminado correctamente !"),
                           QStringLiteral("Ya existen alumnos en este grado, no puedes eliminarlo."), QStringLiteral("Ya existen grupos en este grado, no puedes eliminarlo.")},
                          Edit2->text());

@@ -20,9 +20,9 @@
 Tf_grupos* f_grupos = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Grupos");
-const QString kModulo = QStringLiteral("Catalogo Grupos");
-const QString kPrompt = QStringLiteral("Seleccione un grado");
+const QString kTituloGrupos = QStringLiteral("Grupos");
+const QString kModuloGrupos = QStringLiteral("Catalogo Grupos");
+const QString kPromptGrupos = QStringLiteral("Seleccione un grado");
 // A grade as the list shows it: its description and its level's, joined by one blank.
 const QString kGradoNivel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.descripcion, ''))");
 } // namespace
@@ -97,7 +97,7 @@ void Tf_grupos::llena_grados()
     q.open();
     for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("texto").str(), q.field("idgrados").str());
     q.close();
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptGrupos);
 }
 
 void Tf_grupos::limpiar()
@@ -107,7 +107,7 @@ void Tf_grupos::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptGrupos);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -145,9 +145,9 @@ estructura::Fila filaGrupo(const Tf_grupos& f)
     return {{QStringLiteral("grupo"), f.Edit1->text()}, {QStringLiteral("clave_grado"), f.Edit2->text()}};
 }
 
-EscrituraEstructura escritura(Tf_grupos& f)
+EscrituraEstructura escrituraGrupos(Tf_grupos& f)
 {
-    return {estructura::Tabla::Grupos, kTitulo, kModulo, QStringLiteral("Ya existe el grupo, favor de corregirlo."), [&f] { f.limpiar(); }};
+    return {estructura::Tabla::Grupos, kTituloGrupos, kModuloGrupos, QStringLiteral("Ya existe el grupo, favor de corregirlo."), [&f] { f.limpiar(); }};
 }
 } // namespace
 
@@ -158,15 +158,15 @@ void Tf_grupos::btnAltasClick()
         return;
     }
     if (Edit1->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introducir grupo !"), kTitulo);
+        ui::error(QStringLiteral("Introducir grupo !"), kTituloGrupos);
         return;
     }
-    if (ComboBox1->currentText() == kPrompt) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
+    if (ComboBox1->currentText() == kPromptGrupos) {
+        ui::error(QStringLiteral("Seleccionar un grado !"), kTituloGrupos);
         ComboBox1->setFocus();
         return;
     }
-    if (alta_estructura(escritura(*this), filaGrupo(*this), QStringLiteral("Grupo insertado correctamente !"),
+    if (alta_estructura(escrituraGrupos(*this), filaGrupo(*this), QStringLiteral("Grupo insertado correctamente !"),
                         Edit1->text()))
         limpiar();
 }
@@ -177,19 +177,19 @@ void Tf_grupos::btnActualizarClick()
         Edit1->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el grupo?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar el grupo?"), kTituloGrupos)) {
         limpiar();
         return;
     }
     if (Edit1->text().isEmpty()) {
-        ui::error(QStringLiteral("Introducir grupo !"), kTitulo);
+        ui::error(QStringLiteral("Introducir grupo !"), kTituloGrupos);
         return;
     }
-    if (ComboBox1->currentText() == kPrompt) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
+    if (ComboBox1->currentText() == kPromptGrupos) {
+        ui::error(QStringLiteral("Seleccionar un grado !"), kTituloGrupos);
         return;
     }
-    if (cambio_estructura(escritura(*this), filaGrupo(*this), Edit3->text(), QStringLiteral("Grupo modificado correctamente !"),
+    if (cambio_estructura(escrituraGrupos(*this), filaGrupo(*this), Edit3->text(), QStringLiteral("Grupo modificado correctamente !"),
                           Edit1->text()))
         limpiar();
 }
@@ -200,8 +200,8 @@ void Tf_grupos::btnBajasClick()
         Edit1->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar el grupo?"), kTitulo)) {
-        borra_estructura(escritura(*this), Edit3->text(),
+    if (ui::ask(QStringLiteral("¿Desea eliminar el grupo?"), kTituloGrupos)) {
+        borra_estructura(escrituraGrupos(*this), Edit3->text(),
                          {QStringLiteral("Grupo eliminado correctamente !"),
                           QStringLiteral("Ya existen alumnos en este grupo, no puedes eliminarlo."), {}},
                          Edit1->text());

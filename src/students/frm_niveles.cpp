@@ -21,8 +21,8 @@
 Tf_niveles* f_niveles = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Niveles");
-const QString kModulo = QStringLiteral("Catalogo Nivel");
+const QString kTituloNiveles = QStringLiteral("Niveles");
+const QString kModuloNiveles = QStringLiteral("Catalogo Nivel");
 } // namespace
 
 Tf_niveles::Tf_niveles(QWidget* parent) : QDialog(parent)
@@ -129,24 +129,24 @@ bool Tf_niveles::valida(bool recortando)
 {
     auto texto = [recortando](QLineEdit* e) { return recortando ? e->text().trimmed() : e->text(); };
     if (texto(Edit2).isEmpty()) {
-        ui::error(QStringLiteral("Introducir descripción !"), kTitulo);
+        ui::error(QStringLiteral("Introducir descripción !"), kTituloNiveles);
         Edit2->setFocus();
         return false;
     }
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
-        ui::error(QStringLiteral("Seleccinar status !"), kTitulo);
+        ui::error(QStringLiteral("Seleccinar status !"), kTituloNiveles);
         return false;
     }
     if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar semestre si/no !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar semestre si/no !"), kTituloNiveles);
         return false;
     }
     if (RadioButton3->isChecked() && RadioButton5->isChecked()) {
-        ui::error(QStringLiteral("No se puede seleccionar semestral y cuatrimestral con SI!"), kTitulo);
+        ui::error(QStringLiteral("No se puede seleccionar semestral y cuatrimestral con SI!"), kTituloNiveles);
         return false;
     }
     if (texto(Edit1).isEmpty()) {
-        ui::error(QStringLiteral("Introducir calificación mínima !"), kTitulo);
+        ui::error(QStringLiteral("Introducir calificación mínima !"), kTituloNiveles);
         Edit1->setFocus();
         return false;
     }
@@ -166,9 +166,9 @@ estructura::Fila filaNivel(const Tf_niveles& f)
     };
 }
 
-EscrituraEstructura escritura(Tf_niveles& f)
+EscrituraEstructura escrituraNiveles(Tf_niveles& f)
 {
-    return {estructura::Tabla::Niveles, kTitulo, kModulo, QStringLiteral("Ya existe el nivel, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
+    return {estructura::Tabla::Niveles, kTituloNiveles, kModuloNiveles, QStringLiteral("Ya existe el nivel, favor de corregirlo."), [&f] { f.Edit2->setFocus(); }};
 }
 } // namespace
 
@@ -179,7 +179,7 @@ void Tf_niveles::btnAltasClick()
         return;
     }
     if (!valida(true)) return;
-    if (alta_estructura(escritura(*this), filaNivel(*this), QStringLiteral("Nivel insertado correctamente !"),
+    if (alta_estructura(escrituraNiveles(*this), filaNivel(*this), QStringLiteral("Nivel insertado correctamente !"),
                         Edit2->text()))
         limpiar();
 }
@@ -190,12 +190,12 @@ void Tf_niveles::btnActualizarClick()
         Edit2->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el Nivel?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar el Nivel?"), kTituloNiveles)) {
         limpiar();
         return;
     }
     if (!valida(false)) return;
-    if (cambio_estructura(escritura(*this), filaNivel(*this), Edit3->text(), QStringLiteral("Nivel modificado correctamente !"),
+    if (cambio_estructura(escrituraNiveles(*this), filaNivel(*this), Edit3->text(), QStringLiteral("Nivel modificado correctamente !"),
                           Edit2->text()))
         limpiar();
 }
@@ -206,8 +206,8 @@ void Tf_niveles::btnBajasClick()
         Edit2->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar el nivel?"), kTitulo)) {
-        borra_estructura(escritura(*this), Edit3->text(),
+    if (ui::ask(QStringLiteral("¿Desea eliminar el nivel?"), kTituloNiveles)) {
+        borra_estructura(escrituraNiveles(*this), Edit3->text(),
                          {QStringLiteral("Nivel eliminado correctamente !"),
                           QStringLiteral("Ya existen alumnos en este nivel, no puedes eliminarlo."),
                           QStringLiteral("Ya existen grados en este nivel, no puedes eliminarlo."),

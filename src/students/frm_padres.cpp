@@ -1,4 +1,5 @@
 #include "students/frm_padres.h"
+#include "core/validacion.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "platform/ui/focus.h"
@@ -20,8 +21,8 @@ Tf_padres* f_padres = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Padres de Familia");
-const QString kModulo = QStringLiteral("Padres");
+const QString kTituloPadres = QStringLiteral("Padres de Familia");
+const QString kModuloPadres = QStringLiteral("Padres");
 
 QComboBox* listaEscolaridad(QWidget* parent, const char* name)
 {
@@ -33,13 +34,11 @@ QComboBox* listaEscolaridad(QWidget* parent, const char* name)
 }
 
 // Selects the entry equal to texto; without one the list keeps what it shows.
-void selecciona(QComboBox* c, const QString& texto)
+void seleccionaPadres(QComboBox* c, const QString& texto)
 {
     const int i = c->findText(texto, Qt::MatchExactly);
     if (i >= 0) c->setCurrentIndex(i);
 }
-
-bool vacio(const QLineEdit* e) { return e->text().trimmed().isEmpty(); }
 
 } // namespace
 
@@ -216,11 +215,11 @@ void Tf_padres::buscar_padre()
     const padres::Fila& f = *fila;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
     for (const auto& [e, c] : columnas()) e->setText(col(c));
-    selecciona(comboescolaridadp, col("pa_escolaridad"));
-    selecciona(comboescolaridadm, col("ma_escolaridad"));
+    seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
+    seleccionaPadres(comboescolaridadm, col("ma_escolaridad"));
     const QString estatus = col("estatus");
     lstatus->setText(estatus.isEmpty() ? QString() : QStringLiteral("ESTATUS: ") + estatus);
-    selecciona(Combohermanos, col("hermanos"));
+    seleccionaPadres(Combohermanos, col("hermanos"));
     activabotones();
 }
 
@@ -236,7 +235,7 @@ void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
 bool Tf_padres::valida(bool correosPrimero)
 {
     auto rechaza = [](const char* texto, QWidget* foco) {
-        ui::refuse(QString::fromUtf8(texto), kTitulo, foco);
+        ui::refuse(QString::fromUtf8(texto), kTituloPadres, foco);
         return false;
     };
     if (vacio(tnombrep) && vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
@@ -293,13 +292,13 @@ void Tf_padres::bguardarClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida(true)) return;
     if (padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
-        ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kTitulo, tnombrep);
+        ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kTituloPadres, tnombrep);
         return;
     }
     const QString id = padres::inserta(dm->q1, filaPadres(*this));
-    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con Éxito"), kTituloPadres);
     limpiarpadres();
-    dm->log(kModulo, id, QStringLiteral("ALTAS"));
+    dm->log(kModuloPadres, id, QStringLiteral("ALTAS"));
     respondeAlumnos(id);
 }
 
@@ -308,8 +307,8 @@ void Tf_padres::bactualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida(false)) return;
     padres::actualiza(dm->q1, id_padres, filaPadres(*this));
-    dm->log(kModulo, id_padres, QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Actualizado con Éxito"), kTitulo);
+    dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Actualizado con Éxito"), kTituloPadres);
     limpiarpadres();
     respondeAlumnos(id_padres);
 }
@@ -317,17 +316,17 @@ void Tf_padres::bactualizarClick()
 void Tf_padres::bbajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloPadres)) {
         limpiarpadres();
         return;
     }
     switch (padres::borra(dm->q1, id_padres)) {
     case padres::Baja::Enlazada:
-        ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kTitulo);
+        ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kTituloPadres);
         break;
     case padres::Baja::Eliminada:
-        dm->log(kModulo, id_padres, QStringLiteral("BAJAS"));
-        ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+        dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
+        ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloPadres);
         limpiarpadres();
         break;
     case padres::Baja::NoExiste:

@@ -18,8 +18,8 @@ Tf_v7_registro* f_v7_registro = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Vinculo 7");
-const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+const QString kTituloV7Registro = QStringLiteral("Vinculo 7");
+const QString kSeleccionarV7Registro = QStringLiteral(".::SELECCIONAR::.");
 
 // Drops every key but digits, Backspace and Enter, with the programme's notice.
 class SoloDigitos : public QObject {
@@ -33,7 +33,7 @@ public:
             k->text().isEmpty())
             return false;
         if (k->text().at(0).isDigit()) return false;
-        ui::info(QStringLiteral("No puedes escribir letras !"), kTitulo);
+        ui::info(QStringLiteral("No puedes escribir letras !"), kTituloV7Registro);
         return true;
     }
 };
@@ -171,7 +171,7 @@ void Tf_v7_registro::limpia()
 void Tf_v7_registro::EditMatriculaEnter()
 {
     if (EditMatricula->text().isEmpty()) {
-        ui::info(QStringLiteral("Debes introducir el número de registro !"), kTitulo);
+        ui::info(QStringLiteral("Debes introducir el número de registro !"), kTituloV7Registro);
         return;
     }
     matricula = EditMatricula->text();
@@ -201,7 +201,7 @@ void Tf_v7_registro::consulta()
     EditMatricula->setText(matricula);
     if (q.eof()) {
         q.close();
-        ui::info(QStringLiteral("No se encontro el alumno !"), kTitulo);
+        ui::info(QStringLiteral("No se encontro el alumno !"), kTituloV7Registro);
         bguardar->setEnabled(false);
         bactualizar->setEnabled(false);
         EditMatricula->clear();
@@ -255,7 +255,7 @@ void Tf_v7_registro::consulta()
     q.param(":n", nivelGrupo);
     q.open();
     Combomaestro->clear();
-    Combomaestro->addItem(kSeleccionar);
+    Combomaestro->addItem(kSeleccionarV7Registro);
     for (; !q.eof(); q.next()) Combomaestro->addItem(q.field("maestro").str());
     q.close();
     Combomaestro->setCurrentIndex(0);
@@ -318,15 +318,15 @@ void Tf_v7_registro::bguardarClick()
     }
     const QString nivel = EditNivel->text();
     if ((nivel == QLatin1String("PREPARATORIA") || nivel == QLatin1String("SECUNDARIA")) &&
-        Combomaestro->currentText() == kSeleccionar) {
-        ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kTitulo);
+        Combomaestro->currentText() == kSeleccionarV7Registro) {
+        ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kTituloV7Registro);
         Combomaestro->setFocus();
         return;
     }
     bool completo = true;
     for (QLineEdit* e : cajas())
         if (e->text().isEmpty()) {
-            ui::error(QStringLiteral("Favor de completar los datos"), kTitulo);
+            ui::error(QStringLiteral("Favor de completar los datos"), kTituloV7Registro);
             e->setReadOnly(false);
             e->setFocus();
             completo = false;
@@ -345,6 +345,6 @@ void Tf_v7_registro::bguardarClick()
     r.mail = EditCorreo->text();
     r.matricula = matricula;
     vinculo7::registra(dm->qa, r);
-    ui::info(QStringLiteral("Padre registrado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Padre registrado con éxito"), kTituloV7Registro);
     limpia();
 }

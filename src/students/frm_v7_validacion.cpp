@@ -13,7 +13,7 @@ Tf_v7_validacion* f_v7_validacion = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Vinculo 7");
+const QString kTituloV7Validacion = QStringLiteral("Vinculo 7");
 const QString kMarcar = QStringLiteral("Marcar Todos");
 const QString kDesmarcar = QStringLiteral("Desmarcar Todos");
 
@@ -27,7 +27,7 @@ public:
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
-        ui::info(QStringLiteral("No puedes escribir números !"), kTitulo);
+        ui::info(QStringLiteral("No puedes escribir números !"), kTituloV7Validacion);
         return true;
     }
 };
@@ -175,7 +175,7 @@ void Tf_v7_validacion::bvalidarClick()
         throw;
     }
     marca();
-    ui::info(QStringLiteral("Registro(s) validados !"), kTitulo);
+    ui::info(QStringLiteral("Registro(s) validados !"), kTituloV7Validacion);
     limpia();
     consulta();
 }

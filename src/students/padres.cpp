@@ -49,7 +49,7 @@ bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre)
 }
 
 namespace {
-QString valor(const Fila& f, const QString& c)
+QString valorPadres(const Fila& f, const QString& c)
 {
     const auto it = f.find(c);
     return it == f.end() ? QString() : it->second;
@@ -63,7 +63,7 @@ QString inserta(db::Query& q, const Fila& f)
     for (const QString& c : cols) marcas << QLatin1Char(':') + c;
     q.sql(QStringLiteral("INSERT INTO datos_padres (%1, hermanos, estatus) VALUES (%2, '0', 'Ninguno')")
               .arg(cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-    for (const QString& c : cols) q.param(QLatin1Char(':') + c, valor(f, c));
+    for (const QString& c : cols) q.param(QLatin1Char(':') + c, valorPadres(f, c));
     q.exec();
     return QString::number(q.lastInsertId());
 }
@@ -74,7 +74,7 @@ void actualiza(db::Query& q, const QString& id, const Fila& f)
     QStringList sets;
     for (const QString& c : cols) sets << c + QStringLiteral(" = :") + c;
     q.sql(QStringLiteral("UPDATE datos_padres SET %1 WHERE id = :id").arg(sets.join(QStringLiteral(", "))));
-    for (const QString& c : cols) q.param(QLatin1Char(':') + c, valor(f, c));
+    for (const QString& c : cols) q.param(QLatin1Char(':') + c, valorPadres(f, c));
     q.param(":id", id);
     q.exec();
 }

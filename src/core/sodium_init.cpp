@@ -1,0 +1,9 @@
+#include "core/sodium_init.h"
+#include <sodium.h>
+#include <stdexcept>
+
+void ensureSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok) throw std::runtime_error("libsodium could not start");
+}
