@@ -15,7 +15,7 @@ QString juntos(const QStringList& partes)
 }
 
 // The stored columns in grid order (0 to 12).
-const char* const kColumnas[cColumnas] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
+const char* const kColumnasCapturaCalificaciones[cColumnas] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
                                           "id_materia", "tipo_materia", "regularizacion", "especial",
                                           "intersemestral", "promedio_materias"};
 
@@ -52,7 +52,7 @@ std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matri
 Renglones leeGuardadas(db::Query& q, const QString& matricula, const QString& ciclo)
 {
     QStringList cols;
-    for (const char* c : kColumnas) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
+    for (const char* c : kColumnasCapturaCalificaciones) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
     // `orden` is text: ordered as a number, so that the tenth row follows the ninth.
     q.sql(QStringLiteral("SELECT %1 FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c "
                          "ORDER BY CAST(orden AS UNSIGNED)")

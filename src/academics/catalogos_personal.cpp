@@ -21,7 +21,7 @@ const Catalogo kRelojes{QStringLiteral("reloj_checador"), QStringLiteral("id"),
                         {}};
 
 namespace {
-void liga(db::Query& q, const Catalogo& c, const std::vector<db::Value>& valores)
+void ligaCatalogosPersonal(db::Query& q, const Catalogo& c, const std::vector<db::Value>& valores)
 {
     for (int i = 0; i < c.columnas.size(); ++i)
         q.param(QStringLiteral(":v%1").arg(i), i < int(valores.size()) ? valores[size_t(i)] : db::Value());
@@ -43,7 +43,7 @@ qint64 inserta(db::Query& q, const Catalogo& c, const std::vector<db::Value>& va
     QStringList marcas;
     for (int i = 0; i < c.columnas.size(); ++i) marcas << QStringLiteral(":v%1").arg(i);
     q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.tabla, c.columnas.join(u','), marcas.join(u',')));
-    liga(q, c, valores);
+    ligaCatalogosPersonal(q, c, valores);
     q.exec();
     return q.lastInsertId();
 }
@@ -53,7 +53,7 @@ void actualiza(db::Query& q, const Catalogo& c, const QString& id, const std::ve
     QStringList sets;
     for (int i = 0; i < c.columnas.size(); ++i) sets << QStringLiteral("%1 = :v%2").arg(c.columnas[i]).arg(i);
     q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(c.tabla, sets.join(u','), c.id));
-    liga(q, c, valores);
+    ligaCatalogosPersonal(q, c, valores);
     q.param(":id", id);
     q.exec();
 }

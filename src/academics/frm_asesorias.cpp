@@ -22,8 +22,8 @@
 Tf_asesorias* f_asesorias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Asesorías");
-const QString kModulo = QStringLiteral("asesorias");
+const QString kTituloAsesorias = QStringLiteral("Asesorías");
+const QString kModuloAsesorias = QStringLiteral("asesorias");
 const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 } // namespace
 
@@ -132,7 +132,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
     registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
-        if (modulo != kModulo) return;
+        if (modulo != kModuloAsesorias) return;
         Edit1->setText(fila.value(Tf_busqueda_alumnos::cApellidos) + u' ' + fila.value(Tf_busqueda_alumnos::cNombre));
         Edit2->setText(fila.value(Tf_busqueda_alumnos::cMatricula));
         {
@@ -194,7 +194,7 @@ void Tf_asesorias::Edit3Change()
 
 void Tf_asesorias::bbuscarClick()
 {
-    modulo = kModulo;
+    modulo = kModuloAsesorias;
     ui::showModal(*f_busqueda_alumnos);
     modulo.clear();
 }
@@ -207,7 +207,7 @@ void Tf_asesorias::AdvSmoothButton2Click()
 
 void Tf_asesorias::AdvSmoothButton1Click()
 {
-    modulo = kModulo;
+    modulo = kModuloAsesorias;
     ui::showModal(*f_lista_asesorias);
     modulo.clear();
 }
@@ -240,7 +240,7 @@ bool Tf_asesorias::valida(bool recortando)
 {
     auto vacio = [recortando](const QString& t) { return (recortando ? t.trimmed() : t).isEmpty(); };
     auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTitulo);
+        ui::error(mensaje, kTituloAsesorias);
         foco->setFocus();
         return false;
     };
@@ -255,7 +255,7 @@ bool Tf_asesorias::valida(bool recortando)
 }
 
 namespace {
-void valores(db::Query& q, const Tf_asesorias& f)
+void valoresAsesorias(db::Query& q, const Tf_asesorias& f)
 {
     q.param(":matricula", f.Edit2->text())
         .param(":alumno", f.Edit1->text())
@@ -278,9 +278,9 @@ void Tf_asesorias::btnAltasClick()
     q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
                          "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
                          ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-    valores(q, *this);
+    valoresAsesorias(q, *this);
     q.exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTitulo);
+    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
     dm->log(kModuloLog, Edit2->text(), QStringLiteral("ALTAS"));
     limpiar();
     nuevo();
@@ -289,7 +289,7 @@ void Tf_asesorias::btnAltasClick()
 void Tf_asesorias::btnActualizarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la asesoría?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias)) {
         btnLimpiarClick();
         return;
     }
@@ -298,9 +298,9 @@ void Tf_asesorias::btnActualizarClick()
     q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
                          "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
                          "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
-    valores(q, *this);
+    valoresAsesorias(q, *this);
     q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTitulo);
+    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
     dm->log(kModuloLog, Edit2->text(), QStringLiteral("CAMBIOS"));
     btnLimpiarClick();
 }
@@ -308,14 +308,14 @@ void Tf_asesorias::btnActualizarClick()
 void Tf_asesorias::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar la asesoría?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias)) {
         btnLimpiarClick();
         return;
     }
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
     q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Asesoría eliminada correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias);
     dm->log(kModuloLog, Edit2->text(), QStringLiteral("BAJAS"));
     btnLimpiarClick();
 }

@@ -29,7 +29,7 @@ void alinea(QListWidget* l, int i)
     l->setCurrentRow(i);
 }
 
-QString texto(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
+QString textoAsignacionMaestrosGrupos(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
 
 // The current row of a visible list, the first one when none is.
 int elegido(QListWidget* l)
@@ -149,7 +149,7 @@ bool Tf_asignacion_maestros_grupos::hayGrupo()
     return false;
 }
 
-QString Tf_asignacion_maestros_grupos::idGrupo() const { return texto(lstGruposID, grupo); }
+QString Tf_asignacion_maestros_grupos::idGrupo() const { return textoAsignacionMaestrosGrupos(lstGruposID, grupo); }
 
 void Tf_asignacion_maestros_grupos::lstGruposClick()
 {
@@ -168,7 +168,7 @@ void Tf_asignacion_maestros_grupos::lstGruposClick()
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "JOIN niveles n ON n.idniveles = g.clave_nivel "
                          "WHERE n.idniveles = :n GROUP BY e.id ORDER BY ap, e.id"));
-    q.param(":n", texto(lstNivelesID, i));
+    q.param(":n", textoAsignacionMaestrosGrupos(lstNivelesID, i));
     q.open();
     for (; !q.eof(); q.next()) {
         lstMaestros->addItem(q.field("nombre").str());
@@ -222,9 +222,9 @@ void Tf_asignacion_maestros_grupos::lstMaestrosClick()
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "JOIN niveles n ON n.idniveles = g.clave_nivel "
                          "WHERE r.id_maestro = :t AND g.idgrados = :gr AND n.idniveles = :n ORDER BY m.idmaterias"));
-    q.param(":t", texto(lstMaestrosID, i));
-    q.param(":gr", texto(lstGradosID, grupo));
-    q.param(":n", texto(lstNivelesID, grupo));
+    q.param(":t", textoAsignacionMaestrosGrupos(lstMaestrosID, i));
+    q.param(":gr", textoAsignacionMaestrosGrupos(lstGradosID, grupo));
+    q.param(":n", textoAsignacionMaestrosGrupos(lstNivelesID, grupo));
     q.open();
     for (; !q.eof(); q.next()) {
         lstMateriasAsignadas->addItem(q.field("largo").str());
@@ -250,14 +250,14 @@ void Tf_asignacion_maestros_grupos::btnAgregarClick()
     const int t = lstMaestros->currentRow();
     const int m = lstMateriasAsignadas->currentRow();
     if (t < 0 || m < 0) return;
-    const QString idMaestro = texto(lstMaestrosID, t);
-    const QString idMateria = texto(lstMateriasID, m);
+    const QString idMaestro = textoAsignacionMaestrosGrupos(lstMaestrosID, t);
+    const QString idMateria = textoAsignacionMaestrosGrupos(lstMateriasID, m);
     for (int r = 1; r < g->rows(); ++r)
         if (g->cell(0, r) == idMaestro && g->cell(3, r) == idMateria) {
             ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
             return;
         }
-    const QStringList fila{idMaestro, texto(lstMaestros, t), texto(lstMaterias, m), idMateria};
+    const QStringList fila{idMaestro, textoAsignacionMaestrosGrupos(lstMaestros, t), textoAsignacionMaestrosGrupos(lstMaterias, m), idMateria};
     if (g->rows() == 2 && g->cell(0, 1).isEmpty()) {
         for (int c = 0; c < 4; ++c) g->setCell(c, 1, fila[c]);
     } else {

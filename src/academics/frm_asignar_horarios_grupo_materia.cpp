@@ -21,9 +21,9 @@ using horario::Asignacion;
 using horario::Casilla;
 
 namespace {
-const QString kSeleccione = QStringLiteral("SELECCIONE");
+const QString kSeleccioneAsignarHorariosGrupoMateria = QStringLiteral("SELECCIONE");
 
-QStringList numeros(const QString& primero, int desde, int hasta, int paso)
+QStringList numerosAsignarHorariosGrupoMateria(const QString& primero, int desde, int hasta, int paso)
 {
     QStringList l{primero};
     for (int i = desde; i <= hasta; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -31,7 +31,7 @@ QStringList numeros(const QString& primero, int desde, int hasta, int paso)
 }
 
 // Header and one empty row.
-void vacia(ui::Grid* grid)
+void vaciaAsignarHorariosGrupoMateria(ui::Grid* grid)
 {
     grid->clearRows();
     grid->setRows(2);
@@ -82,10 +82,10 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     eleccion->addWidget(lblMateria, 1, 1, 1, 3);
     eleccion->addWidget(new QLabel(QStringLiteral("Horas:"), this), 2, 0);
     eleccion->addWidget(lblHoras, 2, 1, 1, 3);
-    hora_entrada = ui::pickList(this, "hora_entrada", numeros(QStringLiteral("HH"), 1, 24, 1));
-    min_entrada = ui::pickList(this, "min_entrada", numeros(QStringLiteral("MM"), 0, 50, 10));
-    hora_salida = ui::pickList(this, "hora_salida", numeros(QStringLiteral("HH"), 1, 24, 1));
-    min_salida = ui::pickList(this, "min_salida", numeros(QStringLiteral("MM"), 0, 50, 10));
+    hora_entrada = ui::pickList(this, "hora_entrada", numerosAsignarHorariosGrupoMateria(QStringLiteral("HH"), 1, 24, 1));
+    min_entrada = ui::pickList(this, "min_entrada", numerosAsignarHorariosGrupoMateria(QStringLiteral("MM"), 0, 50, 10));
+    hora_salida = ui::pickList(this, "hora_salida", numerosAsignarHorariosGrupoMateria(QStringLiteral("HH"), 1, 24, 1));
+    min_salida = ui::pickList(this, "min_salida", numerosAsignarHorariosGrupoMateria(QStringLiteral("MM"), 0, 50, 10));
     eleccion->addWidget(new QLabel(QStringLiteral("Entrada:"), this), 3, 0);
     eleccion->addWidget(hora_entrada, 3, 1);
     eleccion->addWidget(min_entrada, 3, 2);
@@ -165,7 +165,7 @@ void Tf_asignar_horarios_grupo_materia::cabeceras()
         if (anchos[c] == 0) g->hideCol(c);
         else g->setColWidth(c, anchos[c]);
     }
-    vacia(g);
+    vaciaAsignarHorariosGrupoMateria(g);
 }
 
 void Tf_asignar_horarios_grupo_materia::cabecera_dia(ui::Grid* grid)
@@ -183,7 +183,7 @@ void Tf_asignar_horarios_grupo_materia::cabecera_dia(ui::Grid* grid)
         if (anchos[c] == 0) grid->hideCol(c);
         else grid->setColWidth(c, anchos[c]);
     }
-    vacia(grid);
+    vaciaAsignarHorariosGrupoMateria(grid);
 }
 
 void Tf_asignar_horarios_grupo_materia::FormShow()
@@ -198,8 +198,8 @@ void Tf_asignar_horarios_grupo_materia::cargar_grupos()
     const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
     cmbGrupos->clear();
     cmbGruposID->clear();
-    cmbGrupos->addItem(kSeleccione);
-    cmbGruposID->addItem(kSeleccione);
+    cmbGrupos->addItem(kSeleccioneAsignarHorariosGrupoMateria);
+    cmbGruposID->addItem(kSeleccioneAsignarHorariosGrupoMateria);
     for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
         cmbGrupos->addItem(gr.texto);
         cmbGruposID->addItem(gr.id);
@@ -208,7 +208,7 @@ void Tf_asignar_horarios_grupo_materia::cargar_grupos()
     cmbGruposID->setCurrentIndex(0);
 }
 
-void Tf_asignar_horarios_grupo_materia::vacia_maestro() { vacia(g2); }
+void Tf_asignar_horarios_grupo_materia::vacia_maestro() { vaciaAsignarHorariosGrupoMateria(g2); }
 
 void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
 {
@@ -218,7 +218,7 @@ void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
     }
     vacia_maestro();
     if (index <= 0) {
-        for (ui::Grid* d : dias_) vacia(d);
+        for (ui::Grid* d : dias_) vaciaAsignarHorariosGrupoMateria(d);
         limpiar();
         return;
     }
@@ -235,7 +235,7 @@ void Tf_asignar_horarios_grupo_materia::cargar_grid()
         g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
     }
     btnQuitar->setEnabled(g->rows() > 1);
-    if (g->rows() < 2) vacia(g);
+    if (g->rows() < 2) vaciaAsignarHorariosGrupoMateria(g);
 }
 
 void Tf_asignar_horarios_grupo_materia::cargar_horarios()
@@ -250,7 +250,7 @@ void Tf_asignar_horarios_grupo_materia::cargar_horarios()
                         c.materia, c.id_maestro, c.id_materia});
     }
     for (ui::Grid* d : dias_)
-        if (d->rows() < 2) vacia(d);
+        if (d->rows() < 2) vaciaAsignarHorariosGrupoMateria(d);
     if (!casillas.empty()) calculo_horas_faltantes();
     tabs->setCurrentIndex(0);
 }
@@ -274,7 +274,7 @@ void Tf_asignar_horarios_grupo_materia::gDblClickCell()
 void Tf_asignar_horarios_grupo_materia::limpiar()
 {
     rLunes = rMartes = rMiercoles = rJueves = rViernes = rSabado = 1;
-    for (ui::Grid* d : dias_) vacia(d);
+    for (ui::Grid* d : dias_) vaciaAsignarHorariosGrupoMateria(d);
     for (QLabel* l : {lblRow, lblIDMaestro, lblIDMateria, lblMaestro, lblMateria, lblHoras}) l->clear();
     {
         const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
@@ -286,7 +286,7 @@ void Tf_asignar_horarios_grupo_materia::limpiar()
         const QSignalBlocker b(c);
         c->setCurrentIndex(0);
     }
-    vacia(g);
+    vaciaAsignarHorariosGrupoMateria(g);
     vacia_maestro();
     cmbGrupos->setFocus();
     btnQuitar->setEnabled(false);
@@ -359,13 +359,13 @@ void Tf_asignar_horarios_grupo_materia::calculo_horas_faltantes()
 
 void Tf_asignar_horarios_grupo_materia::cargar_grid_maestro()
 {
-    vacia(g2);
+    vaciaAsignarHorariosGrupoMateria(g2);
     g2->clearRows();
     for (const Casilla& c : horario::semana_maestro(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
                                                     cmbGruposID->currentText()))
         g2->addRow({c.id_maestro, c.hora_entrada, c.minutos_entrada, c.hora_salida, c.minutos_salida,
                     c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia, c.id_materia});
-    if (g2->rows() < 2) vacia(g2);
+    if (g2->rows() < 2) vaciaAsignarHorariosGrupoMateria(g2);
 }
 
 void Tf_asignar_horarios_grupo_materia::btnAgregarClick()

@@ -14,8 +14,8 @@
 Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Asistencia de Alumnos");
-const QString kPromptGrado = QStringLiteral("Seleccione un grado");
+const QString kTituloAsistenciaAlumnosMes = QStringLiteral("Asistencia de Alumnos");
+const QString kPromptGradoAsistenciaAlumnosMes = QStringLiteral("Seleccione un grado");
 const QString kNombreC = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 } // namespace
@@ -112,12 +112,12 @@ void Tf_asistencia_alumnos_mes::FormShow()
     ComboBox1->clear();
     for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("loko").str());
     q.close();
-    muestra_texto(ComboBox1, kPromptGrado);
+    muestra_texto(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
 }
 
 void Tf_asistencia_alumnos_mes::limpiar()
 {
-    muestra_texto(ComboBox1, kPromptGrado);
+    muestra_texto(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
     {
         const QSignalBlocker block(ComboBox2);
         ComboBox2->clear();
@@ -206,17 +206,17 @@ void Tf_asistencia_alumnos_mes::ComboBox3Change()
 bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
 {
     if (ComboBox1->currentIndex() < 0) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar un grado !"), kTituloAsistenciaAlumnosMes);
         ComboBox1->setFocus();
         return false;
     }
     if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
-        ui::error(QStringLiteral("Seleccionar un grupo !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar un grupo !"), kTituloAsistenciaAlumnosMes);
         ComboBox2->setFocus();
         return false;
     }
     if (!mes) {
-        ui::error(sinMes, kTitulo);
+        ui::error(sinMes, kTituloAsistenciaAlumnosMes);
         ComboBox3->setFocus();
         return false;
     }
@@ -290,7 +290,7 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
 bool Tf_asistencia_alumnos_mes::hayDatos()
 {
     if (gridBusqueda->rows() > 1 && !gridBusqueda->cell(cNombre, 1).isEmpty()) return true;
-    ui::error(QStringLiteral("No existen datos !"), kTitulo);
+    ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
     return false;
 }
 
@@ -334,11 +334,11 @@ void Tf_asistencia_alumnos_mes::guardarClick()
     if (!listasElegidas(QStringLiteral("Seleccionar día !"))) return;
     const std::vector<asistencia::Fila> l = filas();
     if (!cargada || l.empty()) {
-        ui::error(QStringLiteral("No existen datos !"), kTitulo);
+        ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
         return;
     }
     if (asistencia::guarda_lista(dm->CONEXION_COLEGIO, *cargada, l) == asistencia::Guardado::YaGuardada) {
-        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kTitulo);
+        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kTituloAsistenciaAlumnosMes);
         return;
     }
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
@@ -353,7 +353,7 @@ void Tf_asistencia_alumnos_mes::btnActualizarClick()
     if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
     const std::vector<asistencia::Fila> l = filas();
     if (!cargada || l.empty()) {
-        ui::error(QStringLiteral("No existen datos !"), kTitulo);
+        ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
         return;
     }
     asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);

@@ -10,10 +10,10 @@
 Tf_busqueda_calificaciones* f_busqueda_calificaciones = nullptr;
 
 namespace {
-const QString kSelect =
+const QString kSelectBusquedaCalificaciones =
     QStringLiteral("SELECT idcalificaciones, calificacion, tipo, porBajo, porAlto, asesoria FROM calificaciones ");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaCalificaciones(const db::Query& q)
 {
     return {q.field("idcalificaciones").str(), q.field("calificacion").str(), q.field("tipo").str(),
             q.field("porBajo").str(), q.field("porAlto").str(),
@@ -69,18 +69,18 @@ void Tf_busqueda_calificaciones::FormShow()
         Edit1->clear();
     }
     db::Query& q = dm->q1;
-    q.sql(kSelect);
+    q.sql(kSelectBusquedaCalificaciones);
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaCalificaciones);
 }
 
 void Tf_busqueda_calificaciones::Edit1Change()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE calificacion LIKE :t"));
+    q.sql(kSelectBusquedaCalificaciones + QStringLiteral("WHERE calificacion LIKE :t"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaCalificaciones);
 }
 
 void Tf_busqueda_calificaciones::gridBusquedaDblClick()

@@ -11,7 +11,7 @@
 Tf_busqueda_departamentos* f_busqueda_departamentos = nullptr;
 
 namespace {
-QStringList fila(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
+QStringList filaBusquedaDepartamentos(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
 } // namespace
 
 Tf_busqueda_departamentos::Tf_busqueda_departamentos(QWidget* parent) : QDialog(parent)
@@ -59,7 +59,7 @@ void Tf_busqueda_departamentos::FormShow()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM departamentos ORDER BY descripcion"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaDepartamentos);
 }
 
 void Tf_busqueda_departamentos::edBuscarChange()
@@ -68,7 +68,7 @@ void Tf_busqueda_departamentos::edBuscarChange()
     q.sql(QStringLiteral("SELECT id, descripcion FROM departamentos WHERE descripcion LIKE :t"));
     q.param(":t", patron_contiene(edBuscar->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaDepartamentos);
 }
 
 void Tf_busqueda_departamentos::gridBusquedaDblClick()

@@ -11,9 +11,9 @@
 Tf_busqueda_fechas_inhabiles* f_busqueda_fechas_inhabiles = nullptr;
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT id_fecha, dia_festivo, descripcion FROM fechas_inhabiles");
+const QString kSelectBusquedaFechasInhabiles = QStringLiteral("SELECT id_fecha, dia_festivo, descripcion FROM fechas_inhabiles");
 // The stored date goes to a hidden column; the shown one is for display only.
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaFechasInhabiles(const db::Query& q)
 {
     const QDate d = q.field("dia_festivo").date();
     return {q.field("id_fecha").str(), fechaCorta(d), q.field("descripcion").str(), d.toString(Qt::ISODate)};
@@ -64,18 +64,18 @@ void Tf_busqueda_fechas_inhabiles::showEvent(QShowEvent* e)
 void Tf_busqueda_fechas_inhabiles::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect);
+    q.sql(kSelectBusquedaFechasInhabiles);
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaFechasInhabiles);
 }
 
 void Tf_busqueda_fechas_inhabiles::dtpFechaChange()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral(" WHERE dia_festivo = :d ORDER BY dia_festivo"));
+    q.sql(kSelectBusquedaFechasInhabiles + QStringLiteral(" WHERE dia_festivo = :d ORDER BY dia_festivo"));
     q.param(":d", dtpFecha->date());
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaFechasInhabiles);
 }
 
 void Tf_busqueda_fechas_inhabiles::gridBusquedaDblClick()

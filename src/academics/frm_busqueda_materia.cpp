@@ -17,11 +17,11 @@ RespuestaAsignatura& respuesta()
     return r;
 }
 
-const QString kSelect = QStringLiteral(
+const QString kSelectBusquedaMateria = QStringLiteral(
     "SELECT m.idmaterias, m.materia, m.horas, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM materias m JOIN grados g ON m.clave_grado = g.idgrados JOIN niveles n ON g.clave_nivel = n.idniveles ");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaMateria(const db::Query& q)
 {
     return {QString(), q.field("materia").str(), q.field("grado").str(), q.field("nivel").str(),
             q.field("idmaterias").str(), q.field("horas").str()};
@@ -76,9 +76,9 @@ void Tf_busqueda_materia::showEvent(QShowEvent* e)
 void Tf_busqueda_materia::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("ORDER BY m.idmaterias"));
+    q.sql(kSelectBusquedaMateria + QStringLiteral("ORDER BY m.idmaterias"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaMateria);
     const QSignalBlocker block(Edit1);
     Edit1->clear();
 }
@@ -86,10 +86,10 @@ void Tf_busqueda_materia::FormShow()
 void Tf_busqueda_materia::Edit1Change()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE m.materia LIKE :t ORDER BY m.idmaterias"));
+    q.sql(kSelectBusquedaMateria + QStringLiteral("WHERE m.materia LIKE :t ORDER BY m.idmaterias"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaMateria);
 }
 
 void Tf_busqueda_materia::gridBusquedaDblClick()

@@ -10,7 +10,7 @@
 Tf_busqueda_reloj_checador* f_busqueda_reloj_checador = nullptr;
 
 namespace {
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaRelojChecador(const db::Query& q)
 {
     return {q.field("id").str(), q.field("nombre").str(),
             q.field("tipoReloj").integer() != 0 ? QStringLiteral("Empleados") : QStringLiteral("Alumnos"),
@@ -75,7 +75,7 @@ void Tf_busqueda_reloj_checador::recargarGrid(const QString& filtro)
           (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE nombre LIKE :t")));
     if (!filtro.isEmpty()) q.param(":t", patron_contiene(filtro));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaRelojChecador);
 }
 
 void Tf_busqueda_reloj_checador::gridBusquedaDblClick()

@@ -24,30 +24,28 @@
 
 Tf_captura_calificaciones* f_captura_calificaciones = nullptr;
 
-using namespace calificacion;
-
 namespace {
 
-const QString kBaja = QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
-const QString kSinAlumno = QStringLiteral("Favor de seleccionar al alumno");
+const QString kBajaCapturaCalificaciones = QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
+const QString kSinAlumnoCapturaCalificaciones = QStringLiteral("Favor de seleccionar al alumno");
 
-const QStringList kTitulos = {
+const QStringList kTitulosCapturaCalificaciones = {
     QStringLiteral("ASIGNATURA"), QStringLiteral("DIAG."), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
     QStringLiteral("III BIM"), QStringLiteral("IV BIM"), QStringLiteral("V BIM"), QStringLiteral("ID_MATERIA"),
     QStringLiteral("TIPO MATERIA"), QStringLiteral("REGULARI."), QStringLiteral("ESPECIAL"),
     QStringLiteral("INTER. SEM."), QStringLiteral("PROMEDIO")};
-const int kAnchos[cColumnas] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
+const int kAnchos[calificacion::cColumnas] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
-ui::Grid* rejilla(QWidget* parent, const char* name, bool titulos)
+ui::Grid* rejillaCapturaCalificaciones(QWidget* parent, const char* name, bool titulos)
 {
     auto* g = new ui::Grid(parent, titulos);
     g->setObjectName(QString::fromLatin1(name));
-    g->setCols(cColumnas);
-    if (titulos) g->setHeaders(kTitulos);
-    for (int c = 0; c < cColumnas; ++c) {
+    g->setCols(calificacion::cColumnas);
+    if (titulos) g->setHeaders(kTitulosCapturaCalificaciones);
+    for (int c = 0; c < calificacion::cColumnas; ++c) {
         g->setColWidth(c, kAnchos[c]);
         if (kAnchos[c] == 0) g->hideCol(c);
-        if (c > cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+        if (c > calificacion::cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->horizontalHeader()->setStretchLastSection(false);
     return g;
@@ -90,15 +88,15 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     d->setColumnStretch(1, 1);
     v->addLayout(d);
 
-    g3 = rejilla(this, "g3", true);
+    g3 = rejillaCapturaCalificaciones(this, "g3", true);
     g3->setRows(1);
     g3->setFixedHeight(g3->horizontalHeader()->sizeHint().height() + 4);
     g3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->addWidget(g3);
-    g1 = rejilla(this, "g1", false);
+    g1 = rejillaCapturaCalificaciones(this, "g1", false);
     v->addWidget(g1, 3);
     v->addWidget(new QLabel(QStringLiteral("Complementarias:"), this));
-    g2 = rejilla(this, "g2", false);
+    g2 = rejillaCapturaCalificaciones(this, "g2", false);
     v->addWidget(g2, 2);
 
     auto* p = new QGridLayout;
@@ -194,8 +192,8 @@ void Tf_captura_calificaciones::limpiar()
         cmbCiclo->setCurrentIndex(cmbCiclo->count() ? 0 : -1);
     }
     tMatricula->setEnabled(true);
-    for (QLineEdit* t : tProm) t->setText(kSinCapturar);
-    lblProm->setText(kSinCapturar);
+    for (QLineEdit* t : tProm) t->setText(calificacion::kSinCapturar);
+    lblProm->setText(calificacion::kSinCapturar);
     muestraBimestres45(true);
     g1->setRows(0);
     g2->setRows(0);
@@ -218,7 +216,7 @@ void Tf_captura_calificaciones::pintaEdits(const QColor& c)
 void Tf_captura_calificaciones::muestraExtras(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = cRegularizacion; c <= cIntersemestral; ++c) {
+        for (int c = calificacion::cRegularizacion; c <= calificacion::cIntersemestral; ++c) {
             g->setColumnHidden(c, !visibles);
             if (visibles) g->setColWidth(c, kAnchos[c]);
         }
@@ -227,7 +225,7 @@ void Tf_captura_calificaciones::muestraExtras(bool visibles)
 void Tf_captura_calificaciones::muestraBimestres45(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = cBim5 - 1; c <= cBim5; ++c) {
+        for (int c = calificacion::cBim5 - 1; c <= calificacion::cBim5; ++c) {
             g->setColumnHidden(c, !visibles);
             if (visibles) g->setColWidth(c, kAnchos[c]);
         }
@@ -239,7 +237,7 @@ std::vector<QStringList> Tf_captura_calificaciones::filas(const ui::Grid* g)
     std::vector<QStringList> l;
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         QStringList f;
-        for (int c = 0; c < cColumnas; ++c) f << g->cell(c, r);
+        for (int c = 0; c < calificacion::cColumnas; ++c) f << g->cell(c, r);
         l.push_back(f);
     }
     return l;
@@ -247,7 +245,7 @@ std::vector<QStringList> Tf_captura_calificaciones::filas(const ui::Grid* g)
 
 void Tf_captura_calificaciones::escribeFila(ui::Grid* g, int fila, const QStringList& celdas)
 {
-    for (int c = 0; c < cColumnas; ++c) g->setCell(c, fila, celdas.value(c));
+    for (int c = 0; c < calificacion::cColumnas; ++c) g->setCell(c, fila, celdas.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -269,10 +267,10 @@ void Tf_captura_calificaciones::btnBuscarAlumnoClick()
 void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
 {
     if (matricula.isEmpty()) {
-        ui::notice(kSinAlumno);
+        ui::notice(kSinAlumnoCapturaCalificaciones);
         return;
     }
-    const auto a = leeAlumno(dm->q1, matricula);
+    const auto a = calificacion::leeAlumno(dm->q1, matricula);
     if (!a) {
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
@@ -314,35 +312,35 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g1->setRows(0);
     g2->setRows(0);
     const QString ciclo = cmbCiclo->currentText();
-    Renglones r = leeGuardadas(dm->q1, lblMatricula->text(), ciclo);
+    calificacion::Renglones r = calificacion::leeGuardadas(dm->q1, lblMatricula->text(), ciclo);
     const bool guardadas = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
-    if (!guardadas) r = listaMaterias(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!guardadas) r = calificacion::listaMaterias(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.oficiales) escribeFila(g1, g1->addRow(), f);
     for (const QStringList& f : r.complementarias) escribeFila(g2, g2->addRow(), f);
-    for (QLineEdit* t : tProm) t->setText(kSinCapturar);
-    lblProm->setText(kSinCapturar);
+    for (QLineEdit* t : tProm) t->setText(calificacion::kSinCapturar);
+    lblProm->setText(calificacion::kSinCapturar);
     btnImprimir->setEnabled(guardadas);
     if (guardadas) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
-    muestraBimestres45(escala(lblSemestral->text()) == Escala::Bimestral);
+    muestraBimestres45(calificacion::escala(lblSemestral->text()) == calificacion::Escala::Bimestral);
     btnGuardar->setEnabled(ciclo == sesion.ciclo_escolar && !r.vacio());
-    muestraExtras(extrasAlCargar(r.oficiales));
+    muestraExtras(calificacion::extrasAlCargar(r.oficiales));
 }
 
 void Tf_captura_calificaciones::cmbCicloChange(int) { btnBuscarClick(); }
 
 namespace {
-Contexto contexto(const Tf_captura_calificaciones& f)
+calificacion::Contexto contextoCapturaCalificaciones(const Tf_captura_calificaciones& f)
 {
-    Contexto c;
+    calificacion::Contexto c;
     c.hayAlumno = !(f.tAlumno->text().isEmpty() && f.tMatricula->text().isEmpty() && f.tGrupo->text().isEmpty());
     c.cicloActual = f.cmbCiclo->currentText() == sesion.ciclo_escolar;
     c.baja = f.lblStatus->text() == QLatin1String("Baja");
-    c.escala = escala(f.lblSemestral->text());
-    c.minimo = minimoAprobatorio(f.lblCalif->text());
+    c.escala = calificacion::escala(f.lblSemestral->text());
+    c.minimo = calificacion::minimoAprobatorio(f.lblCalif->text());
     return c;
 }
 } // namespace
@@ -350,10 +348,10 @@ Contexto contexto(const Tf_captura_calificaciones& f)
 void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
 {
     QStringList celdas;
-    for (int c = 0; c < cColumnas; ++c) celdas << g1->cell(c, fila);
-    const Decision d = decideOficial(contexto(*this), celdas, columna);
-    if (d.tipo == Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != Decision::Tipo::Captura) return;
+    for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g1->cell(c, fila);
+    const calificacion::Decision d = calificacion::decideOficial(contextoCapturaCalificaciones(*this), celdas, columna);
+    if (d.tipo == calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
+    if (d.tipo != calificacion::Decision::Tipo::Captura) return;
     g1_activo = true;
     g2_activo = false;
     var_oficial = true;
@@ -366,10 +364,10 @@ void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
 void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
 {
     QStringList celdas;
-    for (int c = 0; c < cColumnas; ++c) celdas << g2->cell(c, fila);
-    const Decision d = decideComplementaria(contexto(*this), celdas, columna);
-    if (d.tipo == Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != Decision::Tipo::Captura) return;
+    for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g2->cell(c, fila);
+    const calificacion::Decision d = calificacion::decideComplementaria(contextoCapturaCalificaciones(*this), celdas, columna);
+    if (d.tipo == calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
+    if (d.tipo != calificacion::Decision::Tipo::Captura) return;
     g1_activo = false;
     g2_activo = true;
     var_oficial = d.numerica;
@@ -381,12 +379,12 @@ void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
 
 void Tf_captura_calificaciones::despues_de_capturar(int columna)
 {
-    if (columna >= cBim1 && columna <= cBim5) calcular_promedios_materias();
-    if (columna >= cRegularizacion && columna <= cIntersemestral) {
+    if (columna >= calificacion::cBim1 && columna <= calificacion::cBim5) calcular_promedios_materias();
+    if (columna >= calificacion::cRegularizacion && columna <= calificacion::cIntersemestral) {
         QStringList celdas;
-        for (int c = 0; c < cColumnas; ++c) celdas << g1->cell(c, row);
-        aplicaExtras(celdas);
-        g1->setCell(cPromedio, row, celdas[cPromedio]);
+        for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g1->cell(c, row);
+        calificacion::aplicaExtras(celdas);
+        g1->setCell(calificacion::cPromedio, row, celdas[calificacion::cPromedio]);
     }
     calcular_promedios_bimestrales();
     calcular_promedio_total();
@@ -395,23 +393,23 @@ void Tf_captura_calificaciones::despues_de_capturar(int columna)
 void Tf_captura_calificaciones::calcular_promedios_materias()
 {
     std::vector<QStringList> oficiales = filas(g1);
-    recalculaPromedios(oficiales);
+    calificacion::recalculaPromedios(oficiales);
     for (size_t i = 0; i < oficiales.size(); ++i)
-        g1->setCell(cPromedio, g1->fixedRows() + int(i), oficiales[i][cPromedio]);
+        g1->setCell(calificacion::cPromedio, g1->fixedRows() + int(i), oficiales[i][calificacion::cPromedio]);
     validacion_examenes_extras();
 }
 
 void Tf_captura_calificaciones::calcular_promedios_bimestrales()
 {
-    const Promedios p = promedios(filas(g1));
+    const calificacion::Promedios p = calificacion::promedios(filas(g1));
     for (int i = 0; i < 5; ++i) tProm[i]->setText(p.bimestre[i].texto());
 }
 
-void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(promedios(filas(g1)).general.promedio()); }
+void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(calificacion::promedios(filas(g1)).general.promedio()); }
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
-    const auto visibles = extrasTrasCaptura(filas(g1), escala(lblSemestral->text()), minimoAprobatorio(lblCalif->text()));
+    const auto visibles = calificacion::extrasTrasCaptura(filas(g1), calificacion::escala(lblSemestral->text()), calificacion::minimoAprobatorio(lblCalif->text()));
     if (visibles) muestraExtras(*visibles);
 }
 
@@ -419,14 +417,14 @@ void Tf_captura_calificaciones::btnGuardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (lblMatricula->text().isEmpty()) {
-        ui::notice(kSinAlumno);
+        ui::notice(kSinAlumnoCapturaCalificaciones);
         return;
     }
     if (lblStatus->text() == QLatin1String("Baja")) {
-        ui::notice(kBaja);
+        ui::notice(kBajaCapturaCalificaciones);
         return;
     }
-    AlumnoCalificaciones a;
+    calificacion::AlumnoCalificaciones a;
     a.matricula = lblMatricula->text();
     a.grado = lblGrado->text();
     a.grupo = lblGrupo->text();
@@ -434,15 +432,15 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.idGrado = lblGradoID->text();
     a.idGrupo = lblGrupoID->text();
     a.idNivel = lblNivelID->text();
-    const Renglones r{filas(g1), filas(g2)};
-    switch (guardaCalificaciones(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case Guardado::Baja:
-        ui::notice(kBaja);
+    const calificacion::Renglones r{filas(g1), filas(g2)};
+    switch (calificacion::guardaCalificaciones(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
+    case calificacion::Guardado::Baja:
+        ui::notice(kBajaCapturaCalificaciones);
         return;
-    case Guardado::SinAlumno:
+    case calificacion::Guardado::SinAlumno:
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
-    case Guardado::Guardado:
+    case calificacion::Guardado::Guardado:
         break;
     }
     btnImprimir->setEnabled(true);
@@ -458,7 +456,7 @@ void Tf_captura_calificaciones::btnImprimirClick()
     e.alumno = tAlumno->text();
     e.matricula = lblMatricula->text();
     e.ciclo = cmbCiclo->currentText();
-    e.semestral = escala(lblSemestral->text()) == Escala::Semestral;
+    e.semestral = calificacion::escala(lblSemestral->text()) == calificacion::Escala::Semestral;
     for (int i = 0; i < 5; ++i) e.promediosBimestrales << tProm[i]->text();
     e.promedioGeneral = lblProm->text();
     db::Query& q = dm->q1;

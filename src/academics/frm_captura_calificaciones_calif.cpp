@@ -11,8 +11,6 @@
 
 Tf_captura_calificaciones_calif* f_captura_calificaciones_calif = nullptr;
 
-using namespace calificacion;
-
 Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_captura_calificaciones_calif"));
@@ -54,7 +52,7 @@ void Tf_captura_calificaciones_calif::FormShow()
         tCalif->selectAll();
         return;
     }
-    if (const auto na = preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
+    if (const auto na = calificacion::preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
     cmbAc->setFocus();
 }
 
@@ -74,7 +72,7 @@ bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 void Tf_captura_calificaciones_calif::tCalifEnter()
 {
     Tf_captura_calificaciones& f = *f_captura_calificaciones;
-    const Captura c = validaCaptura(tCalif->text(), escala(f.lblSemestral->text()), f.g1_activo);
+    const calificacion::Captura c = calificacion::validaCaptura(tCalif->text(), calificacion::escala(f.lblSemestral->text()), f.g1_activo);
     if (!c.error.isEmpty()) {
         ui::notice(c.error);
         tCalif->setFocus();

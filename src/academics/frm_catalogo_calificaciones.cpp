@@ -16,7 +16,7 @@
 Tf_catalogo_calificaciones* f_catalogo_calificaciones = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Calificaciones");
+const QString kTituloCatalogoCalificaciones = QStringLiteral("Calificaciones");
 const QString kSeleccionarTipo = QStringLiteral("Seleccionar Tipo");
 } // namespace
 
@@ -138,7 +138,7 @@ bool Tf_catalogo_calificaciones::valida(bool recortando)
 {
     auto texto = [recortando](QLineEdit* e) { return recortando ? e->text().trimmed() : e->text(); };
     auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTitulo);
+        ui::error(mensaje, kTituloCatalogoCalificaciones);
         foco->setFocus();
         return false;
     };
@@ -152,7 +152,7 @@ bool Tf_catalogo_calificaciones::valida(bool recortando)
 }
 
 namespace {
-void valores(db::Query& q, const Tf_catalogo_calificaciones& f)
+void valoresCatalogoCalificaciones(db::Query& q, const Tf_catalogo_calificaciones& f)
 {
     q.param(":calificacion", f.Edit1->text())
         .param(":tipo", f.ComboBox1->currentText())
@@ -169,16 +169,16 @@ void Tf_catalogo_calificaciones::btnAltasClick()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
                          "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
-    valores(q, *this);
+    valoresCatalogoCalificaciones(q, *this);
     q.exec();
-    ui::info(QStringLiteral("Calificación insertada correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Calificación insertada correctamente !"), kTituloCatalogoCalificaciones);
     limpiar();
 }
 
 void Tf_catalogo_calificaciones::btnActualizarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la calificación?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar la calificación?"), kTituloCatalogoCalificaciones)) {
         limpiar();
         return;
     }
@@ -186,22 +186,22 @@ void Tf_catalogo_calificaciones::btnActualizarClick()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
                          "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
-    valores(q, *this);
+    valoresCatalogoCalificaciones(q, *this);
     q.param(":id", Edit4->text());
     q.exec();
-    ui::info(QStringLiteral("Calificación modificada correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Calificación modificada correctamente !"), kTituloCatalogoCalificaciones);
     limpiar();
 }
 
 void Tf_catalogo_calificaciones::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la calificación?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea eliminar la calificación?"), kTituloCatalogoCalificaciones)) {
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("DELETE FROM calificaciones WHERE idcalificaciones = :id"));
         q.param(":id", Edit4->text());
         q.exec();
-        ui::info(QStringLiteral("Calificación eliminada correctamente !"), kTitulo);
+        ui::info(QStringLiteral("Calificación eliminada correctamente !"), kTituloCatalogoCalificaciones);
     }
     limpiar();
 }

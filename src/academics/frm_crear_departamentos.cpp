@@ -16,8 +16,8 @@
 Tf_crear_departamentos* f_crear_departamentos = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Altas de departamentos");
-const QString kModulo = QStringLiteral("Catalogo Departamentos");
+const QString kTituloCrearDepartamentos = QStringLiteral("Altas de departamentos");
+const QString kModuloCrearDepartamentos = QStringLiteral("Catalogo Departamentos");
 } // namespace
 
 Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent) : QDialog(parent)
@@ -26,7 +26,7 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Altas de Departamentos"));
     setModal(true);
     auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(kTitulo, this);
+    lblTitulo = new QLabel(kTituloCrearDepartamentos, this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
@@ -90,19 +90,19 @@ void Tf_crear_departamentos::btnAltasClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString d = edDescripcion->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion!"), kTitulo);
+        ui::error(QStringLiteral("Introducir una Descripcion!"), kTituloCrearDepartamentos);
         edDescripcion->setFocus();
         return;
     }
     if (personal::existe(dm->query_kvr1, personal::kDepartamentos, d)) {
-        ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kTitulo);
+        ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kTituloCrearDepartamentos);
         edDescripcion->clear();
         edDescripcion->setFocus();
         return;
     }
     personal::inserta(dm->query_kvr1, personal::kDepartamentos, {d});
-    ui::info(QStringLiteral("Descripcion capturada correctamente !"), kTitulo);
-    dm->log(kModulo, d, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Descripcion capturada correctamente !"), kTituloCrearDepartamentos);
+    dm->log(kModuloCrearDepartamentos, d, QStringLiteral("ALTAS"));
     limpiar();
 }
 
@@ -111,14 +111,14 @@ void Tf_crear_departamentos::btnActualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     const QString d = edDescripcion->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloCrearDepartamentos);
         edDescripcion->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea modificar el Departamento?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea modificar el Departamento?"), kTituloCrearDepartamentos)) {
         personal::actualiza(dm->query_kvr1, personal::kDepartamentos, Edit3->text(), {d});
-        ui::info(QStringLiteral("Registro modificado correctamente !"), kTitulo);
-        dm->log(kModulo, d, QStringLiteral("CAMBIOS"));
+        ui::info(QStringLiteral("Registro modificado correctamente !"), kTituloCrearDepartamentos);
+        dm->log(kModuloCrearDepartamentos, d, QStringLiteral("CAMBIOS"));
     }
     limpiar();
 }
@@ -126,10 +126,10 @@ void Tf_crear_departamentos::btnActualizarClick()
 void Tf_crear_departamentos::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar el Departamento?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea eliminar el Departamento?"), kTituloCrearDepartamentos)) {
         personal::borra(dm->query_kvr1, personal::kDepartamentos, Edit3->text());
-        ui::info(QStringLiteral("Departamento eliminado correctamente !"), kTitulo);
-        dm->log(kModulo, edDescripcion->text(), QStringLiteral("BAJAS"));
+        ui::info(QStringLiteral("Departamento eliminado correctamente !"), kTituloCrearDepartamentos);
+        dm->log(kModuloCrearDepartamentos, edDescripcion->text(), QStringLiteral("BAJAS"));
     }
     limpiar();
 }

@@ -17,8 +17,8 @@
 Tf_dias_inhabiles* f_dias_inhabiles = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Dias Inhabiles");
-const QString kModulo = QStringLiteral("Catalogo Dias Inhabiles");
+const QString kTituloDiasInhabiles = QStringLiteral("Dias Inhabiles");
+const QString kModuloDiasInhabiles = QStringLiteral("Catalogo Dias Inhabiles");
 QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
@@ -103,20 +103,20 @@ void Tf_dias_inhabiles::btnAltasClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString d = edDescripcion->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
         edDescripcion->setFocus();
         return;
     }
     const QDate fecha = dtpFecha->date();
     if (personal::existe(dm->q1, personal::kFechasInhabiles, fecha)) {
-        ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTitulo);
+        ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTituloDiasInhabiles);
         edDescripcion->clear();
         edDescripcion->setFocus();
         return;
     }
     personal::inserta(dm->q1, personal::kFechasInhabiles, {fecha, d});
-    ui::info(QStringLiteral("Fecha capturada correctamente !"), kTitulo);
-    dm->log(kModulo, iso(fecha), QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Fecha capturada correctamente !"), kTituloDiasInhabiles);
+    dm->log(kModuloDiasInhabiles, iso(fecha), QStringLiteral("ALTAS"));
     limpiar();
 }
 
@@ -125,15 +125,15 @@ void Tf_dias_inhabiles::btnActualizarClick()
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     const QString d = edDescripcion->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion !"), kTitulo);
+        ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
         edDescripcion->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea modificar la Fecha?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea modificar la Fecha?"), kTituloDiasInhabiles)) {
         const QDate fecha = dtpFecha->date();
         personal::actualiza(dm->q1, personal::kFechasInhabiles, Edit3->text(), {fecha, d});
-        ui::info(QStringLiteral("Fecha modificada correctamente !"), kTitulo);
-        dm->log(kModulo, iso(fecha), QStringLiteral("CAMBIOS"));
+        ui::info(QStringLiteral("Fecha modificada correctamente !"), kTituloDiasInhabiles);
+        dm->log(kModuloDiasInhabiles, iso(fecha), QStringLiteral("CAMBIOS"));
     }
     limpiar();
 }
@@ -141,10 +141,10 @@ void Tf_dias_inhabiles::btnActualizarClick()
 void Tf_dias_inhabiles::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTituloDiasInhabiles)) {
         personal::borra(dm->q1, personal::kFechasInhabiles, Edit3->text());
-        ui::info(QStringLiteral("Fecha eliminada correctamente !"), kTitulo);
-        dm->log(kModulo, iso(dtpFecha->date()), QStringLiteral("BAJAS"));
+        ui::info(QStringLiteral("Fecha eliminada correctamente !"), kTituloDiasInhabiles);
+        dm->log(kModuloDiasInhabiles, iso(dtpFecha->date()), QStringLiteral("BAJAS"));
     }
     limpiar();
 }

@@ -41,10 +41,10 @@ const QStringList kActividades = {
 
 const QString kTituloEmpleados = QStringLiteral("Empleados");
 
-const QString kNombre = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
+const QString kNombreEmpleados = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
 
 // A multi-line text in capitals; alto 0 leaves its height free.
-QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
+QPlainTextEdit* textoEmpleados(QWidget* parent, const char* name, int alto = 0)
 {
     auto* t = new QPlainTextEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -53,7 +53,7 @@ QPlainTextEdit* texto(QWidget* parent, const char* name, int alto = 0)
     return t;
 }
 
-QStringList fila(const db::Query& q)
+QStringList filaEmpleados(const db::Query& q)
 {
     static const QStringList tipos = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
                                       QStringLiteral("Tutor")};
@@ -64,10 +64,10 @@ QStringList fila(const db::Query& q)
 }
 
 // Selects the entry with that text, or none when no entry has it.
-void elige(QComboBox* c, const QString& texto)
+void elige(QComboBox* c, const QString& textoEmpleados)
 {
     const QSignalBlocker block(c);
-    c->setCurrentIndex(c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    c->setCurrentIndex(c->findText(textoEmpleados, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 } // namespace
@@ -177,7 +177,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 
     auto* p2 = new QWidget;
     auto* f2 = new QFormLayout(p2);
-    tDireccion = texto(p2, "tDireccion", 60);
+    tDireccion = textoEmpleados(p2, "tDireccion", 60);
     f2->addRow(QStringLiteral("Dirección:"), tDireccion);
     tCP = ui::lineEdit(p2, "tCP", 10, false);
     ui::digitsOnly(tCP);
@@ -202,7 +202,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
     tOcupacion = ui::lineEdit(p2, "tOcupacion", 60, true);
     f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
-    tObservaciones = texto(p2, "tObservaciones", 60);
+    tObservaciones = textoEmpleados(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
     pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
 
@@ -228,7 +228,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
     tEgresadoH = ui::lineEdit(estudio, "tEgresadoH", 100, true);
     fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
-    tEstudiosH = texto(estudio, "tEstudiosH", 80);
+    tEstudiosH = textoEmpleados(estudio, "tEstudiosH", 80);
     fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
     tCedulaH = ui::lineEdit(estudio, "tCedulaH", 30, true);
     fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
@@ -245,7 +245,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
     cmbActividadH = ui::pickList(historial, "cmbActividadH", kActividades);
     fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
-    tDetalleH = texto(historial, "tDetalleH");
+    tDetalleH = textoEmpleados(historial, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
     auto* bh = new QHBoxLayout;
     btnGuardarHistorial = boton_catalogo(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
@@ -378,12 +378,12 @@ void Tf_empleados::cargar_empleados()
 {
     db::Query& q = dm->q1;
     const QString filtro = tFiltro->text();
-    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kNombre) +
-          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kNombre)) +
+    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kNombreEmpleados) +
+          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kNombreEmpleados)) +
           QStringLiteral("ORDER BY nombre_completo"));
     if (!filtro.isEmpty()) q.param(":t", patron_contiene(filtro));
     q.open();
-    llena_busqueda(g, q, fila);
+    llena_busqueda(g, q, filaEmpleados);
 }
 
 void Tf_empleados::tFiltroChange() { cargar_empleados(); }
@@ -679,7 +679,7 @@ void Tf_empleados::btnActualizarClick()
         ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
         return;
     }
-    const int fila = g->row();
+    const int filaEmpleados = g->row();
     if (auto r = empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                       lblTipoGuardado->text().toInt() + 1,
                                       lblStatusGuardado->text() != QLatin1String("BAJA")))
@@ -688,7 +688,7 @@ void Tf_empleados::btnActualizarClick()
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
     cargar_empleados();
-    g->setRow(fila);
+    g->setRow(filaEmpleados);
 }
 
 void Tf_empleados::bimprimirClick() { ui::showModal(*f_reporte_empleados); }

@@ -17,7 +17,7 @@
 TForm_Honorarios_Horas* Form_Honorarios_Horas = nullptr;
 
 namespace {
-const QString kMascara = QStringLiteral("999,999.99");
+const QString kMascaraFormHonorariosHoras = QStringLiteral("999,999.99");
 
 QStringList columnasReporte()
 {
@@ -184,7 +184,7 @@ void TForm_Honorarios_Horas::TraeHoras()
         ui::Grid::Batch batch(*GridHorarios);
         for (const QStringList& f : res.filas) GridHorarios->addRow(f);
     }
-    nCostoTotal->setText(formato_mascara(kMascara, res.total));
+    nCostoTotal->setText(formato_mascara(kMascaraFormHonorariosHoras, res.total));
     BotonImprimir->setEnabled(true);
 }
 

@@ -22,7 +22,7 @@
 Tf_horarios_admin* f_horarios_admin = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Aviso - Nubra");
+const QString kTituloHorariosAdmin = QStringLiteral("Aviso - Nubra");
 
 // "00" up to `hasta`, two digits each.
 QStringList horasAdmin(int hasta)
@@ -32,7 +32,7 @@ QStringList horasAdmin(int hasta)
     return l;
 }
 
-QStringList fila(const db::Query& q)
+QStringList filaHorariosAdmin(const db::Query& q)
 {
     const auto hora = [&](const char* c) { return q.field(c).str().left(5); };
     return {q.field("idHrAdmin").str(), q.field("clave").str(), q.field("nombre").str(), hora("hr_entrada"),
@@ -113,14 +113,14 @@ void Tf_horarios_admin::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idHrAdmin, clave, nombre, hr_entrada, hr_salida FROM cat_hr_admin"));
     q.open();
-    llena_busqueda(grid_Horarios, q, fila);
+    llena_busqueda(grid_Horarios, q, filaHorariosAdmin);
 }
 
 void Tf_horarios_admin::btnGuardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const auto falla = [](const QString& texto, QWidget* foco) {
-        ui::info(texto, kTitulo);
+        ui::info(texto, kTituloHorariosAdmin);
         foco->setFocus();
     };
     const QString clave = txt_clave->text().trimmed();
@@ -136,7 +136,7 @@ void Tf_horarios_admin::btnGuardarClick()
     personal::inserta(dm->q1, personal::kHorarios,
                       {clave, nombre, personal::hora_horario(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
                        personal::hora_horario(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
-    ui::info(QStringLiteral("Registro Guardado Exitosamente "), kTitulo);
+    ui::info(QStringLiteral("Registro Guardado Exitosamente "), kTituloHorariosAdmin);
     txt_clave->clear();
     txt_nombre->clear();
     for (QComboBox* c : {cmbHrEntrada, cmbMinEntrada, cmbHrSalida, cmbMinSalida}) c->setCurrentIndex(0);
@@ -151,13 +151,13 @@ void Tf_horarios_admin::btnEliminarClick()
     const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
     if (grid_Horarios->cell(0, r).isEmpty()) return;
     const QString asignado = QStringLiteral("el Horario esta asignado no se puede Eliminar");
-    if (personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTitulo);
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kTitulo)) return;
+    if (personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTituloHorariosAdmin);
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kTituloHorariosAdmin)) return;
     try {
         // An employee given the schedule since the question keeps it.
-        if (!personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTitulo);
+        if (!personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTituloHorariosAdmin);
     } catch (const db::Error&) {
-        ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kTitulo);
+        ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kTituloHorariosAdmin);
     }
     cargaGrid();
 }
@@ -191,7 +191,7 @@ void Tf_horarios_admin::btnImprimirClick()
     q.open();
     if (q.eof()) {
         q.close();
-        ui::info(QStringLiteral("NO existen registros para mostrar"), kTitulo);
+        ui::info(QStringLiteral("NO existen registros para mostrar"), kTituloHorariosAdmin);
         return;
     }
     const report::Layout l = layoutHorariosAdmin(q);

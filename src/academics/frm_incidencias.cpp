@@ -16,8 +16,8 @@
 TForm_incidencias* Form_incidencias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Nubra - Aviso");
-QStringList fila(const db::Query& q)
+const QString kTituloIncidencias = QStringLiteral("Nubra - Aviso");
+QStringList filaIncidencias(const db::Query& q)
 {
     return {q.field("id_incidencias").str(), q.field("clave").str(), q.field("incidencia").str()};
 }
@@ -94,7 +94,7 @@ void TForm_incidencias::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_incidencias, clave, incidencia FROM incidencias"));
     q.open();
-    llena_busqueda(grid_incidencia, q, fila);
+    llena_busqueda(grid_incidencia, q, filaIncidencias);
 }
 
 void TForm_incidencias::grid_incidenciaDblClick()
@@ -113,12 +113,12 @@ namespace {
 bool requeridos(TForm_incidencias& f)
 {
     if (f.txt_clave->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kTitulo);
+        ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kTituloIncidencias);
         f.txt_clave->setFocus();
         return false;
     }
     if (f.txt_incidencia->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introduce La Incidencia"), kTitulo);
+        ui::error(QStringLiteral("Introduce La Incidencia"), kTituloIncidencias);
         f.txt_incidencia->setFocus();
         return false;
     }
@@ -132,11 +132,11 @@ void TForm_incidencias::btnGuardarClick()
     if (!requeridos(*this)) return;
     const QString clave = txt_clave->text().trimmed();
     if (personal::existe(dm->q2, personal::kIncidencias, clave)) {
-        ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kTitulo);
+        ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kTituloIncidencias);
         return;
     }
     personal::inserta(dm->q1, personal::kIncidencias, {clave, txt_incidencia->text().trimmed()});
-    ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kTitulo);
+    ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kTituloIncidencias);
     cargaGrid();
     txt_clave->clear();
     txt_incidencia->clear();
@@ -147,13 +147,13 @@ void TForm_incidencias::btnActualizarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (id_incidencia.isEmpty()) {
-        ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kTitulo);
+        ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kTituloIncidencias);
         return;
     }
     if (!requeridos(*this)) return;
     personal::actualiza(dm->q1, personal::kIncidencias, id_incidencia,
                         {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
-    ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kTitulo);
+    ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kTituloIncidencias);
     cargaGrid();
     limpiar();
 }
@@ -162,12 +162,12 @@ void TForm_incidencias::btnEliminarClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (id_incidencia.isEmpty()) {
-        ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kTitulo);
+        ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kTituloIncidencias);
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kTituloIncidencias)) return;
     personal::borra(dm->q1, personal::kIncidencias, id_incidencia);
-    ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kTitulo);
+    ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kTituloIncidencias);
     cargaGrid();
     limpiar();
 }

@@ -27,14 +27,14 @@ Tf_informe_tutorias* f_informe_tutorias = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Tutorías");
+const QString kTituloInformeTutorias = QStringLiteral("Tutorías");
 
 // One row of the pages: its on-screen heading and its printed heading.
-struct Seccion {
+struct SeccionInformeTutorias {
     const char* pantalla;
     const char* impresa;
 };
-const Seccion kSeccionesPagina[8] = {
+const SeccionInformeTutorias kSeccionesPagina[8] = {
     {"Altas (Nombre completo y clave Nubra)", "* Altas(nombre completo y clave Nubra).-"},
     {"Actividades Realizadas", "* Actividades realizadas.-"},
     {"Dificultades y problemas presentados", "* Dificultades y problemas presentados.-"},
@@ -219,7 +219,7 @@ void Tf_informe_tutorias::Memo1F1()
 bool Tf_informe_tutorias::valida()
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTitulo);
+        ui::error(mensaje, kTituloInformeTutorias);
         foco->setFocus();
         return false;
     };
@@ -254,10 +254,10 @@ void Tf_informe_tutorias::btnAltasClick()
         q.exec();
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTitulo);
+        ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
         return;
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias);
     btnLimpiarClick();
 }
 
@@ -271,17 +271,17 @@ void Tf_informe_tutorias::btnActualizarClick()
               .arg(sets.join(QStringLiteral(", "))));
     valores(q);
     q.exec();
-    ui::info(QStringLiteral("Actualizado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias);
     btnLimpiarClick();
 }
 
 void Tf_informe_tutorias::btnBajasClick()
 {
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias)) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
     q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias);
     btnLimpiarClick();
 }
 

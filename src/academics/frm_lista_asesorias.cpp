@@ -22,8 +22,8 @@
 Tf_lista_asesorias* f_lista_asesorias = nullptr;
 
 namespace {
-enum Col { cId, cMatricula, cFecha, cAlumno, cMaestro, cProblema, cCanalizacion, cSeguimiento, cAsunto, cObservacion,
-           cGrupo, cColumnas };
+enum ColListaAsesorias { cId, cMatricula, cFechaListaAsesorias, cAlumno, cMaestro, cProblema, cCanalizacion, cSeguimiento, cAsunto, cObservacion,
+           cGrupo, cColumnasListaAsesorias };
 } // namespace
 
 Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
@@ -68,13 +68,13 @@ void Tf_lista_asesorias::showEvent(QShowEvent* e)
 
 void Tf_lista_asesorias::nombres()
 {
-    gridBusqueda->setCols(cColumnas);
+    gridBusqueda->setCols(cColumnasListaAsesorias);
     gridBusqueda->setHeaders({QString(), QString(), QStringLiteral("Fecha"), QStringLiteral("Nombre del Alumno"),
                               QStringLiteral("Asesor"), QStringLiteral("Problema"), QStringLiteral("Canalización"),
                               QStringLiteral("Seguimiento"), QStringLiteral("Asunto"), QStringLiteral("Observación"),
                               QString()});
-    const int anchos[cColumnas] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
-    for (int c = 0; c < cColumnas; ++c) gridBusqueda->setColWidth(c, anchos[c]);
+    const int anchos[cColumnasListaAsesorias] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
+    for (int c = 0; c < cColumnasListaAsesorias; ++c) gridBusqueda->setColWidth(c, anchos[c]);
     for (int c : {int(cId), int(cMatricula), int(cGrupo)}) gridBusqueda->hideCol(c);
 }
 
@@ -106,8 +106,8 @@ void Tf_lista_asesorias::recargarGrid()
     for (int r = 1; !q.eof(); q.next(), ++r) {
         const QDate fecha = q.field("fecha").date();
         fechas_.push_back(fecha);
-        for (int c = 0; c < cColumnas; ++c)
-            gridBusqueda->setCell(c, r, c == cFecha ? fechaCorta(fecha) : q.field(c).str());
+        for (int c = 0; c < cColumnasListaAsesorias; ++c)
+            gridBusqueda->setCell(c, r, c == cFechaListaAsesorias ? fechaCorta(fecha) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);

@@ -17,7 +17,7 @@
 Tf_maestros_de_tutorias* f_maestros_de_tutorias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Tutorías");
+const QString kTituloMaestrosDeTutorias = QStringLiteral("Tutorías");
 } // namespace
 
 Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(parent)
@@ -155,7 +155,7 @@ void Tf_maestros_de_tutorias::bbuscarClick()
 bool Tf_maestros_de_tutorias::valida()
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTitulo);
+        ui::error(mensaje, kTituloMaestrosDeTutorias);
         foco->setFocus();
         return false;
     };
@@ -179,10 +179,10 @@ bool Tf_maestros_de_tutorias::escribe(const QString& sql)
         q.exec();
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTitulo);
+        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTituloMaestrosDeTutorias);
         return false;
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias);
     btnlimpiarClick();
     return true;
 }
@@ -206,11 +206,11 @@ void Tf_maestros_de_tutorias::btnActualizarClick()
 void Tf_maestros_de_tutorias::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias)) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
     q.param(":id", id_tutores).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias);
     btnlimpiarClick();
     FormShow();
 }

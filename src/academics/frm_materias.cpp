@@ -20,10 +20,10 @@
 Tf_materias* f_materias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Asignaturas");
-const QString kMaterias = QStringLiteral("Materias");
-const QString kModulo = QStringLiteral("Catalogo Asignatura");
-const QString kPrompt = QStringLiteral("Seleccione un grado");
+const QString kTituloMaterias = QStringLiteral("Asignaturas");
+const QString kAvisoMaterias = QStringLiteral("Materias");
+const QString kModuloMaterias = QStringLiteral("Catalogo Asignatura");
+const QString kPromptMaterias = QStringLiteral("Seleccione un grado");
 const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 } // namespace
 
@@ -103,7 +103,7 @@ void Tf_materias::FormShow()
 {
     limpiar();
     reports::fillGradeList(ComboBox1, dm->q1);
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptMaterias);
 }
 
 void Tf_materias::limpiar()
@@ -113,7 +113,7 @@ void Tf_materias::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    muestra_texto(ComboBox1, kPrompt);
+    muestra_texto(ComboBox1, kPromptMaterias);
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
@@ -158,17 +158,17 @@ void Tf_materias::Edit3Change()
 
 namespace {
 // The checks both saves make, in order; false after the refusal.
-bool revisa(Tf_materias& f, bool recorta, const QString& textoGrado)
+bool revisaMaterias(Tf_materias& f, bool recorta, const QString& textoGrado)
 {
     const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
     const auto falla = [](const QString& texto, QWidget* foco) {
-        ui::error(texto, kTitulo);
+        ui::error(texto, kTituloMaterias);
         if (foco) foco->setFocus();
         return false;
     };
     if (vacio(f.Edit1)) return falla(QStringLiteral("Introducir clave !"), f.Edit1);
     if (vacio(f.Edit2)) return falla(QStringLiteral("Introducir materia !"), f.Edit2);
-    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kPrompt) return falla(textoGrado, f.ComboBox1);
+    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kPromptMaterias) return falla(textoGrado, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
         return falla(QStringLiteral("Seleccionar status !"), f.RadioButton1);
     if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())
@@ -196,14 +196,14 @@ void Tf_materias::btnAltasClick()
         Edit1->setFocus();
         return;
     }
-    if (!revisa(*this, true, QStringLiteral("Seleccione un grado !"))) return;
+    if (!revisaMaterias(*this, true, QStringLiteral("Seleccione un grado !"))) return;
     if (!materias::inserta(dm->q1, materia(*this))) {
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
         return;
     }
-    ui::info(QStringLiteral("Materia guardada correctamente !"), kMaterias);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias);
+    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("ALTAS"));
     limpiar();
 }
 
@@ -213,18 +213,18 @@ void Tf_materias::btnActualizarClick()
         Edit1->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar la materia?"), kMaterias)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias)) {
         limpiar();
         return;
     }
-    if (!revisa(*this, false, QStringLiteral("Seleccionar grado !"))) return;
+    if (!revisaMaterias(*this, false, QStringLiteral("Seleccionar grado !"))) return;
     if (!materias::actualiza(dm->q1, Edit3->text(), materia(*this))) {
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
         return;
     }
-    ui::info(QStringLiteral("Materia modificada correctamente !"), kMaterias);
-    dm->log(kModulo, Edit2->text(), QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias);
+    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("CAMBIOS"));
     limpiar();
 }
 
@@ -234,11 +234,11 @@ void Tf_materias::btnBajasClick()
         Edit1->setFocus();
         return;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar la materia?"), kMaterias)) {
+    if (ui::ask(QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias)) {
         switch (materias::borra(dm->q1, Edit3->text())) {
         case materias::Baja::Borrada:
             ui::info(QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias"));
-            dm->log(kModulo, Edit2->text(), QStringLiteral("BAJAS"));
+            dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("BAJAS"));
             break;
         case materias::Baja::Asignada:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));

@@ -17,10 +17,10 @@
 Tf_relacion_asignaturas_maestros* f_relacion_asignaturas_maestros = nullptr;
 
 namespace {
-const QString kPrimero = QStringLiteral(".::SELECCIONAR::.");
+const QString kPrimeroRelacionAsignaturasMaestros = QStringLiteral(".::SELECCIONAR::.");
 const QString kTextoMateria = QStringLiteral("CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia)");
 
-void selecciona(QListWidget* l, int i)
+void seleccionaRelacionAsignaturasMaestros(QListWidget* l, int i)
 {
     const QSignalBlocker block(l);
     l->setCurrentRow(i);
@@ -125,7 +125,7 @@ void Tf_relacion_asignaturas_maestros::FormShow()
     {
         const QSignalBlocker block(cmbNivel);
         cmbNivel->clear();
-        cmbNivel->addItem(kPrimero);
+        cmbNivel->addItem(kPrimeroRelacionAsignaturasMaestros);
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = '1' ORDER BY idniveles"));
         q.open();
@@ -240,8 +240,8 @@ void Tf_relacion_asignaturas_maestros::lstMateriasClick()
 {
     lstMateriasAsignadas->clearSelection();
     if (lstMaterias->count() == 0) return;
-    if (lstMaterias->currentRow() < 0) selecciona(lstMaterias, 0);
-    selecciona(lstMateriasID, lstMaterias->currentRow());
+    if (lstMaterias->currentRow() < 0) seleccionaRelacionAsignaturasMaestros(lstMaterias, 0);
+    seleccionaRelacionAsignaturasMaestros(lstMateriasID, lstMaterias->currentRow());
     btnMas->setEnabled(true);
     btnMenos->setEnabled(false);
 }
@@ -250,8 +250,8 @@ void Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick()
 {
     lstMaterias->clearSelection();
     if (lstMateriasAsignadas->count() == 0) return;
-    if (lstMateriasAsignadas->currentRow() < 0) selecciona(lstMateriasAsignadas, 0);
-    selecciona(lstMateriasAsignadasID, lstMateriasAsignadas->currentRow());
+    if (lstMateriasAsignadas->currentRow() < 0) seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadas, 0);
+    seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadasID, lstMateriasAsignadas->currentRow());
     btnMenos->setEnabled(true);
     btnMas->setEnabled(false);
 }
@@ -269,8 +269,8 @@ void Tf_relacion_asignaturas_maestros::btnMasClick()
     lstMateriasAsignadas->addItem(lstMaterias->item(i)->text());
     lstMateriasAsignadasID->addItem(id);
     if (i + 1 < lstMaterias->count()) {
-        selecciona(lstMaterias, i + 1);
-        selecciona(lstMateriasID, i + 1);
+        seleccionaRelacionAsignaturasMaestros(lstMaterias, i + 1);
+        seleccionaRelacionAsignaturasMaestros(lstMateriasID, i + 1);
     }
 }
 
@@ -286,8 +286,8 @@ void Tf_relacion_asignaturas_maestros::btnMenosClick()
     delete lstMateriasAsignadas->takeItem(i);
     delete lstMateriasAsignadasID->takeItem(i);
     if (lstMateriasAsignadas->count() > 0) {
-        selecciona(lstMateriasAsignadas, 0);
-        selecciona(lstMateriasAsignadasID, 0);
+        seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadas, 0);
+        seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadasID, 0);
     }
 }
 

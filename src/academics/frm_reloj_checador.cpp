@@ -18,8 +18,8 @@
 Tf_reloj_checador* f_reloj_checador = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reloj checador");
-const QString kModulo = QStringLiteral("Catalogo Reloj checador");
+const QString kTituloRelojChecador = QStringLiteral("Reloj checador");
+const QString kModuloRelojChecador = QStringLiteral("Catalogo Reloj checador");
 const QString kSinIp = QStringLiteral("0.0.0.0");
 } // namespace
 
@@ -122,11 +122,11 @@ void Tf_reloj_checador::Edit4Change()
 
 namespace {
 // The three checks of both saves; the add trims name and port, the change does not.
-bool revisa(Tf_reloj_checador& f, bool recorta)
+bool revisaRelojChecador(Tf_reloj_checador& f, bool recorta)
 {
     const auto texto = [recorta](const QLineEdit* e) { return recorta ? e->text().trimmed() : e->text(); };
     const auto falla = [](const QString& m, QWidget* foco) {
-        ui::error(m, kTitulo);
+        ui::error(m, kTituloRelojChecador);
         foco->setFocus();
         return false;
     };
@@ -137,7 +137,7 @@ bool revisa(Tf_reloj_checador& f, bool recorta)
     return true;
 }
 
-std::vector<db::Value> valores(const Tf_reloj_checador& f)
+std::vector<db::Value> valoresRelojChecador(const Tf_reloj_checador& f)
 {
     // The list is pick-only, so its index is always 0 or 1.
     return {f.Edit1->text(), f.JvIPAddress1->text(), f.Edit3->text(), f.ComboBox1->currentIndex() == 1 ? 1 : 0};
@@ -150,10 +150,10 @@ void Tf_reloj_checador::btnAltasClick()
         Edit1->setFocus();
         return;
     }
-    if (!revisa(*this, true)) return;
-    personal::inserta(dm->q1, personal::kRelojes, valores(*this));
-    ui::info(QStringLiteral("Reloj checador insertado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("ALTAS"));
+    if (!revisaRelojChecador(*this, true)) return;
+    personal::inserta(dm->q1, personal::kRelojes, valoresRelojChecador(*this));
+    ui::info(QStringLiteral("Reloj checador insertado correctamente !"), kTituloRelojChecador);
+    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("ALTAS"));
     limpiar();
 }
 
@@ -163,14 +163,14 @@ void Tf_reloj_checador::btnActualizarClick()
         Edit1->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el reloj checador?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar el reloj checador?"), kTituloRelojChecador)) {
         limpiar();
         return;
     }
-    if (!revisa(*this, false)) return;
-    personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valores(*this));
-    ui::info(QStringLiteral("Reloj checador modificado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("CAMBIOS"));
+    if (!revisaRelojChecador(*this, false)) return;
+    personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
+    ui::info(QStringLiteral("Reloj checador modificado correctamente !"), kTituloRelojChecador);
+    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("CAMBIOS"));
     limpiar();
 }
 
@@ -187,7 +187,7 @@ void Tf_reloj_checador::btnBajasClick()
     }
     personal::borra(dm->q1, personal::kRelojes, Edit4->text());
     ui::info(QStringLiteral("Reloj eliminado correctamente !"), titulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("BAJAS"));
+    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("BAJAS"));
     limpiar();
 }
 

@@ -15,7 +15,7 @@
 Tf_suplencias* f_suplencias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("SUPLENCIAS");
+const QString kTituloSuplencias = QStringLiteral("SUPLENCIAS");
 }
 
 Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
@@ -158,7 +158,7 @@ void Tf_suplencias::btnAltasClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (tsuplente->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("El suplente no puede estar vacio"), kTitulo);
+        ui::error(QStringLiteral("El suplente no puede estar vacio"), kTituloSuplencias);
         tsuplente->setFocus();
         return;
     }
@@ -168,24 +168,24 @@ void Tf_suplencias::btnAltasClick()
         if (g->isChecked(3, r))
             marcadas.push_back({g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
     if (marcadas.empty()) {
-        ui::error(QStringLiteral("Seleccione las clases a suplir"), kTitulo);
+        ui::error(QStringLiteral("Seleccione las clases a suplir"), kTituloSuplencias);
         return;
     }
     const bool ok = suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
                                          rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas);
     if (ok)
-        ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+        ui::info(QStringLiteral("Guardado con éxito"), kTituloSuplencias);
     else
-        ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kTitulo);
+        ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kTituloSuplencias);
     busca_suplencias(clave_maestro);
 }
 
 void Tf_suplencias::btncancelarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kTituloSuplencias)) return;
     suplencias::cancela(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
-    ui::info(QStringLiteral("Registro Cancelado con Éxito"), kTitulo);
+    ui::info(QStringLiteral("Registro Cancelado con Éxito"), kTituloSuplencias);
 }
 
 void Tf_suplencias::btnLimpiarClick()

@@ -6,7 +6,7 @@
 namespace honorarios {
 
 namespace {
-const QString kMascara = QStringLiteral("999,999.99");
+const QString kMascaraHonorariosHoras = QStringLiteral("999,999.99");
 const QStringList kDias = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
                            QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
 } // namespace
@@ -74,7 +74,7 @@ Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Prog
         f[22] = QString::number(semanas[1]);
         f[29] = QString::number(semanas[2]);
         const Money pago = costoHora.times(semanas[0] + semanas[1] + semanas[2]);
-        f[30] = formato_mascara(kMascara, pago);
+        f[30] = formato_mascara(kMascaraHonorariosHoras, pago);
         r.total += pago;
     }
     return r;

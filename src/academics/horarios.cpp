@@ -9,7 +9,7 @@ namespace horario {
 
 namespace {
 
-const QString kNombre = QStringLiteral("CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre)");
+const QString kNombreHorarios = QStringLiteral("CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre)");
 
 Casilla casilla(const db::Query& q)
 {
@@ -26,14 +26,14 @@ Casilla casilla(const db::Query& q)
     return c;
 }
 
-// ":t0, :t1, ..." for the ids, bound by liga().
-QString marcas(size_t n)
+// ":t0, :t1, ..." for the ids, bound by ligaHorarios().
+QString marcasHorarios(size_t n)
 {
     QStringList m;
     for (size_t i = 0; i < n; ++i) m << QStringLiteral(":t%1").arg(i);
     return m.join(QStringLiteral(", "));
 }
-void liga(db::Query& q, const std::vector<qint64>& ids)
+void ligaHorarios(db::Query& q, const std::vector<qint64>& ids)
 {
     for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":t%1").arg(i), ids[i]);
 }
@@ -48,8 +48,8 @@ std::map<QString, std::vector<Casilla>> semanas(db::Query& q, const std::vector<
     q.sql(QStringLiteral("SELECT h.*, m.materia FROM relacion_grupo_horarios h "
                          "LEFT JOIN materias m ON m.idmaterias = h.id_materia "
                          "WHERE h.ciclo_escolar = :c AND h.id_grupo <> :g AND h.id_maestro IN (") +
-          marcas(ids.size()) + QStringLiteral(")"));
-    liga(q, ids);
+          marcasHorarios(ids.size()) + QStringLiteral(")"));
+    ligaHorarios(q, ids);
     q.param(":c", ciclo);
     q.param(":g", id_grupo);
     q.open();
@@ -74,7 +74,7 @@ using Par = std::pair<QString, QString>;
 
 std::vector<Asignacion> asignaciones_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo)
 {
-    q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, ") + kNombre +
+    q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, ") + kNombreHorarios +
           QStringLiteral(" AS maestro, CONCAT(g.descripcion, ' - ', m.materia) AS asignatura, m.materia, m.horas "
                          "FROM relacion_maestros_grupo r "
                          "JOIN empleados e ON e.id = r.id_maestro "
@@ -102,7 +102,7 @@ std::vector<Asignacion> asignaciones_grupo(db::Query& q, const QString& id_grupo
 
 std::vector<Casilla> casillas_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo)
 {
-    q.sql(QStringLiteral("SELECT h.*, m.materia, ") + kNombre +
+    q.sql(QStringLiteral("SELECT h.*, m.materia, ") + kNombreHorarios +
           QStringLiteral(" AS maestro FROM relacion_grupo_horarios h "
                          "JOIN empleados e ON e.id = h.id_maestro "
                          "JOIN materias m ON m.idmaterias = h.id_materia "
@@ -168,9 +168,9 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
         const std::vector<qint64> ids(maestros.begin(), maestros.end());
         if (!ids.empty()) {
-            q.sql(QStringLiteral("SELECT id FROM empleados WHERE id IN (") + marcas(ids.size()) +
+            q.sql(QStringLiteral("SELECT id FROM empleados WHERE id IN (") + marcasHorarios(ids.size()) +
                   QStringLiteral(") ORDER BY id FOR UPDATE"));
-            liga(q, ids);
+            ligaHorarios(q, ids);
             q.open();
         }
 

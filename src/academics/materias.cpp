@@ -4,7 +4,7 @@
 namespace materias {
 
 namespace {
-void liga(db::Query& q, const Materia& m)
+void ligaMaterias(db::Query& q, const Materia& m)
 {
     q.param(":clave", m.clave);
     q.param(":materia", m.materia);
@@ -14,7 +14,7 @@ void liga(db::Query& q, const Materia& m)
     q.param(":horas", m.horas);
 }
 
-bool escribe(db::Query& q)
+bool escribeMaterias(db::Query& q)
 {
     try {
         q.exec();
@@ -44,8 +44,8 @@ bool inserta(db::Query& q, const Materia& m)
     if (existe(q, m.materia, m.clave_grado)) return false;
     q.sql(QStringLiteral("INSERT INTO materias (clave, materia, clave_grado, status, tipo, horas) "
                          "VALUES (:clave, :materia, :grado, :status, :tipo, :horas)"));
-    liga(q, m);
-    return escribe(q);
+    ligaMaterias(q, m);
+    return escribeMaterias(q);
 }
 
 bool actualiza(db::Query& q, const QString& id, const Materia& m)
@@ -53,9 +53,9 @@ bool actualiza(db::Query& q, const QString& id, const Materia& m)
     if (existe(q, m.materia, m.clave_grado, id)) return false;
     q.sql(QStringLiteral("UPDATE materias SET clave = :clave, materia = :materia, clave_grado = :grado, "
                          "status = :status, tipo = :tipo, horas = :horas WHERE idmaterias = :id"));
-    liga(q, m);
+    ligaMaterias(q, m);
     q.param(":id", id);
-    return escribe(q);
+    return escribeMaterias(q);
 }
 
 Baja borra(db::Query& q, const QString& id)

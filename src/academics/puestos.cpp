@@ -18,15 +18,15 @@
 Tfrm_puestos* frm_puestos = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Puestos");
-const QString kModulo = QStringLiteral("Catalogo Puestos");
-QStringList fila(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
+const QString kTituloPuestos = QStringLiteral("Puestos");
+const QString kModuloPuestos = QStringLiteral("Catalogo Puestos");
+QStringList filaPuestos(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
 } // namespace
 
 Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_puestos"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloPuestos);
     setModal(true);
     resize(600, 480);
     auto* v = new QVBoxLayout(this);
@@ -101,7 +101,7 @@ void Tfrm_puestos::cargaGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos ORDER BY descripcion"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaPuestos);
 }
 
 void Tfrm_puestos::Edit2Change()
@@ -110,7 +110,7 @@ void Tfrm_puestos::Edit2Change()
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos WHERE descripcion LIKE :t ORDER BY descripcion"));
     q.param(":t", patron_contiene(Edit2->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaPuestos);
 }
 
 void Tfrm_puestos::gridBusquedaDblClick()
@@ -134,7 +134,7 @@ void Tfrm_puestos::btnAltasClick()
     }
     const QString d = Edit1->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir puesto !"), kTitulo);
+        ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
         Edit1->setFocus();
         return;
     }
@@ -144,8 +144,8 @@ void Tfrm_puestos::btnAltasClick()
         return;
     }
     personal::inserta(dm->query_kvr1, personal::kPuestos, {d});
-    ui::info(QStringLiteral("Puesto insertado correctamente !"), kTitulo);
-    dm->log(kModulo, d, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Puesto insertado correctamente !"), kTituloPuestos);
+    dm->log(kModuloPuestos, d, QStringLiteral("ALTAS"));
     cargaGrid();
     limpiar();
 }
@@ -156,16 +156,16 @@ void Tfrm_puestos::btnActualizarClick()
         Edit1->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el puesto?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar el puesto?"), kTituloPuestos)) return;
     const QString d = Edit1->text().trimmed();
     if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir puesto !"), kTitulo);
+        ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
         Edit1->setFocus();
         return;
     }
     personal::actualiza(dm->query_kvr1, personal::kPuestos, Edit3->text(), {d});
-    ui::info(QStringLiteral("Puesto modificado correctamente !"), kTitulo);
-    dm->log(kModulo, d, QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Puesto modificado correctamente !"), kTituloPuestos);
+    dm->log(kModuloPuestos, d, QStringLiteral("CAMBIOS"));
     Edit1->setFocus();
     cargaGrid();
     limpiar();
@@ -177,10 +177,10 @@ void Tfrm_puestos::btnBajasClick()
         Edit1->setFocus();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea eliminar el puesto?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar el puesto?"), kTituloPuestos)) return;
     personal::borra(dm->query_kvr1, personal::kPuestos, Edit3->text());
-    ui::info(QStringLiteral("Puesto eliminado correctamente !"), kTitulo);
-    dm->log(kModulo, Edit1->text(), QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Puesto eliminado correctamente !"), kTituloPuestos);
+    dm->log(kModuloPuestos, Edit1->text(), QStringLiteral("BAJAS"));
     cargaGrid();
     limpiar();
 }

@@ -9,21 +9,21 @@ const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior
 const QString kNoAparece = QStringLiteral("No aparece");
 
 // An official cell that holds no grade yet.
-bool vacia(const QString& celda) { return !capturada(celda); }
+bool vaciaReglasCalificacion(const QString& celda) { return !capturada(celda); }
 
-Decision aviso(const QString& texto) { return {Decision::Tipo::Aviso, texto, true}; }
-Decision captura(bool numerica) { return {Decision::Tipo::Captura, QString(), numerica}; }
+Decision avisoReglasCalificacion(const QString& texto) { return {Decision::Tipo::Aviso, texto, true}; }
+Decision capturaReglasCalificacion(bool numerica) { return {Decision::Tipo::Captura, QString(), numerica}; }
 
 QString celda(const QStringList& fila, int col) { return col >= 0 && col < fila.size() ? fila[col] : QString(); }
 
-std::optional<Decision> comunes(const Contexto& c, const QStringList& fila)
+std::optional<Decision> comunesReglasCalificacion(const Contexto& c, const QStringList& fila)
 {
-    if (!c.hayAlumno) return aviso(QStringLiteral("Seleccione el alumno."));
-    if (celda(fila, cAsignatura).isEmpty()) return aviso(QStringLiteral("No hay registro de materia."));
+    if (!c.hayAlumno) return avisoReglasCalificacion(QStringLiteral("Seleccione el alumno."));
+    if (celda(fila, cAsignatura).isEmpty()) return avisoReglasCalificacion(QStringLiteral("No hay registro de materia."));
     if (!c.cicloActual)
-        return aviso(QStringLiteral("No se puede introducir calificaciones a un ciclo diferente al actual"));
+        return avisoReglasCalificacion(QStringLiteral("No se puede introducir calificaciones a un ciclo diferente al actual"));
     if (c.baja)
-        return aviso(QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja."));
+        return avisoReglasCalificacion(QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja."));
     return std::nullopt;
 }
 
@@ -96,7 +96,7 @@ Centesimas promedioMateria(const QStringList& fila)
     int64_t suma = 0, n = 0;
     for (int c = cBim1; c <= cBim5; ++c) {
         const QString t = celda(fila, c);
-        if (vacia(t)) continue;
+        if (vaciaReglasCalificacion(t)) continue;
         suma += Centesimas::lee(t).valor();
         ++n;
     }
@@ -108,7 +108,7 @@ std::optional<QString> reemplazoExtras(const QStringList& fila)
     const QString r = celda(fila, cRegularizacion), e = celda(fila, cEspecial), i = celda(fila, cIntersemestral);
     if (capturada(r) && capturada(e) && capturada(i)) return i;
     if (capturada(r) && capturada(e)) return e;
-    if (capturada(r) && vacia(e) && vacia(i)) return r;
+    if (capturada(r) && vaciaReglasCalificacion(e) && vaciaReglasCalificacion(i)) return r;
     return std::nullopt;
 }
 
@@ -171,13 +171,13 @@ bool extrasAlCargar(const std::vector<QStringList>& oficiales)
 
 Decision decideOficial(const Contexto& c, const QStringList& fila, int col)
 {
-    if (auto d = comunes(c, fila)) return *d;
-    if (col == cPromedio) return aviso(QStringLiteral("Columna 12"));
+    if (auto d = comunesReglasCalificacion(c, fila)) return *d;
+    if (col == cPromedio) return avisoReglasCalificacion(QStringLiteral("Columna 12"));
     const QString izquierda = celda(fila, col - 1);
     if (c.escala == Escala::Bimestral) {
-        if (col < cDiagnostico || col > cBim5) return aviso(kNoAparece);
-        if (izquierda == kSinCapturar) return aviso(kAnterior);
-        return captura(true);
+        if (col < cDiagnostico || col > cBim5) return avisoReglasCalificacion(kNoAparece);
+        if (izquierda == kSinCapturar) return avisoReglasCalificacion(kAnterior);
+        return capturaReglasCalificacion(true);
     }
 
     const bool r = capturada(celda(fila, cRegularizacion));
@@ -187,11 +187,11 @@ Decision decideOficial(const Contexto& c, const QStringList& fila, int col)
     if (col == cIntersemestral && i) reedicion = true;
     else if (col == cEspecial && e && !i) reedicion = true;
     else if (col == cEspecial && e && i)
-        return aviso(QStringLiteral("No se puede modificar la calificación del examen especial por motivo que ya fue "
+        return avisoReglasCalificacion(QStringLiteral("No se puede modificar la calificación del examen especial por motivo que ya fue "
                                     "capturada la calificación del examen intersemestral"));
     else if (col == cRegularizacion && r && !e && !i) reedicion = true;
     else if (col == cRegularizacion && r)
-        return aviso(QStringLiteral("No se puede modificar la calificación del examen de regularización por motivo que "
+        return avisoReglasCalificacion(QStringLiteral("No se puede modificar la calificación del examen de regularización por motivo que "
                                     "ya fue capturada la calificación del examen especial"));
 
     if (!reedicion) {
@@ -199,34 +199,34 @@ Decision decideOficial(const Contexto& c, const QStringList& fila, int col)
         const QString imposible =
             QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.");
         if (col >= cRegularizacion && col <= cIntersemestral && !r && !e && !i && aprobada)
-            return aviso(imposible.arg(1));
-        if (col == cEspecial && r && aprobada) return aviso(imposible.arg(2));
-        if (col == cIntersemestral && e && aprobada) return aviso(imposible.arg(3));
+            return avisoReglasCalificacion(imposible.arg(1));
+        if (col == cEspecial && r && aprobada) return avisoReglasCalificacion(imposible.arg(2));
+        if (col == cIntersemestral && e && aprobada) return avisoReglasCalificacion(imposible.arg(3));
     }
 
     if (col >= cDiagnostico && col <= cBim1 + 2) {
         if (r || e || i)
-            return aviso(QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
-        if (izquierda == kSinCapturar) return aviso(kAnterior);
-        return captura(true);
+            return avisoReglasCalificacion(QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
+        if (izquierda == kSinCapturar) return avisoReglasCalificacion(kAnterior);
+        return capturaReglasCalificacion(true);
     }
-    if (col == cRegularizacion) return vacia(celda(fila, cBim1 + 2)) ? aviso(kAnterior) : captura(true);
-    if (col == cEspecial || col == cIntersemestral) return vacia(izquierda) ? aviso(kAnterior) : captura(true);
-    return aviso(kNoAparece);
+    if (col == cRegularizacion) return vaciaReglasCalificacion(celda(fila, cBim1 + 2)) ? avisoReglasCalificacion(kAnterior) : capturaReglasCalificacion(true);
+    if (col == cEspecial || col == cIntersemestral) return vaciaReglasCalificacion(izquierda) ? avisoReglasCalificacion(kAnterior) : capturaReglasCalificacion(true);
+    return avisoReglasCalificacion(kNoAparece);
 }
 
 Decision decideComplementaria(const Contexto& c, const QStringList& fila, int col)
 {
-    if (auto d = comunes(c, fila)) return *d;
+    if (auto d = comunesReglasCalificacion(c, fila)) return *d;
     // The subject name, the hidden columns and the average take no grade.
     const int ultima = c.escala == Escala::Semestral ? cBim1 + 2 : cBim5;
     if (col == cPromedio || col < cDiagnostico || (col > ultima && col < cRegularizacion)) return {};
     if (celda(fila, col - 1) == kNoAplica)
-        return aviso(QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
+        return avisoReglasCalificacion(QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
                                     "anteriores no han sido calificados."));
     if (col >= cRegularizacion)
-        return aviso(QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
-    return captura(c.escala == Escala::Bimestral);
+        return avisoReglasCalificacion(QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
+    return capturaReglasCalificacion(c.escala == Escala::Bimestral);
 }
 
 Captura validaCaptura(const QString& texto, Escala e, bool oficial)

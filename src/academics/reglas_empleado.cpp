@@ -6,7 +6,7 @@ namespace empleados {
 
 namespace {
 
-Rechazo aviso(const QString& m, Pestana p = Pestana::Ninguna, const QString& campo = {})
+Rechazo avisoReglasEmpleado(const QString& m, Pestana p = Pestana::Ninguna, const QString& campo = {})
 {
     return {m, {}, ui::Icon::None, p, campo};
 }
@@ -20,16 +20,16 @@ bool sin_valor(const QString& t)
 
 int horas_de(const QString& t) { return t.trimmed().toInt(); }
 
-class Bloqueo {
+class BloqueoReglasEmpleado {
 public:
-    Bloqueo(db::Connection& c) : c_(c)
+    BloqueoReglasEmpleado(db::Connection& c) : c_(c)
     {
         db::Query q(c_);
         q.sql(QStringLiteral("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 30) AS ok"));
         q.open();
         if (q.field("ok").integer() != 1) throw db::Error(0, QStringLiteral("HY000"), QStringLiteral("No se pudo bloquear el alta de empleados"));
     }
-    ~Bloqueo()
+    ~BloqueoReglasEmpleado()
     {
         try {
             db::Query q(c_);
@@ -44,7 +44,7 @@ private:
     db::Connection& c_;
 };
 
-bool existe(db::Connection& c, const QString& columna, const QString& valor)
+bool existeReglasEmpleado(db::Connection& c, const QString& columna, const QString& valor)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE %1 = :v LIMIT 1").arg(columna));
@@ -53,7 +53,7 @@ bool existe(db::Connection& c, const QString& columna, const QString& valor)
     return !q.eof();
 }
 
-void liga(db::Query& q, const Empleado& e)
+void ligaReglasEmpleado(db::Query& q, const Empleado& e)
 {
     q.param(":clave", e.clave);
     q.param(":tipo", e.tipo);
@@ -87,7 +87,7 @@ void liga(db::Query& q, const Empleado& e)
     q.param(":hr", e.clave_hr);
 }
 
-const QString kColumnas = QStringLiteral(
+const QString kColumnasReglasEmpleado = QStringLiteral(
     "clave = :clave, tipo_empleado = :tipo, honorarios = :hon, nombre = :nombre, ap_paterno = :paterno, "
     "ap_materno = :materno, rfc = :rfc, curp = :curp, imss = :imss, id_checador = :checador, status = :status, "
     "ingreso = :ingreso, baja = :baja, direccion = :direccion, cp = :cp, estado = :estado, ciudad = :ciudad, "
@@ -105,14 +105,14 @@ std::optional<Rechazo> revisa(const Empleado& e, Operacion op, const std::functi
 {
     const Pestana uno = Pestana::DatosEmpleado;
     const bool clave = pide_clave(e.tipo, e.honorarios);
-    if (clave && e.clave.trimmed().isEmpty()) return aviso(QStringLiteral("Favor de capturar la clave."), uno, "tClave");
-    if (e.nombre.trimmed().isEmpty()) return aviso(QStringLiteral("Favor de capturar el nombre."), uno, "tNombre");
+    if (clave && e.clave.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar la clave."), uno, "tClave");
+    if (e.nombre.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el nombre."), uno, "tNombre");
     if (e.paterno.trimmed().isEmpty())
-        return aviso(QStringLiteral("Favor de capturar el apellido paterno."), uno, "tPaterno");
-    if (e.rfc.trimmed().isEmpty()) return aviso(QStringLiteral("Favor de capturar el RFC."), uno, "tRfc");
-    if (e.curp.trimmed().isEmpty()) return aviso(QStringLiteral("Favor de capturar el CURP."), uno, "tCurp");
+        return avisoReglasEmpleado(QStringLiteral("Favor de capturar el apellido paterno."), uno, "tPaterno");
+    if (e.rfc.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el RFC."), uno, "tRfc");
+    if (e.curp.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el CURP."), uno, "tCurp");
     if (clave && e.imss.trimmed().isEmpty())
-        return aviso(QStringLiteral("Favor de capturar el número de afiliación."), uno, "tImss");
+        return avisoReglasEmpleado(QStringLiteral("Favor de capturar el número de afiliación."), uno, "tImss");
     if (op == Operacion::Alta) {
         if (e.tipo == 1 && e.clave_hr.isEmpty())
             return Rechazo{QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"),
@@ -122,13 +122,13 @@ std::optional<Rechazo> revisa(const Empleado& e, Operacion op, const std::functi
             return Rechazo{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
                            QStringLiteral("Nubra - Aviso"), ui::Icon::Information, Pestana::Ninguna, {}};
     }
-    if (horas_de(e.horas) > 40) return aviso(QStringLiteral("No se pueden asignar más de 40 horas."), uno, "tHoras");
+    if (horas_de(e.horas) > 40) return avisoReglasEmpleado(QStringLiteral("No se pueden asignar más de 40 horas."), uno, "tHoras");
     if (e.estado.isEmpty() || e.estado == QLatin1String("SELECCIONAR"))
-        return aviso(QStringLiteral("Favor de seleccionar el Estado."), Pestana::DatosPersonales, "cmbEdo");
+        return avisoReglasEmpleado(QStringLiteral("Favor de seleccionar el Estado."), Pestana::DatosPersonales, "cmbEdo");
     if (e.tel_casa.trimmed().isEmpty() && e.celular.trimmed().isEmpty())
-        return aviso(QStringLiteral("Favor de capturar algún teléfono o celular."), Pestana::DatosPersonales, "tTel");
+        return avisoReglasEmpleado(QStringLiteral("Favor de capturar algún teléfono o celular."), Pestana::DatosPersonales, "tTel");
     if (es_honorarios(e.tipo, e.honorarios) && (sin_valor(e.horas) || sin_valor(e.costo)))
-        return aviso(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), uno);
+        return avisoReglasEmpleado(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), uno);
     return std::nullopt;
 }
 
@@ -149,16 +149,16 @@ Empleado normaliza(Empleado e)
 std::optional<Rechazo> agrega(db::Connection& c, const Empleado& dato, qint64* id)
 {
     const Empleado e = normaliza(dato);
-    Bloqueo bloqueo(c);
+    BloqueoReglasEmpleado bloqueo(c);
     db::Transaction t(c);
-    if (auto r = revisa(e, Operacion::Alta, [&](const QString& v) { return existe(c, QStringLiteral("id_checador"), v); }))
+    if (auto r = revisa(e, Operacion::Alta, [&](const QString& v) { return existeReglasEmpleado(c, QStringLiteral("id_checador"), v); }))
         return r;
-    if (pide_clave(e.tipo, e.honorarios) && !e.clave.isEmpty() && existe(c, QStringLiteral("clave"), e.clave))
-        return aviso(QStringLiteral("Ya existe un usuario con esta clave."));
-    if (existe(c, QStringLiteral("rfc"), e.rfc)) return aviso(QStringLiteral("Ya existe un usuario con este RFC."));
+    if (pide_clave(e.tipo, e.honorarios) && !e.clave.isEmpty() && existeReglasEmpleado(c, QStringLiteral("clave"), e.clave))
+        return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con esta clave."));
+    if (existeReglasEmpleado(c, QStringLiteral("rfc"), e.rfc)) return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con este RFC."));
     db::Query q(c);
-    q.sql(QStringLiteral("INSERT INTO empleados SET ") + kColumnas);
-    liga(q, e);
+    q.sql(QStringLiteral("INSERT INTO empleados SET ") + kColumnasReglasEmpleado);
+    ligaReglasEmpleado(q, e);
     q.exec();
     if (id) *id = qint64(q.lastInsertId());
     t.commit();
@@ -184,11 +184,11 @@ std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Emp
 {
     const Empleado e = normaliza(dato);
     if (auto r = revisa(e, Operacion::Cambio)) return r;
-    if (cambio_bloqueado(c, id, tipoGuardado, altaGuardada, e)) return aviso(kAsignado);
+    if (cambio_bloqueado(c, id, tipoGuardado, altaGuardada, e)) return avisoReglasEmpleado(kAsignado);
     db::Query q(c);
-    q.sql(QStringLiteral("UPDATE empleados SET ") + kColumnas +
+    q.sql(QStringLiteral("UPDATE empleados SET ") + kColumnasReglasEmpleado +
           QStringLiteral(", profesion = :prof, egresado = :egr, estudios = :est WHERE id = :id"));
-    liga(q, e);
+    ligaReglasEmpleado(q, e);
     q.param(":prof", e.profesion);
     q.param(":egr", e.egresado);
     q.param(":est", e.estudios);

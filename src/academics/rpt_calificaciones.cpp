@@ -8,18 +8,18 @@ namespace reports {
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Calificaciones");
+const QString kTituloCalificaciones = QStringLiteral("Reporte de Calificaciones");
 
-struct Columna {
+struct ColumnaCalificaciones {
     const char* campo;
     double x, ancho;
 };
 // Landscape: subject, diagnostic, three bimesters, three more places, final.
-const Columna kAsignatura{"materia", 0, 80};
-const Columna kFijas[] = {{"diagnostico", 82, 28}, {"1bim", 112, 18}, {"2bim", 132, 18}, {"3bim", 152, 18}};
-const Columna kBimestres[] = {{"4bim", 172, 18}, {"5bim", 192, 18}};
-const Columna kExtras[] = {{"regularizacion", 172, 32}, {"especial", 206, 22}, {"intersemestral", 230, 30}};
-const Columna kFinal{"promedio_materias", 262, 15};
+const ColumnaCalificaciones kAsignatura{"materia", 0, 80};
+const ColumnaCalificaciones kFijas[] = {{"diagnostico", 82, 28}, {"1bim", 112, 18}, {"2bim", 132, 18}, {"3bim", 152, 18}};
+const ColumnaCalificaciones kBimestres[] = {{"4bim", 172, 18}, {"5bim", 192, 18}};
+const ColumnaCalificaciones kExtras[] = {{"regularizacion", 172, 32}, {"especial", 206, 22}, {"intersemestral", 230, 30}};
+const ColumnaCalificaciones kFinal{"promedio_materias", 262, 15};
 
 } // namespace
 
@@ -37,7 +37,7 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
                                          const QDate& hoy)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloCalificaciones;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = std::make_shared<report::QueryRows>(q);
 
@@ -48,15 +48,15 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
     const QStringList fijas{QStringLiteral("DIAGNOSTICO"), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
                             QStringLiteral("III BIM")};
     for (int i = 0; i < 4; ++i) columnas.push_back({fijas[i], kFijas[i].x, kFijas[i].ancho, Qt::AlignRight});
-    std::vector<Columna> variables;
-    for (const Columna& c : e.semestral ? std::vector<Columna>(std::begin(kExtras), std::end(kExtras))
-                                        : std::vector<Columna>(std::begin(kBimestres), std::end(kBimestres)))
+    std::vector<ColumnaCalificaciones> variables;
+    for (const ColumnaCalificaciones& c : e.semestral ? std::vector<ColumnaCalificaciones>(std::begin(kExtras), std::end(kExtras))
+                                        : std::vector<ColumnaCalificaciones>(std::begin(kBimestres), std::end(kBimestres)))
         variables.push_back(c);
     for (size_t i = 0; i < variables.size(); ++i)
         columnas.push_back({encabezados[int(i)], variables[i].x, variables[i].ancho, Qt::AlignRight});
     columnas.push_back({QStringLiteral("FINAL"), kFinal.x, kFinal.ancho, Qt::AlignRight});
 
-    report::CommonHeader h = commonHeader(s, kTitulo, {}, hoy);
+    report::CommonHeader h = commonHeader(s, kTituloCalificaciones, {}, hoy);
     h.cycleLabel = QStringLiteral("Ciclo:");
     h.cycle = e.ciclo;
     frame(l, h);
@@ -75,10 +75,10 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
     report::Band& d = l.detail;
     d.height = 5;
     d.text(QStringLiteral("materia"), QRectF(kAsignatura.x, 0.5, kAsignatura.ancho, 4.5), QString(), f);
-    for (const Columna& c : kFijas)
+    for (const ColumnaCalificaciones& c : kFijas)
         d.field(QString::fromLatin1(c.campo), QRectF(c.x, 0.5, c.ancho, 4.5), QString::fromLatin1(c.campo), f,
                 Qt::AlignRight);
-    for (const Columna& c : variables)
+    for (const ColumnaCalificaciones& c : variables)
         d.text(QString::fromLatin1(c.campo), QRectF(c.x, 0.5, c.ancho, 4.5), QString(), f, Qt::AlignRight);
     d.text(QStringLiteral("final"), QRectF(kFinal.x, 0.5, kFinal.ancho, 4.5), QString(), f, Qt::AlignRight);
     const bool semestral = e.semestral;
@@ -86,7 +86,7 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
         const bool complementaria = ctx.field(QStringLiteral("tipo_materia")).str() != QLatin1String("1");
         ctx.item(QStringLiteral("materia"))
             .setText((complementaria ? QStringLiteral("*") : QString()) + ctx.field(QStringLiteral("materia")).str());
-        for (const Columna& c : variables) {
+        for (const ColumnaCalificaciones& c : variables) {
             const QString v = ctx.field(QString::fromLatin1(c.campo)).str();
             // An extra exam prints only when one was taken.
             ctx.item(QString::fromLatin1(c.campo)).setText(!semestral || calificacion::capturada(v) ? v : QString());
