@@ -14,8 +14,6 @@
 
 TfImportBancomer* fImportBancomer = nullptr;
 
-using namespace bank;
-
 namespace {
 
 const QColor kError(Qt::red);
@@ -27,13 +25,13 @@ const QStringList kMeses = {
 
 QString montoVisible(const QString& t)
 {
-    const auto m = montoEstado(t);
+    const auto m = bank::montoEstado(t);
     return m ? m->format() : t;
 }
 
 } // namespace
 
-TfImportBancomer::TfImportBancomer(QWidget* parent) : PantallaImportacion(parent, QStringLiteral("ImportBancomer"))
+TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(parent, QStringLiteral("ImportBancomer"))
 {
     setObjectName(QStringLiteral("fImportBancomer"));
     setWindowTitle(QStringLiteral("Importar Bancomer"));
@@ -168,10 +166,10 @@ void TfImportBancomer::showEvent(QShowEvent* e)
 void TfImportBancomer::FormShow()
 {
     bnuevoClick();
-    escuelas_ = escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("BANCOMER"));
+    escuelas_ = bank::escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("BANCOMER"));
     const QSignalBlocker b(ComboBox1);
     ComboBox1->clear();
-    for (const EscuelaEstado& e : escuelas_) ComboBox1->addItem(e.nombre);
+    for (const bank::EscuelaEstado& e : escuelas_) ComboBox1->addItem(e.nombre);
     ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
     const QDate hoy = QDate::currentDate();
     ComboBox2->setCurrentIndex(hoy.month() - 1);
@@ -188,9 +186,9 @@ void TfImportBancomer::RadioGroup1Click()
     ComboBox3->setEnabled(viejo);
 }
 
-FormatoDelimitado TfImportBancomer::formato() const
+bank::FormatoDelimitado TfImportBancomer::formato() const
 {
-    return rbViejo->isChecked() ? FormatoDelimitado::Viejo : FormatoDelimitado::Nuevo;
+    return rbViejo->isChecked() ? bank::FormatoDelimitado::Viejo : bank::FormatoDelimitado::Nuevo;
 }
 
 void TfImportBancomer::bnuevoClick()
@@ -230,10 +228,10 @@ void TfImportBancomer::importaArchivo(const QString& path)
     }
     Button1->setEnabled(false);
     Panel2->setText(path);
-    EstadoDelimitado r = leeEstadoDelimitado(f.readAll(), text::codePageSetting(), formato(),
+    bank::EstadoDelimitado r = bank::leeEstadoDelimitado(f.readAll(), text::codePageSetting(), formato(),
                                              ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
     if (r.error) {
-        ui::error(mensajeError(*r.error), QStringLiteral("Aviso"));
+        ui::error(bank::mensajeError(*r.error), QStringLiteral("Aviso"));
         return;
     }
     filas_ = std::move(r.filas);
@@ -248,7 +246,7 @@ void TfImportBancomer::importaArchivo(const QString& path)
 
 void TfImportBancomer::muestraFila(int row)
 {
-    const FilaDelimitada& f = filas_[size_t(row - 1)];
+    const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
     stg1->setCell(cNo, row, QString::number(row));
     stg1->setCell(cCuenta, row, Ecta->text());
     stg1->setCell(cFecha, row, f.fecha);
@@ -262,16 +260,16 @@ void TfImportBancomer::muestraFila(int row)
     stg1->setCell(cReferencia, row, f.referencia);
     stg1->setCell(cConcepto, row, f.concepto);
     stg1->setCell(cActivo, row, QStringLiteral("NO"));
-    for (int c : {cCargo, cAbono, cSaldo, cReferencia}) alineaDerecha(stg1, c, row);
+    for (int c : {cCargo, cAbono, cSaldo, cReferencia}) bank::alineaDerecha(stg1, c, row);
 }
 
-bool TfImportBancomer::tomaEscuela(const EscuelaEstado& e)
+bool TfImportBancomer::tomaEscuela(const bank::EscuelaEstado& e)
 {
     {
         const QSignalBlocker b(ComboBox1);
         ComboBox1->setCurrentIndex(ComboBox1->findText(e.nombre));
     }
-    if (formato() == FormatoDelimitado::Viejo && !filas_.empty() && !mismaCuenta(cuentaArchivo_, e.cuenta)) {
+    if (formato() == bank::FormatoDelimitado::Viejo && !filas_.empty() && !bank::mismaCuenta(cuentaArchivo_, e.cuenta)) {
         fijaEscuela(std::nullopt);
         Ecta->clear();
         Label3->clear();
@@ -289,7 +287,7 @@ bool TfImportBancomer::tomaEscuela(const EscuelaEstado& e)
 
 void TfImportBancomer::SeleccionaEsuela(const QString& path)
 {
-    if (const auto e = escuelaDeArchivo(escuelas_, QFileInfo(path).fileName())) {
+    if (const auto e = bank::escuelaDeArchivo(escuelas_, QFileInfo(path).fileName())) {
         tomaEscuela(*e);
         return;
     }
@@ -312,15 +310,15 @@ void TfImportBancomer::ActualizaStatus()
     filasLineas_.clear();
     int errores = 0;
     for (int row = 1; row <= int(filas_.size()); ++row) {
-        const FilaDelimitada& f = filas_[size_t(row - 1)];
-        if (const auto e = errorFila(f)) {
+        const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
+        if (const auto e = bank::errorFila(f)) {
             ++errores;
-            fondoFila(stg1, row, kError);
-            avisoFila(stg1, row, mensajeError(*e));
+            bank::fondoFila(stg1, row, kError);
+            bank::avisoFila(stg1, row, bank::mensajeError(*e));
             continue;
         }
-        avisoFila(stg1, row, QString());
-        lineas_.push_back(lineaDeFila(f, escuela_->cuenta));
+        bank::avisoFila(stg1, row, QString());
+        lineas_.push_back(bank::lineaDeFila(f, escuela_->cuenta));
         filasLineas_.push_back(row);
     }
     const int nuevas = marcaGuardadas(lineas_, filasLineas_);
@@ -331,10 +329,10 @@ void TfImportBancomer::ActualizaStatus()
 void TfImportBancomer::stg1DblClickCell(int, int row)
 {
     if (row < 1 || row > int(filas_.size())) return;
-    const FilaDelimitada& f = filas_[size_t(row - 1)];
-    if (montoEstado(f.cargo)) return;
-    const FilaDelimitada* siguiente = size_t(row) < filas_.size() ? &filas_[size_t(row)] : nullptr;
-    const auto p = propuestaCorreccion(f, siguiente);
+    const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
+    if (bank::montoEstado(f.cargo)) return;
+    const bank::FilaDelimitada* siguiente = size_t(row) < filas_.size() ? &filas_[size_t(row)] : nullptr;
+    const auto p = bank::propuestaCorreccion(f, siguiente);
     if (!p) {
         ui::error(QStringLiteral("El saldo del renglón siguiente no es un número; no se puede proponer la corrección."),
                   QStringLiteral("Aviso"));
@@ -357,14 +355,14 @@ void TfImportBancomer::Button2Click()
     CurvyPanel1->hide();
     const int row = Label17->text().toInt();
     if (row < 1 || row > int(filas_.size())) return;
-    FilaDelimitada& f = filas_[size_t(row - 1)];
+    bank::FilaDelimitada& f = filas_[size_t(row - 1)];
     f.descripcion = Edit5->text().trimmed();
     f.cargo = Edit6->text().trimmed();
     f.abono = Edit9->text().trimmed();
     f.saldo = Edit10->text().trimmed();
     muestraFila(row);
     if (escuela_) stg1->setCell(cCuenta, row, escuela_->cuenta);
-    fondoFila(stg1, row, QColor(Qt::white));
+    bank::fondoFila(stg1, row, QColor(Qt::white));
     ActualizaStatus();
 }
 

@@ -10,10 +10,8 @@
 
 TFormImportSantander* FormImportSantander = nullptr;
 
-using namespace bank;
-
 TFormImportSantander::TFormImportSantander(QWidget* parent)
-    : PantallaImportacion(parent, QStringLiteral("ImportSantander"))
+    : bank::PantallaImportacion(parent, QStringLiteral("ImportSantander"))
 {
     setObjectName(QStringLiteral("FormImportSantander"));
     setWindowTitle(QStringLiteral("Importa Santander"));
@@ -85,7 +83,7 @@ void TFormImportSantander::FormShow()
     bnuevoClick();
     const QSignalBlocker b(ComboBox1);
     ComboBox1->clear();
-    for (const EscuelaEstado& e : escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("SANTANDER")))
+    for (const bank::EscuelaEstado& e : bank::escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("SANTANDER")))
         ComboBox1->addItem(e.nombre);
     ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
 }
@@ -124,17 +122,17 @@ void TFormImportSantander::importaArchivo(const QString& path)
     if (escuela_) ActualizaStatus();
 }
 
-void TFormImportSantander::rechaza(const ErrorLinea& e)
+void TFormImportSantander::rechaza(const bank::ErrorLinea& e)
 {
     vaciaGrid();
     lineas_.clear();
     fijaEscuela(std::nullopt);
-    ui::error(mensajeError(e), QStringLiteral("Aviso"));
+    ui::error(bank::mensajeError(e), QStringLiteral("Aviso"));
 }
 
 void TFormImportSantander::ClasificaDatos(const QByteArray& bytes)
 {
-    EstadoAnchoFijo r = leeEstadoAnchoFijo(bytes, text::codePageSetting());
+    bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::codePageSetting());
     if (r.error) {
         rechaza(*r.error);
         return;
@@ -147,15 +145,15 @@ void TFormImportSantander::ClasificaDatos(const QByteArray& bytes)
 
 void TFormImportSantander::SeleccionaEsuela()
 {
-    const auto e = escuelaDeCuenta(dm->CONEXION_KVR, lineas_.front().cuenta);
+    const auto e = bank::escuelaDeCuenta(dm->CONEXION_KVR, lineas_.front().cuenta);
     if (!e) {
         ui::error(QStringLiteral("No existe el num. de cuenta en algun colegio"), QStringLiteral("Aviso"));
         return;
     }
     // Every line must belong to a school of that company, or it would be
     // stored where no reconciliation ever lists it.
-    const QStringList cuentas = cuentasDeEmpresa(dm->CONEXION_KVR, e->bdEmpresa);
-    for (const LineaEstado& l : lineas_) {
+    const QStringList cuentas = bank::cuentasDeEmpresa(dm->CONEXION_KVR, e->bdEmpresa);
+    for (const bank::LineaEstado& l : lineas_) {
         if (!cuentas.contains(l.cuenta)) {
             rechaza({l.lineaArchivo, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
                                          .arg(l.cuenta, e->bdEmpresa)});

@@ -54,7 +54,7 @@ void limpia(std::vector<Registro>& regs, FormatoDelimitado formato)
     }
 }
 
-QString soloDigitos(const QString& s)
+QString soloDigitosDelimitedStatement(const QString& s)
 {
     QString out;
     for (QChar c : s)
@@ -112,7 +112,7 @@ void campoReferencia(FilaDelimitada& f, const QString& campo, FormatoDelimitado 
             r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
         }
         palabras = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : soloDigitos(palabras[0]));
+        f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : soloDigitosDelimitedStatement(palabras[0]));
         for (qsizetype i = 1; i < palabras.size(); ++i) f.descripcion += QLatin1Char(' ') + palabras[i];
         return;
     }
@@ -127,13 +127,13 @@ void campoReferencia(FilaDelimitada& f, const QString& campo, FormatoDelimitado 
     f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : palabras[0].trimmed());
 }
 
-QString monto(const QString& campo)
+QString montoDelimitedStatement(const QString& campo)
 {
     const QString t = campo.trimmed();
     return t.isEmpty() ? QStringLiteral("0.00") : t;
 }
 
-QDate fechaDe(const QString& texto)
+QDate fechaDeDelimitedStatement(const QString& texto)
 {
     static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
     const auto m = re.match(texto);
@@ -143,7 +143,7 @@ QDate fechaDe(const QString& texto)
 
 // One record into a row; the fields in order of the layout. `leidos`: how
 // many fields of the layout the record had.
-FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
+FilaDelimitada filaDelimitedStatement(const Registro& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
 {
     FilaDelimitada f;
     f.lineaArchivo = reg.linea;
@@ -158,9 +158,9 @@ FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int
             case 1: dia = c.trimmed(); break;
             case 2: campoDescripcion(f, c, formato, otraDescripcion); break;
             case 3: campoReferencia(f, c, formato); break;
-            case 4: f.cargo = monto(c); break;
-            case 5: f.abono = monto(c); break;
-            case 6: f.saldo = monto(c); break;
+            case 4: f.cargo = montoDelimitedStatement(c); break;
+            case 5: f.abono = montoDelimitedStatement(c); break;
+            case 6: f.saldo = montoDelimitedStatement(c); break;
             default: break;
             }
         } else {
@@ -170,9 +170,9 @@ FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int
             case 3: anioTexto = c.trimmed(); break;
             case 4: campoDescripcion(f, c, formato, otraDescripcion); break;
             case 5: campoReferencia(f, c, formato); break;
-            case 6: f.cargo = monto(c); break;
-            case 7: f.abono = monto(c); break;
-            case 8: f.saldo = monto(c); break;
+            case 6: f.cargo = montoDelimitedStatement(c); break;
+            case 7: f.abono = montoDelimitedStatement(c); break;
+            case 8: f.saldo = montoDelimitedStatement(c); break;
             default: break;
             }
         }
@@ -182,7 +182,7 @@ FilaDelimitada fila(const Registro& reg, FormatoDelimitado formato, int mes, int
     if (viejo) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
                          + QLatin1Char('-') + dia;
     else f.fecha = anioTexto + QLatin1Char('-') + mesTexto + QLatin1Char('-') + dia;
-    if (const QDate d = fechaDe(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (const QDate d = fechaDeDelimitedStatement(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
     f.descripcion = f.descripcion.trimmed();
     f.concepto = f.concepto.trimmed();
     return f;
@@ -232,9 +232,9 @@ EstadoDelimitado leeEstadoDelimitado(const QByteArray& bytes, text::Encoding cod
     for (size_t i = primero; i < regs.size(); ++i) {
         if (registroVacio(regs[i].texto)) continue;
         int leidos = 0;
-        FilaDelimitada f = fila(regs[i], formato, mes, anio, &leidos);
+        FilaDelimitada f = filaDelimitedStatement(regs[i], formato, mes, anio, &leidos);
         // A closing line ("Total de movimientos: 1") is no movement.
-        if (i == ultimo && leidos < camposFormato && !fechaDe(f.fecha).isValid()) continue;
+        if (i == ultimo && leidos < camposFormato && !fechaDeDelimitedStatement(f.fecha).isValid()) continue;
         const QStringList campos = {f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo};
         const QString h = QString::fromLatin1(
             QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -249,7 +249,7 @@ std::optional<ErrorLinea> errorFila(const FilaDelimitada& f)
     const auto falla = [&](const QString& motivo) { return ErrorLinea{f.lineaArchivo, motivo}; };
     if (f.cargo.isEmpty() || f.abono.isEmpty() || f.saldo.isEmpty())
         return falla(QStringLiteral("el registro está incompleto"));
-    if (!fechaDe(f.fecha).isValid()) return falla(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
+    if (!fechaDeDelimitedStatement(f.fecha).isValid()) return falla(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
     if (!montoEstado(f.cargo)) return falla(motivoMonto("cargo", f.cargo));
     if (!montoEstado(f.abono)) return falla(motivoMonto("abono", f.abono));
     if (!montoEstado(f.saldo)) return falla(motivoMonto("saldo", f.saldo));
@@ -266,7 +266,7 @@ LineaEstado lineaDeFila(const FilaDelimitada& f, const QString& cuenta)
     LineaEstado l;
     l.lineaArchivo = f.lineaArchivo;
     l.cuenta = cuenta;
-    l.fecha = fechaDe(f.fecha);
+    l.fecha = fechaDeDelimitedStatement(f.fecha);
     l.hora = QStringLiteral("00:00");
     l.sucursal = QStringLiteral("0");
     l.codigo = f.codigo;
@@ -280,23 +280,23 @@ LineaEstado lineaDeFila(const FilaDelimitada& f, const QString& cuenta)
     return l;
 }
 
-std::optional<CorreccionFila> propuestaCorreccion(const FilaDelimitada& fila, const FilaDelimitada* siguiente)
+std::optional<CorreccionFila> propuestaCorreccion(const FilaDelimitada& filaDelimitedStatement, const FilaDelimitada* siguiente)
 {
     if (!siguiente) return std::nullopt;
     const auto saldoSiguiente = montoEstado(siguiente->saldo);
-    const auto abono = montoEstado(fila.saldo);
+    const auto abono = montoEstado(filaDelimitedStatement.saldo);
     if (!saldoSiguiente || !abono) return std::nullopt;
     CorreccionFila c;
-    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo;
+    c.descripcion = filaDelimitedStatement.descripcion + QLatin1Char(' ') + filaDelimitedStatement.cargo;
     c.cargo = QStringLiteral("0.00");
-    c.abono = fila.saldo;
+    c.abono = filaDelimitedStatement.saldo;
     c.saldo = (*saldoSiguiente + *abono).plain();
     return c;
 }
 
 bool mismaCuenta(const QString& a, const QString& b)
 {
-    const QString da = soloDigitos(a), db = soloDigitos(b);
+    const QString da = soloDigitosDelimitedStatement(a), db = soloDigitosDelimitedStatement(b);
     return !da.isEmpty() && da == db;
 }
 

@@ -9,9 +9,9 @@ constexpr int kMaxima = 153;
 
 // One line by character (code point): a character outside the basic plane
 // takes two UTF-16 units and must not shift the fields after it.
-class Linea {
+class LineaFixedWidthStatement {
 public:
-    explicit Linea(QStringView s) : s_(s)
+    explicit LineaFixedWidthStatement(QStringView s) : s_(s)
     {
         for (qsizetype i = 0; i < s.size(); ++i)
             if (s[i].isHighSurrogate()) {
@@ -37,7 +37,7 @@ private:
     std::vector<qsizetype> ini_;   // UTF-16 offset of each character, when some take two units
 };
 
-bool soloDigitos(QStringView s)
+bool soloDigitosFixedWidthStatement(QStringView s)
 {
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -47,16 +47,16 @@ bool soloDigitos(QStringView s)
 // 12 integer digits and 2 decimals; an all-blank field reads 0.00. The bank's
 // amounts are wider than an amount typed in a form (the store's columns are
 // DECIMAL(14,2)), so the cents are read directly rather than through Money::parse.
-std::optional<Money> monto(QStringView campo)
+std::optional<Money> montoFixedWidthStatement(QStringView campo)
 {
     if (campo.trimmed().isEmpty()) return Money();
-    if (!soloDigitos(campo)) return std::nullopt;
+    if (!soloDigitosFixedWidthStatement(campo)) return std::nullopt;
     return Money::fromCents(campo.toLongLong());
 }
 
 std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& l)
 {
-    const Linea line(texto);
+    const LineaFixedWidthStatement line(texto);
     const auto pos = [&](int from, int to) { return line.pos(from, to); };
     if (line.size() < kMinima || line.size() > kMaxima)
         return QStringLiteral("la línea tiene %1 %2 y debe tener de %3 a %4")
@@ -67,18 +67,18 @@ std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& 
     l.lineaArchivo = numero;
     l.cuenta = pos(1, 16).trimmed().toString();
     const QStringView f = pos(17, 24);
-    l.fecha = soloDigitos(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
+    l.fecha = soloDigitosFixedWidthStatement(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
     if (!l.fecha.isValid()) return QStringLiteral("la fecha \"%1\" no es una fecha").arg(f);
     const QStringView h = pos(25, 28);
-    if (!soloDigitos(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
+    if (!soloDigitosFixedWidthStatement(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
     l.hora = h.left(2).toString() + QLatin1Char(':') + h.mid(2, 2).toString();
     l.sucursal = pos(29, 32).toString();
     l.codigo = pos(33, 36).trimmed().toString();
     l.descripcion = pos(33, 68).trimmed().toString();
-    const auto importe = monto(pos(74, 87));
+    const auto importe = montoFixedWidthStatement(pos(74, 87));
     if (!importe) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(74, 87).toString());
-    const auto saldo = monto(pos(88, 101));
+    const auto saldo = montoFixedWidthStatement(pos(88, 101));
     if (!saldo) return QStringLiteral("el saldo \"%1\" no es un número").arg(pos(88, 101).toString());
     if (pos(73, 73) == QLatin1String("-")) l.cargo = *importe;
     else l.abono = *importe;

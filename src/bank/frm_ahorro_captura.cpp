@@ -18,7 +18,7 @@ using campus::boton;
 using campus::etiqueta;
 
 namespace {
-const QString kCero = QStringLiteral("0.00");
+const QString kCeroAhorroCaptura = QStringLiteral("0.00");
 }
 
 Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
@@ -46,7 +46,7 @@ void Tf_ahorro_captura_cantidad::showEvent(QShowEvent* e)
 
 void Tf_ahorro_captura_cantidad::FormShow()
 {
-    tCantidad->setText(kCero);
+    tCantidad->setText(kCeroAhorroCaptura);
     tCantidad->setFocus();
     tCantidad->selectAll();
 }
@@ -158,7 +158,7 @@ void Tf_ahorro_captura::cargar_grid()
     for (int r = 1; !q.eof(); q.next(), ++r) {
         g->setCell(cMatricula, r, q.field("matricula").str());
         g->setCell(cNombre, r, q.field("nombre").str());
-        g->setCell(cCantidad, r, kCero);
+        g->setCell(cCantidad, r, kCeroAhorroCaptura);
     }
     q.close();
 }
@@ -189,7 +189,7 @@ void Tf_ahorro_captura::btnGuardarClick()
     QStringList valores;
     std::vector<std::pair<QString, QString>> filas;
     for (int r = 1; r < g->rows(); ++r) {
-        if (g->cell(cCantidad, r) == kCero || g->cell(cMatricula, r).isEmpty()) continue;
+        if (g->cell(cCantidad, r) == kCeroAhorroCaptura || g->cell(cMatricula, r).isEmpty()) continue;
         filas.emplace_back(g->cell(cMatricula, r), g->cell(cCantidad, r));
     }
     if (filas.empty()) {
@@ -214,5 +214,5 @@ void Tf_ahorro_captura::btnGuardarClick()
         t.commit();
     }
     ui::notice(QStringLiteral("Se guardo el ahorro."));
-    for (int r = 1; r < g->rows(); ++r) g->setCell(cCantidad, r, kCero);
+    for (int r = 1; r < g->rows(); ++r) g->setCell(cCantidad, r, kCeroAhorroCaptura);
 }

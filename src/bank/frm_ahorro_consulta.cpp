@@ -24,7 +24,7 @@ using campus::kCaptionGrupo;
 
 namespace {
 
-const QString kNombre = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
+const QString kNombreAhorroConsulta = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
 
 // Level or group lines with the cycle's total of the students who now belong
 // to each (zeros kept), from one grouped statement.
@@ -243,7 +243,7 @@ void Tf_ahorro_consulta::tMatriculaKeyPress() { cargar_alumno(tMatricula->text()
 void Tf_ahorro_consulta::cargar_alumno(const QString& matricula)
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kNombre));
+    q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kNombreAhorroConsulta));
     q.param(":m", matricula.trimmed());
     q.open();
     const bool hay = !q.eof();
@@ -337,7 +337,7 @@ void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QSt
     db::Query& d = dm->q2;
     if (filtro == fAlumno) {
         m = &run.statement(dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto FROM alumnos a WHERE a.matricula = :m")
-                                       .arg(kNombre));
+                                       .arg(kNombreAhorroConsulta));
         m->param(":m", lblID->text());
         run.statement(d, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                         "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
@@ -372,7 +372,7 @@ void Tf_ahorro_consulta::porFecha(reports::PrintRun& run, const QString& ciclo)
                                "LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
                                "WHERE a.matricula IN (SELECT ac.id_alumno FROM ahorro_captura ac WHERE %3) "
                                "ORDER BY a.id_nivel, a.matricula")
-                    .arg(kNombre, kCaptionGrupo, rango));
+                    .arg(kNombreAhorroConsulta, kCaptionGrupo, rango));
     m.param(":ciclo", ciclo);
     reports::bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();

@@ -22,8 +22,8 @@ TfrmCaptCafe* frmCaptCafe = nullptr;
 Tfrmconsultacafe* frmconsultacafe = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Ingreso diario");
-const QString kYaExiste = QStringLiteral("Ya existe un registro de ese día.");
+const QString kTituloCafeteria = QStringLiteral("Ingreso diario");
+const QString kYaExisteCafeteria = QStringLiteral("Ya existe un registro de ese día.");
 const QString kSinDatos = QStringLiteral("No hay datos para mostrar");
 }
 
@@ -75,12 +75,12 @@ void TfrmCaptCafe::btnConsultaClick() { ui::showModal(*frmconsultacafe); }
 void TfrmCaptCafe::btnGuardarClick()
 {
     if (txtIngreso->text().isEmpty()) {
-        ui::info(QStringLiteral("Cantidad no puede estar vacío"), kTitulo);
+        ui::info(QStringLiteral("Cantidad no puede estar vacío"), kTituloCafeteria);
         return;
     }
     const std::optional<Money> cantidad = bank::cantidadCafeteria(txtIngreso->text());
     if (!cantidad) {
-        ui::error(QStringLiteral("Cantidad no válida"), kTitulo);
+        ui::error(QStringLiteral("Cantidad no válida"), kTituloCafeteria);
         return;
     }
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
@@ -92,11 +92,11 @@ void TfrmCaptCafe::btnGuardarClick()
     } catch (const db::Error& e) {
         q.close();
         if (!e.isDuplicateKey()) throw;
-        ui::error(kYaExiste, QStringLiteral("Atención"));
+        ui::error(kYaExisteCafeteria, QStringLiteral("Atención"));
         return;
     }
     q.close();
-    ui::info(QStringLiteral("Guardado con exito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con exito"), kTituloCafeteria);
     limpiar();
 }
 

@@ -29,8 +29,8 @@ namespace {
 
 const QString kCandidatos = QStringLiteral("Candidatos");
 const QString kBuscar = QStringLiteral("Buscar candidatos");
-const QString kYaExiste = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
-const QString kCero = QStringLiteral("0.00");
+const QString kYaExisteCandidatos = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
+const QString kCeroCandidatos = QStringLiteral("0.00");
 
 // The candidates of a cycle whose grade, group and level still exist, by level.
 const QString kRegistro = QStringLiteral(
@@ -219,7 +219,7 @@ void Tf_candidatos::btnAltasClick()
     const bool existe = q.field("n").integer() > 0;
     q.close();
     if (existe) {
-        ui::error(kYaExiste, kCandidatos);
+        ui::error(kYaExisteCandidatos, kCandidatos);
         limpiar();
         return;
     }
@@ -232,7 +232,7 @@ void Tf_candidatos::btnAltasClick()
     } catch (const db::Error& e) {
         q.close();
         if (!e.isDuplicateKey()) throw;
-        ui::error(kYaExiste, kCandidatos);
+        ui::error(kYaExisteCandidatos, kCandidatos);
         limpiar();
         return;
     }
@@ -342,7 +342,7 @@ void Tf_votos::FormShow()
     for (int c = 0; c < gridBusqueda->cols(); ++c) gridBusqueda->setCell(c, 1, QString());
     for (int r = 1; !q.eof(); q.next(), ++r) {
         const QStringList celdas{q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(),
-                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kCero};
+                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kCeroCandidatos};
         for (int c = 0; c < int(celdas.size()); ++c) gridBusqueda->setCell(c, r, celdas[c]);
     }
     q.close();
@@ -359,7 +359,7 @@ void Tf_votos::gridBusquedaDblClick(int, int row)
 void Tf_votos::limpiar()
 {
     for (int r = 1; r < gridBusqueda->rows(); ++r)
-        if (!gridBusqueda->cell(cMatricula, r).isEmpty()) gridBusqueda->setCell(cCantidad, r, kCero);
+        if (!gridBusqueda->cell(cMatricula, r).isEmpty()) gridBusqueda->setCell(cCantidad, r, kCeroCandidatos);
 }
 
 void Tf_votos::btnAltasClick()
@@ -371,7 +371,7 @@ void Tf_votos::btnAltasClick()
         db::Query& q = dm->q1;
         for (int r = 1; r < gridBusqueda->rows(); ++r) {
             const QString m = gridBusqueda->cell(cMatricula, r), cantidad = gridBusqueda->cell(cCantidad, r);
-            if (m.isEmpty() || cantidad == kCero) continue;
+            if (m.isEmpty() || cantidad == kCeroCandidatos) continue;
             q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
                                  "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
             q.param(":n", gridBusqueda->cell(cNombre, r)).param(":m", m.toLongLong());

@@ -23,11 +23,9 @@
 
 TF_Conciliacion* F_Conciliacion = nullptr;
 
-using namespace bank;
-
 namespace {
 
-const QString kModulo = QStringLiteral("Conciliación");
+const QString kModuloConciliacion = QStringLiteral("Conciliación");
 const QColor kVerde(0, 128, 0);
 const QColor kAzul(Qt::blue);
 const QColor kMorado(128, 0, 128);
@@ -55,7 +53,7 @@ const QStringList kColsConcil = {
     QStringLiteral("Activo"), QString()};
 
 // A classified grid: header and one blank row.
-void vacia(ui::Grid* g)
+void vaciaConciliacion(ui::Grid* g)
 {
     g->clearRows();
     g->setRows(2);
@@ -67,9 +65,9 @@ int datos(const ui::Grid* g)
     return g->rows() - 2;
 }
 
-LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula, qint64 grado)
+bank::LineaConciliar aConciliar(const bank::LineaPendiente& p, qint64 matricula, qint64 grado)
 {
-    LineaConciliar l;
+    bank::LineaConciliar l;
     l.id = p.id;
     l.cuenta = p.cuenta;
     l.fecha = p.fecha;
@@ -79,7 +77,7 @@ LineaConciliar aConciliar(const LineaPendiente& p, qint64 matricula, qint64 grad
     l.descripcion = p.descripcion;
     l.abono = p.abono;
     l.referencia = p.referencia;
-    l.concepto = conceptoClasificado(p.concepto);
+    l.concepto = bank::conceptoClasificado(p.concepto);
     l.matricula = matricula;
     l.grado = grado;
     return l;
@@ -274,7 +272,7 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
-            && columnaActual(GridMovto) == mConcepto) {
+            && bank::columnaActual(GridMovto) == mConcepto) {
             GridMovtoKeyPress();
             return true;
         }
@@ -291,10 +289,10 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
 void TF_Conciliacion::vaciaClasificadas()
 {
     for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) {
-        vacia(p->grid);
+        vaciaConciliacion(p->grid);
         p->lineas.clear();
     }
-    vacia(gridconcil);
+    vaciaConciliacion(gridconcil);
     alumnos_.clear();
     tokens_.clear();
 }
@@ -309,9 +307,9 @@ void TF_Conciliacion::FormShow()
     if (q.eof()) return;
     const QString cuenta = q.field("cuenta").str();
     Lcuenta->setText(cuenta);
-    vacia(GridMovto);
+    vaciaConciliacion(GridMovto);
     vaciaClasificadas();
-    vacia(gridrecibos);
+    vaciaConciliacion(gridrecibos);
     gridrecibos->hideCol(0);
     for (QLabel* l : {lrecibos, lahorros, lvotos, lcafeteria}) {
         l->clear();
@@ -333,21 +331,21 @@ void TF_Conciliacion::FormShow()
     CurvyPanel2->hide();
     pendientes_.clear();
     if (cuenta.isEmpty()) return;
-    pendientes_ = lineasPendientes(dm->Conexion_Brezal_Emp, cuenta);
+    pendientes_ = bank::lineasPendientes(dm->Conexion_Brezal_Emp, cuenta);
     GridMovto->setRows(int(std::max<size_t>(pendientes_.size(), 1)) + 1);
     for (size_t i = 0; i < pendientes_.size(); ++i) {
-        const LineaPendiente& l = pendientes_[i];
+        const bank::LineaPendiente& l = pendientes_[i];
         const int r = int(i) + 1;
         const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
                                     l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
                                     l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
         for (int c = 0; c < celdas.size(); ++c) GridMovto->setCell(c, r, celdas[c]);
-        for (int c : {mCargo, mAbono, mSaldo, mReferencia}) alineaDerecha(GridMovto, c, r);
+        for (int c : {mCargo, mAbono, mSaldo, mReferencia}) bank::alineaDerecha(GridMovto, c, r);
     }
     GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
 }
 
-void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, const QString& alumno, bool alineada)
+void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
     const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
@@ -355,7 +353,7 @@ void TF_Conciliacion::agregaClasificada(ui::Grid* g, const LineaConciliar& l, co
                                 l.matricula ? QString::number(l.matricula) : QString(), alumno, QString()};
     for (int c = 0; c < celdas.size(); ++c) g->setCell(c, r, celdas[c]);
     if (alineada)
-        for (int c : {kAbono, kReferencia}) alineaDerecha(g, c, r);
+        for (int c : {kAbono, kReferencia}) bank::alineaDerecha(g, c, r);
     g->setRows(r + 2);
 }
 
@@ -363,35 +361,35 @@ void TF_Conciliacion::btnconciliarClick()
 {
     vaciaClasificadas();
     servicioPerdido_ = false;
-    const ReferenciasServicio servicio = leeReferenciasServicio(dm->CONEXION_COLEGIO);
+    const bank::ReferenciasServicio servicio = bank::leeReferenciasServicio(dm->CONEXION_COLEGIO);
     if (pendientes_.empty()) return;
     QStringList conceptos;
-    for (const LineaPendiente& l : pendientes_) conceptos << conceptoClasificado(l.concepto);
-    const std::vector<Clasificacion> c = clasifica(conceptos, servicio, coincidenciasAlumnos(dm->CONEXION_COLEGIO, conceptos));
+    for (const bank::LineaPendiente& l : pendientes_) conceptos << bank::conceptoClasificado(l.concepto);
+    const std::vector<bank::Clasificacion> c = bank::clasifica(conceptos, servicio, bank::coincidenciasAlumnos(dm->CONEXION_COLEGIO, conceptos));
     for (size_t i = 0; i < pendientes_.size(); ++i) {
-        const Clasificacion& k = c[i];
-        if (k.destino == Destino::Pendiente) continue;
-        const LineaConciliar l = aConciliar(pendientes_[i], k.matricula, k.grado);
+        const bank::Clasificacion& k = c[i];
+        if (k.destino == bank::Destino::Pendiente) continue;
+        const bank::LineaConciliar l = aConciliar(pendientes_[i], k.matricula, k.grado);
         Pagina* p = nullptr;
         QColor color;
         switch (k.destino) {
-        case Destino::Ahorros: p = &ahorros_; color = kVerde; break;
-        case Destino::Votos: p = &votos_; color = kAzul; break;
-        case Destino::Cafeteria: p = &cafeteria_; color = kMorado; break;
-        case Destino::Libros: p = &libros_; color = kMorado; break;
-        case Destino::Uniformes: p = &uniformes_; color = kMorado; break;
-        case Destino::Recibos: p = &recibos_; color = QColor(Qt::black); break;
-        case Destino::Pendiente: break;
+        case bank::Destino::Ahorros: p = &ahorros_; color = kVerde; break;
+        case bank::Destino::Votos: p = &votos_; color = kAzul; break;
+        case bank::Destino::Cafeteria: p = &cafeteria_; color = kMorado; break;
+        case bank::Destino::Libros: p = &libros_; color = kMorado; break;
+        case bank::Destino::Uniformes: p = &uniformes_; color = kMorado; break;
+        case bank::Destino::Recibos: p = &recibos_; color = QColor(Qt::black); break;
+        case bank::Destino::Pendiente: break;
         }
         agregaClasificada(gridconcil, l, k.alumno, false);
-        colorFila(gridconcil, gridconcil->rows() - 2, color);
+        bank::colorFila(gridconcil, gridconcil->rows() - 2, color);
         agregaClasificada(p->grid, l, k.alumno, true);
         p->lineas.push_back(l);
-        if (k.destino == Destino::Recibos) {
+        if (k.destino == bank::Destino::Recibos) {
             alumnos_.push_back(k.alumno);
             if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
         }
-        fondoFila(GridMovto, int(i) + 1, QColor(Qt::red));
+        bank::fondoFila(GridMovto, int(i) + 1, QColor(Qt::red));
     }
     if (datos(gridconcil) > 0) {
         btnguardar2->setEnabled(true);
@@ -399,10 +397,10 @@ void TF_Conciliacion::btnconciliarClick()
     }
     // Receipts to come: one per fee reference whose student owes something.
     std::vector<qint64> matriculas;
-    for (const LineaConciliar& l : recibos_.lineas) matriculas.push_back(l.matricula);
-    const std::set<qint64> conAdeudo = alumnosConAdeudo(dm->CONEXION_COLEGIO, matriculas);
+    for (const bank::LineaConciliar& l : recibos_.lineas) matriculas.push_back(l.matricula);
+    const std::set<qint64> conAdeudo = bank::alumnosConAdeudo(dm->CONEXION_COLEGIO, matriculas);
     std::set<QString> grupos;
-    for (const LineaConciliar& l : recibos_.lineas)
+    for (const bank::LineaConciliar& l : recibos_.lineas)
         if (conAdeudo.count(l.matricula)) grupos.insert(l.concepto);
     lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
     lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(ahorros_.lineas.size()));
@@ -421,19 +419,19 @@ void TF_Conciliacion::btnconciliarClick()
     guardarcafeteria();
 }
 
-void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
+void TF_Conciliacion::guardaServicio(bank::Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
                                      const QString& movimiento, const QString& nombre)
 {
     if (p.lineas.empty() || servicioPerdido_) return;
     // The same lines keep their token until their outcome is known, so a
     // classification run again after a lost connection never saves them twice.
     QString clave = movimiento;
-    for (const LineaConciliar& l : p.lineas) clave += QLatin1Char(' ') + QString::number(l.id);
+    for (const bank::LineaConciliar& l : p.lineas) clave += QLatin1Char(' ') + QString::number(l.id);
     QString& token = tokensServicio_[clave];
     if (token.isEmpty()) token = db::newSaveToken();
-    const ResultadoServicio r = guardaDepositosServicio(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
+    const bank::ResultadoServicio r = bank::guardaDepositosServicio(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
                                                         p.lineas, sesion.fecha_sistema, token);
-    using E = ResultadoServicio::Estado;
+    using E = bank::ResultadoServicio::Estado;
     if (r.estado == E::NoGuardado || r.estado == E::Desconocido) {
         // The connection is gone: the services after this one wait for the next "Conciliar".
         servicioPerdido_ = true;
@@ -443,14 +441,14 @@ void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total
                       : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
                                        "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
                                        "no se guardarán dos veces.").arg(nombre),
-                  kModulo);
+                  kModuloConciliacion);
         return;
     }
     tokensServicio_.erase(clave);
     Money suma = r.total;
     if (r.estado == E::YaGuardado) {
         suma = Money();
-        for (const LineaConciliar& l : p.lineas) suma += l.abono;
+        for (const bank::LineaConciliar& l : p.lineas) suma += l.abono;
     }
     for (int row = 1; row <= int(p.lineas.size()); ++row) p.grid->setCell(kHecho, row, QStringLiteral("1"));
     QFont f = total->font();
@@ -458,42 +456,42 @@ void TF_Conciliacion::guardaServicio(Servicio servicio, Pagina& p, QLabel* total
     total->setFont(f);
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     total->setText(texto + suma.format());
-    dm->log(kModulo, QStringLiteral("-"), movimiento);
+    dm->log(kModuloConciliacion, QStringLiteral("-"), movimiento);
     if (r.estado == E::YaGuardado)
-        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kModulo);
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kModuloConciliacion);
     if (r.omitidas > 0)
         ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
                      .arg(r.omitidas),
-                 kModulo);
+                 kModuloConciliacion);
 }
 
 void TF_Conciliacion::guardarahorros()
 {
-    guardaServicio(Servicio::Ahorros, ahorros_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
+    guardaServicio(bank::Servicio::Ahorros, ahorros_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
                    QStringLiteral("CONCILIAR AHORROS"), QStringLiteral("ahorros"));
 }
 
 void TF_Conciliacion::guardarvotos()
 {
-    guardaServicio(Servicio::Votos, votos_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kAzul,
+    guardaServicio(bank::Servicio::Votos, votos_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kAzul,
                    QStringLiteral("CONCILIAR VOTOS"), QStringLiteral("votos"));
 }
 
 void TF_Conciliacion::guardarlibros()
 {
-    guardaServicio(Servicio::Libros, libros_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kAzul,
+    guardaServicio(bank::Servicio::Libros, libros_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kAzul,
                    QStringLiteral("CONCILIAR LIBROS"), QStringLiteral("libros"));
 }
 
 void TF_Conciliacion::guardaruniformes()
 {
-    guardaServicio(Servicio::Uniformes, uniformes_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kAzul,
+    guardaServicio(bank::Servicio::Uniformes, uniformes_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kAzul,
                    QStringLiteral("CONCILIAR UNIFORMES"), QStringLiteral("uniformes"));
 }
 
 void TF_Conciliacion::guardarcafeteria()
 {
-    guardaServicio(Servicio::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
+    guardaServicio(bank::Servicio::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
                    QStringLiteral("CONCILIAR CAFETERIA"), QStringLiteral("cafetería"));
 }
 
@@ -511,13 +509,13 @@ void TF_Conciliacion::conciliar_v3()
     bool perdidos = false;
     // Groups this run leaves pending, named in one message at its end.
     QStringList pendientes;
-    const auto nombraGrupo = [](const GrupoCuotas& g, const QString& motivo) {
+    const auto nombraGrupo = [](const bank::GrupoCuotas& g, const QString& motivo) {
         return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(motivo);
     };
     for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
     for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
         if (hecho[i]) continue;
-        GrupoCuotas g;
+        bank::GrupoCuotas g;
         g.concepto = recibos_.lineas[i].concepto;
         g.matricula = recibos_.lineas[i].matricula;
         g.grado = recibos_.lineas[i].grado;
@@ -530,9 +528,9 @@ void TF_Conciliacion::conciliar_v3()
             }
         // This run does not come back to the group, whatever its outcome.
         for (size_t j : filas) hecho[j] = true;
-        ResultadoCuotas r;
+        bank::ResultadoCuotas r;
         try {
-            r = aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
+            r = bank::aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
                                      QDateTime::currentDateTime());
         } catch (const std::exception& e) {
             // The group's save rolled back whole: it stays to do, and the
@@ -541,26 +539,26 @@ void TF_Conciliacion::conciliar_v3()
             perdidos = true;
             continue;
         }
-        if (r.estado == ResultadoCuotas::Estado::SinImporte) {
+        if (r.estado == bank::ResultadoCuotas::Estado::SinImporte) {
             pendientes << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
                                              .arg(r.total.format()));
             continue;
         }
-        if (r.estado == ResultadoCuotas::Estado::NoGuardado || r.estado == ResultadoCuotas::Estado::Desconocido) {
+        if (r.estado == bank::ResultadoCuotas::Estado::NoGuardado || r.estado == bank::ResultadoCuotas::Estado::Desconocido) {
             // The group stays to do: "Guardar Recibos" tries it again under its token.
-            ui::error(r.estado == ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
+            ui::error(r.estado == bank::ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
                       QStringLiteral("Estado de Cuenta"));
             perdidos = true;
             continue;
         }
-        if (r.estado == ResultadoCuotas::Estado::SinCargos) {
+        if (r.estado == bank::ResultadoCuotas::Estado::SinCargos) {
             ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
                           + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
                       QStringLiteral("Aviso"));
             continue;
         }
         for (size_t j : filas) gridconcil2->setCell(kHecho, int(j) + 1, QStringLiteral("1"));
-        if (r.estado == ResultadoCuotas::Estado::LineaTomada) {
+        if (r.estado == bank::ResultadoCuotas::Estado::LineaTomada) {
             ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
                           + QStringLiteral("; no se escribió nada de ella."),
                       QStringLiteral("Aviso"));
@@ -579,8 +577,8 @@ void TF_Conciliacion::conciliar_v3()
             ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
             reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
         }
-        if (r.estado == ResultadoCuotas::Estado::Aplicado) dm->log(kModulo, QStringLiteral("-"), QStringLiteral("ALTAS"));
-        ui::info(r.estado == ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+        if (r.estado == bank::ResultadoCuotas::Estado::Aplicado) dm->log(kModuloConciliacion, QStringLiteral("-"), QStringLiteral("ALTAS"));
+        ui::info(r.estado == bank::ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
                  QStringLiteral("Estado de Cuenta"));
         btnguardar2->setEnabled(false);
     }
@@ -660,7 +658,7 @@ void TF_Conciliacion::GridMovtoDblClickCell(int col, int row)
 
 void TF_Conciliacion::GridMovtoKeyPress()
 {
-    if (columnaActual(GridMovto) != mConcepto) return;
+    if (bank::columnaActual(GridMovto) != mConcepto) return;
     abreCorreccion(false);
 }
 
@@ -716,14 +714,14 @@ void TF_Conciliacion::btnValidarClick()
     const QString nuevo = CurvyEdit1->text().trimmed();
     const int r = filaActual();
     if (nuevo.isEmpty() || !r) return;
-    Correccion c;
+    bank::Correccion c;
     c.id = GridMovto->cell(mNo, r).toLongLong();
     c.conceptoNuevo = nuevo;
     c.observacion = CurvyMemo1->toPlainText();
     c.usuario = sesion.username;
     c.momento = QDateTime::currentDateTime();
-    if (corrigeConcepto(dm->CONEXION_COLEGIO, sesion.bd_empresa, c) == ResultadoCorreccion::NoPendiente) {
-        ui::error(kLineaYaConciliada, QStringLiteral("Aviso"));
+    if (bank::corrigeConcepto(dm->CONEXION_COLEGIO, sesion.bd_empresa, c) == bank::ResultadoCorreccion::NoPendiente) {
+        ui::error(bank::kLineaYaConciliada, QStringLiteral("Aviso"));
         return;
     }
     GridMovto->setCell(mConcepto, r, nuevo);

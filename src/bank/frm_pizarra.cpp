@@ -14,7 +14,7 @@
 Tf_pizarra* f_pizarra = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Pizarra");
+const QString kTituloPizarra = QStringLiteral("Pizarra");
 // The width of log.documento.
 constexpr int kDocumento = 100;
 }
@@ -101,7 +101,7 @@ void Tf_pizarra::bguardarClick()
         {MemoKftria, QStringLiteral("Cafetería")}, {MemoProv, QStringLiteral("Proveedora")}, {MemoTall, QStringLiteral("Talleres")}};
     for (const auto& [memo, pagina] : memos) {
         if (memo->toPlainText().trimmed().isEmpty()) {
-            ui::error(QStringLiteral("Debe capturar la pizarra de ") + pagina, kTitulo);
+            ui::error(QStringLiteral("Debe capturar la pizarra de ") + pagina, kTituloPizarra);
             Pizarra->setCurrentWidget(memo);
             memo->setFocus();
             return;
@@ -122,11 +122,11 @@ void Tf_pizarra::bguardarClick()
         dm->q1.close();
         // A board written meanwhile on another workstation: show that one.
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("Ya existe la pizarra de ese día."), kTitulo);
+        ui::error(QStringLiteral("Ya existe la pizarra de ese día."), kTituloPizarra);
         buscar_fecha();
         return;
     }
-    ui::plain(QStringLiteral("Pizarra guardada con éxito"), kTitulo);
+    ui::plain(QStringLiteral("Pizarra guardada con éxito"), kTituloPizarra);
     FormShow();
 }
 

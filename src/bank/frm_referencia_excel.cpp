@@ -15,7 +15,7 @@
 TfrmReferenciaExcel* frmReferenciaExcel = nullptr;
 
 namespace {
-const QStringList kTitulos = {QString(), QStringLiteral("Matricula"), QStringLiteral("Nombre"),
+const QStringList kTitulosReferenciaExcel = {QString(), QStringLiteral("Matricula"), QStringLiteral("Nombre"),
                               QStringLiteral("Colegiatura/Comedor"), QStringLiteral("Libros"), QStringLiteral("Uniformes")};
 }
 
@@ -40,7 +40,7 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Grupos"), Combogrupos);
     v->addLayout(f);
     cascada = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
-    g1 = campus::rejilla(this, "g1", kTitulos, {20, 80, 300, 150, 100, 100});
+    g1 = campus::rejilla(this, "g1", kTitulosReferenciaExcel, {20, 80, 300, 150, 100, 100});
     v->addWidget(g1, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
@@ -93,7 +93,7 @@ void TfrmReferenciaExcel::BtnBuscarClick()
 
 void TfrmReferenciaExcel::btnExcelClick()
 {
-    std::vector<QStringList> filas{kTitulos};
+    std::vector<QStringList> filas{kTitulosReferenciaExcel};
     for (int r = 1; r < g1->rows(); ++r) {
         QStringList fila;
         for (int c = 0; c < g1->cols(); ++c) fila << g1->cell(c, r);

@@ -134,7 +134,7 @@ int conciliadoInicial(const LineaEstado& l, bool aplicarSaldos)
 namespace {
 
 // The stored columns of a statement line, in the order both saves write them.
-const QString kColumnas = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+const QString kColumnasStatementImport = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
                                          "referencia, concepto, conciliado, clave_importacion");
 
 // The lines through the server's bulk path inside the open transaction: the
@@ -153,7 +153,7 @@ std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaE
     db::Query q(empresa);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n =
-        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kColumnas.split(QStringLiteral(", ")), filas);
+        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kColumnasStatementImport.split(QStringLiteral(", ")), filas);
     if (n) return int(*n);
     q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
     return std::nullopt;
@@ -175,7 +175,7 @@ qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& li
     // columns are wider than the table's, so a value too long for its column
     // is refused by the table (strict mode) rather than cut by the reader.
     static const QString kInserta = QStringLiteral(
-        "INSERT INTO ban_movbancos_imp (") + kColumnas + QStringLiteral(") "
+        "INSERT INTO ban_movbancos_imp (") + kColumnasStatementImport + QStringLiteral(") "
         "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
         "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
         "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "
