@@ -3,7 +3,7 @@
 namespace fiscal {
 
 namespace {
-const QString kPais = QStringLiteral("MEXICO");
+const QString kPaisClientesFiscales = QStringLiteral("MEXICO");
 
 void bindCampos(db::Query& q, const Cliente& c)
 {
@@ -15,7 +15,7 @@ void bindCampos(db::Query& q, const Cliente& c)
     q.param(":colonia", c.colonia);
     q.param(":cp", c.cp);
     q.param(":municipio", c.municipio);
-    q.param(":pais", kPais);
+    q.param(":pais", kPaisClientesFiscales);
 }
 } // namespace
 

@@ -11,10 +11,10 @@
 Tf_busqueda_cuotas* f_busqueda_cuotas = nullptr;
 
 namespace {
-const QString kSelect =
+const QString kSelectBusquedaCuotas =
     QStringLiteral("SELECT id, concepto, dia_aplicar, frecuencia_de_pago, mes_aplicar FROM cuotas_concepto ");
 
-QStringList fila(const db::Query& q)
+QStringList filaBusquedaCuotas(const db::Query& q)
 {
     return {QString(),
             q.field("concepto").str(),
@@ -70,9 +70,9 @@ void Tf_busqueda_cuotas::showEvent(QShowEvent* e)
 void Tf_busqueda_cuotas::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("ORDER BY concepto"));
+    q.sql(kSelectBusquedaCuotas + QStringLiteral("ORDER BY concepto"));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaCuotas);
     const QSignalBlocker block(Edit1);
     Edit1->clear();
 }
@@ -80,10 +80,10 @@ void Tf_busqueda_cuotas::FormShow()
 void Tf_busqueda_cuotas::Edit1Change()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelect + QStringLiteral("WHERE concepto LIKE :t ORDER BY concepto"));
+    q.sql(kSelectBusquedaCuotas + QStringLiteral("WHERE concepto LIKE :t ORDER BY concepto"));
     q.param(":t", patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, fila);
+    llena_busqueda(gridBusqueda, q, filaBusquedaCuotas);
 }
 
 void Tf_busqueda_cuotas::gridBusquedaDblClick()

@@ -18,13 +18,13 @@ Tf_cancelaciones* f_cancelaciones = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Cancelaciones");
+const QString kTituloCancelaciones = QStringLiteral("Cancelaciones");
 const QString kMarca = QStringLiteral("X");
 constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
-const QString kNombre = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+const QString kNombreCancelaciones = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 
-struct Cabecera {
+struct CabeceraCancelaciones {
     QComboBox* ciclo;
     QLineEdit* matricula;
     QPushButton* buscar;
@@ -34,10 +34,10 @@ struct Cabecera {
 
 // The student box with its search button, the name and grade panels and the
 // cycle box of one page.
-Cabecera cabecera(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* buscar,
+CabeceraCancelaciones cabeceraCancelaciones(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* buscar,
                   const char* alumno, const char* grado)
 {
-    Cabecera c;
+    CabeceraCancelaciones c;
     auto* gl = new QGridLayout;
     c.ciclo = new QComboBox(page);
     c.ciclo->setObjectName(QLatin1String(ciclo));
@@ -89,7 +89,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p1 = new QWidget;
     p1->setObjectName(QStringLiteral("TabCuotas"));
     auto* v1 = new QVBoxLayout(p1);
-    Cabecera c1 = cabecera(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    CabeceraCancelaciones c1 = cabeceraCancelaciones(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
     bbuscar_alumno = c1.buscar;
@@ -137,7 +137,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p2 = new QWidget;
     p2->setObjectName(QStringLiteral("TabRecibos"));
     auto* v2 = new QVBoxLayout(p2);
-    Cabecera c2 = cabecera(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    CabeceraCancelaciones c2 = cabeceraCancelaciones(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     Combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
     bbuscar_alumno2 = c2.buscar;
@@ -207,7 +207,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p3 = new QWidget;
     p3->setObjectName(QStringLiteral("TabSaldos"));
     auto* v3 = new QVBoxLayout(p3);
-    Cabecera c3 = cabecera(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
+    CabeceraCancelaciones c3 = cabeceraCancelaciones(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
     Combociclo_escolar3 = c3.ciclo;
     tmatricula3 = c3.matricula;
     AdvSmoothButton1 = c3.buscar;
@@ -330,7 +330,7 @@ void Tf_cancelaciones::consulta_alumno()
     bool existe = false;
     QString nombre;
     if (ok) {
-        q.sql(QStringLiteral("SELECT ") + kNombre + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
+        q.sql(QStringLiteral("SELECT ") + kNombreCancelaciones + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
         q.param(":m", m).open();
         existe = !q.eof();
         if (existe) nombre = q.field("nombre").str();
@@ -401,7 +401,7 @@ void Tf_cancelaciones::llena_grid_movimientos()
 void Tf_cancelaciones::bguardarClick()
 {
     if (g->rows() <= g->fixedRows()) {
-        ui::error(QStringLiteral("No hay datos que guardar"), kTitulo);
+        ui::error(QStringLiteral("No hay datos que guardar"), kTituloCancelaciones);
         tmatricula->setFocus();
         return;
     }
@@ -409,7 +409,7 @@ void Tf_cancelaciones::bguardarClick()
     for (int r = g->fixedRows(); r < g->rows(); ++r)
         (marcado(r) ? canceladas : activas).push_back(g->cell(gIdmov, r).toLongLong());
     guardaEstadosCargos(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
-    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con éxito"), kTituloCancelaciones);
 }
 
 void Tf_cancelaciones::gDblClickCell(int col, int row)
@@ -443,7 +443,7 @@ void Tf_cancelaciones::llena_grid_recibos()
     // The receipts with a payment row in the page's cycle, each totalled over
     // all its payment rows: a balance application pays charges of any cycle.
     q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
-                         "e.ec_matricula, ") + kNombre +
+                         "e.ec_matricula, ") + kNombreCancelaciones +
           QStringLiteral(" AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
                          "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
                          "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
@@ -495,9 +495,9 @@ void Tf_cancelaciones::bcerrarClick()
 
 void Tf_cancelaciones::bcancelarClick()
 {
-    if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kTituloCancelaciones)) return;
     CancelacionRecibo c;
-    c.aplicarDespues = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kTitulo);
+    c.aplicarDespues = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kTituloCancelaciones);
     c.matricula = reciboMatricula_.toLongLong();
     c.recibo = lrecibo->text().toInt();
     c.observaciones = Memo1->toPlainText();
@@ -506,11 +506,11 @@ void Tf_cancelaciones::bcancelarClick()
     const ReciboCancelado r = cancelaRecibo(dm->CONEXION_COLEGIO, c);
     using E = ReciboCancelado::Estado;
     switch (r.estado) {
-    case E::YaCancelado: ui::error(kYaCancelado, kTitulo); return;
-    case E::NoGuardado: ui::error(kCancelacionNoGuardada, kTitulo); return;
-    case E::Desconocido: ui::error(kCancelacionDesconocida, kTitulo); return;
-    case E::YaGuardado: ui::info(kYaCancelado, kTitulo); break;
-    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kTitulo); break;
+    case E::YaCancelado: ui::error(kYaCancelado, kTituloCancelaciones); return;
+    case E::NoGuardado: ui::error(kCancelacionNoGuardada, kTituloCancelaciones); return;
+    case E::Desconocido: ui::error(kCancelacionDesconocida, kTituloCancelaciones); return;
+    case E::YaGuardado: ui::info(kYaCancelado, kTituloCancelaciones); break;
+    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kTituloCancelaciones); break;
     }
     blimpiarClick();
 }
@@ -522,7 +522,7 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
     g3->clearRows();
     tokensSaldo_.clear();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kNombre +
+    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kNombreCancelaciones +
           QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
                          "FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula "
                          "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
@@ -540,17 +540,17 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
 void Tf_cancelaciones::g3DblClickCell(int, int row)
 {
     if (row < g3->fixedRows() || row >= g3->rows()) return;
-    if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTitulo)) return;
+    if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTituloCancelaciones)) return;
     const qint64 id = g3->cell(g3Id, row).toLongLong();
     const SaldoAplicado r = aplicaSaldoPendiente(dm->CONEXION_COLEGIO, id, tokensSaldo_[id]);
     using E = SaldoAplicado::Estado;
     switch (r.estado) {
-    case E::YaAplicado: ui::error(kYaAplicado, kTitulo); break;
-    case E::SinCargos: ui::error(kSinCargosSaldo, kTitulo); break;
-    case E::NoGuardado: ui::error(kNoGuardado, kTitulo); return;   // the same row and token try again
-    case E::Desconocido: ui::error(kDesconocido, kTitulo); return;
+    case E::YaAplicado: ui::error(kYaAplicado, kTituloCancelaciones); break;
+    case E::SinCargos: ui::error(kSinCargosSaldo, kTituloCancelaciones); break;
+    case E::NoGuardado: ui::error(kNoGuardado, kTituloCancelaciones); return;   // the same row and token try again
+    case E::Desconocido: ui::error(kDesconocido, kTituloCancelaciones); return;
     case E::YaGuardado: ui::info(kYaAplicado, QStringLiteral("Recibo #%1").arg(r.recibo)); break;
-    case E::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTitulo); break;
+    case E::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTituloCancelaciones); break;
     }
     // The list shows what is still pending, so a row is never applied twice.
     llena_grid_saldos_pendientes();

@@ -13,7 +13,7 @@
 Tf_catalago_fiscal_busqueda* f_catalago_fiscal_busqueda = nullptr;
 
 namespace {
-QStringList fila(const db::Query& q) { return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()}; }
+QStringList filaCatalagoFiscalBusqueda(const db::Query& q) { return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()}; }
 } // namespace
 
 Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDialog(parent)
@@ -73,7 +73,7 @@ void Tf_catalago_fiscal_busqueda::cargar()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, rfc FROM cat_datos_fiscales ORDER BY nombre"));
     q.open();
-    llena_busqueda(g, q, fila);
+    llena_busqueda(g, q, filaCatalagoFiscalBusqueda);
 }
 
 void Tf_catalago_fiscal_busqueda::tbuscarChange()
@@ -83,7 +83,7 @@ void Tf_catalago_fiscal_busqueda::tbuscarChange()
                          "ORDER BY nombre"));
     q.param(":t", patron_contiene(tbuscar->text()));
     q.open();
-    llena_busqueda(g, q, fila);
+    llena_busqueda(g, q, filaCatalagoFiscalBusqueda);
     g->setRow(1);
 }
 

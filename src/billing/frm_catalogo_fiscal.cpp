@@ -22,8 +22,8 @@ Tf_catalogo_fiscal* f_catalogo_fiscal = nullptr;
 namespace {
 const QString kEstadoPrompt = QStringLiteral("SELECCIONE EL ESTADO");
 const QString kMunicipioPrompt = QStringLiteral("SELECCIONE EL MUNICIPIO");
-const QString kModulo = QStringLiteral("Catalogo Facturacion");
-const QString kPais = QStringLiteral("MEXICO");
+const QString kModuloCatalogoFiscal = QStringLiteral("Catalogo Facturacion");
+const QString kPaisCatalogoFiscal = QStringLiteral("MEXICO");
 
 bool modoAlumnos() { return f_alumnos && f_alumnos->modulo == QLatin1String("cliente_fiscal"); }
 } // namespace
@@ -78,7 +78,7 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
                                                           {tInt, "num_int"}, {tExt, "num_ext"}, {tCol, "colonia"},
                                                           {tcp, "cp"}});
     tPais->setReadOnly(true);
-    tPais->setText(kPais);
+    tPais->setText(kPaisCatalogoFiscal);
     gd->addWidget(tPais, r++, 1);
     v->addWidget(dir);
 
@@ -137,7 +137,7 @@ void Tf_catalogo_fiscal::limpiar()
 {
     id_fiscal.clear();
     for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol, tcp}) e->clear();
-    tPais->setText(kPais);
+    tPais->setText(kPaisCatalogoFiscal);
     {
         const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
         cmbEdo->setCurrentIndex(cmbEdo->count() > 0 ? 0 : -1);
@@ -226,7 +226,7 @@ namespace {
 fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
 {
     return {f.id_fiscal,       f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
-            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kPais};
+            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kPaisCatalogoFiscal};
 }
 
 // The duplicate-RFC notice, with the name of the customer that holds it.
@@ -253,7 +253,7 @@ void Tf_catalogo_fiscal::btnGuardarClick()
     }
     const QString nombre = tnombre->text();
     respondeAlumnos();
-    dm->log(kModulo, nombre, QStringLiteral("ALTAS"));
+    dm->log(kModuloCatalogoFiscal, nombre, QStringLiteral("ALTAS"));
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     limpiar();
 }
@@ -273,7 +273,7 @@ void Tf_catalogo_fiscal::btnActualizarClick()
     const QString nombre = tnombre->text();
     respondeAlumnos();
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
-    dm->log(kModulo, nombre, QStringLiteral("CAMBIOS"));
+    dm->log(kModuloCatalogoFiscal, nombre, QStringLiteral("CAMBIOS"));
     limpiar();
 }
 
@@ -283,7 +283,7 @@ void Tf_catalogo_fiscal::btnEliminarClick()
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
     fiscal::borra(dm->q1, id_fiscal);
     ui::plain(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
-    dm->log(kModulo, tnombre->text(), QStringLiteral("BAJAS"));
+    dm->log(kModuloCatalogoFiscal, tnombre->text(), QStringLiteral("BAJAS"));
     limpiar();
 }
 

@@ -21,7 +21,7 @@
 Tf_cob_facturas* f_cob_facturas = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Facturas");
+const QString kTituloCobFacturas = QStringLiteral("Facturas");
 constexpr int kSegundosPdf = 30;
 } // namespace
 
@@ -74,7 +74,7 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
 
     auto* derecha = new QWidget(this);
     auto* vd = new QVBoxLayout(derecha);
-    auto* titulo = new QLabel(kTitulo, derecha);
+    auto* titulo = new QLabel(kTituloCobFacturas, derecha);
     titulo->setObjectName(QStringLiteral("lblTitulo"));
     vd->addWidget(titulo);
     vd->addWidget(new QLabel(QStringLiteral("Matrícula del Alumno:"), derecha));
@@ -135,7 +135,7 @@ bool Tf_cob_facturas::eventFilter(QObject* o, QEvent* e)
         const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left
                              || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab || t.isEmpty();
         if (!control && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128)) {
-            ui::info(QStringLiteral("Introduzca solo números,por favor"), kTitulo);
+            ui::info(QStringLiteral("Introduzca solo números,por favor"), kTituloCobFacturas);
             return true;
         }
     }
@@ -161,7 +161,7 @@ void Tf_cob_facturas::Limpiar()
 void Tf_cob_facturas::txtMatriculaEnter()
 {
     if (txtMatricula->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), kTitulo);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), kTituloCobFacturas);
         return;
     }
     ConsultaFacturas();
@@ -185,7 +185,7 @@ void Tf_cob_facturas::ConsultaFacturas()
     q.param(":homo", sesion.homoclave).param(":clave", matricula.trimmed());
     q.open();
     if (q.eof()) {
-        ui::error(QStringLiteral("No se encontraron facturas"), kTitulo);
+        ui::error(QStringLiteral("No se encontraron facturas"), kTituloCobFacturas);
         Limpiar();
         return;
     }
@@ -205,7 +205,7 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     if (id.isEmpty()) return;
     const QString base = appSettings().value(QStringLiteral("facturacion_web")).toString().trimmed();
     if (base.isEmpty()) {
-        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kTitulo);
+        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kTituloCobFacturas);
         return;
     }
     MensajeEspera->show();
@@ -230,7 +230,7 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     MensajeEspera->hide();
     if (!falla.isEmpty()) {
         documento->close();
-        ui::error(falla, kTitulo);
+        ui::error(falla, kTituloCobFacturas);
     }
 }
 

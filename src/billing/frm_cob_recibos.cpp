@@ -23,13 +23,13 @@ TF_cob_recibos* F_cob_recibos = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Cobranza - Recibo");
+const QString kTituloCobRecibos = QStringLiteral("Cobranza - Recibo");
 const QString kOtroAlumno = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
                                            "para cargar al alumno antes de guardar.");
 const QString kSinCuotas = QStringLiteral("No se han generado cuotas a este alumno");
 const QColor kTomado = QColor(0x90, 0xEE, 0x90);
 
-QFrame* panel(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
+QFrame* panelCobRecibos(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -104,17 +104,17 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     for (int c : {mCargo, mDiferencia}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*minigrid, mConcepto);
     minigrid->setMinimumHeight(minigrid->verticalHeader()->defaultSectionSize() * 7);
-    CPanel1 = panel(this, "CPanel1", minigrid);
+    CPanel1 = panelCobRecibos(this, "CPanel1", minigrid);
     v->addWidget(CPanel1, 1);
     lbExtra = ui::titledGrid(this, "lbExtra", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
     lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*lbExtra, 1);
     lbExtra->setMinimumHeight(lbExtra->verticalHeader()->defaultSectionSize() * 7);
-    CPanel3 = panel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
+    CPanel3 = panelCobRecibos(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
     v->addWidget(CPanel3, 1);
     Eabono = ui::lineEdit(this, "Eabono");
     ui::amountOnly(Eabono);
-    CPanel2 = panel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
+    CPanel2 = panelCobRecibos(this, "CPanel2", Eabono, QStringLiteral("Abono"));
     v->addWidget(CPanel2);
 
     auto* t = new QHBoxLayout;
@@ -409,7 +409,7 @@ void TF_cob_recibos::EabonoKeyPress()
     }
     const QString tecleado = Eabono->text().trimmed();
     if (!tecleado.isEmpty() && !Money::parse(tecleado)) {
-        ui::error(ui::kImporteInvalido, kTitulo);
+        ui::error(ui::kImporteInvalido, kTituloCobRecibos);
         Eabono->setFocus();
         return;
     }
@@ -529,12 +529,12 @@ void TF_cob_recibos::btnGuardarClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString matricula = Ematricula->text().trimmed();
     if (matricula.isEmpty()) {
-        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTitulo);
+        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobRecibos);
         Ematricula->setFocus();
         return;
     }
     if (alumno_.isEmpty() || matricula != alumno_) {
-        ui::error(kOtroAlumno, kTitulo);
+        ui::error(kOtroAlumno, kTituloCobRecibos);
         Ematricula->setFocus();
         return;
     }
@@ -542,11 +542,11 @@ void TF_cob_recibos::btnGuardarClick()
     if (tipo_ == TipoCobro::NoCuota)
         for (const LineaRecibo& l : todas)
             if (l.abono < l.cargo) {
-                ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kTitulo);
+                ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kTituloCobRecibos);
                 return;
             }
     if (tipo_ == TipoCobro::Cuota && txtreferencia->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTitulo);
+        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTituloCobRecibos);
         txtreferencia->setFocus();
         return;
     }
@@ -570,15 +570,15 @@ void TF_cob_recibos::btnGuardarClick()
     try {
         g = guardaRecibo(dm->CONEXION_COLEGIO, d);
     } catch (const FolioReciboError& e) {
-        ui::error(QString::fromUtf8(e.what()), kTitulo);
+        ui::error(QString::fromUtf8(e.what()), kTituloCobRecibos);
         return;
     }
     using E = ReciboGuardado::Estado;
     switch (g.estado) {
-    case E::CargosCambiaron: ui::error(kCargosCambiaron, kTitulo); return;
-    case E::SinAlumno: ui::error(kSinAlumno.arg(alumno_), kTitulo); return;
-    case E::NoGuardado: ui::error(kNoGuardado, kTitulo); return;
-    case E::Desconocido: ui::error(kDesconocido, kTitulo); return;
+    case E::CargosCambiaron: ui::error(kCargosCambiaron, kTituloCobRecibos); return;
+    case E::SinAlumno: ui::error(kSinAlumno.arg(alumno_), kTituloCobRecibos); return;
+    case E::NoGuardado: ui::error(kNoGuardado, kTituloCobRecibos); return;
+    case E::Desconocido: ui::error(kDesconocido, kTituloCobRecibos); return;
     case E::SinLineas: return;
     case E::Guardado:
     case E::YaGuardado: break;

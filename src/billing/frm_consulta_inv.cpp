@@ -17,8 +17,8 @@
 TFRMConsultaInv* FRMConsultaInv = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte Consulta Inventario");
-enum Col { cClave, cDescripcion, cExistencia, cPrecio, cLinea };
+const QString kTituloConsultaInv = QStringLiteral("Reporte Consulta Inventario");
+enum ColConsultaInv { cClaveConsultaInv, cDescripcionConsultaInv, cExistencia, cPrecioConsultaInv, cLinea };
 
 // Shows the waiting panel for the life of a search, whatever the way out.
 struct Espera {
@@ -64,10 +64,10 @@ TFRMConsultaInv::TFRMConsultaInv(QWidget* parent) : QDialog(parent)
     SG1->setCols(5);
     SG1->setHeaders({QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("Existencia"),
                      QStringLiteral("Precio"), QStringLiteral("Linea")});
-    SG1->setColWidth(cClave, 110);
-    SG1->setColWidth(cDescripcion, 300);
+    SG1->setColWidth(cClaveConsultaInv, 110);
+    SG1->setColWidth(cDescripcionConsultaInv, 300);
     SG1->setColWidth(cExistencia, 80);
-    SG1->setColWidth(cPrecio, 90);
+    SG1->setColWidth(cPrecioConsultaInv, 90);
     SG1->setColWidth(cLinea, 160);
     v->addWidget(SG1, 1);
     CP1 = new QFrame(this);
@@ -134,11 +134,11 @@ void TFRMConsultaInv::BitBtn1Click()
 report::Layout TFRMConsultaInv::listado() const
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloConsultaInv;
     l.rows = reports::gridRows(*SG1, {QStringLiteral("clave"), QStringLiteral("descripcion"),
                                       QStringLiteral("existencia"), QStringLiteral("precio"),
                                       QStringLiteral("linea")});
-    report::CommonHeader h = reports::commonHeader(sesion, kTitulo,
+    report::CommonHeader h = reports::commonHeader(sesion, kTituloConsultaInv,
                                                    {{QStringLiteral("CLAVE"), 0, 30},
                                                     {QStringLiteral("DESCRIPCION"), 31, 85},
                                                     {QStringLiteral("EXISTENCIA"), 117, 22, Qt::AlignRight},

@@ -15,7 +15,7 @@
 Tf_cuotas* f_cuotas = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Cuotas");
+const QString kTituloCuotas = QStringLiteral("Cuotas");
 
 } // namespace
 
@@ -123,17 +123,17 @@ void Tf_cuotas::btnAltasClick()
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString concepto = Edit1->text().trimmed();
     if (concepto.isEmpty()) {
-        ui::error(QStringLiteral("Introducir concepto !"), kTitulo);
+        ui::error(QStringLiteral("Introducir concepto !"), kTituloCuotas);
         Edit1->setFocus();
         return;
     }
     if (ComboBox2->currentIndex() < 0) {
-        ui::error(QStringLiteral("Seleccionar Tipo !"), kTitulo);
+        ui::error(QStringLiteral("Seleccionar Tipo !"), kTituloCuotas);
         ComboBox2->setFocus();
         return;
     }
     const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe la cuota !"), kTitulo);
+        ui::error(QStringLiteral("Ya existe la cuota !"), kTituloCuotas);
         Edit1->setFocus();
     };
     db::Query& q = dm->q1;
@@ -152,14 +152,14 @@ void Tf_cuotas::btnAltasClick()
         if (!e.isDuplicateKey()) throw;
         return duplicado();
     }
-    ui::info(QStringLiteral("Cuota insertada correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Cuota insertada correctamente !"), kTituloCuotas);
     limpiar();
 }
 
 void Tf_cuotas::btnActualizarClick()
 {
     if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kTitulo)) {
+    if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kTituloCuotas)) {
         limpiar();
         return;
     }
@@ -173,23 +173,23 @@ void Tf_cuotas::btnActualizarClick()
     } catch (const db::Error& e) {
         // Two concepts of one name: the unique key refuses as the creation does.
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("Ya existe la cuota !"), kTitulo);
+        ui::error(QStringLiteral("Ya existe la cuota !"), kTituloCuotas);
         Edit1->setFocus();
         return;
     }
     limpiar();
-    ui::info(QStringLiteral("Cuota modificada correctamente !"), kTitulo);
+    ui::info(QStringLiteral("Cuota modificada correctamente !"), kTituloCuotas);
 }
 
 void Tf_cuotas::btnBajasClick()
 {
     if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kTitulo)) {
+    if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kTituloCuotas)) {
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE id = :id"));
         q.param(":id", Edit2->text());
         q.exec();
-        ui::info(QStringLiteral("Cuota eliminada correctamente !"), kTitulo);
+        ui::info(QStringLiteral("Cuota eliminada correctamente !"), kTituloCuotas);
     }
     limpiar();
 }

@@ -21,8 +21,8 @@
 Tf_cuotas_relacion_nivel* f_cuotas_relacion_nivel = nullptr;
 
 namespace {
-const QString kSeleccione = QStringLiteral(".::SELECCIONE::.");
-const QString kSeleccionar = QStringLiteral(".::SELECCIONAR::.");
+const QString kSeleccioneCuotasRelacionNivel = QStringLiteral(".::SELECCIONE::.");
+const QString kSeleccionarCuotasRelacionNivel = QStringLiteral(".::SELECCIONAR::.");
 const QString kClonar = QStringLiteral("Clonar Cuotas");
 const QString kDuplicado = QStringLiteral("Ya se encuentra registrado. Imposible guardar.");
 const QString kDiaMes = QStringLiteral("Seleccione el dia y mes en que se aplicará.");
@@ -31,14 +31,14 @@ constexpr int kPrimerMes = 2;
 
 QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-void selecciona(QComboBox* c, int index)
+void seleccionaCuotasRelacionNivel(QComboBox* c, int index)
 {
     const QSignalBlocker block(c);
     c->setCurrentIndex(index);
 }
 
 // The entry of that text, or the first entry when the list does not hold it.
-void seleccionaTexto(QComboBox* c, const QString& text) { selecciona(c, qMax(0, c->findText(text))); }
+void seleccionaTexto(QComboBox* c, const QString& text) { seleccionaCuotasRelacionNivel(c, qMax(0, c->findText(text))); }
 
 // A typed decimal without separators or blanks; empty when it is not a number.
 QString decimalTecleado(const QString& text)
@@ -114,7 +114,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(chkRecargo, 0, 2);
     d->addWidget(new QLabel(QStringLiteral("Día de recargo:"), pDatos), 1, 2);
     cmbDia = ui::comboBox(pDatos, "cmbDia");
-    cmbDia->addItem(kSeleccionar);
+    cmbDia->addItem(kSeleccionarCuotasRelacionNivel);
     for (int i = 1; i <= 31; ++i) cmbDia->addItem(QString::number(i));
     d->addWidget(cmbDia, 1, 3);
     d->addWidget(new QLabel(QStringLiteral("Porcentaje:"), pDatos), 2, 2);
@@ -124,12 +124,12 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(tPorc, 2, 3);
     d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
     cmbDiaAplicar = ui::comboBox(pDatos, "cmbDiaAplicar");
-    cmbDiaAplicar->addItems({kSeleccionar, QStringLiteral("0")});
+    cmbDiaAplicar->addItems({kSeleccionarCuotasRelacionNivel, QStringLiteral("0")});
     for (int i = 1; i <= 31; ++i) cmbDiaAplicar->addItem(dosDigitos(i));
     d->addWidget(cmbDiaAplicar, 3, 3);
     d->addWidget(new QLabel(QStringLiteral("Mes para aplicar:"), pDatos), 4, 2);
     cmbMesAplicar = ui::comboBox(pDatos, "cmbMesAplicar");
-    cmbMesAplicar->addItems({kSeleccionar, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
+    cmbMesAplicar->addItems({kSeleccionarCuotasRelacionNivel, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
                              QStringLiteral("MARZO"), QStringLiteral("ABRIL"), QStringLiteral("MAYO"),
                              QStringLiteral("JUNIO"), QStringLiteral("JULIO"), QStringLiteral("AGOSTO"),
                              QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"),
@@ -221,7 +221,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbNivel);
         cmbNivel->clear();
-        cmbNivel->addItem(kSeleccione);
+        cmbNivel->addItem(kSeleccioneCuotasRelacionNivel);
         q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1 ORDER BY idniveles"));
         q.open();
         for (; !q.eof(); q.next()) cmbNivel->addItem(q.field("descripcion").str());
@@ -230,7 +230,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbConcepto);
         cmbConcepto->clear();
-        cmbConcepto->addItem(kSeleccione);
+        cmbConcepto->addItem(kSeleccioneCuotasRelacionNivel);
         q.sql(QStringLiteral("SELECT concepto FROM cuotas_concepto ORDER BY concepto"));
         q.open();
         for (; !q.eof(); q.next()) cmbConcepto->addItem(q.field("concepto").str());
@@ -239,7 +239,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItem(kSeleccione);
+        cmbCiclo->addItem(kSeleccioneCuotasRelacionNivel);
         cmbCiclo->addItems(lista_ciclos(dm->q4, true));
         cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
     }
@@ -254,7 +254,7 @@ void Tf_cuotas_relacion_nivel::limpiar()
     bGuardar->setEnabled(true);
     bActualizar->setEnabled(false);
     bEliminar->setEnabled(false);
-    for (QComboBox* c : {cmbConcepto, cmbNivel, cmbDia, cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selecciona(c, 0);
+    for (QComboBox* c : {cmbConcepto, cmbNivel, cmbDia, cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) seleccionaCuotasRelacionNivel(c, 0);
     rdCuotaSI->setChecked(true);
     tCantidad->setText(QStringLiteral("0.00"));
     tPorc->setText(QStringLiteral("0.000000000"));
@@ -297,7 +297,7 @@ void Tf_cuotas_relacion_nivel::rdCuotaClick()
     const bool cuota = rdCuotaSI->isChecked();
     cmbDiaAplicar->setEnabled(cuota);
     cmbMesAplicar->setEnabled(cuota);
-    for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selecciona(c, 0);
+    for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) seleccionaCuotasRelacionNivel(c, 0);
 }
 
 void Tf_cuotas_relacion_nivel::chkRecargoClick()
@@ -306,10 +306,10 @@ void Tf_cuotas_relacion_nivel::chkRecargoClick()
     const bool recargo = chkRecargo->isChecked();
     cmbDia->setEnabled(recargo);
     tPorc->setEnabled(recargo);
-    selecciona(cmbDia, 0);
+    seleccionaCuotasRelacionNivel(cmbDia, 0);
 }
 
-void Tf_cuotas_relacion_nivel::cmbMesAplicarChange() { selecciona(cmbMesNum, cmbMesAplicar->currentIndex()); }
+void Tf_cuotas_relacion_nivel::cmbMesAplicarChange() { seleccionaCuotasRelacionNivel(cmbMesNum, cmbMesAplicar->currentIndex()); }
 
 void Tf_cuotas_relacion_nivel::gDblClick()
 {
@@ -349,7 +349,7 @@ void Tf_cuotas_relacion_nivel::gDblClick()
         seleccionaTexto(cmbDiaAplicar, dia);
         seleccionaTexto(cmbMesAplicar, q.field("mes_aplicar").str());
     }
-    selecciona(cmbMesNum, cmbMesAplicar->currentIndex());
+    seleccionaCuotasRelacionNivel(cmbMesNum, cmbMesAplicar->currentIndex());
     const bool recargo = q.field("recargo").integer() == 1;
     chkRecargo->setChecked(recargo);
     cmbDia->setEnabled(recargo);
@@ -358,7 +358,7 @@ void Tf_cuotas_relacion_nivel::gDblClick()
         seleccionaTexto(cmbDia, q.field("dia").str());
         tPorc->setText(formatoPorcentaje(q.field("porc_recargo").str()));
     } else {
-        selecciona(cmbDia, 0);
+        seleccionaCuotasRelacionNivel(cmbDia, 0);
         tPorc->setText(QStringLiteral("0.0000"));
     }
     q.close();

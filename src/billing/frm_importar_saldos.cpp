@@ -10,10 +10,10 @@
 Tf_importar_saldos* f_importar_saldos = nullptr;
 
 namespace {
-const QString kAviso = QStringLiteral("Aviso");
+const QString kAvisoImportarSaldos = QStringLiteral("Aviso");
 constexpr int kColMatricula = 9;
 
-ui::Grid* rejilla(QWidget* parent, const QString& name)
+ui::Grid* rejillaImportarSaldos(QWidget* parent, const QString& name)
 {
     auto* g = new ui::Grid(parent);
     g->setObjectName(name);
@@ -42,7 +42,7 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
 
     auto* p1 = new QWidget(paginas);
     auto* v1 = new QVBoxLayout(p1);
-    g = rejilla(p1, QStringLiteral("g"));
+    g = rejillaImportarSaldos(p1, QStringLiteral("g"));
     v1->addWidget(g, 1);
     auto* h1 = new QHBoxLayout;
     AdvSmoothButton1 = ui::button(p1, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Importar"));
@@ -56,7 +56,7 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
 
     auto* p2 = new QWidget(paginas);
     auto* v2 = new QVBoxLayout(p2);
-    g2 = rejilla(p2, QStringLiteral("g2"));
+    g2 = rejillaImportarSaldos(p2, QStringLiteral("g2"));
     v2->addWidget(g2, 1);
     auto* h2 = new QHBoxLayout;
     bguardar2 = ui::button(p2, QStringLiteral("bguardar2"), QStringLiteral("Guardar"));
@@ -92,7 +92,7 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
     if (ui::showModal(*dlgImportar) != QDialog::Accepted) return;
     QFile file(dlgImportar->archivo->text());
     if (!file.open(QIODevice::ReadOnly)) {
-        ui::error(QStringLiteral("No se pudo leer el archivo."), kAviso);
+        ui::error(QStringLiteral("No se pudo leer el archivo."), kAvisoImportarSaldos);
         return;
     }
     OpcionesImportacion o;
@@ -106,7 +106,7 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
     o.celdasFijas = dlgImportar->cbCeldasFijas->isChecked();
     const LecturaSaldos l = leeArchivoSaldos(file.readAll(), o, text::codePageSetting());
     if (!l.ok()) {
-        ui::error(l.error, kAviso);
+        ui::error(l.error, kAvisoImportarSaldos);
         return;
     }
     if (l.filas.empty()) return;
@@ -124,7 +124,7 @@ bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
     if (!m) {
         ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + faltante
                       + QStringLiteral(" no esta dado de alta"),
-                  kAviso);
+                  kAvisoImportarSaldos);
         return false;
     }
     *matriculas = std::move(*m);
@@ -142,7 +142,7 @@ void Tf_importar_saldos::bguardarClick()
     std::vector<qint64> matriculas;
     if (!mapea(&matriculas)) return;
     guardaCargosImportados(dm->CONEXION_COLEGIO, filas_, matriculas);
-    ui::info(QStringLiteral("Guardado con éxito"), kAviso);
+    ui::info(QStringLiteral("Guardado con éxito"), kAvisoImportarSaldos);
     bguardar->setEnabled(false);
 }
 
@@ -155,8 +155,8 @@ void Tf_importar_saldos::bguardar2Click()
     for (const QString& m : a.sinMovimientos)
         ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
                      + QStringLiteral("actualizarle el saldo"),
-                 kAviso);
-    ui::info(QStringLiteral("Actualizado con éxito"), kAviso);
+                 kAvisoImportarSaldos);
+    ui::info(QStringLiteral("Actualizado con éxito"), kAvisoImportarSaldos);
 }
 
 void Tf_importar_saldos::bnuevoClick()

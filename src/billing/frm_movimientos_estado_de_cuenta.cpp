@@ -29,23 +29,23 @@ Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Estado de Cuenta");
+const QString kTituloMovimientosEstadoDeCuenta = QStringLiteral("Estado de Cuenta");
 const QString kPideEdoCuenta = QStringLiteral("genera_edo_cuenta");
 const QString kSinCiclo = QStringLiteral("Selecciona un ciclo");
 
-enum Col { cOculta = 0, cReferencia, cDescripcion, cFecha, cCargo, cAbono, cSaldo, cAplicado, cRecibo, cColumnas };
+enum ColMovimientosEstadoDeCuenta { cOculta = 0, cReferencia, cDescripcionMovimientosEstadoDeCuenta, cFechaMovimientosEstadoDeCuenta, cCargo, cAbono, cSaldoMovimientosEstadoDeCuenta, cAplicado, cRecibo, cColumnasMovimientosEstadoDeCuenta };
 
 ui::Grid* gridEstado(QWidget* parent, const char* name)
 {
     auto* grid = new ui::Grid(parent);
     grid->setObjectName(QLatin1String(name));
-    grid->setCols(cColumnas);
+    grid->setCols(cColumnasMovimientosEstadoDeCuenta);
     grid->setHeaders({QString(), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
                       QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                       QStringLiteral("Saldo"), QStringLiteral("Saldo Aplicado"), QStringLiteral("Recibo")});
     grid->hideCol(cOculta);
     for (int c = cCargo; c <= cAplicado; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::fitColumns(*grid, cDescripcion);
+    ui::fitColumns(*grid, cDescripcionMovimientosEstadoDeCuenta);
     return grid;
 }
 
@@ -57,7 +57,7 @@ void ponRenglon(ui::Grid* grid, int row, const QStringList& cells)
 
 // The caption, the cycle list, the matricula edit with its search button, and
 // the name and grade panels of one page.
-struct Cabecera {
+struct CabeceraMovimientosEstadoDeCuenta {
     QComboBox* ciclo;
     QLineEdit* matricula;
     QPushButton* buscar;
@@ -65,10 +65,10 @@ struct Cabecera {
     QLabel* grado;
 };
 
-Cabecera cabecera(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* buscar,
+CabeceraMovimientosEstadoDeCuenta cabeceraMovimientosEstadoDeCuenta(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* buscar,
                   const char* alumno, const char* grado)
 {
-    Cabecera c;
+    CabeceraMovimientosEstadoDeCuenta c;
     c.ciclo = new QComboBox(page);
     c.ciclo->setObjectName(QLatin1String(ciclo));
     c.ciclo->setEnabled(false);
@@ -134,7 +134,7 @@ QHBoxLayout* botones(QWidget* page, Botones* b, const char* const names[6])
 }
 
 // apellidop, apellidom and nombres joined by single blanks (an empty part adds none).
-QString nombreCompleto(const QString& p, const QString& m, const QString& n)
+QString nombreCompletoMovimientosEstadoDeCuenta(const QString& p, const QString& m, const QString& n)
 {
     QStringList parts;
     for (const QString& s : {p, m, n})
@@ -147,7 +147,7 @@ QString nombreCompleto(const QString& p, const QString& m, const QString& n)
 Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_movimientos_estado_de_cuenta"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloMovimientosEstadoDeCuenta);
     auto* v = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("Genera Estado de cuenta"), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
@@ -176,7 +176,7 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p1->setObjectName(QStringLiteral("TabEstadoCuenta"));
     auto* v1 = new QVBoxLayout(p1);
     auto* h1 = new QGridLayout;
-    const Cabecera c1 = cabecera(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    const CabeceraMovimientosEstadoDeCuenta c1 = cabeceraMovimientosEstadoDeCuenta(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
     bbuscar_alumno = c1.buscar;
@@ -210,8 +210,8 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p2->setObjectName(QStringLiteral("TabComedor"));
     auto* v2 = new QVBoxLayout(p2);
     auto* h2 = new QGridLayout;
-    const Cabecera c2 =
-        cabecera(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    const CabeceraMovimientosEstadoDeCuenta c2 =
+        cabeceraMovimientosEstadoDeCuenta(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
     bbuscar_alumno2 = c2.buscar;
@@ -384,7 +384,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
         q.param(QStringLiteral(":m"), m).open();
         existe = !q.eof();
         if (existe) {
-            nombre = nombreCompleto(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+            nombre = nombreCompletoMovimientosEstadoDeCuenta(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
                 beca = q.field("descuento_beca_emp").str();
             becaInscripcion = q.field("beca_inscripcion").str() == QLatin1String("1");
@@ -422,7 +422,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
 
 void Tf_movimientos_estado_de_cuenta::refusal(const QString& text)
 {
-    ui::error(text, kTitulo);
+    ui::error(text, kTituloMovimientosEstadoDeCuenta);
 }
 
 void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
@@ -553,7 +553,7 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
     vaciaGrid(g);
     Money cargo, abono;
     for (size_t i = 0; i < rows.size(); ++i) {
-        cells[i][cSaldo] = saldos[i].format();
+        cells[i][cSaldoMovimientosEstadoDeCuenta] = saldos[i].format();
         ponRenglon(g, g->fixedRows() + int(i), cells[i]);
         cargo += rows[i].ec_cargo;
         abono += rows[i].ec_abono;
@@ -568,7 +568,7 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 void Tf_movimientos_estado_de_cuenta::bguardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTitulo, tmatricula); };
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula); };
     const QString texto = tmatricula->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
@@ -586,7 +586,7 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     case SaveResult::Saved: break;
     }
     dm->log(QStringLiteral("Mov. Edo. Cuenta"), QString::number(m), QStringLiteral("Guardar"));
-    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con éxito"), kTituloMovimientosEstadoDeCuenta);
     bimprimir->setEnabled(true);
     bguardar->setEnabled(false);
 }
@@ -645,7 +645,7 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTitulo, tmatricula2); };
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula2); };
     const QString texto = tmatricula2->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
@@ -661,7 +661,7 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
     case ComedorGuardado::Guardado: break;
     }
     dm->log(QStringLiteral("Edo cuenta - comedor"), QString::number(m), QStringLiteral("Guardar"));
-    ui::info(QStringLiteral("Guardado con éxito"), kTitulo);
+    ui::info(QStringLiteral("Guardado con éxito"), kTituloMovimientosEstadoDeCuenta);
     bimprimir2->setEnabled(true);
     bguardar2->setEnabled(false);
     matricula_alumno = QString::number(m);
@@ -672,7 +672,7 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 
 bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
 {
-    if (tmatricula->text().trimmed().isEmpty() || g->cell(cDescripcion, g->fixedRows()).isEmpty()) return true;
+    if (tmatricula->text().trimmed().isEmpty() || g->cell(cDescripcionMovimientosEstadoDeCuenta, g->fixedRows()).isEmpty()) return true;
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     if (ok) {
@@ -684,7 +684,7 @@ bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
         q.close();
         if (existe && cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
     }
-    ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo);
+    ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloMovimientosEstadoDeCuenta);
     return false;
 }
 
@@ -746,9 +746,9 @@ report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabez
     if (saldo) *saldo = totalSaldo;
 
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloMovimientosEstadoDeCuenta;
     l.rows = rows;
-    report::CommonHeader h = reports::schoolHeader(sesion, kTitulo, {});
+    report::CommonHeader h = reports::schoolHeader(sesion, kTituloMovimientosEstadoDeCuenta, {});
     h.cycle = e.ciclo;
     reports::frame(l, h);
 
@@ -831,7 +831,7 @@ void Tf_movimientos_estado_de_cuenta::bimprimirClick()
                          "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE a.matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
     if (!q.eof()) {
-        e.nombre = nombreCompleto(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+        e.nombre = nombreCompletoMovimientosEstadoDeCuenta(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
         e.nivel = q.field("grado").str() + QStringLiteral(" \"") + q.field("grupo").str() + QStringLiteral("\" DE ")
                   + q.field("nivel").str();
     }

@@ -26,7 +26,7 @@ Tf_recibos_libros_uniformes* f_recibos_libros_uniformes = nullptr;
 namespace {
 const QString kTituloGuardar = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
 const QString kTituloCobranza = QStringLiteral("Cobranza - Recibo");
-enum Col { cClave, cConcepto, cCantidad, cPrecio, cPago, cSaldo, cIva, cEx };
+enum ColRecibosLibrosUniformes { cClaveRecibosLibrosUniformes, cConcepto, cCantidad, cPrecioRecibosLibrosUniformes, cPago, cSaldoRecibosLibrosUniformes, cIva, cEx };
 
 QLineEdit* soloLectura(QWidget* parent, const QString& name)
 {
@@ -390,12 +390,12 @@ void Tf_recibos_libros_uniformes::pinta()
         const ArticuloVenta& f = filas_[i];
         const int r = int(i) + 1;
         const bool articulo = !f.concepto.isEmpty();
-        StringGrid1->setCell(cClave, r, f.clave);
+        StringGrid1->setCell(cClaveRecibosLibrosUniformes, r, f.clave);
         StringGrid1->setCell(cConcepto, r, f.concepto);
         StringGrid1->setCell(cCantidad, r, articulo ? QString::number(f.cantidad) : QString());
-        StringGrid1->setCell(cPrecio, r, articulo ? f.precio.format() : QString());
+        StringGrid1->setCell(cPrecioRecibosLibrosUniformes, r, articulo ? f.precio.format() : QString());
         StringGrid1->setCell(cPago, r, articulo ? f.pago.format() : QString());
-        StringGrid1->setCell(cSaldo, r, articulo ? f.saldo().format() : QString());
+        StringGrid1->setCell(cSaldoRecibosLibrosUniformes, r, articulo ? f.saldo().format() : QString());
         StringGrid1->setCell(cIva, r, articulo ? QString::number(f.iva, 'f', 2) : QString());
         StringGrid1->setCell(cEx, r, i < existencias_.size() ? existencias_[i] : QString());
     }
@@ -422,7 +422,7 @@ void Tf_recibos_libros_uniformes::StringGrid1Click(int col, int row)
         vaA(cCantidad, row);
         return;
     }
-    if (col == cClave) eligeArticulo(row);
+    if (col == cClaveRecibosLibrosUniformes) eligeArticulo(row);
     else distribuye();
 }
 
@@ -482,7 +482,7 @@ void Tf_recibos_libros_uniformes::expandeJuego(int row, qint64 juego)
     existencias_.resize(filas_.size());
     pinta();
     totalesYExistencias();
-    vaA(cClave, int(filas_.size()) + 1);
+    vaA(cClaveRecibosLibrosUniformes, int(filas_.size()) + 1);
 }
 
 void Tf_recibos_libros_uniformes::ECantidadEnter()
@@ -493,13 +493,13 @@ void Tf_recibos_libros_uniformes::ECantidadEnter()
     if (t.isEmpty()) return;   // an empty quantity is refused
     ArticuloVenta& f = filas_[size_t(row - 1)];
     if (f.concepto.isEmpty()) {
-        vaA(cClave, row);
+        vaA(cClaveRecibosLibrosUniformes, row);
         return;
     }
     f.cantidad = t.toLongLong();
     distribuye();
     totalesYExistencias();
-    vaA(cClave, int(filas_.size()) + 1);
+    vaA(cClaveRecibosLibrosUniformes, int(filas_.size()) + 1);
 }
 
 void Tf_recibos_libros_uniformes::totalesYExistencias()

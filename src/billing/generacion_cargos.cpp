@@ -47,7 +47,7 @@ QDate planDueDate(const QString& cycle, int month, int day, bool clampDay)
 
 namespace {
 
-const QString kInscripcion = QStringLiteral("INSCRIPCION");
+const QString kInscripcionGeneracionCargos = QStringLiteral("INSCRIPCION");
 const QString kSeguro = QStringLiteral("SEGURO");
 const QString kInternet = QStringLiteral("INTERNET");
 const QString kSorteo = QStringLiteral("SORTEO");
@@ -89,7 +89,7 @@ bool selected(const PlanRow& r, const QString& folded, const QDate& e)
     const bool dated = r.fecha_pago.isValid();
     if (foldConceptName(r.es_cuota) == QLatin1String("SI") && dated && r.fecha_pago > e) return true;
     if (dated && r.fecha_pago.month() == e.month()) return true;
-    if (folded == kInscripcion || folded == kSeguro || folded == kMantenimiento1 || folded == kMantenimiento2
+    if (folded == kInscripcionGeneracionCargos || folded == kSeguro || folded == kMantenimiento1 || folded == kMantenimiento2
         || folded == kCorreo)
         return true;
     return folded.contains(kMensualidad) && !r.recargo;
@@ -122,7 +122,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 
     QDate fechaInscripcionPlan;   // I
     for (const PlanRow& r : plan)
-        if (foldConceptName(r.concepto) == kInscripcion) { fechaInscripcionPlan = r.fecha_pago; break; }
+        if (foldConceptName(r.concepto) == kInscripcionGeneracionCargos) { fechaInscripcionPlan = r.fecha_pago; break; }
     const bool late = fechaInscripcionPlan.isValid() && fechaInscripcionPlan < e;
 
     struct Candidate { const PlanRow* row; QString folded; };
@@ -156,7 +156,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
         bool dropped = false;
 
         if (k.left(11) != kMensualidad) {
-            if (k == kInscripcion) {
+            if (k == kInscripcionGeneracionCargos) {
                 d = e;
                 if (student.becaInscripcion) f.times(1, 2);
             } else if (k == kSorteo) {

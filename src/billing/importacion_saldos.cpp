@@ -7,14 +7,14 @@
 namespace {
 
 const QString kPrefijoLinea = QStringLiteral("Línea %1 del archivo: ");
-constexpr int kColumnas = 9;
+constexpr int kColumnasImportacionSaldos = 9;
 constexpr int kLote = 1000;   // references per statement
 // Rows per insert: the named parameters of a statement are bound one by one,
 // so a few hundred rows a statement keep the binding cheap.
 constexpr size_t kFilasPorInsert = 200;
 
 // Characters 1-4 the year, 6-7 the month, 9-10 the day.
-QDate fechaDe(const QString& t)
+QDate fechaDeImportacionSaldos(const QString& t)
 {
     if (t.size() < 10) return {};
     bool a = false, b = false, c = false;
@@ -26,7 +26,7 @@ QDate fechaDe(const QString& t)
 // The fields of a delimited line as such files are written: a field in double
 // quotes may hold the delimiter, and a doubled quote inside stands for one.
 // Blanks around a field are not part of it.
-QStringList campos(const QString& linea, QChar d)
+QStringList camposImportacionSaldos(const QString& linea, QChar d)
 {
     QStringList out;
     const qsizetype n = linea.size();
@@ -65,7 +65,7 @@ QStringList campos(const QString& linea, QChar d)
 QChar delimitadorDe(const QString& linea)
 {
     for (QChar c : {QChar(QLatin1Char('\t')), QChar(QLatin1Char(';')), QChar(QLatin1Char('|')), QChar(QLatin1Char(','))})
-        if (campos(linea, c).size() >= kColumnas) return c;
+        if (camposImportacionSaldos(linea, c).size() >= kColumnasImportacionSaldos) return c;
     return QLatin1Char('\t');
 }
 
@@ -103,9 +103,9 @@ QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar aut
         return c;
     }
     const QChar d = o.modo == OpcionesImportacion::Modo::Delimitado ? o.delimitador : automatico;
-    c = campos(linea, d);
+    c = camposImportacionSaldos(linea, d);
     // A delimiter at the end of the line leaves empty cells, not columns.
-    while (c.size() > kColumnas && c.back().isEmpty()) c.removeLast();
+    while (c.size() > kColumnasImportacionSaldos && c.back().isEmpty()) c.removeLast();
     return c;
 }
 
@@ -139,7 +139,7 @@ LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacio
         FilaSaldo f;
         f.linea = n;
         f.celdas = divide(l, o, automatico);
-        if (f.celdas.size() != kColumnas)
+        if (f.celdas.size() != kColumnasImportacionSaldos)
             return falla(n, QStringLiteral("tiene %1 columnas en lugar de 9.").arg(f.celdas.size()));
         if (f.celdas[0].isEmpty()) return falla(n, QStringLiteral("falta la referencia del alumno."));
         for (const ColumnaCelda& k : kColumnasTexto) {
@@ -154,13 +154,13 @@ LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacio
         }
         if (!ciclo.match(f.celdas[3]).hasMatch())
             return falla(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.celdas[3]));
-        f.fecha = fechaDe(f.celdas[4]);
+        f.fecha = fechaDeImportacionSaldos(f.celdas[4]);
         if (!f.fecha.isValid()) return falla(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.celdas[4]));
         const auto monto = Money::parse(f.celdas[5]);
         if (!monto || monto->cents() >= 1'000'000'000'000 || monto->cents() <= -1'000'000'000'000)
             return falla(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.celdas[5]));
         f.monto = *monto;
-        f.fechaAux = fechaDe(f.celdas[6]);
+        f.fechaAux = fechaDeImportacionSaldos(f.celdas[6]);
         if (!f.fechaAux.isValid())
             return falla(n, QStringLiteral("la fecha de recargos \"%1\" no es válida.").arg(f.celdas[6]));
         bool ok = false;
