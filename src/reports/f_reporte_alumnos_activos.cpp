@@ -5,18 +5,18 @@
 
 Tf_reporte_alumnos_activos* f_reporte_alumnos_activos = nullptr;
 
-namespace alumnos_activos {
+namespace reporte_alumnos_activos {
 
 namespace {
-const QString kTitulo = QStringLiteral("Reportes SEP");
-const report::Font kFont = report::font(QStringLiteral("Arial"), 9);
-const report::Font kBold = report::font(QStringLiteral("Arial"), 9, true);
+const QString kTituloReporteAlumnosActivos = QStringLiteral("Reportes SEP");
+const report::Font kFontReporteAlumnosActivos = report::font(QStringLiteral("Arial"), 9);
+const report::Font kBoldReporteAlumnosActivos = report::font(QStringLiteral("Arial"), 9, true);
 
 void lineas(report::Layout& l)
 {
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFont);
-    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFont);
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFontReporteAlumnosActivos);
+    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFontReporteAlumnosActivos);
 }
 } // namespace
 
@@ -43,10 +43,10 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
                                                         {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
     a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grado,
-                 kBold);
-    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBold,
+                 kBoldReporteAlumnosActivos);
+    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBoldReporteAlumnosActivos,
                  Qt::AlignRight);
-    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBold,
+    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBoldReporteAlumnosActivos,
                  Qt::AlignHCenter);
     lineas(a);
 
@@ -54,10 +54,10 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     b.name = QStringLiteral("ALUMNOS BAJAS");
     b.rows = std::move(bajas);
     b.columnHeader.height = 12;
-    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBold,
+    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBoldReporteAlumnosActivos,
                         Qt::AlignHCenter);
-    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBold);
-    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBold);
+    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBoldReporteAlumnosActivos);
+    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBoldReporteAlumnosActivos);
     lineas(b);
     report::setPageNumberFooter(b);
 
@@ -65,7 +65,7 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     c.name = QStringLiteral("INFORMACIÓN DEL GRUPO");
     report::Band& d = c.detail;
     d.height = 40;
-    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBold,
+    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBoldReporteAlumnosActivos,
            Qt::AlignHCenter);
     d.line(QStringLiteral("rule1"), QPointF(0, 7), QPointF(190, 7));
     const QString labels[] = {QStringLiteral("TOTAL ACTIVOS"), QStringLiteral("TOTAL BAJAS"),
@@ -74,16 +74,16 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     const char* names[] = {"totalActivos", "totalBajas", "inicio", "termino"};
     for (int i = 0; i < 4; ++i) {
         const double y = 9 + 6.0 * i;
-        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBold);
-        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFont, Qt::AlignRight);
-        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBold);
+        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBoldReporteAlumnosActivos);
+        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFontReporteAlumnosActivos, Qt::AlignRight);
+        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBoldReporteAlumnosActivos);
     }
     d.line(QStringLiteral("rule2"), QPointF(0, 34), QPointF(190, 34));
     report::setPageNumberFooter(c);
     return v;
 }
 
-} // namespace alumnos_activos
+} // namespace reporte_alumnos_activos
 
 Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
@@ -106,9 +106,9 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
-                   alumnos_activos::kTitulo) ||
+                   reporte_alumnos_activos::kTituloReporteAlumnosActivos) ||
         !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
-                   alumnos_activos::kTitulo))
+                   reporte_alumnos_activos::kTituloReporteAlumnosActivos))
         return;
     const auto bind = [this](db::Query& q) {
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
@@ -117,16 +117,16 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
         q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     };
-    db::Query& a = run.statement(dm->q1, alumnos_activos::alumnos(false));
+    db::Query& a = run.statement(dm->q1, reporte_alumnos_activos::alumnos(false));
     bind(a);
     if (!run.open(a)) {
         listas->clear(QStringLiteral("Seleccionar un grado"));
         return;
     }
-    db::Query& b = run.statement(dm->q2, alumnos_activos::alumnos(true));
+    db::Query& b = run.statement(dm->q2, reporte_alumnos_activos::alumnos(true));
     bind(b);
     b.open();
-    const std::vector<report::Layout> ls = alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
+    const std::vector<report::Layout> ls = reporte_alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
                                                                     cmbGrado->currentText(), cmbGrupo->currentText(),
                                                                     sesion);
     run.preview({&ls[0], &ls[1], &ls[2]});

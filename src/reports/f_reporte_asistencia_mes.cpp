@@ -10,10 +10,10 @@ Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
 namespace asistencia_mes_reporte {
 
 namespace {
-const QString kTitulo = QStringLiteral("Asistencia de Alumnos");
-const QString kPromptGrado = QStringLiteral("Seleccione un grado");
+const QString kTituloReporteAsistenciaMes = QStringLiteral("Asistencia de Alumnos");
+const QString kPromptGradoReporteAsistenciaMes = QStringLiteral("Seleccione un grado");
 const QString kPromptMes = asistencia::lista_meses().first();
-constexpr double kCasillas = 82;   // mm: the first box's left edge
+constexpr double kCasillasReporteAsistenciaMes = 82;   // mm: the first box's left edge
 } // namespace
 
 QString filas()
@@ -51,9 +51,9 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     for (int i = 0; i < 3; ++i)
         c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), etiquetas[i], b);
     for (int w = 1; w <= 5; ++w)
-        c.text(QStringLiteral("lblSemana%1").arg(w), hoja_asistencia::semana(w, kCasillas, 8, 4),
+        c.text(QStringLiteral("lblSemana%1").arg(w), hoja_asistencia::semana(w, kCasillasReporteAsistenciaMes, 8, 4),
                QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);
-    hoja_asistencia::letras(c, kCasillas, 13, b);
+    hoja_asistencia::letras(c, kCasillasReporteAsistenciaMes, 13, b);
     c.text(QStringLiteral("lblMatricula"), QRectF(0, 13, 18, 4.5), QStringLiteral("MATRICULA"), b);
     c.text(QStringLiteral("lblNombre"), QRectF(19, 13, 60, 4.5), QStringLiteral("NOMBRE"), b);
     c.line(QStringLiteral("rule"), QPointF(0, 18.5), QPointF(l.page.bodyWidth(), 18.5));
@@ -62,7 +62,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
     d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
     for (int k = 1; k <= asistencia::kCeldas; ++k) {
-        const QRectF r = hoja_asistencia::casilla(k, kCasillas, 0.4);
+        const QRectF r = hoja_asistencia::casilla(k, kCasillasReporteAsistenciaMes, 0.4);
         d.rect(QStringLiteral("casilla%1").arg(k), r);
         d.field(QStringLiteral("marca%1").arg(k), r.adjusted(0, 0.6, 0, 0), QStringLiteral("marca%1").arg(k), b,
                 Qt::AlignHCenter);
@@ -93,13 +93,13 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
 
 void Tf_reporte_asistencia_mes::FormShow()
 {
-    listas->reset(asistencia_mes_reporte::kPromptGrado);
+    listas->reset(asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
     cmbMes->setCurrentIndex(0);
 }
 
 void Tf_reporte_asistencia_mes::limpiar()
 {
-    listas->clear(asistencia_mes_reporte::kPromptGrado);
+    listas->clear(asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
     cmbMes->setCurrentIndex(0);
 }
 
@@ -112,9 +112,9 @@ void Tf_reporte_asistencia_mes::btnImprimirClick()
         Tf_reporte_asistencia_mes* f;
         ~Limpia() { f->limpiar(); }
     } limpia{this};
-    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kTitulo) ||
-        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kTitulo) ||
-        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kTitulo))
+    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kTituloReporteAsistenciaMes) ||
+        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kTituloReporteAsistenciaMes) ||
+        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kTituloReporteAsistenciaMes))
         return;
     db::Query& q = run.statement(dm->q1, filas());
     q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());

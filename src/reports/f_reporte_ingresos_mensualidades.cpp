@@ -9,7 +9,7 @@
 Tf_reporte_ingresos_mensualidades* f_reporte_ingresos_mensualidades = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte Ingresos Mensualidades");
+const QString kTituloReporteIngresosMensualidades = QStringLiteral("Reporte Ingresos Mensualidades");
 const QString kCondiciones = QStringLiteral(
     " e.ec_abono <> 0 AND e.ec_fecha BETWEEN :Fecha1 AND :Fecha2 AND e.ec_concepto LIKE '%MENSUALIDAD%'"
     " AND e.ec_ciclo_escolar = :ciclo");
@@ -36,7 +36,7 @@ report::Layout Tf_reporte_ingresos_mensualidades::layout(std::shared_ptr<const r
 {
     using namespace reports;
     report::Layout l = listaCobranza(
-        commonHeader(sesion, kTitulo, {}),
+        commonHeader(sesion, kTituloReporteIngresosMensualidades, {}),
         {{QStringLiteral("ec_fecha"), {QStringLiteral("FECHA")}, 0, 18, Qt::AlignLeft, fechaDe(QStringLiteral("ec_fecha"))},
          {QStringLiteral("num_recibo"), {QStringLiteral("FOLIO")}, 19, 14, Qt::AlignLeft, texto(QStringLiteral("num_recibo"))},
          {QStringLiteral("ec_matricula"), {QStringLiteral("MATRICULA")}, 34, 18, Qt::AlignLeft,

@@ -9,7 +9,7 @@ Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos = nullpt
 namespace lista_asistencia {
 
 namespace {
-constexpr double kCasillas = 82;   // mm: the first box's left edge
+constexpr double kCasillasReporteListaAsistenciaAlumnos = 82;   // mm: the first box's left edge
 }
 
 QString alumnos()
@@ -42,12 +42,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     h.line(QStringLiteral("rule1"), QPointF(0, 6.5), QPointF(l.page.bodyWidth(), 6.5));
     h.text(QStringLiteral("lblMatricula"), QRectF(0, 10, 18, 4.5), QStringLiteral("Matrícula"), b);
     h.text(QStringLiteral("lblAlumno"), QRectF(19, 10, 60, 4.5), QStringLiteral("Alumno"), b);
-    hoja_asistencia::letras(h, kCasillas, 10, b);
+    hoja_asistencia::letras(h, kCasillasReporteListaAsistenciaAlumnos, 10, b);
     h.line(QStringLiteral("rule2"), QPointF(0, 15.5), QPointF(l.page.bodyWidth(), 15.5));
     l.detail.height = 6;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("matricula"), f);
     l.detail.field(QStringLiteral("nombre"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombre"), f);
-    for (int k = 1; k <= 25; ++k) l.detail.rect(QStringLiteral("casilla%1").arg(k), hoja_asistencia::casilla(k, kCasillas, 0.4));
+    for (int k = 1; k <= 25; ++k) l.detail.rect(QStringLiteral("casilla%1").arg(k), hoja_asistencia::casilla(k, kCasillasReporteListaAsistenciaAlumnos, 0.4));
     l.summary.height = 30;
     l.summary.line(QStringLiteral("rule3"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
     l.summary.text(QStringLiteral("total"), QRectF(0, 2.5, 60, 5), QStringLiteral("TOTAL  ") + QString::number(total), b);

@@ -8,10 +8,10 @@ namespace padres_familia {
 
 namespace {
 const QString kCondicion = QStringLiteral("a.ciclo_escolar = :ciclo AND a.status <> :baja AND a.tipo_insc <> :pre");
-const report::Font kFont = report::font(QStringLiteral("Arial"), 8);
-const report::Font kBold = report::font(QStringLiteral("Arial"), 8, true);
+const report::Font kFontReportePadresFamilia = report::font(QStringLiteral("Arial"), 8);
+const report::Font kBoldReportePadresFamilia = report::font(QStringLiteral("Arial"), 8, true);
 
-const std::vector<report::Column>& columnas()
+const std::vector<report::Column>& columnasReportePadresFamilia()
 {
     static const std::vector<report::Column> c = {{QStringLiteral("Clave"), 0, 15},
                                                   {QStringLiteral("Nombre Papá"), 16, 58},
@@ -21,12 +21,12 @@ const std::vector<report::Column>& columnas()
     return c;
 }
 
-void campos(report::Band& b, double top)
+void camposReportePadresFamilia(report::Band& b, double top)
 {
     const char* names[] = {"id", "pa_nombre", "ma_nombre", "telefono", "hermanos"};
     for (size_t i = 0; i < 5; ++i) {
-        const report::Column& c = columnas()[i];
-        b.field(QString::fromLatin1(names[i]), QRectF(c.x, top, c.width, 4.5), QString::fromLatin1(names[i]), kFont);
+        const report::Column& c = columnasReportePadresFamilia()[i];
+        b.field(QString::fromLatin1(names[i]), QRectF(c.x, top, c.width, 4.5), QString::fromLatin1(names[i]), kFontReportePadresFamilia);
     }
 }
 } // namespace
@@ -69,9 +69,9 @@ report::Layout general(std::shared_ptr<const report::RowSource> familias, const 
     report::Layout l;
     l.name = title;
     l.rows = std::move(familias);
-    reports::frame(l, reports::schoolHeader(s, title, columnas()), QString());
+    reports::frame(l, reports::schoolHeader(s, title, columnasReportePadresFamilia()), QString());
     l.detail.height = 5;
-    campos(l.detail, 0.5);
+    camposReportePadresFamilia(l.detail, 0.5);
     return l;
 }
 
@@ -84,22 +84,22 @@ report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report
     reports::frame(l, reports::schoolHeader(s, title, {}));
     report::Band& d = l.detail;
     d.height = 24;
-    d.text(QStringLiteral("lblPadre"), QRectF(0, 1, 100, 4.5), QStringLiteral("DATOS DEL PADRE DE FAMILIA"), kBold);
-    for (size_t i = 0; i < columnas().size(); ++i) {
-        const report::Column& c = columnas()[i];
-        d.text(QStringLiteral("lblCol%1").arg(i), QRectF(c.x, 6, c.width, 4.5), c.heading, kBold);
+    d.text(QStringLiteral("lblPadre"), QRectF(0, 1, 100, 4.5), QStringLiteral("DATOS DEL PADRE DE FAMILIA"), kBoldReportePadresFamilia);
+    for (size_t i = 0; i < columnasReportePadresFamilia().size(); ++i) {
+        const report::Column& c = columnasReportePadresFamilia()[i];
+        d.text(QStringLiteral("lblCol%1").arg(i), QRectF(c.x, 6, c.width, 4.5), c.heading, kBoldReportePadresFamilia);
     }
-    campos(d, 11);
-    d.text(QStringLiteral("lblHijos"), QRectF(0, 16.5, 100, 4.5), QStringLiteral("DATOS DEL(OS) HIJO(S)"), kBold);
+    camposReportePadresFamilia(d, 11);
+    d.text(QStringLiteral("lblHijos"), QRectF(0, 16.5, 100, 4.5), QStringLiteral("DATOS DEL(OS) HIJO(S)"), kBoldReportePadresFamilia);
     report::SubDetail& h = l.addSubDetail(QStringLiteral("hijos"), std::move(hijos));
     h.header.height = 5;
-    h.header.text(QStringLiteral("lblMatricula"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("Matrícula"), kBold);
-    h.header.text(QStringLiteral("lblNombreCompleto"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("Nombre Completo"), kBold);
-    h.header.text(QStringLiteral("lblNivel"), QRectF(115, 0.5, 75, 4.5), QStringLiteral("Nivel"), kBold);
+    h.header.text(QStringLiteral("lblMatricula"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("Matrícula"), kBoldReportePadresFamilia);
+    h.header.text(QStringLiteral("lblNombreCompleto"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("Nombre Completo"), kBoldReportePadresFamilia);
+    h.header.text(QStringLiteral("lblNivel"), QRectF(115, 0.5, 75, 4.5), QStringLiteral("Nivel"), kBoldReportePadresFamilia);
     h.detail.height = 4.5;
-    h.detail.field(QStringLiteral("matricula"), QRectF(5, 0, 20, 4.5), QStringLiteral("matricula"), kFont);
-    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFont);
-    h.detail.field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"), kFont);
+    h.detail.field(QStringLiteral("matricula"), QRectF(5, 0, 20, 4.5), QStringLiteral("matricula"), kFontReportePadresFamilia);
+    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFontReportePadresFamilia);
+    h.detail.field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"), kFontReportePadresFamilia);
     h.footer.height = 3;
     return l;
 }

@@ -12,17 +12,17 @@ Tf_reporte_votos* f_reporte_votos = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Votos");
+const QString kTituloReporteVotos = QStringLiteral("Reporte de Votos");
 // Votes joined to their level, and for a group caption to grade and group.
 const QString kNivel = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel ");
 const QString kSalon = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel "
                                       "JOIN grados gd ON gd.idgrados = v.grado JOIN grupos gr ON gr.idgrupos = v.grupo ");
 const QString kCaption = QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
-const QString kRango = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
+const QString kRangoReporteVotos = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
 
 report::CommonHeader encabezado()
 {
-    report::CommonHeader h = reports::commonHeader(sesion, kTitulo, {});
+    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteVotos, {});
     h.cycleLabel.clear();
     h.cycle.clear();
     return h;
@@ -170,7 +170,7 @@ void Tf_reporte_votos::btnGuardarClick()
     // Per candidate: "Alumno" + "Detallado" lists every cycle's votes of those
     // with votes in the cycle; "Fecha" the votes of the cycle in the range.
     const bool porFecha = filtro == 2;
-    const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (porFecha ? kRango : QString());
+    const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (porFecha ? kRangoReporteVotos : QString());
     run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption) + kSalon +
                          QStringLiteral("WHERE ") + cond + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
     m.param(":ciclo", ciclo);

@@ -9,11 +9,11 @@
 Tfr_reporte_ingreso_dia* fr_reporte_ingreso_dia = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte Ingreso Escuela");
+const QString kTituloReporteIngresoDia = QStringLiteral("Reporte Ingreso Escuela");
 }
 
 Tfr_reporte_ingreso_dia::Tfr_reporte_ingreso_dia(QWidget* parent)
-    : ReportForm(QStringLiteral("fr_reporte_ingreso_dia"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("fr_reporte_ingreso_dia"), kTituloReporteIngresoDia, QStringLiteral("   ") + kTituloReporteIngresoDia, parent)
 {
     dateTP1 = reports::datePicker(QStringLiteral("dateTP1"));
     addFilter(QStringLiteral("Selecciona La Fecha:"), dateTP1);
@@ -26,7 +26,7 @@ report::Layout Tfr_reporte_ingreso_dia::layout(std::shared_ptr<const report::Row
 {
     using namespace reports;
     const QDate primera = rows->rowCount() ? report::Row(rows.get(), 0).field(QStringLiteral("r_fecha")).date() : QDate();
-    report::Layout l = listaCobranza(commonHeader(sesion, kTitulo, {}),
+    report::Layout l = listaCobranza(commonHeader(sesion, kTituloReporteIngresoDia, {}),
                                      {{QStringLiteral("recibo"), {QStringLiteral("Recibo")}, 0, 20, Qt::AlignLeft, texto(QStringLiteral("recibo"))},
                                       {QStringLiteral("r_concepto"), {QStringLiteral("Concepto")}, 22, 100, Qt::AlignLeft, texto(QStringLiteral("r_concepto"))},
                                       {QStringLiteral("r_matricula"), {QStringLiteral("Matricula")}, 124, 25, Qt::AlignLeft, texto(QStringLiteral("r_matricula"))},

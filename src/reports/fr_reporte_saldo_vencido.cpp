@@ -19,7 +19,7 @@ const QString kAtencion = QStringLiteral("Nubra - Atención");
 // Owed and overdue against the server's date; any cycle.
 QString vencido() { return cargoAbiertoDe(QStringLiteral("e")) + QStringLiteral(" AND e.diferencia > 0 AND e.ec_fecha < CURDATE()"); }
 
-void total(report::Layout& l, const QString& label, const QString& column, double x, double w)
+void totalReporteSaldoVencido(report::Layout& l, const QString& label, const QString& column, double x, double w)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.sum(QStringLiteral("total"), column);
@@ -114,7 +114,7 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
     l.title.text(QStringLiteral("Nombre"), QRectF(19, 0.5, 170, 4.5), first.field(QStringLiteral("Nombre")).str(), f);
     l.title.text(QStringLiteral("lGrupo"), QRectF(0, 5.5, 18, 4.5), QStringLiteral("GRUPO:"), fb);
     l.title.text(QStringLiteral("escuela"), QRectF(19, 5.5, 170, 4.5), first.field(QStringLiteral("escuela")).str(), f);
-    total(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);
+    totalReporteSaldoVencido(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);
     return l;
 }
 
@@ -126,7 +126,7 @@ report::Layout Tfr_reporte_saldo_vencido::QRGrupos(std::shared_ptr<const report:
         {{QStringLiteral("escuela"), {QStringLiteral("GRUPO")}, 0, 140, Qt::AlignLeft, texto(QStringLiteral("escuela"))},
          {QStringLiteral("Saldo"), {QStringLiteral("SALDO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("Saldo"), kImporteBlanco)}},
         rows);
-    total(l, QStringLiteral("TOTAL:"), QStringLiteral("Saldo"), 145, 45);
+    totalReporteSaldoVencido(l, QStringLiteral("TOTAL:"), QStringLiteral("Saldo"), 145, 45);
     return l;
 }
 

@@ -12,12 +12,12 @@
 TfrmReporteCancelaciones* frmReporteCancelaciones = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte de Cancelaciones");
+const QString kTituloReporteCancelaciones = QStringLiteral("Reporte de Cancelaciones");
 const QString kTituloForma = QStringLiteral("Reporte Cancelaciones");
 }
 
 TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
-    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kTituloForma, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kTituloForma, QStringLiteral("   ") + kTituloReporteCancelaciones, parent)
 {
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Fecha"), QStringLiteral("Matricula/Nombre alumno")});
@@ -95,7 +95,7 @@ report::Layout TfrmReporteCancelaciones::layout(std::shared_ptr<const report::Ro
 {
     using namespace reports;
     return listaCobranza(
-        commonHeader(sesion, kTitulo, {}),
+        commonHeader(sesion, kTituloReporteCancelaciones, {}),
         {{QStringLiteral("fecha_cancelacion"), {QStringLiteral("FECHA"), QStringLiteral("CANCELACION")}, 0, 30, Qt::AlignLeft,
           fechaHora(QStringLiteral("fecha_cancelacion"))},
          {QStringLiteral("recibo"), {QStringLiteral("RECIBO")}, 31, 14, Qt::AlignLeft, texto(QStringLiteral("recibo"))},

@@ -12,9 +12,9 @@
 Tform_rep_acad_efecmae* form_rep_acad_efecmae = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte de Efectividad del Maestro");
+const QString kTituloRepAcadEfecmae = QStringLiteral("Reporte de Efectividad del Maestro");
 
-struct Linea {
+struct LineaRepAcadEfecmae {
     QString clave;   // the grouping key
     QString grupo, nivel, materia, matricula, promedio;
     qint64 suma = 0;
@@ -137,10 +137,10 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     q.param(":c2", ciclo);
     q.param(":t", edBusquedaID->text().trimmed());
     q.open();
-    std::vector<Linea> lineas;
+    std::vector<LineaRepAcadEfecmae> lineas;
     std::map<QString, size_t> porClave;
     for (; !q.eof(); q.next()) {
-        Linea l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
+        LineaRepAcadEfecmae l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
                 q.field("matricula").str(), q.field("promedio_materias").str()};
         const QString clave = ninguno ? QString::number(lineas.size())
                               : RadioButton1->isChecked() ? q.field("id_grupo").str()
@@ -159,7 +159,7 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     if (lineas.empty()) return;
     AdvStringGrid1->clearRows();
     qint64 suma = 0;
-    for (const Linea& l : lineas) {
+    for (const LineaRepAcadEfecmae& l : lineas) {
         const qint64 valor = ninguno ? l.suma : promedios::media(l.suma, l.n);
         suma += valor;
         AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
@@ -175,11 +175,11 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
 {
     indice = 1;
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloRepAcadEfecmae;
     l.rows = reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
                                                  QStringLiteral("alumno"), QStringLiteral("promedio")});
     const bool ninguno = RadioButton4->isChecked();
-    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+    reports::frame(l, reports::commonHeader(sesion, kTituloRepAcadEfecmae,
                                             {{QStringLiteral("Grupo"), 0, 45},
                                              {QStringLiteral("Nivel"), 47, 35},
                                              {QStringLiteral("Materia"), 84, 50},

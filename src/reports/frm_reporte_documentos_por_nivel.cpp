@@ -9,7 +9,7 @@ Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel = nullptr;
 namespace documentos_por_nivel {
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte de Documentos por Nivel");
+const QString kTituloReporteDocumentosPorNivel = QStringLiteral("Reporte de Documentos por Nivel");
 }
 
 QString niveles(bool uno)
@@ -33,9 +33,9 @@ QString documentosDeUnNivel()
 report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const Sesion& s)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteDocumentosPorNivel;
     l.rows = std::move(niveles);
-    reports::frame(l, reports::schoolHeader(s, kTitulo, {}));
+    reports::frame(l, reports::schoolHeader(s, kTituloReporteDocumentosPorNivel, {}));
     const report::Font bold = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     // The level's lines: its name, then the headings of its documents.

@@ -9,7 +9,7 @@ Tf_reporte_empleados* f_reporte_empleados = nullptr;
 namespace {
 const QString kElige = QStringLiteral(".::SELECCIONAR::.");
 
-QString texto(const report::BandContext& c, const char* campo) { return c.field(QString::fromLatin1(campo)).str(); }
+QString textoReporteEmpleados(const report::BandContext& c, const char* campo) { return c.field(QString::fromLatin1(campo)).str(); }
 } // namespace
 
 Tf_reporte_empleados::Tf_reporte_empleados(QWidget* parent)
@@ -66,20 +66,20 @@ void Tf_reporte_empleados::btnImprimirClick()
          {QStringLiteral("NOMBRE"), QStringLiteral("nombre_empleado"), 22, 70},
          {QStringLiteral("ESTADO"), QStringLiteral("status"), 94, 18,
           [](const report::BandContext& c) {
-              return texto(c, "status") == QLatin1String("1") ? QStringLiteral("Activo") : QStringLiteral("Inactivo");
+              return textoReporteEmpleados(c, "status") == QLatin1String("1") ? QStringLiteral("Activo") : QStringLiteral("Inactivo");
           }},
          {QStringLiteral("HONORARIOS"), QStringLiteral("honorarios"), 114, 22,
           [](const report::BandContext& c) {
-              return texto(c, "honorarios") != QLatin1String("0") ? QStringLiteral("Si") : QStringLiteral("No");
+              return textoReporteEmpleados(c, "honorarios") != QLatin1String("0") ? QStringLiteral("Si") : QStringLiteral("No");
           }},
          {QStringLiteral("CORREO"), QStringLiteral("correo"), 138, 30,
           [](const report::BandContext& c) {
-              return texto(c, "correo") != QLatin1String("0") ? texto(c, "usuario").toLower() : QString();
+              return textoReporteEmpleados(c, "correo") != QLatin1String("0") ? textoReporteEmpleados(c, "usuario").toLower() : QString();
           }},
          {QStringLiteral("TIPO"), QStringLiteral("tipo_empleado"), 170, 25, [](const report::BandContext& c) {
               static const QStringList t = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
                                             QStringLiteral("Tutor")};
-              const int i = texto(c, "tipo_empleado").toInt();
+              const int i = textoReporteEmpleados(c, "tipo_empleado").toInt();
               return i >= 1 && i <= 3 ? t[i] : QString();
           }}}));
 }

@@ -8,14 +8,14 @@ Tf_reporte_fiscal* f_reporte_fiscal = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de catálogo de clientes fiscales");
+const QString kTituloReporteFiscal = QStringLiteral("Reporte de catálogo de clientes fiscales");
 
 report::Layout layoutFiscal(db::Query& q)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteFiscal;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+    reports::frame(l, reports::commonHeader(sesion, kTituloReporteFiscal,
                                             {{QStringLiteral("NOMBRE"), 0, 70},
                                              {QStringLiteral("RFC"), 72, 28},
                                              {QStringLiteral("DOMICILIO"), 102, 88}}));
@@ -44,7 +44,7 @@ QString domicilioFiscal(const report::Row& row)
 }
 
 Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_fiscal"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("f_reporte_fiscal"), kTituloReporteFiscal, QStringLiteral("   ") + kTituloReporteFiscal, parent)
 {
     lblTodos = new QLabel(QStringLiteral("Impresión de todos los clientes fiscales."));
     lblTodos->setObjectName(QStringLiteral("lblTodos"));

@@ -8,14 +8,14 @@ Tf_reporte_grado* f_reporte_grado = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Grados");
+const QString kTituloReporteGrado = QStringLiteral("Reporte de Grados");
 
 report::Layout layoutGrados(db::Query& q)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteGrado;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+    reports::frame(l, reports::commonHeader(sesion, kTituloReporteGrado,
                                             {{QStringLiteral("GRADO"), 0, 70},
                                              {QStringLiteral("NIVEL"), 75, 70},
                                              {QStringLiteral("STATUS"), 150, 40}}));
@@ -34,7 +34,7 @@ report::Layout layoutGrados(db::Query& q)
 } // namespace
 
 Tf_reporte_grado::Tf_reporte_grado(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grado"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("f_reporte_grado"), kTituloReporteGrado, QStringLiteral("   ") + kTituloReporteGrado, parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));

@@ -15,9 +15,9 @@
 Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;
 
 namespace {
-const QString kPrimero = QStringLiteral(".::SELECCIONE::.");
-const QString kTitulo = QStringLiteral("Reporte de Grupos con sus Horarios");
-const QStringList kColumnas = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
+const QString kPrimeroReporteGrupoHorarios = QStringLiteral(".::SELECCIONE::.");
+const QString kTituloReporteGrupoHorarios = QStringLiteral("Reporte de Grupos con sus Horarios");
+const QStringList kColumnasReporteGrupoHorarios = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
                                QStringLiteral("martes"), QStringLiteral("miercoles"), QStringLiteral("jueves"),
                                QStringLiteral("viernes"), QStringLiteral("sabado")};
 
@@ -52,7 +52,7 @@ void Tf_reporte_grupo_horarios::resetGrid()
     g->clearRows();
     g->setRows(2);
     QStringList titulos;
-    for (const QString& c : kColumnas) titulos << c.toUpper();
+    for (const QString& c : kColumnasReporteGrupoHorarios) titulos << c.toUpper();
     g->setHeaders(titulos);
 }
 
@@ -61,7 +61,7 @@ void Tf_reporte_grupo_horarios::FormShow()
     {
         const QSignalBlocker b(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItem(kPrimero);
+        cmbCiclo->addItem(kPrimeroReporteGrupoHorarios);
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC"));
         q.open();
@@ -73,8 +73,8 @@ void Tf_reporte_grupo_horarios::FormShow()
         const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
         cmbGrupos->clear();
         cmbGruposID->clear();
-        cmbGrupos->addItem(kPrimero);
-        cmbGruposID->addItem(kPrimero);
+        cmbGrupos->addItem(kPrimeroReporteGrupoHorarios);
+        cmbGruposID->addItem(kPrimeroReporteGrupoHorarios);
         for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
             cmbGrupos->addItem(gr.texto);
             cmbGruposID->addItem(gr.id);
@@ -180,19 +180,19 @@ void Tf_reporte_grupo_horarios::btnImprimirClick()
     ley.close();
 
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteGrupoHorarios;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = reports::rowsOf(q);
     std::vector<report::Column> cols;
-    for (int c = 0; c < 8; ++c) cols.push_back({kColumnas[c].toUpper(), c * 33.0, 32});
-    report::CommonHeader h = reports::commonHeader(sesion, kTitulo, cols);
+    for (int c = 0; c < 8; ++c) cols.push_back({kColumnasReporteGrupoHorarios[c].toUpper(), c * 33.0, 32});
+    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteGrupoHorarios, cols);
     h.cycle = cmbCiclo->currentText();
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
     reports::lineaEncabezado(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + cmbGrupos->currentText());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    for (int c = 0; c < 8; ++c) l.detail.field(kColumnas[c], QRectF(c * 33.0, 0.5, 32, 4.5), kColumnas[c], f);
+    for (int c = 0; c < 8; ++c) l.detail.field(kColumnasReporteGrupoHorarios[c], QRectF(c * 33.0, 0.5, 32, 4.5), kColumnasReporteGrupoHorarios[c], f);
     l.summary.memo(QStringLiteral("qrMemo"), QRectF(0, 3, 180, 5), qrMemo.join(QLatin1Char('\n')), f);
     run.preview(l);
 }

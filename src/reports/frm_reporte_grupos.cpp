@@ -9,7 +9,7 @@ Tf_reporte_grupos* f_reporte_grupos = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Grupos");
+const QString kTituloReporteGrupos = QStringLiteral("Reporte de Grupos");
 const QString kGrupos = QStringLiteral(
     "SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados JOIN niveles n ON g.clave_nivel = n.idniveles");
@@ -17,9 +17,9 @@ const QString kGrupos = QStringLiteral(
 report::Layout layoutGrupos(db::Query& q)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteGrupos;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+    reports::frame(l, reports::commonHeader(sesion, kTituloReporteGrupos,
                                             {{QStringLiteral("GRADO"), 0, 70},
                                              {QStringLiteral("NIVEL"), 75, 70},
                                              {QStringLiteral("GRUPO"), 150, 40}}));
@@ -34,7 +34,7 @@ report::Layout layoutGrupos(db::Query& q)
 } // namespace
 
 Tf_reporte_grupos::Tf_reporte_grupos(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grupos"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("f_reporte_grupos"), kTituloReporteGrupos, QStringLiteral("   ") + kTituloReporteGrupos, parent)
 {
     rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo "),
                                      {QStringLiteral("Todos"), QStringLiteral("Grado")});

@@ -9,7 +9,7 @@ Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte Historial Clinico");
+const QString kTituloReporteHistorialClinico = QStringLiteral("Reporte Historial Clinico");
 
 enum class Valor { Texto, Memo, Casilla };
 
@@ -20,16 +20,16 @@ struct Entrada {
     const char* texto_extra = nullptr;   // a text column printed after a check box
 };
 
-struct Seccion {
+struct SeccionReporteHistorialClinico {
     const char* titulo;
     std::vector<Entrada> entradas;
     int columnas;   // entries per printed line
 };
 
-const std::vector<Seccion>& secciones()
+const std::vector<SeccionReporteHistorialClinico>& secciones()
 {
     using V = Valor;
-    static const std::vector<Seccion> s{
+    static const std::vector<SeccionReporteHistorialClinico> s{
         {"INFORMACIÓN DEL ALUMNO",
          {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo}, {"ESTATUS:", "status", V::Texto},
           {"GRADO:", "Grado", V::Texto}, {"GRUPO:", "grupo", V::Texto}, {"TIPO DE SANGRE:", "tipo_sangre", V::Texto},
@@ -85,7 +85,7 @@ report::Layout layoutHistorialClinico(const db::Query& fila)
     const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
     const double ancho = l.page.bodyWidth();
     double y = 2;
-    for (const Seccion& s : secciones()) {
+    for (const SeccionReporteHistorialClinico& s : secciones()) {
         l.title.text(QStringLiteral("sec_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5),
                      QString::fromUtf8(s.titulo), titulo, Qt::AlignCenter);
         l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5), 0.2);
@@ -132,7 +132,7 @@ report::Layout layoutHistorialClinico(const db::Query& fila)
 } // namespace reports
 
 Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kTitulo, kTitulo, parent)
+    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kTituloReporteHistorialClinico, kTituloReporteHistorialClinico, parent)
 {
     txtDescripcion = new QLineEdit;
     txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));

@@ -10,15 +10,15 @@
 Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte de maestros y sus asignaturas");
+const QString kTituloReporteMaestroAsignatura = QStringLiteral("Reporte de maestros y sus asignaturas");
 
-QString marcas(int n)
+QString marcasReporteMaestroAsignatura(int n)
 {
     QStringList m;
     for (int i = 0; i < n; ++i) m << QStringLiteral(":i%1").arg(i);
     return m.join(QStringLiteral(", "));
 }
-void liga(db::Query& q, const QStringList& ids)
+void ligaReporteMaestroAsignatura(db::Query& q, const QStringList& ids)
 {
     for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), ids[i]);
 }
@@ -155,8 +155,8 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, CONCAT(ap_paterno, ' ', ap_materno, ' ', nombre) AS maestro "
                                                          "FROM empleados WHERE id IN (") +
-                                             marcas(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
-    liga(q, ids);
+                                             marcasReporteMaestroAsignatura(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
+    ligaReporteMaestroAsignatura(q, ids);
     if (!run.open(q)) return;
     // Every chosen teacher's subjects in one statement; one "SIN ASIGNATURAS"
     // line for a teacher without any.
@@ -167,15 +167,15 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
                                "LEFT JOIN materias m ON m.idmaterias = r.id_asignatura "
                                "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
                                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE e.id IN (") +
-                    marcas(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
+                    marcasReporteMaestroAsignatura(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
                                                              "ORDER BY e.id"));
-    liga(hijos, ids);
+    ligaReporteMaestroAsignatura(hijos, ids);
     hijos.open();
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteMaestroAsignatura;
     l.rows = reports::rowsOf(q);
     report::CommonHeader h = reports::commonHeader(
-        sesion, kTitulo,
+        sesion, kTituloReporteMaestroAsignatura,
         {{QStringLiteral("ASIGNATURA"), 5, 90}, {QStringLiteral("GRADO"), 100, 45}, {QStringLiteral("NIVEL"), 150, 40}});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);

@@ -11,7 +11,7 @@
 Tf_reporte_maestro_horarios* f_reporte_maestro_horarios = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte de Maestro con sus Horarios");
+const QString kTituloReporteMaestroHorarios = QStringLiteral("Reporte de Maestro con sus Horarios");
 
 // The slots with their printed columns; `filtro` completes the WHERE clause.
 // Monday to Saturday by weekday position, then time.
@@ -31,7 +31,7 @@ QString sentencia_horarios(const QString& filtro)
                           "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
 }
 
-const std::vector<report::Column> kColumnas = {{QStringLiteral("Día"), 0, 25},
+const std::vector<report::Column> kColumnasReporteMaestroHorarios = {{QStringLiteral("Día"), 0, 25},
                                                {QStringLiteral("Hora entrada"), 27, 25},
                                                {QStringLiteral("Hora salida"), 54, 25},
                                                {QStringLiteral("Grupo y materia"), 81, 109}};
@@ -42,7 +42,7 @@ void lineaSlot(report::Band& b)
     b.height = 5;
     const char* campos[] = {"dia", "inicio", "fin", "grupo_materia"};
     for (size_t i = 0; i < 4; ++i)
-        b.field(QString::fromLatin1(campos[i]), QRectF(kColumnas[i].x, 0.5, kColumnas[i].width, 4.5),
+        b.field(QString::fromLatin1(campos[i]), QRectF(kColumnasReporteMaestroHorarios[i].x, 0.5, kColumnasReporteMaestroHorarios[i].width, 4.5),
                 QString::fromLatin1(campos[i]), f);
 }
 } // namespace
@@ -101,13 +101,13 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
     const uint64_t antes = db::Connection::statementsSent();
     reports::PrintRun run(*this);
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteMaestroHorarios;
     if (rdFiltro->itemIndex() != 1) {
         db::Query& q = run.statement(dm->q1, sentencia_horarios(QStringLiteral("h.id_maestro = :t")));
         q.param(":t", edBusquedaID->text().isEmpty() ? db::Value() : db::Value(edBusquedaID->text()));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
         l.rows = reports::rowsOf(q);
-        report::CommonHeader h = reports::commonHeader(sesion, kTitulo, kColumnas);
+        report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteMaestroHorarios, kColumnasReporteMaestroHorarios);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         reports::lineaEncabezado(l, QStringLiteral("maestro"), edBusqueda->text());
@@ -124,7 +124,7 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
         l.rows = reports::rowsOf(q);
         db::Query& hijos = run.statement(dm->q2, sentencia_horarios(QStringLiteral("1 = 1")));
         hijos.open();
-        report::CommonHeader h = reports::commonHeader(sesion, kTitulo, kColumnas);
+        report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteMaestroHorarios, kColumnasReporteMaestroHorarios);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         l.detail.height = 6;

@@ -8,14 +8,14 @@ Tf_reporte_nivel* f_reporte_nivel = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Niveles");
+const QString kTituloReporteNivel = QStringLiteral("Reporte de Niveles");
 
 report::Layout layoutNiveles(db::Query& q)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteNivel;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTitulo,
+    reports::frame(l, reports::commonHeader(sesion, kTituloReporteNivel,
                                             {{QStringLiteral("NIVEL"), 0, 90},
                                              {QStringLiteral("STATUS"), 95, 45},
                                              {QStringLiteral("SEMESTRAL"), 145, 45}}));
@@ -36,7 +36,7 @@ report::Layout layoutNiveles(db::Query& q)
 } // namespace
 
 Tf_reporte_nivel::Tf_reporte_nivel(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_nivel"), kTitulo, QStringLiteral("   ") + kTitulo, parent)
+    : ReportForm(QStringLiteral("f_reporte_nivel"), kTituloReporteNivel, QStringLiteral("   ") + kTituloReporteNivel, parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));

@@ -10,14 +10,14 @@
 Tf_reporte_suplencias* f_reporte_suplencias = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte Suplencias");
+const QString kTituloReporteSuplencias = QStringLiteral("Reporte Suplencias");
 
 report::Layout layoutSuplencias(db::Query& q)
 {
     report::Layout l;
-    l.name = kTitulo;
+    l.name = kTituloReporteSuplencias;
     l.rows = reports::rowsOf(q);
-    report::CommonHeader h = reports::commonHeader(sesion, kTitulo,
+    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteSuplencias,
                                                    {{QStringLiteral("NOMBRE MAESTRO"), 0, 70},
                                                     {QStringLiteral("SUPLENTE"), 75, 55},
                                                     {QStringLiteral("GRUPO"), 135, 55}});
@@ -109,7 +109,7 @@ void Tf_reporte_suplencias::btnBuscarClick()
 void Tf_reporte_suplencias::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kTitulo)) return;
+    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kTituloReporteSuplencias)) return;
     const bool porFecha = rgTipo->itemIndex() == 0;
     db::Query& q = run.statement(
         dm->q1,

@@ -17,7 +17,7 @@ namespace {
 
 const QString kNoHayDatos = QStringLiteral("No hay datos para mostrar");
 // NULL (and so empty) when any of the three parts has no value.
-const QString kNombreCompleto = QStringLiteral("CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom)");
+const QString kNombreCompletoReportesBanco = QStringLiteral("CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom)");
 
 report::CommonHeader conCiclo(const QString& title)
 {
@@ -26,7 +26,7 @@ report::CommonHeader conCiclo(const QString& title)
     return h;
 }
 
-void total(report::Layout& l, double x, double width, Money suma)
+void totalReportesBanco(report::Layout& l, double x, double width, Money suma)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
@@ -76,7 +76,7 @@ void TfrmReporteMovNoConciliados::btnImprimirClick()
          {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 120, 25, Qt::AlignLeft, texto(QStringLiteral("referencia"))},
          {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 146, 44, Qt::AlignLeft, texto(QStringLiteral("concepto"))}},
         rowsOf(q));
-    total(l, 96, 22, suma);
+    totalReportesBanco(l, 96, 22, suma);
     run.preview(l);
 }
 
@@ -105,7 +105,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
     const QString donde = QStringLiteral(" FROM movbancos m JOIN alumnos a ON a.matricula = m.matricula "
                                          "WHERE m.fecha_conciliacion >= :Fecha1 AND m.fecha_conciliacion < :Fecha2 + INTERVAL 1 DAY");
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT m.fecha, m.hora, m.descripcion, m.concepto, m.matricula, ") +
-                                             kNombreCompleto + QStringLiteral(" AS alumno, m.referencia, m.fecha_conciliacion, m.abono") +
+                                             kNombreCompletoReportesBanco + QStringLiteral(" AS alumno, m.referencia, m.fecha_conciliacion, m.abono") +
                                              donde + QStringLiteral(" ORDER BY m.fecha, m.hora, m.id"));
     bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, EmptyResult::notice(kNoHayDatos))) return;
@@ -128,7 +128,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
           conciliacion},
          {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 175, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kImporte)}},
         rowsOf(q));
-    total(l, 170, 20, suma);
+    totalReportesBanco(l, 170, 20, suma);
     run.preview(l);
 }
 
@@ -157,7 +157,7 @@ void TfrmReporteSaldoPendientesLU::btnImprimirClick()
                                "(SELECT %1 FROM alumnos a WHERE a.referencia_libros = c.referencia_alumno "
                                "OR a.referencia_uniformes = c.referencia_alumno ORDER BY a.matricula LIMIT 1) AS alumno "
                                "FROM conciliacion_libros_uniformes c WHERE c.estatus = :e ORDER BY c.id")
-                    .arg(kNombreCompleto));
+                    .arg(kNombreCompletoReportesBanco));
     q.param(":e", aplicado ? QStringLiteral("C") : QStringLiteral("NC"));
     if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
     report::Layout l = listaCobranza(

@@ -9,8 +9,8 @@
 Tfrmreporteingresos* frmreporteingresos = nullptr;
 
 namespace {
-const QString kTitulo = QStringLiteral("Reporte Ingreso Resumen");
-const QString kRango = QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
+const QString kTituloReporteingresos = QStringLiteral("Reporte Ingreso Resumen");
+const QString kRangoReporteingresos = QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
 }
 
 Tfrmreporteingresos::Tfrmreporteingresos(QWidget* parent)
@@ -33,7 +33,7 @@ void Tfrmreporteingresos::FormShow()
 report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSource> rows, Money total)
 {
     using namespace reports;
-    report::Layout l = listaCobranza(commonHeader(sesion, kTitulo, {}),
+    report::Layout l = listaCobranza(commonHeader(sesion, kTituloReporteingresos, {}),
                                      {{QStringLiteral("ec_concepto"), {QStringLiteral("CONCEPTO")}, 0, 140, Qt::AlignLeft, texto(QStringLiteral("ec_concepto"))},
                                       {QStringLiteral("ec_abono"), {QStringLiteral("COBRADO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("ec_abono"), kImporte)}},
                                      rows);
@@ -48,11 +48,11 @@ report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSour
 void Tfrmreporteingresos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto") + kRango +
+    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto") + kRangoReporteingresos +
                                              QStringLiteral(" ORDER BY ec_fecha, idmov"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    const Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kRango,
+    const Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kRangoReporteingresos,
                                          dtp1->date(), dtp2->date());
     run.preview(layout(reports::rowsOf(q), total));
 }

@@ -18,8 +18,8 @@ Decision elige(const Eleccion& e, const QDate& desde, const QDate& hasta)
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte Horas Trabajadas del Maestro");
-const QString kNombreCompleto = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
+const QString kTituloHorasTrabajadas = QStringLiteral("Reporte Horas Trabajadas del Maestro");
+const QString kNombreCompletoHorasTrabajadas = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS nombre");
 
 // Every class row prints: a missing group, subject or clock record leaves its cells empty.
 // `origen` joins the class log to its teacher; `nombre` adds the teacher's name.
@@ -32,16 +32,16 @@ QString clases(const QString& origen, const QString& condicion, bool nombre)
                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel LEFT JOIN materias m ON m.idmaterias = l.id_materia "
                "LEFT JOIN asistencia_movtos_maestros a ON a.movtos = l.id_movtos_ma "
                "WHERE l.fecha BETWEEN :Fecha1 AND :Fecha2 AND %3 ORDER BY l.fecha, l.id")
-        .arg(nombre ? QStringLiteral(", ") + kNombreCompleto : QString(), origen, condicion);
+        .arg(nombre ? QStringLiteral(", ") + kNombreCompletoHorasTrabajadas : QString(), origen, condicion);
 }
 
 // A clock record's entry lies in the range when it is from the first day to the end of the last.
-const QString kRango = QStringLiteral("a.entrada >= :Fecha1 AND a.entrada < :Fecha2 + INTERVAL 1 DAY");
+const QString kRangoHorasTrabajadas = QStringLiteral("a.entrada >= :Fecha1 AND a.entrada < :Fecha2 + INTERVAL 1 DAY");
 const QString kRegistros = QStringLiteral(
     "SELECT a.id_empleado, %1, TIME_FORMAT(a.entrada, '%H:%i:%s') AS hora_entrada, a.entrada_dia, a.salida_dia, "
     "TIME_FORMAT(a.salida, '%H:%i:%s') AS hora_salida, TIME_FORMAT(a.horas_bloque, '%H:%i:%s') AS horas_bloque, "
     "a.incidencia FROM asistencia_movtos_maestros a LEFT JOIN empleados e ON e.id = a.id_empleado WHERE ")
-                                 .arg(kNombreCompleto) + kRango + QStringLiteral(" AND ");
+                                 .arg(kNombreCompletoHorasTrabajadas) + kRangoHorasTrabajadas + QStringLiteral(" AND ");
 const QString kOrdenRegistros = QStringLiteral(" ORDER BY a.entrada, a.movtos");
 
 struct Cabeza {
@@ -99,11 +99,11 @@ void linea(report::Band& b, const std::vector<Campo>& cs)
         b.field(QString::fromLatin1(c.columna), QRectF(c.x, 0.3, c.ancho, 4), QString::fromLatin1(c.columna), f);
 }
 
-report::Layout base(const Sesion& s)
+report::Layout baseHorasTrabajadas(const Sesion& s)
 {
     report::Layout l;
-    l.name = kTitulo;
-    report::CommonHeader h = reports::commonHeader(s, kTitulo, {});
+    l.name = kTituloHorasTrabajadas;
+    report::CommonHeader h = reports::commonHeader(s, kTituloHorasTrabajadas, {});
     h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
     reports::frame(l, h);
     return l;
@@ -128,7 +128,7 @@ QString maestrosDeFechas()
     return QStringLiteral("SELECT e.id AS id_maestro, %1 FROM empleados e WHERE e.honorarios = :honorarios AND "
                           "(SELECT 1 FROM log_asistencia l WHERE l.id_maestro = e.id "
                           "AND l.fecha BETWEEN :Fecha1 AND :Fecha2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
-        .arg(kNombreCompleto);
+        .arg(kNombreCompletoHorasTrabajadas);
 }
 
 // From the teachers, so that each one's rows come by the (id_maestro, fecha)
@@ -150,7 +150,7 @@ QString personalDeFechas()
     return QStringLiteral("SELECT e.id AS id_empleado, %1 FROM empleados e WHERE "
                           "(SELECT 1 FROM asistencia_movtos_maestros a WHERE a.id_empleado = e.id AND a.trabajador = '1' "
                           "AND %2 LIMIT 1) IS NOT NULL ORDER BY nombre, e.id")
-        .arg(kNombreCompleto, kRango);
+        .arg(kNombreCompletoHorasTrabajadas, kRangoHorasTrabajadas);
 }
 
 QString registrosDeFechas()
@@ -158,7 +158,7 @@ QString registrosDeFechas()
     return kRegistros +
            QStringLiteral("a.id_empleado IN (SELECT a.id_empleado FROM asistencia_movtos_maestros a "
                           "WHERE a.trabajador = '1' AND ") +
-           kRango + QStringLiteral(")") + kOrdenRegistros;
+           kRangoHorasTrabajadas + QStringLiteral(")") + kOrdenRegistros;
 }
 
 QString registrosDeEmpleado() { return kRegistros + QStringLiteral("a.id_empleado = :id") + kOrdenRegistros; }
@@ -167,7 +167,7 @@ report::Layout porFechas(Reporte r, std::shared_ptr<const report::RowSource> per
                          const Sesion& s)
 {
     const bool maestro = esMaestro(r);
-    report::Layout l = base(s);
+    report::Layout l = baseHorasTrabajadas(s);
     l.title.height = cabezas(l.title, maestro ? kCabezasClase : kCabezasRegistro, 1) + 2;
     l.rows = std::move(personas);
     l.detail.height = 6;
@@ -180,7 +180,7 @@ report::Layout porFechas(Reporte r, std::shared_ptr<const report::RowSource> per
 report::Layout dePersona(Reporte r, std::shared_ptr<const report::RowSource> filas, const Sesion& s)
 {
     const bool maestro = esMaestro(r);
-    report::Layout l = base(s);
+    report::Layout l = baseHorasTrabajadas(s);
     const int col = filas ? filas->columnIndex(QStringLiteral("nombre")) : -1;
     const QString quien = col >= 0 && filas->rowCount() > 0 ? filas->value(0, col).value_or(QString()) : QString();
     nombre(l.title, 1, quien, false);

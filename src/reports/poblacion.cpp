@@ -10,10 +10,10 @@ namespace {
 
 const QString kActivo = QStringLiteral("Activo");
 const QString kReactivar = QStringLiteral("Reactivar");
-const QString kBaja = QStringLiteral("Baja");
+const QString kBajaPoblacion = QStringLiteral("Baja");
 const QString kBajaMinuscula = QStringLiteral("baja");
 const QString kPre = QStringLiteral("Preinscripción");
-const QString kInscripcion = QStringLiteral("Inscripcion");
+const QString kInscripcionPoblacion = QStringLiteral("Inscripcion");
 
 // A scalar count over alumnos (or another table) named `as`.
 QString count(const QString& where, const QString& as, const QString& table = QStringLiteral("alumnos"))
@@ -25,9 +25,9 @@ QString select(const QStringList& counts) { return QStringLiteral("SELECT ") + c
 
 QString n(qint64 v) { return QString::number(v); }
 
-const report::Font kBold = report::font(QStringLiteral("Arial"), 9, true);
+const report::Font kBoldPoblacion = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout base(const QString& title, const Sesion& s, QPageSize::PageSizeId size = QPageSize::Letter)
+report::Layout basePoblacion(const QString& title, const Sesion& s, QPageSize::PageSizeId size = QPageSize::Letter)
 {
     report::Layout l;
     l.name = title;
@@ -40,7 +40,7 @@ report::Layout base(const QString& title, const Sesion& s, QPageSize::PageSizeId
 void subtitle(report::Layout& l, const QString& text)
 {
     l.title.height = 8;
-    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBold, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBoldPoblacion, Qt::AlignHCenter);
 }
 
 QString quoted(const QString& c) { return u'"' + c + u'"'; }
@@ -107,7 +107,7 @@ QString sqlEstatus()
 void bindEstatus(db::Query& q, const QString& ciclo)
 {
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":baja"), kBaja);
+    q.param(QStringLiteral(":baja"), kBajaPoblacion);
     q.param(QStringLiteral(":activo"), kActivo);
     q.param(QStringLiteral(":reactivar"), kReactivar);
     q.param(QStringLiteral(":pre"), kPre);
@@ -125,18 +125,18 @@ report::Layout layoutEstatus(const reports::Figures& f, const Sesion& s)
                                              {QStringLiteral("Preinscritos"), 145, 30, Qt::AlignRight}}));
     const report::Font t = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 6;
-    l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBold);
+    l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBoldPoblacion);
     const char* names[] = {"activos", "reactivados", "bajas", "preinscritos"};
     for (int i = 0; i < 4; ++i)
         l.detail.text(QString::fromLatin1(names[i]), QRectF(40 + 35 * i, 0.5, 30, 5), n(f[QString::fromLatin1(names[i])]),
                       t, Qt::AlignRight);
     l.summary.height = 14;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
-    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBold);
-    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBold,
+    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBoldPoblacion);
+    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBoldPoblacion,
                    Qt::AlignRight);
-    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBold);
-    l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBold, Qt::AlignRight);
+    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBoldPoblacion);
+    l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBoldPoblacion, Qt::AlignRight);
     return l;
 }
 
@@ -160,7 +160,7 @@ void bindBajas(db::Query& q, const QString& ciclo, const QString& anterior)
 
 report::Layout layoutBajas(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Sesion& s)
 {
-    report::Layout l = base(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
+    report::Layout l = basePoblacion(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + ciclo);
     const qint64 sel = f["seleccionado"], ant = f["anterior"], bsel = f["bseleccionado"], bant = f["banterior"];
     figureRow(l.summary,
@@ -189,7 +189,7 @@ QString sqlDesercion()
 
 void bindDesercion(db::Query& q, const QString& ciclo, const QString& anterior)
 {
-    q.param(QStringLiteral(":baja"), kBaja);
+    q.param(QStringLiteral(":baja"), kBajaPoblacion);
     q.param(QStringLiteral(":bajam"), kBajaMinuscula);
     q.param(QStringLiteral(":activo"), kActivo);
     q.param(QStringLiteral(":s"), ciclo);
@@ -199,7 +199,7 @@ void bindDesercion(db::Query& q, const QString& ciclo, const QString& anterior)
 report::Layout layoutDesercion(const reports::Figures& f, const QString& ciclo, const QString& anterior,
                                const Sesion& s)
 {
-    report::Layout l = base(QStringLiteral("PORCENTAJE DESERCION"), s);
+    report::Layout l = basePoblacion(QStringLiteral("PORCENTAJE DESERCION"), s);
     subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(ciclo));
     const qint64 ant = f["anterior"], bant = f["banterior"], bsel = f["bseleccionado"], sel = f["seleccionado"];
     const qint64 debieron = ant - bant + bsel;
@@ -241,7 +241,7 @@ void bindInicioTermino(db::Query& q, const QString& ciclo)
 
 report::Layout layoutInicioTermino(const reports::Figures& f, const QString& ciclo, const Sesion& s)
 {
-    report::Layout l = base(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
+    report::Layout l = basePoblacion(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + ciclo);
     const char* claves[] = {"Pre", "Pri", "Sec"};
     const QString nombres[] = {QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
@@ -294,12 +294,12 @@ QString sqlInscripciones()
 void bindInscripciones(db::Query& q, const QString& ciclo)
 {
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":insc"), kInscripcion);
+    q.param(QStringLiteral(":insc"), kInscripcionPoblacion);
 }
 
 report::Layout layoutInscripciones(const reports::Figures& f, const QString& ciclo, const Sesion& s)
 {
-    report::Layout l = base(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
+    report::Layout l = basePoblacion(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + ciclo);
     const QString nivel[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
     std::vector<Figure> figs;
