@@ -71,7 +71,7 @@ QComboBox* comboBox(QWidget* parent, QAnyStringView name, const QStringList& ite
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->addItems(items);
-    if (current != c->currentIndex()) c->setCurrentIndex(current);
+    if (current != c->currentIndex() && current < c->count()) c->setCurrentIndex(current);
     return c;
 }
 
