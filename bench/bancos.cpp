@@ -131,7 +131,7 @@ void importacion(int n, int rondas)
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0, servidorMs = 0, picoMb = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
     size_t depositos = 0, grupos = 0;
     int recibos = 0;
 };
@@ -238,6 +238,15 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
     out.viajes = double(v1 - v0) / double(p.size());
     out.servidorMs = (srv1 - srv0) * 1000.0 / double(p.size());
     out.picoMb = bench::peakMb();
+    // Whether the school's ledger and students fit the server's buffer pool:
+    // past it the server's time per deposit grows with the school.
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT SUM(data_length + index_length) / 1048576 AS mb FROM information_schema.TABLES "
+                         "WHERE table_schema = 'aulario_TST' AND table_name IN ('alumnos', 'movimientos_edocuenta')"))
+        .open();
+    out.datosMb = q.field("mb").str().toDouble();
+    q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
+    out.poolMb = q.field("mb").str().toDouble();
     out.depositos = p.size();
     out.grupos = grupos.size();
     out.recibos = recibos;
@@ -262,7 +271,8 @@ int main(int argc, char** argv)
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
-    if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
+    // The server starts on first use: another pool takes a restart.
+    if (pool > 0) server.restart({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
     else server.start();
     server.resetData();
     // The server's own load reads a file of the server's, and the busy time
@@ -290,10 +300,10 @@ int main(int argc, char** argv)
                 std::printf("reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
                             "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
                             "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
-                            "resident %.0f MB\n",
+                            "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
                             enLotes ? "in batches" : "one by one", m.depositos, m.grupos, a, r.size(), m.clasificacion,
                             m.aplicacion, m.recibos, m.porSegundo, m.sentencias, m.viajes, m.servidorMs,
-                            1000.0 / m.porSegundo, m.picoMb);
+                            1000.0 / m.porSegundo, m.picoMb, m.datosMb, m.poolMb);
                 std::fflush(stdout);
             }
         }
