@@ -1,17 +1,20 @@
 // Bank statements and deposits: (1) the import of 10,000 fixed-width statement
 // lines through the import's own functions (parse, duplicate test, save; no
 // grid) against the server's own LOAD DATA of the same rows into a table of
-// the same definition, in the same run; (2) the reconciliation of 2,000 fee
-// deposits against a school of 3,000 students (classification and one receipt
-// per deposit; no message boxes or previews), with the statements sent per
-// deposit. Each phase reports the peak resident memory it reached. Starts its
-// own private database server, as the tests do.
+// the same definition, in the same run; (2) the reconciliation of fee deposits
+// against a school of students (classification and one receipt per student
+// reference; no message boxes or previews), applied group by group and in
+// batches, each with the statements and round trips sent per deposit and the
+// server's own busy time per deposit as the same-run baseline. Each phase
+// reports the peak resident memory it reached. Starts its own private
+// database server, as the tests do.
 //
-// Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds] [server's buffer pool, MB]
+// Run: build/bench/bench_bancos [lines] [deposits,...] [students,...] [rounds] [server's buffer pool, MB]
 // (the import runs `rounds` rounds, 5 by default; the reconciliation half as
-// many, rounded up; 0 lines or 0 deposits leaves that half out). The sizes of
-// the closing note: lines 1000 / 10000 / 100000; deposits 200 / 2000 / 20000
-// against 3000 and 20000 students.
+// many, rounded up, for every pair of sizes; 0 lines or 0 deposits leaves that
+// half out). The sizes of the closing note: lines 1000 / 10000 / 100000;
+// deposits 200,2000,20000 against students 3000,20000. A quick run:
+// bench_bancos 0 2000 3000 1
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -127,14 +131,32 @@ void importacion(int n, int rondas)
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0;
-    size_t depositos = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
+    size_t depositos = 0, grupos = 0;
     int recibos = 0;
 };
 
-Conciliado conciliacion(int depositos, int alumnos)
+// The server's busy time of the bench account so far, in seconds (the
+// server's user statistics; 0 without them).
+double tiempoServidor(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT BUSY_TIME FROM information_schema.USER_STATISTICS WHERE USER = :u"));
+    q.param(":u", testsupport::TestServer::instance().user()).open();
+    return q.eof() ? 0 : q.field("BUSY_TIME").str().toDouble();
+}
+
+// `depositos` fee deposits of 1,500.00 against `alumnos` students of ten open
+// charges of 1,000.00 each; deposit i names student (i - 1) mod alumnos + 1,
+// so past one deposit per student a student's deposits form one group.
+// Applied group by group (the screen's way before batches) or in batches.
+Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
 {
     auto& server = testsupport::TestServer::instance();
+    server.resetData();
+    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+               QStringLiteral("kvr"));
     server.sql(QStringLiteral(
                    "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"
                    "INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status, referencia, referencia_libros, "
@@ -143,20 +165,24 @@ Conciliado conciliacion(int depositos, int alumnos)
                    "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
                    "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
                    "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
-                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;")
+                   "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_10 c;"
+                   )
                    .arg(alumnos),
                QStringLiteral("aulario_TST"));
     server.sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
                               "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
-                              "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', seq), 0, "
-                              "CONCAT('k', seq) FROM seq_1_to_%1;")
-                   .arg(depositos),
+                              "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', MOD(seq - 1, %2) + 1), "
+                              "0, CONCAT('k', seq) FROM seq_1_to_%1;")
+                   .arg(depositos)
+                   .arg(alumnos),
                QStringLiteral("brz_tst"));
     db::Connection escuela(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
     escuela.setParams(server.params(QStringLiteral("aulario_TST")));
     db::Connection empresa(QStringLiteral("bench-empresa2"), db::OnLostConnection::Report);
     empresa.setParams(server.params(QStringLiteral("brz_tst")));
 
+    bench::resetPeak();
+    const double srv0 = tiempoServidor(escuela);
     const uint64_t s0 = db::Connection::statementsSent(), v0 = db::roundTrips();
     const auto t0 = Clock::now();
     const std::vector<bank::LineaPendiente> p = bank::lineasPendientes(empresa, QStringLiteral("99"));
@@ -165,13 +191,20 @@ Conciliado conciliacion(int depositos, int alumnos)
     const auto c = bank::clasifica(conceptos, bank::leeReferenciasServicio(escuela),
                                    bank::coincidenciasAlumnos(escuela, conceptos));
     const auto t1 = Clock::now();
-    int recibos = 0;
+    // The screen's groups: one per reference, its lines in the pending order.
+    std::vector<bank::GrupoCuotas> grupos;
+    std::map<QString, size_t> grupoDe;
     for (size_t i = 0; i < p.size(); ++i) {
         if (c[i].destino != bank::Destino::Recibos) continue;
-        bank::GrupoCuotas g;
-        g.concepto = conceptos[qsizetype(i)];
-        g.matricula = c[i].matricula;
-        g.grado = c[i].grado;
+        const QString& concepto = conceptos[qsizetype(i)];
+        auto [it, nuevo] = grupoDe.try_emplace(concepto, grupos.size());
+        if (nuevo) {
+            bank::GrupoCuotas g;
+            g.concepto = concepto;
+            g.matricula = c[i].matricula;
+            g.grado = c[i].grado;
+            grupos.push_back(std::move(g));
+        }
         bank::LineaConciliar l;
         l.id = p[i].id;
         l.cuenta = p[i].cuenta;
@@ -179,24 +212,51 @@ Conciliado conciliacion(int depositos, int alumnos)
         l.hora = p[i].hora;
         l.abono = p[i].abono;
         l.referencia = p[i].referencia;
-        l.concepto = g.concepto;
-        l.matricula = g.matricula;
-        g.lineas.push_back(l);
-        if (bank::aplicaDepositoCuotas(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"),
-                                       QDateTime::currentDateTime())
-                .estado == bank::ResultadoCuotas::Estado::Aplicado)
-            ++recibos;
+        l.concepto = concepto;
+        l.matricula = c[i].matricula;
+        grupos[it->second].lineas.push_back(l);
+    }
+    int recibos = 0;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    if (enLotes) {
+        for (const bank::SalidaCuotas& r :
+             bank::aplicaDepositosCuotas(escuela, QStringLiteral("brz_tst"), grupos, QStringLiteral("2026-2027"), ahora))
+            recibos += r.resultado.estado == bank::ResultadoCuotas::Estado::Aplicado;
+    } else {
+        for (const bank::GrupoCuotas& g : grupos)
+            recibos += bank::aplicaDepositoCuotas(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), ahora)
+                           .estado == bank::ResultadoCuotas::Estado::Aplicado;
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
+    const double srv1 = tiempoServidor(escuela);
     Conciliado out;
     out.clasificacion = secs(t1 - t0);
     out.aplicacion = secs(t2 - t1);
     out.porSegundo = double(p.size()) / secs(t2 - t0);
     out.sentencias = double(s1 - s0) / double(p.size());
     out.viajes = double(v1 - v0) / double(p.size());
+    out.servidorMs = (srv1 - srv0) * 1000.0 / double(p.size());
+    out.picoMb = bench::peakMb();
+    // Whether the school's ledger and students fit the server's buffer pool:
+    // past it the server's time per deposit grows with the school.
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT SUM(data_length + index_length) / 1048576 AS mb FROM information_schema.TABLES "
+                         "WHERE table_schema = 'aulario_TST' AND table_name IN ('alumnos', 'movimientos_edocuenta')"))
+        .open();
+    out.datosMb = q.field("mb").str().toDouble();
+    q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
+    out.poolMb = q.field("mb").str().toDouble();
     out.depositos = p.size();
+    out.grupos = grupos.size();
     out.recibos = recibos;
+    return out;
+}
+
+std::vector<int> tamanos(const char* texto)
+{
+    std::vector<int> out;
+    for (const QString& t : QString::fromLatin1(texto).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(t.toInt());
     return out;
 }
 
@@ -206,37 +266,46 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int lineas = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
-    const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
+    const std::vector<int> depositos = tamanos(argc > 2 ? argv[2] : "2000");
+    const std::vector<int> alumnos = tamanos(argc > 3 ? argv[3] : "3000");
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
-    if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
+    // The server starts on first use: another pool takes a restart.
+    if (pool > 0) server.restart({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
     else server.start();
     server.resetData();
-    // The server's own load reads a file of the server's: the bench account
-    // gets that right on this private server only.
-    server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
+    // The server's own load reads a file of the server's, and the busy time
+    // comes from the server's user statistics: the bench account gets those
+    // rights on this private server only.
+    server.sql(QStringLiteral("GRANT FILE, PROCESS ON *.* TO '%1'@'127.0.0.1'; SET GLOBAL userstat = 1;").arg(server.user()));
     server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
     if (lineas > 0) importacion(lineas, rondas);
-    if (depositos <= 0) return 0;
-    // Each round on fresh data; the median round is reported.
-    std::vector<Conciliado> r;
-    std::vector<double> tasas;
-    for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
-        server.resetData();
-        r.push_back(conciliacion(depositos, alumnos));
-        tasas.push_back(r.back().porSegundo);
-        std::printf("  round %d: %.0f deposits/s\n", ronda + 1, r.back().porSegundo);
-    }
-    const double tasa = mediana(tasas);
-    const Conciliado& m = *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == tasa; });
-    std::printf("reconciliation of %zu fee deposits, %d students, median of %zu rounds: classification %.3f s, "
-                "application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements and %.2f round trips "
-                "per deposit\n",
-                m.depositos, alumnos, r.size(), m.clasificacion, m.aplicacion, m.recibos, m.porSegundo, m.sentencias,
-                m.viajes);
+    // Each round on fresh data, both ways in turn; the median round of each is reported.
+    for (int a : alumnos)
+        for (int d : depositos) {
+            if (d <= 0 || a <= 0) continue;
+            for (bool enLotes : {false, true}) {
+                std::vector<Conciliado> r;
+                std::vector<double> tasas;
+                for (int ronda = 0; ronda < (rondas + 1) / 2; ++ronda) {
+                    r.push_back(conciliacion(d, a, enLotes));
+                    tasas.push_back(r.back().porSegundo);
+                }
+                const double tasa = mediana(tasas);
+                const Conciliado& m =
+                    *std::find_if(r.begin(), r.end(), [&](const Conciliado& c) { return c.porSegundo == tasa; });
+                std::printf("reconciliation %-11s %6zu deposits (%zu groups), %5d students, median of %zu: classification "
+                            "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
+                            "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
+                            "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
+                            enLotes ? "in batches" : "one by one", m.depositos, m.grupos, a, r.size(), m.clasificacion,
+                            m.aplicacion, m.recibos, m.porSegundo, m.sentencias, m.viajes, m.servidorMs,
+                            1000.0 / m.porSegundo, m.picoMb, m.datosMb, m.poolMb);
+                std::fflush(stdout);
+            }
+        }
     return 0;
 }

@@ -62,4 +62,24 @@ inline const QString kSaldoAFavor = QStringLiteral("Saldo a favor de depósito b
 ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
                                      const QString& ciclo, const QDateTime& ahora);
 
+// One group's outcome in aplicaDepositosCuotas: its result, or the error that
+// rolled its save back (then nothing of it is written and `error` says why).
+struct SalidaCuotas {
+    ResultadoCuotas resultado;
+    QString error;
+};
+
+inline constexpr size_t kGruposPorLote = 50;
+
+// The groups, in their order, applied as aplicaDepositoCuotas applies each one
+// alone, with up to `porLote` groups of distinct students in one transaction
+// (one claim of their lines, one block of receipt numbers, one locked read of
+// their charges, AplicaSaldo per group, every token stored). A batch in which
+// any group declines or fails is rolled back whole and its groups are applied
+// one by one, so each outcome, number and error is the one it has alone.
+// Element i answers groups[i].
+std::vector<SalidaCuotas> aplicaDepositosCuotas(db::Connection& escuela, const QString& bdEmpresa,
+                                                const std::vector<GrupoCuotas>& grupos, const QString& ciclo,
+                                                const QDateTime& ahora, size_t porLote = kGruposPorLote);
+
 } // namespace bank

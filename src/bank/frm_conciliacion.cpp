@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <map>
+#include <set>
 
 TF_Conciliacion* F_Conciliacion = nullptr;
 
@@ -513,74 +514,99 @@ void TF_Conciliacion::conciliar_v3()
         return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(motivo);
     };
     for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
+    // The groups in the walk's order: the first unmarked row of a reference
+    // and every unmarked row of it below.
+    struct Grupo {
+        bank::GrupoCuotas cuotas;
+        size_t primera = 0;
+        std::vector<size_t> filas;
+    };
+    std::vector<Grupo> grupos;
     for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
         if (hecho[i]) continue;
-        bank::GrupoCuotas g;
+        Grupo gr;
+        bank::GrupoCuotas& g = gr.cuotas;
         g.concepto = recibos_.lineas[i].concepto;
         g.matricula = recibos_.lineas[i].matricula;
         g.grado = recibos_.lineas[i].grado;
         g.token = tokens_[g.concepto];
-        std::vector<size_t> filas;
+        gr.primera = i;
         for (size_t j = i; j < recibos_.lineas.size(); ++j)
             if (!hecho[j] && recibos_.lineas[j].concepto == g.concepto) {
                 g.lineas.push_back(recibos_.lineas[j]);
-                filas.push_back(j);
+                gr.filas.push_back(j);
             }
         // This run does not come back to the group, whatever its outcome.
-        for (size_t j : filas) hecho[j] = true;
-        bank::ResultadoCuotas r;
-        try {
-            r = bank::aplicaDepositoCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, g, sesion.ciclo_escolar,
-                                     QDateTime::currentDateTime());
-        } catch (const std::exception& e) {
-            // The group's save rolled back whole: it stays to do, and the
-            // other groups of the click are still applied.
-            pendientes << nombraGrupo(g, QString::fromUtf8(e.what()));
-            perdidos = true;
-            continue;
+        for (size_t j : gr.filas) hecho[j] = true;
+        grupos.push_back(std::move(gr));
+    }
+    // Applied a few groups of distinct students at a time, then each group is
+    // shown as before: the ledger and receipt of a group show only its own
+    // payment of the student's.
+    for (size_t desde = 0; desde < grupos.size();) {
+        std::vector<bank::GrupoCuotas> tanda;
+        std::set<qint64> alumnos;
+        for (size_t k = desde; k < grupos.size() && tanda.size() < kGruposPorLote; ++k) {
+            if (!alumnos.insert(grupos[k].cuotas.matricula).second) break;
+            tanda.push_back(grupos[k].cuotas);
         }
-        if (r.estado == bank::ResultadoCuotas::Estado::SinImporte) {
-            pendientes << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
-                                             .arg(r.total.format()));
-            continue;
-        }
-        if (r.estado == bank::ResultadoCuotas::Estado::NoGuardado || r.estado == bank::ResultadoCuotas::Estado::Desconocido) {
-            // The group stays to do: "Guardar Recibos" tries it again under its token.
-            ui::error(r.estado == bank::ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
-                      QStringLiteral("Estado de Cuenta"));
-            perdidos = true;
-            continue;
-        }
-        if (r.estado == bank::ResultadoCuotas::Estado::SinCargos) {
-            ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
-                          + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
-                      QStringLiteral("Aviso"));
-            continue;
-        }
-        for (size_t j : filas) gridconcil2->setCell(kHecho, int(j) + 1, QStringLiteral("1"));
-        if (r.estado == bank::ResultadoCuotas::Estado::LineaTomada) {
-            ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
-                          + QStringLiteral("; no se escribió nada de ella."),
-                      QStringLiteral("Aviso"));
-            continue;
-        }
-        lrecibo->setText(QString::number(r.recibo));
-        lmatricula->setText(QString::number(g.matricula));
-        lalumno->setText(alumnos_[i]);
-        ltotal->setText(r.total.plain());
-        const int ledger = muestraLedger(g.matricula);
-        if (r.saldoAFavor > Money())
-            ui::info(QStringLiteral("El depósito excede los cargos del alumno; quedan $ %1 como saldo a favor.")
-                         .arg(r.saldoAFavor.format()),
+        const std::vector<bank::SalidaCuotas> salidas = bank::aplicaDepositosCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, tanda,
+                                                                        sesion.ciclo_escolar, QDateTime::currentDateTime());
+        for (size_t k = 0; k < salidas.size(); ++k) {
+            const bank::GrupoCuotas& g = tanda[k];
+            const Grupo& gr = grupos[desde + k];
+            const bank::ResultadoCuotas& r = salidas[k].resultado;
+            if (!salidas[k].error.isEmpty()) {
+                // The group's save rolled back whole: it stays to do, and the
+                // other groups of the click are still applied.
+                pendientes << nombraGrupo(g, salidas[k].error);
+                perdidos = true;
+                continue;
+            }
+            if (r.estado == bank::ResultadoCuotas::Estado::SinImporte) {
+                pendientes << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
+                                                 .arg(r.total.format()));
+                continue;
+            }
+            if (r.estado == bank::ResultadoCuotas::Estado::NoGuardado || r.estado == bank::ResultadoCuotas::Estado::Desconocido) {
+                // The group stays to do: "Guardar Recibos" tries it again under its token.
+                ui::error(r.estado == bank::ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
+                          QStringLiteral("Estado de Cuenta"));
+                perdidos = true;
+                continue;
+            }
+            if (r.estado == bank::ResultadoCuotas::Estado::SinCargos) {
+                ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
+                              + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
+                          QStringLiteral("Aviso"));
+                continue;
+            }
+            for (size_t j : gr.filas) gridconcil2->setCell(kHecho, int(j) + 1, QStringLiteral("1"));
+            if (r.estado == bank::ResultadoCuotas::Estado::LineaTomada) {
+                ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
+                              + QStringLiteral("; no se escribió nada de ella."),
+                          QStringLiteral("Aviso"));
+                continue;
+            }
+            lrecibo->setText(QString::number(r.recibo));
+            lmatricula->setText(QString::number(g.matricula));
+            lalumno->setText(alumnos_[gr.primera]);
+            ltotal->setText(r.total.plain());
+            const int ledger = muestraLedger(g.matricula);
+            if (r.saldoAFavor > Money())
+                ui::info(QStringLiteral("El depósito excede los cargos del alumno; quedan $ %1 como saldo a favor.")
+                             .arg(r.saldoAFavor.format()),
+                         QStringLiteral("Estado de Cuenta"));
+            if (ledger > 0) {
+                ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
+                reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+            }
+            if (r.estado == bank::ResultadoCuotas::Estado::Aplicado) dm->log(kModuloConciliacion, QStringLiteral("-"), QStringLiteral("ALTAS"));
+            ui::info(r.estado == bank::ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
                      QStringLiteral("Estado de Cuenta"));
-        if (ledger > 0) {
-            ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
-            reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+            btnguardar2->setEnabled(false);
         }
-        if (r.estado == bank::ResultadoCuotas::Estado::Aplicado) dm->log(kModuloConciliacion, QStringLiteral("-"), QStringLiteral("ALTAS"));
-        ui::info(r.estado == bank::ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
-                 QStringLiteral("Estado de Cuenta"));
-        btnguardar2->setEnabled(false);
+        desde += salidas.size();
     }
     if (perdidos) btnguardar2->setEnabled(true);
     if (!pendientes.isEmpty())

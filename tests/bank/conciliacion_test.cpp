@@ -395,6 +395,180 @@ TEST_F(Conciliacion, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     EXPECT_EQ(folio(), 42);
 }
 
+// Fee deposits applied in batches end exactly as applied one by one, whatever
+// one group of a batch meets: each outcome, error, receipt number and row is
+// the one it has alone, and a batch that fails leaves the others applied.
+TEST_F(Conciliacion, BatchesEndAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        const char* falla;   // SQL that spoils one group, after its deposits exist ({C}: the line of student 20)
+    };
+    const Case cases[] = {
+        {"nothing spoilt", ""},
+        {"the receipt insert of student 11 fails",
+         "DELIMITER //\nCREATE TRIGGER falla_lote BEFORE INSERT ON recibos FOR EACH ROW "
+         "IF NEW.r_matricula = 11 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"},
+        {"the line of student 20 was taken by another workstation", "UPDATE brz_tst.ban_movbancos_imp SET conciliado = 1 WHERE id = {C};"},
+        {"the token of student 21 was saved before",
+         "INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ('{T}', 'recibo_banco', 7, NOW());"},
+    };
+    // The same tokens in both runs of a case; student 21's is the fifth.
+    std::vector<QString> tokens;
+    for (int i = 0; i < 6; ++i) tokens.push_back(db::newSaveToken());
+    const QString token21 = tokens[4];
+    // Groups in this order: 10, 11, 10 again (a batch holds a student once),
+    // 20, 21, 12 (owes nothing); in batches of three.
+    const auto prepara = [&](const Case& k) {
+        TearDown();
+        SetUp();
+        sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES "
+                           "(20, 'VEINTE', 'A', 'Activo', 'R20'), (21, 'VEINTIUNO', 'B', 'Activo', 'R21');"
+                           "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                           "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+                           "(20, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0'),"
+                           "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
+            kEscuela);
+        const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } datos[] = {
+            {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"}, {"OLD10", 10, "300", "B3"},
+            {"R20", 20, "300", "B4"},        {"R21", 21, "50", "B5"},            {"TST0000125", 12, "90", "B6"},
+        };
+        std::vector<GrupoCuotas> grupos;
+        for (const auto& d : datos) {
+            GrupoCuotas g;
+            g.concepto = QString::fromLatin1(d.concepto);
+            g.matricula = d.matricula;
+            g.token = tokens[grupos.size()];
+            LineaConciliar l;
+            l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+            l.cuenta = kCuentaTst;
+            l.fecha = QDate(2026, 3, 5);
+            l.abono = *Money::parse(QString::fromLatin1(d.abono));
+            l.referencia = QString::fromLatin1(d.ref);
+            l.concepto = g.concepto;
+            l.matricula = d.matricula;
+            g.lineas.push_back(l);
+            grupos.push_back(g);
+        }
+        sql(QString::fromUtf8(k.falla).replace(QStringLiteral("{C}"), QString::number(grupos[3].lineas[0].id))
+                .replace(QStringLiteral("{T}"), token21),
+            kEscuela);
+        return grupos;
+    };
+    const auto estado = [&](const std::vector<SalidaCuotas>& salidas) {
+        QStringList out;
+        for (const SalidaCuotas& s : salidas)
+            out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
+                       .arg(int(s.resultado.estado))
+                       .arg(s.resultado.recibo)
+                       .arg(s.resultado.total.plain(), s.resultado.aplicado.plain(), s.resultado.saldoAFavor.plain(), s.error);
+        for (const char* t : {"SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo",
+                              // Keys a rolled-back batch used up are not given back: rows are compared in order, without them.
+                              "SELECT IF(ec_cargo <> 0, idmov, 0), ec_matricula, ec_idconcepto, ec_concepto, ec_abono, aplicado, "
+                              "diferencia, num_recibo FROM movimientos_edocuenta ORDER BY idmov",
+                              "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
+                              "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
+                              "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
+            out << filas(kEscuela, QString::fromLatin1(t));
+        out << pendientesBd();
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kEscuela);
+        return out;
+    };
+    const QDateTime ahora(QDate(2026, 3, 10), QTime(12, 0));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<GrupoCuotas> grupos = prepara(k);
+        db::Connection c(QStringLiteral("lotes"), db::OnLostConnection::Report);
+        c.setParams(TestServer::instance().params(kEscuela));
+        const uint64_t s0 = db::Connection::statementsSent();
+        const QStringList enLotes = estado(aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"), ahora, 3));
+        const uint64_t sentenciasLotes = db::Connection::statementsSent() - s0;
+
+        grupos = prepara(k);
+        const uint64_t s1 = db::Connection::statementsSent();
+        std::vector<SalidaCuotas> solos(grupos.size());
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            try {
+                solos[i].resultado = aplicaDepositoCuotas(c, kEmpresa, grupos[i], QStringLiteral("2026-2027"), ahora);
+            } catch (const std::exception& e) {
+                solos[i].error = QString::fromUtf8(e.what());
+            }
+        }
+        const uint64_t sentenciasSolos = db::Connection::statementsSent() - s1;
+        const QStringList unoAUno = estado(solos);
+        EXPECT_EQ(enLotes, unoAUno);
+        if (k.falla[0] == '\0') {
+            // Both batches of three were written as batches.
+            EXPECT_LT(sentenciasLotes + 8, sentenciasSolos);
+            EXPECT_EQ(solos[5].resultado.estado, ResultadoCuotas::Estado::SinCargos);
+            EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
+        }
+        if (QByteArray(k.falla).contains("falla_lote")) {
+            // The bad deposit is named and left pending; the rest of its batch is applied.
+            EXPECT_EQ(solos[1].error, QStringLiteral("falla inyectada"));
+            EXPECT_EQ(pendientesBd(), (QStringList{"TST0000114", "TST0000125"}));
+            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(solos[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
+        }
+    }
+}
+
+// A batch whose connection is lost at its COMMIT or inside it: the outcome is
+// looked up or the groups are applied again one by one, and every receipt is
+// written once, also when the same groups are applied again.
+TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("INSERT INTO movbancos")) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        std::vector<GrupoCuotas> grupos;
+        for (const auto& [concepto, matricula, abono] :
+             {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
+            GrupoCuotas g;
+            g.concepto = QString::fromLatin1(concepto);
+            g.matricula = matricula;
+            LineaConciliar l;
+            l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
+            l.cuenta = kCuentaTst;
+            l.fecha = QDate(2026, 3, 5);
+            l.abono = Money::fromUnits(abono);
+            l.referencia = QStringLiteral("P%1").arg(matricula);
+            l.concepto = g.concepto;
+            l.matricula = matricula;
+            g.lineas.push_back(l);
+            grupos.push_back(g);
+        }
+        db::ConnectionParams p = TestServer::instance().params(kEscuela);
+        p.port = relay.port();
+        db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
+        c.setParams(p);
+        if (k.cut) relay.armCut(k.at, *k.cut);
+        const std::vector<SalidaCuotas> r = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+                                                                  QDateTime::currentDateTime());
+        EXPECT_EQ(relay.cutDone(), k.cut.has_value());
+        ASSERT_EQ(r.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r[i].error, QString());
+            EXPECT_EQ(r[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
+            EXPECT_EQ(r[i].resultado.recibo, 40 + int(i));
+        }
+        const std::vector<SalidaCuotas> otra = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+                                                                     QDateTime::currentDateTime());
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(otra[i].resultado.estado, ResultadoCuotas::Estado::YaGuardado) << i;
+            EXPECT_EQ(otra[i].resultado.recibo, 40 + int(i));
+        }
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+                  (QStringList{"40|2", "41|1"}));
+        EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+                  (QStringList{"600.00", "100.00", "500.00"}));
+        EXPECT_EQ(folio(), 42);
+        EXPECT_EQ(pendientesBd(), QStringList{});
+    }
+}
+
 // The connection lost at the COMMIT or inside a group's save: "Guardar
 // Recibos" tells the true outcome, a group not saved stays to do, and
 // pressing it again writes each receipt once.
