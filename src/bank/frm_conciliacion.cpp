@@ -546,7 +546,7 @@ void TF_Conciliacion::conciliar_v3()
     for (size_t desde = 0; desde < grupos.size();) {
         std::vector<bank::GrupoCuotas> tanda;
         std::set<qint64> alumnos;
-        for (size_t k = desde; k < grupos.size() && tanda.size() < kGruposPorLote; ++k) {
+        for (size_t k = desde; k < grupos.size() && tanda.size() < bank::kGruposPorLote; ++k) {
             if (!alumnos.insert(grupos[k].cuotas.matricula).second) break;
             tanda.push_back(grupos[k].cuotas);
         }
