@@ -8,6 +8,7 @@
 #include "platform/report/render.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QDialog>
 #include <functional>
@@ -17,6 +18,7 @@
 namespace reporttest {
 
 using testsupport::TestServer;
+using testsupport::schoolSql;
 
 // Every document the prints of its lifetime send to the preview; `during`
 // runs inside the preview, while the report's queries are still open.
@@ -38,8 +40,6 @@ public:
 private:
     report::PreviewHandler previous_;
 };
-
-inline void sql(const QString& text) { TestServer::instance().sql(text, QStringLiteral("aulario_TST")); }
 
 // The program as after a login into TST, with empty tables.
 class ReportScreen : public ::testing::Test {
@@ -86,7 +86,7 @@ private:
 // Three levels (the third not active), grades of the first two, groups.
 inline void structureRows()
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
         "(1, 'PRIMARIA', '1', '0'), (2, 'SECUNDARIA', '1', '1'), (3, 'PREPARATORIA', '0', '1');"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "
