@@ -194,14 +194,14 @@ TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
     EXPECT_TRUE(modal.shown.isEmpty());
     f()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "0");
     // Dropped after loading: the save re-reads the status.
     f()->limpiar();
     carga("101");
     sql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 101"));
     f()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "0");
     f()->limpiar();
     for (QLineEdit* e : {f()->tAlumno, f()->tMatricula, f()->tGrupo})
         EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::white));
@@ -245,7 +245,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_FALSE(f()->btnImprimir->isEnabled());
     f()->btnGuardarClick();
     EXPECT_EQ(guardadas("101").value(1), "2|MATEMATICAS|1|6.00|0.00|0.00|6.00 |2026-2027|2|A");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "3");
 
     // Reloading: one-decimal grades show with two, "NA" as stored.
     sql(QStringLiteral("UPDATE captura_calificaciones SET `1bim` = '8.5', diagnostico = '7' WHERE materia = 'ESPAÑOL';"
@@ -396,7 +396,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     std::atomic<int> errores{0};
     auto guarda = [&](const Renglones& r) {
         db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
-        c.setParams(TestServer::instance().params(kEscuela));
+        c.setParams(TestServer::instance().params(kSchoolDb));
         for (int i = 0; i < 15; ++i) {
             try {
                 guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r);
@@ -438,7 +438,7 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
-    const PairsOutcome r = savePairs(TestServer::instance().params(kEscuela), 200, lado(0), lado(1));
+    const PairsOutcome r = savePairs(TestServer::instance().params(kSchoolDb), 200, lado(0), lado(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT matricula) AS a FROM captura_calificaciones "

@@ -177,7 +177,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         f->bbuscar_alumno->click();
         EXPECT_EQ(f->tnombre->text(), "ANA");
         EXPECT_TRUE(f->Combotipo_inscripcion->isEnabled());
-        elige(f->Combotipo_inscripcion, QStringLiteral("Inscripción"));
+        choose(f->Combotipo_inscripcion, QStringLiteral("Inscripción"), Qt::MatchExactly);
 
         // The statement screen generates from the plan and the enrolment day;
         // "Guardar" writes the charges and the screen is closed.
@@ -230,7 +230,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     EXPECT_EQ(tablero(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
-    const QString referencia = uno(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
+    const QString referencia = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
     ASSERT_FALSE(referencia.isEmpty());
     std::vector<report::Document> impresos;
     const auto anterior = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
@@ -272,7 +272,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     report::setPreviewHandler(anterior);
 
     const QString hoy = QDate::currentDate().toString(Qt::ISODate);   // the server's date on the rows written
-    EXPECT_EQ(uno("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
     EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
                                    "r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = "
                                    "r_matricula AND ec_idconcepto = r_idconcepto AND ec_cargo <> 0) FROM recibos "
