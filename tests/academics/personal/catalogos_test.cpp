@@ -81,8 +81,6 @@ struct Catalogo {
 
 QDate fechaDe(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
 
-} // namespace
-
 TEST_F(Personal, SharedFlowOverTheCatalogues)
 {
     const Catalogo casos[] = {
@@ -422,3 +420,5 @@ TEST_F(Personal, CatalogueLists)
     EXPECT_EQ(previews.docs[3].texts("descripcion"), QStringList({"REVOLUCION", "NAVIDAD"}));
     EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), fechaCorta(QDate(2026, 11, 16)));
 }
+
+} // namespace

@@ -38,8 +38,6 @@ Empleado base(int tipo, bool honorarios, const QString& rfc)
 
 using Empleados = Cadena;
 
-} // namespace
-
 TEST_F(Empleados, EmployeeRulesOnAdd)
 {
     struct Caso {
@@ -268,3 +266,5 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     EXPECT_TRUE(msgs.last("Seleccione el empleado."));
     EXPECT_TRUE(f->id_empleado_privada.isEmpty());
 }
+
+} // namespace

@@ -12,7 +12,6 @@ using namespace cadenatest;
 namespace {
 QDate dia(int d) { return QDate(2026, 9, 1).addDays(d - 1); }
 using Honorarios = Cadena;
-} // namespace
 
 TEST(HonorariosReglas, PeriodsAndColumns)
 {
@@ -161,3 +160,5 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
                                           QDate(2026, 9, 29), Money::fromUnits(100));
     EXPECT_EQ(r.total, Money::fromUnits(100).times(trab.toInt()));
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     reporttest::PreviewCapture previews;
 };
 
-} // namespace
-
 TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
 {
     sql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 3);");
@@ -227,3 +225,5 @@ TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
     EXPECT_EQ(fm_hrtrabajadas->windowTitle(), "Reporte De Horas Trabajadas ");
     EXPECT_EQ(fm_hrtrabajadas->Shader1->text(), "Reporte Horas Trabajadas de Maestros");
 }
+
+} // namespace

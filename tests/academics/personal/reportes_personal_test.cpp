@@ -23,7 +23,6 @@ protected:
 private:
     report::PreviewHandler previo_;
 };
-} // namespace
 
 TEST_F(ReportesPersonal, EmployeesByStatusAndType)
 {
@@ -116,3 +115,5 @@ TEST_F(ReportesPersonal, SubstitutionsByDateOrTeacher)
     EXPECT_EQ(docs[1].texts("suplente"), QStringList({"RAUL"}));
     EXPECT_EQ(docs[1].texts("materia"), QStringList({"FISICA"}));
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
 
 const QDate kLunes(2026, 9, 14);
 
-} // namespace
-
 TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 {
     Tf_suplencias* f = elige(QDate(2026, 9, 20), 0);   // a Sunday
@@ -156,3 +154,5 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     EXPECT_FALSE(*deA);
     EXPECT_EQ(uno("SELECT GROUP_CONCAT(suplente) FROM suplencias"), "B");
 }
+
+} // namespace
