@@ -3,9 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/span_header.h"
 #include "students/alumnos_fixture.h"
-#include <latch>
+#include "support/concurrent_pairs.h"
 #include <memory>
-#include <thread>
 
 using namespace alumnostest;
 using namespace testsupport;
@@ -22,7 +21,7 @@ void alumnosGrupo(int n, int desde = 1, int grupo = 2)
         v.join(','));
 }
 
-std::vector<asistencia::Fila> filas(int n, int desde = 1)
+std::vector<asistencia::Fila> filasAsistencia(int n, int desde = 1)
 {
     std::vector<asistencia::Fila> l;
     for (int i = desde; i < desde + n; ++i) {
@@ -46,7 +45,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     alumnosGrupo(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(3)), asistencia::Guardado::Guardada);
+    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), asistencia::Guardado::Guardada);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -55,7 +54,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 
     // One student more than the saved list: the whole second list is refused.
     alumnosGrupo(1, 4);
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(4)), asistencia::Guardado::YaGuardada);
+    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), asistencia::Guardado::YaGuardada);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -67,13 +66,13 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(25)), db::Error);
+    EXPECT_THROW(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(25)), asistencia::Guardado::Guardada);
-    std::vector<asistencia::Fila> l = filas(25);
+    ASSERT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), asistencia::Guardado::Guardada);
+    std::vector<asistencia::Fila> l = filasAsistencia(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -100,35 +99,22 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(p);
     }
-    int fallos = 0, malos = 0;
-    QString primero;
+    PairFailures fallos;
+    int malos = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
         asistencia::Guardado r[2] = {asistencia::Guardado::YaGuardada, asistencia::Guardado::YaGuardada};
-        QString errores[2];
-        std::latch salida(2);
-        std::thread hilos[2];
-        for (int i = 0; i < 2; ++i)
-            hilos[i] = std::thread([&, i] {
-                const std::vector<asistencia::Fila> lista = filas(30);
-                salida.arrive_and_wait();
-                try {
-                    r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
-                } catch (const db::Error& e) {
-                    errores[i] = e.message();
-                }
-            });
-        for (auto& h : hilos) h.join();
-        for (const QString& e : errores)
-            if (!e.isEmpty()) {
-                ++fallos;
-                if (primero.isEmpty()) primero = e;
-            }
+        fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            const std::vector<asistencia::Fila> lista = filasAsistencia(30);
+            start();
+            r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
+            return QString();
+        }));
         if (int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada) != 1 ||
             schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++malos;
     }
-    EXPECT_EQ(fallos, 0) << primero.toStdString();
+    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     EXPECT_EQ(malos, 0);
 }
 
@@ -286,7 +272,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
     otra.setParams(dm->CONEXION_COLEGIO.params());
-    asistencia::guarda_lista(otra, kMarzo, filas(1));
+    asistencia::guarda_lista(otra, kMarzo, filasAsistencia(1));
     marca(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
@@ -298,7 +284,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 
 TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
 {
-    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filas(2));
+    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
     carga();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);

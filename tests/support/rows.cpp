@@ -3,14 +3,14 @@
 
 namespace testsupport {
 
-QStringList queryRows(db::Connection& c, const QString& select, QChar separator)
+QStringList queryRows(db::Connection& c, const QString& select, QChar separator, const QString& nullAs)
 {
     db::Query q(c);
     q.sql(select).open();
     QStringList out;
     for (; !q.eof(); q.next()) {
         QStringList cells;
-        for (int i = 0; i < q.columnCount(); ++i) cells << q.field(i).str();
+        for (int i = 0; i < q.columnCount(); ++i) cells << (q.field(i).isNull() ? nullAs : q.field(i).str());
         out << cells.join(separator);
     }
     return out;

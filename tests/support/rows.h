@@ -7,8 +7,10 @@
 
 namespace testsupport {
 
-// Each row of the select with its columns joined by `separator` (NULL as "").
-QStringList queryRows(db::Connection& c, const QString& select, QChar separator = QLatin1Char('|'));
+// Each row of the select with its columns joined by `separator`, a NULL
+// written as `nullAs`.
+QStringList queryRows(db::Connection& c, const QString& select, QChar separator = QLatin1Char('|'),
+                      const QString& nullAs = QString());
 
 // The first column of the first row; `none` when there is no row.
 QString queryValue(db::Connection& c, const QString& select, const QString& none = QStringLiteral("<none>"));

@@ -13,7 +13,10 @@ void adminSql(const QString& text, const QString& database, Names names)
 db::ConnectionParams schoolParams() { return TestServer::instance().params(kSchoolDb); }
 
 QString schoolValue(const QString& select, const QString& none) { return queryValue(dm->CONEXION_COLEGIO, select, none); }
-QStringList schoolRows(const QString& select) { return queryRows(dm->CONEXION_COLEGIO, select); }
+QStringList schoolRows(const QString& select, const QString& nullAs)
+{
+    return queryRows(dm->CONEXION_COLEGIO, select, QLatin1Char('|'), nullAs);
+}
 QString groupValue(const QString& select, const QString& none) { return queryValue(dm->CONEXION_KVR, select, none); }
 QStringList groupRows(const QString& select) { return queryRows(dm->CONEXION_KVR, select); }
 

@@ -11,6 +11,9 @@ namespace testsupport {
 // The company database of the test school TST.
 inline const QString kSchoolDb = QStringLiteral("aulario_TST");
 
+// The school cycle of the tests' working day.
+inline const QString kCycle = QStringLiteral("2026-2027");
+
 // How the administrator's session talks: utf8mb4 with the Spanish collation,
 // or utf8mb4 with its default collation (what a plain "SET NAMES utf8mb4"
 // gives, as the money tests' rows and triggers have always been written).
@@ -25,9 +28,9 @@ db::ConnectionParams schoolParams();
 
 // Reads on the program's connection to the school (dm->CONEXION_COLEGIO) and
 // to the group database (dm->CONEXION_KVR): the first column of the first row
-// (`none` without a row), and every row as "a|b|c".
+// (`none` without a row), and every row as "a|b|c" (a NULL as `nullAs`).
 QString schoolValue(const QString& select, const QString& none = QStringLiteral("<none>"));
-QStringList schoolRows(const QString& select);
+QStringList schoolRows(const QString& select, const QString& nullAs = QString());
 QString groupValue(const QString& select, const QString& none = QStringLiteral("<none>"));
 QStringList groupRows(const QString& select);
 
