@@ -23,7 +23,6 @@ using testsupport::TcpRelay;
 
 namespace {
 
-
 class Cancelaciones : public ::testing::Test {
 protected:
     void SetUp() override

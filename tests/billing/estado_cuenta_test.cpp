@@ -12,6 +12,7 @@
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/previews.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -39,24 +40,6 @@ QString mov(int m, const char* ref, const char* desc, const char* ciclo, const c
         .arg(cuota)
         .arg(QLatin1String(status));
 }
-
-// The documents the prints send to the preview.
-class PreviewCapture {
-public:
-    PreviewCapture()
-    {
-        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom z) {
-            docs.push_back(d);
-            zooms.push_back(z);
-        });
-    }
-    ~PreviewCapture() { report::setPreviewHandler(previous_); }
-    std::vector<report::Document> docs;
-    std::vector<report::Zoom> zooms;
-
-private:
-    report::PreviewHandler previous_;
-};
 
 class EstadoCuenta : public ::testing::Test {
 protected:

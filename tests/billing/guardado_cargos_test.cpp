@@ -12,7 +12,6 @@ using namespace testsupport;
 
 namespace {
 
-
 class GuardadoCargos : public ::testing::Test {
 protected:
     void SetUp() override

@@ -7,7 +7,6 @@
 #include "support/school_db.h"
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class LedgerRules : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "platform/report/render.h"
 #include "support/app_fixture.h"
+#include "support/previews.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include <QCoreApplication>
@@ -17,29 +18,9 @@
 
 namespace reporttest {
 
+using testsupport::PreviewCapture;
 using testsupport::TestServer;
 using testsupport::schoolSql;
-
-// Every document the prints of its lifetime send to the preview; `during`
-// runs inside the preview, while the report's queries are still open.
-class PreviewCapture {
-public:
-    PreviewCapture()
-    {
-        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom z) {
-            docs.push_back(d);
-            zooms.push_back(z);
-            if (during) during();
-        });
-    }
-    ~PreviewCapture() { report::setPreviewHandler(previous_); }
-    std::vector<report::Document> docs;
-    std::vector<report::Zoom> zooms;
-    std::function<void()> during;
-
-private:
-    report::PreviewHandler previous_;
-};
 
 // The program as after a login into TST, with empty tables.
 class ReportScreen : public ::testing::Test {
