@@ -5,7 +5,10 @@
 #include "support/printers.h"
 #include "support/rows.h"
 #include "support/school_db.h"
+#include "support/test_server.h"
 #include <gtest/gtest.h>
+
+using testsupport::queryRows;
 
 namespace {
 
@@ -14,7 +17,7 @@ protected:
     void SetUp() override
     {
         testsupport::TestServer::instance().resetData();
-        conn.setParams(schoolParams());
+        conn.setParams(testsupport::schoolParams());
     }
 
     struct Fila {
