@@ -13,7 +13,7 @@ using namespace testsupport;
 
 namespace {
 
-Tf_asesorias* f() { return f_asesorias; }
+Tf_asesorias* asesorias() { return f_asesorias; }
 Tf_lista_asesorias* fl() { return f_lista_asesorias; }
 
 ModalScript::Action eligeAlumno(const QString& matricula)
@@ -40,13 +40,13 @@ protected:
             " (101, 'GARCIA', 'LOPEZ', 'ANA', 2, 2, 6), (102, 'RUIZ', 'PAZ', 'LUIS', 2, 2, 6),"
             " (103, 'SOTO', 'MAR', 'EVA', 1, 1, 1)");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
-        f()->modulo.clear();
-        ui::showModal(*f());
+        asesorias()->modulo.clear();
+        ui::showModal(*asesorias());
     }
     void alumno(const char* matricula)
     {
         modal.on("f_busqueda_alumnos", eligeAlumno(QLatin1String(matricula)));
-        f()->bbuscarClick();
+        asesorias()->bbuscarClick();
     }
     void maestro(const char* id)
     {
@@ -57,16 +57,16 @@ protected:
             b.grid1DblClick();
             return b.result();
         });
-        f()->AdvSmoothButton2Click();
+        asesorias()->AdvSmoothButton2Click();
     }
     static void expediente(const char* obs = "OBSERVA")
     {
-        f()->Edit4->setText("NO ENTREGA TAREAS");
-        f()->Edit5->setText("PSICOLOGIA");
-        f()->DateTimePicker1->setDate(QDate(2026, 9, 14));
-        f()->Memo1->setPlainText("CITA CON PADRES");
-        f()->Memo2->setPlainText("MATEMATICAS");
-        f()->Memo3->setPlainText(QString::fromUtf8(obs));
+        asesorias()->Edit4->setText("NO ENTREGA TAREAS");
+        asesorias()->Edit5->setText("PSICOLOGIA");
+        asesorias()->DateTimePicker1->setDate(QDate(2026, 9, 14));
+        asesorias()->Memo1->setPlainText("CITA CON PADRES");
+        asesorias()->Memo2->setPlainText("MATEMATICAS");
+        asesorias()->Memo3->setPlainText(QString::fromUtf8(obs));
     }
     static QStringList archivos()
     {
@@ -87,7 +87,7 @@ protected:
             l.gridBusquedaDblClick();
             return l.result();
         });
-        f()->AdvSmoothButton1Click();
+        asesorias()->AdvSmoothButton1Click();
     }
     ModalScript modal;
 };
@@ -95,40 +95,40 @@ protected:
 TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
 {
     alumno("101");
-    EXPECT_TRUE(f()->modulo.isEmpty());
-    EXPECT_EQ(f()->Edit1->text(), "GARCIA LOPEZ ANA");
-    EXPECT_EQ(f()->Edit3->text(), "6");
-    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO B");
-    EXPECT_EQ(f()->lnivel->text(), "PRIMARIA");
-    EXPECT_EQ(f()->lclave->text(), "101");
-    EXPECT_EQ(f()->lciclo->text(), "2026-2027");
-    f()->lclave->setText("stale");
+    EXPECT_TRUE(asesorias()->modulo.isEmpty());
+    EXPECT_EQ(asesorias()->Edit1->text(), "GARCIA LOPEZ ANA");
+    EXPECT_EQ(asesorias()->Edit3->text(), "6");
+    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO B");
+    EXPECT_EQ(asesorias()->lnivel->text(), "PRIMARIA");
+    EXPECT_EQ(asesorias()->lclave->text(), "101");
+    EXPECT_EQ(asesorias()->lciclo->text(), "2026-2027");
+    asesorias()->lclave->setText("stale");
     alumno("102");   // same group: the labels still follow the student
-    EXPECT_EQ(f()->lclave->text(), "102");
+    EXPECT_EQ(asesorias()->lclave->text(), "102");
     alumno("103");
-    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO A");
-    EXPECT_EQ(f()->lnivel->text(), "PREESCOLAR");
+    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(asesorias()->lnivel->text(), "PREESCOLAR");
 
     // A pick made for another screen does not reach this one.
     modal.on("f_busqueda_alumnos", eligeAlumno("101"));
     ui::showModal(*f_busqueda_alumnos);
-    EXPECT_EQ(f()->Edit1->text(), "SOTO MAR EVA");
+    EXPECT_EQ(asesorias()->Edit1->text(), "SOTO MAR EVA");
 
     maestro("1");
-    EXPECT_EQ(f()->Edit7->text(), "LAURA PEREZ GOMEZ");
+    EXPECT_EQ(asesorias()->Edit7->text(), "LAURA PEREZ GOMEZ");
     expediente();
-    f()->btnAltasClick();
+    asesorias()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(archivos(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
-    EXPECT_TRUE(f()->Edit1->text().isEmpty());
-    EXPECT_EQ(f()->DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
+    EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate::currentDate());
 
     // A name typed without the search.
-    f()->Edit1->setText("ALUMNO DE PASO");
+    asesorias()->Edit1->setText("ALUMNO DE PASO");
     maestro("2");
     expediente();
-    f()->btnAltasClick();
+    asesorias()->btnAltasClick();
     EXPECT_EQ(archivos().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
 }
 
@@ -141,14 +141,14 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
         {6, "Introducir observaciones  !"},
     };
     for (const Caso& c : casos) {
-        f()->limpiar();
-        f()->Edit1->setText("ALUMNO");
-        f()->Edit7->setText("MAESTRO");
+        asesorias()->limpiar();
+        asesorias()->Edit1->setText("ALUMNO");
+        asesorias()->Edit7->setText("MAESTRO");
         expediente();
-        QWidget* campos[] = {f()->Edit1, f()->Edit7, f()->Edit4, f()->Edit5, f()->Memo1, f()->Memo2, f()->Memo3};
+        QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5, asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
         if (auto* e = qobject_cast<QLineEdit*>(campos[c.campo])) e->setText("   ");
         else static_cast<QPlainTextEdit*>(campos[c.campo])->setPlainText("   ");
-        f()->btnAltasClick();
+        asesorias()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
     }
@@ -157,23 +157,23 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
     alumno("101");
     maestro("2");
     expediente();
-    f()->btnAltasClick();
+    asesorias()->btnAltasClick();
     revisa("GARCIA LOPEZ ANA");
-    f()->Memo3->setPlainText("   ");
+    asesorias()->Memo3->setPlainText("   ");
     msgs.answers = {true};
-    f()->btnActualizarClick();
+    asesorias()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
     EXPECT_EQ(archivos(), (QStringList{"101|GARCIA LOPEZ ANA|MARIO DIAZ RUIZ|2026-09-14|6|   "}));
 
     revisa("GARCIA LOPEZ ANA");
     msgs.answers = {false};
-    f()->btnBajasClick();
-    EXPECT_TRUE(f()->Edit1->text().isEmpty());
-    EXPECT_TRUE(f()->btnAltas->isEnabled());
+    asesorias()->btnBajasClick();
+    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
+    EXPECT_TRUE(asesorias()->btnAltas->isEnabled());
     EXPECT_EQ(archivos().size(), 1);
     revisa("GARCIA LOPEZ ANA");
     msgs.answers = {true};
-    f()->btnBajasClick();
+    asesorias()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Asesoría eliminada correctamente !"));
     EXPECT_TRUE(archivos().isEmpty());
     EXPECT_EQ(bitacora().last(), "Catalogo Asesorias|101|BAJAS");
@@ -205,19 +205,19 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     });
     ui::showModal(*fl());
     EXPECT_TRUE(msgs.last("No puedes escribir números !"));
-    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+    EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
 
     revisa("SOTO MAR EVA");
-    EXPECT_EQ(f()->Edit6->text(), "2");
-    EXPECT_EQ(f()->DateTimePicker1->date(), QDate(2025, 12, 31));
-    EXPECT_EQ(f()->lgrado_grupo->text(), "PRIMERO A");
-    EXPECT_EQ(f()->Memo2->toPlainText(), "A2");
-    EXPECT_FALSE(f()->btnAltas->isEnabled());
-    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+    EXPECT_EQ(asesorias()->Edit6->text(), "2");
+    EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate(2025, 12, 31));
+    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(asesorias()->Memo2->toPlainText(), "A2");
+    EXPECT_FALSE(asesorias()->btnAltas->isEnabled());
+    EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());
 
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    f()->btnImprimirClick();
+    asesorias()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     for (const char* t : {"SISTEMA EDUCATIVO MONTALBO", "Reporte de Asesorías", "ESCUELA: COLEGIO PRUEBA",
                           "Nombre completo del alumno: SOTO MAR EVA", "Grado y grupo : PRIMERO A", "Nivel: PREESCOLAR",

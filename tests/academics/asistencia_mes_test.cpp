@@ -3,9 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/span_header.h"
 #include "students/alumnos_fixture.h"
-#include <latch>
+#include "support/concurrent_pairs.h"
 #include <memory>
-#include <thread>
 
 using namespace alumnostest;
 using namespace testsupport;
@@ -22,7 +21,7 @@ void alumnosGrupo(int n, int desde = 1, int grupo = 2)
         v.join(','));
 }
 
-std::vector<asistencia::Fila> filas(int n, int desde = 1)
+std::vector<asistencia::Fila> filasAsistencia(int n, int desde = 1)
 {
     std::vector<asistencia::Fila> l;
     for (int i = desde; i < desde + n; ++i) {
@@ -46,17 +45,17 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     alumnosGrupo(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(3)), asistencia::Guardado::Guardada);
+    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), asistencia::Guardado::Guardada);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
-    EXPECT_EQ(uno("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
                   "FROM asistencia_mes WHERE id_alumno = 1"),
               "11000222");
 
     // One student more than the saved list: the whole second list is refused.
     alumnosGrupo(1, 4);
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(4)), asistencia::Guardado::YaGuardada);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "3");
+    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), asistencia::Guardado::YaGuardada);
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
 
@@ -66,14 +65,14 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
     TestServer::instance().sql(QStringLiteral(
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
-        kEscuela);
-    EXPECT_THROW(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(25)), db::Error);
-    TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kEscuela);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "0");
+        kSchoolDb);
+    EXPECT_THROW(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
+    TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filas(25)), asistencia::Guardado::Guardada);
-    std::vector<asistencia::Fila> l = filas(25);
+    ASSERT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), asistencia::Guardado::Guardada);
+    std::vector<asistencia::Fila> l = filasAsistencia(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -82,10 +81,10 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
     }
     l[19].id_grado = "no es numero";
     EXPECT_THROW(asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l), db::Error);
-    EXPECT_EQ(uno("SELECT SUM(uno) FROM asistencia_mes"), "25");
+    EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "25");
     l[19].id_grado = "2";
     asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
-    EXPECT_EQ(uno("SELECT SUM(uno) FROM asistencia_mes"), "0");
+    EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "0");
 }
 
 // Two workstations save the same new list at the same moment, 200 times: one
@@ -100,35 +99,22 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(p);
     }
-    int fallos = 0, malos = 0;
-    QString primero;
+    PairFailures fallos;
+    int malos = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
         asistencia::Guardado r[2] = {asistencia::Guardado::YaGuardada, asistencia::Guardado::YaGuardada};
-        QString errores[2];
-        std::latch salida(2);
-        std::thread hilos[2];
-        for (int i = 0; i < 2; ++i)
-            hilos[i] = std::thread([&, i] {
-                const std::vector<asistencia::Fila> lista = filas(30);
-                salida.arrive_and_wait();
-                try {
-                    r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
-                } catch (const db::Error& e) {
-                    errores[i] = e.message();
-                }
-            });
-        for (auto& h : hilos) h.join();
-        for (const QString& e : errores)
-            if (!e.isEmpty()) {
-                ++fallos;
-                if (primero.isEmpty()) primero = e;
-            }
+        fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            const std::vector<asistencia::Fila> lista = filasAsistencia(30);
+            start();
+            r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
+            return QString();
+        }));
         if (int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada) != 1 ||
-            uno("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
+            schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++malos;
     }
-    EXPECT_EQ(fallos, 0) << primero.toStdString();
+    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     EXPECT_EQ(malos, 0);
 }
 
@@ -146,9 +132,9 @@ protected:
     }
     static void elige_lista(const char* grupo, const char* mes)
     {
-        elige(fm()->ComboBox1, "PRIMERO PRIMARIA");
-        elige(fm()->ComboBox2, QLatin1String(grupo));
-        elige(fm()->ComboBox3, QLatin1String(mes));
+        choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
+        choose(fm()->ComboBox2, QLatin1String(grupo), Qt::MatchExactly);
+        choose(fm()->ComboBox3, QLatin1String(mes), Qt::MatchExactly);
     }
     static void carga(const char* mes = "Marzo", const char* grupo = "A")
     {
@@ -184,7 +170,7 @@ protected:
 
 TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
 {
-    EXPECT_EQ(items(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA", "PRIMERO PREPARATORIA",
+    EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA", "PRIMERO PREPARATORIA",
                                                    "PRIMERO BACHILLERATO EJECUTIVO"}));
     EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda), " Semana 1 ");
     EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda + 24), " Semana 5 ");
@@ -198,7 +184,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     marca(1, 1);
     marca(1, 23);
     marca(2, 2);
-    elige(fm()->ComboBox3, "Abril");   // the month shown at the save is not the list's
+    choose(fm()->ComboBox3, "Abril", Qt::MatchExactly);   // the month shown at the save is not the list's
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de alumnos");
@@ -213,7 +199,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_TRUE(fm()->btnActualizar->isEnabled());
     EXPECT_EQ(casillas(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
     EXPECT_EQ(casillas(2), QString(marzo).replace("1,2,3", "1,2*,3"));
-    const QString ids = uno("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
+    const QString ids = schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
     marca(1, 23, false);
     marca(3, 20);
     msgs.answers = {true};
@@ -221,14 +207,14 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
     EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|0|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|1|0|0|2|2"}));
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
     EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
 
     carga();
     msgs.answers = {false};
     fm()->AdvSmoothButton1Click();
     fm()->btnActualizarClick();
-    EXPECT_EQ(uno("SELECT SUM(uno) FROM asistencia_mes"), "1");
+    EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "1");
 }
 
 TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
@@ -240,7 +226,7 @@ TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
     EXPECT_EQ(casillas(1), "1*,2*,3*,4*,5*,6*,7*,8*,9*,10*,11*,12*,13*,14*,15*,16*,17*,18*,19*,20*");
     EXPECT_FALSE(fm()->gridBusqueda->hasCheck(C::cPrimeraCelda + 20, 1));
     fm()->guardarClick();
-    EXPECT_EQ(uno("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
+    EXPECT_EQ(schoolValue("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
                   "veinticinco)) FROM asistencia_mes WHERE mes = 'Febrero' AND ciclo = '2019-2020'"),
               "6|0");
 }
@@ -258,9 +244,9 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     };
     for (const Caso& c : casos) {
         fm()->AdvSmoothButton2Click();
-        if (c.grado) elige(fm()->ComboBox1, "PRIMERO PRIMARIA");
-        if (c.grupo) elige(fm()->ComboBox2, "A");
-        if (c.mes) elige(fm()->ComboBox3, "Marzo");
+        if (c.grado) choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
+        if (c.grupo) choose(fm()->ComboBox2, "A", Qt::MatchExactly);
+        if (c.mes) choose(fm()->ComboBox3, "Marzo", Qt::MatchExactly);
         msgs.clear();
         fm()->guardarClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.guardar))) << c.guardar;
@@ -286,19 +272,19 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
     otra.setParams(dm->CONEXION_COLEGIO.params());
-    asistencia::guarda_lista(otra, kMarzo, filas(1));
+    asistencia::guarda_lista(otra, kMarzo, filasAsistencia(1));
     marca(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "1");
     EXPECT_TRUE(bitacora().isEmpty());
 }
 
 TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
 {
-    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filas(2));
+    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
     carga();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
@@ -308,7 +294,7 @@ TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
     carga();
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_EQ(casillas(3), "1,2,3*,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_mes"), "5");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "5");
 }
 
 } // namespace

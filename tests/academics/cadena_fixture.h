@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QDialog>
 #include <gtest/gtest.h>
@@ -14,18 +15,8 @@
 namespace cadenatest {
 
 using testsupport::TestServer;
-
-inline void sql(const QString& text) { TestServer::instance().sql(text, QStringLiteral("aulario_TST")); }
-
-inline QString uno(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select);
-    q.open();
-    const QString r = q.eof() ? QString() : q.field(0).str();
-    q.close();
-    return r;
-}
+using testsupport::schoolSql;
+using testsupport::schoolValue;
 
 // Levels 1 PRIMARIA, 2 SECUNDARIA (3 inactive); grades 10 PRIMERO and 20 PRIMERO
 // SECUNDARIA; groups 101 A, 102 B of grade 10, 103 A of grade 20. Teachers 1..4
@@ -34,7 +25,7 @@ inline QString uno(const QString& select)
 // of grade 20: 5 FISICA (2 h).
 inline void escuela()
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
         "(1, 'PRIMARIA', '1', '0'), (2, 'SECUNDARIA', '1', '1'), (3, 'PREPARATORIA', '0', '1');"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "

@@ -52,7 +52,7 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
             f->limpiar();
         }
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias"), "7");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias", QString()), "7");
 
     // A rename onto a name of the same grade is refused and writes nothing.
     f->Edit3->setText("2");
@@ -61,7 +61,7 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
     msgs.answers = {true};
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last(kDuplicada));
-    EXPECT_EQ(uno("SELECT materia FROM materias WHERE idmaterias = 2"), "MATEMATICAS");
+    EXPECT_EQ(schoolValue("SELECT materia FROM materias WHERE idmaterias = 2", QString()), "MATEMATICAS");
 
     // Hours must be whole weekly slots.
     f->limpiar();
@@ -91,25 +91,25 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
     b.commit();
     a.join();
     EXPECT_FALSE(guardada);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE materia = 'HISTORIA'", QString()), "1");
 }
 
 TEST_F(Materias, DeleteRefusedWhileListed)
 {
-    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 2)");
+    schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 2)");
     Tf_materias* f = open(f_materias);
     f->Edit3->setText("2");
     msgs.answers = {true};
     f->btnBajasClick();
     EXPECT_TRUE(msgs.last("La materia esta asignada a un maestro, no se puede eliminar."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE idmaterias = 2"), "1");
-    sql("DELETE FROM relacion_maestros_asignaturas");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE idmaterias = 2", QString()), "1");
+    schoolSql("DELETE FROM relacion_maestros_asignaturas");
     f->Edit3->setText("2");
     msgs.answers = {true};
     f->btnBajasClick();
     EXPECT_TRUE(msgs.last("Materia eliminada correctamente !"));
     EXPECT_EQ(msgs.messages.back().title, "Matereias");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM materias WHERE idmaterias = 2"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM materias WHERE idmaterias = 2", QString()), "0");
 }
 
 TEST_F(Materias, SearchAnswersForOneShowing)
@@ -155,7 +155,7 @@ using ListaMaestro = Cadena;
 
 TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
 {
-    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2);"
+    schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2);"
         "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2025-2026');");
     Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
     f->g->setRow(1);   // ordered by nombre: ANA first
@@ -174,22 +174,22 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_EQ(f->lstMateriasAsignadas->count(), 1);
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Información Actualizada."));
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas"), "1");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1");
 
     // The save repeats the check: an assignment made meanwhile keeps the subject.
     EXPECT_EQ(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), asignaciones::Resultado::EnUso);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_asignaturas"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_asignaturas", QString()), "1");
 }
 
 TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
 {
-    sql("INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
+    schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (2, 1), (2, 2);\nDELIMITER //\n"
         "CREATE TRIGGER rechaza_lista BEFORE INSERT ON relacion_maestros_asignaturas FOR EACH ROW "
         "BEGIN IF NEW.id_asignatura = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; END IF; END//\n"
         "DELIMITER ;\n");
     EXPECT_THROW(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
-    sql("DROP TRIGGER rechaza_lista");
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas"), "1,2");
+    schoolSql("DROP TRIGGER rechaza_lista");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1,2");
 
     // Adding twice keeps one copy.
     Tf_relacion_asignaturas_maestros* f = open(f_relacion_asignaturas_maestros);
@@ -214,7 +214,7 @@ protected:
     void SetUp() override
     {
         Cadena::SetUp();
-        sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (6, 2), (7, 2), (3, 5);");
+        schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (6, 2), (7, 2), (3, 5);");
         f = open(f_asignacion_maestros_grupos);
     }
     void grupo(const QString& texto)
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 {
-    sql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 1, '2025-2026')");
+    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 1, '2025-2026')");
     grupo("PRIMERO A PRIMARIA");
     // One entry per employee: both teachers without a key are listed.
     QStringList ids;
@@ -250,8 +250,8 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
     EXPECT_EQ(f->g->rows(), 4);
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Información guardada."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'"), "3");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2026-2027'", QString()), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo WHERE ciclo_escolar = '2025-2026'", QString()), "1");
     EXPECT_TRUE(f->btnImprimir->isEnabled());
 }
 
@@ -260,7 +260,7 @@ TEST_F(AsignacionGrupo, PairsAreUniqueAndSavesKeepOtherCycles)
 // other, nothing stored yet): every save is written.
 TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
 {
-    sql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
+    schoolSql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
     const auto lado = [](int cual) {
         return [=](db::Connection& c, int vuelta) {
             const std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
@@ -272,13 +272,13 @@ TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
     const testsupport::PairsOutcome r =
         testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
-    EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000"),
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000", QString()),
               "1200/400");
 }
 
 TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
 {
-    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
+    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027');"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 1, 1, '07', '00', '07', '50', 'lunes', '2025-2026')");
     grupo("PRIMERO A PRIMARIA");
@@ -290,7 +290,7 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
     EXPECT_EQ(f->g->cell(0, 1), "1");
     // The save repeats the check.
     EXPECT_EQ(asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), asignaciones::Resultado::EnUso);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
 
     // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.
     f->btnLimpiarClick();
@@ -300,7 +300,7 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
         (f->*accion)();
         EXPECT_TRUE(msgs.last("Seleccione el grupo."));
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_maestros_grupo"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
 }
 
 } // namespace

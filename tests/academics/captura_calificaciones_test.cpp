@@ -18,8 +18,8 @@ using namespace testsupport;
 
 namespace {
 
-Tf_captura_calificaciones* f() { return f_captura_calificaciones; }
-Tf_captura_calificaciones_calif* caja() { return f_captura_calificaciones_calif; }
+Tf_captura_calificaciones* formaCaptura() { return f_captura_calificaciones; }
+Tf_captura_calificaciones_calif* cajaCaptura() { return f_captura_calificaciones_calif; }
 
 // Level 2 (PRIMARIA) grades by bimesters with 6 to pass, level 4
 // (PREPARATORIA) by semesters with 60. Group 2 is level 2's, group 4 level 4's.
@@ -42,7 +42,7 @@ protected:
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) VALUES"
             " (101, 'GARCIA', 'LOPEZ', 'ANA', 2, 2, 2, 'Activo'), (102, 'RUIZ', 'DIAZ', 'LUIS', 2, 2, 2, 'Baja'),"
             " (201, 'MENDEZ', 'SOTO', 'IVAN', 4, 4, 4, 'Activo')"));
-        f()->FormShow();
+        formaCaptura()->FormShow();
     }
     void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_calificaciones")); }
 
@@ -50,12 +50,12 @@ protected:
     static void carga(const char* matricula)
     {
         {
-            const QSignalBlocker block(f()->cmbCiclo);
-            f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText(QStringLiteral("2026-2027")));
+            const QSignalBlocker block(formaCaptura()->cmbCiclo);
+            formaCaptura()->cmbCiclo->setCurrentIndex(formaCaptura()->cmbCiclo->findText(QStringLiteral("2026-2027")));
         }
-        f()->tMatricula->setText(QLatin1String(matricula));
-        emit f()->tMatricula->textEdited(f()->tMatricula->text());
-        f()->tMatriculaEnter();
+        formaCaptura()->tMatricula->setText(QLatin1String(matricula));
+        emit formaCaptura()->tMatricula->textEdited(formaCaptura()->tMatricula->text());
+        formaCaptura()->tMatriculaEnter();
     }
     static QStringList fila(ui::Grid* g, int r)
     {
@@ -74,23 +74,23 @@ protected:
     void captura(ui::Grid* g, int col, int row, const QString& texto)
     {
         modal.on("f_captura_calificaciones_calif", [texto](QDialog&) {
-            if (caja()->tCalif->isVisibleTo(caja())) {
-                caja()->tCalif->setText(texto);
-                caja()->tCalifEnter();
+            if (cajaCaptura()->tCalif->isVisibleTo(cajaCaptura())) {
+                cajaCaptura()->tCalif->setText(texto);
+                cajaCaptura()->tCalifEnter();
             } else {
-                caja()->cmbAc->setCurrentIndex(texto == QLatin1String("NA") ? 1 : 0);
-                caja()->cmbAcEnter();
+                cajaCaptura()->cmbAc->setCurrentIndex(texto == QLatin1String("NA") ? 1 : 0);
+                cajaCaptura()->cmbAcEnter();
             }
-            return caja()->result();
+            return cajaCaptura()->result();
         });
-        if (g == f()->g1) f()->g1DblClick(col, row);
-        else f()->g2DblClick(col, row);
+        if (g == formaCaptura()->g1) formaCaptura()->g1DblClick(col, row);
+        else formaCaptura()->g2DblClick(col, row);
     }
     QStringList promedios() const
     {
         QStringList l;
-        for (QLineEdit* t : f()->tProm) l << t->text();
-        return l << f()->lblProm->text();
+        for (QLineEdit* t : formaCaptura()->tProm) l << t->text();
+        return l << formaCaptura()->lblProm->text();
     }
     static QStringList guardadas(const char* matricula)
     {
@@ -113,66 +113,66 @@ protected:
 TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
 {
     carga("101");
-    EXPECT_EQ(f()->tAlumno->text(), "GARCIA LOPEZ ANA");
-    EXPECT_EQ(f()->tGrupo->text(), "PRIMERO A PRIMARIA");
-    EXPECT_FALSE(f()->tMatricula->isEnabled());
-    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
-    EXPECT_EQ(fila(f()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1", "1", "0.00",
+    EXPECT_EQ(formaCaptura()->tAlumno->text(), "GARCIA LOPEZ ANA");
+    EXPECT_EQ(formaCaptura()->tGrupo->text(), "PRIMERO A PRIMARIA");
+    EXPECT_FALSE(formaCaptura()->tMatricula->isEnabled());
+    EXPECT_EQ(columna(formaCaptura()->g1, 0), (QStringList{"ESPAÑOL", "MATEMATICAS"}));
+    EXPECT_EQ(fila(formaCaptura()->g1, 0), (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1", "1", "0.00",
                                              "0.00", "0.00", "0.00"}));
-    EXPECT_EQ(fila(f()->g2, 0),
+    EXPECT_EQ(fila(formaCaptura()->g2, 0),
               (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "3", "0", "--", "--", "--", ""}));
-    EXPECT_EQ(f()->g2->rows(), 1);
-    EXPECT_FALSE(f()->btnImprimir->isEnabled());
-    EXPECT_TRUE(f()->btnGuardar->isEnabled());
-    EXPECT_FALSE(f()->g1->isColumnHidden(5));
-    EXPECT_TRUE(f()->g1->isColumnHidden(9));
-    EXPECT_FALSE(f()->tProm[4]->isHidden());
+    EXPECT_EQ(formaCaptura()->g2->rows(), 1);
+    EXPECT_FALSE(formaCaptura()->btnImprimir->isEnabled());
+    EXPECT_TRUE(formaCaptura()->btnGuardar->isEnabled());
+    EXPECT_FALSE(formaCaptura()->g1->isColumnHidden(5));
+    EXPECT_TRUE(formaCaptura()->g1->isColumnHidden(9));
+    EXPECT_FALSE(formaCaptura()->tProm[4]->isHidden());
     EXPECT_EQ(promedios(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
 
     // The semester scale hides IV and V BIM in the three grids and their boxes.
-    f()->limpiar();
+    formaCaptura()->limpiar();
     carga("201");
-    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
-    for (ui::Grid* g : {f()->g1, f()->g2, f()->g3}) {
+    EXPECT_EQ(columna(formaCaptura()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    for (ui::Grid* g : {formaCaptura()->g1, formaCaptura()->g2, formaCaptura()->g3}) {
         EXPECT_TRUE(g->isColumnHidden(5));
         EXPECT_TRUE(g->isColumnHidden(6));
         EXPECT_FALSE(g->isColumnHidden(4));
     }
-    EXPECT_TRUE(f()->tProm[3]->isHidden());
-    EXPECT_TRUE(f()->lblProm5->isHidden());
+    EXPECT_TRUE(formaCaptura()->tProm[3]->isHidden());
+    EXPECT_TRUE(formaCaptura()->lblProm5->isHidden());
 
     // A past cycle without saved rows lists the same subjects, and cannot be saved.
-    f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText("2025-2026"));
-    emit f()->cmbCiclo->activated(f()->cmbCiclo->currentIndex());
-    EXPECT_EQ(columna(f()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
-    EXPECT_FALSE(f()->btnGuardar->isEnabled());
+    formaCaptura()->cmbCiclo->setCurrentIndex(formaCaptura()->cmbCiclo->findText("2025-2026"));
+    emit formaCaptura()->cmbCiclo->activated(formaCaptura()->cmbCiclo->currentIndex());
+    EXPECT_EQ(columna(formaCaptura()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
+    EXPECT_FALSE(formaCaptura()->btnGuardar->isEnabled());
 }
 
 TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
 {
-    f()->tMatriculaEnter();
+    formaCaptura()->tMatriculaEnter();
     EXPECT_TRUE(msgs.last("Favor de seleccionar al alumno"));
-    f()->btnBuscarClick();
+    formaCaptura()->btnBuscarClick();
     EXPECT_TRUE(msgs.last("Seleccione al alumno."));
     carga("999");
     EXPECT_TRUE(msgs.last("No existe la matricula solicitada."));
-    EXPECT_TRUE(f()->tAlumno->text().isEmpty());
+    EXPECT_TRUE(formaCaptura()->tAlumno->text().isEmpty());
 
     bool pedido = false;
     modal.on("f_busqueda_alumnos", [&](QDialog& d) {
-        pedido = f()->buscar_alumno;
+        pedido = formaCaptura()->buscar_alumno;
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         for (int r = 1; r < b.grid_alumnos->rows(); ++r)
             if (b.grid_alumnos->cell(0, r) == QLatin1String("201")) b.grid_alumnos->setRow(r);
         b.grid_alumnosDblClick();
         return b.result();
     });
-    f()->btnBuscarAlumnoClick();
+    formaCaptura()->btnBuscarAlumnoClick();
     EXPECT_TRUE(pedido);
-    EXPECT_FALSE(f()->buscar_alumno);
-    EXPECT_EQ(f()->tMatricula->text(), "201");
-    EXPECT_EQ(f()->tAlumno->text(), "MENDEZ SOTO IVAN");
-    EXPECT_EQ(f()->g1->rows(), 2);
+    EXPECT_FALSE(formaCaptura()->buscar_alumno);
+    EXPECT_EQ(formaCaptura()->tMatricula->text(), "201");
+    EXPECT_EQ(formaCaptura()->tAlumno->text(), "MENDEZ SOTO IVAN");
+    EXPECT_EQ(formaCaptura()->g1->rows(), 2);
     // Another form's pick no longer reaches this one.
     modal.on("f_busqueda_alumnos", [&](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
@@ -181,29 +181,29 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
         return b.result();
     });
     ui::showModal(*f_busqueda_alumnos);
-    EXPECT_EQ(f()->lblMatricula->text(), "201");
+    EXPECT_EQ(formaCaptura()->lblMatricula->text(), "201");
 }
 
 TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
 {
     carga("102");
-    for (QLineEdit* e : {f()->tAlumno, f()->tMatricula, f()->tGrupo})
+    for (QLineEdit* e : {formaCaptura()->tAlumno, formaCaptura()->tMatricula, formaCaptura()->tGrupo})
         EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::red));
-    f()->g1DblClick(1, 0);
+    formaCaptura()->g1DblClick(1, 0);
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
     EXPECT_TRUE(modal.shown.isEmpty());
-    f()->btnGuardarClick();
+    formaCaptura()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "0");
     // Dropped after loading: the save re-reads the status.
-    f()->limpiar();
+    formaCaptura()->limpiar();
     carga("101");
     sql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 101"));
-    f()->btnGuardarClick();
+    formaCaptura()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "0");
-    f()->limpiar();
-    for (QLineEdit* e : {f()->tAlumno, f()->tMatricula, f()->tGrupo})
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "0");
+    formaCaptura()->limpiar();
+    for (QLineEdit* e : {formaCaptura()->tAlumno, formaCaptura()->tMatricula, formaCaptura()->tGrupo})
         EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
@@ -213,8 +213,8 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     const QLocale previo;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     carga("101");
-    ui::Grid* g1 = f()->g1;
-    f()->g1DblClick(3, 0);
+    ui::Grid* g1 = formaCaptura()->g1;
+    formaCaptura()->g1DblClick(3, 0);
     EXPECT_TRUE(msgs.last("Hay que calificar el bimestre anterior primero."));
     captura(g1, 1, 0, "7");           // diagnostic
     captura(g1, 2, 0, "8");
@@ -229,65 +229,65 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_EQ(promedios(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
     EXPECT_TRUE(g1->isColumnHidden(9));   // the bimester scale leaves the extra exams hidden
 
-    captura(f()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
-    EXPECT_EQ(f()->g2->cell(1, 0), "8.50");
+    captura(formaCaptura()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
+    EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "8.50");
     EXPECT_EQ(promedios().last(), "4.25 ");
     QLocale::setDefault(previo);
 
-    f()->btnGuardarClick();
+    formaCaptura()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Se han guardado las calificaciones."));
-    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+    EXPECT_TRUE(formaCaptura()->btnImprimir->isEnabled());
     EXPECT_EQ(guardadas("101"), (QStringList{"1|ESPAÑOL|1|8.00|9.00|0.00|8.50 |2026-2027|2|A",
                                              "2|MATEMATICAS|1|0.00|0.00|0.00|0.00 |2026-2027|2|A",
                                              "3|INGLES|0|--|--|--||2026-2027|2|A"}));
     // A new save replaces the set as a whole.
     captura(g1, 2, 1, "6");
-    EXPECT_FALSE(f()->btnImprimir->isEnabled());
-    f()->btnGuardarClick();
+    EXPECT_FALSE(formaCaptura()->btnImprimir->isEnabled());
+    formaCaptura()->btnGuardarClick();
     EXPECT_EQ(guardadas("101").value(1), "2|MATEMATICAS|1|6.00|0.00|0.00|6.00 |2026-2027|2|A");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM captura_calificaciones"), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "3");
 
     // Reloading: one-decimal grades show with two, "NA" as stored.
     sql(QStringLiteral("UPDATE captura_calificaciones SET `1bim` = '8.5', diagnostico = '7' WHERE materia = 'ESPAÑOL';"
                        "UPDATE captura_calificaciones SET diagnostico = 'NA' WHERE materia = 'INGLES'"));
-    f()->limpiar();
+    formaCaptura()->limpiar();
     carga("101");
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 ");   // the stored average
-    EXPECT_EQ(f()->g2->cell(1, 0), "NA");
-    EXPECT_EQ(f()->g2->cell(12, 0), "");
-    EXPECT_TRUE(f()->btnImprimir->isEnabled());
+    EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");
+    EXPECT_EQ(formaCaptura()->g2->cell(12, 0), "");
+    EXPECT_TRUE(formaCaptura()->btnImprimir->isEnabled());
     EXPECT_EQ(promedios(), (QStringList{"7.25", "4.50", "0.00", "0.00", "0.00", "7.25 "}));
 
     // A past cycle shows nothing of this one and cannot be saved or captured.
-    f()->cmbCiclo->setCurrentIndex(f()->cmbCiclo->findText("2025-2026"));
-    emit f()->cmbCiclo->activated(f()->cmbCiclo->currentIndex());
+    formaCaptura()->cmbCiclo->setCurrentIndex(formaCaptura()->cmbCiclo->findText("2025-2026"));
+    emit formaCaptura()->cmbCiclo->activated(formaCaptura()->cmbCiclo->currentIndex());
     EXPECT_EQ(g1->cell(2, 0), "0.00");
-    EXPECT_FALSE(f()->btnGuardar->isEnabled());
-    f()->g1DblClick(1, 0);
+    EXPECT_FALSE(formaCaptura()->btnGuardar->isEnabled());
+    formaCaptura()->g1DblClick(1, 0);
     EXPECT_TRUE(msgs.last("No se puede introducir calificaciones a un ciclo diferente al actual"));
 }
 
 TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
 {
     carga("201");
-    ui::Grid* g1 = f()->g1;
+    ui::Grid* g1 = formaCaptura()->g1;
     for (int c = 1; c <= 4; ++c) captura(g1, c, 0, c == 1 ? "60" : "55");
     for (int c = 1; c <= 4; ++c) captura(g1, c, 1, "80");
     EXPECT_EQ(g1->cell(12, 0), "55.00 ");
     EXPECT_FALSE(g1->isColumnHidden(9));   // a failing subject shows the extra exams
     EXPECT_EQ(g1->columnWidth(11), 75);
-    f()->g1DblClick(9, 1);
+    formaCaptura()->g1DblClick(9, 1);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio1."));
     captura(g1, 9, 0, "49");
     EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 50."));
     captura(g1, 9, 0, "58");
     EXPECT_EQ(g1->cell(12, 0), "58.00");
-    f()->g1DblClick(2, 0);
+    formaCaptura()->g1DblClick(2, 0);
     EXPECT_TRUE(msgs.last("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
     captura(g1, 10, 0, "70");
     EXPECT_EQ(g1->cell(12, 0), "70.00");
-    f()->g1DblClick(11, 0);
+    formaCaptura()->g1DblClick(11, 0);
     EXPECT_TRUE(msgs.last("Imposible introducir calificación por que el promedio de esta materia es aprobatorio3."));
     captura(g1, 10, 0, "59");   // corrected until the inter-semester exam
     captura(g1, 11, 0, "65");
@@ -302,33 +302,33 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     // Complementary: the "A"/"NA" choice, preselected from the cell.
     int elegido = -1;
     modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
-        EXPECT_FALSE(caja()->tCalif->isVisibleTo(caja()));
-        elegido = caja()->cmbAc->currentIndex();
-        caja()->cmbAc->setCurrentIndex(1);
-        caja()->cmbAcEnter();
-        return caja()->result();
+        EXPECT_FALSE(cajaCaptura()->tCalif->isVisibleTo(cajaCaptura()));
+        elegido = cajaCaptura()->cmbAc->currentIndex();
+        cajaCaptura()->cmbAc->setCurrentIndex(1);
+        cajaCaptura()->cmbAcEnter();
+        return cajaCaptura()->result();
     });
-    f()->g2DblClick(1, 0);
+    formaCaptura()->g2DblClick(1, 0);
     EXPECT_EQ(elegido, 0);
-    EXPECT_EQ(f()->g2->cell(1, 0), "NA");
+    EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");
     modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
-        elegido = caja()->cmbAc->currentIndex();
-        caja()->reject();
-        return caja()->result();
+        elegido = cajaCaptura()->cmbAc->currentIndex();
+        cajaCaptura()->reject();
+        return cajaCaptura()->result();
     });
-    caja()->cmbAc->setCurrentIndex(0);
-    f()->g2DblClick(1, 0);
+    cajaCaptura()->cmbAc->setCurrentIndex(0);
+    formaCaptura()->g2DblClick(1, 0);
     EXPECT_EQ(elegido, 1);
-    EXPECT_EQ(f()->g2->cell(1, 0), "NA");   // closed otherwise: nothing written
-    f()->g2DblClick(9, 0);
+    EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");   // closed otherwise: nothing written
+    formaCaptura()->g2DblClick(9, 0);
     EXPECT_TRUE(msgs.last("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
 
-    f()->btnGuardarClick();
+    formaCaptura()->btnGuardarClick();
     EXPECT_EQ(guardadas("201"), (QStringList{"1|QUIMICA|1|55.00|55.00|58.00|65.00|2026-2027|4|A",
                                              "2|FISICA|1|80.00|80.00|0.00|83.33 |2026-2027|4|A",
                                              "3|DEPORTES|0|--|--|--||2026-2027|4|A"}));
     // Reloaded: the extra-exam columns show because a row holds one.
-    f()->limpiar();
+    formaCaptura()->limpiar();
     EXPECT_TRUE(g1->isColumnHidden(9));
     carga("201");
     EXPECT_FALSE(g1->isColumnHidden(9));
@@ -337,7 +337,7 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
 
 TEST_F(Calificaciones, EntryBoxTakesOnlyOneMarkAndTwoDecimals)
 {
-    const QValidator* v = caja()->tCalif->validator();
+    const QValidator* v = cajaCaptura()->tCalif->validator();
     ASSERT_NE(v, nullptr);
     struct Case { const char* texto; bool entra; };
     const Case cases[] = {{"8", true}, {"8.5", true}, {"85.25", true}, {".", true}, {"", true},
@@ -348,35 +348,35 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMarkAndTwoDecimals)
         EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.entra) << c.texto;
     }
     // Pasted text obeys the same rule.
-    caja()->tCalif->clear();
-    caja()->tCalif->insert(QStringLiteral("8..5"));
-    EXPECT_EQ(caja()->tCalif->text(), "");
+    cajaCaptura()->tCalif->clear();
+    cajaCaptura()->tCalif->insert(QStringLiteral("8..5"));
+    EXPECT_EQ(cajaCaptura()->tCalif->text(), "");
 
     carga("101");
     for (const char* t : {"", ".", "--"}) {
-        captura(f()->g1, 1, 0, QString::fromLatin1(t));
+        captura(formaCaptura()->g1, 1, 0, QString::fromLatin1(t));
         EXPECT_TRUE(msgs.last("Capture la calificación.")) << t;
-        EXPECT_EQ(f()->g1->cell(1, 0), "0.00");
+        EXPECT_EQ(formaCaptura()->g1->cell(1, 0), "0.00");
     }
     for (const char* t : {"4.99", "4"}) {
-        captura(f()->g1, 1, 0, QString::fromLatin1(t));
+        captura(formaCaptura()->g1, 1, 0, QString::fromLatin1(t));
         EXPECT_TRUE(msgs.last("La calificación no puede ser menor a 5.")) << t;
     }
-    captura(f()->g1, 1, 0, "10");
-    EXPECT_EQ(f()->g1->cell(1, 0), "10.00");
+    captura(formaCaptura()->g1, 1, 0, "10");
+    EXPECT_EQ(formaCaptura()->g1->cell(1, 0), "10.00");
 }
 
 TEST_F(Calificaciones, SaveIsOneTransaction)
 {
     carga("101");
-    captura(f()->g1, 1, 0, "9");
-    f()->btnGuardarClick();
+    captura(formaCaptura()->g1, 1, 0, "9");
+    formaCaptura()->btnGuardarClick();
     const QStringList antes = guardadas("101");
     ASSERT_EQ(antes.size(), 3);
     sql(QStringLiteral("CREATE TRIGGER falla_calificaciones BEFORE INSERT ON captura_calificaciones FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
-    captura(f()->g1, 2, 0, "8");
-    EXPECT_THROW(f()->btnGuardarClick(), db::Error);
+    captura(formaCaptura()->g1, 2, 0, "8");
+    EXPECT_THROW(formaCaptura()->btnGuardarClick(), db::Error);
     EXPECT_EQ(guardadas("101"), antes);
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
@@ -396,7 +396,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     std::atomic<int> errores{0};
     auto guarda = [&](const Renglones& r) {
         db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
-        c.setParams(TestServer::instance().params(kEscuela));
+        c.setParams(TestServer::instance().params(kSchoolDb));
         for (int i = 0; i < 15; ++i) {
             try {
                 guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r);
@@ -438,7 +438,7 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
-    const PairsOutcome r = savePairs(TestServer::instance().params(kEscuela), 200, lado(0), lado(1));
+    const PairsOutcome r = savePairs(TestServer::instance().params(kSchoolDb), 200, lado(0), lado(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT matricula) AS a FROM captura_calificaciones "
@@ -450,14 +450,14 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
 TEST_F(Calificaciones, PrintShowsTheSavedRows)
 {
     carga("101");
-    f()->btnImprimirClick();
+    formaCaptura()->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No hay registros."));
-    captura(f()->g1, 1, 0, "9");
-    captura(f()->g1, 2, 0, "8");
-    f()->btnGuardarClick();
+    captura(formaCaptura()->g1, 1, 0, "9");
+    captura(formaCaptura()->g1, 2, 0, "8");
+    formaCaptura()->btnGuardarClick();
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    f()->btnImprimirClick();
+    formaCaptura()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     const report::Page& p = docs[0].pages.at(0);
     for (const char* t : {"Reporte de Calificaciones", "SISTEMA EDUCATIVO MONTALBO", "Ciclo: 2026-2027",
@@ -468,13 +468,13 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     EXPECT_FALSE(p.contains(QStringLiteral("REGULARIZACIÓN")));
     EXPECT_EQ(p.texts(QStringLiteral("promBim1")), (QStringList{"4.00"}));
 
-    f()->limpiar();
+    formaCaptura()->limpiar();
     carga("201");
-    for (int c = 1; c <= 4; ++c) captura(f()->g1, c, 0, "55");
-    captura(f()->g1, 9, 0, "70");
-    f()->btnGuardarClick();
+    for (int c = 1; c <= 4; ++c) captura(formaCaptura()->g1, c, 0, "55");
+    captura(formaCaptura()->g1, 9, 0, "70");
+    formaCaptura()->btnGuardarClick();
     docs.clear();
-    f()->btnImprimirClick();
+    formaCaptura()->btnImprimirClick();
     ASSERT_EQ(docs.size(), 1u);
     const report::Page& s = docs[0].pages.at(0);
     for (const char* t : {"REGULARIZACIÓN", "ESPECIAL", "INTERSEMESTRAL", "70.00", "*DEPORTES"})

@@ -11,23 +11,23 @@ using namespace testsupport;
 
 namespace {
 
-Tf_catalogo_calificaciones* f() { return f_catalogo_calificaciones; }
+Tf_catalogo_calificaciones* catalogo() { return f_catalogo_calificaciones; }
 
 class CatalogoCalificaciones : public Escuela {
 protected:
     void SetUp() override
     {
         Escuela::SetUp();
-        f()->FormShow();
+        catalogo()->FormShow();
     }
     static void llena(const char* calif, const char* tipo, const char* bajo, const char* alto, int asesoria)
     {
-        f()->Edit1->setText(QString::fromUtf8(calif));
-        if (*tipo) f()->ComboBox1->setCurrentIndex(f()->ComboBox1->findText(QLatin1String(tipo)));
-        f()->Edit2->setText(QLatin1String(bajo));
-        f()->Edit3->setText(QLatin1String(alto));
-        if (asesoria == 1) f()->RadioButton1->setChecked(true);
-        if (asesoria == 0) f()->RadioButton2->setChecked(true);
+        catalogo()->Edit1->setText(QString::fromUtf8(calif));
+        if (*tipo) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(tipo)));
+        catalogo()->Edit2->setText(QLatin1String(bajo));
+        catalogo()->Edit3->setText(QLatin1String(alto));
+        if (asesoria == 1) catalogo()->RadioButton1->setChecked(true);
+        if (asesoria == 0) catalogo()->RadioButton2->setChecked(true);
     }
     static QStringList filas()
     {
@@ -56,10 +56,10 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
         {"7", "Aprobatoria", "60", "70", -1, "Seleccionar asesoria !"},
     };
     for (const Case& c : cases) {
-        f()->limpiar();
+        catalogo()->limpiar();
         llena(c.calif, c.tipo, c.bajo, c.alto, c.asesoria);
         msgs.clear();
-        f()->btnAltasClick();
+        catalogo()->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.msg;
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.msg));
         EXPECT_EQ(msgs.messages[0].title, "Calificaciones");
@@ -68,9 +68,9 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
     EXPECT_TRUE(filas().isEmpty());
 
     derechos("0", "1", "1");
-    f()->limpiar();
+    catalogo()->limpiar();
     llena("7", "Aprobatoria", "60", "70", 1);
-    f()->btnAltasClick();
+    catalogo()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
     EXPECT_TRUE(filas().isEmpty());
@@ -79,14 +79,14 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
 TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
 {
     llena(" 10 ", "Aprobatoria", "95", "100", 0);
-    f()->btnAltasClick();
+    catalogo()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Calificación insertada correctamente !"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+    EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     llena("5", "Reprobatoria", "0", "59.9", 1);
-    f()->btnAltasClick();
+    catalogo()->btnAltasClick();
     llena("5", "Reprobatoria", "0", "59.9", 1);   // the same grade twice is accepted
-    f()->btnAltasClick();
+    catalogo()->btnAltasClick();
     EXPECT_EQ(filas(), (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
@@ -113,73 +113,73 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
         b.gridBusquedaDblClick();
         return b.result();
     });
-    f()->btnBuscarClick();
+    catalogo()->btnBuscarClick();
     EXPECT_EQ(todas, (QStringList{" 10 |Aprobatoria|95|100|No", "5|Reprobatoria|0|59.9|Si", "5|Reprobatoria|0|59.9|Si"}));
     EXPECT_EQ(nada, (QStringList{"||||"}));
     EXPECT_EQ(cincos.size(), 2);
     EXPECT_TRUE(f_busqueda_calificaciones->gridBusqueda->isColumnHidden(0));
     // Loaded: "Si" checked, Altas off, Actualizar and Bajas on.
-    EXPECT_EQ(f()->Edit4->text(), "2");
-    EXPECT_EQ(f()->Edit1->text(), "5");
-    EXPECT_EQ(f()->ComboBox1->currentText(), "Reprobatoria");
-    EXPECT_TRUE(f()->RadioButton1->isChecked());
-    EXPECT_FALSE(f()->btnAltas->isEnabled());
-    EXPECT_TRUE(f()->btnActualizar->isEnabled());
-    EXPECT_TRUE(f()->btnBajas->isEnabled());
+    EXPECT_EQ(catalogo()->Edit4->text(), "2");
+    EXPECT_EQ(catalogo()->Edit1->text(), "5");
+    EXPECT_EQ(catalogo()->ComboBox1->currentText(), "Reprobatoria");
+    EXPECT_TRUE(catalogo()->RadioButton1->isChecked());
+    EXPECT_FALSE(catalogo()->btnAltas->isEnabled());
+    EXPECT_TRUE(catalogo()->btnActualizar->isEnabled());
+    EXPECT_TRUE(catalogo()->btnBajas->isEnabled());
 
-    f()->Edit3->setText(QStringLiteral("59.99"));
-    f()->RadioButton2->setChecked(true);
+    catalogo()->Edit3->setText(QStringLiteral("59.99"));
+    catalogo()->RadioButton2->setChecked(true);
     msgs.answers = {true};
-    f()->btnActualizarClick();
+    catalogo()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Calificación modificada correctamente !"));
     EXPECT_EQ(filas().value(1), "5|Reprobatoria|0|59.99|0");
-    EXPECT_TRUE(f()->btnAltas->isEnabled());
+    EXPECT_TRUE(catalogo()->btnAltas->isEnabled());
 
-    f()->Edit4->setText(QStringLiteral("3"));
+    catalogo()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {false};
-    f()->btnBajasClick();
+    catalogo()->btnBajasClick();
     EXPECT_EQ(filas().size(), 3);
-    EXPECT_TRUE(f()->Edit4->text().isEmpty());
-    f()->Edit4->setText(QStringLiteral("3"));
+    EXPECT_TRUE(catalogo()->Edit4->text().isEmpty());
+    catalogo()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {true};
-    f()->btnBajasClick();
+    catalogo()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Calificación eliminada correctamente !"));
     EXPECT_EQ(filas().size(), 2);
 }
 
 TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
 {
-    f()->Edit2->setFocus();
+    catalogo()->Edit2->setFocus();
     QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(f()->Edit2, &letra);
+    QCoreApplication::sendEvent(catalogo()->Edit2, &letra);
     EXPECT_TRUE(msgs.last("No puedes escribir letras !"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    EXPECT_TRUE(f()->Edit2->text().isEmpty());
+    EXPECT_TRUE(catalogo()->Edit2->text().isEmpty());
     msgs.clear();
     for (const char* t : {"5", "-", "."}) {
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QLatin1String(t));
-        QCoreApplication::sendEvent(f()->Edit3, &k);
+        QCoreApplication::sendEvent(catalogo()->Edit3, &k);
     }
-    EXPECT_EQ(f()->Edit3->text(), "5-.");
+    EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
     EXPECT_TRUE(msgs.messages.empty());
-    f()->Edit3->insert(QStringLiteral("x"));   // pasted: the same rule, silently
-    EXPECT_EQ(f()->Edit3->text(), "5-.");
+    catalogo()->Edit3->insert(QStringLiteral("x"));   // pasted: the same rule, silently
+    EXPECT_EQ(catalogo()->Edit3->text(), "5-.");
 }
 
 TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
 {
     bool limpio = false;
     modal.on("f_catalogo_calificaciones", [&](QDialog& d) {
-        limpio = f()->btnAltas->isEnabled() && !f()->btnBajas->isEnabled() &&
-                 f()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
+        limpio = catalogo()->btnAltas->isEnabled() && !catalogo()->btnBajas->isEnabled() &&
+                 catalogo()->ComboBox1->currentText() == QLatin1String("Seleccionar Tipo");
         d.reject();
         return d.result();
     });
-    f()->Edit1->setText(QStringLiteral("9"));
+    catalogo()->Edit1->setText(QStringLiteral("9"));
     f_menu_principal->muestra_catalogo_calificaciones();
     EXPECT_EQ(modal.shown, (QStringList{"f_catalogo_calificaciones"}));
     EXPECT_TRUE(limpio);
-    EXPECT_TRUE(f()->Edit1->text().isEmpty());
+    EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     // No menu item carries it.
     for (const MenuEntry& m : menu_principal_items())
         EXPECT_NE(m.formClass, "Tf_catalogo_calificaciones") << m.caption.toStdString();

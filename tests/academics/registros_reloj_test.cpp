@@ -10,12 +10,12 @@ using namespace testsupport;
 
 namespace {
 
-TFAsistenciaRegistrosConsulta* f() { return FAsistenciaRegistrosConsulta; }
+TFAsistenciaRegistrosConsulta* registros() { return FAsistenciaRegistrosConsulta; }
 
 QStringList fila(int r)
 {
     QStringList l;
-    for (int c = 0; c < 6; ++c) l << f()->AdvStringGrid1->cell(c, r);
+    for (int c = 0; c < 6; ++c) l << registros()->AdvStringGrid1->cell(c, r);
     return l;
 }
 
@@ -38,14 +38,14 @@ protected:
             " ('0042', '2026-03-03 07:00:00', '2026-03-04 08:00:00'),"   // R6 25 hours
             " ('0043', '2026-03-03 07:00:00', '2026-03-03 12:00:00'),"
             " ('', '2026-03-03 07:00:00', '2026-03-03 12:00:00')");
-        f()->FormShow();
+        registros()->FormShow();
     }
     static void busca(const char* clave, QDate de, QDate a)
     {
-        f()->Ematricula->setText(QLatin1String(clave));
-        f()->dtp1->setDate(de);
-        f()->dtp2->setDate(a);
-        f()->btnbuscarClick();
+        registros()->Ematricula->setText(QLatin1String(clave));
+        registros()->dtp1->setDate(de);
+        registros()->dtp2->setDate(a);
+        registros()->btnbuscarClick();
     }
     ModalScript modal;
 };
@@ -63,19 +63,19 @@ TEST_F(RegistrosReloj, RecordsAgainstRanges)
         SCOPED_TRACE(c.nombre);
         msgs.clear();
         busca("7", QDate::fromString(c.de, Qt::ISODate), QDate::fromString(c.a, Qt::ISODate));
-        EXPECT_TRUE(f()->btnImprimir->isEnabled());
+        EXPECT_TRUE(registros()->btnImprimir->isEnabled());
         QStringList entradas;
-        for (int r = 1; r < f()->AdvStringGrid1->rows(); ++r)
-            if (!f()->AdvStringGrid1->cell(0, r).isEmpty()) entradas << f()->AdvStringGrid1->cell(3, r);
+        for (int r = 1; r < registros()->AdvStringGrid1->rows(); ++r)
+            if (!registros()->AdvStringGrid1->cell(0, r).isEmpty()) entradas << registros()->AdvStringGrid1->cell(3, r);
         EXPECT_EQ(entradas, c.entradas);
         if (c.entradas.isEmpty()) {
             EXPECT_TRUE(msgs.last("No Existen Registros"));
             EXPECT_EQ(msgs.messages.back().title, "Nubra - Aviso");
             EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-            EXPECT_TRUE(f()->lnombre->text().isEmpty());
+            EXPECT_TRUE(registros()->lnombre->text().isEmpty());
         } else {
             EXPECT_TRUE(msgs.messages.empty());
-            EXPECT_EQ(f()->lnombre->text(), "RUIZ PAZ ANA");
+            EXPECT_EQ(registros()->lnombre->text(), "RUIZ PAZ ANA");
         }
     }
 
@@ -92,12 +92,12 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
     busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));
     EXPECT_TRUE(msgs.last("Fecha Inicial es Mayor a la Final"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
-    EXPECT_EQ(f()->AdvStringGrid1->rows(), 2);
-    EXPECT_TRUE(f()->AdvStringGrid1->cell(0, 1).isEmpty());
+    EXPECT_EQ(registros()->AdvStringGrid1->rows(), 2);
+    EXPECT_TRUE(registros()->AdvStringGrid1->cell(0, 1).isEmpty());
 
     // Blanks around the key; a student without a clock number matches no blank clock record.
     busca("  7 ", QDate(2026, 3, 2), QDate(2026, 3, 2));
-    EXPECT_EQ(f()->AdvStringGrid1->cell(3, 1), "07:00:00");
+    EXPECT_EQ(registros()->AdvStringGrid1->cell(3, 1), "07:00:00");
     for (const char* clave : {"9", "", "x"}) {
         msgs.clear();
         busca(clave, QDate(2026, 3, 1), QDate(2026, 3, 31));
@@ -112,9 +112,9 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
 
 TEST_F(RegistrosReloj, StudentSearchAndCancel)
 {
-    f()->Ematricula->setText("7");
-    f()->bbuscarClick();   // no handler: the dialog is left without a choice
-    EXPECT_EQ(f()->Ematricula->text(), "7");
+    registros()->Ematricula->setText("7");
+    registros()->bbuscarClick();   // no handler: the dialog is left without a choice
+    EXPECT_EQ(registros()->Ematricula->text(), "7");
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         b.FormShow();
@@ -123,8 +123,8 @@ TEST_F(RegistrosReloj, StudentSearchAndCancel)
         b.grid_alumnosDblClick();
         return b.result();
     });
-    f()->bbuscarClick();
-    EXPECT_EQ(f()->Ematricula->text(), "8");
+    registros()->bbuscarClick();
+    EXPECT_EQ(registros()->Ematricula->text(), "8");
 }
 
 TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
@@ -132,9 +132,9 @@ TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
     busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
-    f()->btnImprimirClick();
+    registros()->btnImprimirClick();
     busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
-    f()->btnImprimirClick();
+    registros()->btnImprimirClick();
     report::setPreviewHandler(previo);
     ASSERT_EQ(docs.size(), 2u);
     const report::Page& p = docs[0].pages.at(0);

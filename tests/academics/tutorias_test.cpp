@@ -80,7 +80,7 @@ protected:
 
 TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 {
-    QStringList ciclos = items(fa()->Combociclo_escolar);
+    QStringList ciclos = comboItems(fa()->Combociclo_escolar);
     ciclos.sort();
     EXPECT_EQ(ciclos, (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
     EXPECT_EQ(fa()->Combociclo_escolar->currentText(), "2026-2027");
@@ -214,7 +214,7 @@ protected:
         modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(0, id));
         fi()->bbuscarClick();
     }
-    static void mes(const char* m) { elige(fi()->Combomes, QString::fromLatin1(m)); }
+    static void mes(const char* m) { choose(fi()->Combomes, QString::fromLatin1(m), Qt::MatchExactly); }
     void f1(const char* matricula)
     {
         if (matricula) modal.on("f_busqueda_alumnos", elige_fila<Tf_busqueda_alumnos>(0, QLatin1String(matricula)));
@@ -223,7 +223,7 @@ protected:
     }
     static QString columna(const char* col, const char* m = "Marzo")
     {
-        return uno(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM informe_tutorias WHERE mes = '%2'")
+        return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM informe_tutorias WHERE mes = '%2'")
                        .arg(QLatin1String(col), QLatin1String(m)));
     }
     static QPlainTextEdit* seccion(const char* col)
@@ -264,7 +264,7 @@ TEST_F(InformeTutorias, StudentsTakenOnThroughF1)
         fi()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM informe_tutorias"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM informe_tutorias"), "0");
 }
 
 TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
@@ -332,13 +332,13 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
 
     msgs.answers = {false};
     fi()->btnBajasClick();
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM informe_tutorias"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM informe_tutorias"), "1");
     EXPECT_TRUE(fi()->btnBajas->isEnabled());
     EXPECT_EQ(fi()->Combomes->currentText(), "Marzo");
     msgs.answers = {true};
     fi()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Registro Eliminado con Éxito"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM informe_tutorias"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM informe_tutorias"), "0");
     fi()->bimprimirClick();
     EXPECT_TRUE(msgs.last("No existen datos para imprimir."));
 }

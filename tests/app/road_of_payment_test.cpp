@@ -14,26 +14,13 @@
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 
 using namespace testsupport;
 using namespace alumnostest;
 
 namespace {
-
-// The rows of a statement, columns joined by "|".
-QStringList filas(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    QStringList l;
-    for (; !q.eof(); q.next()) {
-        QStringList c;
-        for (int i = 0; i < q.columnCount(); ++i) c << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).str());
-        l << c.join(QLatin1Char('|'));
-    }
-    return l;
-}
 
 // The cells of a grid from row 1 on, `cols` columns joined by "|".
 QStringList celdas(const ui::Grid* g, const std::vector<int>& cols)
@@ -177,7 +164,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         f->bbuscar_alumno->click();
         EXPECT_EQ(f->tnombre->text(), "ANA");
         EXPECT_TRUE(f->Combotipo_inscripcion->isEnabled());
-        elige(f->Combotipo_inscripcion, QStringLiteral("Inscripción"));
+        choose(f->Combotipo_inscripcion, QStringLiteral("Inscripción"), Qt::MatchExactly);
 
         // The statement screen generates from the plan and the enrolment day;
         // "Guardar" writes the charges and the screen is closed.
@@ -215,22 +202,22 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
                                       "3|MENSUALIDAD OCTUBRE|" + o + "|2,000.00"}));
     EXPECT_EQ(totalGenerado, "7,000.00");
     EXPECT_EQ(alumno(mat, "tipo_insc"), "Inscripción");
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
                                    "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status "
                                    "FROM movimientos_edocuenta WHERE ec_matricula = %1 ORDER BY idmov")
-                      .arg(mat)),
+                      .arg(mat), QStringLiteral("NULL")),
               (QStringList{"1|INSCRIPCIÓN|2026-2027|2|2026-08-20|2026-08-20|3000.00|0.00|0.00|3000.00|0",
                            "2|MENSUALIDAD SEPTIEMBRE|2026-2027|2|2026-09-05|2026-09-05|2000.00|0.00|0.00|2000.00|0",
                            "3|MENSUALIDAD OCTUBRE|2026-2027|2|2026-10-05|2026-10-05|2000.00|0.00|0.00|2000.00|0"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1")
-                        .arg(mat)),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT status, cuota_generada FROM historial_insc WHERE matricula_alumno = %1")
+                        .arg(mat), QStringLiteral("NULL")),
               QStringList{"Activo|1"})
         << "the history row the charges came from is marked generated";
     // Due by the enrolment day: the enrolment fee, not overdue yet.
     EXPECT_EQ(tablero(), "3,000.00|1|" + m + "|1|0.00");
 
     // ---- 2. The cashier: two charges in full, the third in part ----
-    const QString referencia = uno(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
+    const QString referencia = schoolValue(QStringLiteral("SELECT TRIM(referencia) FROM alumnos WHERE matricula = %1").arg(mat));
     ASSERT_FALSE(referencia.isEmpty());
     std::vector<report::Document> impresos;
     const auto anterior = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { impresos.push_back(d); });
@@ -272,23 +259,23 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
     report::setPreviewHandler(anterior);
 
     const QString hoy = QDate::currentDate().toString(Qt::ISODate);   // the server's date on the rows written
-    EXPECT_EQ(uno("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
-    EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios WHERE documento = 'Recibo'"), "1002");
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
                                    "r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = "
                                    "r_matricula AND ec_idconcepto = r_idconcepto AND ec_cargo <> 0) FROM recibos "
-                                   "ORDER BY id_recibo")),
+                                   "ORDER BY id_recibo"), QStringLiteral("NULL")),
               (QStringList{"1001|" + m + "|1|PAGO INSCRIPCIÓN|2026-2027|" + hoy + "|3000.00|1",
                            "1001|" + m + "|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + hoy + "|2000.00|1",
                            "1001|" + m + "|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + hoy + "|500.00|1"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, "
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, "
                                    "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
-                                   "WHERE num_recibo = 1001 ORDER BY idmov")),
+                                   "WHERE num_recibo = 1001 ORDER BY idmov"), QStringLiteral("NULL")),
               (QStringList{referencia + "|PAGO INSCRIPCIÓN|2|" + hoy + "|" + hoy + "|0.00|3000.00|0.00|0.00|0",
                            referencia + "|PAGO MENSUALIDAD SEPTIEMBRE|2|" + hoy + "|" + hoy + "|0.00|2000.00|0.00|0.00|0",
                            referencia + "|ABONO MENSUALIDAD OCTUBRE|2|" + hoy + "|" + hoy + "|0.00|500.00|0.00|0.00|0"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov")
-                        .arg(mat)),
+                        .arg(mat), QStringLiteral("NULL")),
               (QStringList{"INSCRIPCIÓN|3000.00|0.00", "MENSUALIDAD SEPTIEMBRE|2000.00|0.00",
                            "MENSUALIDAD OCTUBRE|500.00|1500.00"}));
     // The special authorization lasted the visit.

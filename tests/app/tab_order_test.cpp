@@ -122,17 +122,6 @@ QStringList faults(QWidget* form, const QWidgetList& chain)
     return out;
 }
 
-// Our forms: every window the program created, but the main window.
-QWidgetList forms()
-{
-    QWidgetList out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != f_menu_principal && w->metaObject()->className()[0] != 'Q'
-            && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
-            out << w;
-    return out;
-}
-
 class OrdenTabulacion : public Escuela {
 protected:
     testsupport::ModalScript modales;
@@ -140,7 +129,7 @@ protected:
 
 TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
 {
-    const QWidgetList todas = forms();
+    const QWidgetList todas = testsupport::programForms();
     // The screens an office worker types into most, among them.
     for (QWidget* w : std::initializer_list<QWidget*>{f_alumnos, f_padres, F_cob_recibos, f_movimientos_estado_de_cuenta})
         EXPECT_TRUE(todas.contains(w)) << name(w).toStdString();
@@ -220,7 +209,7 @@ bool dentro(QWidget* w, QWidget* box) { return w && (w == box || box->isAncestor
 TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
 {
     int cajas = 0;
-    for (QWidget* form : forms()) {
+    for (QWidget* form : testsupport::programForms()) {
         form->show();
         QCoreApplication::processEvents();
         for (QDateTimeEdit* box : form->findChildren<QDateTimeEdit*>()) {

@@ -193,17 +193,6 @@ QStringList sinEtiqueta(QWidget* form)
     return out;
 }
 
-// Our forms: every window the program created, but the main window.
-QWidgetList formas()
-{
-    QWidgetList out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != f_menu_principal && w->metaObject()->className()[0] != 'Q'
-            && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
-            out << w;
-    return out;
-}
-
 class TextosEnteros : public ::testing::Test {
 protected:
     void SetUp() override
@@ -232,7 +221,7 @@ protected:
 TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE")) << msgs.texts().join('|').toStdString();
-    const QWidgetList todas = formas();
+    const QWidgetList todas = testsupport::programForms();
     EXPECT_GT(todas.size(), 100);
     for (QWidget* form : todas) {
         form->show();

@@ -7,6 +7,8 @@
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,10 +22,7 @@ using testsupport::TestServer;
 inline const QString kCuentaTst = QStringLiteral("65501234567");   // COLEGIO PRUEBA, Santander
 inline const QString kCuentaDos = QStringLiteral("0445566778");    // COLEGIO DOS, Bancomer
 
-inline void sql(const QString& text, const QString& db)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, db);
-}
+inline void sql(const QString& text, const QString& db) { testsupport::adminSql(text, db, testsupport::Names::Utf8mb4); }
 
 inline db::Connection& conexion(const QString& database)
 {
@@ -38,15 +37,7 @@ inline db::Connection& conexion(const QString& database)
 
 inline QStringList filas(const QString& database, const QString& text)
 {
-    db::Query q(conexion(database));
-    q.sql(text).open();
-    QStringList out;
-    for (; !q.eof(); q.next()) {
-        QStringList r;
-        for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
-        out << r.join(QLatin1Char('|'));
-    }
-    return out;
+    return testsupport::queryRows(conexion(database), text);
 }
 
 inline int cuenta(const QString& database, const QString& text)

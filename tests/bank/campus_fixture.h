@@ -3,6 +3,7 @@
 // levels (one without savings), three groups and students, a print capture.
 #include "bank/bank_fixture.h"
 #include "platform/report/render.h"
+#include "support/previews.h"
 #include <QCoreApplication>
 
 namespace banktest {
@@ -10,19 +11,6 @@ namespace banktest {
 inline void escuela(const QString& text) { sql(text, QStringLiteral("aulario_TST")); }
 
 inline QStringList filasEscuela(const QString& text) { return filas(QStringLiteral("aulario_TST"), text); }
-
-class Capturas {
-public:
-    Capturas()
-    {
-        previo_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    }
-    ~Capturas() { report::setPreviewHandler(previo_); }
-    std::vector<report::Document> docs;
-
-private:
-    report::PreviewHandler previo_;
-};
 
 class CampusTest : public BankTest {
 protected:
@@ -56,7 +44,7 @@ protected:
     {
         for (QDialog* d : abiertos_) d->hide();
     }
-    Capturas capturas;
+    testsupport::PreviewCapture capturas;
 
 private:
     std::vector<QDialog*> abiertos_;

@@ -7,11 +7,12 @@
 #include "billing/recibos_libros.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/lost_connection.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <functional>
@@ -19,27 +20,23 @@
 
 using namespace testsupport;
 using testsupport::TcpRelay;
-using billingtest::escuela;
-using billingtest::sqlEscuela;
 
 namespace {
-
-const QString kCiclo = QStringLiteral("2026-2027");
 
 class Cancelaciones : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestServer::instance().resetData();
-        conn.setParams(escuela());
-        sqlEscuela(QStringLiteral(
+        conn.setParams(schoolParams());
+        schoolSql(QStringLiteral(
             "INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);"
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar, "
-            "tipo_insc, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Inscripción', 'Activo');"));
+            "tipo_insc, status) VALUES (7, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, 100, '2026-2027', 'Inscripción', 'Activo');"), Names::Utf8mb4);
     }
 
     // A charge of the student; returns its idmov.
-    qint64 cargo(const QString& concepto, const char* cargo, const QString& fechaAux, const QString& ciclo = kCiclo,
+    qint64 cargo(const QString& concepto, const char* cargo, const QString& fechaAux, const QString& ciclo = kCycle,
                  const char* status = "")
     {
         db::Query q(conn);
@@ -54,7 +51,7 @@ protected:
     // The cashier's receipt over the given charges and amounts.
     int paga(const std::vector<std::pair<qint64, Money>>& pagos)
     {
-        DatosRecibo r{7, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota, {}};
+        DatosRecibo r{7, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {}};
         for (auto [idmov, abono] : pagos) {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
@@ -66,7 +63,7 @@ protected:
         EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
         return g.recibo;
     }
-    QStringList filas(const QString& sql) { return billingtest::filas(conn, sql); }
+    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
     QStringList cargos()
     {
         return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
@@ -90,7 +87,7 @@ protected:
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
-        q.param(":s", Money::parseOr0(QString::fromLatin1(importe))).param(":o", obs).param(":c", kCiclo).exec();
+        q.param(":s", Money::parseOr0(QString::fromLatin1(importe))).param(":o", obs).param(":c", kCycle).exec();
         return qint64(q.lastInsertId());
     }
 
@@ -102,7 +99,7 @@ TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
 {
     const qint64 a = cargo(QStringLiteral("A"), "100", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("B"), "200", "2026-09-01");
-    const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCiclo, "C");
+    const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
     guardaEstadosCargos(conn, 7, {a, b}, {c});
     EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
     // Another student's row is never touched through a foreign idmov.
@@ -118,7 +115,7 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         SCOPED_TRACE(despues);
         const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
-        const ReciboCancelado r = cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCiclo});
+        const ReciboCancelado r = cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
@@ -129,13 +126,13 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
                                        .arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(cancelaRecibo(conn, {7, n, true, QString(), kCiclo}).estado, ReciboCancelado::Estado::YaCancelado);
+        EXPECT_EQ(cancelaRecibo(conn, {7, n, true, QString(), kCycle}).estado, ReciboCancelado::Estado::YaCancelado);
         EXPECT_EQ(foto(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
-    sqlEscuela(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"));
+    schoolSql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"), Names::Utf8mb4);
     const QStringList antes = cargos();
-    EXPECT_EQ(cancelaRecibo(conn, {7, 90, true, QString(), kCiclo}).saldo.format(), "250.00");
+    EXPECT_EQ(cancelaRecibo(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
     EXPECT_EQ(cargos(), antes);
 }
 
@@ -145,19 +142,19 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
     // The ledger reversal runs first; the receipt lines' update then fails.
-    sqlEscuela(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     const QStringList antes = foto();
-    EXPECT_THROW(cancelaRecibo(conn, {7, n, true, QString(), kCiclo}), db::Error);
-    sqlEscuela(QStringLiteral("DROP TRIGGER falla;"));
+    EXPECT_THROW(cancelaRecibo(conn, {7, n, true, QString(), kCycle}), db::Error);
+    schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_EQ(foto(), antes);
     EXPECT_FALSE(conn.inTransaction());
 
     std::atomic<int> canceladas{0}, rechazadas{0};
     const auto cancela = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
-        c.setParams(escuela());
-        const ReciboCancelado r = cancelaRecibo(c, {7, n, true, QString(), kCiclo});
+        c.setParams(schoolParams());
+        const ReciboCancelado r = cancelaRecibo(c, {7, n, true, QString(), kCycle});
         (r.estado == ReciboCancelado::Estado::Cancelado ? canceladas : rechazadas)++;
     };
     std::thread t1(cancela), t2(cancela);
@@ -190,7 +187,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         SetUp();
         // A cancelled charge and another cycle's older charge: the older cycle's
         // comes first; the cancelled one and a credit take nothing.
-        cargo(QStringLiteral("CANCELADO"), "50", "0001-01-01", kCiclo, "C");
+        cargo(QStringLiteral("CANCELADO"), "50", "0001-01-01", kCycle, "C");
         const qint64 credito = cargo(QStringLiteral("CREDITO"), "-30", "0001-01-01");
         (void)credito;
         cargo(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
@@ -223,7 +220,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
 
 TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 {
-    cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCiclo, "C");
+    cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = saldoPendiente("300");
     const QStringList antes = foto();
     EXPECT_EQ(aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::SinCargos);
@@ -233,7 +230,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     std::atomic<int> aplicados{0}, rechazados{0};
     const auto aplica = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
-        c.setParams(escuela());
+        c.setParams(schoolParams());
         (aplicaSaldoPendiente(c, id).estado == SaldoAplicado::Estado::Aplicado ? aplicados : rechazados)++;
     };
     std::thread t1(aplica), t2(aplica);
@@ -250,8 +247,8 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 // the balance is all the receipt took, the articles' tax included.
 TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
 {
-    sqlEscuela(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
-                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"));
+    schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
     const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
         ArticuloVenta a;
         a.clave = QLatin1String(clave);
@@ -265,7 +262,7 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     const auto libros = [&] {
         DatosReciboLibros d;
         d.matricula = 7;
-        d.ciclo = kCiclo;
+        d.ciclo = kCycle;
         d.referenciaPago = QStringLiteral("D2");
         d.referenciaAlumno = QStringLiteral("TSTL7");
         d.depositos = depositosPendientes(conn, d.referenciaAlumno);
@@ -275,7 +272,7 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         return g.recibo;
     };
     const auto noCuota = [&] {
-        DatosRecibo r{7, kCiclo, kEfectivo, TipoCobro::NoCuota, {}};
+        DatosRecibo r{7, kCycle, kEfectivo, TipoCobro::NoCuota, {}};
         r.lineas.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
         const ReciboGuardado g = guardaRecibo(conn, r);
         EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
@@ -288,10 +285,10 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sqlEscuela(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"));
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
         const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.venta();
-        const ReciboCancelado r = cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCiclo});
+        const ReciboCancelado r = cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
@@ -310,12 +307,12 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
-    const ReciboCancelado c = cancelaRecibo(conn, {7, n, true, QString(), kCiclo});
+    const ReciboCancelado c = cancelaRecibo(conn, {7, n, true, QString(), kCycle});
     const SaldoAplicado s = aplicaSaldoPendiente(conn, c.id);
     ASSERT_EQ(s.estado, SaldoAplicado::Estado::Aplicado);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
-    cancelaRecibo(conn, {7, s.recibo, false, QString(), kCiclo});
+    cancelaRecibo(conn, {7, s.recibo, false, QString(), kCycle});
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
 }
 
@@ -325,7 +322,7 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
 TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
 {
     TcpRelay relay(TestServer::instance().port());
-    db::ConnectionParams p = escuela();
+    db::ConnectionParams p = schoolParams();
     p.port = relay.port();
     const QStringList reversed{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"};
     const QStringList applied{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"};
@@ -343,7 +340,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
              const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
-                 CancelacionRecibo r{7, n, true, QStringLiteral("nota"), kCiclo, token};
+                 CancelacionRecibo r{7, n, true, QStringLiteral("nota"), kCycle, token};
                  switch (cancelaRecibo(c, r).estado) {
                  case ReciboCancelado::Estado::Cancelado: return "saved";
                  case ReciboCancelado::Estado::YaGuardado: return "already";
@@ -412,11 +409,11 @@ protected:
         addTestGroup();
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = Sesion{};
-        sesion.ciclo_escolar = kCiclo;
-        sqlEscuela(QStringLiteral(
+        sesion.ciclo_escolar = kCycle;
+        schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (3, 'PRIMERO', 1, '1');"
-            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);"));
+            "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);"), Names::Utf8mb4);
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"),
                                    QStringLiteral("aulario"));
         f = f_cancelaciones;
@@ -438,7 +435,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
-    EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCiclo);
+    EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCycle);
     carga();
     EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
     EXPECT_EQ(f->pgrado3->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
@@ -504,7 +501,7 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     carga();
     ASSERT_EQ(f->g2->rows(), 2);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Ciclo, 1), kCiclo);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Ciclo, 1), kCycle);
     EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), QStringLiteral("2,033.33"));
     f->g2DblClickCell(1, 1);
     EXPECT_EQ(f->ltotal->text(), QStringLiteral("2,033.33"));

@@ -31,12 +31,12 @@ protected:
         f->tCalle->setText(QStringLiteral("AV. REFORMA"));
         f->tCol->setText(QStringLiteral("CENTRO"));
         f->tcp->setText(QStringLiteral("83000"));
-        elige(f->cmbEdo, estado);
-        elige(f->cmbMuni, municipio);
+        choose(f->cmbEdo, estado, Qt::MatchExactly);
+        choose(f->cmbMuni, municipio, Qt::MatchExactly);
     }
     static QString guardado(const QString& rfc)
     {
-        return uno(QStringLiteral("SELECT CONCAT_WS('|', nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais) "
+        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais) "
                                   "FROM cat_datos_fiscales WHERE rfc = '") + rfc + "'");
     }
 };
@@ -44,9 +44,9 @@ protected:
 TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-    EXPECT_EQ(items(f->cmbEdo), (QStringList{"SELECCIONE EL ESTADO", "CHIHUAHUA", "SONORA", "NUEVO LEÓN"}));
+    EXPECT_EQ(comboItems(f->cmbEdo), (QStringList{"SELECCIONE EL ESTADO", "CHIHUAHUA", "SONORA", "NUEVO LEÓN"}));
     EXPECT_EQ(f->cmbEdo->currentIndex(), 0);
-    EXPECT_EQ(items(f->cmbMuni), QStringList{"SELECCIONE EL MUNICIPIO"});
+    EXPECT_EQ(comboItems(f->cmbMuni), QStringList{"SELECCIONE EL MUNICIPIO"});
     EXPECT_FALSE(f->cmbMuni->isEnabled());
     EXPECT_EQ(f->tPais->text(), QStringLiteral("MEXICO"));
     EXPECT_TRUE(f->tPais->isReadOnly());
@@ -54,11 +54,11 @@ TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
     EXPECT_FALSE(f->btnActualizar->isEnabled());
     EXPECT_FALSE(f->btnEliminar->isEnabled());
 
-    elige(f->cmbEdo, "SONORA");
-    EXPECT_EQ(items(f->cmbMuni), (QStringList{"SELECCIONE EL MUNICIPIO", "CAJEME", "HERMOSILLO", "NAVOJOA"}));
+    choose(f->cmbEdo, "SONORA", Qt::MatchExactly);
+    EXPECT_EQ(comboItems(f->cmbMuni), (QStringList{"SELECCIONE EL MUNICIPIO", "CAJEME", "HERMOSILLO", "NAVOJOA"}));
     EXPECT_TRUE(f->cmbMuni->isEnabled());
-    elige(f->cmbEdo, "SELECCIONE EL ESTADO");
-    EXPECT_EQ(items(f->cmbMuni), QStringList{"SELECCIONE EL MUNICIPIO"});
+    choose(f->cmbEdo, "SELECCIONE EL ESTADO", Qt::MatchExactly);
+    EXPECT_EQ(comboItems(f->cmbMuni), QStringList{"SELECCIONE EL MUNICIPIO"});
     EXPECT_FALSE(f->cmbMuni->isEnabled());
 
     f->tcp->clear();
@@ -76,8 +76,8 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
         {"street", [f] { f->tCalle->clear(); }, "Favor de capturar la calle"},
         {"neighbourhood", [f] { f->tCol->clear(); }, "Favor de capturar la colonia"},
         {"postal code", [f] { f->tcp->clear(); }, "Favor de capturar el código postal"},
-        {"state", [f] { elige(f->cmbEdo, "SELECCIONE EL ESTADO"); }, "Favor de capturar el estado"},
-        {"municipality", [f] { elige(f->cmbMuni, "SELECCIONE EL MUNICIPIO"); }, "Favor de capturar el municipio"},
+        {"state", [f] { choose(f->cmbEdo, "SELECCIONE EL ESTADO", Qt::MatchExactly); }, "Favor de capturar el estado"},
+        {"municipality", [f] { choose(f->cmbMuni, "SELECCIONE EL MUNICIPIO", Qt::MatchExactly); }, "Favor de capturar el municipio"},
     };
     for (const auto& c : cases) {
         for (auto boton : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
@@ -92,7 +92,7 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
             EXPECT_TRUE(msgs.messages[0].title.isEmpty()) << c.name;
         }
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
 }
 
 TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
@@ -114,13 +114,13 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Ya existe este RFC con: ALFA SC"});
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_datos_fiscales"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "1");
 
     f->limpiar();
     captura("BETA SA", "BBB010101BB2", "CHIHUAHUA", "CHIHUAHUA");
     f->tInt->setText(QStringLiteral("4-B"));
     f->btnGuardarClick();
-    const QString beta = uno("SELECT id FROM cat_datos_fiscales WHERE rfc = 'BBB010101BB2'");
+    const QString beta = schoolValue("SELECT id FROM cat_datos_fiscales WHERE rfc = 'BBB010101BB2'");
 
     // Load: fields, state and municipality of the stored key.
     f->id_fiscal = beta;
@@ -128,7 +128,7 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     EXPECT_EQ(f->tnombre->text(), QStringLiteral("BETA SA"));
     EXPECT_EQ(f->tInt->text(), QStringLiteral("4-B"));
     EXPECT_EQ(f->cmbEdo->currentText(), QStringLiteral("CHIHUAHUA"));
-    EXPECT_EQ(items(f->cmbMuni), (QStringList{"SELECCIONE EL MUNICIPIO", "CHIHUAHUA", "JUÁREZ"}));
+    EXPECT_EQ(comboItems(f->cmbMuni), (QStringList{"SELECCIONE EL MUNICIPIO", "CHIHUAHUA", "JUÁREZ"}));
     EXPECT_EQ(f->cmbMuni->currentText(), QStringLiteral("CHIHUAHUA"));
     EXPECT_TRUE(f->cmbMuni->isEnabled());
     EXPECT_FALSE(f->btnGuardar->isEnabled());
@@ -154,8 +154,8 @@ TEST_F(ClientesFiscales, AMunicipalityNameOfTwoStatesKeepsTheChosenState)
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
     captura("GAMA SA", "GGG010101GG3", "NUEVO LEÓN", "JUÁREZ");
     f->btnGuardarClick();
-    EXPECT_EQ(uno("SELECT municipio FROM cat_datos_fiscales"), "6");
-    f->id_fiscal = uno("SELECT id FROM cat_datos_fiscales");
+    EXPECT_EQ(schoolValue("SELECT municipio FROM cat_datos_fiscales"), "6");
+    f->id_fiscal = schoolValue("SELECT id FROM cat_datos_fiscales");
     f->llenar_datos();
     EXPECT_EQ(f->cmbEdo->currentText(), QStringLiteral("NUEVO LEÓN"));
     EXPECT_EQ(f->cmbMuni->currentText(), QStringLiteral("JUÁREZ"));
@@ -172,13 +172,13 @@ TEST_F(ClientesFiscales, DeletingAndRights)
     f->btnEliminarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"¿Desea continuar?"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Eliminando información"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_datos_fiscales"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "1");
     msgs.clear();
     msgs.answers = {true};
     f->btnEliminarClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea continuar?", "Se eliminó la información."}));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Aulario"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_datos_fiscales"), "0") << "a customer linked to a student goes too";
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0") << "a customer linked to a student goes too";
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Facturacion|ALFA SC|BAJAS"});
     EXPECT_TRUE(f->tnombre->text().isEmpty());
 
@@ -196,7 +196,7 @@ TEST_F(ClientesFiscales, DeletingAndRights)
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_datos_fiscales"), "0");
 }
 
 TEST_F(ClientesFiscales, SearchListLoadsTheCatalogue)

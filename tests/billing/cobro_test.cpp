@@ -14,6 +14,8 @@
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include "support/tcp_relay.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
@@ -23,13 +25,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-const QString kTitulo = QStringLiteral("Cobranza - Recibo");
-
-void sqlEscuela(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
+const QString kTituloCobro = QStringLiteral("Cobranza - Recibo");
 
 QString fechaSql(const QDate& d) { return d.toString(Qt::ISODate); }
 
@@ -46,12 +42,12 @@ protected:
         sesion.username = QStringLiteral("cajero");
         sesion.homoclave = QStringLiteral("TST");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
-        sesion.ciclo_escolar = kCiclo;
+        sesion.ciclo_escolar = kCycle;
         sesion.fecha_sistema = hoy;
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"
                                                   "INSERT INTO permisos (id, username, recibos) VALUES (1, 'cajero', '1');"),
                                    QStringLiteral("kvr"));
-        sqlEscuela(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
 INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
 INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);
@@ -62,13 +58,13 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 3000, '2026-08-15', '2026-2027'), (2, 1, 'SI', 1500, '2026-09-05', '2026-2027'),
   (3, 1, 'SI', 1500, '2026-10-05', '2026-2027'), (4, 1, 'NO', 800, NULL, '2026-2027'), (5, 1, 'NO', 50.5, NULL, '2026-2027');
 INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
-)SQL"));
+)SQL"), Names::Utf8mb4);
         for (int m : {7, 8, 9}) {
-            sqlEscuela(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, "
+            schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, "
                                       "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
-                           .arg(m));
-            ASSERT_EQ(guardaCargosGenerados(conn, m, kCiclo,
+                           .arg(m), Names::Utf8mb4);
+            ASSERT_EQ(guardaCargosGenerados(conn, m, kCycle,
                                             {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
                                              {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
                                              {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
@@ -108,18 +104,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         abona(QStringLiteral("800"));
     }
 
-    QStringList filas(const QString& sql)
-    {
-        db::Query q(conn);
-        q.sql(sql).open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList r;
-            for (int c = 0; c < q.columnCount(); ++c) r << q.field(c).str();
-            out << r.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
     int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
     QStringList cargos(int m)
     {
@@ -241,10 +226,10 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 // receipt of the next fee goes through with that fee's amount.
 TEST_F(Cobro, ACreditIsNoChargeToPay)
 {
-    sqlEscuela(QStringLiteral(
+    schoolSql(QStringLiteral(
         "UPDATE movimientos_edocuenta SET ec_cargo = 2700, aplicado = 3000, diferencia = -300 "
         "WHERE ec_matricula IN (7, 8) AND ec_idconcepto = '1';"
-        "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"));
+        "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"), Names::Utf8mb4);
     EXPECT_TRUE(tiene_adeudo(QStringLiteral("7")));
     EXPECT_FALSE(tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
@@ -269,10 +254,10 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
 // charge less what they pay is what its charges still owe.
 TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
 {
-    sqlEscuela(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+    schoolSql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                               "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
-                   .arg(fechaSql(hoy.addDays(-200))));
+                   .arg(fechaSql(hoy.addDays(-200))), Names::Utf8mb4);
     cargaAlumno(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
     tomaCargo(1);
@@ -316,11 +301,11 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
 {
     // A surcharge (0001-01-01) comes before everything; two charges of one date
     // follow ec_idconcepto as text, then idmov: the order AplicaSaldo pays in.
-    sqlEscuela(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
         "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
         "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
-        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)));
+        "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)), Names::Utf8mb4);
     cargaAlumno(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
@@ -397,9 +382,9 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
          [](Cobro&) { TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr")); },
          QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso")},
         {"empty student", [](Cobro& t) { t.f->Ematricula->clear(); },
-         QStringLiteral("La matricula del alumno no puede estar vacia"), kTitulo},
+         QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobro},
         {"empty reference", [](Cobro& t) { t.f->txtreferencia->setText(QStringLiteral("  ")); },
-         QStringLiteral("La referencia no puede estar vacia"), kTitulo},
+         QStringLiteral("La referencia no puede estar vacia"), kTituloCobro},
         {"no line paid", [](Cobro& t) { t.f->StringGrid1KeyUp(Qt::Key_F6); }, QString(), QString()},
     };
     const QStringList antes = foto();
@@ -431,28 +416,28 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
-    sqlEscuela(QStringLiteral("DELETE FROM docfolios;"));
+    schoolSql(QStringLiteral("DELETE FROM docfolios;"), Names::Utf8mb4);
     const QStringList sinContador = foto();
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(FolioReciboError().what()));
-    EXPECT_EQ(msgs.messages[0].title, kTitulo);
+    EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
     EXPECT_EQ(foto(), sinContador);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
 TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 {
-    sqlEscuela(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     cargaAlumno(QStringLiteral("7"));
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
     const QStringList antes = foto();
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
-    sqlEscuela(QStringLiteral("DROP TRIGGER falla_recibo;"));
+    schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(foto(), antes);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(f->ult_recibo, 0);
@@ -538,7 +523,7 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
             if (q.eof()) break;
             LineaRecibo l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                           q.field("diferencia").money(), q.field("idmov").integer()};
-            const ReciboGuardado g = guardaRecibo(conn, {c->matricula, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = guardaRecibo(conn, {c->matricula, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
             if (g.estado == ReciboGuardado::Estado::Guardado) c->numeros.push_back(g.recibo);
             else ++c->refusals;
         }
@@ -586,8 +571,8 @@ TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
 
 TEST_F(Cobro, StudentsThatCannotPay)
 {
-    sqlEscuela(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
-                              "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"));
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
+                              "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"), Names::Utf8mb4);
     cargaAlumno(QStringLiteral("20"));
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno se encuentra dado de baja.")));
     EXPECT_FALSE(f->StringGrid1->isEnabled());
@@ -600,7 +585,7 @@ TEST_F(Cobro, StudentsThatCannotPay)
 // The save uses the student that was loaded, whatever the box shows by then.
 TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 {
-    sqlEscuela(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"));
+    schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 8;"), Names::Utf8mb4);
     const QString kOtro = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
                                          "para cargar al alumno antes de guardar.");
     struct Case {
@@ -624,7 +609,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
         msgs.clear();
         f->btnGuardarClick();
         ASSERT_TRUE(msgs.last(kOtro)) << msgs.texts().join('\n').toStdString();
-        EXPECT_EQ(msgs.messages.back().title, kTitulo);
+        EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
         EXPECT_EQ(foto(), antes);
         EXPECT_EQ(f->ult_recibo, 0);
     }
@@ -637,7 +622,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     // The save itself refuses a matricula without a student row.
     const QStringList antes = foto();
     const ReciboGuardado g = guardaRecibo(
-        conn, {999, kCiclo, kEfectivo, TipoCobro::NoCuota, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
+        conn, {999, kCycle, kEfectivo, TipoCobro::NoCuota, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, ReciboGuardado::Estado::SinAlumno);
     EXPECT_EQ(foto(), antes);
 }
@@ -687,7 +672,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     f->btnGuardarClick();
     EXPECT_TRUE(relay.cutDone());
     ASSERT_TRUE(msgs.last(kNoGuardado)) << msgs.texts().join('\n').toStdString();
-    EXPECT_EQ(msgs.messages.back().title, kTitulo);
+    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
     EXPECT_EQ(foto(), antes);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
@@ -725,7 +710,7 @@ TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
     msgs.clear();
     f->EabonoKeyPress();
     ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
-    EXPECT_EQ(msgs.messages.back().title, kTitulo);
+    EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
     EXPECT_TRUE(celda(TF_cob_recibos::cAbono, 1).isEmpty()) << "the line stays unpaid";
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }

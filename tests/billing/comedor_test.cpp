@@ -5,26 +5,25 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
 #include <thread>
 
 using namespace testsupport;
-using billingtest::escuela;
-using billingtest::sqlEscuela;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2014-2015");
+const QString kCicloComedor = QStringLiteral("2014-2015");
 
 QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
-QStringList texto(const std::vector<MesComedor>& meses)
+QStringList textoMeses(const std::vector<MesComedor>& meses)
 {
     QStringList l;
     for (const MesComedor& m : meses)
@@ -69,14 +68,14 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
     };
     for (const Caso& c : casos) {
         const auto meses = genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
-                                          QLatin1String(c.modo), kCiclo);
+                                          QLatin1String(c.modo), kCicloComedor);
         EXPECT_EQ(int(meses.size()), c.filas) << c.nombre;
         EXPECT_EQ(total(meses).plain(), QLatin1String(c.total)) << c.nombre;
-        EXPECT_EQ(texto(meses).mid(0, c.primeras.size()), c.primeras) << c.nombre;
+        EXPECT_EQ(textoMeses(meses).mid(0, c.primeras.size()), c.primeras) << c.nombre;
     }
-    EXPECT_EQ(texto(genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCiclo)).last(),
+    EXPECT_EQ(textoMeses(genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
-    EXPECT_TRUE(genera_comedor(QDate(), d("2014-08-15"), "DGB", kCiclo).empty());
+    EXPECT_TRUE(genera_comedor(QDate(), d("2014-08-15"), "DGB", kCicloComedor).empty());
 }
 
 class Comedor : public ::testing::Test {
@@ -93,21 +92,21 @@ protected:
             "comedor, fecha_comedor, comedor_generado) VALUES "
             "(7, 'LOPEZ', 'ANA', 1, 3, '2014-2015', 'Inscripción', 'Activo', 1, '2014-09-15', '0');"));
     }
-    static void sql(const QString& text) { sqlEscuela(text); }
-    QStringList filas(const QString& text) { return billingtest::filas(conn, text); }
+    static void sql(const QString& text) { schoolSql(text, Names::Utf8mb4); }
+    QStringList filas(const QString& text) { return queryRows(conn, text); }
     db::Connection conn{QStringLiteral("test-comedor"), db::OnLostConnection::Report};
 };
 
 TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
-    const auto meses = genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCiclo);
-    EXPECT_EQ(guardaComedor(conn, 8, kCiclo, meses), ComedorGuardado::NoExisteAlumno);
-    EXPECT_EQ(guardaComedor(conn, 7, kCiclo, {}), ComedorGuardado::SinDatos);
+    const auto meses = genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
+    EXPECT_EQ(guardaComedor(conn, 8, kCicloComedor, meses), ComedorGuardado::NoExisteAlumno);
+    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, {}), ComedorGuardado::SinDatos);
     std::atomic<int> guardados{0}, rechazados{0};
     const auto guarda = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (guardaComedor(c, 7, kCiclo, meses) == ComedorGuardado::Guardado ? guardados : rechazados)++;
+        (guardaComedor(c, 7, kCicloComedor, meses) == ComedorGuardado::Guardado ? guardados : rechazados)++;
     };
     std::thread t1(guarda), t2(guarda);
     t1.join();
@@ -120,10 +119,10 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
     EXPECT_EQ(filas(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(guardaComedor(conn, 7, kCiclo, meses), ComedorGuardado::YaGenerado);
+    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::YaGenerado);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
-    EXPECT_EQ(guardaComedor(conn, 7, kCiclo, meses), ComedorGuardado::SinConcepto);
+    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::SinConcepto);
 }
 
 class PaginaComedor : public Comedor {
@@ -136,7 +135,7 @@ protected:
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = Sesion{};
         sesion.id_usuario = QStringLiteral("1");
-        sesion.ciclo_escolar = kCiclo;
+        sesion.ciclo_escolar = kCicloComedor;
         sesion.modo_cobro = QStringLiteral("DGB");
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
                                    QStringLiteral("kvr"));

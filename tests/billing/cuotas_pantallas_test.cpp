@@ -6,26 +6,13 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 
 using namespace testsupport;
 
 namespace {
-
-void sql(const QString& text) { TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST")); }
-
-QStringList filas(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    QStringList l;
-    for (; !q.eof(); q.next()) {
-        QStringList c;
-        for (int i = 0; i < q.columnCount(); ++i) c << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).str());
-        l << c.join(QLatin1Char('|'));
-    }
-    return l;
-}
 
 class Pantallas : public ::testing::Test {
 protected:
@@ -41,11 +28,11 @@ protected:
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (id, ciclo) VALUES "
                                                   "(1, '2025-2026'), (2, '2026-2027'), (3, '2027-2028'), (4, '2028-2029');"),
                                    QStringLiteral("aulario"));
-        sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES "
+        schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES "
                            "(1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1'), (3, 'MATERNAL', '0');"
                            "INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago, orden) VALUES "
                            "(1, 'INSCRIPCIÓN', 'Único', 1), (2, 'MENSUALIDAD SEPTIEMBRE', 'Mensual', 2), "
-                           "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"));
+                           "(3, 'UNIFORME', 'Único', 3), (4, 'MENSUALIDAD ENERO', 'Mensual', 4);"), Names::Utf8mb4);
     }
     static void permisos(const char* nuevo, const char* editar, const char* eliminar)
     {
@@ -99,14 +86,14 @@ TEST_F(Cuotas, AltasChecksInOrderAndInserts)
         f_cuotas->btnAltasClick();
         expectOne(QString::fromUtf8(c.mensaje), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
     }
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto")), QStringList{"4"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
 
     captura(QString(), 1);
     f_cuotas->Edit1->insert(QStringLiteral(" seguro "));
     EXPECT_EQ(f_cuotas->Edit1->text(), QStringLiteral(" SEGURO "));   // typed in capitals
     f_cuotas->btnAltasClick();
     expectOne(QStringLiteral("Cuota insertada correctamente !"), QStringLiteral("Cuotas"), ui::Icon::Information, "insert");
-    EXPECT_EQ(filas(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 5")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 5"), QStringLiteral("NULL")),
               QStringList{"SEGURO|Mensual"});
     EXPECT_TRUE(f_cuotas->Edit1->text().isEmpty());
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
@@ -115,7 +102,7 @@ TEST_F(Cuotas, AltasChecksInOrderAndInserts)
     captura(QStringLiteral("INTERNET"), 0);
     f_cuotas->btnAltasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto")), QStringList{"5"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"5"});
 }
 
 TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
@@ -135,7 +122,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("¿Desea modificar la cuota?"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Cuotas"));
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3")), QStringList{"UNIFORME"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME"});
     EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());   // "no" clears too
 
     carga(QStringLiteral("3"));
@@ -146,7 +133,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Cuota modificada correctamente !"));
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 3")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto, frecuencia_de_pago FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")),
               QStringList{"UNIFORME DEPORTIVO|Mensual"});
 
     // Renaming onto another concept's name meets the unique key: refused as the creation is.
@@ -158,7 +145,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Ya existe la cuota !"));
     EXPECT_EQ(msgs.messages[1].icon, ui::Icon::Error);
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3")), QStringList{"UNIFORME DEPORTIVO"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME DEPORTIVO"});
 
     permisos("1", "0", "1");
     carga(QStringLiteral("3"));
@@ -183,7 +170,7 @@ TEST_F(Cuotas, BajasDeletesOnYes)
     msgs.answers = {false};
     f_cuotas->btnBajasClick();
     expectOne(QStringLiteral("¿Desea eliminar la cuota?"), QStringLiteral("Cuotas"), ui::Icon::Question, "no");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3")), QStringList{"1"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"1"});
     EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());
 
     carga(QStringLiteral("3"));
@@ -191,7 +178,7 @@ TEST_F(Cuotas, BajasDeletesOnYes)
     f_cuotas->btnBajasClick();
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Cuota eliminada correctamente !"));
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"0"});
 }
 
 TEST_F(Cuotas, TheSearchListsFiltersAndLoadsTheChosenConcept)
@@ -352,7 +339,7 @@ TEST_F(Plan, GuardarChecksInOrder)
     captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
     f->bGuardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"0"});
 }
 
 TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
@@ -368,9 +355,9 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
     captura("INSCRIPCIÓN", "SECUNDARIA", "3000", "0", "NINGUNO");
     f->bGuardarClick();
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral(
+    EXPECT_EQ(schoolRows(QStringLiteral(
                   "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
-                  "porc_recargo, dia, ciclo_actual FROM relacion_nivel_cuotas_concepto ORDER BY id")),
+                  "porc_recargo, dia, ciclo_actual FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")),
               (QStringList{"2|1|SI|1500.50|05|SEPTIEMBRE|2026-09-05|1|2.500000000|10|2026-2027",
                            "4|1|SI|1500.00|05|ENERO|2027-01-05|0|0.000000000||2026-2027",
                            "3|2|NO|800.00|||NULL|0|0.000000000||2026-2027",
@@ -384,7 +371,7 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
     captura("UNIFORME", "SECUNDARIA", "900", nullptr, nullptr, false);
     f->bGuardarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto")), QStringList{"4"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
 
     // A cycle chosen in the list shows its own rows.
     elige(f->cmbCiclo, QStringLiteral("2027-2028"));
@@ -393,11 +380,11 @@ TEST_F(Plan, GuardarWritesTheRowWithItsDueDate)
 
 TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
 {
-    sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
+    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
                        "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
                        "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 1234.5, '10', '2026-2027'),"
                        "(11, 3, 1, 'NO', 800, '', '', NULL, 0, 0, '', '2026-2027'),"
-                       "(12, 4, 1, 'SI', 1000, '05', 'ENERO', '2027-01-05', 0, 0, '', '2026-2027');"));
+                       "(12, 4, 1, 'SI', 1000, '05', 'ENERO', '2027-01-05', 0, 0, '', '2026-2027');"), Names::Utf8mb4);
     f->FormShow();
     f->g->setCurrent(-1, -1);
     f->gDblClick();
@@ -421,7 +408,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     f->tCantidad->setText(QStringLiteral("1100"));
     f->bActualizarClick();
     expectOne(QStringLiteral("Se actualizo la información."), QString(), ui::Icon::None, "update");
-    EXPECT_EQ(filas(QStringLiteral("SELECT precio, porc_recargo, fecha_pago FROM relacion_nivel_cuotas_concepto WHERE id = 10")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT precio, porc_recargo, fecha_pago FROM relacion_nivel_cuotas_concepto WHERE id = 10"), QStringLiteral("NULL")),
               QStringList{"1100.00|1234.500000000|2026-09-05"});
     EXPECT_TRUE(f->bGuardar->isEnabled());
     EXPECT_FALSE(f->bActualizar->isEnabled());
@@ -439,7 +426,7 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     elige(f->cmbConcepto, QStringLiteral("MENSUALIDAD ENERO"));
     f->bActualizarClick();
     expectOne(QStringLiteral("Ya se encuentra registrado. Imposible guardar."), QString(), ui::Icon::None, "duplicate");
-    EXPECT_EQ(filas(QStringLiteral("SELECT id_cuotas_concepto FROM relacion_nivel_cuotas_concepto WHERE id = 11")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id_cuotas_concepto FROM relacion_nivel_cuotas_concepto WHERE id = 11"), QStringLiteral("NULL")),
               QStringList{"3"});
 
     permisos("1", "0", "1");
@@ -451,13 +438,13 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     msgs.answers = {false};
     f->bEliminarClick();
     expectOne(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"), ui::Icon::Question, "no");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto")), QStringList{"3"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto"), QStringLiteral("NULL")), QStringList{"3"});
     msgs.answers = {true};
     f->bEliminarClick();
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("Se eliminó el registro"));
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id")), (QStringList{"10", "12"}));
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT id FROM relacion_nivel_cuotas_concepto ORDER BY id"), QStringLiteral("NULL")), (QStringList{"10", "12"}));
     EXPECT_EQ(filaDe(QStringLiteral("UNIFORME")), -1);
 
     permisos("1", "1", "0");
@@ -468,13 +455,13 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
 
 TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
 {
-    sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
+    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                        "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, mes1, ciclo_actual) VALUES "
                        "(2, 1, 'SI', 1000, '05', 'JULIO', '2026-07-05', 1, 2.5, '10', 3, '2026-2027'),"
                        "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, 0, 0, '', NULL, '2026-2027'),"
                        "(3, 1, 'NO', 800, '', '', NULL, 0, 0, '', 1, '2026-2027'),"
                        "(5, 1, 'SI', 1000, '31', 'FEBRERO', NULL, 0, 0, '', 2, '2026-2027'),"
-                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"));
+                       "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"), Names::Utf8mb4);
     const auto clona = [&](int origen, int destino) {
         f->bClonarClick();
         f->cmbciclo2->setCurrentIndex(f->cmbciclo2->findText(origen ? QStringLiteral("%1-%2").arg(origen).arg(origen + 1) : QString()));
@@ -509,9 +496,9 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
     expectOne(QStringLiteral("Cuotas duplicadas con éxito"), QStringLiteral("Clonar Cuotas"), ui::Icon::Information, "clone");
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
     EXPECT_TRUE(f->g->isEnabled());
-    EXPECT_EQ(filas(QStringLiteral(
+    EXPECT_EQ(schoolRows(QStringLiteral(
                   "SELECT id_cuotas_concepto, id_nivel, es_cuota, precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, "
-                  "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id")),
+                  "porc_recargo, dia, mes1 FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029' ORDER BY id"), QStringLiteral("NULL")),
               (QStringList{"2|1|SI|1000.00|05|JULIO|2028-07-05|1|2.500000000|10|3",
                            // 2029 has no 29 February, no year a 31st: the screen gives such a pair no date.
                            "4|1|SI|1000.00|29|FEBRERO|NULL|0|0.000000000||NULL",
@@ -519,22 +506,22 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
                            "5|1|SI|1000.00|31|FEBRERO|NULL|0|0.000000000||2"}));
 
     // From the cycle whose February has 29 days.
-    sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028';"
+    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028';"
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
                        "dia_aplicar, mes_aplicar, fecha_pago, ciclo_actual) VALUES "
-                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, '2025-2026');"));
+                       "(4, 1, 'SI', 1000, '29', 'FEBRERO', NULL, '2025-2026');"), Names::Utf8mb4);
     clona(2025, 2027);
     msgs.clear();
-    EXPECT_EQ(filas(QStringLiteral("SELECT fecha_pago FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028'")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT fecha_pago FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2027-2028'"), QStringLiteral("NULL")),
               QStringList{"2028-02-29"});
 
     // A source without rows writes and says nothing.
-    sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2025-2026';"));
-    sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029';"));
+    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2025-2026';"), Names::Utf8mb4);
+    schoolSql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029';"), Names::Utf8mb4);
     clona(2025, 2028);
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029'")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM relacion_nivel_cuotas_concepto WHERE ciclo_actual = '2028-2029'"), QStringLiteral("NULL")),
               QStringList{"0"});
 }
 

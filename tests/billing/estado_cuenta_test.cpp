@@ -10,6 +10,9 @@
 #include "students/frm_busqueda_alumnos.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
+#include "support/previews.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -19,25 +22,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Estado de Cuenta");
-
-void sql(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
-
-QStringList filas(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    QStringList l;
-    for (; !q.eof(); q.next()) {
-        QStringList c;
-        for (int i = 0; i < q.columnCount(); ++i) c << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).str());
-        l << c.join(QLatin1Char('|'));
-    }
-    return l;
-}
+const QString kTituloEstadoCuenta = QStringLiteral("Estado de Cuenta");
 
 // A ledger row: matricula, concept key, description, cycle, due-order date,
 // charge, payment, receipt (0: none), cuota flag, status; ec_fecha = the date
@@ -55,24 +40,6 @@ QString mov(int m, const char* ref, const char* desc, const char* ciclo, const c
         .arg(cuota)
         .arg(QLatin1String(status));
 }
-
-// The documents the prints send to the preview.
-class PreviewCapture {
-public:
-    PreviewCapture()
-    {
-        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom z) {
-            docs.push_back(d);
-            zooms.push_back(z);
-        });
-    }
-    ~PreviewCapture() { report::setPreviewHandler(previous_); }
-    std::vector<report::Document> docs;
-    std::vector<report::Zoom> zooms;
-
-private:
-    report::PreviewHandler previous_;
-};
 
 class EstadoCuenta : public ::testing::Test {
 protected:
@@ -96,7 +63,7 @@ protected:
         // 2026-2027: enrolment due 15 August, September and October fees, a
         // uniform and the cafeteria sold on demand; and a 2027-2028 plan of the
         // enrolment alone.
-        sql(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
 INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '0');
 INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (7, 'A', 3);
@@ -108,7 +75,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (4, 1, 'SI', 1000, '2026-10-05', 1, '2026-2027'), (3, 1, 'NO', 800, NULL, 0, '2026-2027'),
   (5, 1, 'NO', 450, NULL, 0, '2026-2027'),
   (1, 1, 'SI', 3200, '2027-08-15', 0, '2027-2028');
-)SQL"));
+)SQL"), Names::Utf8mb4);
         alumno(1, "Inscripción", "Activo");
         f = f_movimientos_estado_de_cuenta;
     }
@@ -121,16 +88,16 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
     static void alumno(int m, const char* tipo, const char* status, const char* historial = "2026-09-20")
     {
-        sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
+        schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, "
                            "ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'DIAZ', 'ANA', 1, 3, 7, '2026-2027', "
                            "'%2', '%3');")
                 .arg(m)
-                .arg(QString::fromUtf8(tipo), QLatin1String(status)));
+                .arg(QString::fromUtf8(tipo), QLatin1String(status)), Names::Utf8mb4);
         if (historial)
-            sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
+            schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) "
                                "VALUES (%1, 'Inscripción', '%2', '2026-2027', '0');")
                     .arg(m)
-                    .arg(QLatin1String(historial)));
+                    .arg(QLatin1String(historial)), Names::Utf8mb4);
     }
 
     // Shows the screen as the menu does (its FormShow runs), without blocking.
@@ -173,13 +140,13 @@ QString fc(int y, int m, int d) { return fechaCorta(QDate(y, m, d)); }
 
 TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 {
-    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
         mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 15) +
         mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
         mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
         mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
         mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
-        mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"));
+        mov(2, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0"), Names::Utf8mb4);
     abre();
     EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
     EXPECT_EQ(f->combociclo_escolar2->currentText(), "2026-2027");
@@ -218,9 +185,9 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
 // balance never dips below what was owed.
 TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
 {
-    sql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0") +
+    schoolSql(mov(1, "3", "UNIFORME", "2026-2027", "2026-09-10", "800", "0") +
         mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16) +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"));
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"), Names::Utf8mb4);
     abre();
     carga(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
@@ -238,9 +205,9 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
 // and each total under a visible heading.
 TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
 {
-    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
         mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015) +
-        mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"));
+        mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), Names::Utf8mb4);
     abre();
     carga(QStringLiteral("1"));
     QCoreApplication::processEvents();
@@ -273,7 +240,7 @@ TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
     };
     abre();
     for (const Case& c : cases) {
-        sql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + c.rows);
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + c.rows, Names::Utf8mb4);
         f->Limpiar();
         carga(QStringLiteral("1"));
         EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
@@ -308,27 +275,27 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 
     // Unsaved charges keep the screen open.
     f->bsalirClick();
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
 
     f->bguardarClick();
-    expectOne(QStringLiteral("Guardado con éxito"), kTitulo, ui::Icon::Information);
+    expectOne(QStringLiteral("Guardado con éxito"), kTituloEstadoCuenta, ui::Icon::Information);
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_TRUE(f->bimprimir->isEnabled());
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
-                                   "ec_cargo, diferencia, fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+                                   "ec_cargo, diferencia, fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov"), QStringLiteral("NULL")),
               (QStringList{"1|1|INSCRIPCIÓN|2026-2027|3|2026-09-20|3000.00|3000.00|2026-09-20|0",
                            "1|2|MENSUALIDAD SEPTIEMBRE|2026-2027|3|2026-09-20|500.00|500.00|2026-09-20|0",
                            "1|4|MENSUALIDAD OCTUBRE|2026-2027|3|2026-10-05|1000.00|1000.00|2026-10-05|0"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT cuota_generada FROM historial_insc WHERE matricula_alumno = 1")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT cuota_generada FROM historial_insc WHERE matricula_alumno = 1"), QStringLiteral("NULL")),
               QStringList{"1"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log"), QStringLiteral("NULL")),
               QStringList{"Mov. Edo. Cuenta|1|Guardar"});
 
     // A second save is refused; the saved statement lets the screen close.
     f->bguardarClick();
-    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kTitulo, ui::Icon::Error);
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"3"});
+    expectOne(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"), kTituloEstadoCuenta, ui::Icon::Error);
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"3"});
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->isVisible());
@@ -346,7 +313,7 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     carga(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->reject();   // Esc or the window's close box take the same check
-    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTitulo, ui::Icon::Error);
+    expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
     EXPECT_TRUE(f->isVisible());
     f->Limpiar();
     EXPECT_TRUE(f->tmatricula->text().isEmpty());
@@ -359,7 +326,7 @@ TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
     f->bsalirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"0"});
 }
 
 TEST_F(EstadoCuenta, SaveRefusals)
@@ -389,7 +356,7 @@ TEST_F(EstadoCuenta, SaveRefusals)
     carga(QStringLiteral("1"));
     f->bguardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error);
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta")), QStringList{"0"});
+    EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"0"});
 }
 
 TEST_F(EstadoCuenta, GenerationRefusals)
@@ -409,12 +376,12 @@ TEST_F(EstadoCuenta, GenerationRefusals)
     };
     abre();
     for (const Case& c : cases) {
-        sql(QStringLiteral("DELETE FROM alumnos; DELETE FROM historial_insc;"));
+        schoolSql(QStringLiteral("DELETE FROM alumnos; DELETE FROM historial_insc;"), Names::Utf8mb4);
         alumno(1, c.tipo, c.status, c.historial);
-        sql(QLatin1String(c.extra));
+        schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
         carga(QStringLiteral("1"));
-        expectOne(QString::fromUtf8(c.text), kTitulo, ui::Icon::Error, c.name);
+        expectOne(QString::fromUtf8(c.text), kTituloEstadoCuenta, ui::Icon::Error, c.name);
         EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA") << c.name;
         EXPECT_TRUE(f->g->cell(2, 1).isEmpty()) << c.name;
         // Nothing generated: the screen closes.
@@ -477,7 +444,7 @@ TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
 TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
 {
     // The 2027-2028 fees are stored; 2026-2027 has none.
-    sql(mov(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"));
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2027-2028", "2027-08-15", "3200", "0"), Names::Utf8mb4);
     struct Case { const char* name; const char* reinscripcion; const char* ciclo; bool stored; };
     const Case cases[] = {
         {"re-enrolment cycle chosen", "2027-2028", "2027-2028", true},
@@ -522,12 +489,12 @@ TEST_F(EstadoCuenta, StudentScreenRequestShowsTheChosenCycle)
 
 TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
 {
-    sql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
         mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-21", "0", "1234.5", 15) +
         mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0") +
         mov(1, "4", "MENSUALIDAD OCTUBRE", "2026-2027", "2026-10-05", "1000", "0", 0, 1, "C") +
         mov(1, "0", "RECARGO MENSUALIDAD SEPTIEMBRE", "2026-2027", "0001-01-01", "50", "0", 0, 1, "", "2026-09-30") +
-        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"));
+        mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), Names::Utf8mb4);
     PreviewCapture previews;
     abre();
     carga(QStringLiteral("1"));
@@ -576,8 +543,8 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
 TEST_F(EstadoCuenta, PrintWithoutRowsOfTheCycle)
 {
     // Only a row of another cycle and a cancelled one.
-    sql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
-        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"));
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0") +
+        mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0", 0, 1, "C"), Names::Utf8mb4);
     PreviewCapture previews;
     abre();
     f->matricula_alumno = QStringLiteral("1");

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2014-2015");
+const QString kCicloCargos = QStringLiteral("2014-2015");
 
 QDate fecha(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
@@ -36,7 +36,7 @@ StudentForCharges con(StudentForCharges s, void (*cambio)(StudentForCharges&))
     return s;
 }
 
-QStringList texto(const Generation& g)
+QStringList textoGeneracion(const Generation& g)
 {
     QStringList l;
     for (const GeneratedCharge& c : g.charges)
@@ -190,9 +190,9 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const Generation g = generateCharges(c.alumno, kCiclo, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
+        const Generation g = generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
         EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
-        EXPECT_EQ(texto(g), c.esperado) << c.name;
+        EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<PlanRow> alReves(filas.rbegin(), filas.rend());
     for (const auto& p : {filas, alReves})
-        EXPECT_EQ(texto(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(textoGeneracion(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
@@ -225,16 +225,16 @@ TEST(GeneracionCargos, Refusals)
     const std::vector<PlanRow> plan1 = {inscripcion()};
     const auto baja = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
-    EXPECT_EQ(generateCharges(baja, kCiclo, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(generateCharges(baja, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
-    EXPECT_EQ(generateCharges(pre, kCiclo, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
     const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
-    EXPECT_EQ(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(generateCharges(alumno(), kCiclo, fecha("2014-08-01"), {}, "DGB").refusal,
+    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(generateCharges(alumno(), kCiclo, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)

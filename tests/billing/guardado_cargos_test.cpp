@@ -2,6 +2,8 @@
 #include "billing/generacion_cargos.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -10,24 +12,15 @@ using namespace testsupport;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
-
-db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
-
-void sqlEscuela(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
-
 class GuardadoCargos : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestServer::instance().resetData();
-        conn.setParams(escuela());
+        conn.setParams(schoolParams());
         // Level 1 plans, for 2026-2027: enrolment, September, a concept sold on
         // demand and the cafeteria concept; and the enrolment of the cycle before.
-        sqlEscuela(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1');
 INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
 INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES
@@ -36,18 +29,18 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
   (1, 1, 'SI', 3000, '2026-08-15', '2026-2027'), (2, 1, 'SI', 1000, '2026-09-05', '2026-2027'),
   (3, 1, 'NO', 800, NULL, '2026-2027'), (4, 1, 'SI', 450, '2026-09-01', '2026-2027'),
   (1, 1, 'SI', 2800, '2025-08-15', '2025-2026');
-)SQL"));
+)SQL"), Names::Utf8mb4);
         for (int m = 1; m <= 3; ++m) alumno(m);
     }
 
     static void alumno(int matricula)
     {
-        sqlEscuela(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, ciclo_escolar, tipo_insc, status) "
             "VALUES (%1, 'LOPEZ', 'ANA', 1, 3, '2026-2027', 'Inscripción', 'Activo');"
             "INSERT INTO historial_insc (matricula_alumno, status, fecha, ciclo_escolar, cuota_generada) VALUES "
             "(%1, 'Inscripción', '2026-08-01', '2026-2027', '0'), (%1, 'Inscripción', '2026-08-20', '2026-2027', '0'), "
-            "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(matricula));
+            "(%1, 'Inscripción', '2025-08-01', '2025-2026', '0');").arg(matricula), Names::Utf8mb4);
     }
 
     static std::vector<GeneratedCharge> cargos()
@@ -77,14 +70,14 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
 TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 {
-    ASSERT_EQ(guardaCargosGenerados(conn, 1, kCiclo, cargos()), SaveResult::Saved);
+    ASSERT_EQ(guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved);
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")).open();
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.field("ec_matricula").integer(), 1);
     EXPECT_EQ(q.field("ec_idconcepto").str(), "1");
     EXPECT_EQ(q.field("ec_concepto").str(), QStringLiteral("INSCRIPCIÓN"));
-    EXPECT_EQ(q.field("ec_ciclo_escolar").str(), kCiclo);
+    EXPECT_EQ(q.field("ec_ciclo_escolar").str(), kCycle);
     EXPECT_EQ(q.field("ec_grado").integer(), 3);
     EXPECT_EQ(q.field("ec_fecha").date(), QDate(2026, 8, 1));
     EXPECT_EQ(q.field("fecha_aux_recargos").date(), QDate(2026, 8, 1));
@@ -101,11 +94,11 @@ TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
 
     // A second save, from this workstation or another, is refused and writes nothing.
-    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCiclo, cargos()), SaveResult::AlreadyGenerated);
+    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
     // Cancelling the generated charges does not make the cycle generable again.
-    sqlEscuela(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"));
-    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCiclo, cargos()), SaveResult::AlreadyGenerated);
+    schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"), Names::Utf8mb4);
+    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
 }
 
@@ -129,11 +122,11 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
         {"another student's charges", "(2, '1', 'INSCRIPCIÓN', '2026-2027', '2026-08-01', 3000, 0, 0, 3000, 1, NULL, '0')"},
     };
     for (const Case& c : cases) {
-        sqlEscuela(QStringLiteral("DELETE FROM movimientos_edocuenta; UPDATE historial_insc SET cuota_generada = '0';"
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; UPDATE historial_insc SET cuota_generada = '0';"
                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                   "ec_ciclo_escolar, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, "
-                                  "num_recibo, status) VALUES ") + QString::fromUtf8(c.row) + QLatin1Char(';'));
-        EXPECT_EQ(guardaCargosGenerados(conn, 1, kCiclo, cargos()), SaveResult::Saved) << c.name;
+                                  "num_recibo, status) VALUES ") + QString::fromUtf8(c.row) + QLatin1Char(';'), Names::Utf8mb4);
+        EXPECT_EQ(guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved) << c.name;
         EXPECT_EQ(cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
                                         "AND ec_idconcepto IN ('1', '2')")),
                   2)
@@ -143,8 +136,8 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 
 TEST_F(GuardadoCargos, RefusalsWriteNothing)
 {
-    EXPECT_EQ(guardaCargosGenerados(conn, 99, kCiclo, cargos()), SaveResult::NoSuchStudent);
-    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCiclo, {}), SaveResult::NothingToSave);
+    EXPECT_EQ(guardaCargosGenerados(conn, 99, kCycle, cargos()), SaveResult::NoSuchStudent);
+    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCycle, {}), SaveResult::NothingToSave);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
 }
@@ -152,15 +145,15 @@ TEST_F(GuardadoCargos, RefusalsWriteNothing)
 TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
 {
     // The enrolment history refuses to be marked, after the charges went in.
-    sqlEscuela(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"));
-    EXPECT_THROW(guardaCargosGenerados(conn, 1, kCiclo, cargos()), db::Error);
-    sqlEscuela(QStringLiteral("DROP TRIGGER falla_historial;"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"), Names::Utf8mb4);
+    EXPECT_THROW(guardaCargosGenerados(conn, 1, kCycle, cargos()), db::Error);
+    schoolSql(QStringLiteral("DROP TRIGGER falla_historial;"), Names::Utf8mb4);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
     EXPECT_FALSE(conn.inTransaction());
     // The same save goes through afterwards.
-    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCiclo, cargos()), SaveResult::Saved);
+    EXPECT_EQ(guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved);
 }
 
 TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
@@ -174,11 +167,11 @@ TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
             threads.emplace_back([&, w] {
                 try {
                     db::Connection c(QStringLiteral("puesto-%1").arg(w), db::OnLostConnection::Report);
-                    c.setParams(escuela());
+                    c.setParams(schoolParams());
                     c.open();
                     ++ready;
                     while (ready.load() < 2) std::this_thread::yield();
-                    switch (guardaCargosGenerados(c, m, kCiclo, cargos())) {
+                    switch (guardaCargosGenerados(c, m, kCycle, cargos())) {
                     case SaveResult::Saved: ++saved; break;
                     case SaveResult::AlreadyGenerated: ++refused; break;
                     default: ++failed; break;

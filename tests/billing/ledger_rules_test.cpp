@@ -2,11 +2,13 @@
 // them on the school database, and the running balance of the statement view.
 #include "billing/ledger_rules.h"
 #include "core/tablero.h"
-#include "escuela.h"
 #include "support/printers.h"
+#include "support/rows.h"
+#include "support/school_db.h"
+#include "support/test_server.h"
 #include <gtest/gtest.h>
 
-using namespace billingtest;
+using testsupport::queryRows;
 
 namespace {
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         testsupport::TestServer::instance().resetData();
-        conn.setParams(escuela());
+        conn.setParams(testsupport::schoolParams());
     }
 
     struct Fila {
@@ -74,9 +76,9 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
     carga(lineas);
 
     // The rule as the statements write it, plain and over an alias.
-    const QStringList plano = filas(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
+    const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
                                               + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY idmov"));
-    const QStringList alias = filas(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e WHERE ")
+    const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e WHERE ")
                                               + cargoAbiertoDe(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
@@ -106,7 +108,7 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "b", "100", "0", "100", "0"},    // 8
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
-    const QStringList orden = filas(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
+    const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
                                               + QLatin1String(kOrdenVencimiento));
     EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
 
@@ -116,7 +118,7 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     db::Query q(conn);
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
-    const QStringList despues = filas(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
+    const QStringList despues = queryRows(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
                                                 + QLatin1String(kOrdenVencimiento));
     EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
                                     "8|100.00"}));

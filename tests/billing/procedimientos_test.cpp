@@ -2,6 +2,8 @@
 #include "billing/ledger_rules.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -10,14 +12,12 @@ using namespace testsupport;
 
 namespace {
 
-db::ConnectionParams escuela() { return TestServer::instance().params(QStringLiteral("aulario_TST")); }
-
 class Procedimientos : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestServer::instance().resetData();
-        conn.setParams(escuela());
+        conn.setParams(schoolParams());
     }
 
     struct Cargo {
@@ -207,7 +207,7 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
         threads.emplace_back([&, i] {
             try {
                 db::Connection c(QStringLiteral("caja-%1").arg(i), db::OnLostConnection::Report);
-                c.setParams(escuela());
+                c.setParams(schoolParams());
                 c.open();
                 ++ready;
                 while (ready.load() < kWorkstations) std::this_thread::yield();

@@ -6,35 +6,32 @@
 #include "billing/recibos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "escuela.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
+#include "support/concurrent_pairs.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
-#include <latch>
 #include <memory>
 #include <thread>
 
 using namespace testsupport;
-using billingtest::escuela;
-using billingtest::sqlEscuela;
 
 namespace {
-
-const QString kCiclo = QStringLiteral("2026-2027");
 
 class Recargos : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestServer::instance().resetData();
-        conn.setParams(escuela());
+        conn.setParams(schoolParams());
         // Plan of level 1: concept 2 (10 %, day 10 of September), 3 without
         // surcharge (level 2 has one), 4 without surcharge, 5 (day 31 of
         // November, 5 %), 6 (12.5 %), 7 without a day.
-        sqlEscuela(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES
   (2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027'),
   (3, 1, 1000, '2026-09-05', 0, 10, '10', '2026-2027'),
@@ -44,16 +41,16 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
   (6, 1, 1000, '2026-09-05', 1, 12.5, '1', '2026-2027'),
   (7, 1, 1000, '2026-09-05', 1, 10, '', '2026-2027'),
   (2, 1, 1000, '2025-09-05', 1, 10, '10', '2025-2026');
-)SQL"));
+)SQL"), Names::Utf8mb4);
     }
     // A student and one charge of it.
     void alumnoConCargo(int m, int concepto, const char* cargo, const char* diferencia, const char* status = "Activo",
-                        const char* tipo = "Inscripción", const QString& ciclo = kCiclo, const char* estado = "",
+                        const char* tipo = "Inscripción", const QString& ciclo = kCycle, const char* estado = "",
                         const char* fecha = "2026-09-05")
     {
-        sqlEscuela(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
+        schoolSql(QStringLiteral("INSERT IGNORE INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, "
                                   "tipo_insc, status) VALUES (%1, 'P', 'N', 1, '2026-2027', '%2', '%3');")
-                       .arg(m).arg(QString::fromUtf8(tipo), QString::fromUtf8(status)));
+                       .arg(m).arg(QString::fromUtf8(tipo), QString::fromUtf8(status)), Names::Utf8mb4);
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
@@ -63,7 +60,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
         q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
         q.param(":st", QString::fromLatin1(estado)).exec();
     }
-    QStringList filas(const QString& sql) { return billingtest::filas(conn, sql); }
+    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
     QStringList recargos()
     {
         return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
@@ -86,16 +83,16 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     alumnoConCargo(3, 2, "1000", "1000", "Baja");
     alumnoConCargo(4, 2, "1000", "1000", "Activo", "Preinscripción");
     alumnoConCargo(5, 2, "1000", "1000", "Activo", "Inscripción", QStringLiteral("2025-2026"));
-    alumnoConCargo(6, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "C");
+    alumnoConCargo(6, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "C");
     alumnoConCargo(7, 4, "1000", "1000");                                  // recargo 0
     alumnoConCargo(8, 3, "1000", "1000");                                  // only level 2 surcharges it
     alumnoConCargo(9, 2, "1000", "-50");                                   // a credit
-    alumnoConCargo(10, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "", "2026-10-15");   // not yet due
+    alumnoConCargo(10, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // not yet due
     alumnoConCargo(11, 5, "1000", "1000");                                 // day 31 of November
     alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
     alumnoConCargo(13, 7, "1000", "1000");                                 // no day
 
-    const CorridaRecargos r = generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja"));
+    const CorridaRecargos r = generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
     ASSERT_EQ(r.estado, CorridaRecargos::Estado::Generado);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
@@ -108,11 +105,11 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
-    EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
+    EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
               CorridaRecargos::Estado::YaGenerado);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
-    const CorridaRecargos nov = generaRecargos(conn, kCiclo, QDate(2026, 11, 30), QStringLiteral("caja"));
+    const CorridaRecargos nov = generaRecargos(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
     ASSERT_EQ(nov.estado, CorridaRecargos::Estado::Generado);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
@@ -124,30 +121,30 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
 TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 {
-    alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCiclo, "", "2026-10-15");
+    alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
+        EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
                   CorridaRecargos::Estado::SinRecargos);
     EXPECT_TRUE(corridas().isEmpty());
-    EXPECT_EQ(generaRecargos(conn, kCiclo, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
+    EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
               CorridaRecargos::Estado::Generado);
 }
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
 {
     for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
-    sqlEscuela(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
-    EXPECT_THROW(generaRecargos(conn, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
-    sqlEscuela(QStringLiteral("DROP TRIGGER falla;"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
+    EXPECT_THROW(generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
+    schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_TRUE(recargos().isEmpty());
     EXPECT_TRUE(corridas().isEmpty());
 
     std::atomic<int> generadas{0}, rechazadas{0};
     const auto corre = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
-        c.setParams(escuela());
-        const CorridaRecargos r = generaRecargos(c, kCiclo, QDate(2026, 10, 15), QStringLiteral("caja"));
+        c.setParams(schoolParams());
+        const CorridaRecargos r = generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
         (r.estado == CorridaRecargos::Estado::Generado ? generadas : rechazadas)++;
     };
     std::thread t1(corre), t2(corre);
@@ -186,13 +183,14 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int i = 0; i < 2; ++i) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
-        estaciones.back()->setParams(escuela());
+        estaciones.back()->setParams(schoolParams());
     }
     const QDate fecha(2026, 10, 15);
     enum class Otra { Recibo, Corrida };
     for (const Otra otra : {Otra::Recibo, Otra::Corrida}) {
         SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
-        int fallos = 0, malos = 0, guardados = 0;
+        PairFailures fallos;
+        int malos = 0, guardados = 0;
         QString primero;
         for (int par = 0; par < 200; ++par) {
             for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
@@ -205,32 +203,19 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
-            std::latch salida(2);
-            QString errores[2];
             CorridaRecargos corridas[2];
             ReciboGuardado recibo;
-            std::thread hilos[2];
-            for (int i = 0; i < 2; ++i)
-                hilos[i] = std::thread([&, i] {
-                    db::Connection& c = *estaciones[size_t(i)];
-                    const DatosRecibo datos{m, kCiclo, QStringLiteral("REF"), TipoCobro::Cuota,
-                                            {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
-                                              Money::fromUnits(1000), idmov}}};
-                    salida.arrive_and_wait();
-                    try {
-                        if (i == 1 && otra == Otra::Recibo) recibo = guardaRecibo(c, datos);
-                        else corridas[i] = generaRecargos(c, kCiclo, fecha, QStringLiteral("caja%1").arg(i));
-                    } catch (const std::exception& e) {
-                        errores[i] = QString::fromUtf8(e.what());
-                    }
-                });
-            for (auto& h : hilos) h.join();
-            for (const QString& e : errores)
-                if (!e.isEmpty()) {
-                    ++fallos;
-                    if (primero.isEmpty()) primero = e;
-                }
-            if (!errores[0].isEmpty() || !errores[1].isEmpty()) continue;
+            const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *estaciones[size_t(i)];
+                const DatosRecibo datos{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+                                        {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
+                                          Money::fromUnits(1000), idmov}}};
+                start();
+                if (i == 1 && otra == Otra::Recibo) recibo = guardaRecibo(c, datos);
+                else corridas[i] = generaRecargos(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
+                return QString();
+            }));
+            if (!ambos) continue;
 
             // What the month must hold after the pair.
             bool pagado = false;
@@ -259,7 +244,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                 if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
             }
         }
-        EXPECT_EQ(fallos, 0) << primero.toStdString();
+        EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
         EXPECT_EQ(malos, 0) << primero.toStdString();
         RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
     }
@@ -274,7 +259,7 @@ protected:
         addTestGroup();
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion = Sesion{};
-        sesion.ciclo_escolar = kCiclo;
+        sesion.ciclo_escolar = kCycle;
         sesion.username = QStringLiteral("caja");
         sesion.fecha_sistema = QDate(2026, 10, 15);
         f = f_genera_recargos;

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <csignal>
 #include "support/files.h"
+#include "support/hashes.h"
+#include "support/login.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/fsuid.h>
@@ -38,13 +40,6 @@ namespace {
 static_assert(!std::is_copy_constructible_v<VentanaProgreso> && !std::is_copy_assignable_v<VentanaProgreso>);
 static_assert(!std::is_move_constructible_v<VentanaProgreso> && !std::is_move_assignable_v<VentanaProgreso>);
 
-QByteArray sha(const QByteArray& b)
-{
-    unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long long>(b.size()));
-    return QByteArray(reinterpret_cast<char*>(out), sizeof out);
-}
-
 struct Llave {
     QByteArray seed, pk;
     Llave()
@@ -58,18 +53,6 @@ struct Llave {
 QStringList memo(QPlainTextEdit* m)
 {
     return m->toPlainText().split(QLatin1Char('\n'));
-}
-
-ModalScript::Action enters(const QString& user, const QString& pass)
-{
-    return [=](QDialog& d) {
-        auto& l = static_cast<Tf_login&>(d);
-        l.txtUser->setText(user);
-        l.txtPass->setText(pass);
-        l.btnValidarClick();
-        l.btnEntrarClick();
-        return l.result();
-    };
 }
 
 // A listening socket on 127.0.0.1 that only tells whether anyone connected.
@@ -172,7 +155,7 @@ public:
         Registro r;
         r.version = QStringLiteral("9.9");
         for (const auto& [n, b] : archivos) {
-            r.archivos.push_back({sha(b), b.size(), n});
+            r.archivos.push_back({sha256(b), b.size(), n});
             writeFile(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
         }
         const QByteArray texto = escribe_registro(r);
@@ -220,8 +203,6 @@ public:
     MessageRecorder msgs;
     ModalScript modal;
 };
-
-} // namespace
 
 TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheNewOne)
 {
@@ -485,7 +466,7 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     // "registra": the release tool, then the end.
     f_menu_principal->argumentos = {QStringLiteral("registra")};
     f_menu_principal->Timer1->stop();
-    modal.on("f_login", enters("admin", "pw"));
+    modal.on("f_login", logsIn("admin", "pw"));
     modal.on("FVersion", [](QDialog& d) {
         static_cast<TFVersion&>(d).FormShow();
         static_cast<TFVersion&>(d).Timer1Timer();
@@ -502,7 +483,7 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     f_menu_principal->argumentos.clear();
     f_menu_principal->show();
     modal.shown.clear();
-    modal.on("f_login", enters("admin", "pw"));
+    modal.on("f_login", logsIn("admin", "pw"));
     modal.on("Fupdate", [](QDialog&) { return 0; });
     f_menu_principal->FormShow();
     EXPECT_EQ(modal.shown, (QStringList{"f_login", "Fupdate"}));
@@ -548,7 +529,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
                                           reinterpret_cast<const unsigned char*>(llave.pk.constData())),
               0);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_TRUE(texto.contains(sha(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
+    EXPECT_TRUE(texto.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
     EXPECT_TRUE(texto.startsWith("version " + v.toUtf8() + '\n'));
     const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
@@ -583,3 +564,5 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), nuevo);
 }
+
+} // namespace

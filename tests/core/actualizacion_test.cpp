@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "support/files.h"
+#include "support/hashes.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 using namespace actualizacion;
 using testsupport::readFile;
+using testsupport::sha256;
 using testsupport::writeFile;
 
 namespace {
@@ -32,13 +34,6 @@ struct Llaves {
     }
 };
 
-QByteArray sha(const QByteArray& b)
-{
-    unsigned char out[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(b.constData()), static_cast<unsigned long long>(b.size()));
-    return QByteArray(reinterpret_cast<char*>(out), sizeof out);
-}
-
 // The bytes, in pieces of 7, as a transfer would hand them over.
 Fuente trozos(const QByteArray& b, bool* cortada = nullptr)
 {
@@ -58,17 +53,17 @@ TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
 {
     Registro r;
     r.version = QStringLiteral("1.2026.01.01");
-    r.archivos.push_back({sha("a"), 1, QStringLiteral("nubra")});
-    r.archivos.push_back({sha("bc"), 2, QStringLiteral("lib uno.so")});
+    r.archivos.push_back({sha256("a"), 1, QStringLiteral("nubra")});
+    r.archivos.push_back({sha256("bc"), 2, QStringLiteral("lib uno.so")});
     const auto back = lee_registro(escribe_registro(r));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, r.version);
     ASSERT_EQ(back->archivos.size(), 2u);
     EXPECT_EQ(back->archivos[1].nombre, QStringLiteral("lib uno.so"));
-    EXPECT_EQ(back->archivos[1].sha256, sha("bc"));
+    EXPECT_EQ(back->archivos[1].sha256, sha256("bc"));
     EXPECT_EQ(back->archivos[1].tamano, 2);
 
-    const QByteArray hex = sha("a").toHex();
+    const QByteArray hex = sha256("a").toHex();
     for (const QByteArray& bad : {QByteArray(hex + " 1 nubra\n"),                          // no version
                                   QByteArray("version 1\n" + hex + " x nubra\n"),          // size
                                   QByteArray("version 1\n" + hex.left(10) + " 1 nubra\n"), // digest
@@ -107,8 +102,8 @@ TEST(Actualizacion, VerificationTable)
     const QByteArray nuevo("#!/bin/sh\necho nuevo, version dos\n");
     Registro r;
     r.version = QStringLiteral("2");
-    r.archivos.push_back({sha(nuevo), nuevo.size(), QStringLiteral("prog")});
-    r.archivos.push_back({sha(nuevo), nuevo.size(), QStringLiteral("sub/prog")});
+    r.archivos.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("prog")});
+    r.archivos.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("sub/prog")});
     const QByteArray registro = escribe_registro(r);
     const QByteArray firmado = llaves.firma(registro);
     QByteArray cambiado = nuevo;

@@ -1,4 +1,5 @@
 #include "core/check_digits.h"
+#include "support/param_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,8 +9,6 @@ struct DigitCase {
     const char* base;
     const char* expected;   // for the 4-3-8 rule: before the padding to 20
 };
-
-std::string caseName(const testing::TestParamInfo<DigitCase>& info) { return info.param.name; }
 
 QString padded20(const char* s) { return QString::fromUtf8(s).leftJustified(20, QLatin1Char(' ')); }
 
@@ -39,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(CheckDigits, SantanderDigit, testing::Values(
     DigitCase{"LetterRunStartsAtS", "S", "S8"},    // 1x2 = 2
     DigitCase{"BlanksAroundRemoved", "  ABC123  ", "ABC1232"},
     DigitCase{"Empty", "", "0"}),
-    caseName);
+    testsupport::caseName<DigitCase>);
 
 struct BadCharacterCase {
     const char* name;
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(CheckDigits, SantanderDigitRefuses, testing::Values(
     BadCharacterCase{"BlankInside", "AB 12", u' '},
     BadCharacterCase{"Sign", "A-1", u'-'},
     BadCharacterCase{"CapitalOutsideAtoZ", "PEÑA1", u'Ñ'}),
-    [](const testing::TestParamInfo<BadCharacterCase>& info) { return std::string(info.param.name); });
+    testsupport::caseName<BadCharacterCase>);
 
 // ---------------------------------------------------------------- 4-3-8 rule
 
@@ -101,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(CheckDigits, BancomerDigit, testing::Values(
     DigitCase{"TwentyCharactersLoseTheDigit", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
     DigitCase{"LongerBaseCut", "ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRST"},
     DigitCase{"BlanksAroundRemoved", "  ABC123 ", "ABC1238"}),
-    caseName);
+    testsupport::caseName<DigitCase>);
 
 // ---------------------------------------------------------------- by bank
 
@@ -130,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(CheckDigits, BankReferenceDigit, testing::Values(
     BankCase{"SchoolCodeUpperCasedForSantander", "SANTANDER", "abc123", "ABC1232"},
     // the books reference carries its own digit
     BankCase{"BooksLetterBeforeDigit", "SANTANDER", "ABC123L", "ABC123L6"}),
-    [](const testing::TestParamInfo<BankCase>& info) { return std::string(info.param.name); });
+    testsupport::caseName<BankCase>);
 
 } // namespace

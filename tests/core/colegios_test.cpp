@@ -8,39 +8,13 @@
 #include "support/app_fixture.h"
 #include "students/controles_catalogo.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
+#include "support/widgets.h"
 #include <gtest/gtest.h>
 
 using namespace testsupport;
 
 namespace {
-
-QString uno(const QString& sql)
-{
-    db::Query q(dm->CONEXION_KVR);
-    q.sql(sql).open();
-    return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-}
-
-QStringList filas(const QString& sql)
-{
-    db::Query q(dm->CONEXION_KVR);
-    q.sql(sql).open();
-    QStringList out;
-    for (; !q.eof(); q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.columnCount(); ++c) cells << q.field(c).str();
-        out << cells.join('|');
-    }
-    return out;
-}
-
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
 
 class Base : public ::testing::Test {
 protected:
@@ -83,17 +57,17 @@ protected:
         f->Edit3->setText(QStringLiteral("742"));
         f->Edit5->setText(QStringLiteral("CENTRO"));
         f->Edit6->setText(QStringLiteral("83000"));
-        pick(f->ComboBox1, QStringLiteral("SONORA"));
+        choose(f->ComboBox1, QStringLiteral("SONORA"));
         f->Edit7->setText(QStringLiteral("MEXICO"));
         f->Edit8->setText(QStringLiteral("HERMOSILLO"));
         f->Edit9->setText(QStringLiteral("MSU@PRUEBA.EDU.MX"));
         f->Edit10->setText(homo);
         f->Edit11->setText(QStringLiteral("662-000-0000"));
-        pick(f->ComboBox3, empresa);
+        choose(f->ComboBox3, empresa);
         f->Edit12->setText(QStringLiteral("RP-1"));
         f->Edit13->setText(QStringLiteral("FACT"));
         f->Edit14->setText(QStringLiteral("ESC"));
-        pick(f->ComboBox4, QStringLiteral("8"));
+        choose(f->ComboBox4, QStringLiteral("8"));
         f->rdbActivo->setChecked(true);
         f->cmbBanco->setCurrentIndex(2);
     }
@@ -117,7 +91,7 @@ TEST_F(Colegios, ChecksInOrder)
         {"5", [](TfrmColegios* f) { f->Edit6->clear(); }, "Favor de introducir Codigo Postal !", t, i},
         {"6", [](TfrmColegios* f) { muestra_texto(f->ComboBox1, QStringLiteral("Seleccione un estado")); },
          "Favor de introducir un Estado !", t, i},
-        {"7", [](TfrmColegios* f) { pick(f->ComboBox1, QStringLiteral("SIN MUNICIPIOS")); }, "Favor de introducir un Municipio !", t, i},
+        {"7", [](TfrmColegios* f) { choose(f->ComboBox1, QStringLiteral("SIN MUNICIPIOS")); }, "Favor de introducir un Municipio !", t, i},
         {"8", [](TfrmColegios* f) { f->Edit7->clear(); }, "Favor de introducir Pais !", t, i},
         {"9", [](TfrmColegios* f) { f->Edit8->clear(); }, "Favor de introducir Localidad !", t, i},
         {"10", [](TfrmColegios* f) { f->Edit9->clear(); }, "Favor de introducir Correo del colegio !", t, i},
@@ -147,8 +121,8 @@ TEST_F(Colegios, ChecksInOrder)
         EXPECT_EQ(msgs.messages[0].text, c.message);
         EXPECT_EQ(msgs.messages[0].title, c.title);
         EXPECT_EQ(msgs.messages[0].icon, c.icon);
-        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM colegios")), QStringLiteral("2"));
-        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM brz_dos.conceptos")), QStringLiteral("0"));
+        EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios")), QStringLiteral("2"));
+        EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM brz_dos.conceptos")), QStringLiteral("0"));
     }
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) FROM log")).open();
@@ -162,18 +136,18 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     llena();
     frmColegios->BitBtn2Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !")));
-    const QString id = uno(QStringLiteral("SELECT id_colegio FROM colegios WHERE homoclabe = 'MSU'"));
+    const QString id = groupValue(QStringLiteral("SELECT id_colegio FROM colegios WHERE homoclabe = 'MSU'"));
     EXPECT_EQ(id, QStringLiteral("40"));
     EXPECT_EQ(frmColegios->Edit16->text(), id);
-    EXPECT_EQ(filas(QStringLiteral("SELECT nombre_colegio, estado, municipio, FKempresa, iva, banco_cuenta, estado_colegio, colegio, "
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT nombre_colegio, estado, municipio, FKempresa, iva, banco_cuenta, estado_colegio, colegio, "
                                    "almacen_microsip FROM colegios WHERE homoclabe = 'MSU'")),
               (QStringList{"COLEGIO MSU|SONORA|CAJEME|2|2|SANTANDER|1|1|"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.conceptos ORDER BY id")),
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.conceptos ORDER BY id")),
               (QStringList{"1|ENTRADA|E|E|0|NINGUNO||MSU", "2|SALIDA|S|S|0|NINGUNO||MSU", "3|TRASPASO SALIDA|TS|S|0|NINGUNO||MSU",
                            "4|TRASPASO ENTRADA|TE|E|0|NINGUNO||MSU", "5|INVENTARIO INICIAL|I|E|0|NINGUNO||MSU",
                            "6|DEVOLUCIONES|D|E|0|NINGUNO||MSU", "7|DEVOLUCIONES A PROVE|DP|S|0|NINGUNO||MSU",
                            "8|COMPRAS|C|E|0|NINGUNO||MSU"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.com_movimientos ORDER BY id")),
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT descripcion, abreviatura, tipo, folio, tasi, asiento, homo FROM brz_dos.com_movimientos ORDER BY id")),
               (QStringList{"COTIZACION DE COMPRA|CC||0||NINGUNO|MSU", "ORDEN DE COMPRA|O||0||NINGUNO|MSU", "REMISION|R||0||NINGUNO|MSU",
                            "FACTURA|F|A|0|D|NINGUNO|MSU", "DEVOLUCION|D|C|0|D|NINGUNO|MSU", "ANTICIPO|A|C|0|E|NINGUNO|MSU",
                            "PAGO|P|C|0|E|NINGUNO|MSU", "SALDO FACTURA|S|A|0|D|NINGUNO|MSU", "FACTURA DE SERVICIOS|FS|A|0|D|NINGUNO|MSU",
@@ -188,9 +162,9 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     // A second school of the same company seeds it again.
     llena(QStringLiteral("COLEGIO OTRO"), QStringLiteral("OTR"));
     frmColegios->BitBtn2Click();
-    EXPECT_EQ(filas(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo ORDER BY homo")),
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo ORDER BY homo")),
               (QStringList{"MSU|8", "OTR|8"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo ORDER BY homo")),
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo ORDER BY homo")),
               (QStringList{"MSU|15", "OTR|15"}));
 
     // The main connection still serves the cycle lists.
@@ -206,7 +180,7 @@ TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)
     frmColegios->BitBtn5Click();
     llena(QStringLiteral("COLEGIO MSU"), QStringLiteral("MSU"), QStringLiteral("SIN BASE SC"));
     EXPECT_THROW(frmColegios->BitBtn2Click(), db::Error);
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM colegios")), QStringLiteral("2"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios")), QStringLiteral("2"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT COUNT(*) FROM log")).open();
     EXPECT_EQ(q.field(0).str(), QStringLiteral("0"));
@@ -228,7 +202,7 @@ TEST_F(Colegios, LoadAndModify)
     frmColegios->Edit3->setText(QStringLiteral("1"));
     frmColegios->Edit5->setText(QStringLiteral("CENTRO"));
     frmColegios->Edit6->setText(QStringLiteral("83000"));
-    pick(frmColegios->ComboBox1, QStringLiteral("SINALOA"));
+    choose(frmColegios->ComboBox1, QStringLiteral("SINALOA"));
     for (QLineEdit* e : {frmColegios->Edit7, frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11, frmColegios->Edit12,
                          frmColegios->Edit13, frmColegios->Edit14})
         e->setText(QStringLiteral("X"));
@@ -237,7 +211,7 @@ TEST_F(Colegios, LoadAndModify)
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Ya existe la Homoclave, favor de corregirlo.")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(homoclabe, calle) FROM colegios WHERE id_colegio = 2")), QStringLiteral("DOS"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(homoclabe, calle) FROM colegios WHERE id_colegio = 2")), QStringLiteral("DOS"));
 
     // Checks run after the "Yes": a prompt is never stored.
     frmColegios->Edit10->setText(QStringLiteral("DOS"));
@@ -248,11 +222,11 @@ TEST_F(Colegios, LoadAndModify)
     EXPECT_TRUE(msgs.last(QStringLiteral("Favor de introducir empresa que pertenece !")));
 
     // Without touching the VAT list the same iva is written back.
-    pick(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
+    choose(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Colegio modificado correctamente !")));
-    EXPECT_EQ(filas(QStringLiteral("SELECT calle, estado, municipio, iva, FKempresa, banco_cuenta FROM colegios WHERE id_colegio = 2")),
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT calle, estado, municipio, iva, FKempresa, banco_cuenta FROM colegios WHERE id_colegio = 2")),
               (QStringList{"NUEVA CALLE|SINALOA|CULIACAN|1|2|BANCOMER"}));
     EXPECT_TRUE(frmColegios->BitBtn2->isEnabled());
 }
@@ -269,20 +243,20 @@ TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
                          frmColegios->Edit8, frmColegios->Edit9, frmColegios->Edit11, frmColegios->Edit12, frmColegios->Edit13,
                          frmColegios->Edit14})
         e->setText(QStringLiteral("X"));
-    pick(frmColegios->ComboBox1, QStringLiteral("SONORA"));
+    choose(frmColegios->ComboBox1, QStringLiteral("SONORA"));
     frmColegios->rdbActivo->setChecked(true);
     frmColegios->cmbBanco->setCurrentIndex(1);
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Favor de introducir empresa que pertenece !")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(FKempresa, '|', calle = 'X') FROM colegios WHERE id_colegio = 2")), QStringLiteral("999|0"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(FKempresa, '|', calle = 'X') FROM colegios WHERE id_colegio = 2")), QStringLiteral("999|0"));
 
     // Another company chosen: saved.
-    pick(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
+    choose(frmColegios->ComboBox3, QStringLiteral("EMPRESA DOS SC"));
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Colegio modificado correctamente !")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT FKempresa FROM colegios WHERE id_colegio = 2")), QStringLiteral("2"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT FKempresa FROM colegios WHERE id_colegio = 2")), QStringLiteral("2"));
 }
 
 TEST_F(Colegios, DeleteAndSearch)
@@ -296,7 +270,7 @@ TEST_F(Colegios, DeleteAndSearch)
     EXPECT_EQ(frmColegios->Edit10->text(), QStringLiteral("TST"));
     msgs.answers = {true};
     frmColegios->BitBtn4Click();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM colegios WHERE homoclabe = 'TST'")), QStringLiteral("0"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios WHERE homoclabe = 'TST'")), QStringLiteral("0"));
     frmBusqueda_colegio->FormShow();
     EXPECT_EQ(frmBusqueda_colegio->gridBusqueda->cell(1, 1), QStringLiteral("COLEGIO DOS"));
     EXPECT_TRUE(frmBusqueda_colegio->gridBusqueda->cell(1, 2).isEmpty());
@@ -319,8 +293,8 @@ protected:
         f->txtNumExt->setText(QStringLiteral("10"));
         f->txtColonia->setText(QStringLiteral("CENTRO"));
         f->txtCP->setText(QStringLiteral("83000"));
-        pick(f->cmbEstado, QStringLiteral("SONORA"));
-        pick(f->cmbCiudad, QStringLiteral("HERMOSILLO"));
+        choose(f->cmbEstado, QStringLiteral("SONORA"));
+        choose(f->cmbCiudad, QStringLiteral("HERMOSILLO"));
         f->txtPais->setText(QStringLiteral("MEXICO"));
         f->txtRFC->setText(QStringLiteral("NSC010101AA1"));
         f->txtBD->setText(QStringLiteral("nueva"));
@@ -341,7 +315,7 @@ TEST_F(Empresas, ShowLoadsTheSessionUnitsCompany)
     msgs.answers = {true};
     frmRazonSocial->btnActualizarClick();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Se actualizó correctamente la empresa")));
-    EXPECT_EQ(filas(QStringLiteral("SELECT calle, BD FROM my_empresas WHERE ID = 1")), (QStringList{"OTRA|brz_tst"}));
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT calle, BD FROM my_empresas WHERE ID = 1")), (QStringList{"OTRA|brz_tst"}));
 }
 
 TEST_F(Empresas, AddRefusalsAndTheNewId)
@@ -360,7 +334,7 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
         {"name first", [](TfrmRazonSocial* f) { f->txtEmpresa->setText(QStringLiteral("EMPRESA DOS SC")); f->txtBD->setText(QStringLiteral("dos")); f->txtCalle->clear(); },
          "Ya existe la empresa"},
         {"street", [](TfrmRazonSocial* f) { f->txtCalle->clear(); }, "Ingresa la calle, por favor"},
-        {"municipality", [](TfrmRazonSocial* f) { pick(f->cmbEstado, QStringLiteral("SINALOA")); }, "Selecciona el municipio, por favor"},
+        {"municipality", [](TfrmRazonSocial* f) { choose(f->cmbEstado, QStringLiteral("SINALOA")); }, "Selecciona el municipio, por favor"},
         {"database", [](TfrmRazonSocial* f) { f->txtBD->clear(); }, "Ingresa el nombre de la Base de datos, por favor"},
     };
     for (const Case& c : cases) {
@@ -373,7 +347,7 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
         EXPECT_EQ(msgs.messages[0].text, c.message);
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Empresas"));
     }
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM my_empresas")), QStringLiteral("2"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM my_empresas")), QStringLiteral("2"));
 
     // The postcode takes at most six digits.
     frmRazonSocial->txtCP->clear();
@@ -388,8 +362,8 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
     msgs.answers = {true};
     frmRazonSocial->btnGuardarClick();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Se guardó correctamente la empresa")));
-    const QString id = uno(QStringLiteral("SELECT ID FROM my_empresas WHERE Empresa = 'NUEVA SC'"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = %1").arg(id)), QStringLiteral("brz_nueva"));
+    const QString id = groupValue(QStringLiteral("SELECT ID FROM my_empresas WHERE Empresa = 'NUEVA SC'"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = %1").arg(id)), QStringLiteral("brz_nueva"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql(QStringLiteral("SELECT CONCAT(modulo, '|', documento, '|', tipo_mov) FROM log")).open();
     EXPECT_EQ(q.field(0).str(), QStringLiteral("EMPRESAS|") + id + QStringLiteral("|ALTAS"));
@@ -404,7 +378,7 @@ TEST_F(Empresas, ChangeAndDeleteEdges)
     msgs.answers = {true};
     frmRazonSocial->btnActualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Ya existe la empresa")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT Empresa FROM my_empresas WHERE ID = 1")), QStringLiteral("EMPRESA PRUEBA SC"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT Empresa FROM my_empresas WHERE ID = 1")), QStringLiteral("EMPRESA PRUEBA SC"));
 
     // A company schools point to stays, without a question.
     msgs.clear();
@@ -440,7 +414,7 @@ TEST_F(Empresas, ChangeAndDeleteEdges)
     msgs.answers = {true};
     frmRazonSocial->btnEliminarClick();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Se elimino correctamente la empresa.")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM my_empresas")), QStringLiteral("1"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM my_empresas")), QStringLiteral("1"));
 }
 
 } // namespace

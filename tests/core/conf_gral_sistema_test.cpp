@@ -7,6 +7,8 @@
 #include "platform/settings.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
+#include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -14,24 +16,6 @@
 using namespace testsupport;
 
 namespace {
-
-const QString kEscuela = QStringLiteral("aulario_TST");
-void sql(const QString& text, const QString& db = kEscuela) { TestServer::instance().sql(text, db); }
-
-QString uno(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-}
-
-void elige(QComboBox* c, const QString& texto)
-{
-    const int i = c->findText(texto);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
 
 class ConfGral : public ::testing::Test {
 protected:
@@ -45,13 +29,13 @@ protected:
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         // State codes that differ from the rows' ids, so that a look-up by the
         // wrong column shows another state.
-        sql(QStringLiteral(
+        adminSql(QStringLiteral(
                 "INSERT INTO cat_estados (ID, ESTADO, NOMBRE) VALUES (1, '26', 'SONORA'), (2, '25', 'SINALOA'), (26, '02', 'BAJA CALIFORNIA');"
                 "INSERT INTO cat_municipios (ID, ESTADO, NOMBRE) VALUES (5, '26', 'HERMOSILLO'), (6, '26', 'CAJEME'), (7, '25', 'CULIACAN'), (8, '02', 'TIJUANA');"
                 "INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1'), (41, '0', '0', '0');"),
             QStringLiteral("kvr"));
-        sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"), QStringLiteral("aulario"));
-        sql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
+        adminSql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"), QStringLiteral("aulario"));
+        schoolSql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
                            "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 100)"));
         sesion = Sesion{};
         sesion.id_usuario = QStringLiteral("40");
@@ -101,14 +85,14 @@ TEST_F(ConfGral, ShowsTheStoredConfiguration)
 
     // "Limpiar" shows the stored values again.
     f.tRFC->setText(QStringLiteral("OTRO"));
-    elige(f.cmbEstado, QStringLiteral("SINALOA"));
+    choose(f.cmbEstado, QStringLiteral("SINALOA"));
     EXPECT_EQ(f.cmbMunicipio->count(), 2);
     f.btnLimpiarClick();
     EXPECT_EQ(f.tRFC->text(), QStringLiteral("RFC1"));
     EXPECT_EQ(f.cmbEstado->currentText(), QStringLiteral("SONORA"));
 
     // Without its municipality the stored state code still finds the state.
-    sql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '02', id_municipio = ''"));
+    schoolSql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '02', id_municipio = ''"));
     f.btnLimpiarClick();
     EXPECT_EQ(f.cmbEstado->currentText(), QStringLiteral("BAJA CALIFORNIA"));
     EXPECT_EQ(f.cmbMunicipio->currentIndex(), 0);
@@ -122,8 +106,8 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Eliminando información"));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Aulario"));
     EXPECT_EQ(msgs.messages[1].icon, ui::Icon::None);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM configuracion_sistema"), "0");
-    EXPECT_EQ(uno("SELECT folio FROM docfolios"), "100") << "the counter stays";
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "0");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "100") << "the counter stays";
     EXPECT_TRUE(sesion.ciclo_escolar.isEmpty());
     EXPECT_TRUE(sesion.referencia_votos.isEmpty());
     EXPECT_EQ(f_menu_principal->lblCiclo->text(), QStringLiteral("SIN CICLO ESCOLAR"));
@@ -132,18 +116,18 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     EXPECT_TRUE(f.tRFC->text().isEmpty());
 
     f.tDireccion->setPlainText(QStringLiteral("nueva 2"));
-    elige(f.cmbEstado, QStringLiteral("SONORA"));
-    elige(f.cmbMunicipio, QStringLiteral("CAJEME"));
-    elige(f.cmbCiclo, QStringLiteral("2027-2028"));
-    elige(f.cmbDominio, QStringLiteral("otro.edu.mx"));
-    elige(f.cmbBanco, QStringLiteral("SANTANDER"));
-    elige(f.cmbMCobro, QStringLiteral("UNISON"));
+    choose(f.cmbEstado, QStringLiteral("SONORA"));
+    choose(f.cmbMunicipio, QStringLiteral("CAJEME"));
+    choose(f.cmbCiclo, QStringLiteral("2027-2028"));
+    choose(f.cmbDominio, QStringLiteral("otro.edu.mx"));
+    choose(f.cmbBanco, QStringLiteral("SANTANDER"));
+    choose(f.cmbMCobro, QStringLiteral("UNISON"));
     // The counter kept its number: starting again below it would repeat receipt numbers.
     f.tfolio_recibos->setText(QStringLiteral("99"));
     msgs.clear();
     f.btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"El folio no puede ser menor que el folio actual de recibos (100)."});
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM configuracion_sistema"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "0");
     EXPECT_EQ(sesion.ciclo_escolar, QString());
 
     f.tfolio_recibos->setText(QStringLiteral("250"));
@@ -151,12 +135,12 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     f.btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
-    EXPECT_EQ(uno("SELECT CONCAT_WS('|', homoclave, nombre, direccion, id_estado, id_municipio, ciclo, dominio_correo, banco, modo_cobro) "
+    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', homoclave, nombre, direccion, id_estado, id_municipio, ciclo, dominio_correo, banco, modo_cobro) "
                   "FROM configuracion_sistema"),
               "TST|COLEGIO PRUEBA|NUEVA 2|26|6|2027-2028|otro.edu.mx|SANTANDER|UNISON");
-    EXPECT_EQ(uno("SELECT ahorro FROM configuracion_sistema"), s_digito(QStringLiteral("TSTA27")));
-    EXPECT_EQ(uno("SELECT cafeteria FROM configuracion_sistema"), s_digito(QStringLiteral("TSTC27")));
-    EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:250");
+    EXPECT_EQ(schoolValue("SELECT ahorro FROM configuracion_sistema"), s_digito(QStringLiteral("TSTA27")));
+    EXPECT_EQ(schoolValue("SELECT cafeteria FROM configuracion_sistema"), s_digito(QStringLiteral("TSTC27")));
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:250");
 
     // The session takes the new values at once, but the collection mode only at the next login.
     EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2027-2028"));
@@ -172,7 +156,7 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
 
 TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
 {
-    sql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
+    schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
     struct Case { const char* name; std::function<void()> deja; const char* mensaje; };
     const Case cases[] = {
         {"state", [this] { f.cmbEstado->setCurrentIndex(0); f.cmbEstadoChange(); }, "Seleccione el estado."},
@@ -185,12 +169,12 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
     };
     for (const auto& c : cases) {
         f.FormShow();
-        elige(f.cmbEstado, QStringLiteral("SINALOA"));
-        elige(f.cmbMunicipio, QStringLiteral("CULIACAN"));
-        elige(f.cmbCiclo, QStringLiteral("2026-2027"));
-        elige(f.cmbDominio, QStringLiteral("prueba.edu.mx"));
-        elige(f.cmbBanco, QStringLiteral("BANCOMER"));
-        elige(f.cmbMCobro, QStringLiteral("DGB"));
+        choose(f.cmbEstado, QStringLiteral("SINALOA"));
+        choose(f.cmbMunicipio, QStringLiteral("CULIACAN"));
+        choose(f.cmbCiclo, QStringLiteral("2026-2027"));
+        choose(f.cmbDominio, QStringLiteral("prueba.edu.mx"));
+        choose(f.cmbBanco, QStringLiteral("BANCOMER"));
+        choose(f.cmbMCobro, QStringLiteral("DGB"));
         f.tfolio_recibos->setText(QStringLiteral("1"));
         c.deja();
         msgs.clear();
@@ -198,8 +182,8 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.mensaje)) << c.name;
         EXPECT_TRUE(msgs.messages[0].title.isEmpty()) << c.name;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM configuracion_sistema"), "0") << c.name;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM docfolios"), "0") << c.name;
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "0") << c.name;
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM docfolios"), "0") << c.name;
     }
     sesion.id_usuario = QStringLiteral("41");
     msgs.clear();
@@ -210,14 +194,14 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
 TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
 {
     // Another workstation takes numbers after the screen was loaded.
-    sql(QStringLiteral("UPDATE docfolios SET folio = 120"));
-    elige(f.cmbMCobro, QStringLiteral("UNISON"));
+    schoolSql(QStringLiteral("UPDATE docfolios SET folio = 120"));
+    choose(f.cmbMCobro, QStringLiteral("UNISON"));
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
-    EXPECT_EQ(uno("SELECT folio FROM docfolios"), "120") << "the folio left as loaded is not written back";
-    EXPECT_EQ(uno("SELECT modo_cobro FROM configuracion_sistema"), "UNISON");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "120") << "the folio left as loaded is not written back";
+    EXPECT_EQ(schoolValue("SELECT modo_cobro FROM configuracion_sistema"), "UNISON");
     EXPECT_EQ(sesion.modo_cobro, QStringLiteral("DGB"));
-    EXPECT_EQ(uno("SELECT votos FROM configuracion_sistema"), digito_bancomer(QStringLiteral("TSTV26")));
+    EXPECT_EQ(schoolValue("SELECT votos FROM configuracion_sistema"), digito_bancomer(QStringLiteral("TSTV26")));
 
     // Below the counter: refused, nothing written.
     f.tfolio_recibos->setText(QStringLiteral("119"));
@@ -225,19 +209,19 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     msgs.clear();
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"El folio no puede ser menor que el folio actual de recibos (120)."});
-    EXPECT_EQ(uno("SELECT folio FROM docfolios"), "120");
-    EXPECT_EQ(uno("SELECT rfc FROM configuracion_sistema"), "RFC1");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "120");
+    EXPECT_EQ(schoolValue("SELECT rfc FROM configuracion_sistema"), "RFC1");
 
     // Forward: written.
     f.tfolio_recibos->setText(QStringLiteral("500"));
     msgs.clear();
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
-    EXPECT_EQ(uno("SELECT folio FROM docfolios"), "500");
-    EXPECT_EQ(uno("SELECT rfc FROM configuracion_sistema"), "NUEVO");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "500");
+    EXPECT_EQ(schoolValue("SELECT rfc FROM configuracion_sistema"), "NUEVO");
 
     // Without a counter row, the typed folio creates it.
-    sql(QStringLiteral("DELETE FROM docfolios"));
+    schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.btnLimpiarClick();
     EXPECT_TRUE(f.tfolio_recibos->text().isEmpty());
     msgs.clear();
@@ -251,14 +235,14 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     EXPECT_EQ(f.tfolio_recibos->text(), QStringLiteral("301")) << "digits only";
     msgs.clear();
     f.btnActualizarClick();
-    EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:301");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:301");
 }
 
 // Receipts are numbered from 1: without a counter row a folio of 0 is
 // refused and writes nothing; 1 creates the row.
 TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 {
-    sql(QStringLiteral("DELETE FROM docfolios"));
+    schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.FormShow();
     struct Case { const char* folio; const char* mensaje; const char* contador; };
     const Case cases[] = {
@@ -271,7 +255,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
         msgs.clear();
         f.btnActualizarClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.folio;
-        EXPECT_EQ(uno("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.contador) << c.folio;
+        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.contador) << c.folio;
     }
 }
 
@@ -281,19 +265,19 @@ TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
 {
     TestServer::instance().writeSettings();
     reloadSettings();
-    sql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
+    schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
     f.FormShow();
     msgs.clear();
     ASSERT_EQ(f.cmbDominio->count(), 1);
-    elige(f.cmbEstado, QStringLiteral("SINALOA"));
-    elige(f.cmbMunicipio, QStringLiteral("CULIACAN"));
-    elige(f.cmbCiclo, QStringLiteral("2026-2027"));
-    elige(f.cmbBanco, QStringLiteral("BANCOMER"));
-    elige(f.cmbMCobro, QStringLiteral("DGB"));
+    choose(f.cmbEstado, QStringLiteral("SINALOA"));
+    choose(f.cmbMunicipio, QStringLiteral("CULIACAN"));
+    choose(f.cmbCiclo, QStringLiteral("2026-2027"));
+    choose(f.cmbBanco, QStringLiteral("BANCOMER"));
+    choose(f.cmbMCobro, QStringLiteral("DGB"));
     f.tfolio_recibos->setText(QStringLiteral("1"));
     f.btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
-    EXPECT_EQ(uno("SELECT CONCAT(ciclo, '|', dominio_correo) FROM configuracion_sistema"), "2026-2027|");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(ciclo, '|', dominio_correo) FROM configuracion_sistema"), "2026-2027|");
     msgs.clear();
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
@@ -302,20 +286,20 @@ TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
 TEST_F(ConfGral, UpdateRefusals)
 {
     // The stored cycle was removed from the catalogue: the list shows its placeholder.
-    sql(QStringLiteral("DELETE FROM cat_ciclos WHERE ciclo = '2026-2027'"), QStringLiteral("aulario"));
+    adminSql(QStringLiteral("DELETE FROM cat_ciclos WHERE ciclo = '2026-2027'"), QStringLiteral("aulario"));
     f.FormShow();
     EXPECT_EQ(f.cmbCiclo->currentIndex(), 0);
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Seleccione el ciclo escolar actual."});
 
-    elige(f.cmbCiclo, QStringLiteral("2027-2028"));
+    choose(f.cmbCiclo, QStringLiteral("2027-2028"));
     f.cmbMCobro->setCurrentIndex(0);
     msgs.clear();
     f.btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Seleccione un modo de cobro."});
 
     // A stored domain that is not offered must be chosen again.
-    sql(QStringLiteral("UPDATE configuracion_sistema SET dominio_correo = 'viejo.edu.mx', ciclo = '2027-2028'"));
+    schoolSql(QStringLiteral("UPDATE configuracion_sistema SET dominio_correo = 'viejo.edu.mx', ciclo = '2027-2028'"));
     f.btnLimpiarClick();
     EXPECT_EQ(f.cmbDominio->currentIndex(), 0);
     msgs.clear();
@@ -329,12 +313,12 @@ TEST_F(ConfGral, UpdateRefusals)
         (f.*boton)();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(mensaje)});
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM configuracion_sistema"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "1");
 }
 
 TEST_F(ConfGral, WithoutARowTheScreenAsksForTheData)
 {
-    sql(QStringLiteral("DELETE FROM configuracion_sistema"));
+    schoolSql(QStringLiteral("DELETE FROM configuracion_sistema"));
     f.FormShow();
     EXPECT_EQ(msgs.texts(), QStringList{"No existen datos, favor de capturarlos."});
     EXPECT_TRUE(msgs.messages[0].title.isEmpty());

@@ -7,6 +7,7 @@
 #include "students/frm_busqueda_grupo.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <mutex>
@@ -15,10 +16,6 @@
 using namespace testsupport;
 
 namespace {
-
-const QString kEscuela = QStringLiteral("aulario_TST");
-
-void sql(const QString& text) { TestServer::instance().sql(text, kEscuela); }
 
 qint64 folioGuardado()
 {
@@ -46,7 +43,7 @@ protected:
     }
     void estructura()
     {
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1');"
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (1, 'PRIMERO', 1, '1'), (2, 'SEGUNDO', 2, '1');"
             "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1), (2, 'B', 2);"));
@@ -57,8 +54,8 @@ protected:
 
 TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
 {
-    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
-    const db::ConnectionParams params = TestServer::instance().params(kEscuela);
+    schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
+    const db::ConnectionParams params = TestServer::instance().params(kSchoolDb);
     std::vector<int> tomados;
     std::mutex m;
     std::vector<std::string> fallas;
@@ -93,7 +90,7 @@ TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
 
 TEST_F(Consultas, AnEmptyFolioCountsAsOne)
 {
-    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', NULL)"));
+    schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', NULL)"));
     EXPECT_EQ(folio_recibo(), 1);
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
@@ -102,14 +99,14 @@ TEST_F(Consultas, AnEmptyFolioCountsAsOne)
     }
     EXPECT_EQ(folioGuardado(), 2);
 
-    sql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
+    schoolSql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
     incrementa_folio_recibo(dm->CONEXION_COLEGIO);
     EXPECT_EQ(folioGuardado(), 2);
 }
 
 TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
 {
-    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40)"));
+    schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40)"));
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
         EXPECT_EQ(toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
@@ -119,7 +116,7 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
 
 TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
 {
-    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
+    schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
     EXPECT_EQ(folio_recibo(), 1);   // only what the next receipt is expected to take
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
@@ -133,7 +130,7 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
 
 TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 {
-    sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
+    schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
     EXPECT_THROW(toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
     EXPECT_EQ(folioGuardado(), 5);
 }
@@ -156,7 +153,7 @@ TEST_F(Consultas, MonthNumbers)
 TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
 {
     estructura();
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES "
         "(1, 'A', 1, 1, 1), (2, 'B', 1, 1, 99), (3, 'C', 1, 99, 1), (4, 'D', 99, 1, 1), (5, 'E', NULL, NULL, NULL),"
         "(6, 'F', 2, 2, 2)"));
@@ -176,7 +173,7 @@ TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
 
 TEST_F(Consultas, NamesOfStudentsAndEmployees)
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom) VALUES "
         "(1, 'ANA MARÍA', 'PÉREZ', 'LUNA'), (2, 'LUIS', 'SOTO', '');"
         "INSERT INTO empleados (id, nombre, ap_paterno, ap_materno) VALUES (3, 'JUAN', 'RUIZ', ''), (4, 'EVA', 'MORA', 'DIAZ');"));
@@ -195,7 +192,7 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
 
 TEST_F(Consultas, StudentDataByColumnNames)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
                        "(10, 'ROSA', 'GIL', 'GIRO010101MSRLSS01', NULL, 'Baja'), (11, 'PEPE', 'LARA', '', 3, 'Reactivar')"));
     EXPECT_EQ(datos_alumno(QStringLiteral("10"), {"curp", "nombres", "id_papa", "status"}),
               (QStringList{"GIRO010101MSRLSS01", "ROSA", "", "Baja"}));
@@ -212,7 +209,7 @@ TEST_F(Consultas, StudentDataByColumnNames)
 
 TEST_F(Consultas, OpenChargesInAnyCycle)
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_ciclo_escolar, ec_cargo, ec_abono, diferencia, status) VALUES "
         "(1, '2024-2025', 500, 0, 200, ''),"      // open, earlier cycle
         "(2, '2026-2027', 500, 0, 500, 'C'),"     // cancelled
@@ -230,7 +227,7 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
 TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
 {
     estructura();
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
     ModalScript modal;
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_alumnos&>(d);
@@ -271,7 +268,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
     });
     EXPECT_EQ(busca_grupo(), QString());
 
-    sql(QStringLiteral("DELETE FROM grupos"));
+    schoolSql(QStringLiteral("DELETE FROM grupos"));
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grupo&>(d);
         f.gridBusqueda->setRow(1);   // the blank row of an empty list
@@ -285,7 +282,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
 
 TEST_F(Consultas, TeacherPickerStatement)
 {
-    sql(QStringLiteral("INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
+    schoolSql(QStringLiteral("INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
                        "(1, 'E1', 'UNO', 3, 0), (2, 'E2', 'DOS', 2, 1), (3, 'E3', 'TRES', 2, 0), (4, 'E4', 'CUATRO', 1, 1), "
                        "(5, 'E5', 'CINCO', 3, 1)"));
     const auto ids = [](const QString& sentencia) {

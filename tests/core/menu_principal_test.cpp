@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/login.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,20 +12,6 @@
 using namespace testsupport;
 
 namespace {
-
-// What a person does at the login: types, validates, picks a unit, enters.
-ModalScript::Action enters(const QString& user, const QString& pass, int unit = 1)
-{
-    return [=](QDialog& d) {
-        auto& l = static_cast<Tf_login&>(d);
-        l.txtUser->setText(user);
-        l.txtPass->setText(pass);
-        l.btnValidarClick();
-        if (l.cmbEscuela->count() > unit) l.cmbEscuela->setCurrentIndex(unit);
-        l.btnEntrarClick();
-        return l.result();
-    };
-}
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -45,7 +32,7 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
 {
     const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema", "Cambio de unidad", "Salir"});
-    modal.on("f_login", enters("admin", "pw", 2));
+    modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
     EXPECT_EQ(modal.shown.last(), QStringLiteral("f_login"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join('|').toStdString();
@@ -72,11 +59,11 @@ TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)
     const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
     addUser({.username = "ana", .password = "pw", .tipo = 3, .hescuela = "DOS", .nombre = {}});
-    modal.on("f_login", enters("admin", "pw", 2));
+    modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
     ASSERT_TRUE(f_menu_principal->item("Salir1")->isEnabled());
 
-    modal.on("f_login", enters("ana", "pw"));
+    modal.on("f_login", logsIn("ana", "pw", 1));
     f_menu_principal->cambiodeunidad1Click();
     EXPECT_EQ(sesion.username, QStringLiteral("ana"));
     EXPECT_EQ(sesion.homoclave, QStringLiteral("DOS"));
@@ -94,11 +81,11 @@ TEST_F(MainWindow, AUserTypeWithoutItsRowGetsNoDatePickerAfterAnAdministrator)
     const int admin = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(admin, {"Sistema", "Cambio de unidad", "Salir"});
     addUser({.username = "luis", .password = "pw", .tipo = 4, .hescuela = "DOS", .nombre = {}});
-    modal.on("f_login", enters("admin", "pw", 2));
+    modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
     ASSERT_TRUE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
 
-    modal.on("f_login", enters("luis", "pw"));
+    modal.on("f_login", logsIn("luis", "pw", 1));
     f_menu_principal->cambiodeunidad1Click();
     ASSERT_EQ(sesion.username, QStringLiteral("luis"));
     EXPECT_FALSE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
@@ -124,7 +111,7 @@ TEST_F(MainWindow, TheConnectionLabelNamesHowTheServerIsReached)
 {
     const int id = addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 1, .hescuela = "", .nombre = {}});
     addPrivileges(id, {"Sistema"});
-    modal.on("f_login", enters("admin", "pw", 2));
+    modal.on("f_login", logsIn("admin", "pw", 2));
     f_menu_principal->FormShow();
     struct Case { QString servidor; QString lan; QString label; };
     const Case cases[] = {

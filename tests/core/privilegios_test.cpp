@@ -8,6 +8,7 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <QMap>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -17,13 +18,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString uno(const QString& sql)
-{
-    db::Query q(dm->CONEXION_KVR);
-    q.sql(sql).open();
-    return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-}
 
 class Privilegios : public ::testing::Test {
 protected:
@@ -115,8 +109,8 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->CheckBox1->setChecked(false);
     f_privilegios_usuarios->CheckBox3->setChecked(false);
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(usuario)), QStringLiteral("0"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM privilegios WHERE id_usuario = %1").arg(usuario)), QStringLiteral("0"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
               QStringLiteral("010"));
     ASSERT_FALSE(msgs.messages.empty());
     EXPECT_EQ(msgs.messages.back().text, QStringLiteral("Privilegios guardados !"));
@@ -146,7 +140,7 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->nodos()[1]->setCheckState(0, Qt::Checked);   // "Alumnos" under an unticked "Catálogos"
     EXPECT_EQ(marcados(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
     f_privilegios_usuarios->btnAltasClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
               QStringLiteral("Catálogos,Alumnos"));
 }
 
@@ -293,9 +287,9 @@ TEST_F(Privilegios, AFailedSaveLeavesTheFormerRights)
     f_privilegios_usuarios->AdvSmoothButton4Click();
     EXPECT_THROW(f_privilegios_usuarios->btnAltasClick(), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_derechos"), QStringLiteral("kvr"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
               QStringLiteral("Catálogos,Alumnos"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(nuevo, editar, eliminar) FROM permisos_catalogos WHERE id_usuario = %1").arg(usuario)),
               QStringLiteral("100"));
 }
 
@@ -307,7 +301,7 @@ TEST_F(Privilegios, RefusalsWriteNothing)
     elige(usuario);
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("No tiene permiso para dar de alta")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM permisos_catalogos")), QStringLiteral("1"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos_catalogos")), QStringLiteral("1"));
 }
 
 class Autorizaciones : public ::testing::Test {
@@ -353,7 +347,7 @@ TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
     F_Autorizaciones->CheckBancos->setChecked(true);
     F_Autorizaciones->btnEditarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(id, username, bajas, bancos, especiales, recibos) FROM permisos")),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(id, username, bajas, bancos, especiales, recibos) FROM permisos")),
               QString::number(usuario) + QStringLiteral("lperez0100"));
     EXPECT_EQ(F_Autorizaciones->btnEditar->text(), QStringLiteral("Editar"));
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
@@ -372,9 +366,9 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->CheckEspeciales->setChecked(true);
     F_Autorizaciones->btnEditarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = 999")),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = 999")),
               QStringLiteral("1111"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1").arg(usuario)),
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT CONCAT(bajas, bancos, especiales, recibos) FROM permisos WHERE id = %1").arg(usuario)),
               QStringLiteral("0010"));
     // Saving again updates the same row.
     elige(QStringLiteral("lperez"));
@@ -382,8 +376,8 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->checkrecibos->setChecked(true);
     F_Autorizaciones->btnEditarClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("2"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(usuario)), QStringLiteral("1"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("2"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT recibos FROM permisos WHERE id = %1").arg(usuario)), QStringLiteral("1"));
 }
 
 TEST_F(Autorizaciones, AnotherRowDiscardsTicksAndAnEmptySearchDisablesEditar)
@@ -393,7 +387,7 @@ TEST_F(Autorizaciones, AnotherRowDiscardsTicksAndAnEmptySearchDisablesEditar)
     F_Autorizaciones->CheckBajas->setChecked(true);
     elige(QStringLiteral("mruiz"));
     EXPECT_EQ(F_Autorizaciones->btnEditar->text(), QStringLiteral("Editar"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("0"));
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM permisos")), QStringLiteral("0"));
     EXPECT_FALSE(F_Autorizaciones->CheckBajas->isChecked());
 
     F_Autorizaciones->txtBuscar->setText(QStringLiteral("nadie"));

@@ -1,5 +1,6 @@
 #include "core/rutinas.h"
 #include "platform/ui/messages.h"
+#include "support/param_names.h"
 #include <QLocale>
 #include <QSet>
 #include <climits>
@@ -7,9 +8,6 @@
 #include <vector>
 
 namespace {
-
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -54,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasText, testing::Values(
     // the fill is repeated once per missing character, whatever its length
     TextCase{"RellenaDerechaLongFill", [] { return rellena_derecha(u8("a"), 3, u8("xy")); }, "axyxy"},
     TextCase{"RellenaIzquierdaZeroWidth", [] { return rellena_izquierda(u8("abc"), 0, u8("0")); }, ""}),
-    caseName<TextCase>);
+    testsupport::caseName<TextCase>);
 
 // ---------------------------------------------------------------- numbers
 
@@ -95,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasNumber, testing::Values(
     NumberCase{"DecMoney", [] { return numero_a_texto_dec(9, 2, Money::fromCents(-123456)); }, " -1234.56"},
     NumberCase{"DecMoneyRounded", [] { return numero_a_texto_dec(1, 1, Money::fromCents(105)); }, "1.1"},
     NumberCase{"DecNotANumber", [] { return numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
-    caseName<NumberCase>);
+    testsupport::caseName<NumberCase>);
 
 TEST(RutinasNumberLocale, SeparatorsDoNotFollowTheLocale)
 {
@@ -143,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask, testing::Values(
     MaskCase{"NegativeShortMask", "999", -5, "***"},
     MaskCase{"NegativeRoundingToZeroIsZero", "99.9", -0.01, "  .0"},
     MaskCase{"NotANumber", "99.99", std::nan(""), "***.*"}),
-    caseName<MaskCase>);
+    testsupport::caseName<MaskCase>);
 
 TEST(RutinasMaskMoney, FormatsCentsExactly)
 {
@@ -189,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasInteger, testing::Values(
     IntegerCase{"TooLargeClamped", "99999999999999999999", INT_MAX},
     IntegerCase{"TooSmallClamped", "-99999999999999999999", INT_MIN},
     IntegerCase{"HexTooLargeClamped", "$FFFFFFFF", INT_MAX}),
-    caseName<IntegerCase>);
+    testsupport::caseName<IntegerCase>);
 
 // ---------------------------------------------------------------- alerta
 
@@ -257,7 +255,7 @@ TEST_P(RutinasRandom, EveryDigitEquallyLikely)
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasRandom, testing::Values(
     RandomCase{"GeneralPurpose", numero_aleatorio},
     RandomCase{"Secure", secureRandomDigits}),
-    caseName<RandomCase>);
+    testsupport::caseName<RandomCase>);
 
 TEST(RutinasSecureText, DrawsOnlyFromTheAlphabet)
 {

@@ -35,8 +35,6 @@ protected:
     std::unique_ptr<FtpPeer> peer;
 };
 
-} // namespace
-
 TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
 {
     QByteArray data(300000, '\0');
@@ -117,3 +115,5 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     bajar(ftp, QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
 }
+
+} // namespace

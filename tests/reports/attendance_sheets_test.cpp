@@ -6,18 +6,12 @@
 #include "reports/f_reporte_asistencia_mes.h"
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
 #include "reports/hoja_asistencia.h"
+#include "support/widgets.h"
 
 using namespace reporttest;
+using testsupport::choose;
 
 namespace {
-
-void pick(QComboBox* list, const QString& text)
-{
-    const int i = list->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-}
 
 // The rectangles of one item on a page, in order.
 std::vector<QRectF> boxes(const report::Page& p, const QString& name)
@@ -68,9 +62,9 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     EXPECT_EQ(msgs.messages[0].text, reports::kSinDatos);
     msgs.clear();
     // A group whose students were all dropped.
-    pick(f->cmbNiveles, QStringLiteral("PRIMARIA"));
-    pick(f->cmbGrados, QStringLiteral("PRIMERO"));
-    pick(f->cmbGrupos, QStringLiteral("B"));
+    choose(f->cmbNiveles, QStringLiteral("PRIMARIA"));
+    choose(f->cmbGrados, QStringLiteral("PRIMERO"));
+    choose(f->cmbGrupos, QStringLiteral("B"));
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, reports::kSinDatos);
@@ -78,7 +72,7 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     EXPECT_EQ(f->focusWidget(), f->cmbNiveles);
     EXPECT_TRUE(previews.docs.empty());
 
-    pick(f->cmbGrupos, QStringLiteral("A"));
+    choose(f->cmbGrupos, QStringLiteral("A"));
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
@@ -109,7 +103,7 @@ void asistenciaMes(int matricula, const std::vector<int>& marcas, int grado, int
 {
     QStringList v;
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marcas.size()) ? marcas[size_t(k)] : 0);
-    sql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
+    schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                        "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
             .arg(asistencia::columnas().join(u','))
             .arg(matricula)
@@ -140,9 +134,9 @@ protected:
     }
     void choose(Tf_reporte_asistencia_mes* f, const QString& grado, const QString& grupo, const QString& mes)
     {
-        if (!grado.isEmpty()) pick(f->cmbGrado, grado);
-        if (!grupo.isEmpty()) pick(f->cmbGrupo, grupo);
-        if (!mes.isEmpty()) pick(f->cmbMes, mes);
+        if (!grado.isEmpty()) testsupport::choose(f->cmbGrado, grado);
+        if (!grupo.isEmpty()) testsupport::choose(f->cmbGrupo, grupo);
+        if (!mes.isEmpty()) testsupport::choose(f->cmbMes, mes);
     }
 };
 
@@ -180,7 +174,7 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
 
 TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
                        "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101), "
                        "(8, 'LUIS', 'ALBA', 'SOTO', '2026-2027', 'Baja', 1, 10, 101), "
                        "(9, 'EVA', 'MORA', 'PAZ', '2026-2027', 'Activo', 1, 10, 102)"));
@@ -242,7 +236,7 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
 
 TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, ciclo_escolar, status, id_nivel, "
                        "id_grado, id_grupo) VALUES (7, 'ANA', 'RUIZ', '', '2026-2027', 'Activo', 1, 10, 101)"));
     asistenciaMes(7, std::vector<int>(25, 1), 10, 101, QStringLiteral("Octubre"), QStringLiteral("2025-2026"));
     Tf_reporte_asistencia_mes* f = open(f_reporte_asistencia_mes);

@@ -12,7 +12,7 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar,"
             " status, tipo_insc, referencia_libros, referencia_uniformes, sorteo) VALUES"
             " (1, 'PEREZ', 'LOPEZ', 'ANA', 1, 10, 101, '2026-2027', 'Activo', 'Inscripción', 'TST0001L1', 'TST0001U1', '1'),"
@@ -59,7 +59,7 @@ TEST_F(BankReports, UnreconciledLinesLeaveOutChargesAndReconciledLines)
 
 TEST_F(BankReports, DailyBankIncomeTakesTheWholeLastDay)
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO movbancos (fecha, hora, descripcion, abono, concepto, matricula, referencia, fecha_conciliacion) VALUES"
         " ('2026-09-01', '09:00', 'DEP', 100, 'TST00011', 1, 'R1', '2026-09-10 08:00:00'),"
         " ('2026-09-02', '09:00', 'DEP', 200, 'TST00022', 2, 'R2', '2026-09-11 18:00:00'),"
@@ -80,7 +80,7 @@ TEST_F(BankReports, DailyBankIncomeTakesTheWholeLastDay)
 
 TEST_F(BankReports, BookAndUniformDepositsByState)
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) VALUES"
         " ('TST0001L1', 'D1', '2026-09-01 10:00:00', 1200, 'C'),"
         " ('TST0001U1', 'D2', '2026-09-02 10:00:00', 800, 'NC'),"
@@ -101,7 +101,7 @@ TEST_F(BankReports, BookAndUniformDepositsByState)
     f->rbTipo->setItemIndex(0);
     f->btnImprimirClick();
     EXPECT_EQ(previews.docs.back().texts("referencia_deposito"), QStringList{"D1"});
-    sql(QStringLiteral("DELETE FROM conciliacion_libros_uniformes;"));
+    schoolSql(QStringLiteral("DELETE FROM conciliacion_libros_uniformes;"));
     msgs.clear();
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);

@@ -8,33 +8,16 @@
 #include "reports/frm_reporte_maestro_horarios.h"
 #include "reports/grupo_horarios_tmp.h"
 #include "reports/promedios.h"
-#include <latch>
+#include "support/documents.h"
+#include "support/widgets.h"
+#include "support/concurrent_pairs.h"
 #include <memory>
-#include <thread>
 
 using namespace reporttest;
+using testsupport::choose;
+using testsupport::documentLines;
 
 namespace {
-
-void pick(QComboBox* list, const QString& text)
-{
-    const int i = list->findText(text);
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-}
-
-// The texts of several items joined per line: "a|b|c".
-QStringList lines(const report::Document& doc, const QStringList& items)
-{
-    QStringList out;
-    const QStringList first = doc.texts(items.first());
-    for (int i = 0; i < first.size(); ++i) {
-        QStringList parts;
-        for (const QString& it : items) parts << doc.texts(it).value(i);
-        out << parts.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 QString slot(int grupo, int maestro, int materia, const char* he, const char* me, const char* hs, const char* ms,
              const char* dia, const char* ciclo = "2026-2027")
@@ -49,7 +32,7 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        sql("INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno, status) VALUES "
+        schoolSql("INSERT INTO empleados (id, clave, tipo_empleado, nombre, ap_paterno, ap_materno, status) VALUES "
             "(1, 'M1', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (2, 'T2', 3, 'BETO', 'MORA', 'DIAZ', 1),"
             "(3, 'M3', 2, 'ANA', 'LOPEZ', 'RUIZ', 1), (4, 'A4', 1, 'CARLA', 'NUÑEZ', 'SOTO', 1);"
             "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) VALUES "
@@ -57,7 +40,7 @@ protected:
     }
     void guarda_slots(const QStringList& values)
     {
-        sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + values.join(", "));
     }
 };
@@ -73,7 +56,7 @@ TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
     f->edBusqueda->setText("ANA LOPEZ RUIZ");
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
-    EXPECT_EQ(lines(previews.docs[0], {"dia", "inicio", "fin", "grupo_materia"}),
+    EXPECT_EQ(documentLines(previews.docs[0], {"dia", "inicio", "fin", "grupo_materia"}),
               (QStringList{"Lunes|10:00|10:50|PRIMERO A PRIMARIA - MATEMATICAS", "Martes|07:00|07:50|PRIMERO A PRIMARIA - ESPAÑOL",
                            "Martes|08:00|08:50|PRIMERO A PRIMARIA - MATEMATICAS",
                            "Miercoles|07:00|07:50|PRIMERO B PRIMARIA - ESPAÑOL",   // an earlier cycle prints too
@@ -92,14 +75,14 @@ TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
     EXPECT_LE(f->sentencias, 2);
     EXPECT_TRUE(queriesClosed());
 
-    sql("DELETE FROM relacion_grupo_horarios");
+    schoolSql("DELETE FROM relacion_grupo_horarios");
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No existen registros."));
 }
 
 TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
 {
-    sql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 3)");
+    schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 3)");
     auto* f = open(f_reporte_maestro_asignatura);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("Seleccione algún maestro."));
@@ -114,7 +97,7 @@ TEST_F(Cadena, TeacherSubjectsAndATeacherWithout)
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.docs[0].texts("maestro"), (QStringList{"LOPEZ RUIZ ANA", "LOPEZ RUIZ ANA", "MORA DIAZ BETO"}));
-    const QStringList sub = lines(previews.docs[0], {"materia", "grado", "nivel"});
+    const QStringList sub = documentLines(previews.docs[0], {"materia", "grado", "nivel"});
     EXPECT_EQ(sub.size(), 4);
     EXPECT_TRUE(sub.contains("ESPAÑOL|PRIMERO|PRIMARIA"));
     EXPECT_TRUE(sub.contains("FISICA|PRIMERO|SECUNDARIA"));
@@ -130,8 +113,8 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     auto* f = open(f_reporte_grupo_horarios);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("Seleccione el ciclo escolar."));
-    pick(f->cmbCiclo, "2026-2027");
-    pick(f->cmbGrupos, "PRIMERO A PRIMARIA");
+    choose(f->cmbCiclo, "2026-2027");
+    choose(f->cmbGrupos, "PRIMERO A PRIMARIA");
     // One line per start time, even when two ends differ.
     EXPECT_EQ(f->g->rows(), 4);
     EXPECT_EQ(f->g->cell(0, 1), "07:00");
@@ -140,7 +123,7 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
 
     // Another user's build leaves this user's rows alone.
     sesion.id_usuario = "2";
-    pick(f->cmbGrupos, "PRIMERO B PRIMARIA");
+    choose(f->cmbGrupos, "PRIMERO B PRIMARIA");
     sesion.id_usuario = "1";
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_usuario, COUNT(*) AS n FROM grupo_horarios_tmp GROUP BY id_usuario ORDER BY id_usuario").open();
@@ -151,14 +134,14 @@ TEST_F(Cadena, GroupTimetableWithItsLegend)
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    EXPECT_EQ(lines(d, {"entrada", "lunes", "martes", "sabado"}),
+    EXPECT_EQ(documentLines(d, {"entrada", "lunes", "martes", "sabado"}),
               (QStringList{"07:00|ESP'1|ESP'1|", "08:00|||MAT1", "10:00|MAT1||"}));
     EXPECT_EQ(d.texts("qrMemo"), (QStringList{"ESP'1: ESPAÑOL", "MAT1: MATEMATICAS"}));
     EXPECT_EQ(d.texts("grupo"), QStringList{"GRUPO: PRIMERO A PRIMARIA"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO: 2026-2027"});
 
     // A group without slots: the user's rows are gone.
-    pick(f->cmbGrupos, "PRIMERO A SECUNDARIA");
+    choose(f->cmbGrupos, "PRIMERO A SECUNDARIA");
     EXPECT_EQ(f->g->rows(), 2);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No se encontraron registros."));
@@ -175,32 +158,17 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(i), db::OnLostConnection::Report));
         estaciones.back()->setParams(TestServer::instance().params("aulario_TST"));
     }
-    int fallos = 0;
-    QString primerError;
-    for (int par = 0; par < 200; ++par) {
-        std::latch salida(2);
-        QString errores[2];
-        std::thread hilos[2];
-        for (int i = 0; i < 2; ++i)
-            hilos[i] = std::thread([&, i] {
-                const QString usuario = QString::number(1000 + 2 * par + i);
-                const std::vector<reports::FilaHorarioGrupo> filas = {
-                    {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
-                salida.arrive_and_wait();
-                try {
-                    reports::escribeGrupoHorariosTmp(*estaciones[size_t(i)], usuario, filas);
-                } catch (const db::Error& e) {
-                    errores[i] = e.message();
-                }
-            });
-        for (auto& h : hilos) h.join();
-        for (const QString& e : errores)
-            if (!e.isEmpty()) {
-                ++fallos;
-                if (primerError.isEmpty()) primerError = e;
-            }
-    }
-    EXPECT_EQ(fallos, 0) << primerError.toStdString();
+    testsupport::PairFailures fallos;
+    for (int par = 0; par < 200; ++par)
+        fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            const QString usuario = QString::number(1000 + 2 * par + i);
+            const std::vector<reports::FilaHorarioGrupo> filas = {
+                {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
+            start();
+            reports::escribeGrupoHorariosTmp(*estaciones[size_t(i)], usuario, filas);
+            return QString();
+        }));
+    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT COUNT(*) AS n, SUM(lunes = id_usuario AND entrada = '07:00') + SUM(martes = id_usuario AND entrada = '08:00') "
           "AS propias FROM grupo_horarios_tmp").open();
@@ -213,7 +181,7 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
     EXPECT_EQ(promedios::dos_decimales(promedios::media(5, 2)), "0.03");
     EXPECT_EQ(promedios::forma_corta(850), "8.5");
 
-    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
+    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
         "(1, 103, 3, '2026-2027'), (1, 102, 1, '2025-2026');"
         "INSERT INTO captura_calificaciones (matricula, ciclo, id_grupo, id_materia, grado, grupo, nivel, materia, "
         "promedio_materias) VALUES "

@@ -11,32 +11,19 @@
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
 #include "reports/report_rows.h"
+#include "support/documents.h"
+#include "support/widgets.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 
 using namespace reporttest;
+using testsupport::chooseIndex;
+using testsupport::comboItems;
+using testsupport::choose;
+using testsupport::documentLines;
 
 namespace {
-
-// A person's choice in a list: the item, then the list's activated signal.
-void pick(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void pick(QComboBox* list, const QString& text)
-{
-    pick(list, list->findText(text));
-}
-
-QStringList items(const QComboBox* list)
-{
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i) l << list->itemText(i);
-    return l;
-}
 
 QStringList sorted(QStringList l)
 {
@@ -46,19 +33,6 @@ QStringList sorted(QStringList l)
 
 // The texts of a column on every page.
 QStringList column(const report::Document& doc, const QString& item) { return doc.texts(item); }
-
-// A column's texts joined per line: "GRADO|NIVEL|GRUPO".
-QStringList lines(const report::Document& doc, const QStringList& items)
-{
-    QStringList out;
-    const QStringList first = doc.texts(items.first());
-    for (int i = 0; i < first.size(); ++i) {
-        QStringList parts;
-        for (const QString& it : items) parts << doc.texts(it).value(i);
-        out << parts.join(u'|');
-    }
-    return out;
-}
 
 void expectCommonHeader(const report::Document& doc, const QString& title, const QStringList& headings)
 {
@@ -97,7 +71,7 @@ TEST_F(CatalogueReports, LevelsByKindAndChoice)
     Tf_reporte_nivel* f = open(f_reporte_nivel);
     EXPECT_EQ(f->cmbTipo->currentIndex(), -1);
     EXPECT_EQ(f->cmbTipo->placeholderText(), QStringLiteral("Seleccione una opción"));
-    EXPECT_EQ(items(f->cmbTipo), (QStringList{"Todos", "Status", "Semestral"}));
+    EXPECT_EQ(comboItems(f->cmbTipo), (QStringList{"Todos", "Status", "Semestral"}));
     struct Case { const char* name; int kind; int status; int semestral; QStringList lines; };
     const Case cases[] = {
         {"Todos", 0, -1, -1, {"PRIMARIA|Activo|No", "SECUNDARIA|Activo|Si", "PREPARATORIA|No activo|Si"}},
@@ -110,14 +84,14 @@ TEST_F(CatalogueReports, LevelsByKindAndChoice)
     };
     for (const Case& c : cases) {
         previews.docs.clear();
-        pick(f->cmbTipo, c.kind);
+        chooseIndex(f->cmbTipo, c.kind);
         EXPECT_EQ(f->rgStatus->isHidden(), c.kind != 1) << c.name;
         EXPECT_EQ(f->rgSemestral->isHidden(), c.kind != 2) << c.name;
         f->rgStatus->setItemIndex(c.status);
         f->rgSemestral->setItemIndex(c.semestral);
         f->btnImprimirClick();
         ASSERT_EQ(previews.docs.size(), 1u) << c.name;
-        EXPECT_EQ(lines(previews.docs[0], {"descripcion", "status", "semestral"}), c.lines) << c.name;
+        EXPECT_EQ(documentLines(previews.docs[0], {"descripcion", "status", "semestral"}), c.lines) << c.name;
         // The filters are back as at the show, the query closed.
         EXPECT_EQ(f->cmbTipo->currentIndex(), -1) << c.name;
         EXPECT_EQ(f->rgStatus->itemIndex(), -1) << c.name;
@@ -138,13 +112,13 @@ TEST_F(CatalogueReports, LevelsRefusalsAndEmptyResult)
     // A kind without its radio choice prints nothing and says nothing.
     msgs.clear();
     const uint64_t sent = db::Connection::statementsSent();
-    pick(f->cmbTipo, 1);
+    chooseIndex(f->cmbTipo, 1);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(db::Connection::statementsSent(), sent);
 
-    sql("UPDATE niveles SET semestral = '0';");
-    pick(f->cmbTipo, 2);
+    schoolSql("UPDATE niveles SET semestral = '0';");
+    chooseIndex(f->cmbTipo, 2);
     f->rgSemestral->setItemIndex(0);
     f->btnImprimirClick();
     expectOneMessage("No existen datos para imprimir.", "Atención");
@@ -160,7 +134,7 @@ TEST_F(CatalogueReports, GradesByKind)
 {
     Tf_reporte_grado* f = open(f_reporte_grado);
     EXPECT_EQ(f->focusWidget(), f->cmbTipo);
-    EXPECT_EQ(items(f->cmbTipo), (QStringList{"Todos", "Status"}));
+    EXPECT_EQ(comboItems(f->cmbTipo), (QStringList{"Todos", "Status"}));
     struct Case { const char* name; int kind; int status; QStringList lines; };
     const Case cases[] = {
         {"Todos", 0, -1, {"PRIMERO|PRIMARIA|Activo", "SEGUNDO|PRIMARIA|No activo", "PRIMERO|SECUNDARIA|Activo"}},
@@ -169,12 +143,12 @@ TEST_F(CatalogueReports, GradesByKind)
     };
     for (const Case& c : cases) {
         previews.docs.clear();
-        pick(f->cmbTipo, c.kind);
+        chooseIndex(f->cmbTipo, c.kind);
         EXPECT_EQ(f->rgStatus->isHidden(), c.kind != 1) << c.name;
         f->rgStatus->setItemIndex(c.status);
         f->btnImprimirClick();
         ASSERT_EQ(previews.docs.size(), 1u) << c.name;
-        EXPECT_EQ(lines(previews.docs[0], {"grado", "nivel", "status"}), c.lines) << c.name;
+        EXPECT_EQ(documentLines(previews.docs[0], {"grado", "nivel", "status"}), c.lines) << c.name;
         EXPECT_EQ(f->cmbTipo->currentIndex(), -1) << c.name;
         EXPECT_TRUE(f->rgStatus->isHidden()) << c.name;
         EXPECT_TRUE(queriesClosed()) << c.name;
@@ -185,7 +159,7 @@ TEST_F(CatalogueReports, GradesByKind)
     f->btnImprimirClick();
     expectOneMessage("Seleccione una opción !", "Reportes por Nivel");
     msgs.clear();
-    pick(f->cmbTipo, 1);
+    chooseIndex(f->cmbTipo, 1);
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(previews.docs.empty());
@@ -197,7 +171,7 @@ TEST_F(CatalogueReports, GroupsOfEveryGradeOrderedByGrade)
 {
     Tf_reporte_grupos* f = open(f_reporte_grupos);
     // In the server's order, which the statement does not fix.
-    EXPECT_EQ(sorted(items(f->cmbGrado)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
+    EXPECT_EQ(sorted(comboItems(f->cmbGrado)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
     EXPECT_EQ(f->cmbGrado->currentIndex(), -1);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
     EXPECT_FALSE(f->cmbGrado->isEnabled());
@@ -209,7 +183,7 @@ TEST_F(CatalogueReports, GroupsOfEveryGradeOrderedByGrade)
     EXPECT_TRUE(msgs.messages.empty());
     const report::Document& doc = previews.docs[0];
     EXPECT_EQ(column(doc, "grado"), (QStringList{"PRIMERO", "PRIMERO", "PRIMERO", "SEGUNDO"}));
-    EXPECT_EQ(sorted(lines(doc, {"grado", "nivel", "grupo"})),
+    EXPECT_EQ(sorted(documentLines(doc, {"grado", "nivel", "grupo"})),
               (QStringList{"PRIMERO|PRIMARIA|A", "PRIMERO|PRIMARIA|B", "PRIMERO|SECUNDARIA|A", "SEGUNDO|PRIMARIA|A"}));
     expectCommonHeader(doc, "Reporte de Grupos", {"GRADO", "NIVEL", "GRUPO"});
     EXPECT_EQ(f->rgTipo->itemIndex(), -1);
@@ -221,11 +195,11 @@ TEST_F(CatalogueReports, GroupsOfOneGrade)
     Tf_reporte_grupos* f = open(f_reporte_grupos);
     f->rgTipo->button(1)->click();
     EXPECT_TRUE(f->cmbGrado->isEnabled());
-    pick(f->cmbGrado, "PRIMERO PRIMARIA");
+    choose(f->cmbGrado, "PRIMERO PRIMARIA");
     EXPECT_EQ(f->txtIdGrado->text(), QStringLiteral("10"));
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
-    EXPECT_EQ(sorted(lines(previews.docs[0], {"grado", "nivel", "grupo"})),
+    EXPECT_EQ(sorted(documentLines(previews.docs[0], {"grado", "nivel", "grupo"})),
               (QStringList{"PRIMERO|PRIMARIA|A", "PRIMERO|PRIMARIA|B"}));
     EXPECT_EQ(f->cmbGrado->currentIndex(), -1);
     EXPECT_EQ(f->txtIdGrado->text(), QString());
@@ -244,8 +218,8 @@ TEST_F(CatalogueReports, GroupsOfOneGrade)
 
     // A grade without groups ends the same way, and its id is not kept.
     msgs.clear();
-    sql("DELETE FROM grupos WHERE clave_grado = 20;");
-    pick(f->cmbGrado, "PRIMERO SECUNDARIA");
+    schoolSql("DELETE FROM grupos WHERE clave_grado = 20;");
+    choose(f->cmbGrado, "PRIMERO SECUNDARIA");
     EXPECT_EQ(f->txtIdGrado->text(), QStringLiteral("20"));
     f->btnImprimirClick();
     expectOneMessage("No existen datos para imprimir.", "Atención");
@@ -258,13 +232,13 @@ TEST_F(CatalogueReports, GroupsOfOneGrade)
 
 TEST_F(CatalogueReports, SubjectsByKind)
 {
-    sql("INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
+    schoolSql("INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
         "(1, 'ESP1', 'ESPAÑOL', 10, '1', '1', '5'), (2, 'MAT1', 'MATEMATICAS', 10, '1', '1', '5'),"
         "(3, 'ESP2', 'ESPAÑOL', 20, '1', '1', '4'), (4, 'HIS2', 'HISTORIA', 11, '0', '0', '2');");
     Tf_reporte_materia* f = open(f_reporte_materia);
     EXPECT_EQ(f->Shader1->text(), QStringLiteral("   Reporte de Asignatura"));
-    EXPECT_EQ(sorted(items(f->cmbGrupo)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
-    EXPECT_EQ(sorted(items(f->cmbNivel)), (QStringList{"PREPARATORIA", "PRIMARIA", "SECUNDARIA"}));
+    EXPECT_EQ(sorted(comboItems(f->cmbGrupo)), (QStringList{"PRIMERO PRIMARIA", "PRIMERO SECUNDARIA", "SEGUNDO PRIMARIA"}));
+    EXPECT_EQ(sorted(comboItems(f->cmbNivel)), (QStringList{"PREPARATORIA", "PRIMARIA", "SECUNDARIA"}));
     EXPECT_EQ(f->cmbGrupo->placeholderText(), QStringLiteral("Selecciona un grupo"));
     EXPECT_EQ(f->cmbNivel->placeholderText(), QStringLiteral("Selecciona un nivel"));
     for (QWidget* w : std::initializer_list<QWidget*>{f->txtAsignatura, f->lblAsignatura, f->cmbGrupo, f->lblGrupo,
@@ -284,8 +258,8 @@ TEST_F(CatalogueReports, SubjectsByKind)
           "SEGUNDO|PRIMARIA|HISTORIA"}},
         {"Asignatura", 1, [f] { f->txtAsignatura->setText("ESPAÑOL"); }, f->txtAsignatura,
          {"PRIMERO|PRIMARIA|ESPAÑOL", "PRIMERO|SECUNDARIA|ESPAÑOL"}},
-        {"Grupo", 2, [f] { pick(f->cmbGrupo, "SEGUNDO PRIMARIA"); }, f->cmbGrupo, {"SEGUNDO|PRIMARIA|HISTORIA"}},
-        {"Nivel", 3, [f] { pick(f->cmbNivel, "SECUNDARIA"); }, f->cmbNivel, {"PRIMERO|SECUNDARIA|ESPAÑOL"}},
+        {"Grupo", 2, [f] { choose(f->cmbGrupo, "SEGUNDO PRIMARIA"); }, f->cmbGrupo, {"SEGUNDO|PRIMARIA|HISTORIA"}},
+        {"Nivel", 3, [f] { choose(f->cmbNivel, "SECUNDARIA"); }, f->cmbNivel, {"PRIMERO|SECUNDARIA|ESPAÑOL"}},
     };
     for (const Case& c : cases) {
         previews.docs.clear();
@@ -295,7 +269,7 @@ TEST_F(CatalogueReports, SubjectsByKind)
         c.choose();
         f->btnImprimirClick();
         ASSERT_EQ(previews.docs.size(), 1u) << c.name;
-        EXPECT_EQ(sorted(lines(previews.docs[0], {"grado", "nivel", "materia"})), c.lines) << c.name;
+        EXPECT_EQ(sorted(documentLines(previews.docs[0], {"grado", "nivel", "materia"})), c.lines) << c.name;
         // Reset, the lists kept.
         EXPECT_EQ(f->rgTipo->itemIndex(), -1) << c.name;
         EXPECT_TRUE(f->txtAsignatura->text().isEmpty() && f->txtIdGrado->text().isEmpty()) << c.name;
@@ -311,7 +285,7 @@ TEST_F(CatalogueReports, SubjectsByKind)
 
 TEST_F(CatalogueReports, SubjectsWithoutKindOrMatch)
 {
-    sql("INSERT INTO materias (clave, materia, clave_grado) VALUES ('ESP1', 'ESPAÑOL', 10);");
+    schoolSql("INSERT INTO materias (clave, materia, clave_grado) VALUES ('ESP1', 'ESPAÑOL', 10);");
     Tf_reporte_materia* f = open(f_reporte_materia);
     const uint64_t sent = db::Connection::statementsSent();
     f->btnImprimirClick();
@@ -352,7 +326,7 @@ TEST_F(CatalogueReports, FiscalCustomersOrderedByNameWithTheirAddressLine)
     EXPECT_TRUE(queriesClosed());
 
     msgs.clear();
-    sql("INSERT INTO cat_datos_fiscales (nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio) VALUES "
+    schoolSql("INSERT INTO cat_datos_fiscales (nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio) VALUES "
         "('ZAPATA RUIZ JUAN', 'ZARJ800101AB1', 'AV. DOS', '3', '12', 'PITIC', '83150', '1'),"
         "('ALVAREZ SOTO ANA', 'AASA900202CD2', 'CALLE UNO', '', '', 'CENTRO', '83000', '1'),"
         "('MORA LUNA LUIS', 'MOLL850303EF3', 'CALLE TRES', '', '7', 'NORTE', '83000', '1'),"
@@ -361,7 +335,7 @@ TEST_F(CatalogueReports, FiscalCustomersOrderedByNameWithTheirAddressLine)
     EXPECT_TRUE(msgs.messages.empty());
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& doc = previews.docs[0];
-    EXPECT_EQ(lines(doc, {"nombre", "rfc", "domicilio"}), (QStringList{
+    EXPECT_EQ(documentLines(doc, {"nombre", "rfc", "domicilio"}), (QStringList{
         "ALVAREZ SOTO ANA|AASA900202CD2|CALLE UNO   CENTRO",
         "BRAVO PAZ EVA|BAPE700404GH4|CALLE CUATRO   # INT. 2 SUR",
         "MORA LUNA LUIS|MOLL850303EF3|CALLE TRES # EXT. 7  NORTE",
@@ -377,7 +351,7 @@ protected:
     void SetUp() override
     {
         CatalogueReports::SetUp();
-        sql("INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES (4, 'KINDER', '1', '0');"
+        schoolSql("INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES (4, 'KINDER', '1', '0');"
             "INSERT INTO documentos (id, documento, id_nivel) VALUES "
             "(1, 'ACTA DE NACIMIENTO', 1), (2, 'CURP', 2), (3, 'BOLETA', 1), (4, 'CERTIFICADO', 3), (5, 'FOTOGRAFIAS', 1);");
     }
@@ -403,17 +377,17 @@ protected:
 TEST_F(DocumentsByLevel, ListAndGridFollowTheChosenLevel)
 {
     Tf_reporte_documentos_por_nivel* f = open(f_reporte_documentos_por_nivel);
-    EXPECT_EQ(items(f->cmbNiveles), (QStringList{"TODOS", "PRIMARIA", "SECUNDARIA", "KINDER"}));
+    EXPECT_EQ(comboItems(f->cmbNiveles), (QStringList{"TODOS", "PRIMARIA", "SECUNDARIA", "KINDER"}));
     EXPECT_EQ(f->cmbNiveles->currentText(), QStringLiteral("TODOS"));
     EXPECT_EQ(f->gridDocumentos->cell(0, 0), QStringLiteral("Código"));
     EXPECT_EQ(sorted(gridRows(f->gridDocumentos)),
               (QStringList{"1|ACTA DE NACIMIENTO|PRIMARIA", "2|CURP|SECUNDARIA", "3|BOLETA|PRIMARIA",
                            "5|FOTOGRAFIAS|PRIMARIA"}));
-    pick(f->cmbNiveles, "SECUNDARIA");
+    choose(f->cmbNiveles, "SECUNDARIA");
     EXPECT_EQ(gridRows(f->gridDocumentos), QStringList{"2|CURP|SECUNDARIA"});
-    pick(f->cmbNiveles, "KINDER");
+    choose(f->cmbNiveles, "KINDER");
     EXPECT_TRUE(gridRows(f->gridDocumentos).isEmpty());
-    pick(f->cmbNiveles, "TODOS");
+    choose(f->cmbNiveles, "TODOS");
     EXPECT_EQ(gridRows(f->gridDocumentos).size(), 4);
     EXPECT_TRUE(queriesClosed());
 }
@@ -447,7 +421,7 @@ TEST_F(DocumentsByLevel, EveryActiveLevelFollowedByItsDocumentsInTwoStatements)
 
     // One level.
     previews.docs.clear();
-    pick(f->cmbNiveles, "SECUNDARIA");
+    choose(f->cmbNiveles, "SECUNDARIA");
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(bodyTexts(previews.docs[0]), (QStringList{"Nivel", "SECUNDARIA", "Código", "Descripción", "2", "CURP"}));
@@ -456,7 +430,7 @@ TEST_F(DocumentsByLevel, EveryActiveLevelFollowedByItsDocumentsInTwoStatements)
 TEST_F(DocumentsByLevel, NoActiveLevelSaysSoAndFocusesTheList)
 {
     Tf_reporte_documentos_por_nivel* f = open(f_reporte_documentos_por_nivel);
-    sql("UPDATE niveles SET status = '0';");
+    schoolSql("UPDATE niveles SET status = '0';");
     f->btnSalir->setFocus();
     f->btnImprimirClick();
     expectOneMessage("No existen datos para imprimir.", "Atención");
@@ -471,7 +445,7 @@ TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPri
     namespace dpn = documentos_por_nivel;
     // Documents that the level table's order and the document ids would put
     // in different orders, and one of a level that is not printed.
-    sql("INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");
+    schoolSql("INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");
     struct Run { report::Document doc; uint64_t statements; };
     const auto print = [](bool keyed) {
         const uint64_t before = db::Connection::statementsSent();
@@ -505,7 +479,7 @@ TEST_F(CatalogueReports, GroupsReportRendersToPdf)
 {
     QStringList more;
     for (int i = 0; i < 70; ++i) more << QStringLiteral("('G%1', 20)").arg(i, 2, 10, QLatin1Char('0'));
-    sql("INSERT INTO grupos (grupo, clave_grado) VALUES " + more.join(u',') + ";");
+    schoolSql("INSERT INTO grupos (grupo, clave_grado) VALUES " + more.join(u',') + ";");
     Tf_reporte_grupos* f = open(f_reporte_grupos);
     f->rgTipo->button(0)->click();
     f->btnImprimirClick();

@@ -27,7 +27,7 @@ protected:
         ReportScreen::SetUp();
         structureRows();
         const QDate hoy = QDate::currentDate();
-        sql(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 SET NAMES utf8mb4;
 INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, ciclo_escolar, tipo_insc, status, referencia) VALUES
   (1, 'ANA', 'LOPEZ', 'PEREZ', 1, 10, 101, '2026-2027', 'Inscripción', 'Activo', 'TST00011'),
@@ -205,7 +205,7 @@ TEST_F(CollectionReports, OverdueBalancesByStudentAndByGroup)
         EXPECT_EQ(d.texts("Saldo"), (QStringList{"1,000.00 ", "275.00 "}));
         EXPECT_EQ(d.texts("total"), QStringList{"1,275.00"});
     }
-    sql(QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0;"));
+    schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0;"));
     previews.docs.clear();
     f->btnImprimirClick();
     EXPECT_TRUE(previews.docs.empty());
@@ -223,7 +223,7 @@ TEST_F(CollectionReports, StudentsWithoutChargesAndCreditBalances)
     EXPECT_EQ(d.texts("grupo"), QStringList{"B"});
     EXPECT_EQ(d.texts("nd"), QStringList{"PRIMARIA"});
     EXPECT_EQ(d.page(0).texts("title"), QStringList{"Reporte de Alumonos Sin Cuotas Generadas"});
-    sql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 3;"));
+    schoolSql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 3;"));
     f->btnImprimirClick();
     expectMessage("No existen datos !", "Aviso", ui::Icon::Error);
 
@@ -232,7 +232,7 @@ TEST_F(CollectionReports, StudentsWithoutChargesAndCreditBalances)
     s->btnImprimirClick();
     EXPECT_EQ(onlyDoc().texts("nombre"), QStringList{"ANA LOPEZ PEREZ"});
     EXPECT_EQ(onlyDoc().texts("saldo_cancelado"), QStringList{"800.00"});
-    sql(QStringLiteral("UPDATE cancela_recibo SET status = 'A';"));
+    schoolSql(QStringLiteral("UPDATE cancela_recibo SET status = 'A';"));
     s->btnImprimirClick();
     expectMessage("No hay datos para mostrar", "", ui::Icon::None);
 }

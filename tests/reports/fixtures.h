@@ -7,7 +7,9 @@
 #include "core/sesion.h"
 #include "platform/report/render.h"
 #include "support/app_fixture.h"
+#include "support/previews.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QDialog>
 #include <functional>
@@ -16,30 +18,9 @@
 
 namespace reporttest {
 
+using testsupport::PreviewCapture;
 using testsupport::TestServer;
-
-// Every document the prints of its lifetime send to the preview; `during`
-// runs inside the preview, while the report's queries are still open.
-class PreviewCapture {
-public:
-    PreviewCapture()
-    {
-        previous_ = report::setPreviewHandler([this](const report::Document& d, report::Zoom z) {
-            docs.push_back(d);
-            zooms.push_back(z);
-            if (during) during();
-        });
-    }
-    ~PreviewCapture() { report::setPreviewHandler(previous_); }
-    std::vector<report::Document> docs;
-    std::vector<report::Zoom> zooms;
-    std::function<void()> during;
-
-private:
-    report::PreviewHandler previous_;
-};
-
-inline void sql(const QString& text) { TestServer::instance().sql(text, QStringLiteral("aulario_TST")); }
+using testsupport::schoolSql;
 
 // The program as after a login into TST, with empty tables.
 class ReportScreen : public ::testing::Test {
@@ -86,7 +67,7 @@ private:
 // Three levels (the third not active), grades of the first two, groups.
 inline void structureRows()
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO niveles (idniveles, descripcion, status, semestral) VALUES "
         "(1, 'PRIMARIA', '1', '0'), (2, 'SECUNDARIA', '1', '1'), (3, 'PREPARATORIA', '0', '1');"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "

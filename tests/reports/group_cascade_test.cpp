@@ -15,7 +15,7 @@ protected:
         ReportScreen::SetUp();
         structureRows();
         // An active level without grades, and one whose only grade has no group.
-        sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES (4, 'BACHILLERATO', '1'),"
+        schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion, status) VALUES (4, 'BACHILLERATO', '1'),"
                            " (5, 'MATERNAL', '1');"
                            "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES (50, 'UNICO', 5, '1')"));
         niveles = std::make_unique<QComboBox>();
@@ -85,7 +85,7 @@ TEST_F(Cascade, ChoicesGiveIds)
 
 TEST_F(Cascade, GroupConditionFindsTheChosenGroupsStudents)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_nivel, id_grado, id_grupo, "
                        "ciclo_escolar, status) VALUES (1, 'ANA', 'LOPEZ', 'RUIZ', 1, 10, 102, '2026-2027', 'Baja'),"
                        " (2, 'LUIS', 'PEREZ', 'SOTO', 1, 10, 101, '2026-2027', 'Activo'),"
                        " (3, 'EVA', 'DIAZ', 'MORA', 1, 10, 102, '2025-2026', 'Activo')"));

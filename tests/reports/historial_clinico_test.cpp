@@ -15,7 +15,7 @@ protected:
     {
         ReportScreen::SetUp();
         structureRows();
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
             " (1, 'GARCIA', 'LOPEZ', 'ANA', 'Activo', 10, 101), (2, 'RUIZ', 'DIAZ', 'LEO', 'Baja', 20, 103),"
             " (3, 'MORA', 'GARZA', 'EVA', 'Reactivar', 10, 102)"));
@@ -31,7 +31,7 @@ protected:
             vals << QLatin1Char('\'') + (casilla ? si_no : texto + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
                         QLatin1Char('\'');
         }
-        sql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
+        schoolSql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
                 .arg(cols.join(','))
                 .arg(matricula)
                 .arg(vals.join(',')));
@@ -81,7 +81,7 @@ TEST_F(HistorialClinico, GridListsEveryStudentAndFollowsTheSearch)
 // letters there, not wildcards.
 TEST_F(HistorialClinico, SearchTakesPercentAndUnderscoreLiterally)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, id_grado, id_grupo) VALUES"
                        " (4, 'O_NEIL', '', 'AL 100%', 'Activo', 10, 101)"));
     struct Case { const char* typed; QStringList matriculas; };
     const Case cases[] = {
@@ -104,7 +104,7 @@ TEST_F(HistorialClinico, SheetsWithEveryAnswerThenNone)
 {
     historia(1, QStringLiteral("1"), QStringLiteral("SI"));
     historia(2, QStringLiteral("0"), QStringLiteral("NO"));
-    sql(QStringLiteral("UPDATE historial_clinico SET otro = '1', otros = '0' WHERE matricula = 2"));
+    schoolSql(QStringLiteral("UPDATE historial_clinico SET otro = '1', otros = '0' WHERE matricula = 2"));
     elige(1);
     f->btnImprimirClick();
     elige(2);

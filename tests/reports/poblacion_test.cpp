@@ -100,7 +100,7 @@ TEST_F(Poblacion, CycleFiguresTable)
     alumnos({.n = 4, .ciclo = S, .tipo = QStringLiteral("Reinscripción"), .nivel = 2, .grado = 4});
     alumnos({.n = 2, .ciclo = S, .tipo = QStringLiteral("Preinscripción"), .nivel = 3, .grado = 9});
     alumnos({.n = 5, .ciclo = S, .nivel = 2, .grado = 1});   // primary grade 1: inscriptions yes, population no
-    sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
+    schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
                        "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_10"));
     // Active in S: 10 + 4 + 2 + 5 = 21.
     struct Case {
@@ -159,7 +159,7 @@ TEST_F(Poblacion, RefusalsAndZeros)
 {
     // Drops of S only: P's count is 0.
     alumnos({.n = 2, .ciclo = S, .status = QStringLiteral("Baja")});
-    sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
+    schoolSql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, ciclo_escolar) "
                        "SELECT seq, 'Activo', '2025-2026' FROM seq_1_to_2"));
     alumnos({.n = 2, .ciclo = P, .status = QStringLiteral("Baja")});   // P drops = P active history
 

@@ -18,7 +18,7 @@ namespace {
 
 void createTable()
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS prueba_reporte (id INT PRIMARY KEY, nombre VARCHAR(40), tipo VARCHAR(10),"
         " importe DECIMAL(12,2) NULL, fecha DATE NULL, entrega DATE NULL) ENGINE=InnoDB;"));
 }
@@ -133,7 +133,7 @@ TEST_F(PrintFlow, FiltersAreCheckedInFormOrderAndTheRefusedOneGetsTheFocus)
 
 TEST_F(PrintFlow, AnEmptyResultSaysSoOpensNoPreviewAndClosesTheQuery)
 {
-    sql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Baja', 5.00, CURDATE(), NULL);"));
+    schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Baja', 5.00, CURDATE(), NULL);"));
     choose(0);
     form->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(PrintFlow, AnEmptyResultSaysSoOpensNoPreviewAndClosesTheQuery)
 
 TEST_F(PrintFlow, RowsGoToThePreviewWithTheQueriesOpenUntilItCloses)
 {
-    sql(QStringLiteral(
+    schoolSql(QStringLiteral(
         "INSERT INTO prueba_reporte VALUES"
         " (1, 'UNO', 'Alta', 1234.5, '2026-09-01', '2026-09-01'), (2, 'DOS', 'Alta', NULL, '2026-09-05', NULL),"
         " (3, 'TRES', 'Baja', 10.00, '2026-09-02', NULL), (4, 'CUATRO', 'Alta', 1.00, '2026-10-01', NULL);"));
@@ -175,7 +175,7 @@ TEST_F(PrintFlow, RowsGoToThePreviewWithTheQueriesOpenUntilItCloses)
 
 TEST_F(PrintFlow, AFailureWhileLayingOutStillClosesTheQueriesAndHidesTheWaitingPanel)
 {
-    sql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1.00, CURDATE(), NULL);"));
+    schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1.00, CURDATE(), NULL);"));
     choose(0);
     form->badColumn = true;
     EXPECT_THROW(form->btnImprimirClick(), report::Error);
@@ -185,11 +185,11 @@ TEST_F(PrintFlow, AFailureWhileLayingOutStillClosesTheQueriesAndHidesTheWaitingP
 
     // A database error ends the handler the same way; the form stays usable.
     form->badColumn = false;
-    sql(QStringLiteral("DROP TABLE prueba_reporte;"));
+    schoolSql(QStringLiteral("DROP TABLE prueba_reporte;"));
     EXPECT_THROW(form->btnImprimirClick(), db::Error);
     EXPECT_TRUE(queriesClosed());
     createTable();
-    sql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1.00, CURDATE(), NULL);"));
+    schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1.00, CURDATE(), NULL);"));
     form->btnImprimirClick();
     EXPECT_EQ(previews.docs.size(), 1u);
 }
@@ -254,7 +254,7 @@ namespace {
 // The helpers of the other kinds of report: figures, grid-fed, composite.
 TEST_F(PrintFlow, FiguresComeFromOneStatementAndPrintInABandBoundToNoQuery)
 {
-    sql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1, CURDATE(), NULL),"
+    schoolSql(QStringLiteral("INSERT INTO prueba_reporte VALUES (1, 'UNO', 'Alta', 1, CURDATE(), NULL),"
                        " (2, 'DOS', 'Alta', 1, CURDATE(), NULL), (3, 'TRES', 'Baja', 1, CURDATE(), NULL);"));
     reports::PrintRun run(*form);
     const uint64_t sent = db::Connection::statementsSent();

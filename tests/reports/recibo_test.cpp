@@ -13,7 +13,7 @@ protected:
     {
         ReportScreen::SetUp();
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "SET NAMES utf8mb4;"
             "INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status) VALUES "
             "(12, 'LOPEZ', 'PEREZ', 'ANA', 'Activo'), (13, 'RUIZ', '', 'LUIS', 'Baja'), (14, 'OTRO', '', 'ALUMNO', 'Activo');"
@@ -26,7 +26,7 @@ protected:
             "num_recibo, status) VALUES (12, 'REF', 'PAGO INSCRIPCIÓN', '2025-2026', '2026-06-01', 3000, 40, '0'),"
             "(12, 'REF', 'PAGO MENSUALIDAD JUNIO', '2025-2026', '2026-06-02', 1500.5, 40, '0');"));
         // Student 12's ledger: what counts in the pending balance and what does not.
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, status) VALUES "
             "(12, 'VENCIDO DEL CICLO', '2026-2027', CURDATE() - INTERVAL 10 DAY, 1000, 400, '0'),"
             "(12, 'DE HOY', '2026-2027', CURDATE(), 50, 50, ''),"
@@ -68,7 +68,7 @@ TEST_F(Recibo, ThePendingBalanceIsThatOfTheDayOfPrinting)
     // Due by now and not cancelled, of every cycle: 400 + 50 + 300.
     EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 750.00"});
     // A later payment lowers what a reprint shows.
-    sql(QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0 WHERE ec_concepto = 'VENCIDO DEL CICLO';"));
+    schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET diferencia = 0 WHERE ec_concepto = 'VENCIDO DEL CICLO';"));
     EXPECT_EQ(imprime(40, QString()).texts(QStringLiteral("saldoPendiente")), QStringList{"Saldo Pendiente: $ 350.00"});
 }
 

@@ -5,30 +5,14 @@
 #include "student_rows.h"
 #include "reports/f_reporte_activos_nivel.h"
 #include "reports/f_reporte_alumnos_activos.h"
+#include "support/documents.h"
+#include "support/widgets.h"
 
 using namespace reporttest;
+using testsupport::choose;
+using testsupport::documentLines;
 
 namespace {
-
-void pick(QComboBox* list, const QString& text)
-{
-    const int i = list->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-}
-
-QStringList lines(const report::Document& doc, const QStringList& items)
-{
-    QStringList out;
-    const QStringList first = doc.texts(items.first());
-    for (int i = 0; i < first.size(); ++i) {
-        QStringList parts;
-        for (const QString& it : items) parts << doc.texts(it).value(i);
-        out << parts.join(u'|');
-    }
-    return out;
-}
 
 class SepReports : public ReportScreen {
 protected:
@@ -54,7 +38,7 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
     alumnos({.n = 1, .tipo = QStringLiteral("Preinscripción"), .grupo = 101});
     alumnos({.n = 2, .grupo = 102});
     alumnos({.n = 2, .status = QStringLiteral("Baja"), .grupo = 100, .extraColumns = {}, .extraValues = {}});
-    sql(QStringLiteral("UPDATE alumnos SET id_grado = 11 WHERE id_grupo = 100"));
+    schoolSql(QStringLiteral("UPDATE alumnos SET id_grado = 11 WHERE id_grupo = 100"));
     Tf_reporte_alumnos_activos* f = open(f_reporte_alumnos_activos);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccione un grado"));
     // Grades of active levels only, "<grade> <level>".
@@ -64,13 +48,13 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
 
     f->btnImprimirClick();
     expectError(QStringLiteral("Seleccionar grado !"), QStringLiteral("Reportes SEP"));
-    pick(f->cmbGrado, QStringLiteral("PRIMERO PRIMARIA"));
+    choose(f->cmbGrado, QStringLiteral("PRIMERO PRIMARIA"));
     EXPECT_EQ(f->txtIdGrado->text(), QStringLiteral("10"));
     f->btnImprimirClick();
     expectError(QStringLiteral("Seleccionar grupo !"), QStringLiteral("Reportes SEP"));
 
     // Group B: no drops.
-    pick(f->cmbGrupo, QStringLiteral("B"));
+    choose(f->cmbGrupo, QStringLiteral("B"));
     EXPECT_EQ(f->txtIdGrupo->text(), QStringLiteral("102"));
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
@@ -89,7 +73,7 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
     EXPECT_TRUE(queriesClosed());
 
     // Group A: two active, one dropped, the pre-enrolled left out.
-    pick(f->cmbGrupo, QStringLiteral("A"));
+    choose(f->cmbGrupo, QStringLiteral("A"));
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 2u);
     {
@@ -101,8 +85,8 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
     }
 
     // All dropped: the message, the grade prompt changed, the group list emptied.
-    pick(f->cmbGrado, QStringLiteral("SEGUNDO PRIMARIA"));
-    pick(f->cmbGrupo, QStringLiteral("A"));
+    choose(f->cmbGrado, QStringLiteral("SEGUNDO PRIMARIA"));
+    choose(f->cmbGrupo, QStringLiteral("A"));
     f->btnImprimirClick();
     expectError(reports::kSinDatos, reports::kAtencion);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccionar un grado"));
@@ -115,7 +99,7 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
 
 TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
 {
-    sql(QStringLiteral("INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN'), (2, 'COLEGIATURA');"
+    schoolSql(QStringLiteral("INSERT INTO cuotas_concepto (id, concepto) VALUES (1, 'INSCRIPCIÓN'), (2, 'COLEGIATURA');"
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, fecha_pago, ciclo_actual) "
                        "VALUES (1, 1, '2026-07-15', '2026-2027'), (2, 2, '2026-07-15', '2026-2027')"));
     // Late date: 2026-08-15.
@@ -135,21 +119,21 @@ TEST_F(SepReports, LevelReportCountsAroundTheLateDate)
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Seleccionar nivel !"));
     msgs.clear();
-    pick(f->cmbNivel, QStringLiteral("PRIMARIA"));
+    choose(f->cmbNivel, QStringLiteral("PRIMARIA"));
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
     // Grade 11 (inactive) keeps its group A too: every grade of the level.
-    EXPECT_EQ(lines(d, {"grupo", "preinscritos", "activos", "despues", "bajas", "Termino"}),
+    EXPECT_EQ(documentLines(d, {"grupo", "preinscritos", "activos", "despues", "bajas", "Termino"}),
               (QStringList{"PRIMERO A PRIMARIA|2|6|1|1|5", "PRIMERO B PRIMARIA|1|0|0|0|0",
                            "SEGUNDO A PRIMARIA|0|0|0|0|0"}));
-    EXPECT_EQ(lines(d, {"total_preinscritos", "total_activos", "total_despues", "total_bajas", "total_Termino"}),
+    EXPECT_EQ(documentLines(d, {"total_preinscritos", "total_activos", "total_despues", "total_bajas", "total_Termino"}),
               QStringList{"3|6|1|1|5"});
     EXPECT_EQ(d.texts("lblSep"), QStringList{"Reporte para la SEP de PRIMARIA"});
     EXPECT_TRUE(queriesClosed());
 
     // No inscription fee row for the level: nothing at all.
-    pick(f->cmbNivel, QStringLiteral("SECUNDARIA"));
+    choose(f->cmbNivel, QStringLiteral("SECUNDARIA"));
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_EQ(previews.docs.size(), 1u);

@@ -13,30 +13,15 @@
 #include "reports/report_formats.h"
 #include "reports/report_rows.h"
 #include "platform/report/error.h"
+#include "support/documents.h"
+#include "support/widgets.h"
 #include <QKeyEvent>
 
 using namespace reporttest;
+using testsupport::choose;
+using testsupport::documentLines;
 
 namespace {
-
-void pick(QComboBox* list, const QString& text)
-{
-    const int i = list->findText(text);
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-}
-
-QStringList lines(const report::Document& doc, const QStringList& items)
-{
-    QStringList out;
-    const QStringList first = doc.texts(items.first());
-    for (int i = 0; i < first.size(); ++i) {
-        QStringList parts;
-        for (const QString& it : items) parts << doc.texts(it).value(i);
-        out << parts.join(u'|');
-    }
-    return out;
-}
 
 // A student row: matricula, names, family, status, enrolment type, cycle, group
 // (level 1, grade 10) and further columns.
@@ -44,7 +29,7 @@ void alumno(int matricula, const char* nombres, int papa, const char* status, co
             const char* ciclo = "2026-2027", int grupo = 101, const QString& extraCols = {},
             const QString& extraVals = {})
 {
-    sql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, apellidom, id_papa, status, tipo_insc, "
                        "ciclo_escolar, id_nivel, id_grado, id_grupo%1) VALUES (%2, '%3', 'PEREZ', 'SOTO', %4, '%5', '%6', "
                        "'%7', 1, 10, %8%9)")
             .arg(extraCols).arg(matricula).arg(QString::fromUtf8(nombres)).arg(papa)
@@ -70,7 +55,7 @@ protected:
 
 TEST_F(StudentLists, FamiliesGeneralAndDetailed)
 {
-    sql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) VALUES "
+    schoolSql(QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, pa_tel, ma_tel, hermanos) VALUES "
                        "(1, 'PEDRO', 'MARIA', '', '555-1', '2'), (2, 'JUAN', 'ROSA', '', '', '1'),"
                        "(3, 'LUIS', 'ANA', '777', '888', '1'), (4, 'SOLO', 'BAJAS', '1', '1', '1')"));
     alumno(1, "ANA", 1, "Activo", "Inscripción");
@@ -80,14 +65,14 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
     alumno(5, "EVA", 3, "Activo", "Inscripción");
     alumno(6, "FER", 4, "Baja", "Inscripción");
     alumno(7, "GABY", 3, "Activo", "Inscripción", "2025-2026");
-    sql(QStringLiteral("UPDATE alumnos SET id_nivel = 2, id_grado = 20 WHERE matricula = 4"));
+    schoolSql(QStringLiteral("UPDATE alumnos SET id_nivel = 2, id_grado = 20 WHERE matricula = 4"));
 
     Tf_reporte_padres_familia* f = open(f_reporte_padres_familia);
     EXPECT_TRUE(f->rbGeneral->isChecked());
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& g = previews.docs[0];
-    EXPECT_EQ(lines(g, {"id", "pa_nombre", "ma_nombre", "telefono", "hermanos"}),
+    EXPECT_EQ(documentLines(g, {"id", "pa_nombre", "ma_nombre", "telefono", "hermanos"}),
               (QStringList{"1|PEDRO|MARIA|555-1|2", "2|JUAN|ROSA||1", "3|LUIS|ANA|777|1"}));
     EXPECT_EQ(g.texts("title"), QStringList{"Reporte General de Padres de Familia Activos"});
     EXPECT_EQ(g.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
@@ -100,7 +85,7 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
     ASSERT_EQ(previews.docs.size(), 2u);
     const report::Document& d = previews.docs[1];
     EXPECT_EQ(d.texts("id"), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(lines(d, {"matricula", "nombre", "grado_grupo"}),
+    EXPECT_EQ(documentLines(d, {"matricula", "nombre", "grado_grupo"}),
               (QStringList{"1|PEREZ SOTO ANA|PRIMERO \"A\" DE PRIMARIA", "4|PEREZ SOTO DANI|PRIMERO \"A\" DE SECUNDARIA",
                            "5|PEREZ SOTO EVA|PRIMERO \"A\" DE PRIMARIA"}));
     EXPECT_EQ(d.texts("title"), QStringList{"Reporte a Detalle de Padres de Familia Activos"});
@@ -151,9 +136,9 @@ TEST_F(StudentLists, MailboxesOfAGroup)
     f->btnImprimirClick();
     expectMessage(reports::kSinDatos, reports::kAtencion, ui::Icon::Error);
     EXPECT_TRUE(previews.docs.empty());
-    pick(f->cmbNiveles, "PRIMARIA");
-    pick(f->cmbGrados, "PRIMERO");
-    pick(f->cmbGrupos, "A");
+    choose(f->cmbNiveles, "PRIMARIA");
+    choose(f->cmbGrados, "PRIMERO");
+    choose(f->cmbGrupos, "A");
     ASSERT_EQ(f->gridAlumnos->rows(), 3);
     EXPECT_EQ(f->gridAlumnos->cell(1, 1), QStringLiteral("PEREZ SOTO"));
     EXPECT_EQ(f->gridAlumnos->cell(3, 2), QStringLiteral("beto@x.mx"));
@@ -161,15 +146,15 @@ TEST_F(StudentLists, MailboxesOfAGroup)
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    EXPECT_EQ(lines(d, {"matricula", "nombre", "correo_sistema", "password"}),
+    EXPECT_EQ(documentLines(d, {"matricula", "nombre", "correo_sistema", "password"}),
               (QStringList{"1|PEREZ SOTO ANA|ana@x.mx|k1", "2|PEREZ SOTO BETO|beto@x.mx|k2"}));
-    EXPECT_EQ(lines(d, {"nivel", "grado", "grupo"}), QStringList{"PRIMARIA|PRIMERO|A"});
+    EXPECT_EQ(documentLines(d, {"nivel", "grado", "grupo"}), QStringList{"PRIMARIA|PRIMERO|A"});
     EXPECT_TRUE(queriesClosed());
 }
 
 TEST_F(StudentLists, InvoiceStudentsNeedTheirFiscalCustomer)
 {
-    sql(QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (7, 'PAPA SA', 'PAPA800101AAA')"));
+    schoolSql(QStringLiteral("INSERT INTO cat_datos_fiscales (id, nombre, rfc) VALUES (7, 'PAPA SA', 'PAPA800101AAA')"));
     const QString cols = QStringLiteral(", factura, cliente_fiscal");
     alumno(1, "ANA", 0, "Baja", "Inscripción", "2024-2025", 101, cols, QStringLiteral(", 'SI', 7"));
     alumno(2, "BETO", 0, "Activo", "Inscripción", "2026-2027", 101, cols, QStringLiteral(", 'SI', 99"));
@@ -177,10 +162,10 @@ TEST_F(StudentLists, InvoiceStudentsNeedTheirFiscalCustomer)
     Tf_reporte_alumnos_facturas* f = open(f_reporte_alumnos_facturas);
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
-    EXPECT_EQ(lines(previews.docs[0], {"matricula", "nombre", "grado", "grupo", "nivel", "rfc"}),
+    EXPECT_EQ(documentLines(previews.docs[0], {"matricula", "nombre", "grado", "grupo", "nivel", "rfc"}),
               QStringList{"1|PEREZ SOTO ANA|PRIMERO|A|PRIMARIA|PAPA800101AAA"});
     EXPECT_EQ(previews.docs[0].texts("cycle"), QStringList{"CICLO ESCOLAR: 2026-2027"});
-    sql(QStringLiteral("DELETE FROM cat_datos_fiscales"));
+    schoolSql(QStringLiteral("DELETE FROM cat_datos_fiscales"));
     f->btnImprimirClick();
     expectMessage(QStringLiteral("No existen registros."), QString(), ui::Icon::None);
 }
@@ -193,12 +178,12 @@ TEST_F(StudentLists, PreEnrolledOfAGroup)
     f->btnImprimirClick();
     expectMessage(reports::kSinDatos, reports::kAtencion, ui::Icon::Error);
     EXPECT_EQ(f->focusWidget(), f->cmbNiveles);
-    pick(f->cmbNiveles, "PRIMARIA");
-    pick(f->cmbGrados, "PRIMERO");
-    pick(f->cmbGrupos, "A");
+    choose(f->cmbNiveles, "PRIMARIA");
+    choose(f->cmbGrados, "PRIMERO");
+    choose(f->cmbGrupos, "A");
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
-    EXPECT_EQ(lines(previews.docs[0], {"matricula", "alumno"}), QStringList{"1|ANA PEREZ SOTO"});
+    EXPECT_EQ(documentLines(previews.docs[0], {"matricula", "alumno"}), QStringList{"1|ANA PEREZ SOTO"});
     EXPECT_EQ(previews.docs[0].texts("cycle"), QStringList{"CICLO: 2026-2027"});
     EXPECT_EQ(f->cascada->id_grupos, 0);
     EXPECT_EQ(f->cmbNiveles->currentIndex(), -1);
@@ -224,7 +209,7 @@ TEST_F(StudentLists, ActiveStudentsByDate)
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
     const QString dash = reports::kSinFecha;
-    EXPECT_EQ(lines(d, {"matricula", "nombre", "fecha_inscripcion", "fecha_reinscripcion"}),
+    EXPECT_EQ(documentLines(d, {"matricula", "nombre", "fecha_inscripcion", "fecha_reinscripcion"}),
               (QStringList{"1|PEREZ SOTO ANA|" + fechaCorta(QDate(2026, 8, 10)) + "|" + dash,
                            "2|PEREZ SOTO BETO|" + fechaCorta(QDate(2024, 8, 1)) + "|" + fechaCorta(QDate(2026, 8, 20)),
                            "3|PEREZ SOTO CARLA|" + dash + "|" + fechaCorta(QDate(2026, 8, 31))}));
@@ -266,7 +251,7 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.zooms[0], report::Zoom::percentOf(100));
     const report::Document& d = previews.docs[0];
-    EXPECT_EQ(lines(d, {"estado", "recibo", "id", "folio"}),
+    EXPECT_EQ(documentLines(d, {"estado", "recibo", "id", "folio"}),
               (QStringList{"EN PROCESO|101|2|", "2|103|4|", "EMITIDA|100|1|A-77", "CANCELADA|102|3|"}));
     EXPECT_EQ(d.texts("fechaEmision").value(2), QStringLiteral("2026-09-02 12:00:00"));
     EXPECT_EQ(d.texts("matricula"), QStringList{"5"});

@@ -17,7 +17,7 @@ struct Alumnos {
 
 inline void alumnos(const Alumnos& a)
 {
-    sql(QStringLiteral("INSERT INTO alumnos (nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, "
+    schoolSql(QStringLiteral("INSERT INTO alumnos (nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, "
                        "id_nivel, id_grado, id_grupo, referencia%1) "
                        "SELECT CONCAT('N', seq), '%2', 'AM', '%3', '%4', '%5', %6, %7, %8, '%9'%10 FROM seq_1_to_%11")
             .arg(a.extraColumns, a.status.left(4).toUpper(), a.ciclo, a.status, a.tipo)

@@ -17,7 +17,7 @@ protected:
         // ANA (PRIMERO A PRIMARIA) has two votes in the cycle and one before;
         // LUIS (PRIMERO A SECUNDARIA) one at 23:59 of 30 September; a vote of
         // a level that no longer exists counts nowhere.
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) VALUES"
             " ('PEREZ LOPEZ ANA', 1, 101, 10, 1, '2026-2027', 100, '2026-09-01 10:00:00'),"
             " ('PEREZ LOPEZ ANA', 1, 101, 10, 1, '2026-2027', 50.5, '2026-10-02 10:00:00'),"

@@ -8,12 +8,11 @@
 #include "students/alta_alumno.h"
 #include "students/frm_alumnos.h"
 #include "students/padres.h"
+#include "support/concurrent_pairs.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
-#include <latch>
 #include <memory>
-#include <thread>
 
 using namespace testsupport;
 using namespace alumnostest;
@@ -60,29 +59,29 @@ protected:
     static QString huella()
     {
         return QStringList{
-            uno("SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
+            schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
                 " tipo_insc, status, aut_beca_sep, descuento_beca_sep, id_papa, comedor, sorteo, ahorro_por_transferencia)"
                 " ORDER BY matricula) FROM alumnos"),
-            uno("SELECT COUNT(*) FROM historial_insc"),
-            uno("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia, ec_grado) ORDER BY idmov) "
+            schoolValue("SELECT COUNT(*) FROM historial_insc"),
+            schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia, ec_grado) ORDER BY idmov) "
                 "FROM movimientos_edocuenta"),
-            uno("SELECT GROUP_CONCAT(CONCAT_WS(':', id, hermanos, estatus, pass_fweb) ORDER BY id) FROM datos_padres"),
-            uno("SELECT COUNT(*) FROM documentos_alumnos"), uno("SELECT COUNT(*) FROM log")}
+            schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', id, hermanos, estatus, pass_fweb) ORDER BY id) FROM datos_padres"),
+            schoolValue("SELECT COUNT(*) FROM documentos_alumnos"), schoolValue("SELECT COUNT(*) FROM log")}
             .join(QLatin1Char('/'));
     }
     static QString cargos()
     {
-        return uno("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
+        return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, diferencia) ORDER BY idmov) "
                    "FROM movimientos_edocuenta WHERE ec_cargo <> 0");
     }
     static QString grados()
     {
-        return uno("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
+        return schoolValue("SELECT GROUP_CONCAT(ec_grado ORDER BY idmov) FROM movimientos_edocuenta");
     }
     static void reinscribe(const char* ciclo)
     {
-        elige(f_alumnos->Combociclo_reinscripcion, QLatin1String(ciclo));
-        elige(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"));
+        choose(f_alumnos->Combociclo_reinscripcion, QLatin1String(ciclo), Qt::MatchExactly);
+        choose(f_alumnos->Combotipo_inscripcion, QStringLiteral("Reinscripción"), Qt::MatchExactly);
         f_alumnos->Datereinscripcion->setDate(QDate(2027, 6, 15));
     }
     // What the statement screen found when the student form showed it.
@@ -138,7 +137,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
         {"no group", [f] { f->tgrupo->clear(); }, "El Grupo no puede estar vacio", "Alumnos", 0},
         {"SEP discount over 100",
          [f] {
-             elige(f->Combobeca, "SI");
+             choose(f->Combobeca, "SI", Qt::MatchExactly);
              f->tdescuento_beca->setText("101");
          },
          "El descuento de la beca SEP debe estar entre 0 y 100", "Alumnos", 0},
@@ -148,7 +147,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
          "Alumnos", 0},
         {"invoice customer that does not exist",
          [f] {
-             elige(f->Combofactura, "SI");
+             choose(f->Combofactura, "SI", Qt::MatchExactly);
              f->tcliente_fiscal->setText("77");
          },
          "El Id del Cliente Fiscal no existe", "Alumnos", 2},
@@ -191,7 +190,7 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
     // The invoice refusal leaves the customer field open for typing.
     TearDown();
     SetUp();
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText("77");
     f->tcliente_fiscal->setEnabled(false);
     f->bactualizarClick();
@@ -244,10 +243,10 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         SetUp();
         sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.guardado)));
         carga();
-        if (c.cicloReinsc) elige(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc));
-        elige(f->ComboEstatus, QString::fromLatin1(c.nuevo));
+        if (c.cicloReinsc) choose(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc), Qt::MatchExactly);
+        choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
         if (c.tipo) {
-            elige(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo));
+            choose(f->Combotipo_inscripcion, QString::fromUtf8(c.tipo), Qt::MatchExactly);
             f->Datereinscripcion->setDate(QDate(2027, 6, 15));
         }
         const QStringList antes = historial(57);
@@ -289,7 +288,7 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20");
     EXPECT_EQ(alumno(57, "banco_ahorro") + "|" + alumno(57, "referencia_ahorro") + "|" + alumno(57, "ahorro_por_transferencia"),
               "Banco Azteca|012345678901234567|1");
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 57"), "1");
     EXPECT_FALSE(f->CheckComedor->isEnabled()) << "dining cannot be switched off afterwards";
     EXPECT_EQ(historial(57).size(), 1) << "no change of status or type: no event";
 
@@ -297,7 +296,7 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     carga();
     f->bactualizarClick();
     EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1") << "replaced, not added";
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1") << "replaced, not added";
 }
 
 // ---- Ledger ----
@@ -308,7 +307,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
     const QString sinBeca = cargos();
     ASSERT_EQ(sinBeca, "1:3000.00:3000.00,2:2000.00:1500.00,3:2000.00:2000.00,4:2000.00:2000.00,5:100.00:100.00");
 
-    elige(f->Combobeca, "SI");
+    choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
     // 10 % of the plan's 2000.00 of the charge's own cycle, on live monthly charges only;
@@ -316,11 +315,11 @@ TEST_F(ActualizaAlumno, TheSepScholarshipRepricesMonthlyChargesOnceFromThePlan)
     const QString conBeca = "1:3000.00:3000.00,2:1800.00:1300.00,3:1800.00:1800.00,4:2000.00:2000.00,5:100.00:100.00";
     EXPECT_EQ(cargos(), conBeca);
 
-    elige(f->Combobeca, "NO");
+    choose(f->Combobeca, "NO", Qt::MatchExactly);
     f->bactualizarClick();
     EXPECT_EQ(cargos(), conBeca) << "turning it off changes no charge";
 
-    elige(f->Combobeca, "SI");
+    choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     f->bactualizarClick();
     EXPECT_EQ(cargos(), conBeca) << "on again: still one discount";
@@ -354,13 +353,13 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(std::string(p.beca) + " " + p.descuento);
-        elige(f->Combobeca, QString::fromLatin1(p.beca));
+        choose(f->Combobeca, QString::fromLatin1(p.beca), Qt::MatchExactly);
         f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
     }
     // Each charge carries the discount taken off it, as an amount.
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta"),
               "1:0.00,2:100.00,3:100.00,4:0.00,5:0.00,6:0.00");
 }
 
@@ -389,16 +388,16 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.descuento);
-        elige(f->Combobeca, "NO");
+        choose(f->Combobeca, "NO", Qt::MatchExactly);
         f->bactualizarClick();
-        elige(f->Combobeca, "SI");
+        choose(f->Combobeca, "SI", Qt::MatchExactly);
         f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
-        EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
+        EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
                       "WHERE ec_concepto LIKE 'MENSUALIDAD%'"),
                   p.descuentos);
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM movimientos_edocuenta WHERE diferencia < 0"), "0");
     }
 }
 
@@ -439,7 +438,7 @@ TEST_F(ActualizaAlumno, ADropSavedRightAfterAReenrolmentIsRecordedInTheNewCycle)
     esperaEstadoCuenta();
     reinscribe("2027-2028");
     f_alumnos->bactualizarClick();
-    elige(f_alumnos->ComboEstatus, "Baja");
+    choose(f_alumnos->ComboEstatus, "Baja", Qt::MatchExactly);
     f_alumnos->bactualizarClick();
     EXPECT_EQ(msgs.texts().count("Alumno Actualizado con Éxito"), 2) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(historial(57), (QStringList{"Activo|2026-08-01|1|2026-2027", "Activo|2026-08-01|20|2027-2028",
@@ -488,7 +487,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
              sql("UPDATE alumnos SET tipo_insc = 'Preinscripción' WHERE matricula = 57;"
                  "DELETE FROM movimientos_edocuenta");
              carga();
-             elige(f->Combotipo_inscripcion, "Inscripción");
+             choose(f->Combotipo_inscripcion, "Inscripción", Qt::MatchExactly);
          },
          "2026-2027"},
         {"still pre-enrolled",
@@ -502,7 +501,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
          [f] {
              sql("DELETE FROM movimientos_edocuenta");
              carga();
-             elige(f->ComboEstatus, "Baja");
+             choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          nullptr},
         {"repeating the grade in a new cycle", [] { reinscribe("2027-2028"); }, "2027-2028"},
@@ -550,19 +549,19 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
     };
     const Caso casos[] = {
         {"moved to another family", [f] { f->tid_padre->setText("4"); }, "1:Activo", "2:Activo"},
-        {"one of two active children dropped", [f] { elige(f->ComboEstatus, "Baja"); }, "1:Activo", "1:Activo"},
+        {"one of two active children dropped", [f] { choose(f->ComboEstatus, "Baja", Qt::MatchExactly); }, "1:Activo", "1:Activo"},
         {"dropped beside a reactivated sibling",
          [f] {
              sql("UPDATE alumnos SET status = 'Reactivar' WHERE matricula = 58");
              carga();
-             elige(f->ComboEstatus, "Baja");
+             choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          "1:Activo", "1:Activo"},
         {"the family's last child dropped",
          [f] {
              sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 58");
              carga();
-             elige(f->ComboEstatus, "Baja");
+             choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          "0:Baja", "1:Activo"},
         {"a dropped only child moved out",
@@ -571,7 +570,7 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
                  "UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3");
              carga();
              f->tid_padre->setText("4");
-             elige(f->ComboEstatus, "Reactivar");
+             choose(f->ComboEstatus, "Reactivar", Qt::MatchExactly);
          },
          "0:Baja", "2:Activo"},
         {"reactivated",
@@ -579,7 +578,7 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
              sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 57;"
                  "UPDATE datos_padres SET hermanos = '1', estatus = 'Baja' WHERE id = 3");
              carga();
-             elige(f->ComboEstatus, "Reactivar");
+             choose(f->ComboEstatus, "Reactivar", Qt::MatchExactly);
          },
          "2:Activo", "1:Activo"},
     };
@@ -632,7 +631,7 @@ CapturaAlumno capturaFamilia3(int m, const QString& status, int nuevo = 0)
 }
 
 // Statements on a connection of the test's own, one by one.
-void ejecuta(db::Connection& c, const QStringList& sentencias)
+void ejecutaTodas(db::Connection& c, const QStringList& sentencias)
 {
     db::Query q(c);
     for (const QString& s : sentencias) q.sql(s).exec();
@@ -668,41 +667,27 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
     const bool alta[] = {false, true};
     for (const bool conAlta : alta) {
         SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
-        int fallos = 0, malos = 0;
+        PairFailures fallos;
+        int malos = 0;
         QString primero;
         for (int par = 0; par < 200; ++par) {
-            ejecuta(prepara, {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
+            ejecutaTodas(prepara, {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
                                              "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
                               QStringLiteral("DELETE FROM alumnos WHERE matricula > 59"),
                               QStringLiteral("UPDATE alumnos SET status = 'Baja', sorteo = '0' WHERE matricula IN (57, 58)"),
                               QStringLiteral("UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3")});
-            std::latch salida(2);
-            QString errores[2];
-            std::thread hilos[2];
-            for (int i = 0; i < 2; ++i)
-                hilos[i] = std::thread([&, i] {
-                    db::Connection& c = *estaciones[size_t(i)];
-                    salida.arrive_and_wait();
-                    try {
-                        if (i == 1 && conAlta) {
-                            const ResultadoAlta r = alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
-                            if (r.rechazo) errores[i] = r.rechazo->texto;
-                        } else {
-                            const ResultadoActualizacion r =
-                                actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
-                            if (r.rechazo) errores[i] = r.rechazo->texto;
-                        }
-                    } catch (const std::exception& e) {
-                        errores[i] = QString::fromUtf8(e.what());
-                    }
-                });
-            for (auto& h : hilos) h.join();
-            for (const QString& e : errores)
-                if (!e.isEmpty()) {
-                    ++fallos;
-                    if (primero.isEmpty()) primero = e;
+            fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+                db::Connection& c = *estaciones[size_t(i)];
+                start();
+                if (i == 1 && conAlta) {
+                    const ResultadoAlta r = alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    return r.rechazo ? r.rechazo->texto : QString();
                 }
-            const QString hecho = uno("SELECT CONCAT(h.hermanos, '|', "
+                const ResultadoActualizacion r =
+                    actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                return r.rechazo ? r.rechazo->texto : QString();
+            }));
+            const QString hecho = schoolValue("SELECT CONCAT(h.hermanos, '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND sorteo = '1')) "
                                       "FROM datos_padres h WHERE h.id = 3");
@@ -711,7 +696,7 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
             }
         }
-        EXPECT_EQ(fallos, 0) << primero.toStdString();
+        EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
         EXPECT_EQ(malos, 0) << primero.toStdString();
     }
 }
@@ -725,49 +710,37 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     auto& estaciones = dos.estaciones;
     db::Connection& prepara = dos.prepara;
     const ContextoGuardado& ctx = dos.ctx;
-    int fallos = 0, inscritos = 0, rechazados = 0;
-    QString primero;
+    PairFailures fallos;
+    int inscritos = 0, rechazados = 0;
     for (int par = 0; par < 200; ++par) {
         const QString familia = QString::number(100 + par);
-        ejecuta(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
+        ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
                                          "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
-        std::latch salida(2);
-        QString error;
         std::optional<Rechazo> rechazo;
-        std::thread inscribe([&] {
-            CapturaAlumno c = capturaFamilia3(0, QStringLiteral("Activo"), par);
-            c.id_padre = familia;
-            salida.arrive_and_wait();
-            try {
+        const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            if (i == 0) {
+                CapturaAlumno c = capturaFamilia3(0, QStringLiteral("Activo"), par);
+                c.id_padre = familia;
+                start();
                 rechazo = alta_alumno(*estaciones[0], c, ctx).rechazo;
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-        });
-        std::thread borra([&] {
-            db::Query q(*estaciones[1]);
-            salida.arrive_and_wait();
-            try {
+            } else {
+                db::Query q(*estaciones[1]);
+                start();
                 padres::borra(q, familia);
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
             }
-        });
-        inscribe.join();
-        borra.join();
-        if (!error.isEmpty()) {
-            ++fallos;
-            if (primero.isEmpty()) primero = error;
-        } else if (rechazo) {
+            return QString();
+        }));
+        if (!ambos) continue;
+        if (rechazo) {
             EXPECT_EQ(rechazo->texto, QStringLiteral("El Id del Padre de familia no existe")) << par;
             ++rechazados;
         } else {
             ++inscritos;
         }
     }
-    EXPECT_EQ(fallos, 0) << primero.toStdString();
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"), "0");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(inscritos));
+    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos a LEFT JOIN datos_padres p ON p.id = a.id_papa WHERE p.id IS NULL"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula > 59"), QString::number(inscritos));
     EXPECT_EQ(inscritos + rechazados, 200);
 }
 
@@ -777,7 +750,7 @@ TEST_F(ActualizaAlumno, TheFamilyPasswordIsWrittenOnlyWithInvoices)
     f->bactualizarClick();
     EXPECT_EQ(familia(3, "pass_fweb"), "778899") << "no invoices: left as it is";
     EXPECT_EQ(f->TPass->text(), "");
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText("1");
     f->tPassFact->setText("4321");
     f->bactualizarClick();
@@ -790,11 +763,11 @@ TEST_F(ActualizaAlumno, TheFamilyPasswordIsWrittenOnlyWithInvoices)
 TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
 {
     Tf_alumnos* f = f_alumnos;
-    elige(f->Combobeca, "SI");
+    choose(f->Combobeca, "SI", Qt::MatchExactly);
     f->tdescuento_beca->setText("10");
     grupo("7", "A", "SEGUNDO", "PRIMARIA");
     f->tid_padre->setText("4");
-    elige(f->ComboEstatus, "Baja");   // a history event: the insert fails
+    choose(f->ComboEstatus, "Baja", Qt::MatchExactly);   // a history event: the insert fails
     fallaHistorial();
     const QString antes = huella();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
@@ -802,8 +775,6 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     EXPECT_TRUE(modales.shown.isEmpty());
 }
-
-} // namespace
 
 // ---- Field lengths ----
 
@@ -828,3 +799,5 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
     for (const Caso& c : casos)
         EXPECT_EQ(alumno(57, c.columna), QString(c.ancho, QLatin1Char('X'))) << c.columna;
 }
+
+} // namespace

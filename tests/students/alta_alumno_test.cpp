@@ -17,10 +17,10 @@ protected:
     // Everything a refused or failed save must leave untouched.
     static QString huella()
     {
-        return QStringList{uno("SELECT COUNT(*) FROM alumnos"), uno("SELECT COUNT(*) FROM historial_insc"),
-                           uno("SELECT COUNT(*) FROM documentos_alumnos"),
-                           uno("SELECT GROUP_CONCAT(id, hermanos, estatus, pass_fweb ORDER BY id) FROM datos_padres"),
-                           uno("SELECT COUNT(*) FROM log")}
+        return QStringList{schoolValue("SELECT COUNT(*) FROM alumnos"), schoolValue("SELECT COUNT(*) FROM historial_insc"),
+                           schoolValue("SELECT COUNT(*) FROM documentos_alumnos"),
+                           schoolValue("SELECT GROUP_CONCAT(id, hermanos, estatus, pass_fweb ORDER BY id) FROM datos_padres"),
+                           schoolValue("SELECT COUNT(*) FROM log")}
             .join(QLatin1Char('/'));
     }
     // Another student already stored (matricula 40) of family 4.
@@ -62,29 +62,29 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
          "La fecha de nacimiento del alumno no puede estar vacio", "Alumnos", 0},
         {"no sex", [f] { f->ComboSexo->setCurrentIndex(-1); }, "El sexo del alumno no puede estar vacio", "Alumnos", 0},
         {"no group", [f] { f->tgrupo->clear(); }, "El Grupo no puede estar vacio", "Alumnos", 0},
-        {"SEP scholarship without discount", [f] { elige(f->Combobeca, "SI"); },
+        {"SEP scholarship without discount", [f] { choose(f->Combobeca, "SI", Qt::MatchExactly); },
          "El descuento de la beca SEP no puede estar vacio", "Alumnos", 0},
         {"SEP discount over 100",
          [f] {
-             elige(f->Combobeca, "SI");
+             choose(f->Combobeca, "SI", Qt::MatchExactly);
              f->tdescuento_beca->setText("150");
          },
          "El descuento de la beca SEP debe estar entre 0 y 100", "Alumnos", 0},
         {"company discount not a number",
          [f] {
              f->Comboautoriza->addItem("DG");
-             elige(f->Comboautoriza, "DG");
+             choose(f->Comboautoriza, "DG", Qt::MatchExactly);
              f->tdescuento_empresa->setText("1.2.3");
          },
          "El descuento de la Empresa debe estar entre 0 y 100", "Alumnos", 0},
         {"no family", [f] { f->tid_padre->clear(); }, "El id del padre no puede estar vacio", "Alumnos", 1},
         {"family that does not exist", [f] { f->tid_padre->setText("99"); }, "El Id del Padre de familia no existe",
          "Alumnos", 1},
-        {"invoice without customer", [f] { elige(f->Combofactura, "SI"); }, "El Cliente Fiscal no puede estar vacio",
+        {"invoice without customer", [f] { choose(f->Combofactura, "SI", Qt::MatchExactly); }, "El Cliente Fiscal no puede estar vacio",
          "Alumnos", 2},
         {"invoice customer that does not exist",
          [f] {
-             elige(f->Combofactura, "SI");
+             choose(f->Combofactura, "SI", Qt::MatchExactly);
              f->tcliente_fiscal->setText("77");
          },
          "El Id del Cliente Fiscal no existe", "Alumnos", 2},
@@ -150,7 +150,7 @@ TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
     llenaNuevo("EXTRANJERO");
     f_alumnos->bguardarClick();
     EXPECT_TRUE(msgs.last("Alumno Registrado Éxito")) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE curp = 'EXTRANJERO'"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE curp = 'EXTRANJERO'"), "2");
 }
 
 // ---- The save ----
@@ -171,7 +171,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     const int m = 41;
     EXPECT_EQ(f->tmatricula->text(), "41");
     EXPECT_EQ(f->matricula_alumno, "41");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos WHERE matricula = 7"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula = 7"), "0");
 
     const QStringList columnas{"apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
                                "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc",
@@ -195,7 +195,7 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
 
     EXPECT_EQ(historial(m), QStringList{"Activo|2026-08-20|20|2026-2027"});
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_documento) FROM documentos_alumnos WHERE matricula_al = 41"), "1");
     EXPECT_EQ(bitacora(), QStringList{"Alumnos|41|ALTAS"});
 
     // Loaded mode, but the type and re-enrolment lists stay locked.
@@ -247,7 +247,7 @@ TEST_F(AltaAlumno, InvoicesWriteTheFamilyPasswordAndDiningTakesTheWorkingDate)
 {
     Tf_alumnos* f = f_alumnos;
     llenaNuevo();
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText("1");
     f->tPassFact->setText("1234");
     f->CheckComedor->setChecked(true);

@@ -7,13 +7,13 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
+#include "support/widgets.h"
 #include "students/frm_alumnos.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace alumnostest {
-
-inline const QString kEscuela = QStringLiteral("aulario_TST");
 
 // Runs statements separated by ";" (none inside the values) on a connection of
 // the program, which is much quicker than the command-line client.
@@ -25,14 +25,6 @@ inline void ejecuta(db::Connection& c, const QString& text)
 }
 inline void sql(const QString& text) { ejecuta(dm->CONEXION_COLEGIO, text); }
 
-// The first column of the first row, "<none>" without a row.
-inline QString uno(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-}
-
 // The audit log, "modulo|documento|tipo_mov" per entry.
 inline QStringList bitacora()
 {
@@ -42,22 +34,6 @@ inline QStringList bitacora()
     for (; !q.eof(); q.next())
         l << q.field("modulo").str() + '|' + q.field("documento").str() + '|' + q.field("tipo_mov").str();
     return l;
-}
-
-inline QStringList items(const QComboBox* c)
-{
-    QStringList l;
-    for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
-    return l;
-}
-
-// Chooses an entry as a person does (the user-only signal fires).
-inline void elige(QComboBox* c, const QString& texto)
-{
-    const int i = c->findText(texto, Qt::MatchExactly);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
 }
 
 class Escuela : public ::testing::Test {
@@ -162,13 +138,13 @@ protected:
     // A column of one student.
     static QString alumno(int matricula, const char* columna)
     {
-        return uno(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2")
+        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = %2")
                        .arg(QLatin1String(columna))
                        .arg(matricula));
     }
     static QString familia(int id, const char* columna)
     {
-        return uno(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(columna)).arg(id));
+        return testsupport::schoolValue(QStringLiteral("SELECT %1 FROM datos_padres WHERE id = %2").arg(QLatin1String(columna)).arg(id));
     }
     // The student's history rows, "status|fecha|id_usuario|ciclo" in order.
     static QStringList historial(int matricula)

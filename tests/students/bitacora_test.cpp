@@ -152,8 +152,8 @@ protected:
 TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 {
     f_bitacora_de_eventos->FormShow();
-    EXPECT_EQ(items(f_bitacora_de_eventos->combopersona_que_reporta), (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
-    EXPECT_EQ(items(f_bitacora_de_eventos->Combotipo_evento), eventos::tipos_evento());
+    EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta), (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
+    EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), eventos::tipos_evento());
     EXPECT_EQ(f_bitacora_de_eventos->Combotipo_evento->currentIndex(), -1);
     EXPECT_EQ(f_bitacora_de_eventos->Datesucedio->date(), QDate::currentDate());
 
@@ -175,7 +175,7 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Bitácora de eventos"));
     }
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("0"));
 }
 
 TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
@@ -206,7 +206,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(msgs.texts(), (QStringList{"Mensaje enviado correctamente.", "Evento guardado con éxito"}));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Fin de proceso"));
     EXPECT_EQ(msgs.messages[1].title, QStringLiteral("Bitácora de eventos"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', id, matricula, fecha_registro, tipo_evento, fecha_sucedio,"
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', id, matricula, fecha_registro, tipo_evento, fecha_sucedio,"
                                  " persona_reporta, area, id_materia) FROM bitacora_eventos")),
               QStringLiteral("1|57|2026/09/04|AMONESTACIÓN|2026/09/03|SOTO VEGA MARIA|A<B|5"));
     EXPECT_EQ(bitacora(), QStringList{"Bitácora de eventos|1|ALTAS"});
@@ -238,7 +238,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
 
     // The screen keeps what was typed: a second save records a second event.
     guarda();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("2"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("2"));
 }
 
 TEST_F(Bitacora, NoAcceptableParentAddressSendsNoParentsNotice)
@@ -248,7 +248,7 @@ TEST_F(Bitacora, NoAcceptableParentAddressSendsNoParentsNotice)
     guarda();
     EXPECT_EQ(msgs.texts(), QStringList{"Evento guardado con éxito"});
     EXPECT_TRUE(padres.mails().empty());
-    EXPECT_EQ(uno(QStringLiteral("SELECT matricula FROM bitacora_eventos")), QStringLiteral("58"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT matricula FROM bitacora_eventos")), QStringLiteral("58"));
 }
 
 TEST_F(Bitacora, AMailFailureAfterTheInsertKeepsTheEvent)
@@ -259,7 +259,7 @@ TEST_F(Bitacora, AMailFailureAfterTheInsertKeepsTheEvent)
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Error al conectar con el servidor."));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("1"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("1"));
     EXPECT_EQ(bitacora(), QStringList{"Bitácora de eventos|1|ALTAS"});
     EXPECT_EQ(columna(2), QStringList{"PERMISO"});
 }
@@ -286,7 +286,7 @@ TEST_F(Bitacora, EventPageFilters)
     f->Datehasta->setDate(QDate(2026, 9, 5));
     EXPECT_EQ(columna(4), (QStringList{"B", "C"})) << "both ends included";
 
-    elige(f->Comboevento, QStringLiteral("PERMISO"));
+    choose(f->Comboevento, QStringLiteral("PERMISO"), Qt::MatchExactly);
     EXPECT_EQ(columna(4), (QStringList{"A", "C"})) << "the type filter is not undone by its own date reset";
     EXPECT_EQ(f->datedesde->date(), QDate::currentDate());
     EXPECT_EQ(f->Datehasta->date(), QDate::currentDate());
@@ -297,11 +297,11 @@ TEST_F(Bitacora, EventPageFilters)
     EXPECT_EQ(f->Comboevento->currentIndex(), -1) << "a date change clears the type";
     EXPECT_EQ(columna(4), QStringList{"D"});
 
-    elige(f->Comboevento, QStringLiteral("TODOS"));
+    choose(f->Comboevento, QStringLiteral("TODOS"), Qt::MatchExactly);
     EXPECT_EQ(columna(4), (QStringList{"A", "B", "C", "D"}));
     EXPECT_EQ(f->datedesde->date(), QDate::currentDate());
 
-    elige(f->Comboevento, QStringLiteral("EXPULSIÓN DEFINITIVA"));
+    choose(f->Comboevento, QStringLiteral("EXPULSIÓN DEFINITIVA"), Qt::MatchExactly);
     EXPECT_EQ(f->gbitacora->rows(), 2) << "one empty row";
     EXPECT_EQ(columna(4), QStringList{""});
 }

@@ -5,6 +5,7 @@
 #include "students/frm_busqueda_grupo.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 using namespace testsupport;
 
 namespace {
-
-void sql(const QString& text) { TestServer::instance().sql(text, QStringLiteral("aulario_TST")); }
 
 class BusquedaAlumnos : public ::testing::Test {
 protected:
@@ -24,7 +23,7 @@ protected:
         addTestGroup();
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '0');"
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status) VALUES "
             "  (1, 'PRIMERO', 1, '1'), (2, 'SEGUNDO', 1, '0'), (3, 'TERCERO', 2, '1');"

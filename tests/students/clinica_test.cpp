@@ -107,13 +107,13 @@ TEST_F(Clinica, EveryAnswerTravelsBothWays)
         actualiza();
         EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(';').toStdString();
         EXPECT_EQ(filaGuardada(), esperada);
-        EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+        EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
     }
     // A second update replaces the one row.
     f_alumnos->Chotro->setChecked(true);
     actualiza();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(otro, otros) FROM historial_clinico")), QStringLiteral("10"))
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(otro, otros) FROM historial_clinico")), QStringLiteral("10"))
         << "the medical service and the illness are distinct answers";
 }
 
@@ -171,12 +171,12 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
     f_alumnos->Cdiabetes->setCurrentIndex(f_alumnos->Cdiabetes->findText(QStringLiteral("Con Frecuencia")));
     actualiza();
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, vacunas_completas, alergias, diabetes, asma, cancer) "
                                  "FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1|0|Con Frecuencia|0|"));
 
     // The new student's first save stores no history.
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("1"));
 }
 
 // The form's own save of the page: the student's one row, created and then
@@ -188,11 +188,11 @@ TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
     f_alumnos->Chasma->setChecked(true);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
     EXPECT_EQ(filaGuardada(), f_alumnos->respuestas_clinicas());
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1"));
     f_alumnos->Chasma->setChecked(false);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), MAX(asma)) FROM historial_clinico")), QStringLiteral("1|0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), MAX(asma)) FROM historial_clinico")), QStringLiteral("1|0"));
 }
 
 TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
@@ -206,9 +206,9 @@ TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
     actualiza();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-    EXPECT_EQ(uno(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")), QStringLiteral("LOPEZ"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("0"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM log")), QStringLiteral("0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT apellidom FROM alumnos WHERE matricula = 57")), QStringLiteral("LOPEZ"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM historial_clinico")), QStringLiteral("0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM log")), QStringLiteral("0"));
 }
 
 } // namespace

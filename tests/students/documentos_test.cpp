@@ -8,13 +8,6 @@ using namespace alumnostest;
 
 namespace {
 
-QStringList lista(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
-    return r;
-}
-
 class Documentos : public Escuela {
 protected:
     static void nuevo(const QString& descripcion, const QString& nivel)
@@ -38,7 +31,7 @@ TEST_F(Documentos, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
 {
     f_alum_doctos->FormShow();
     EXPECT_EQ(f_alum_doctos->tcodigo->text(), QStringLiteral("1"));
-    EXPECT_EQ(items(f_alum_doctos->comboniveles),
+    EXPECT_EQ(comboItems(f_alum_doctos->comboniveles),
               (QStringList{"PREESCOLAR", "PRIMARIA", "PREPARATORIA", "BACHILLERATO EJECUTIVO"})) << "active levels only";
     EXPECT_EQ(f_alum_doctos->comboniveles->currentIndex(), -1);
     EXPECT_TRUE(f_alum_doctos->bguardar->isEnabled());
@@ -87,7 +80,7 @@ TEST_F(Documentos, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     msgs.clear();
     f_alum_doctos->bbajasClick();
     EXPECT_EQ(msgs.texts(), QStringList{"¿Desea Eliminar el Registro?"});
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM documentos"), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos"), "3");
     msgs.clear();
     msgs.answers = {true};
     f_alum_doctos->bbajasClick();
@@ -124,7 +117,7 @@ TEST_F(Documentos, CatalogueChecksAndRights)
     msgs.clear();
     f_alum_doctos->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"La clave del documento no puede estar vacia"});
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM documentos"), "0");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos"), "0");
 
     // Another workstation took the proposed code meanwhile: the next free one is used.
     nuevo("ACTA", "PRIMARIA");
@@ -144,7 +137,7 @@ TEST_F(Documentos, CatalogueChecksAndRights)
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(mensaje)});
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM documentos"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos"), "2");
 }
 
 TEST_F(Documentos, StudentPageMovesDocuments)
@@ -156,7 +149,7 @@ TEST_F(Documentos, StudentPageMovesDocuments)
     // A level without documents: both lists empty, moving is refused with a message.
     f->tnivel->setText(QStringLiteral("PRIMARIA"));
     f->AdvSmoothButton4Click();
-    EXPECT_TRUE(lista(f->ListBox1).isEmpty());
+    EXPECT_TRUE(listItems(f->ListBox1).isEmpty());
     EXPECT_TRUE(f->benviar->isEnabled());
     EXPECT_FALSE(f->bregresar->isEnabled());
     f->enviadocumento();
@@ -167,29 +160,29 @@ TEST_F(Documentos, StudentPageMovesDocuments)
     f->Memoobservaciones->setPlainText(QStringLiteral("NOTA"));
     f->AdvSmoothButton4Click();
     EXPECT_TRUE(f->Memoobservaciones->toPlainText().isEmpty());
-    EXPECT_EQ(lista(f->ListBox1), (QStringList{"ACTA", "CURP", "FOTOS"}));
+    EXPECT_EQ(listItems(f->ListBox1), (QStringList{"ACTA", "CURP", "FOTOS"}));
     EXPECT_EQ(f->ListBox1->currentRow(), 0);
 
     f->ListBox1->setCurrentRow(1);
     f->enviadocumento();
-    EXPECT_EQ(lista(f->ListBox1), (QStringList{"ACTA", "FOTOS"}));
-    EXPECT_EQ(lista(f->ListBox2), QStringList{"CURP"});
+    EXPECT_EQ(listItems(f->ListBox1), (QStringList{"ACTA", "FOTOS"}));
+    EXPECT_EQ(listItems(f->ListBox2), QStringList{"CURP"});
     EXPECT_TRUE(f->benviar->isEnabled());
     EXPECT_TRUE(f->bregresar->isEnabled());
     f->enviadocumento();
     f->enviadocumento();
-    EXPECT_TRUE(lista(f->ListBox1).isEmpty());
-    EXPECT_EQ(lista(f->ListBox2), (QStringList{"CURP", "ACTA", "FOTOS"}));
+    EXPECT_TRUE(listItems(f->ListBox1).isEmpty());
+    EXPECT_EQ(listItems(f->ListBox2), (QStringList{"CURP", "ACTA", "FOTOS"}));
     EXPECT_FALSE(f->benviar->isEnabled()) << "the last pending one moved";
     EXPECT_TRUE(f->bregresar->isEnabled());
 
     f->ListBox2->setCurrentRow(0);   // a person picks one
     f->bregresarClick();
-    EXPECT_EQ(lista(f->ListBox1), QStringList{"CURP"});
+    EXPECT_EQ(listItems(f->ListBox1), QStringList{"CURP"});
     EXPECT_TRUE(f->benviar->isEnabled());
     f->regresadocumento();
     f->regresadocumento();
-    EXPECT_TRUE(lista(f->ListBox2).isEmpty());
+    EXPECT_TRUE(listItems(f->ListBox2).isEmpty());
     EXPECT_FALSE(f->bregresar->isEnabled());
     EXPECT_TRUE(f->benviar->isEnabled());
     msgs.clear();
@@ -202,7 +195,7 @@ TEST_F(Documentos, DeliveredDocumentsAreRecordedAndReplaced)
     sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'ACTA', 2);"
                        "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (9, 3)"));
     auto entregados = [](const char* m) {
-        return uno(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(id_documento ORDER BY id_documento), '') "
+        return schoolValue(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(id_documento ORDER BY id_documento), '') "
                                   "FROM documentos_alumnos WHERE matricula_al = ") + m);
     };
     // A new student only adds; a description the level no longer has is skipped.

@@ -2,6 +2,7 @@
 #include "core/frm_menu_principal.h"
 #include "core/reglas_captura.h"
 #include "core/sesion.h"
+#include "students/alumnos_fixture.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_grado.h"
 #include "students/frm_busqueda_grupo.h"
@@ -11,47 +12,21 @@
 #include "students/frm_niveles.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/school_db.h"
+#include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using alumnostest::bitacora;
 
 namespace {
-
-const QString kEscuela = QStringLiteral("aulario_TST");
-void sql(const QString& text) { TestServer::instance().sql(text, kEscuela); }
-
-QString uno(const QString& select)
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(select).open();
-    return q.eof() ? QStringLiteral("<none>") : q.field(0).str();
-}
-
-// The audit log entries, "modulo|documento|tipo_mov".
-QStringList bitacora()
-{
-    db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")).open();
-    QStringList l;
-    for (; !q.eof(); q.next())
-        l << q.field("modulo").str() + '|' + q.field("documento").str() + '|' + q.field("tipo_mov").str();
-    return l;
-}
 
 void desmarcaTodos(QRadioButton* a, QRadioButton* b)
 {
     desmarca(a);
     desmarca(b);
-}
-
-void elige(QComboBox* c, const QString& texto)
-{
-    const int i = c->findText(texto);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
 }
 
 class Estructura : public ::testing::Test {
@@ -74,7 +49,7 @@ protected:
     }
     void niveles()
     {
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status, semestral, cuatrimestral, calf, registro_sep) VALUES "
             "(1, 'PRIMARIA', '1', '0', '0', '6', 'SEP1'), (2, 'SECUNDARIA', '1', '0', '0', '6', ''),"
             "(3, 'PREPARATORIA', '0', '1', '0', '60', '')"));
@@ -82,7 +57,7 @@ protected:
     void grados()
     {
         niveles();
-        sql(QStringLiteral(
+        schoolSql(QStringLiteral(
             "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES "
             "(1, 'PRIMERO', 1, '1', '0'), (2, 'SEGUNDO', 1, '1', '0'), (3, 'PRIMERO', 3, '1', '1')"));
     }
@@ -122,7 +97,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.mensaje)) << c.name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Niveles")) << c.name;
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM niveles"), "0") << c.name;
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "0") << c.name;
     }
 }
 
@@ -132,7 +107,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     f_niveles->btnAltasClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Nivel insertado correctamente !")));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-    EXPECT_EQ(uno("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf, registro_sep) FROM niveles"),
+    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf, registro_sep) FROM niveles"),
               "PRIMARIA|1|0|0|7.5|REG") << "cuatrimestral left unchosen is 0";
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|PRIMARIA|ALTAS"});
     EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
@@ -149,7 +124,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
         EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Ya existe el nivel, favor de corregirlo.")) << nombre;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atención"));
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM niveles"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 
     derechos("0", "1", "1");
     nivelNuevo(QStringLiteral("SECUNDARIA"));
@@ -158,7 +133,7 @@ TEST_F(Estructura, LevelsAreAddedOnceAndLogged)
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM niveles"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "1");
 }
 
 TEST_F(Estructura, LoadingAndChangingALevel)
@@ -196,7 +171,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
         msgs.answers = {c.respuesta};
         f_niveles->btnActualizarClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.name;
-        EXPECT_EQ(uno("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
+        EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
                   c.guardado) << c.name;
     }
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Nivel|BACHILLERATO|CAMBIOS", "Catalogo Nivel|BACHILLERATO|CAMBIOS"}));
@@ -211,7 +186,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
 TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
 {
     grados();
-    sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
+    schoolSql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (4, 'VACIO'), (5, 'CON CUOTAS'), (6, 'CON DOCUMENTOS');"
                        "INSERT INTO alumnos (matricula, status, ciclo_escolar, id_nivel) VALUES (1, 'Baja', '2019-2020', 2);"
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
                        "VALUES (1, 5, 1000, '2019-2020');"
@@ -231,7 +206,7 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_niveles->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el nivel?", QString::fromUtf8(c.mensaje)})) << c.id;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
         EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     }
     EXPECT_EQ(bitacora(), QStringList{"Catalogo Nivel|VACIO|BAJAS"});
@@ -288,7 +263,7 @@ TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
     msgs.answers = {true};
     f_grados->btnActualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Grado modificado correctamente !")));
-    EXPECT_EQ(uno("SELECT clave_nivel FROM grados WHERE idgrados = 3"), "3");
+    EXPECT_EQ(schoolValue("SELECT clave_nivel FROM grados WHERE idgrados = 3"), "3");
 
     // An empty key clears the screen.
     f_grados->Edit3->setText(QStringLiteral("1"));
@@ -314,14 +289,14 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
     for (const auto& c : cases) {
         f_grados->FormShow();
         f_grados->Edit2->setText(QString::fromUtf8(c.grado));
-        if (c.nivel) elige(f_grados->ComboBox1, QString::fromUtf8(c.nivel));
+        if (c.nivel) choose(f_grados->ComboBox1, QString::fromUtf8(c.nivel));
         if (c.status) f_grados->RadioButton1->setChecked(true);
         if (c.correo) f_grados->RadioButton4->setChecked(true);
         msgs.clear();
         f_grados->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.name;
     }
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
                   "FROM grados WHERE idgrados > 3"),
               "PRIMERO:2:1:0,TERCERO:1:1:0");
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Grados|PRIMERO|ALTAS", "Catalogo Grados|TERCERO|ALTAS"}));
@@ -333,13 +308,13 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
     msgs.answers = {true};
     f_grados->btnActualizarClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea modificar el grado?", "Ya existe grado, favor de corregirlo."}));
-    EXPECT_EQ(uno("SELECT descripcion FROM grados WHERE idgrados = 2"), "SEGUNDO");
+    EXPECT_EQ(schoolValue("SELECT descripcion FROM grados WHERE idgrados = 2"), "SEGUNDO");
 }
 
 TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
 {
     grados();
-    sql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
+    schoolSql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
                        "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
     struct Case { const char* id; const char* mensaje; bool queda; };
     const Case cases[] = {
@@ -354,7 +329,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
         msgs.answers = {true};
         f_grados->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grado?", QString::fromUtf8(c.mensaje)})) << c.id;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
     }
 }
 
@@ -363,7 +338,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
 TEST_F(Estructura, GroupsOfEveryGrade)
 {
     grados();
-    sql(QStringLiteral("UPDATE grados SET status = '0' WHERE idgrados = 2;"
+    schoolSql(QStringLiteral("UPDATE grados SET status = '0' WHERE idgrados = 2;"
                        "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1);"
                        "INSERT INTO alumnos (matricula, id_grupo) VALUES (1, 1)"));
     f_grupos->FormShow();
@@ -382,23 +357,23 @@ TEST_F(Estructura, GroupsOfEveryGrade)
     for (const auto& c : cases) {
         f_grupos->FormShow();
         f_grupos->Edit1->setText(QString::fromUtf8(c.grupo));
-        if (c.grado) elige(f_grupos->ComboBox1, QString::fromUtf8(c.grado));
+        if (c.grado) choose(f_grupos->ComboBox1, QString::fromUtf8(c.grado));
         msgs.clear();
         f_grupos->btnAltasClick();
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.name;
     }
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(grupo, ':', clave_grado) ORDER BY idgrupos) FROM grupos"), "A:1,A:3,1B:2");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(grupo, ':', clave_grado) ORDER BY idgrupos) FROM grupos"), "A:1,A:3,1B:2");
 
     // Loaded, renamed onto a group its grade already has: refused, the screen clears.
     f_grupos->Edit3->setText(QStringLiteral("2"));
     EXPECT_EQ(f_grupos->ComboBox1->currentText(), QStringLiteral("PRIMERO PREPARATORIA"));
-    elige(f_grupos->ComboBox1, QStringLiteral("PRIMERO PRIMARIA"));
+    choose(f_grupos->ComboBox1, QStringLiteral("PRIMERO PRIMARIA"));
     msgs.clear();
     msgs.answers = {true};
     f_grupos->btnActualizarClick();
     EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea modificar el grupo?", "Ya existe el grupo, favor de corregirlo."}));
     EXPECT_TRUE(f_grupos->Edit1->text().isEmpty());
-    EXPECT_EQ(uno("SELECT clave_grado FROM grupos WHERE idgrupos = 2"), "3");
+    EXPECT_EQ(schoolValue("SELECT clave_grado FROM grupos WHERE idgrupos = 2"), "3");
 
     for (auto [id, mensaje, queda] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
                                       std::tuple{"3", "Grupo eliminado correctamente !", "0"}}) {
@@ -408,7 +383,7 @@ TEST_F(Estructura, GroupsOfEveryGrade)
         msgs.answers = {true};
         f_grupos->btnBajasClick();
         EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grupo?", QString::fromUtf8(mensaje)})) << id;
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), queda);
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), queda);
     }
     EXPECT_EQ(bitacora().last(), QStringLiteral("Catalogo Grupos|1B|BAJAS"));
 }

@@ -17,12 +17,6 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 QColor fondo(const QWidget* w) { return w->palette().color(QPalette::Base); }
-QStringList lista(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
-    return r;
-}
 
 class FichaAlumno : public Escuela {
 protected:
@@ -91,31 +85,31 @@ protected:
 TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
-    EXPECT_EQ(items(f->Combociclo_escolar), (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
-    EXPECT_EQ(items(f->Combociclo_reinscripcion),
+    EXPECT_EQ(comboItems(f->Combociclo_escolar), (QStringList{"2025-2026", "2026-2027", "2027-2028"}));
+    EXPECT_EQ(comboItems(f->Combociclo_reinscripcion),
               (QStringList{"Selecciona un ciclo", "2025-2026", "2026-2027", "2027-2028"}));
     EXPECT_EQ(f->Combociclo_escolar->currentText(), QStringLiteral("2026-2027")) << "the configuration's cycle";
     EXPECT_EQ(f->Combociclo_reinscripcion->currentText(), QStringLiteral("Selecciona un ciclo"));
     EXPECT_EQ(f->Ldominio->text(), QStringLiteral("prueba.edu.mx"));
-    const QStringList anos = items(f->Comboano);
+    const QStringList anos = comboItems(f->Comboano);
     EXPECT_EQ(anos.first(), QStringLiteral("1960"));
     EXPECT_EQ(anos.last(), QStringLiteral("2026")) << "up to the working date's year";
     EXPECT_EQ(anos.size(), 67);
-    EXPECT_EQ(items(f->Combodia).size(), 31);
-    EXPECT_EQ(items(f->Combodia).first(), QStringLiteral("01"));
-    EXPECT_EQ(items(f->Combomes).last(), QStringLiteral("12"));
-    const QStringList estados = items(f->Combociudad_nacimiento);
+    EXPECT_EQ(comboItems(f->Combodia).size(), 31);
+    EXPECT_EQ(comboItems(f->Combodia).first(), QStringLiteral("01"));
+    EXPECT_EQ(comboItems(f->Combomes).last(), QStringLiteral("12"));
+    const QStringList estados = comboItems(f->Combociudad_nacimiento);
     ASSERT_EQ(estados.size(), 33);
     EXPECT_EQ(estados[14], QStringLiteral("MÉXICO"));
     EXPECT_EQ(estados[8], QStringLiteral("DISTRITO FEDERAL"));
     EXPECT_EQ(estados[32], QStringLiteral("EXTRANJERO"));
-    EXPECT_EQ(items(f->ComboSexo), (QStringList{"Femenino", "Masculino"}));
-    EXPECT_EQ(items(f->Combotipo_inscripcion), (QStringList{"Preinscripción", "Inscripción", "Reinscripción"}));
-    EXPECT_EQ(items(f->ComboEstatus), (QStringList{"Activo", "Baja", "Reactivar"}));
-    EXPECT_EQ(items(f->Comboautoriza), (QStringList{"", "DG", "CP"}));
-    EXPECT_EQ(items(f->combodias_recargos).size(), 31);
-    EXPECT_EQ(items(f->combodias_recargos).first(), QStringLiteral("1"));
-    const QStringList bancos = items(f->Comboahorro);
+    EXPECT_EQ(comboItems(f->ComboSexo), (QStringList{"Femenino", "Masculino"}));
+    EXPECT_EQ(comboItems(f->Combotipo_inscripcion), (QStringList{"Preinscripción", "Inscripción", "Reinscripción"}));
+    EXPECT_EQ(comboItems(f->ComboEstatus), (QStringList{"Activo", "Baja", "Reactivar"}));
+    EXPECT_EQ(comboItems(f->Comboautoriza), (QStringList{"", "DG", "CP"}));
+    EXPECT_EQ(comboItems(f->combodias_recargos).size(), 31);
+    EXPECT_EQ(comboItems(f->combodias_recargos).first(), QStringLiteral("1"));
+    const QStringList bancos = comboItems(f->Comboahorro);
     ASSERT_EQ(bancos.size(), 26);
     EXPECT_EQ(bancos.first(), QStringLiteral("Banamex"));
     EXPECT_EQ(bancos[20], QStringLiteral("BBVA Bancomer"));
@@ -143,9 +137,9 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(f->Combofactura->currentText(), QStringLiteral("NO"));
     EXPECT_FALSE(f->combodias_recargos->isEnabled());
     EXPECT_TRUE(f->Datereinscripcion->isHidden());
-    EXPECT_EQ(items(f->Combociclo_escolar).size(), 3) << "showing again lists each cycle once";
+    EXPECT_EQ(comboItems(f->Combociclo_escolar).size(), 3) << "showing again lists each cycle once";
     f->FormShow();
-    EXPECT_EQ(items(f->Combociclo_reinscripcion).size(), 4);
+    EXPECT_EQ(comboItems(f->Combociclo_reinscripcion).size(), 4);
 }
 
 TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
@@ -156,7 +150,7 @@ TEST_F(FichaAlumno, MatriculaIsOnlyProposed)
     EXPECT_EQ(f_alumnos->matricula_alumno, QStringLiteral("42"));
     f_alumnos->bnuevoClick();
     EXPECT_EQ(f_alumnos->tmatricula->text(), QStringLiteral("42")) << "the proposal reserves nothing";
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM alumnos"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos"), "2");
     EXPECT_TRUE(f_alumnos->tmatricula->isEnabled());
     EXPECT_EQ(fondo(f_alumnos->tmatricula), QColor(Qt::white));
 }
@@ -289,7 +283,7 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
     EXPECT_EQ(f_alumnos->tnivel->text(), QStringLiteral("PRIMARIA"));
     EXPECT_FALSE(f_alumnos->Checkbeca_inscripcion->isChecked());
     EXPECT_FALSE(f_alumnos->Checkbeca_inscripcion->isEnabled());
-    EXPECT_EQ(lista(f_alumnos->ListBox1), QStringList{"ACTA"});
+    EXPECT_EQ(listItems(f_alumnos->ListBox1), QStringList{"ACTA"});
 
     f_alumnos->ListBox2->addItem(QStringLiteral("VIEJO"));
     modal.on("f_busqueda_grupo", eligeGrupo("4"));
@@ -299,8 +293,8 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
     EXPECT_EQ(f_alumnos->tnivel->text(), QStringLiteral("PREPARATORIA"));
     EXPECT_TRUE(f_alumnos->Checkbeca_inscripcion->isEnabled());
     EXPECT_FALSE(f_alumnos->Checkbeca_inscripcion->isChecked());
-    EXPECT_EQ(lista(f_alumnos->ListBox1), (QStringList{"ACTA", "CURP", "BOLETA"}));
-    EXPECT_TRUE(lista(f_alumnos->ListBox2).isEmpty()) << "the delivered list starts again";
+    EXPECT_EQ(listItems(f_alumnos->ListBox1), (QStringList{"ACTA", "CURP", "BOLETA"}));
+    EXPECT_TRUE(listItems(f_alumnos->ListBox2).isEmpty()) << "the delivered list starts again";
 
     // Only groups of active grades and levels are offered (level 3 is not).
     modal.on("f_busqueda_grupo", [](QDialog& d) {
@@ -319,37 +313,37 @@ TEST_F(FichaAlumno, GroupPickSetsEnrolmentScholarshipAndDocuments)
 TEST_F(FichaAlumno, FieldRulesFollowAPersonsChoice)
 {
     Tf_alumnos* f = f_alumnos;
-    elige(f->Combobeca, "SI");
+    choose(f->Combobeca, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->isEnabled());
     EXPECT_EQ(fondo(f->tdescuento_beca), QColor(Qt::white));
     f->tdescuento_beca->setText(QStringLiteral("10"));
-    elige(f->Combobeca, "NO");
+    choose(f->Combobeca, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_beca->text().isEmpty());
     EXPECT_FALSE(f->tdescuento_beca->isEnabled());
     EXPECT_EQ(fondo(f->tdescuento_beca), kSilver);
 
-    elige(f->Comboautoriza, "CP");
+    choose(f->Comboautoriza, "CP", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_empresa->isEnabled());
     f->tdescuento_empresa->setText(QStringLiteral("5"));
-    elige(f->Comboautoriza, "");
+    choose(f->Comboautoriza, "", Qt::MatchExactly);
     EXPECT_TRUE(f->tdescuento_empresa->text().isEmpty());
     EXPECT_FALSE(f->tdescuento_empresa->isEnabled());
 
     f->Combotipo_inscripcion->setEnabled(true);
-    elige(f->Combotipo_inscripcion, "Reinscripción");
+    choose(f->Combotipo_inscripcion, "Reinscripción", Qt::MatchExactly);
     EXPECT_FALSE(f->Datereinscripcion->isHidden());
     EXPECT_FALSE(f->lreinscripcion->isHidden());
     EXPECT_TRUE(f->Datereinscripcion->isEnabled());
-    elige(f->Combotipo_inscripcion, "Inscripción");
+    choose(f->Combotipo_inscripcion, "Inscripción", Qt::MatchExactly);
     EXPECT_TRUE(f->Datereinscripcion->isHidden());
     EXPECT_TRUE(f->lreinscripcion->isHidden());
     EXPECT_FALSE(f->Datereinscripcion->isEnabled());
 
-    elige(f->Combociudad_nacimiento, "EXTRANJERO");
+    choose(f->Combociudad_nacimiento, "EXTRANJERO", Qt::MatchExactly);
     EXPECT_EQ(f->tcurp->text(), QStringLiteral("EXTRANJERO"));
     EXPECT_FALSE(f->tcurp->isEnabled());
     EXPECT_FALSE(f->btnBuscar->isEnabled());
-    elige(f->Combociudad_nacimiento, "SONORA");
+    choose(f->Combociudad_nacimiento, "SONORA", Qt::MatchExactly);
     EXPECT_TRUE(f->tcurp->text().isEmpty());
     EXPECT_TRUE(f->tcurp->isEnabled());
     EXPECT_TRUE(f->btnBuscar->isEnabled());
@@ -366,16 +360,16 @@ TEST_F(FichaAlumno, ReenrolmentCycleOfALoadedStudent)
 {
     alumnos();
     f_alumnos->consulta_alumno(QStringLiteral("57"));
-    elige(f_alumnos->Combociclo_reinscripcion, "2027-2028");
+    choose(f_alumnos->Combociclo_reinscripcion, "2027-2028", Qt::MatchExactly);
     EXPECT_FALSE(f_alumnos->Datereinscripcion->isEnabled()) << "the cycle already stored";
-    elige(f_alumnos->Combociclo_reinscripcion, "2025-2026");
+    choose(f_alumnos->Combociclo_reinscripcion, "2025-2026", Qt::MatchExactly);
     EXPECT_TRUE(f_alumnos->Datereinscripcion->isEnabled());
 
     // A new record has no stored row: nothing happens.
     f_alumnos->bnuevoClick();
     f_alumnos->Datereinscripcion->setEnabled(false);
     f_alumnos->Combociclo_reinscripcion->setEnabled(true);
-    elige(f_alumnos->Combociclo_reinscripcion, "2025-2026");
+    choose(f_alumnos->Combociclo_reinscripcion, "2025-2026", Qt::MatchExactly);
     EXPECT_FALSE(f_alumnos->Datereinscripcion->isEnabled());
 }
 
@@ -484,7 +478,7 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_EQ(f->treferencia->text(), QStringLiteral("TST577              ")) << "rebuilt by the school's bank";
     EXPECT_EQ(f->treferencia_libros->text(), QStringLiteral("VIEJA-L")) << "a stored one is kept";
     EXPECT_EQ(f->treferencia_uniformes->text(), QStringLiteral("TST57U1             "));
-    EXPECT_EQ(uno("SELECT referencia FROM alumnos WHERE matricula = 57"), "") << "the load writes nothing";
+    EXPECT_EQ(schoolValue("SELECT referencia FROM alumnos WHERE matricula = 57"), "") << "the load writes nothing";
     EXPECT_EQ(f->treferencia_antigua->text(), QStringLiteral("ANT-57"));
     EXPECT_EQ(f->tfolio_reloj_checador->text(), QStringLiteral("R-57"));
     EXPECT_EQ(f->Combociudad_nacimiento->currentText(), QStringLiteral("SONORA"));
@@ -544,8 +538,8 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
     EXPECT_EQ(f->Memoobservaciones->toPlainText(), QStringLiteral("FALTA ACTA"));
 
-    EXPECT_EQ(lista(f->ListBox1), (QStringList{"ACTA", "BOLETA"}));
-    EXPECT_EQ(lista(f->ListBox2), QStringList{"CURP"});
+    EXPECT_EQ(listItems(f->ListBox1), (QStringList{"ACTA", "BOLETA"}));
+    EXPECT_EQ(listItems(f->ListBox2), QStringList{"CURP"});
     EXPECT_TRUE(f->benviar->isEnabled());
     EXPECT_TRUE(f->bregresar->isEnabled());
 
@@ -581,8 +575,8 @@ TEST_F(FichaAlumno, LoadingAStoredStudentFillsEveryPage)
     EXPECT_FALSE(f->tcliente_fiscal->isEnabled());
     EXPECT_TRUE(f->id_fiscal.isEmpty());
     EXPECT_TRUE(f->tcorreo->text().isEmpty());
-    EXPECT_EQ(lista(f->ListBox2), QStringList{"ACTA"});
-    EXPECT_TRUE(lista(f->ListBox1).isEmpty());
+    EXPECT_EQ(listItems(f->ListBox2), QStringList{"ACTA"});
+    EXPECT_TRUE(listItems(f->ListBox1).isEmpty());
     EXPECT_FALSE(f->benviar->isEnabled());
 
     // A matricula without a student: the form clears, keeps the number and the mode.
@@ -674,7 +668,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     Tf_alumnos* f = f_alumnos;
     // No family typed: the fields open, the password keeps its text.
     f->tPassFact->setText(QStringLiteral("111"));
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->isEnabled());
     EXPECT_EQ(fondo(f->tcliente_fiscal), QColor(Qt::white));
     EXPECT_TRUE(f->tPassFact->isEnabled());
@@ -683,18 +677,18 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
     EXPECT_EQ(f->tPassFact->text(), QStringLiteral("111"));
 
     f->tid_padre->setText(QStringLiteral("3"));
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     EXPECT_EQ(f->tPassFact->text(), QStringLiteral("778899")) << "the family's password";
 
     f->tid_padre->setText(QStringLiteral("4"));
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     const QString propuesta = f->tPassFact->text();
     ASSERT_EQ(propuesta.size(), 6) << "a family without one gets six digits";
     EXPECT_NE(propuesta[0], QLatin1Char('0'));
 
     f->tcliente_fiscal->setText(QStringLiteral("2"));
     f->lcliente_fiscal->setText(QStringLiteral("X"));
-    elige(f->Combofactura, "NO");
+    choose(f->Combofactura, "NO", Qt::MatchExactly);
     EXPECT_TRUE(f->tcliente_fiscal->text().isEmpty());
     EXPECT_FALSE(f->tcliente_fiscal->isEnabled());
     EXPECT_EQ(fondo(f->tcliente_fiscal), kSilver);
@@ -713,7 +707,7 @@ TEST_F(FichaAlumno, InvoicesAndTheWebPassword)
 TEST_F(FichaAlumno, FiscalCustomerLinks)
 {
     Tf_alumnos* f = f_alumnos;
-    elige(f->Combofactura, "SI");
+    choose(f->Combofactura, "SI", Qt::MatchExactly);
     f->tcliente_fiscal->setText(QStringLiteral("1"));
     f->tcliente_fiscalKeyPress();
     EXPECT_EQ(f->lcliente_fiscal->text(), QStringLiteral("ZZZ010101AAA"));
@@ -770,13 +764,13 @@ TEST_F(FichaAlumno, FiscalCustomerLinks)
         c->tCalle->setText(QStringLiteral("C"));
         c->tCol->setText(QStringLiteral("K"));
         c->tcp->setText(QStringLiteral("83000"));
-        elige(c->cmbEdo, "SONORA");
-        elige(c->cmbMuni, "HERMOSILLO");
+        choose(c->cmbEdo, "SONORA", Qt::MatchExactly);
+        choose(c->cmbMuni, "HERMOSILLO", Qt::MatchExactly);
         c->btnGuardarClick();
         return d.result();
     });
     f->bllama_cliente_fiscalClick();
-    EXPECT_EQ(f->tcliente_fiscal->text(), uno("SELECT id FROM cat_datos_fiscales WHERE rfc = 'FANU900101AA1'"));
+    EXPECT_EQ(f->tcliente_fiscal->text(), schoolValue("SELECT id FROM cat_datos_fiscales WHERE rfc = 'FANU900101AA1'"));
 
     // Left without saving: nothing changes and the request is withdrawn.
     modal.on("f_catalogo_fiscal", [](QDialog& d) {

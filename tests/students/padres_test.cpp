@@ -41,7 +41,7 @@ protected:
     }
     static QString fila(const QString& id)
     {
-        return uno(QStringLiteral("SELECT CONCAT_WS('|', pa_nombre, pa_dom, pa_tel, pa_cel, pa_escolaridad, pa_trabajo, "
+        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', pa_nombre, pa_dom, pa_tel, pa_cel, pa_escolaridad, pa_trabajo, "
                                   "pa_puesto, pa_tel_trabajo, ma_nombre, ma_dom, ma_tel, ma_cel, ma_escolaridad, ma_trabajo, "
                                   "ma_puesto, ma_tel_trabajo, hermanos, pa_correo, ma_correo, otro_nombre, otro_parentesco, "
                                   "otro_telefono, estatus, pass_fweb) FROM datos_padres WHERE id = ") + id);
@@ -50,10 +50,10 @@ protected:
 
 TEST_F(Padres, ValuesListsAndClearing)
 {
-    EXPECT_EQ(items(f_padres->comboescolaridadp),
+    EXPECT_EQ(comboItems(f_padres->comboescolaridadp),
               (QStringList{"Ninguna", "Preescolar", "Primaria", "Secundaria", "Tecnico", "Preparatoria",
                            "Licenciatura/Ingenieria", "Maestria", "Doctorado", "No definido"}));
-    EXPECT_EQ(items(f_padres->Combohermanos), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(comboItems(f_padres->Combohermanos), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_FALSE(f_padres->Combohermanos->isEnabled());
     familia();
     f_padres->id_padres = QStringLiteral("7");
@@ -117,8 +117,8 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
         EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.actualizar)) << c.name;
     }
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM datos_padres"), "1");
-    EXPECT_EQ(uno("SELECT pa_nombre FROM datos_padres WHERE id = 5"), "ORIGINAL");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "1");
+    EXPECT_EQ(schoolValue("SELECT pa_nombre FROM datos_padres WHERE id = 5"), "ORIGINAL");
     EXPECT_TRUE(bitacora().isEmpty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(Padres, SavingAFamily)
     f_padres->bguardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"Guardado con Éxito"});
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information);
-    const QString id = uno("SELECT MAX(id) FROM datos_padres");
+    const QString id = schoolValue("SELECT MAX(id) FROM datos_padres");
     EXPECT_EQ(fila(id), "JUAN PEREZ|CALLE 1|6621112233||Licenciatura/Ingenieria|TALLER|DUEÑO|6620001111|ANA LUNA|CALLE 2||"
                         "6624445566|Maestria||||0|juan@correo.mx|ana@correo.mx|ROSA LUNA|ABUELA|6627778899|Ninguno|");
     EXPECT_EQ(bitacora(), QStringList{"Padres|" + id + "|ALTAS"});
@@ -200,7 +200,7 @@ TEST_F(Padres, SavingAFamily)
     f_padres->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Los padres ya fueron dados de alta"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Padres de Familia"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM datos_padres"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "2");
 
     derechos("0", "1", "1");
     familia(QStringLiteral("OTRO PAPA"));
@@ -208,7 +208,7 @@ TEST_F(Padres, SavingAFamily)
     f_padres->bguardarClick();
     ASSERT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de alta"});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM datos_padres"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "2");
 }
 
 TEST_F(Padres, LoadingAndUpdatingKeepTheStudentFigures)
@@ -277,7 +277,7 @@ TEST_F(Padres, DeletingOnlyAFamilyWithoutStudents)
         f_padres->bbajasClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.id;
         for (const auto& m : msgs.messages) EXPECT_EQ(m.title, QStringLiteral("Padres de Familia"));
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM datos_padres"), c.quedan) << c.id;
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), c.quedan) << c.id;
     }
     EXPECT_TRUE(f_padres->tnombrep->text().isEmpty());
     EXPECT_EQ(bitacora(), QStringList{"Padres|2|BAJAS"});
@@ -358,7 +358,7 @@ TEST_F(Padres, AnsweringTheStudentForm)
         return d.result();
     });
     f_alumnos->bllama_padreClick();
-    const QString id = uno("SELECT id FROM datos_padres WHERE pa_nombre = 'NUEVO PAPA'");
+    const QString id = schoolValue("SELECT id FROM datos_padres WHERE pa_nombre = 'NUEVO PAPA'");
     EXPECT_EQ(f_alumnos->id_padres, id);
     EXPECT_EQ(f_alumnos->tid_padre->text(), id);
     EXPECT_EQ(f_alumnos->tnombrem->text(), QStringLiteral("NUEVA MAMA"));

@@ -41,7 +41,7 @@ protected:
         f->Combomes->setCurrentIndex(f->Combomes->findText(QStringLiteral("03")));
         f->Comboano->setCurrentIndex(f->Comboano->findText(QStringLiteral("2015")));
         f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
-        elige(f->Combociudad_nacimiento, QString::fromUtf8(estado));
+        choose(f->Combociudad_nacimiento, QString::fromUtf8(estado), Qt::MatchExactly);
     }
     static void carga(const char* matricula)
     {
@@ -50,7 +50,7 @@ protected:
     }
     static QString alumno(int m, const char* col)
     {
-        return uno(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2").arg(QLatin1String(col)).arg(m));
+        return schoolValue(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM alumnos WHERE matricula = %2").arg(QLatin1String(col)).arg(m));
     }
 };
 

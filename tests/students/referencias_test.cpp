@@ -50,7 +50,7 @@ TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
 
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (57, 'X')"));
     guarda_referencias(q, "57", *r);
-    EXPECT_EQ(uno("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
+    EXPECT_EQ(schoolValue("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
               a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1")) << "the blanks are kept";
 }
 
@@ -72,7 +72,7 @@ TEST_F(Referencias, TheLoadRebuildsOnlyMissingReferencesUnderTheBankOfNow)
     EXPECT_EQ(f_alumnos->treferencia->text(), QStringLiteral("TST571"));
     EXPECT_EQ(f_alumnos->treferencia_libros->text(), QStringLiteral("TST57L0"));
     EXPECT_EQ(f_alumnos->treferencia_uniformes->text(), QStringLiteral("TST57U0"));
-    EXPECT_EQ(uno("SELECT referencia FROM alumnos WHERE matricula = 57"), "");
+    EXPECT_EQ(schoolValue("SELECT referencia FROM alumnos WHERE matricula = 57"), "");
 
     // A stored reference stays as stored though the bank changed; the empty one follows the new bank.
     f_alumnos->consulta_alumno("58");

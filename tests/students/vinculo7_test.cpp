@@ -62,9 +62,9 @@ TEST_F(Vinculo7, TeacherOfTheStudent)
     EXPECT_EQ(f->EditGdo->text(), QStringLiteral("PRIMERO A"));
     EXPECT_TRUE(f->EditMaestro->isHidden());
     EXPECT_FALSE(f->Combomaestro->isHidden());
-    EXPECT_EQ(items(f->Combomaestro), (QStringList{".::SELECCIONAR::.", "JOSE ALBA RIOS", "MARIA ZETA VEGA"}))
+    EXPECT_EQ(comboItems(f->Combomaestro), (QStringList{".::SELECCIONAR::.", "JOSE ALBA RIOS", "MARIA ZETA VEGA"}))
         << "each teacher of any group of the level once, by surname";
-    elige(f->Combomaestro, QStringLiteral("MARIA ZETA VEGA"));
+    choose(f->Combomaestro, QStringLiteral("MARIA ZETA VEGA"), Qt::MatchExactly);
     EXPECT_EQ(f->EditMaestro->text(), QStringLiteral("MARIA ZETA VEGA"));
 
     carga("61");
@@ -117,7 +117,7 @@ TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
     f->CheckBoxMama->click();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Selecciona el maestro asesor de grupo"});
-    elige(f->Combomaestro, QStringLiteral("JOSE ALBA RIOS"));
+    choose(f->Combomaestro, QStringLiteral("JOSE ALBA RIOS"), Qt::MatchExactly);
     msgs.clear();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), (QStringList(2, QStringLiteral("Favor de completar los datos"))));

@@ -4,6 +4,7 @@
 #include "core/password_hash.h"
 #include "platform/db/query.h"
 #include "support/recorder.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
 
@@ -20,6 +21,16 @@ void createProgramForms()
     MessageRecorder quiet;
     f_menu_principal->show();
     for (int i = 0; i < 20 && leave.shown.isEmpty(); ++i) QCoreApplication::processEvents();
+}
+
+QWidgetList programForms()
+{
+    QWidgetList out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != f_menu_principal && w->metaObject()->className()[0] != 'Q'
+            && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
+            out << w;
+    return out;
 }
 
 namespace {

@@ -3,11 +3,14 @@
 // settings pointing at the test server; and small builders of group rows.
 #include "support/test_server.h"
 #include <QString>
+#include <QWidgetList>
 
 namespace testsupport {
 
 // Creates the main window, the data module and every form once per binary.
 void createProgramForms();
+// The program's own forms: every window it created, but the main window.
+QWidgetList programForms();
 
 struct UserRow {
     QString username;

@@ -28,9 +28,9 @@ Casilla slot(const QString& maestro, const QString& materia, const QString& he, 
 
 QString guardados(const QString& grupo)
 {
-    return uno("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
+    return schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre_tab, ' ', hora_entrada, minutos_entrada, '-', hora_salida, "
                "minutos_salida, ' ', id_maestro) ORDER BY nombre_tab, hora_entrada, minutos_entrada SEPARATOR ', ') "
-               "FROM relacion_grupo_horarios WHERE id_grupo = " + grupo);
+               "FROM relacion_grupo_horarios WHERE id_grupo = " + grupo, QString());
 }
 
 class Horario : public Cadena {
@@ -40,7 +40,7 @@ protected:
     {
         Cadena::SetUp();
         // ESPAÑOL 2 h a week: teacher 1 in groups 101 and 102; MUSICA (0 h) by teacher 2 in 101.
-        sql("UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
+        schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias = 1;"
             "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027'),"
             "(1, 102, 1, '2026-2027'), (2, 102, 3, '2026-2027');"
             "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
@@ -136,24 +136,24 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
 
 TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 {
-    sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+    schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '08', '00', '08', '50', 'lunes', '2026-2027'), (101, 1, 1, '08', '00', '08', '50', 'jueves', '2026-2027')");
     grupo("PRIMERO A PRIMARIA");
     EXPECT_EQ(faltan("1", "1"), "0");
 
     // Another workstation lowers the hours after the load: the save refuses.
-    sql("UPDATE materias SET horas = '1' WHERE idmaterias = 1");
+    schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 1");
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas."));
-    sql("UPDATE materias SET horas = '2' WHERE idmaterias = 1");
+    schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias = 1");
 
     // An assignment gone meanwhile.
-    sql("DELETE FROM relacion_maestros_grupo WHERE id_grupo = 101 AND id_maestro = 2");
+    schoolSql("DELETE FROM relacion_maestros_grupo WHERE id_grupo = 101 AND id_maestro = 2");
     f->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo."));
-    sql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 3, '2026-2027')");
+    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (2, 101, 3, '2026-2027')");
 
     // A row the database rejects: nothing changes.
     f->tabs->setCurrentIndex(3);
@@ -162,11 +162,11 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
     elige("1", "1");
     agrega(5, "11", "00");
     ASSERT_TRUE(msgs.messages.empty());
-    sql("DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
+    schoolSql("DELIMITER //\nCREATE TRIGGER rechaza_horario BEFORE INSERT ON relacion_grupo_horarios FOR EACH ROW "
         "BEGIN IF NEW.nombre_tab = 'sabado' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF; END//\n"
         "DELIMITER ;\n");
     EXPECT_THROW(f->btnGuardarClick(), db::Error);
-    sql("DROP TRIGGER rechaza_horario");
+    schoolSql("DROP TRIGGER rechaza_horario");
     EXPECT_EQ(guardados("101"), "jueves 0800-0850 1, lunes 0800-0850 1");
 }
 
@@ -187,7 +187,7 @@ void aLaVez(const std::vector<Casilla>& a, const std::vector<Casilla>& b, horari
 
 TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
 {
-    sql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
+    schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
         "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
         "INSERT INTO relacion_maestros_grupo VALUES (3, 101, 2, '2026-2027'), (3, 102, 2, '2026-2027');");
     struct Case { Casilla a, b; QString aviso; };
@@ -198,12 +198,12 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
          "El maestro ya tiene una asignatura con este horario de entrada el dia: lunes, con la materia: matematicas"},
     };
     for (const auto& c : cases) {
-        sql("DELETE FROM relacion_grupo_horarios");
+        schoolSql("DELETE FROM relacion_grupo_horarios");
         horario::Guardado ra, rb;
         aLaVez({c.a}, {c.b}, &ra, &rb);
         EXPECT_NE(ra.escrito, rb.escrito) << c.aviso.toStdString();
         EXPECT_EQ(ra.escrito ? rb.aviso : ra.aviso, c.aviso);
-        EXPECT_EQ(uno("SELECT COUNT(*) FROM relacion_grupo_horarios"), "1");
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_grupo_horarios", QString()), "1");
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
 // at the same moment, many times: every save is written.
 TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
 {
-    sql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
+    schoolSql("UPDATE materias SET horas = '2' WHERE idmaterias IN (1, 2);"
         "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
         "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 102, 2, '2026-2027');");
     const auto lado = [](const QString& grupo, const QString& maestro, const QString& materia) {
@@ -233,7 +233,7 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
 
 TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
 {
-    sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+    schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES (101, 2, 3, '07', '00', '07', '50', 'lunes', '2026-2027')");
     db::Query q(dm->CONEXION_COLEGIO);
     const auto clave = [&](const QString& grupo, const QString& maestro) {

@@ -81,8 +81,6 @@ struct Catalogo {
 
 QDate fechaDe(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
 
-} // namespace
-
 TEST_F(Personal, SharedFlowOverTheCatalogues)
 {
     const Catalogo casos[] = {
@@ -223,9 +221,9 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
         EXPECT_TRUE(msgs.last(esperado)) << c.he << ":" << c.me << " " << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().title, "Aviso - Nubra");
     }
-    EXPECT_EQ(uno("SELECT CONCAT(hr_entrada, '-', hr_salida) FROM cat_hr_admin WHERE nombre = 'TURNO 0'"),
+    EXPECT_EQ(schoolValue("SELECT CONCAT(hr_entrada, '-', hr_salida) FROM cat_hr_admin WHERE nombre = 'TURNO 0'", QString()),
               "07:00:00-15:00:00");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_hr_admin"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
     EXPECT_EQ(f->grid_Horarios->cell(3, 1), "07:00");
 
     // A name already stored is refused.
@@ -237,19 +235,19 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     EXPECT_TRUE(msgs.last("Ya esta registrado el nombre del horario "));
 
     // In use: kept, without a question; once nobody has it, deleted.
-    sql("UPDATE empleados SET clave_hr = 'TURNO 0' WHERE id = 5");
+    schoolSql("UPDATE empleados SET clave_hr = 'TURNO 0' WHERE id = 5");
     f->grid_Horarios->setRow(1);
     msgs.answers = {true};
     f->btnEliminarClick();
     EXPECT_TRUE(msgs.last("el Horario esta asignado no se puede Eliminar"));
     EXPECT_EQ(msgs.answers.size(), 1u);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM cat_hr_admin"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
     EXPECT_FALSE(personal::borra_horario(dm->q1, "TURNO 0"));   // the guarded statement alone
-    sql("UPDATE empleados SET clave_hr = '' WHERE id = 5");
+    schoolSql("UPDATE empleados SET clave_hr = '' WHERE id = 5");
     f->grid_Horarios->setRow(1);
     msgs.answers = {true};
     f->btnEliminarClick();
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(nombre) FROM cat_hr_admin"), "TURNO 4");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(nombre) FROM cat_hr_admin", QString()), "TURNO 4");
     EXPECT_EQ(f->grid_Horarios->rows(), 2);
 
     f->btnImprimirClick();
@@ -257,7 +255,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     const QStringList t = previews.docs[0].texts();
     for (const char* s : {"Reporte  Tipo Horarios Administrativos", "HR. ENTREDA", "TURNO 4", "08:50:00", "09:10:00"})
         EXPECT_TRUE(t.contains(s)) << s;
-    sql("DELETE FROM cat_hr_admin");
+    schoolSql("DELETE FROM cat_hr_admin");
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("NO existen registros para mostrar"));
     EXPECT_EQ(previews.docs.size(), 1u);
@@ -294,8 +292,8 @@ TEST_F(Personal, ClocksAddressPortAndNames)
         f->btnAltasClick();
         EXPECT_TRUE(msgs.last("Reloj checador insertado correctamente !"));
     }
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(nombre, ':', ip, ':', puerto, ':', tipoReloj) ORDER BY id) "
-                  "FROM reloj_checador"),
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(nombre, ':', ip, ':', puerto, ':', tipoReloj) ORDER BY id) "
+                  "FROM reloj_checador", QString()),
               "ALUMNOS:192.1.1.1:4370:0,PERSONAL:192.1.1.1:4370:1");
 
     // The dialog lists both, kind as words, and loads the chosen one.
@@ -323,7 +321,7 @@ TEST_F(Personal, ClocksAddressPortAndNames)
     msgs.answers = {true};
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Reloj checador modificado correctamente !"));
-    EXPECT_EQ(uno("SELECT nombre FROM reloj_checador WHERE id = " + id), "  ");
+    EXPECT_EQ(schoolValue("SELECT nombre FROM reloj_checador WHERE id = " + id, QString()), "  ");
     f->Edit4->setText(id);
     f->JvIPAddress1->setText("0.0.0.0");
     msgs.answers = {true};
@@ -332,7 +330,7 @@ TEST_F(Personal, ClocksAddressPortAndNames)
     msgs.answers = {false};
     f->btnBajasClick();
     EXPECT_EQ(f->Edit4->text(), "");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM reloj_checador"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM reloj_checador", QString()), "2");
 
     // The printed list.
     open(f_reporte_reloj)->btnImprimirClick();
@@ -344,18 +342,18 @@ TEST_F(Personal, ClocksAddressPortAndNames)
 TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
 {
     TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET eliminar = '0'"), QStringLiteral("kvr"));
-    sql("INSERT INTO incidencias (clave, incidencia) VALUES ('F', 'FALTA')");
+    schoolSql("INSERT INTO incidencias (clave, incidencia) VALUES ('F', 'FALTA')");
     TForm_incidencias* f = open(Form_incidencias);
     f->grid_incidencia->setRow(1);
     f->grid_incidenciaDblClick();
     EXPECT_FALSE(f->txt_clave->isEnabled());
     f->btnEliminarClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de baja"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM incidencias"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM incidencias", QString()), "1");
     // The key stays as it was on a change.
     f->txt_incidencia->setText("FALTA INJUSTIFICADA");
     f->btnActualizarClick();
-    EXPECT_EQ(uno("SELECT CONCAT(clave, '/', incidencia) FROM incidencias"), "F/FALTA INJUSTIFICADA");
+    EXPECT_EQ(schoolValue("SELECT CONCAT(clave, '/', incidencia) FROM incidencias", QString()), "F/FALTA INJUSTIFICADA");
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Selecciona Incidencia a Modificar"));
 
@@ -406,7 +404,7 @@ TEST_F(Personal, CatalogueLists)
         QStringLiteral("INSERT INTO departamentos (descripcion) VALUES ('VENTAS'), ('ADMINISTRACION');"
                        "INSERT INTO puestos (descripcion) VALUES ('DIRECTOR'), ('CHOFER');"),
         QStringLiteral("kvr"));
-    sql("INSERT INTO incidencias (id_incidencias, clave, incidencia) VALUES (2, 'R', 'RETARDO'), (1, 'F', 'FALTA');"
+    schoolSql("INSERT INTO incidencias (id_incidencias, clave, incidencia) VALUES (2, 'R', 'RETARDO'), (1, 'F', 'FALTA');"
         "INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-12-25', 'NAVIDAD'), "
         "('2026-11-16', 'REVOLUCION');");
     f_reporte_departamentos->btnImprimirClick();
@@ -422,3 +420,5 @@ TEST_F(Personal, CatalogueLists)
     EXPECT_EQ(previews.docs[3].texts("descripcion"), QStringList({"REVOLUCION", "NAVIDAD"}));
     EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), fechaCorta(QDate(2026, 11, 16)));
 }
+
+} // namespace

@@ -38,8 +38,6 @@ Empleado base(int tipo, bool honorarios, const QString& rfc)
 
 using Empleados = Cadena;
 
-} // namespace
-
 TEST_F(Empleados, EmployeeRulesOnAdd)
 {
     struct Caso {
@@ -97,16 +95,16 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
             EXPECT_EQ(r->mensaje, QString::fromUtf8(c.mensaje));
             EXPECT_EQ(r->pestana, c.pestana);
             EXPECT_EQ(r->campo, QString::fromLatin1(c.campo));
-            EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = '" + rfc + "'"), "0");
+            EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = '" + rfc + "'", QString()), "0");
         } else {
             ASSERT_FALSE(r.has_value()) << r->mensaje.toStdString();
-            EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
-                                         "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1").arg(id)),
+            EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
+                                         "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1").arg(id), QString()),
                       QString::fromLatin1(c.fila));
         }
     }
     // A second RFC of another person is refused; a clock number of a dropped employee too.
-    sql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
+    schoolSql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
     Empleado e = base(2, true, "R0");
     EXPECT_EQ(empleados::agrega(dm->CONEXION_COLEGIO, e)->mensaje, "Ya existe un usuario con este RFC.");
     e = base(2, true, "NUEVO");
@@ -121,7 +119,7 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
 TEST_F(Empleados, AssignmentRuleOnChange)
 {
     // Teacher 1 has a group row of an earlier cycle; tutor 4 has a subject.
-    sql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2020-2021');"
+    schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2020-2021');"
         "INSERT INTO relacion_maestros_asignaturas VALUES (4, 1);"
         "UPDATE empleados SET rfc = CONCAT('RFC', id), curp = 'C', imss = '1', estado = 'JALISCO', tel_casa = '1', "
         "horas_contratadas = 10, costo_hora = 100");
@@ -144,7 +142,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         if (r) {
             EXPECT_EQ(r->mensaje, empleados::kAsignado);
         } else {
-            EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id)),
+            EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id), QString()),
                       QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
         }
     }
@@ -152,7 +150,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
     Empleado e = base(2, false, "RFC3");
     e.clave = "M2";
     EXPECT_FALSE(empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'"), "2");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
 }
 
 TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
@@ -190,12 +188,12 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     a.join();
     ASSERT_TRUE(deA.has_value());
     EXPECT_EQ(deA->mensaje, "Ya existe un usuario con este RFC.");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM empleados WHERE rfc = 'DOBLE'"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'DOBLE'", QString()), "1");
 }
 
 TEST_F(Empleados, EmployeeScreenAddLoadChange)
 {
-    sql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
+    schoolSql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00')");
     Tf_empleados* f = open(f_empleados);
     EXPECT_EQ(f->g->rows(), 8);
     // The filter finds a second surname too; the list is by surname first.
@@ -231,14 +229,14 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     EXPECT_TRUE(msgs.last("Se guardo la información."));
     EXPECT_EQ(msgs.messages.back().title, "Aulario");
     EXPECT_FALSE(f->btnGuardar->isEnabled());
-    EXPECT_EQ(uno("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, nombre, horas_contratadas, costo_hora, "
-                  "estado, status, IFNULL(baja, 'NULL')) FROM empleados WHERE rfc = 'VERR800101'"),
+    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, nombre, horas_contratadas, costo_hora, "
+                  "estado, status, IFNULL(baja, 'NULL')) FROM empleados WHERE rfc = 'VERR800101'", QString()),
               "3|1||ROSA|40|120.50|JALISCO|1|NULL");
 
     // Load it; a stored schedule that is no entry leaves none, so a change to
     // administrative asks for one.
-    const QString id = uno("SELECT id FROM empleados WHERE rfc = 'VERR800101'");
-    sql("UPDATE empleados SET clave_hr = 'BORRADO' WHERE id = " + id);
+    const QString id = schoolValue("SELECT id FROM empleados WHERE rfc = 'VERR800101'", QString());
+    schoolSql("UPDATE empleados SET clave_hr = 'BORRADO' WHERE id = " + id);
     f->tFiltro->setText("VERA");
     f->g->setRow(1);
     f->gDblClickCell();
@@ -257,7 +255,7 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     f->cmbClave->setCurrentIndex(0);
     f->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Se actualizó la información."));
-    EXPECT_EQ(uno("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, clave_hr) FROM empleados WHERE id = " + id),
+    EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', tipo_empleado, honorarios, clave, clave_hr) FROM empleados WHERE id = " + id, QString()),
               "1|0|A9|MATUTINO");
 
     // An empty row chooses nothing.
@@ -268,3 +266,5 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     EXPECT_TRUE(msgs.last("Seleccione el empleado."));
     EXPECT_TRUE(f->id_empleado_privada.isEmpty());
 }
+
+} // namespace

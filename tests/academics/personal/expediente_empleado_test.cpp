@@ -27,7 +27,7 @@ protected:
         TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027')"),
                                    QStringLiteral("aulario"));
         // Teacher 6 is fee-paid; teacher 1 has an RFC for the proposed mailbox.
-        sql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id = 6;"
+        schoolSql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id = 6;"
                            "UPDATE empleados SET rfc = 'GOMA800101AB1', fecha_nac = '1985-03-07', sexo = 'FEMENINO',"
                            " estado = 'JALISCO' WHERE id = 1"));
         f = open(f_empleados);
@@ -48,7 +48,7 @@ TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
     f->tNombref->setText(QStringLiteral("felipe quiroz"));
     f->btnGuardarFiscalClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Favor de capturar el RFC")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal")), QStringLiteral("0"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal"), QString()), QStringLiteral("0"));
     EXPECT_EQ(f->tNombref->text(), QStringLiteral("FELIPE QUIROZ"));   // kept as typed, in capitals
 
     // RFC and name only: stored with an empty address.
@@ -56,9 +56,9 @@ TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
     f->btnGuardarFiscalClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Se guardaron los datos fiscales correctamente.")));
     EXPECT_EQ(f->lblAnuncio->text(), QString());
-    const QString id = uno(QStringLiteral("SELECT id FROM empleados_fiscal WHERE id_empleado = 6"));
+    const QString id = schoolValue(QStringLiteral("SELECT id FROM empleados_fiscal WHERE id_empleado = 6"), QString());
     EXPECT_EQ(f->lblIdFiscal->text(), id);
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', nombre_fiscal, rfc, calle, cp, pais) FROM empleados_fiscal")),
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre_fiscal, rfc, calle, cp, pais) FROM empleados_fiscal"), QString()),
               QStringLiteral("FELIPE QUIROZ|QUIF800101|||"));
 
     // A second save, and a save after "Limpiar Datos Fiscales", update that row.
@@ -72,7 +72,7 @@ TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
     f->tCallef->setText(QStringLiteral("juarez"));
     f->btnGuardarFiscalClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Se actualizaron los datos fiscales correctamente.")));
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal")), QStringLiteral("1"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal"), QString()), QStringLiteral("1"));
     EXPECT_EQ(f->lblIdFiscal->text(), id);
 
     carga("6");
@@ -116,8 +116,8 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
         EXPECT_EQ(f->tDetalleH->toPlainText(), QString());
         EXPECT_EQ(f->cmbActividadH->currentIndex(), 0);
     }
-    EXPECT_EQ(uno(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id_empleado, fecha_registro, ciclo_escolar, "
-                                 "actividad, detalles) ORDER BY id) FROM hoja_servicio")),
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id_empleado, fecha_registro, ciclo_escolar, "
+                                 "actividad, detalles) ORDER BY id) FROM hoja_servicio"), QString()),
               QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
     ASSERT_EQ(f->gHist->rows(), 3);   // highest id first, dates in the short format
     EXPECT_EQ(f->gHist->cell(3, 1), QStringLiteral("RECONOCIMIENTO"));
@@ -127,7 +127,7 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
     f->gHist->setRow(2);
     f->gHistDblClickCell();
     EXPECT_EQ(f->pcHoja->currentIndex(), 1);
-    const QString id = uno(QStringLiteral("SELECT MIN(id) FROM hoja_servicio"));
+    const QString id = schoolValue(QStringLiteral("SELECT MIN(id) FROM hoja_servicio"), QString());
     EXPECT_EQ(f->lblIdEvento->text(), id);
     EXPECT_EQ(f->fecha_registroH->date(), QDate(2025, 11, 3));
     EXPECT_EQ(f->cmbCicloH->currentText(), QStringLiteral("2025-2026"));
@@ -135,12 +135,12 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
     EXPECT_EQ(f->tDetalleH->toPlainText(), QStringLiteral("TRES DIAS"));
     f->tDetalleH->setPlainText(QStringLiteral("cuatro dias"));
     f->btnGuardarHistorialClick();
-    EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM hoja_servicio")), QStringLiteral("2"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT_WS('|', fecha_registro, detalles) FROM hoja_servicio WHERE id = ") + id),
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM hoja_servicio"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', fecha_registro, detalles) FROM hoja_servicio WHERE id = ") + id, QString()),
               QStringLiteral("2025-11-03|CUATRO DIAS"));
 
     // A stored cycle or activity that no entry has leaves the first entries.
-    sql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ") + id);
+    schoolSql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ") + id);
     carga("2");
     f->gHist->setRow(2);
     f->gHistDblClickCell();
@@ -158,7 +158,7 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
 
 TEST_F(Expediente, GroupsOfTheSessionCycleListedOnce)
 {
-    sql(QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
+    schoolSql(QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
                        "(1, 103, 5, '2026-2027'), (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
                        "(1, 102, 1, '2025-2026'), (2, 102, 2, '2026-2027')"));
     const auto lista = [this] {
@@ -180,7 +180,7 @@ TEST_F(Expediente, GroupsOfTheSessionCycleListedOnce)
 
 TEST_F(Expediente, MailboxStateAtEachLoad)
 {
-    sql(QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
+    schoolSql(QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
                        "UPDATE empleados SET correo = 1, usuario = 'tst-mora2', password = '735120' WHERE id = 2"));
     struct Caso {
         const char* id;
@@ -228,7 +228,7 @@ TEST_F(Expediente, MailboxStateAtEachLoad)
 TEST_F(Expediente, MailboxCreationOnThePanel)
 {
     const auto fila = [] {
-        return uno(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"));
+        return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
     };
     carga("1");
     const QString password = f->tPassword->text();
@@ -317,7 +317,7 @@ TEST_F(Expediente, CurpLookUpOnThePanel)
         EXPECT_EQ(f->tCurp->text().trimmed(), QLatin1String(c.curp));
         EXPECT_TRUE(f->pnlEspera->isHidden());
     }
-    EXPECT_EQ(uno(QStringLiteral("SELECT curp FROM empleados WHERE id = 1")), QString());   // nothing saved
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT curp FROM empleados WHERE id = 1"), QString()), QString());   // nothing saved
 
     // An error status and a silent panel: the error box, the panel hidden, no field changed.
     struct Fallo { const char* nombre; int status; double stall; };

@@ -12,7 +12,6 @@ using namespace cadenatest;
 namespace {
 QDate dia(int d) { return QDate(2026, 9, 1).addDays(d - 1); }
 using Honorarios = Cadena;
-} // namespace
 
 TEST(HonorariosReglas, PeriodsAndColumns)
 {
@@ -50,7 +49,7 @@ TEST(HonorariosReglas, PeriodsAndColumns)
 
 TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
 {
-    sql("UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
+    schoolSql("UPDATE empleados SET honorarios = 1, costo_hora = 150, ocupacion = 'DOCENTE' WHERE id IN (1, 2);"
         "INSERT INTO materias (idmaterias, clave, materia, clave_grado, status, tipo, horas) VALUES "
         "(6, 'ESP2', 'ESPAÑOL', 20, '1', '1', '1');"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
@@ -138,7 +137,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
 
 TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
 {
-    sql("UPDATE empleados SET honorarios = 1, costo_hora = 100 WHERE id = 1;"
+    schoolSql("UPDATE empleados SET honorarios = 1, costo_hora = 100 WHERE id = 1;"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
         "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (101, 1, 2, '08', '00', '08', '50', 'sabado', '2026-2027'),"
@@ -148,16 +147,18 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
             {"aulario_TST", "2026-09-14", "2026-09-29", "2026-2027"});
     ASSERT_TRUE(p.waitForFinished());
     ASSERT_EQ(p.exitCode(), 0);
-    sql(QString::fromUtf8(p.readAllStandardOutput()));
+    schoolSql(QString::fromUtf8(p.readAllStandardOutput()));
     // Every class of the slice is a row naming its teacher's clock record of that day.
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM log_asistencia"), "8");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM log_asistencia l JOIN asistencia_movtos_maestros m ON m.movtos = l.id_movtos_ma "
-                  "AND m.id_empleado = l.id_maestro AND DATE(m.entrada) = l.fecha"),
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM log_asistencia", QString()), "8");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM log_asistencia l JOIN asistencia_movtos_maestros m ON m.movtos = l.id_movtos_ma "
+                  "AND m.id_empleado = l.id_maestro AND DATE(m.entrada) = l.fecha", QString()),
               "8");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE salida IS NULL"), "1");
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'"), "12");   // employee 5, weekdays
-    const QString trab = uno("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()), "12");   // employee 5, weekdays
+    const QString trab = schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
     const auto r = honorarios::trae_horas(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
                                           QDate(2026, 9, 29), Money::fromUnits(100));
     EXPECT_EQ(r.total, Money::fromUnits(100).times(trab.toInt()));
 }
+
+} // namespace

@@ -37,11 +37,9 @@ protected:
     reporttest::PreviewCapture previews;
 };
 
-} // namespace
-
 TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
 {
-    sql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 3);");
+    schoolSql("UPDATE empleados SET honorarios = 1 WHERE id IN (2, 3);");
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
     for (QRadioButton* b : {f->rb_honorarios, f->rb_nomina, f->rb_admin, f->rb_maestro, f->rb_fechas, f->rb_nombre})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
@@ -112,7 +110,7 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
 TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 {
     // Fee-paid teachers 1 and 2 share one name; 3 is salaried; 5 administrative.
-    sql("UPDATE empleados SET honorarios = 1 WHERE id IN (1, 2);"
+    schoolSql("UPDATE empleados SET honorarios = 1 WHERE id IN (1, 2);"
         "UPDATE empleados SET nombre = 'ANA', ap_paterno = 'LOPEZ', ap_materno = 'RUIZ' WHERE id = 2;"
         "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
         "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
@@ -122,12 +120,12 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/clock_records"), {"aulario_TST", "2026-09-14", "2026-09-25", "2026-2027"});
     ASSERT_TRUE(p.waitForFinished());
     ASSERT_EQ(p.exitCode(), 0);
-    sql(QString::fromUtf8(p.readAllStandardOutput()));
+    schoolSql(QString::fromUtf8(p.readAllStandardOutput()));
     // A class of teacher 1 with no group, subject or clock record; a class out of the range.
-    sql("INSERT INTO log_asistencia (id_maestro, fecha, id_grupo, id_materia, hr_entrada, incidencia, id_movtos_ma) VALUES "
+    schoolSql("INSERT INTO log_asistencia (id_maestro, fecha, id_grupo, id_materia, hr_entrada, incidencia, id_movtos_ma) VALUES "
         "(1, '2026-09-18', 999, NULL, '10:00:00', 'TRAB', NULL), (1, '2026-10-05', 101, 1, '07:00:00', 'TRAB', NULL);");
-    ASSERT_EQ(uno("SELECT DATE(entrada) FROM asistencia_movtos_maestros WHERE salida IS NULL"), "2026-09-25");
-    ASSERT_EQ(uno("SELECT id_empleado FROM asistencia_movtos_maestros WHERE salida IS NULL"), "5");
+    ASSERT_EQ(schoolValue("SELECT DATE(entrada) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "2026-09-25");
+    ASSERT_EQ(schoolValue("SELECT id_empleado FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "5");
 
     sesion.fecha_sistema = QDate(2026, 9, 30);   // the pickers reach the whole slice
     Tfm_hrtrabajadas* f = open(fm_hrtrabajadas);
@@ -189,8 +187,8 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     EXPECT_EQ(d.texts("clave").mid(0, 3), QStringList({"ESP1", "MAT1", ""}));
     EXPECT_EQ(d.texts("materia").mid(0, 3), QStringList({"ESPAÑOL", "MATEMATICAS", ""}));
     EXPECT_EQ(d.texts("grupo").mid(0, 3), QStringList({"PRIMERO A PRIMARIA", "PRIMERO B PRIMARIA", ""}));
-    EXPECT_EQ(d.texts("incidencia")[0], uno("SELECT m.incidencia FROM log_asistencia l JOIN asistencia_movtos_maestros m "
-                                            "ON m.movtos = l.id_movtos_ma WHERE l.id_maestro = 1 ORDER BY l.fecha LIMIT 1"));
+    EXPECT_EQ(d.texts("incidencia")[0], schoolValue("SELECT m.incidencia FROM log_asistencia l JOIN asistencia_movtos_maestros m "
+                                            "ON m.movtos = l.id_movtos_ma WHERE l.id_maestro = 1 ORDER BY l.fecha LIMIT 1", QString()));
     EXPECT_EQ(d.texts("incidencia")[2], "");
     EXPECT_EQ(d.texts("hr_salida_ch")[2], "");
 
@@ -209,7 +207,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
 
 TEST_F(HorasTrabajadas, NonWorkingDaysListHasItsSubtitle)
 {
-    sql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-11-16', 'REVOLUCION');");
+    schoolSql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-11-16', 'REVOLUCION');");
     open(f_reporte_dias_inhabiles)->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.docs[0].page(0).texts("title"), QStringList({"REPORTE DE DÍAS INHÁBILES"}));
@@ -227,3 +225,5 @@ TEST_F(HorasTrabajadas, MenuItemOpensTheScreen)
     EXPECT_EQ(fm_hrtrabajadas->windowTitle(), "Reporte De Horas Trabajadas ");
     EXPECT_EQ(fm_hrtrabajadas->Shader1->text(), "Reporte Horas Trabajadas de Maestros");
 }
+
+} // namespace

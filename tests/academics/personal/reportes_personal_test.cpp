@@ -23,11 +23,10 @@ protected:
 private:
     report::PreviewHandler previo_;
 };
-} // namespace
 
 TEST_F(ReportesPersonal, EmployeesByStatusAndType)
 {
-    sql("UPDATE empleados SET correo = 1, usuario = 'Ana.Lopez' WHERE id = 1;"
+    schoolSql("UPDATE empleados SET correo = 1, usuario = 'Ana.Lopez' WHERE id = 1;"
         "UPDATE empleados SET correo = 0, usuario = 'beto' , honorarios = 1, status = 0 WHERE id = 2;");
     Tf_reporte_empleados* f = open(f_reporte_empleados);
     f->btnImprimirClick();
@@ -54,7 +53,7 @@ TEST_F(ReportesPersonal, SalariedAndFeePaidTeachers)
 {
     // 1 salaried (8 h); 2 fee-paid active and 7 fee-paid dropped of the same
     // name (two lines); 6 fee-paid without subjects (not listed).
-    sql("UPDATE empleados SET honorarios = 1, clave_empleado = CONCAT('E', id) WHERE id IN (2, 6, 7);"
+    schoolSql("UPDATE empleados SET honorarios = 1, clave_empleado = CONCAT('E', id) WHERE id IN (2, 6, 7);"
         "UPDATE empleados SET nombre = 'BETO', ap_paterno = 'MORA', ap_materno = 'DIAZ', status = 0 WHERE id = 7;"
         "INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (7, 2), (7, 5), (5, 1);");
     Tf_reporte_maestros_nominas* n = open(f_reporte_maestros_nominas);
@@ -97,7 +96,7 @@ TEST_F(ReportesPersonal, SubstitutionsByDateOrTeacher)
     f->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No existen datos !"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    sql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status) "
+    schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia, status) "
         "VALUES (1, 'PEDRO', 0, '2026-09-14', '07:00 - 07:50', 101, 1, '0'),"
         "(1, 'PEDRO', 1, '2026-09-15', '08:00 - 08:50', 102, 2, '0'),"
         "(1, 'LUIS', 0, '2026-09-16', '09:00 - 09:50', 101, 1, 'C'),"
@@ -116,3 +115,5 @@ TEST_F(ReportesPersonal, SubstitutionsByDateOrTeacher)
     EXPECT_EQ(docs[1].texts("suplente"), QStringList({"RAUL"}));
     EXPECT_EQ(docs[1].texts("materia"), QStringList({"FISICA"}));
 }
+
+} // namespace

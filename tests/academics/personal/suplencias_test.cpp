@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         Cadena::SetUp();
-        sql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+        schoolSql("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
             "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
             "(101, 1, 2, '09', '00', '09', '50', 'lunes', '2026-2027'),"
             "(101, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'),"
@@ -54,8 +54,6 @@ protected:
 
 const QDate kLunes(2026, 9, 14);
 
-} // namespace
-
 TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
 {
     Tf_suplencias* f = elige(QDate(2026, 9, 20), 0);   // a Sunday
@@ -76,8 +74,8 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     f->tsuplente->setText("PEDRO");
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Guardado con éxito"));
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
-                  "FROM suplencias"),
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(hora_suplir, '/', tipo_suplencia, '/', id_grupo, '/', status) ORDER BY id) "
+                  "FROM suplencias", QString()),
               "07:00 - 07:50/0/101/0,08:00 - 08:50/0/102/0,09:00 - 09:50/0/101/0");
     // Reloaded: the registration shows, locked; "Altas" off, "Cancelar" on.
     EXPECT_FALSE(f->btnAltas->isEnabled());
@@ -91,27 +89,27 @@ TEST_F(Suplencias, ClassesOfTheDayWholeOrTicked)
     EXPECT_EQ(horas(f), QStringList({"Miércoles 07:00 - 07:50"}));
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Seleccione las clases a suplir"));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM suplencias"), "3");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias", QString()), "3");
     f->g->setCheckCell(3, 1, true);
     f->btnAltasClick();
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM suplencias WHERE tipo_suplencia = 1"), "1");
+    EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM suplencias WHERE tipo_suplencia = 1", QString()), "1");
     EXPECT_EQ(horas(f), QStringList({"Miercoles 07:00 - 07:50 x"}));
 }
 
 TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
 {
-    sql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
+    schoolSql("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, id_grupo, id_materia) "
         "VALUES (1, 'PEDRO', 1, '2026-09-14', '07:00 - 07:50', 101, 1)");
     Tf_suplencias* f = elige(kLunes, 0);
     EXPECT_EQ(horas(f), QStringList({"Lunes 07:00 - 07:50 x"}));
     EXPECT_FALSE(f->btnAltas->isEnabled());
     msgs.answers = {false};
     f->btncancelarClick();
-    EXPECT_EQ(uno("SELECT status FROM suplencias"), "0");
+    EXPECT_EQ(schoolValue("SELECT status FROM suplencias", QString()), "0");
     msgs.answers = {true};
     f->btncancelarClick();
     EXPECT_TRUE(msgs.last("Registro Cancelado con Éxito"));
-    EXPECT_EQ(uno("SELECT status FROM suplencias"), "C");
+    EXPECT_EQ(schoolValue("SELECT status FROM suplencias", QString()), "C");
     f->dtfechaChange();
     EXPECT_EQ(horas(f).size(), 3);
     EXPECT_TRUE(f->btnAltas->isEnabled());
@@ -145,8 +143,8 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     // Wait until A's locking read is running (our account sees its own sessions without
     // the PROCESS privilege), so B commits while A waits on the row.
     for (int i = 0; i < 250 && !listo; ++i) {
-        if (uno("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                "AND INFO LIKE 'SELECT id FROM empleados WHERE id = % FOR UPDATE'").toInt() >= 1)
+        if (schoolValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                "AND INFO LIKE 'SELECT id FROM empleados WHERE id = % FOR UPDATE'", QString()).toInt() >= 1)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -154,5 +152,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     a.join();
     ASSERT_TRUE(deA.has_value());
     EXPECT_FALSE(*deA);
-    EXPECT_EQ(uno("SELECT GROUP_CONCAT(suplente) FROM suplencias"), "B");
+    EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(suplente) FROM suplencias", QString()), "B");
 }
+
+} // namespace

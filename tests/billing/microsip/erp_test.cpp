@@ -87,7 +87,7 @@ TEST_F(Erp, WritesFail)
     EXPECT_EQ(NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
 }
 
-QStringList filas(const ui::Grid* g, int cols)
+QStringList filasGrid(const ui::Grid* g, int cols)
 {
     QStringList out;
     for (int r = 1; r < g->rows(); ++r) {
@@ -107,7 +107,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         EXPECT_EQ(FrmInvConsClave->Edit1->text(), QStringLiteral("L"));
         FrmInvConsClave->Button1Click();
-        listado = filas(FrmInvConsClave->sgiNV, 2);
+        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->Button3Click();
         return int(QDialog::Rejected);
     });
@@ -120,7 +120,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->Edit1->setText(QStringLiteral("AT"));
         FrmInvConsClave->cBAnyPos->setChecked(true);
         FrmInvConsClave->Button1Click();
-        listado = filas(FrmInvConsClave->sgiNV, 2);
+        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNV->setRow(1);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
@@ -134,7 +134,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->clear();
         FrmInvConsClave->Button1Click();
-        listado = filas(FrmInvConsClave->sgiNV, 2);
+        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
         return FrmInvConsClave->result();
@@ -147,7 +147,7 @@ TEST_F(Erp, KeySearch)
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
         FrmInvConsClave->Button1Click();
-        listado = filas(FrmInvConsClave->sgiNV, 2);
+        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
@@ -169,7 +169,7 @@ TEST_F(Erp, StockScreen)
         for (int i = 0; i < f->cbl->count(); ++i) lineas << f->cbl->itemText(i);
         EXPECT_EQ(f->cbl->currentIndex(), 1);
         f->BitBtn1Click();
-        listado = filas(f->SG1, 5);
+        listado = filasGrid(f->SG1, 5);
         doc = report::layOut(f->listado());
         return int(QDialog::Rejected);
     });
@@ -194,13 +194,13 @@ TEST_F(Erp, StockScreen)
     script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
         f->CBEx->setChecked(false);
         f->BitBtn1Click();
-        listado = filas(f->SG1, 3);
+        listado = filasGrid(f->SG1, 3);
         f->CBEx->setChecked(true);
         f->CBLin->click();
         EXPECT_TRUE(f->cbl->isEnabled());
         f->cbl->setCurrentIndex(f->cbl->findText(QStringLiteral("UNIFORMES")));
         f->BitBtn1Click();
-        lineas = filas(f->SG1, 5);
+        lineas = filasGrid(f->SG1, 5);
         f->CBLin->click();
         return int(QDialog::Rejected);
     });

@@ -5,9 +5,10 @@
 #include "billing/importacion_saldos.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
-#include "billing/microsip/filas.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,7 +153,7 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         });
         f->AdvSmoothButton1Click();
     }
-    QStringList filas(const QString& sql) { return filasDe(conn, sql); }
+    QStringList filas(const QString& sql) { return testsupport::queryRows(conn, sql); }
     QStringList cargosImportados()
     {
         return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "

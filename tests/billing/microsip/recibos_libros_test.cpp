@@ -11,11 +11,12 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
-#include "billing/microsip/filas.h"
 #include "support/app_fixture.h"
 #include "support/erp_file.h"
 #include "support/lost_connection.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -25,13 +26,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kCiclo = QStringLiteral("2026-2027");
 const QString kRefLibros = QStringLiteral("TST7L5");
-
-void sqlEscuela(const QString& text)
-{
-    TestServer::instance().sql(QStringLiteral("SET NAMES utf8mb4;\n") + text, QStringLiteral("aulario_TST"));
-}
 
 Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
 
@@ -86,12 +81,12 @@ protected:
         sesion = Sesion{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.homoclave = QStringLiteral("TST");
-        sesion.ciclo_escolar = kCiclo;
+        sesion.ciclo_escolar = kCycle;
         sesion.almacen_microsip = QStringLiteral("MCE");
         sesion.fecha_sistema = QDate::currentDate();
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');"),
                                    QStringLiteral("kvr"));
-        sqlEscuela(QStringLiteral(R"SQL(
+        schoolSql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');
 INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (3, 'PRIMERO', 1, '1', '1');
 INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (100, 'A', 3);
@@ -105,7 +100,7 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
   ('TST7L5', 'DEP002', '2026-11-03 00:00:00', 200, 'NC'),
   ('TST7L5', 'DEP000', '2026-10-01 00:00:00', 1000, 'C'),
   ('TST7U2', 'DEP003', '2026-11-04 00:00:00', 200, 'NC');
-)SQL"));
+)SQL"), Names::Utf8mb4);
         f = f_recibos_libros_uniformes;
         // The kind of sale survives between uses of the screen: start without one.
         for (QRadioButton* r : {f->rlibros, f->runiformes, f->rotro}) {
@@ -121,7 +116,7 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
         if (f) f->hide();
     }
 
-    QStringList filas(const QString& sql) { return filasDe(conn, sql); }
+    QStringList filas(const QString& sql) { return testsupport::queryRows(conn, sql); }
     int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.
@@ -224,13 +219,13 @@ TEST_F(RecibosLibros, Refusals)
     // Unknown student; a student without deposits of the kind.
     carga(f->rbanco, f->rlibros, QStringLiteral("99"));
     EXPECT_TRUE(rec.last(QStringLiteral("La matricula no existe")));
-    sqlEscuela(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"));
+    schoolSql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"), Names::Utf8mb4);
     carga(f->rbanco, f->runiformes, QStringLiteral("7"));
     EXPECT_TRUE(rec.last(QStringLiteral("El alumno no tiene depositos bancarios")));
     EXPECT_TRUE(f->Ematricula->text().isEmpty());
     EXPECT_TRUE(f->ENombre->text().isEmpty());
     EXPECT_TRUE(f->treferencia_alumno->text().isEmpty());
-    sqlEscuela(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"));
+    schoolSql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'NC' WHERE referencia_alumno = 'TST7U2'"), Names::Utf8mb4);
 
     struct Caso {
         const char* nombre;
@@ -376,7 +371,7 @@ DatosReciboLibros venta(db::Connection& c, const QString& ref)
 {
     DatosReciboLibros d;
     d.matricula = 7;
-    d.ciclo = kCiclo;
+    d.ciclo = kCycle;
     d.referenciaPago = QStringLiteral("DEP001");
     d.referenciaAlumno = ref;
     d.depositos = depositosPendientes(c, ref);
@@ -412,11 +407,11 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
 
 TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 {
-    sqlEscuela(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"));
+    schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     const DatosReciboLibros d = venta(conn, kRefLibros);
     EXPECT_THROW(guardaReciboLibros(conn, d), db::Error);
-    sqlEscuela(QStringLiteral("DROP TRIGGER falla_recibo;"));
+    schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
     EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});

@@ -1,0 +1,20 @@
+#include "support/login.h"
+#include "core/frm_login.h"
+#include <QComboBox>
+
+namespace testsupport {
+
+ModalScript::Action logsIn(const QString& user, const QString& pass, int unit)
+{
+    return [=](QDialog& d) {
+        auto& l = static_cast<Tf_login&>(d);
+        l.txtUser->setText(user);
+        l.txtPass->setText(pass);
+        l.btnValidarClick();
+        if (unit >= 0 && l.cmbEscuela->count() > unit) l.cmbEscuela->setCurrentIndex(unit);
+        l.btnEntrarClick();
+        return l.result();
+    };
+}
+
+} // namespace testsupport
