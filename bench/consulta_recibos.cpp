@@ -51,6 +51,7 @@ void ledger(int receipts)
     server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
                               "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
                kEscuela);
+    const auto t0 = Clock::now();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ledger.tsv"));
     {
@@ -71,7 +72,7 @@ void ledger(int receipts)
         }
         f.write(b);
     }
-    const auto t0 = Clock::now();
+    const auto t1 = Clock::now();
     // On a connection of its own: a load of millions of rows outlasts the
     // time the test server's helper gives a script.
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
@@ -84,10 +85,12 @@ void ledger(int receipts)
                          "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status)")
               .arg(path))
         .exec();
+    const auto t2 = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
-    std::printf("fixture: %d receipts (%d ledger rows) loaded in %.1f s\n", receipts, 2 * receipts,
-                ms(Clock::now() - t0) / 1000.0);
+    std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, LOAD DATA %.1f s, ANALYZE %.1f s\n", receipts,
+                2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(t2 - t1) / 1000.0,
+                ms(Clock::now() - t2) / 1000.0);
 }
 
 struct Fase {
@@ -214,6 +217,7 @@ void corre(int receipts, int rounds)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as it comes, also into a file
     QApplication app(argc, argv);
     std::vector<int> sizes;
     for (const QByteArray& n : QByteArray(argc > 1 ? argv[1] : "10000,100000,1000000").split(','))
@@ -226,7 +230,7 @@ int main(int argc, char** argv)
     // not fill over and over.
     QStringList options{QStringLiteral("--innodb-log-file-size=1G")};
     if (pool > 0) options << QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool);
-    server.start(options);
+    server.restart(options);   // the server runs from the first use of instance(): with these options from here
     for (int n : sizes) corre(n, rounds);
     return 0;
 }
