@@ -108,7 +108,8 @@ void GridModel::setRowCount(int n)
     const bool quiet = batch_ > 0;
     if (n > old) {
         if (!quiet) beginInsertRows({}, old, n - 1);
-        rows_.reserve(size_t(n));
+        // Grown by resize alone, which doubles the room: a reserve of the
+        // exact size would move every row on each page appended.
         rows_.resize(size_t(n));   // empty until a cell is set: a long list of blank rows costs little
         if (!quiet) endInsertRows();
     } else {
