@@ -1,14 +1,18 @@
-// Receipt look-up over a ledger of `receipts` receipts (two payment rows each,
-// among 2,000 students; the rows loaded with LOAD DATA, so 1,000,000 receipts
-// take seconds to set up): the first screen of the full list (what the user
-// waits for), then the walk over every page (what a print or a scroll to the
-// end costs), against the baselines of the same run: the whole list as one
-// grouped statement joined with the names, through the C API (rows streamed
-// and dropped), and the same grouped in index order with the names read apart.
-// Prints median times, statements sent and the peak resident memory of each
-// phase (the walk over every page runs once, in the last round). Starts its own private database server, as the tests do.
+// Receipt look-up over a ledger of N receipts (two payment rows each, among
+// 2,000 students), for each N asked: the first screen of the full list (what
+// the user waits for), a scroll through to the end holding the grid's window
+// of pages, a walk over every row through the feed (what a print costs) and
+// every page fetched into the grid (the list held whole), against the
+// baselines of the same run: the whole list as one grouped statement joined
+// with the names, through the C API (rows streamed and dropped), and the same
+// grouped in index order with the names read apart. Prints median times,
+// statements sent and the peak resident memory of each phase. The ledger is
+// loaded with LOAD DATA into the empty table (its indexes built by sorting),
+// so 1,000,000 receipts take seconds to set up. Starts its own private
+// database server, as the tests do.
 //
-// Run: build/bench/bench_consulta_recibos [receipts: 100000] [rounds: 3] [server's buffer pool, MB: 512]
+// Run: build/bench/bench_consulta_recibos [receipts, comma-separated: 10000,100000,1000000] [rounds: 3]
+//      [server's buffer pool, MB: 1024]
 #include "billing/frm_ConsultaR.h"
 #include "memoria.h"
 #include "platform/db/query.h"
@@ -16,7 +20,9 @@
 #include "support/test_server.h"
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <malloc.h>
 #include <mysql.h>
 #include <algorithm>
 #include <chrono>
@@ -45,6 +51,7 @@ void ledger(int receipts)
     server.sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_grado, status) "
                               "SELECT seq, 'ALUMNO', 'PRUEBA', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_2000;"),
                kEscuela);
+    const auto t0 = Clock::now();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ledger.tsv"));
     {
@@ -65,19 +72,25 @@ void ledger(int receipts)
         }
         f.write(b);
     }
-    const auto t0 = Clock::now();
+    const auto t1 = Clock::now();
     // On a connection of its own: a load of millions of rows outlasts the
     // time the test server's helper gives a script.
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
     c.setParams(server.params(kEscuela));
     db::Query q(c);
+    // Into the empty table without unique and foreign key checks the server
+    // builds each index by sorting instead of row by row.
+    q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
                          "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status)")
               .arg(path))
         .exec();
+    const auto t2 = Clock::now();
+    q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
-    std::printf("fixture: %d receipts (%d ledger rows) loaded in %.1f s\n", receipts, 2 * receipts,
-                ms(Clock::now() - t0) / 1000.0);
+    std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, LOAD DATA %.1f s, ANALYZE %.1f s\n", receipts,
+                2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(t2 - t1) / 1000.0,
+                ms(Clock::now() - t2) / 1000.0);
 }
 
 struct Fase {
@@ -89,6 +102,7 @@ struct Fase {
 
 void mide(Fase& f, const std::function<long()>& corre)
 {
+    malloc_trim(0);   // what an earlier phase freed goes back to the system before the mark is cleared
     bench::resetPeak();
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
@@ -119,19 +133,10 @@ long streamed(db::Connection& c, const QByteArray& sql)
     return n;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One size: the fixture, then the rounds of every phase.
+void corre(int receipts, int rounds)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int receipts = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const int pool = argc > 3 ? atoi(argv[3]) : 512;
     auto& server = testsupport::TestServer::instance();
-    // A buffer pool that holds the ledger, as a school's server has; 0 keeps the test server's.
-    if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
-    else server.start();
     server.resetData();
     ledger(receipts);
 
@@ -153,7 +158,8 @@ int main(int argc, char** argv)
         "AND m.ec_fecha <= '" + hoy + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
     const QByteArray nombres = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
 
-    Fase capi, orden, primera, todas;
+    Fase capi, orden, primera, desplaza, recorre, todas;
+    int ventana = 0;
     for (int r = 0; r < rounds; ++r) {
         mide(capi, [&] { return streamed(conn, unaSentencia); });
         mide(orden, [&] {
@@ -163,17 +169,36 @@ int main(int argc, char** argv)
         });
         ui::Grid grid;
         grid.setCols(9);
+        grid.resize(1000, 600);
+        grid.show();
+        QCoreApplication::processEvents();
         mide(primera, [&] {
             abreListaRecibos(grid, conn, QDate::currentDate());
+            QCoreApplication::processEvents();   // the first screen drawn
             return long(grid.rows() - 1);
         });
-        // The walk over every page once, last: the memory it takes is not
-        // given back to the system, so it would raise the other phases' peaks.
-        if (r == rounds - 1)
+        if (r != rounds - 1) continue;
+        // Once, in the last round: the user scrolls through to the end.
+        mide(desplaza, [&] {
+            while (ui::GridPages::of(grid)) {
+                grid.scrollToBottom();
+                QCoreApplication::processEvents();
+            }
+            return long(grid.rows() - 1);
+        });
+        if (ui::GridPages* p = ui::GridPages::keyed(grid)) {
+            ventana = p->heldPages();
+            mide(recorre, [&] {
+                long n = 0;
+                p->walk([&](int, const ui::FetchedRow&) { ++n; });
+                return n;
+            });
+            // Last: the list held whole.
             mide(todas, [&] {
-                if (ui::GridPages* p = ui::GridPages::of(grid)) p->fetchAll();
+                p->fetchAll();
                 return long(grid.rows() - 1);
             });
+        }
     }
     std::printf("receipt look-up over %d receipts, median of %d rounds (resident now %.0f MB):\n", receipts, rounds,
                 bench::residentMb());
@@ -181,6 +206,31 @@ int main(int argc, char** argv)
     informa("baseline: one grouped statement with names, C API", capi, 0);
     informa("baseline: grouped in index order, names apart, C API", orden, base);
     informa("look-up: first screen (target < 300 ms, < 250 MB)", primera, base);
-    informa("look-up: every page fetched into the grid", todas, base);
+    informa("look-up: scrolled through to the end, window of pages", desplaza, base);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kRecibosPorPagina);
+    informa("look-up: every row walked through the feed (a print)", recorre, base);
+    informa("look-up: every page held in the grid (fetchAll)", todas, base);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as it comes, also into a file
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (const QByteArray& n : QByteArray(argc > 1 ? argv[1] : "10000,100000,1000000").split(','))
+        if (n.toInt() > 0) sizes.push_back(n.toInt());
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int pool = argc > 3 ? atoi(argv[3]) : 1024;
+    auto& server = testsupport::TestServer::instance();
+    // A buffer pool that holds the ledger, as a school's server has (0 keeps
+    // the test server's), and a redo log that a load of millions of rows does
+    // not fill over and over.
+    QStringList options{QStringLiteral("--innodb-log-file-size=1G")};
+    if (pool > 0) options << QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool);
+    server.restart(options);   // the server runs from the first use of instance(): with these options from here
+    for (int n : sizes) corre(n, rounds);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/messages.h"
 #include "reports/report_header.h"
 #include "students/controles_catalogo.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
+#include <memory>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -93,6 +95,24 @@ void TFAsistenciaRegistrosConsulta::vaciaGrid()
     ultima_ = {};
 }
 
+namespace {
+
+// The grid cells of one record, numbered `numero`.
+QStringList celdasRegistroReloj(int numero, const reloj::Registro& r, const QLocale& local)
+{
+    return {QString::number(numero), reloj::nombre_dia(r.entrada.date()),
+            fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.horaEntrada(),
+            r.horaSalida(), r.horas()};
+}
+
+// A page's key: the entry and id of the record it follows.
+QVariant claveRegistroReloj(const reloj::Registro& r)
+{
+    return QVariantList{r.entrada, r.id};
+}
+
+} // namespace
+
 void TFAsistenciaRegistrosConsulta::FormShow()
 {
     Ematricula->clear();
@@ -120,33 +140,54 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
         return;
     }
-    reloj::Consulta c = reloj::consulta(dm->q1, Ematricula->text(), dtp1->date(), dtp2->date());
-    if (c.registros.empty()) {
+    const reloj::Alumno alumno = reloj::alumno(dm->q1, Ematricula->text());
+    const QDate de = dtp1->date(), a = dtp2->date();
+    if (alumno.folio.isEmpty()) {
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
         return;
     }
-    lnombre->setText(c.nombre);
-    const QLocale local;
-    const ui::Grid::Batch batch(*AdvStringGrid1);
-    AdvStringGrid1->setRows(1 + int(c.registros.size()));
-    for (int i = 0; i < int(c.registros.size()); ++i) {
-        const reloj::Registro& r = c.registros[size_t(i)];
-        AdvStringGrid1->setCell(0, i + 1, QString::number(i + 1));
-        AdvStringGrid1->setCell(1, i + 1, reloj::nombre_dia(r.entrada.date()));
-        AdvStringGrid1->setCell(2, i + 1, fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat));
-        AdvStringGrid1->setCell(3, i + 1, r.horaEntrada());
-        AdvStringGrid1->setCell(4, i + 1, r.horaSalida());
-        AdvStringGrid1->setCell(5, i + 1, r.horas());
+    // The records a page at a time; the printout reads them through the same pages.
+    const int porPagina = registrosPorPagina;
+    auto q = std::make_shared<db::Query>(dm->q1.connection());
+    ui::GridPages::feed(
+        *AdvStringGrid1,
+        [q, alumno, de, a, porPagina](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+            const QVariantList k = from.toList();
+            std::vector<reloj::Registro> regs;
+            const bool more = reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
+                                            porPagina, regs);
+            const QLocale local;
+            for (size_t i = 0; i < regs.size(); ++i) out.push_back({celdasRegistroReloj(first + int(i) + 1, regs[i], local), {}});
+            if (!regs.empty()) next = claveRegistroReloj(regs.back());
+            return more;
+        });
+    if (AdvStringGrid1->rows() == 1) {
+        vaciaGrid();
+        ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
+        return;
     }
-    ultima_ = std::move(c);
+    lnombre->setText(alumno.nombre);
+    ultima_ = {alumno.nombre, alumno.folio, de, a};
 }
 
 void TFAsistenciaRegistrosConsulta::btnImprimirClick()
 {
+    // Every record of the last search, read page by page (the grid holds only those in view).
     auto filas = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
-    for (const reloj::Registro& r : ultima_.registros)
-        filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + r.entrada.toString(QStringLiteral("dd/MM/yyyy")),
-                    r.horaEntrada(), r.horaSalida(), r.horas()});
+    if (!ultima_.folio.isEmpty()) {
+        QDateTime despues;
+        qint64 id = 0;
+        for (bool more = true; more;) {
+            std::vector<reloj::Registro> regs;
+            more = reloj::pagina(dm->q1, ultima_.folio, ultima_.de, ultima_.a, despues, id, registrosPorPagina, regs);
+            for (const reloj::Registro& r : regs)
+                filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + r.entrada.toString(QStringLiteral("dd/MM/yyyy")),
+                            r.horaEntrada(), r.horaSalida(), r.horas()});
+            if (regs.empty()) break;
+            despues = regs.back().entrada;
+            id = regs.back().id;
+        }
+    }
     report::Layout l;
     const QString titulo = QStringLiteral("Consulta Registro Asistencia");
     l.name = titulo;

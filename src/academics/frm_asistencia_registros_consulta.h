@@ -1,6 +1,7 @@
 #pragma once
-// A student's time-clock records between two dates, listed and printed. The
-// printout shows the rows of the last search (headings only after a refused one).
+// A student's time-clock records between two dates, listed a page at a time
+// as the user scrolls, and printed. The printout reads every record of the
+// last search (headings only after a refused one).
 #include "academics/registros_reloj.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
@@ -25,6 +26,7 @@ public:
     QPushButton* btnImprimir;
     QPushButton* btnSalir;
     QString matricula;   // public field of the form; not used
+    int registrosPorPagina = 500;   // records fetched per statement
 
 public slots:
     void FormShow();
@@ -38,7 +40,12 @@ protected:
 
 private:
     void vaciaGrid();
-    reloj::Consulta ultima_;
+    // What the printout reads: the last search that found records.
+    struct Busqueda {
+        QString nombre, folio;
+        QDate de, a;
+    };
+    Busqueda ultima_;
 };
 
 extern TFAsistenciaRegistrosConsulta* FAsistenciaRegistrosConsulta;

@@ -57,4 +57,49 @@ Consulta consulta(db::Query& q, const QString& matricula, const QDate& de, const
     return c;
 }
 
+Alumno alumno(db::Query& q, const QString& matricula)
+{
+    Alumno a;
+    q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, folio_reloj_checador FROM alumnos "
+                         "WHERE matricula = :matricula AND folio_reloj_checador <> ''"));
+    q.param(":matricula", matricula.trimmed()).open();
+    if (!q.eof()) {
+        QStringList partes;
+        for (const char* col : {"apellidop", "apellidom", "nombres"}) partes << q.field(QLatin1String(col)).str();
+        a.nombre = partes.join(QLatin1Char(' '));
+        a.folio = q.field("folio_reloj_checador").str();
+    }
+    q.close();
+    return a;
+}
+
+QString sentenciaPagina()
+{
+    return QStringLiteral(
+        "SELECT m.id, m.entrada, m.salida FROM asistencia_movtos m "
+        "WHERE m.idchecador = :folio AND m.entrada >= :desde AND m.entrada < :limite "
+        "AND (m.salida IS NULL OR m.salida < :limite) "
+        "AND (m.entrada > :despues OR (m.entrada = :despues AND m.id > :id)) "
+        "ORDER BY m.entrada, m.id LIMIT :n");
+}
+
+bool pagina(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+            std::vector<Registro>& out)
+{
+    const QString desde = de.toString(QStringLiteral("yyyy/MM/dd"));
+    q.sql(sentenciaPagina());
+    q.param(":folio", folio)
+        .param(":desde", desde)
+        .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")))
+        .param(":despues", entrada.isValid() ? entrada.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : desde)
+        .param(":id", entrada.isValid() ? id : qint64(-1))
+        .param(":n", n);
+    q.open();
+    int leidos = 0;
+    for (; !q.eof(); q.next(), ++leidos)
+        out.push_back({q.field("entrada").dateTime(), q.field("salida").dateTime(), q.field("id").integer()});
+    q.close();
+    return leidos == n;
+}
+
 } // namespace reloj

@@ -18,6 +18,7 @@ QString hora_dia(qint64 segundos);
 struct Registro {
     QDateTime entrada;
     QDateTime salida;   // invalid while the record has no exit
+    qint64 id = 0;      // the row's key (read by the pages)
     bool tieneSalida() const { return salida.isValid(); }
     QString horaEntrada() const { return entrada.toString(QStringLiteral("HH:mm:ss")); }
     QString horaSalida() const;   // "" without exit
@@ -35,5 +36,20 @@ struct Consulta {
 QString sentencia();
 // Runs it on q for the matricula (trimmed) and the two dates, inclusive.
 Consulta consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a);
+
+// The list in pages: the student first (name and clock number), then the
+// records a page at a time in the order of entry, each page after the last
+// record of the one before (entry and id, the clock index's order).
+struct Alumno {
+    QString nombre;   // apellidop, apellidom, nombres joined by blanks
+    QString folio;    // empty: no such student, or one without a clock number
+};
+Alumno alumno(db::Query& q, const QString& matricula);
+QString sentenciaPagina();
+// Up to `n` records of clock number `folio` in the range from de to a
+// (inclusive), after the record with key (`entrada`, `id`) (an invalid
+// `entrada`: from the first). Returns whether a full page came.
+bool pagina(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+            std::vector<Registro>& out);
 
 } // namespace reloj

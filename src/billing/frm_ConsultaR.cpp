@@ -99,22 +99,30 @@ public:
     {
     }
 
-    bool operator()(std::vector<ui::FetchedRow>& out)
+    // The page below receipt number `from` (invalid: from the newest), its rows numbered from first + 1.
+    bool operator()(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
     {
+        // The first page keeps the bound it had the first time: fetched again
+        // it shows the same receipts, not those saved since, in its place.
+        const qint64 desde = from.isValid() ? from.toLongLong() : tope_;
         q_.sql(sentenciaPaginaRecibos());
-        q_.param(":desde", desde_).param(":hoy", hoy_).param(":n", porPagina_).open();
+        q_.param(":desde", desde).param(":hoy", hoy_).param(":n", porPagina_).open();
         const ColumnasLista k(q_);
         const QHash<qint64, QString> alumnos = nombres(k);
         out.reserve(size_t(q_.rowCount()));
+        int numero = first;
+        qint64 ultimo = desde;
         for (q_.first(); !q_.eof(); q_.next()) {
             ui::FetchedRow f;
-            f.cells = celdasRecibo(++numero_, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, dias_);
+            f.cells = celdasRecibo(++numero, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, dias_);
             if (f.cells[TFConsultaR::cStatus] == QLatin1String("C")) f.color = Qt::red;
-            desde_ = q_.field(k.recibo).integer();
+            ultimo = q_.field(k.recibo).integer();
             out.push_back(std::move(f));
         }
         const bool more = q_.rowCount() == porPagina_;
         q_.close();
+        next = ultimo;
+        if (!from.isValid() && tope_ == kSobreTodos && !out.empty()) tope_ = out.front().cells[TFConsultaR::cRecibo].toLongLong() + 1;
         if (dias_.size() > 4000) dias_.clear();
         return more;
     }
@@ -147,8 +155,8 @@ private:
     db::Query q_, nombres_;
     QDate hoy_;
     int porPagina_;
-    qint64 desde_ = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
-    int numero_ = 0;
+    static constexpr qint64 kSobreTodos = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
+    qint64 tope_ = kSobreTodos;
     QHash<QDate, QString> dias_;
 };
 
@@ -157,7 +165,9 @@ private:
 void abreListaRecibos(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
 {
     auto paginas = std::make_shared<PaginasRecibos>(c, hoy, porPagina);
-    ui::GridPages::feed(g, [paginas](std::vector<ui::FetchedRow>& out) { return (*paginas)(out); });
+    ui::GridPages::feed(g, [paginas](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        return (*paginas)(from, first, out, next);
+    });
 }
 
 void llenaListaRecibos(ui::Grid& g, db::Query& q)

@@ -1,9 +1,12 @@
 #include "academics/frm_asistencia_registros_consulta.h"
 #include "academics/registros_reloj.h"
 #include "platform/report/render.h"
+#include "platform/ui/grid_pages.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/printers.h"
+#include <QCoreApplication>
+#include <QHeaderView>
 
 using namespace alumnostest;
 using namespace testsupport;
@@ -148,6 +151,53 @@ TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
     const report::Page& vacia = docs[1].pages.at(0);
     EXPECT_TRUE(vacia.contains("Hora Entrada"));
     EXPECT_TRUE(vacia.texts("fecha").isEmpty());
+}
+
+// Pages of two records: the first screen shows a page, scrolling to the end
+// fetches the next ones after the last record shown (a record saved meanwhile
+// further on is listed, none twice), numbered on; the printout reads every
+// record whatever the grid holds.
+TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
+{
+    struct PaginaOriginal {
+        ~PaginaOriginal()
+        {
+            f()->registrosPorPagina = 500;
+            f()->AdvStringGrid1->setMinimumHeight(0);
+            f()->AdvStringGrid1->setMaximumHeight(QWIDGETSIZE_MAX);
+            f()->hide();
+        }
+    } restaura;
+    f()->registrosPorPagina = 2;
+    ui::Grid& g = *f()->AdvStringGrid1;
+    // A view of about one row: the first page fills it.
+    g.setFixedHeight(g.horizontalHeader()->sizeHint().height() + g.verticalHeader()->defaultSectionSize() + 2 * g.frameWidth());
+    f()->show();   // FormShow
+    QCoreApplication::processEvents();
+    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
+    ASSERT_NE(ui::GridPages::of(g), nullptr);
+    sql("INSERT INTO asistencia_movtos (idchecador, entrada, salida) VALUES ('0042', '2026-03-05 07:10:00', '2026-03-05 13:00:00'),"
+        " ('0042', '2026-03-02 07:05:00', '2026-03-02 13:00:00')");   // the second is before what is shown: not listed now
+
+    std::vector<report::Document> docs;
+    const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
+    f()->btnImprimirClick();
+    report::setPreviewHandler(previo);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].pages.at(0).texts("entrada"), (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
+
+    for (int i = 0; i < 10 && ui::GridPages::of(g); ++i) {
+        g.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ui::GridPages::of(g), nullptr);
+    ASSERT_EQ(g.rows(), 6);
+    QStringList listado;
+    for (int r = 1; r < g.rows(); ++r) listado << fila(r)[0] + u' ' + fila(r)[1].trimmed() + u' ' + fila(r)[3];
+    EXPECT_EQ(listado, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00", "4 Jueves 07:10:00",
+                                    "5 Viernes 07:00:00"}));
 }
 
 } // namespace

@@ -219,4 +219,60 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
     EXPECT_EQ(ui::GridPages::of(*f->GrSr), nullptr);
 }
 
+// Scrolled through to its end, a long list holds a window of its pages: the
+// rows scrolled far out lose their cells (the current row keeps them) and get
+// them back, fetched again by key, when scrolled back to; receipts saved after
+// the first screen do not shift the pages that follow it, and a page fetched
+// later shows its receipts as they are then.
+TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
+{
+    auto& server = TestServer::instance();
+    server.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                              "ec_fecha, ec_cargo, ec_abono, num_recibo, status) SELECT 7 + seq % 2, 'EFECTIVO', 'PAGO', "
+                              "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, '0' FROM seq_1_to_2400"),
+               QStringLiteral("aulario_TST"));
+    ui::Grid& g = *f->GrSr;
+    abreListaRecibos(g, dm->q1.connection(), QDate::currentDate(), 50);
+    ASSERT_EQ(g.rows() - 1, 50);
+    g.setRow(3);
+    ASSERT_EQ(g.cell(TFConsultaR::cRecibo, 3), "1298");
+    // Saved meanwhile: two newer receipts and a cancellation further down.
+    server.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                              "ec_fecha, ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1400, '0'), "
+                              "(8, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1401, '0');"
+                              "UPDATE movimientos_edocuenta SET status = 'C' WHERE num_recibo = 1240;"),
+               QStringLiteral("aulario_TST"));
+
+    for (int i = 0; i < 400 && ui::GridPages::of(g); ++i) {
+        g.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(g.rows() - 1, 1201 + 3);
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, g.rows() - 1), "10");
+    EXPECT_EQ(g.cell(TFConsultaR::cNo, g.rows() - 1), "1204");
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 200), "") << "a page scrolled far out holds no cells";
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 3), "1298") << "the current row keeps its cells";
+    EXPECT_EQ(g.row(), 3);
+
+    // Back to the second page: fetched again below the first, numbered in place.
+    g.scrollTo(g.model()->index(51 - 1, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 51), "1250");
+    EXPECT_EQ(g.cell(TFConsultaR::cNo, 51), "51");
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 61), "1240");
+    EXPECT_TRUE(rojo(61)) << "cancelled after the first screen";
+    g.scrollToTop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 1), "1300") << "the first page keeps its place in the list";
+    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 200), "");
+
+    // A double click on a row fetched again opens that receipt.
+    server.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                              "r_abono) VALUES (1299, 8, '1', 'PAGO', '2026-2027', CURDATE(), 1)"),
+               QStringLiteral("aulario_TST"));
+    emit g.rowChosen(1, 2);
+    EXPECT_TRUE(f->cp->isVisibleTo(f));
+    EXPECT_EQ(f->lblRecibo->text(), "1299");
+}
+
 } // namespace

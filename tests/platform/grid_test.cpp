@@ -279,4 +279,86 @@ TEST(Grid, PagesAreFetchedAsTheUserScrollsToTheEnd)
     EXPECT_EQ(calls, 1);
 }
 
+// A feed by key holds at most its window of pages (plus the current row's):
+// scrolling on releases the pages farthest from the view, scrolling back
+// fetches them again by their key with their rows' places; the row count,
+// the current row and a chosen row stay right; walk() goes over every row of
+// the list as it is now without touching the grid; fetchAll() holds them all.
+TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
+{
+    ui::Grid g;
+    g.setCols(2);
+    g.setHeaders({"N", "T"});
+    g.resize(300, 200);
+    g.show();
+    std::vector<QString> texts;
+    for (int i = 0; i < 1000; ++i) texts.push_back(QStringLiteral("t%1").arg(i));
+    std::vector<std::pair<int, int>> asked;   // (key, first row) of each fetch
+    const auto fetcher = [&](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        const int start = from.isValid() ? from.toInt() : 0;   // the key: the list's index of the page's first row
+        asked.emplace_back(start, first);
+        const int end = std::min(start + 100, int(texts.size()));
+        for (int k = start; k < end; ++k)
+            out.push_back({{QString::number(first + k - start + 1), texts[size_t(k)]}, k % 7 == 0 ? QColor(Qt::red) : QColor()});
+        next = end;
+        return end < int(texts.size());
+    };
+    ui::GridPages* feed = ui::GridPages::feed(g, fetcher, 3);
+    ASSERT_EQ(ui::GridPages::keyed(g), feed);
+    g.setRow(5);
+    for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {
+        g.scrollToBottom();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(g.rows(), 1001);
+    EXPECT_EQ(feed->pages(), 10);
+    EXPECT_LE(feed->heldPages(), 3 + 1) << "the window and the current row's page";
+    EXPECT_EQ(g.cell(1, 1000), "t999");
+    EXPECT_EQ(g.cell(1, 450), "") << "released";
+    EXPECT_FALSE(g.cellColor(1, 449).isValid());
+    EXPECT_EQ(g.cell(1, 5), "t4") << "the current row's page is held";
+    EXPECT_EQ(g.row(), 5);
+
+    // Scrolling back fetches a page again by its key; it shows the rows as they are now.
+    texts[450] = QStringLiteral("changed");
+    asked.clear();
+    g.scrollTo(g.model()->index(449, 0), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), std::make_pair(400, 400));
+    EXPECT_EQ(g.cell(0, 450), "450");
+    EXPECT_EQ(g.cell(1, 451), "changed");
+    EXPECT_EQ(g.cellColor(1, 449), QColor(Qt::red));   // list index 448
+    EXPECT_LE(feed->heldPages(), 3 + 1);
+    EXPECT_EQ(g.rows(), 1001);
+    int chosen = -1;
+    QObject::connect(&g, &ui::Grid::rowChosen, [&](int, int r) { chosen = r; });
+    g.setCurrent(1, 455);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&g, &enter);
+    EXPECT_EQ(chosen, 455);
+    EXPECT_EQ(g.cell(1, 455), "t454");
+
+    // A walk over every row goes through the feed, in order, and leaves the grid as it is.
+    const int held = feed->heldPages();
+    int n = 0;
+    bool inOrder = true;
+    feed->walk([&](int row, const ui::FetchedRow& f) {
+        inOrder = inOrder && row == n && f.cells.value(0) == QString::number(n + 1) && f.cells.value(1) == texts[size_t(n)];
+        ++n;
+    });
+    EXPECT_EQ(n, 1000);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(feed->heldPages(), held);
+    EXPECT_EQ(g.cell(1, 200), "");
+
+    feed->fetchAll();
+    EXPECT_EQ(feed->heldPages(), 10);
+    EXPECT_EQ(g.cell(1, 200), "t199");
+    EXPECT_EQ(g.cell(1, 451), "changed");
+
+    g.clearRows();
+    EXPECT_EQ(ui::GridPages::keyed(g), nullptr) << "a grid filled anew has no feed to walk";
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/grid.h"
+#include "platform/ui/grid_pages.h"
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,6 +63,11 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == kReleaseRowRole && index.isValid()) {
+        // The row stays, blank, without a cell of its own.
+        Row().swap(rows_[size_t(index.row())]);
+        return true;
+    }
     if (role != Qt::CheckStateRole || !index.isValid()) return false;
     GridCell& c = cellAt(index.column(), index.row());
     if (!c.format || c.format->check < 0) return false;
@@ -85,7 +91,9 @@ void GridModel::setColumns(int n)
     }
     const int old = cols_;
     cols_ = n;
-    for (Row& r : rows_) r.resize(size_t(n));
+    // Rows get their cells when one is set (cellAt): only a narrower grid cuts them.
+    for (Row& r : rows_)
+        if (r.size() > size_t(n)) r.resize(size_t(n));
     if (!quiet) {
         if (n > old) endInsertColumns();
         else endRemoveColumns();
@@ -100,8 +108,9 @@ void GridModel::setRowCount(int n)
     const bool quiet = batch_ > 0;
     if (n > old) {
         if (!quiet) beginInsertRows({}, old, n - 1);
-        rows_.reserve(size_t(n));
-        while (int(rows_.size()) < n) rows_.emplace_back(size_t(cols_));
+        // Grown by resize alone, which doubles the room: a reserve of the
+        // exact size would move every row on each page appended.
+        rows_.resize(size_t(n));   // empty until a cell is set: a long list of blank rows costs little
         if (!quiet) endInsertRows();
     } else {
         if (!quiet) beginRemoveRows({}, n, old - 1);
@@ -122,14 +131,18 @@ void GridModel::removeDataRow(int r)
 const GridCell* GridModel::at(int col, int r) const
 {
     if (r < 0 || r >= int(rows_.size()) || col < 0 || col >= cols_) return nullptr;
-    return &rows_[size_t(r)][size_t(col)];
+    const Row& row = rows_[size_t(r)];
+    static const GridCell blank;   // what a row without cells shows
+    return size_t(col) < row.size() ? &row[size_t(col)] : &blank;
 }
 
 GridCell& GridModel::cellAt(int col, int r)
 {
     if (col >= cols_) setColumns(col + 1);
     if (r >= int(rows_.size())) setRowCount(r + 1);
-    return rows_[size_t(r)][size_t(col)];
+    Row& row = rows_[size_t(r)];
+    if (row.size() < size_t(cols_)) row.resize(size_t(cols_));
+    return row[size_t(col)];
 }
 
 void GridModel::changed(int col, int r)
