@@ -1,17 +1,20 @@
-// Bank statements and deposits: (1) the import of 10,000 fixed-width statement
-// lines through the import's own functions (parse, duplicate test, save; no
-// grid) against the server's own LOAD DATA of the same rows into a table of
-// the same definition, in the same run; (2) the reconciliation of 2,000 fee
-// deposits against a school of 3,000 students (classification and one receipt
-// per deposit; no message boxes or previews), with the statements sent per
-// deposit. Each phase reports the peak resident memory it reached. Starts its
-// own private database server, as the tests do.
+// Bank statements and deposits: (1) the import of fixed-width statement lines
+// through the import's own functions (the file parsed as the screen reads it,
+// the duplicate test, the save; no grid) against the server's own LOAD DATA
+// of the same rows into a table of the same definition, in the same run; (2)
+// the reconciliation of fee deposits against a school of N students
+// (classification and one receipt per deposit; no message boxes or previews),
+// with the statements sent per deposit. Each phase reports its statements and
+// the peak resident memory it reached. Starts its own private database
+// server, as the tests do.
 //
 // Run: build/bench/bench_bancos [lines] [deposits] [students] [rounds] [server's buffer pool, MB]
-// (the import runs `rounds` rounds, 5 by default; the reconciliation half as
-// many, rounded up; 0 lines or 0 deposits leaves that half out). The sizes of
-// the closing note: lines 1000 / 10000 / 100000; deposits 200 / 2000 / 20000
-// against 3000 and 20000 students.
+// `lines` is one size or several joined by commas ("1000,10000,100000", the
+// sizes of the closing note; "quick" is 1000,10000 with 3 rounds). The import
+// runs `rounds` rounds per size, 5 by default; the reconciliation half as
+// many, rounded up; 0 lines or 0 deposits leaves that half out. Deposits: 200
+// / 2000 / 20000 against 3000 and 20000 students. The parser's memory alone:
+// `bench_bancos 200000 0 0 1`.
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
@@ -54,26 +57,37 @@ void importacion(int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i) bytes += linea(i).toLatin1() + "\r\n";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("estado.txt"));
+    qint64 tamano = 0;
+    {
+        QFile f(archivo);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < n; ++i) f.write(linea(i).toLatin1() + "\r\n");
+        tamano = f.size();
+    }
 
     db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
     empresa.setParams(server.params(QStringLiteral("brz_tst")));
     db::Query q(empresa);
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lineas.tsv"));
     // Each round imports the file into an empty store, then the server loads
     // the same rows into an empty table of the same definition; the medians
     // of the rounds are compared (the machine is shared and its load varies).
     std::vector<double> lee, duplicados, guarda, total, carga;
     int filas = 0, cargadas = 0;
+    uint64_t sentencias = 0;
     double picoLectura = 0, picoTotal = 0;
     const double base = bench::residentMb();
     for (int ronda = 0; ronda < rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
         bench::resetPeak();
+        const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = Clock::now();
-        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
+        QFile f(archivo);
+        f.open(QIODevice::ReadOnly);
+        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(f, text::Encoding::Windows1252);
+        f.close();
         const auto t1 = Clock::now();
         picoLectura = std::max(picoLectura, bench::peakMb());
         const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
@@ -84,15 +98,16 @@ void importacion(int n, int rondas)
             if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
         const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
         const auto t3 = Clock::now();
+        sentencias = db::Connection::statementsSent() - s0;
         picoTotal = std::max(picoTotal, bench::peakMb());
         filas = g.filas;
 
         // The same rows as the save writes them, loaded by the server itself.
         {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
+            QFile t(path);
+            t.open(QIODevice::WriteOnly);
             for (const bank::LineaEstado& l : r.lineas)
-                f.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
+                t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
                                      l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
                                      QString::number(bank::conciliadoInicial(l, true)), l.clave}
                              .join(QLatin1Char('\t'))
@@ -117,13 +132,14 @@ void importacion(int n, int rondas)
     }
     const double nuestro = mediana(total), servidor = mediana(carga);
     std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
-                "total %.3f s\n",
-                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro);
+                "total %.3f s, %llu statements\n",
+                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro,
+                (unsigned long long)sentencias);
     std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.7x)\n",
                 cargadas, servidor, servidor / nuestro);
-    std::printf("resident before the import %.0f MB (the file's %.1f MB of bytes included); peak while parsing %.0f MB, "
-                "through the save %.0f MB\n",
-                base, double(bytes.size()) / 1048576.0, picoLectura, picoTotal);
+    std::printf("resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
+                "(target < 120 MB at 200,000 lines), through the save %.0f MB\n",
+                base, double(tamano) / 1048576.0, picoLectura, picoTotal);
 }
 
 struct Conciliado {
@@ -205,10 +221,14 @@ Conciliado conciliacion(int depositos, int alumnos)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int lineas = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int depositos = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const QString tamanos = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
+    const bool rapido = tamanos == QLatin1String("quick");
+    std::vector<int> lineas;
+    for (const QString& t : (rapido ? QStringLiteral("1000,10000") : tamanos).split(QLatin1Char(',')))
+        if (t.toInt() > 0) lineas.push_back(t.toInt());
+    const int depositos = argc > 2 ? std::atoi(argv[2]) : (rapido ? 200 : 2000);
     const int alumnos = argc > 3 ? std::atoi(argv[3]) : 3000;
-    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
     if (pool > 0) server.start({QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool)});
@@ -220,8 +240,12 @@ int main(int argc, char** argv)
     server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
-    if (lineas > 0) importacion(lineas, rondas);
-    if (depositos <= 0) return 0;
+    bench::printLoad("at the start");
+    for (int n : lineas) importacion(n, rondas);
+    if (depositos <= 0) {
+        bench::printLoad("at the end");
+        return 0;
+    }
     // Each round on fresh data; the median round is reported.
     std::vector<Conciliado> r;
     std::vector<double> tasas;
@@ -238,5 +262,6 @@ int main(int argc, char** argv)
                 "per deposit\n",
                 m.depositos, alumnos, r.size(), m.clasificacion, m.aplicacion, m.recibos, m.porSegundo, m.sentencias,
                 m.viajes);
+    bench::printLoad("at the end");
     return 0;
 }

@@ -4,6 +4,7 @@
 // reads the mark since then.
 #include <QFile>
 #include <QByteArray>
+#include <cstdio>
 
 namespace bench {
 
@@ -29,6 +30,14 @@ inline double residentMb()
     for (const QByteArray& l : f.readAll().split('\n'))
         if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The machine's load (1, 5 and 15 minutes), printed beside a run's figures.
+inline void printLoad(const char* when)
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    std::printf("load average %s: %s\n", when, f.readAll().split(' ').mid(0, 3).join(' ').constData());
 }
 
 } // namespace bench

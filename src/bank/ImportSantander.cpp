@@ -118,7 +118,7 @@ void TFormImportSantander::importaArchivo(const QString& path)
         return;
     }
     Panel2->setText(path);
-    ClasificaDatos(f.readAll());
+    ClasificaDatos(f);
     if (lineas_.empty()) return;
     SeleccionaEsuela();
     if (escuela_) ActualizaStatus();
@@ -132,9 +132,9 @@ void TFormImportSantander::rechaza(const ErrorLinea& e)
     ui::error(mensajeError(e), QStringLiteral("Aviso"));
 }
 
-void TFormImportSantander::ClasificaDatos(const QByteArray& bytes)
+void TFormImportSantander::ClasificaDatos(QIODevice& archivo)
 {
-    EstadoAnchoFijo r = leeEstadoAnchoFijo(bytes, text::codePageSetting());
+    EstadoAnchoFijo r = leeEstadoAnchoFijo(archivo, text::codePageSetting());
     if (r.error) {
         rechaza(*r.error);
         return;
