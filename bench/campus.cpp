@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -100,13 +101,13 @@ void totales(int n)
 {
     for (const char* por : {"id_nivel", "id_grupo"}) {
         const QString sql = QStringLiteral(
-            "SELECT a.%1 AS clave, SUM(s.total) AS total FROM (SELECT ac.id_alumno, SUM(ac.cantidad) AS total "
-            "FROM ahorro_captura ac WHERE ac.ciclo_escolar = :ciclo GROUP BY ac.id_alumno) s "
-            "JOIN alumnos a ON a.matricula = s.id_alumno GROUP BY a.%1").arg(QLatin1String(por));
-        const QString antes = QStringLiteral(
             "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
-        for (const auto& [nombre, texto] : {std::pair{"per student first", sql}, std::pair{"joined row by row", antes}}) {
+        // The plan before the cycle's index held the amounts: every deposit row read.
+        const QString antes = QStringLiteral(
+            "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
+            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
+        for (const auto& [nombre, texto] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
             db::Query q(dm->CONEXION_COLEGIO);
             std::vector<double> t;
             for (int i = 0; i < 5; ++i) {
@@ -115,6 +116,15 @@ void totales(int n)
                 t.push_back(ms(Clock::now() - t0));
             }
             std::sort(t.begin(), t.end());
+            if (std::getenv("NUBRA_EXPLAIN")) {
+                db::Query e(dm->CONEXION_COLEGIO);
+                e.sql(QStringLiteral("EXPLAIN ") + texto).param(":ciclo", QStringLiteral("2026-2027")).open();
+                for (; !e.eof(); e.next()) {
+                    QStringList c;
+                    for (int i = 0; i < e.columnCount(); ++i) c << e.field(i).str();
+                    std::printf("    %s\n", qPrintable(c.join(QLatin1Char('|'))));
+                }
+            }
             std::printf("%d students, totals by %s, %s: median of 5 %.1f ms (%d rows)\n", n, por, nombre, t[2],
                         q.rowCount());
         }

@@ -27,17 +27,14 @@ namespace {
 const QString kNombre = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
 
 // Level or group lines with the cycle's total of the students who now belong
-// to each (zeros kept), from one grouped statement. The cycle's deposits are
-// summed per student first, in the order of the cycle's index that holds the
-// amounts (no row is read, no temporary table), and only those sums meet the
-// students.
+// to each (zeros kept), from one grouped statement. Each student's deposits
+// of the cycle are summed from the cycle's index, which holds the amounts: no
+// deposit row is read.
 QString sqlTotales(bool porGrupo)
 {
     const QString suma = QStringLiteral(
-        "LEFT JOIN (SELECT a.%1 AS clave, SUM(s.total) AS total FROM "
-        "(SELECT ac.id_alumno, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
-        "WHERE ac.ciclo_escolar = :ciclo GROUP BY ac.id_alumno) s "
-        "JOIN alumnos a ON a.matricula = s.id_alumno GROUP BY a.%1) t ");
+        "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
+        "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1) t ");
     if (!porGrupo)
         return QStringLiteral("SELECT n.idniveles AS id, n.descripcion AS concepto, COALESCE(t.total, 0) AS cantidad "
                               "FROM niveles n ") +

@@ -54,7 +54,7 @@ void asignaClaves(std::vector<LineaEstado>& lineas)
     static constexpr char kHex[] = "0123456789abcdef";
     for (LineaEstado& l : lineas) {
         QString clave;
-        clave.reserve(64 + 1 + 10);
+        clave.reserve(64 + 2);   // "-1" fits; a later ordinal of more digits grows it
         for (char b : digestLinea(l)) {
             clave += QLatin1Char(kHex[(uchar(b) >> 4) & 0xF]);
             clave += QLatin1Char(kHex[uchar(b) & 0xF]);
