@@ -1,15 +1,19 @@
 #pragma once
-// Peak resident memory of this process, per phase of a benchmark: reset()
-// starts a phase (Linux: the kernel's high-water mark is cleared), peakMb()
-// reads the mark since then.
+// Peak resident memory of this process, per phase of a benchmark: resetPeak()
+// starts a phase (Linux: freed memory is given back, then the kernel's
+// high-water mark is cleared), peakMb() reads the mark since then.
 #include <QFile>
 #include <QByteArray>
 #include <cstdio>
+#include <malloc.h>
 
 namespace bench {
 
 inline void resetPeak()
 {
+    // What earlier phases freed goes back to the system first, or it would
+    // count in this phase's peak.
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
