@@ -1,20 +1,22 @@
-// Bank statements and deposits: (1) the import of 10,000 fixed-width statement
-// lines through the import's own functions (parse, duplicate test, save; no
-// grid) against the server's own LOAD DATA of the same rows into a table of
-// the same definition, in the same run; (2) the reconciliation of fee deposits
-// against a school of students (classification and one receipt per student
-// reference; no message boxes or previews), applied group by group and in
-// batches, each with the statements and round trips sent per deposit and the
-// server's own busy time per deposit as the same-run baseline. Each phase
-// reports the peak resident memory it reached. Starts its own private
-// database server, as the tests do.
+// Bank statements and deposits: (1) the import of fixed-width statement lines
+// through the import's own functions (the file parsed as the screen reads it,
+// the duplicate test, the save; no grid) against the server's own LOAD DATA
+// of the same rows into a table of the same definition, in the same run; (2)
+// the reconciliation of fee deposits against a school of students
+// (classification and one receipt per student reference; no message boxes or
+// previews), applied group by group and in batches, each with the statements
+// and round trips sent per deposit and the server's own busy time per deposit
+// as the same-run baseline. Each phase reports its statements and the peak
+// resident memory it reached. Starts its own private database server, as the
+// tests do.
 //
-// Run: build/bench/bench_bancos [lines] [deposits,...] [students,...] [rounds] [server's buffer pool, MB]
-// (the import runs `rounds` rounds, 5 by default; the reconciliation half as
-// many, rounded up, for every pair of sizes; 0 lines or 0 deposits leaves that
-// half out). The sizes of the closing note: lines 1000 / 10000 / 100000;
-// deposits 200,2000,20000 against students 3000,20000. A quick run:
-// bench_bancos 0 2000 3000 1
+// Run: build/bench/bench_bancos [lines,...] [deposits,...] [students,...] [rounds] [server's buffer pool, MB]
+// Sizes are one number or several joined by commas; "quick" as the lines is
+// 1000,10000 lines, 200 deposits and 3 rounds. The import runs `rounds` rounds
+// per size, 5 by default; the reconciliation half as many, rounded up, for
+// every pair of sizes; 0 lines or 0 deposits leaves that half out. The sizes of
+// the closing note: lines 1000,10000,100000; deposits 200,2000,20000 against
+// students 3000,20000. The parser's memory alone: `bench_bancos 200000 0 0 1`.
 #include "bank/conciliacion.h"
 #include "bank/deposito_cuotas.h"
 #include "bank/fixed_width_statement.h"
@@ -58,26 +60,37 @@ void importacion(int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i) bytes += linea(i).toLatin1() + "\r\n";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("estado.txt"));
+    qint64 tamano = 0;
+    {
+        QFile f(archivo);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < n; ++i) f.write(linea(i).toLatin1() + "\r\n");
+        tamano = f.size();
+    }
 
     db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
     empresa.setParams(server.params(QStringLiteral("brz_tst")));
     db::Query q(empresa);
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lineas.tsv"));
     // Each round imports the file into an empty store, then the server loads
     // the same rows into an empty table of the same definition; the medians
     // of the rounds are compared (the machine is shared and its load varies).
     std::vector<double> lee, duplicados, guarda, total, carga;
     int filas = 0, cargadas = 0;
+    uint64_t sentencias = 0;
     double picoLectura = 0, picoTotal = 0;
     const double base = bench::residentMb();
     for (int ronda = 0; ronda < rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
         bench::resetPeak();
+        const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = Clock::now();
-        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
+        QFile f(archivo);
+        f.open(QIODevice::ReadOnly);
+        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(f, text::Encoding::Windows1252);
+        f.close();
         const auto t1 = Clock::now();
         picoLectura = std::max(picoLectura, bench::peakMb());
         const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
@@ -88,15 +101,16 @@ void importacion(int n, int rondas)
             if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
         const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
         const auto t3 = Clock::now();
+        sentencias = db::Connection::statementsSent() - s0;
         picoTotal = std::max(picoTotal, bench::peakMb());
         filas = g.filas;
 
         // The same rows as the save writes them, loaded by the server itself.
         {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
+            QFile t(path);
+            t.open(QIODevice::WriteOnly);
             for (const bank::LineaEstado& l : r.lineas)
-                f.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
+                t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
                                      l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
                                      QString::number(bank::conciliadoInicial(l, true)), l.clave}
                              .join(QLatin1Char('\t'))
@@ -121,13 +135,14 @@ void importacion(int n, int rondas)
     }
     const double nuestro = mediana(total), servidor = mediana(carga);
     std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
-                "total %.3f s\n",
-                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro);
+                "total %.3f s, %llu statements\n",
+                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro,
+                (unsigned long long)sentencias);
     std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.7x)\n",
                 cargadas, servidor, servidor / nuestro);
-    std::printf("resident before the import %.0f MB (the file's %.1f MB of bytes included); peak while parsing %.0f MB, "
-                "through the save %.0f MB\n",
-                base, double(bytes.size()) / 1048576.0, picoLectura, picoTotal);
+    std::printf("resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
+                "(target < 120 MB at 200,000 lines), through the save %.0f MB\n",
+                base, double(tamano) / 1048576.0, picoLectura, picoTotal);
 }
 
 struct Conciliado {
@@ -265,10 +280,14 @@ std::vector<int> tamanos(const char* texto)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int lineas = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const std::vector<int> depositos = tamanos(argc > 2 ? argv[2] : "2000");
+    const QString tamanosLineas = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
+    const bool rapido = tamanosLineas == QLatin1String("quick");
+    std::vector<int> lineas;
+    for (const QString& t : (rapido ? QStringLiteral("1000,10000") : tamanosLineas).split(QLatin1Char(',')))
+        if (t.toInt() > 0) lineas.push_back(t.toInt());
+    const std::vector<int> depositos = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
     const std::vector<int> alumnos = tamanos(argc > 3 ? argv[3] : "3000");
-    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
     auto& server = testsupport::TestServer::instance();
     // The server starts on first use: another pool takes a restart.
@@ -282,7 +301,8 @@ int main(int argc, char** argv)
     server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
-    if (lineas > 0) importacion(lineas, rondas);
+    bench::printLoad("at the start");
+    for (int n : lineas) importacion(n, rondas);
     // Each round on fresh data, both ways in turn; the median round of each is reported.
     for (int a : alumnos)
         for (int d : depositos) {
@@ -307,5 +327,6 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
             }
         }
+    bench::printLoad("at the end");
     return 0;
 }

@@ -6,10 +6,14 @@
 // total, the statements per student (with 12 and with 24 subjects) and the
 // ratio to the limit. Starts its own private database server, as the tests do.
 //
-// Run: build/bench/bench_calificaciones [students] [subjects]
+// Every phase reports its statements and peak resident memory.
+//
+// Run: build/bench/bench_calificaciones [students] [subjects] ("quick": 300 students)
 #include "academics/captura_calificaciones.h"
 #include "academics/reglas_calificacion.h"
+#include "memoria.h"
 #include "platform/db/query.h"
+#include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QCoreApplication>
 #include <algorithm>
@@ -144,7 +148,9 @@ Limite limite(db::Connection& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int alumnos = argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    const bool rapido = argc > 1 && QByteArray(argv[1]) == "quick";
+    const int alumnos = rapido ? 300 : argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    bench::printLoad("at the start");
     const int materias = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
 
     auto& server = testsupport::TestServer::instance();
@@ -153,21 +159,27 @@ int main(int argc, char** argv)
     db::Connection c(QStringLiteral("captura"), db::OnLostConnection::Report);
     c.setParams(server.params(kEscuela));
 
+    bench::resetPeak();
+    const uint64_t v0 = db::roundTrips();
     const Corrida r = captura(c, alumnos);
+    const double viajes = double(db::roundTrips() - v0) / alumnos;
     std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.filas);
-    std::printf("  per student: median %.2f ms; total %.0f ms; statements per student %.1f\n", mediana(r.porAlumno),
-                r.totalMs, r.sentenciasPorAlumno);
+    std::printf("  per student: median %.2f ms; total %.0f ms; statements per student %.1f, round trips %.1f; "
+                "peak resident %.0f MB\n",
+                mediana(r.porAlumno), r.totalMs, r.sentenciasPorAlumno, viajes, bench::peakMb());
     const Corrida again = captura(c, std::min(alumnos, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
                 mediana(again.porAlumno), again.sentenciasPorAlumno);
+    bench::resetPeak();
     const Limite lim = limite(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
-                "total / best = %.1f (target <= 3)\n",
-                r.filas, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes));
+                "total / best = %.1f (target <= 3); peak resident %.0f MB\n",
+                r.filas, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
 
     escuela(300, materias * 2);
     const Corrida doble = captura(c, 300);
     std::printf("  %d subjects (300 students): median %.2f ms; statements per student %.1f\n", materias * 2,
                 mediana(doble.porAlumno), doble.sentenciasPorAlumno);
+    bench::printLoad("at the end");
     return 0;
 }

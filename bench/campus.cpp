@@ -1,13 +1,18 @@
 // Campus services: the savings report "Niveles" + "Detallado" over N students
 // with 40 deposits each (statements sent, time to the first page and to the
 // PDF) at 300 and at N students, against the same layout over the same rows
-// held in memory (and its PDF), with the ratios; the level totals ("Niveles" +
-// "Sencillo"); and the savings reconciliation over 250,000 movbancos rows.
-// Starts its own private database server, as the tests do.
+// held in memory (and its PDF), with the ratios; the level and group totals
+// ("Niveles" / "Grupo" + "Sencillo", target under 100 ms at 3,000 students),
+// their totals statement alone; and the savings reconciliation over 250,000
+// movbancos rows. Every row reports its statements and the peak resident
+// memory of the phase. Starts its own private database server, as the tests do.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_campus [students]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_campus [students, or several joined by commas]
+// (default 300,3000; "quick" is 300 alone and leaves out the reconciliation).
 #include "bank/campus.h"
 #include "bank/frm_ahorro_consulta.h"
+#include "memoria.h"
+#include "platform/db/query.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
@@ -17,7 +22,9 @@
 #include "support/test_server.h"
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -32,20 +39,22 @@ void alumnos(int n)
     server.sql(QStringLiteral(
                    "DELETE FROM ahorro_captura; DELETE FROM alumnos;"
                    "INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, id_grado, id_grupo, ciclo_escolar) "
-                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1 + seq MOD 3, 10, 100, '2026-2027' FROM seq_1_to_%1;"
+                   "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1 + seq MOD 3, 10 + seq MOD 3, 100 + seq MOD 30, "
+                   "'2026-2027' FROM seq_1_to_%1;"
                    "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) "
                    "SELECT a.seq, '2026-09-01' + INTERVAL d.seq DAY, 10 + d.seq, '2026-2027' FROM seq_1_to_%1 a, seq_1_to_40 d;")
                    .arg(n),
                QStringLiteral("aulario_TST"));
 }
 
-void reporte(int n, int tipo)
+void reporte(int n, int tipo, int filtro = 0)
 {
     Tf_ahorro_consulta* f = f_ahorro_consulta;
     f->FormShow();
     f->cmbCiclo->setCurrentIndex(f->cmbCiclo->findText(QStringLiteral("2026-2027")));
-    f->rdFiltro->setItemIndex(0);
+    f->rdFiltro->setItemIndex(filtro);
     f->rdTipo->setItemIndex(tipo);
+    bench::resetPeak();
     report::Document doc;
     Clock::time_point hecho;
     std::shared_ptr<report::Table> niveles, depositos;
@@ -66,9 +75,11 @@ void reporte(int n, int tipo)
     const auto t1 = Clock::now();
     report::writePdf(doc, dir.filePath(QStringLiteral("ahorro.pdf")));
     const auto t2 = Clock::now();
-    std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms\n", n,
-                tipo == 0 ? "Niveles+Sencillo" : "Niveles+Detallado", (unsigned long long)enviados, ms(hecho - t0),
-                int(doc.pages.size()), ms(t2 - t1));
+    const char* variante = tipo == 1 ? "Niveles+Detallado" : filtro == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
+    std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms, "
+                "peak resident %.0f MB%s\n",
+                n, variante, (unsigned long long)enviados, ms(hecho - t0), int(doc.pages.size()), ms(t2 - t1),
+                bench::peakMb(), tipo == 0 ? " (target under 100 ms at 3,000 students)" : "");
     if (tipo != 1 || !niveles) return;
 
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
@@ -85,12 +96,52 @@ void reporte(int n, int tipo)
                 (ms(hecho - t0) + ms(t2 - t1)) / ms(m2 - m0), memoria.texts() == doc.texts() ? "yes" : "NO");
 }
 
+// The totals statement of the simple variants alone, as the screen sends it.
+void totales(int n)
+{
+    for (const char* por : {"id_nivel", "id_grupo"}) {
+        const QString sql = QStringLiteral(
+            "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
+            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
+        // The plan before the cycle's index held the amounts: every deposit row read.
+        const QString antes = QStringLiteral(
+            "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
+            "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
+        for (const auto& [nombre, texto] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
+            db::Query q(dm->CONEXION_COLEGIO);
+            std::vector<double> t;
+            for (int i = 0; i < 5; ++i) {
+                const auto t0 = Clock::now();
+                q.sql(texto).param(":ciclo", QStringLiteral("2026-2027")).open();
+                t.push_back(ms(Clock::now() - t0));
+            }
+            std::sort(t.begin(), t.end());
+            if (std::getenv("NUBRA_EXPLAIN")) {
+                db::Query e(dm->CONEXION_COLEGIO);
+                e.sql(QStringLiteral("EXPLAIN ") + texto).param(":ciclo", QStringLiteral("2026-2027")).open();
+                for (; !e.eof(); e.next()) {
+                    QStringList c;
+                    for (int i = 0; i < e.columnCount(); ++i) c << e.field(i).str();
+                    std::printf("    %s\n", qPrintable(c.join(QLatin1Char('|'))));
+                }
+            }
+            std::printf("%d students, totals by %s, %s: median of 5 %.1f ms (%d rows)\n", n, por, nombre, t[2],
+                        q.rowCount());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const QString arg = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("300,3000");
+    const bool rapido = arg == QLatin1String("quick");
+    std::vector<int> tamanos;
+    for (const QString& t : (rapido ? QStringLiteral("300") : arg).split(QLatin1Char(',')))
+        if (t.toInt() > 0) tamanos.push_back(t.toInt());
+    bench::printLoad("at the start");
     auto& server = testsupport::TestServer::instance();
     server.start();
     testsupport::createProgramForms();
@@ -100,12 +151,22 @@ int main(int argc, char** argv)
     sesion.id_usuario = QStringLiteral("1");
     sesion.ciclo_escolar = QStringLiteral("2026-2027");
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
-    server.sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'A'), (2, 'B'), (3, 'C');"),
+    server.sql(QStringLiteral("INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
+                              "INSERT INTO grados (idgrados, descripcion, clave_nivel) VALUES (10, 'G1', 1), (11, 'G2', 2), "
+                              "(12, 'G3', 3);"
+                              "INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 99 + seq, CONCAT('GR', seq), "
+                              "10 + seq MOD 3 FROM seq_1_to_30;"),
                QStringLiteral("aulario_TST"));
-    for (int alumnosN : {300, n}) {
+    for (int alumnosN : tamanos) {
         alumnos(alumnosN);
         reporte(alumnosN, 1);
         reporte(alumnosN, 0);
+        reporte(alumnosN, 0, 1);
+        totales(alumnosN);
+    }
+    if (rapido) {
+        bench::printLoad("at the end");
+        return 0;
     }
     server.sql(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) "
                               "SELECT IF(seq MOD 50 = 0, 'TSTAHORRO', CONCAT('TST', seq)), 100, '2026-09-01', NOW() "
@@ -118,5 +179,6 @@ int main(int argc, char** argv)
         std::printf("savings reconciliation over 250,000 movbancos rows: %.1f ms (bank %s)\n", ms(Clock::now() - t0),
                     qPrintable(c.banco.format()));
     }
+    bench::printLoad("at the end");
     return 0;
 }

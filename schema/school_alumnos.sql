@@ -55,6 +55,7 @@ CREATE TABLE alumnos (
   KEY ix_ciclo_status (ciclo_escolar, status, tipo_insc),
   KEY ix_nombre (apellidop, apellidom, nombres),
   KEY ix_grupo (id_grupo),
+  KEY ix_nivel (id_nivel),
   KEY ix_papa (id_papa),
   KEY ix_curp (curp),
   KEY ix_referencia (referencia),

@@ -8,7 +8,7 @@ CREATE TABLE ahorro_captura (
   cantidad DECIMAL(12,2) NOT NULL,
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
   CHECK (cantidad > 0),
-  KEY ix_ciclo_alumno (ciclo_escolar, id_alumno),
+  KEY ix_ciclo_alumno (ciclo_escolar, id_alumno, cantidad),
   KEY ix_alumno (id_alumno)
 ) ENGINE=InnoDB;
 

@@ -116,7 +116,7 @@ void TFormImportSantander::importaArchivo(const QString& path)
         return;
     }
     Panel2->setText(path);
-    ClasificaDatos(f.readAll());
+    ClasificaDatos(f);
     if (lineas_.empty()) return;
     SeleccionaEsuela();
     if (escuela_) ActualizaStatus();
@@ -130,9 +130,9 @@ void TFormImportSantander::rechaza(const bank::ErrorLinea& e)
     ui::error(bank::mensajeError(e), QStringLiteral("Aviso"));
 }
 
-void TFormImportSantander::ClasificaDatos(const QByteArray& bytes)
+void TFormImportSantander::ClasificaDatos(QIODevice& archivo)
 {
-    bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(bytes, text::codePageSetting());
+    bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(archivo, text::codePageSetting());
     if (r.error) {
         rechaza(*r.error);
         return;

@@ -4,6 +4,7 @@
 // to the company database of that school (bank/statement_import.h).
 #include "bank/fixed_width_statement.h"
 #include "bank/pantalla_importacion.h"
+#include <QIODevice>
 
 class TFormImportSantander : public bank::PantallaImportacion {
     Q_OBJECT
@@ -28,7 +29,7 @@ public slots:
     void Button1Click();
     // What "Importar" does once the file is chosen.
     void importaArchivo(const QString& path);
-    void ClasificaDatos(const QByteArray& bytes);
+    void ClasificaDatos(QIODevice& archivo);
     void SeleccionaEsuela();
     void ActualizaStatus();
     void bguardarClick();

@@ -1,4 +1,7 @@
 #include "bank/fixed_width_statement.h"
+#include <QBuffer>
+#include <QSet>
+#include <algorithm>
 
 namespace bank {
 
@@ -54,7 +57,25 @@ std::optional<Money> montoFixedWidthStatement(QStringView campo)
     return Money::fromCents(campo.toLongLong());
 }
 
-std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& l)
+// Short fields that repeat from line to line (the account, the branch, the
+// operation and its description, the hour) are kept once and shared by the
+// lines that carry them; a file of unusual variety stops adding to the pool.
+class Repetidos {
+public:
+    QString operator()(QStringView v)
+    {
+        const QString s = v.toString();
+        if (const auto it = pool_.constFind(s); it != pool_.constEnd()) return *it;
+        if (pool_.size() < kMaximo) pool_.insert(s);
+        return s;
+    }
+
+private:
+    static constexpr qsizetype kMaximo = 4096;
+    QSet<QString> pool_;
+};
+
+std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& l, Repetidos& repetidos)
 {
     const LineaFixedWidthStatement line(texto);
     const auto pos = [&](int from, int to) { return line.pos(from, to); };
@@ -65,17 +86,18 @@ std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& 
             .arg(kMinima)
             .arg(kMaxima);
     l.lineaArchivo = numero;
-    l.cuenta = pos(1, 16).trimmed().toString();
+    l.cuenta = repetidos(pos(1, 16).trimmed());
     const QStringView f = pos(17, 24);
     l.fecha = soloDigitosFixedWidthStatement(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
     if (!l.fecha.isValid()) return QStringLiteral("la fecha \"%1\" no es una fecha").arg(f);
     const QStringView h = pos(25, 28);
     if (!soloDigitosFixedWidthStatement(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
-    l.hora = h.left(2).toString() + QLatin1Char(':') + h.mid(2, 2).toString();
-    l.sucursal = pos(29, 32).toString();
-    l.codigo = pos(33, 36).trimmed().toString();
-    l.descripcion = pos(33, 68).trimmed().toString();
+    const QChar hora[] = {h[0], h[1], QLatin1Char(':'), h[2], h[3]};
+    l.hora = repetidos(QStringView(hora, 5));
+    l.sucursal = repetidos(pos(29, 32));
+    l.codigo = repetidos(pos(33, 36).trimmed());
+    l.descripcion = repetidos(pos(33, 68).trimmed());
     const auto importe = montoFixedWidthStatement(pos(74, 87));
     if (!importe) return QStringLiteral("el importe \"%1\" no es un número").arg(pos(74, 87).toString());
     const auto saldo = montoFixedWidthStatement(pos(88, 101));
@@ -88,44 +110,78 @@ std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& 
     return campoExcedido(l);
 }
 
-// Lines ending at CR, LF or CR LF, as views of `text`.
-std::vector<QStringView> lineasDe(QStringView text)
+bool soloFinDeArchivo(QStringView s)
 {
-    std::vector<QStringView> out;
-    const QChar* p = text.data();
-    const qsizetype n = text.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] != QLatin1Char('\n') && p[i] != QLatin1Char('\r')) continue;
-        out.push_back(text.mid(inicio, i - inicio));
-        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) ++i;
-        inicio = i + 1;
-    }
-    out.push_back(text.mid(inicio));
-    return out;
+    for (QChar c : s)
+        if (c != QChar(0x1A)) return false;
+    return true;
 }
 
 } // namespace
 
 EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage)
 {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return leeEstadoAnchoFijo(b, codePage);
+}
+
+EstadoAnchoFijo leeEstadoAnchoFijo(QIODevice& in, text::Encoding codePage)
+{
     EstadoAnchoFijo out;
-    const text::Decoded d = text::decode(bytes, codePage);
-    if (!d.ok()) {
-        out.error = ErrorLinea{d.errorLine, d.error};
-        return out;
-    }
-    const std::vector<QStringView> lines = lineasDe(sinFinDeArchivo(d.text));
-    out.lineas.reserve(lines.size());
-    for (int i = 0; i < int(lines.size()); ++i) {
-        if (lines[size_t(i)].trimmed().isEmpty()) continue;   // a line of blanks is no record either
+    // Room for as many lines as the file can hold; pages never written are
+    // never resident.
+    if (!in.isSequential()) out.lineas.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / (kMinima + 1) + 1));
+    text::LineReader lector(in, codePage);
+    Repetidos repetidos;
+    std::optional<ErrorLinea> rechazo;
+    // End-of-file bytes (0x1A) at the very end of the file are no record, nor
+    // are they part of the last one: a line that ends with them, and the lines
+    // of nothing else after it, wait until it is known whether anything else
+    // follows.
+    std::optional<std::pair<QString, int>> conFin;
+    std::vector<std::pair<QString, int>> soloFin;
+    const auto lee = [&](QStringView texto, int numero) {
+        if (rechazo || texto.trimmed().isEmpty()) return;   // a line of blanks is no record either
         LineaEstado l;
-        if (auto motivo = lineaAEstado(lines[size_t(i)], i + 1, l)) {
-            out.lineas.clear();
-            out.error = ErrorLinea{i + 1, *motivo};
-            return out;
+        if (auto motivo = lineaAEstado(texto, numero, l, repetidos)) {
+            rechazo = ErrorLinea{numero, *motivo};
+            out.lineas = {};
+            return;
         }
         out.lineas.push_back(std::move(l));
+    };
+    const auto siguenDatos = [&] {
+        if (conFin) lee(conFin->first, conFin->second);
+        for (const auto& [texto, numero] : soloFin) lee(texto, numero);
+        conFin.reset();
+        soloFin.clear();
+    };
+    QStringView texto;
+    while (lector.next(texto)) {
+        const int numero = lector.lineNumber();
+        if (soloFinDeArchivo(texto)) {
+            if (!texto.isEmpty()) soloFin.emplace_back(texto.toString(), numero);
+            continue;
+        }
+        siguenDatos();
+        if (texto.back() == QChar(0x1A)) conFin.emplace(texto.toString(), numero);
+        else lee(texto, numero);
+    }
+    if (lector.errorLine()) {
+        out.lineas = {};
+        out.error = ErrorLinea{lector.errorLine(), lector.error()};
+        return out;
+    }
+    if (conFin) {
+        QStringView t(conFin->first);
+        while (!t.isEmpty() && t.back() == QChar(0x1A)) t.chop(1);
+        lee(t, conFin->second);
+    }
+    if (rechazo) {
+        out.error = rechazo;
+        return out;
     }
     asignaClaves(out.lineas);
     return out;

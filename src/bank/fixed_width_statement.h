@@ -20,5 +20,8 @@ struct EstadoAnchoFijo {
 // empty line or one of blanks is not a record, nor are end-of-file bytes
 // (0x1A) at the end. A field longer than its stored column refuses the file.
 EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage);
+// The same, read from `file` in pieces (a file of many lines is never held
+// whole, nor its text).
+EstadoAnchoFijo leeEstadoAnchoFijo(QIODevice& file, text::Encoding codePage);
 
 } // namespace bank

@@ -27,7 +27,9 @@ namespace {
 const QString kNombreAhorroConsulta = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
 
 // Level or group lines with the cycle's total of the students who now belong
-// to each (zeros kept), from one grouped statement.
+// to each (zeros kept), from one grouped statement. Each student's deposits
+// of the cycle are summed from the cycle's index, which holds the amounts: no
+// deposit row is read.
 QString sqlTotales(bool porGrupo)
 {
     const QString suma = QStringLiteral(

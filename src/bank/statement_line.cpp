@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QHash>
+#include <algorithm>
+#include <array>
+#include <numeric>
 
 namespace bank {
 
@@ -11,10 +14,12 @@ QString mensajeError(const ErrorLinea& e)
     return QStringLiteral("Línea %1 del archivo: ").arg(e.linea) + e.motivo;
 }
 
-QString huellaLinea(const LineaEstado& l)
+namespace {
+
+// SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
+// occur in a decoded statement field; fed field by field.
+std::array<char, 32> digestLinea(const LineaEstado& l)
 {
-    // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
-    // occur in a decoded statement field; fed field by field.
     QCryptographicHash h(QCryptographicHash::Sha256);
     const QString campos[] = {
         l.fecha.toString(QStringLiteral("yyyy-MM-dd")), l.hora, l.sucursal, l.codigo, l.descripcion,
@@ -26,18 +31,51 @@ QString huellaLinea(const LineaEstado& l)
         primero = false;
         h.addData(c.toUtf8());
     }
-    return QString::fromLatin1(h.result().toHex());
+    std::array<char, 32> out;
+    const QByteArrayView r = h.resultView();
+    std::copy(r.begin(), r.end(), out.begin());
+    return out;
+}
+
+} // namespace
+
+QString huellaLinea(const LineaEstado& l)
+{
+    const std::array<char, 32> d = digestLinea(l);
+    return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
 }
 
 void asignaClaves(std::vector<LineaEstado>& lineas)
 {
-    QHash<QString, int> vistas;
-    vistas.reserve(qsizetype(lineas.size()));
+    // Each key is written in place with room for its ordinal (a key takes no
+    // more memory than its characters); the lines of one account and
+    // fingerprint are then found by sorting (a statement of many lines needs
+    // no table of its keys), the sort keeping file order among equal ones.
+    static constexpr char kHex[] = "0123456789abcdef";
     for (LineaEstado& l : lineas) {
-        const QString h = huellaLinea(l);
-        const int n = ++vistas[l.cuenta + QChar(0x1F) + h];
-        l.clave = h + QLatin1Char('-') + QString::number(n);
+        QString clave;
+        clave.reserve(64 + 2);   // "-1" fits; a later ordinal of more digits grows it
+        for (char b : digestLinea(l)) {
+            clave += QLatin1Char(kHex[(uchar(b) >> 4) & 0xF]);
+            clave += QLatin1Char(kHex[uchar(b) & 0xF]);
+        }
+        l.clave = std::move(clave);
     }
+    std::vector<uint32_t> orden(lineas.size());
+    std::iota(orden.begin(), orden.end(), 0u);
+    const auto menor = [&](uint32_t a, uint32_t b) {
+        if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
+        return lineas[a].clave < lineas[b].clave;
+    };
+    std::stable_sort(orden.begin(), orden.end(), menor);
+    // A key gets its ordinal once the next one has been compared with it.
+    int n = 0;
+    for (size_t k = 0; k < orden.size(); ++k) {
+        const int anterior = n;
+        n = k > 0 && !menor(orden[k - 1], orden[k]) ? n + 1 : 1;
+        if (k > 0) lineas[orden[k - 1]].clave += QLatin1Char('-') + QString::number(anterior);
+    }
+    if (!orden.empty()) lineas[orden.back()].clave += QLatin1Char('-') + QString::number(n);
 }
 
 namespace {

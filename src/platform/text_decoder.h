@@ -6,6 +6,7 @@
 // UTF-16 pair) is an error naming its line, 1-based (lines end at CR, LF or CR LF);
 // then `text` is empty. Line breaks are kept as they are.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <optional>
 
@@ -30,5 +31,39 @@ Encoding codePageSetting();
 
 Decoded decode(const QByteArray& bytes, Encoding codePage);
 inline Decoded decode(const QByteArray& bytes) { return decode(bytes, codePageSetting()); }
+
+// The lines of a text file as decode() would give them, read from `in` in
+// pieces of about `pieceBytes` (plus the longest line), so that neither the
+// bytes nor the text of a large file are ever held whole. Lines end at CR, LF
+// or CR LF; the text after the last break is the last line (empty when the
+// file ends with a break). A refused byte ends the reading: next() returns
+// false and errorLine()/error() say what decode() would.
+class LineReader {
+public:
+    explicit LineReader(QIODevice& in, Encoding codePage, qsizetype pieceBytes = qsizetype(1) << 18);
+    // The next line, without its break; the view is valid until the next call.
+    bool next(QStringView& line);
+    int lineNumber() const { return number_; }   // of the line last given, 1-based
+    Encoding encoding() const { return encoding_; }
+    int errorLine() const { return errorLine_; }  // 0: no refused byte so far
+    const QString& error() const { return error_; }
+
+private:
+    bool refill();
+    bool unitIsBreak(qsizetype at) const;
+    bool unitIsCr(qsizetype at) const;
+
+    QIODevice& in_;
+    qsizetype piece_;
+    Encoding encoding_ = Encoding::Windows1252;
+    QByteArray pending_;      // bytes read and not decoded yet
+    QString text_;            // the decoded piece
+    qsizetype at_ = 0;        // start of the next line in text_
+    int linesBefore_ = 0;     // lines given so far
+    int number_ = 0;
+    int errorLine_ = 0;
+    QString error_;
+    bool atEnd_ = false, done_ = false;
+};
 
 } // namespace text

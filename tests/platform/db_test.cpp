@@ -108,6 +108,12 @@ TEST(DbParse, ReadOnlyStatements)
     EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("INSERT INTO t VALUES (1)")));
     EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("CALL AplicaSaldo(1)")));
     EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("SELECT 1 INTO @x")));
+    // Report statements: a common table expression, comments and brackets before the first word.
+    EXPECT_TRUE(db::isReadOnlyStatement(QStringLiteral("WITH t AS (SELECT 1 AS a) SELECT a FROM t")));
+    EXPECT_TRUE(db::isReadOnlyStatement(QStringLiteral("/* totals */ SELECT 1")));
+    EXPECT_TRUE(db::isReadOnlyStatement(QStringLiteral("-- totals\n(SELECT 1) UNION (SELECT 2)")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("WITH t AS (SELECT 1 AS a) SELECT a FROM t FOR UPDATE")));
+    EXPECT_FALSE(db::isReadOnlyStatement(QStringLiteral("/* SELECT */ DELETE FROM t")));
 }
 
 TEST_F(Db, ValuesTravelAsBoundParametersAndComeBackTyped)
@@ -659,6 +665,20 @@ TEST_F(Db, AStatementWithoutValuesGoesAsTextInOneRoundTrip)
     }
     EXPECT_EQ(trips([&] { q.sql(QStringLiteral("UPDATE t SET n = 9 WHERE txt = 'x'")).exec(); }), 2u)
         << "a write alone keeps its prepare";
+    // Statements that run once: a report's read without values, however it
+    // opens, and the isolation of a save's transaction go as text.
+    for (const char* once : {"WITH x AS (SELECT n FROM t) SELECT COUNT(*) AS c FROM x", "/* report */ SELECT COUNT(*) AS c FROM t",
+                             "-- report\n(SELECT COUNT(*) AS c FROM t)"}) {
+        EXPECT_EQ(trips([&] { q.sql(QString::fromLatin1(once)).open(); }), 1u) << once;
+        EXPECT_EQ(q.rowCount(), 1) << once;
+    }
+    const int keptNow = db::detail::keptStatements(&conn);
+    EXPECT_EQ(trips([&] {
+                  db::inTransaction(conn, [](db::Transaction& tx) { tx.commit(); }, db::Isolation::ReadCommitted);
+              }),
+              3u)
+        << "the isolation, begin, commit";
+    EXPECT_EQ(db::detail::keptStatements(&conn), keptNow);
     EXPECT_THROW(q.sql(QStringLiteral("SELECT nada FROM t")).open(), db::Error);
     EXPECT_EQ(q.columnCount(), 0);
 }

@@ -1,4 +1,5 @@
 #include "platform/text_decoder.h"
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,57 @@ TEST(TextDecoder, CodePageNames)
     EXPECT_EQ(text::codePageNamed(QStringLiteral("ISO-8859-1")), Encoding::Latin1);
     EXPECT_EQ(text::codePageNamed(QStringLiteral("utf-8")), Encoding::Utf8);
     EXPECT_FALSE(text::codePageNamed(QStringLiteral("EBCDIC")).has_value());
+}
+
+// Read in pieces, a file gives the lines of its whole text and the same
+// refusal, wherever a piece ends: in a CR LF, in a character of several bytes,
+// in a UTF-16 unit, or where no line break comes for longer than a piece.
+TEST(TextDecoder, ReadingInPiecesGivesTheLinesOfTheWholeText)
+{
+    const QString largo = QString(40, QLatin1Char('L'));
+    const QString texto = QStringLiteral("PEÑA €\r\nNIÑO\r\rtres\n\r\n") + largo + QStringLiteral("\r\n\U0001D11E fin");
+    struct Case { const char* name; QByteArray bytes; Encoding page; };
+    const Case cases[] = {
+        {"windows-1252", QByteArray("PE\xD1" "A \x80\r\nNI\xD1O\r\rtres\n\r\n") + largo.toLatin1() + "\r\n\r\n", Encoding::Windows1252},
+        {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + texto.toUtf8(), Encoding::Windows1252},
+        {"utf-16le mark", utf16(texto, true), Encoding::Windows1252},
+        {"utf-16be mark", utf16(texto + QStringLiteral("\r\n"), false), Encoding::Windows1252},
+        {"empty", QByteArray(), Encoding::Windows1252},
+        {"mark alone", QByteArray("\xEF\xBB\xBF"), Encoding::Windows1252},
+        {"undefined 1252 byte", QByteArray("uno\r\ndos\r\ntr\x81s\r\ncuatro"), Encoding::Windows1252},
+        {"invalid utf-8", QByteArray("\xEF\xBB\xBF" "a\nb\n\xC3(\n"), Encoding::Windows1252},
+        {"truncated utf-8 at end", QByteArray("a\n\xE2\x82"), Encoding::Utf8},
+        {"lone utf-16 surrogate", utf16(QStringLiteral("a\r\nb") + QChar(0xD800) + QStringLiteral("c"), true), Encoding::Windows1252},
+        {"odd utf-16 byte at end", utf16(QStringLiteral("a\r\nbc"), true) + "x", Encoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        const text::Decoded whole = text::decode(c.bytes, c.page);
+        QStringList esperadas;
+        if (whole.ok()) {
+            QString t = whole.text;
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            esperadas = t.split(QLatin1Char('\n'));
+        }
+        for (qsizetype pieza : {qsizetype(16), qsizetype(17), qsizetype(23), qsizetype(1) << 20}) {
+            QBuffer b;
+            b.setData(c.bytes);
+            b.open(QIODevice::ReadOnly);
+            text::LineReader r(b, c.page, pieza);
+            QStringList leidas;
+            QStringView l;
+            while (r.next(l)) {
+                leidas << l.toString();
+                EXPECT_EQ(r.lineNumber(), leidas.size()) << c.name;
+            }
+            const std::string donde = std::string(c.name) + ", pieces of " + std::to_string(pieza);
+            EXPECT_EQ(r.errorLine(), whole.errorLine) << donde;
+            EXPECT_EQ(r.error(), whole.error) << donde;
+            if (whole.ok()) {
+                EXPECT_EQ(leidas, esperadas) << donde;
+                EXPECT_EQ(r.encoding(), whole.encoding) << donde;
+            }
+        }
+    }
 }
 
 } // namespace

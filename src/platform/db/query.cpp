@@ -130,19 +130,62 @@ QString Query::toPositional(const QString& text, QStringList* order)
     return out;
 }
 
+namespace {
+
+// The statement without the comments and opening brackets before its first word.
+QStringView sinPreambulo(QStringView s)
+{
+    for (;;) {
+        s = s.trimmed();
+        if (s.startsWith(QLatin1Char('('))) {
+            s = s.mid(1);
+        } else if (s.startsWith(QLatin1String("/*"))) {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), 2);
+            if (end < 0) return {};
+            s = s.mid(end + 2);
+        } else if (s.startsWith(QLatin1Char('#')) || (s.startsWith(QLatin1String("--")) && s.size() > 2 && s[2].isSpace())) {
+            const qsizetype end = s.indexOf(QLatin1Char('\n'));
+            if (end < 0) return {};
+            s = s.mid(end + 1);
+        } else {
+            return s;
+        }
+    }
+}
+
+QString primeraPalabra(const QString& sql)
+{
+    const QStringView s = sinPreambulo(sql);
+    qsizetype n = 0;
+    while (n < s.size() && (s[n].isLetter() || s[n] == QLatin1Char('_'))) ++n;
+    return s.left(n).toString().toUpper();
+}
+
+// SET statements change the session (the isolation of its next transaction,
+// a variable), never data, and a new session needs them again.
+bool isSessionStatement(const QString& sql)
+{
+    if (primeraPalabra(sql) != QLatin1String("SET")) return false;
+    // SET PASSWORD and SET DEFAULT ROLE change accounts, not the session.
+    static const QRegularExpression cuentas(QStringLiteral("^\\s*SET\\s+(PASSWORD|DEFAULT\\s+ROLE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return !sinPreambulo(sql).toString().contains(cuentas);
+}
+
+} // namespace
+
 bool isReadOnlyStatement(const QString& sql)
 {
-    QString s = sql.trimmed();
-    while (s.startsWith(QLatin1Char('('))) s = s.mid(1).trimmed();
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     static const QRegularExpression writes(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bINTO\\b|\\bLOCK\\s+IN\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QString w = s.section(blanks, 0, 0).toUpper();
-    if (w == QLatin1String("SELECT"))
-        return !s.contains(writes);
+    const QString w = primeraPalabra(sql);
+    // A common table expression leads only a read on this server.
+    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH"))
+        return !sql.contains(writes);
     return w == QLatin1String("SHOW") || w == QLatin1String("DESCRIBE") || w == QLatin1String("DESC")
         || w == QLatin1String("EXPLAIN");
 }
+
 
 // ---------------------------------------------------------------- Query
 
@@ -255,7 +298,7 @@ void Query::run(bool wantRows)
         // and on whether the statement can have been applied already.
         Error err(lastErr_, lastState_, lastMsg_);
         c_->dropAfterLoss();
-        const bool safe = o == Outcome::LostBeforeSend || isReadOnlyStatement(text_);
+        const bool safe = o == Outcome::LostBeforeSend || isReadOnlyStatement(text_) || isSessionStatement(text_);
         if (!rerunPolicy || inTx || !safe || tryNo >= 1) throw err;
     }
 }
@@ -291,7 +334,10 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     // round trip, and no prepared statement is made to be thrown away (a report
     // statement, a generated insert). A write outside a transaction keeps its
     // prepare, for the reason above.
-    if (values.empty() && reusable) return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
+    // A setting of the session changes no data and ends with the session: it
+    // may go as text outside a transaction too.
+    if (values.empty() && (reusable || isSessionStatement(text_)))
+        return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
     MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, sql) : nullptr;
     StmtPtr owned;
     if (!kept) {
