@@ -162,17 +162,17 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     struct PaginaOriginal {
         ~PaginaOriginal()
         {
-            f()->registrosPorPagina = 500;
-            f()->AdvStringGrid1->setMinimumHeight(0);
-            f()->AdvStringGrid1->setMaximumHeight(QWIDGETSIZE_MAX);
-            f()->hide();
+            registros()->registrosPorPagina = 500;
+            registros()->AdvStringGrid1->setMinimumHeight(0);
+            registros()->AdvStringGrid1->setMaximumHeight(QWIDGETSIZE_MAX);
+            registros()->hide();
         }
     } restaura;
-    f()->registrosPorPagina = 2;
-    ui::Grid& g = *f()->AdvStringGrid1;
+    registros()->registrosPorPagina = 2;
+    ui::Grid& g = *registros()->AdvStringGrid1;
     // A view of about one row: the first page fills it.
     g.setFixedHeight(g.horizontalHeader()->sizeHint().height() + g.verticalHeader()->defaultSectionSize() + 2 * g.frameWidth());
-    f()->show();   // FormShow
+    registros()->show();   // FormShow
     QCoreApplication::processEvents();
     busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     ASSERT_EQ(g.rows(), 3);
@@ -183,7 +183,7 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
 
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    f()->btnImprimirClick();
+    registros()->btnImprimirClick();
     report::setPreviewHandler(previo);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].pages.at(0).texts("entrada"), (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
