@@ -6,6 +6,7 @@
 #include "support/recorder.h"
 #include <QAbstractButton>
 #include <QAction>
+#include <QCursor>
 #include <QRegularExpression>
 #include <QDir>
 #include <QFile>
@@ -73,16 +74,23 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
 TEST(Look, AListPromptIsDrawnAsNormalText)
 {
     const QString prompt = QStringLiteral("Seleccione un grado");
-    QComboBox conPrompt, conTexto;
+    // Both lists in one window away from the pointer, neither taking the
+    // focus: activation and hovering, which come when they come, then draw
+    // them alike.
+    QWidget ventana;
+    QComboBox conPrompt(&ventana), conTexto(&ventana);
     conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
     conPrompt.setPlaceholderText(prompt);
     conPrompt.setCurrentIndex(-1);
     conTexto.addItem(prompt);
     for (QComboBox* c : {&conPrompt, &conTexto}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setFocusPolicy(Qt::NoFocus);
         c->resize(240, c->sizeHint().height());
-        c->show();
     }
+    conTexto.move(0, conPrompt.height() + 10);
+    ventana.move(QCursor::pos() + QPoint(200, 200));
+    ventana.show();
     QApplication::processEvents();
     EXPECT_EQ(conPrompt.grab().toImage(), conTexto.grab().toImage());
     EXPECT_EQ(conPrompt.palette().color(QPalette::PlaceholderText), conPrompt.palette().color(QPalette::ButtonText));
