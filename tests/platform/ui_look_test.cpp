@@ -74,9 +74,9 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
 TEST(Look, AListPromptIsDrawnAsNormalText)
 {
     const QString prompt = QStringLiteral("Seleccione un grado");
-    // Both lists in one window away from the pointer, neither taking the
-    // focus: activation and hovering, which come when they come, then draw
-    // them alike.
+    // Both lists of one fixed size, in one window away from the pointer and
+    // neither taking the focus: a late size adjustment, activation and
+    // hovering, which come when they come on a busy machine, draw them alike.
     QWidget ventana;
     QComboBox conPrompt(&ventana), conTexto(&ventana);
     conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
@@ -86,7 +86,7 @@ TEST(Look, AListPromptIsDrawnAsNormalText)
     for (QComboBox* c : {&conPrompt, &conTexto}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         c->setFocusPolicy(Qt::NoFocus);
-        c->resize(240, c->sizeHint().height());
+        c->setFixedSize(240, c->sizeHint().height());
     }
     conTexto.move(0, conPrompt.height() + 10);
     ventana.move(QCursor::pos() + QPoint(200, 200));
