@@ -6,7 +6,6 @@
 #include "support/recorder.h"
 #include <QAbstractButton>
 #include <QAction>
-#include <QCursor>
 #include <QRegularExpression>
 #include <QDir>
 #include <QFile>
@@ -74,23 +73,18 @@ TEST(Look, DisabledAndReadOnlyTextsKeepAReadableContrast)
 TEST(Look, AListPromptIsDrawnAsNormalText)
 {
     const QString prompt = QStringLiteral("Seleccione un grado");
-    // Both lists of one fixed size, in one window away from the pointer and
-    // neither taking the focus: a late size adjustment, activation and
-    // hovering, which come when they come on a busy machine, draw them alike.
-    QWidget ventana;
-    QComboBox conPrompt(&ventana), conTexto(&ventana);
+    QComboBox conPrompt, conTexto;
     conPrompt.addItems({QStringLiteral("PRIMERO"), QStringLiteral("SEGUNDO")});
     conPrompt.setPlaceholderText(prompt);
     conPrompt.setCurrentIndex(-1);
     conTexto.addItem(prompt);
+    // A fixed size: a late size adjustment, which comes when it comes on a
+    // busy machine, cannot make the two lists differ.
     for (QComboBox* c : {&conPrompt, &conTexto}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        c->setFocusPolicy(Qt::NoFocus);
         c->setFixedSize(240, c->sizeHint().height());
+        c->show();
     }
-    conTexto.move(0, conPrompt.height() + 10);
-    ventana.move(QCursor::pos() + QPoint(200, 200));
-    ventana.show();
     QApplication::processEvents();
     EXPECT_EQ(conPrompt.grab().toImage(), conTexto.grab().toImage());
     EXPECT_EQ(conPrompt.palette().color(QPalette::PlaceholderText), conPrompt.palette().color(QPalette::ButtonText));
