@@ -45,8 +45,8 @@ std::map<qint64, std::vector<CargoAbierto>> cargosAbiertos(db::Connection& escue
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
-          + marcas.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + QLatin1String(kCargoAbierto)
-          + QStringLiteral(" AND diferencia > 0 ORDER BY ec_matricula, ") + QLatin1String(kOrdenVencimiento)
+          + marcas.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + cargoAbierto()
+          + QStringLiteral(" ORDER BY ec_matricula, ") + ordenVencimiento()
           + QStringLiteral(" FOR UPDATE"));
     for (size_t i = 0; i < matriculas.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), matriculas[i]);
     q.open();

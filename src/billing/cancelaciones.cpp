@@ -123,8 +123,8 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
     const int numero = toma_folio_recibo(c);
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
-          + QLatin1String(kCargoAbierto) + QStringLiteral(" AND diferencia > 0 ORDER BY ")
-          + QLatin1String(kOrdenVencimiento) + QStringLiteral(" FOR UPDATE"));
+          + cargoAbierto() + QStringLiteral(" ORDER BY ")
+          + ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula).open();
     if (q.eof() || !(saldo > Money())) {
         out.estado = SaldoAplicado::Estado::SinCargos;

@@ -291,7 +291,7 @@ void TF_cob_recibos::llenaMiniGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_cargo, diferencia FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ")
-          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenVencimiento));
+          + cargoAbierto() + QStringLiteral(" ORDER BY ") + ordenVencimiento());
     q.param(":m", Ematricula->text().trimmed()).open();
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {

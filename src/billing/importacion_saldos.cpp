@@ -1,4 +1,5 @@
 #include "billing/importacion_saldos.h"
+#include "billing/ledger_rules.h"
 #include "platform/db/column_widths.h"
 #include "platform/db/query.h"
 #include <QHash>
@@ -343,7 +344,8 @@ AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSald
         if (!mensualidad.isEmpty()) {
             q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
                                  "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
-                                 "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1 FOR UPDATE"));
+                                 "ORDER BY ")
+                  + ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
             q.param(":m", m).param(":c", mensualidad).param(":y", f.celdas[3]).open();
             if (!q.eof()) {
                 const qint64 idmov = q.field("idmov").integer();

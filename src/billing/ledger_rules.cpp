@@ -1,8 +1,19 @@
 #include "billing/ledger_rules.h"
 
-QString cargoAbiertoDe(const QString& alias)
+namespace {
+
+QString ledgerColumnPrefix(const QString& alias) { return alias.isEmpty() ? QString() : alias + QLatin1Char('.'); }
+
+} // namespace
+
+QString cargoAbierto(const QString& alias)
 {
-    return QStringLiteral("%1.ec_cargo <> 0 AND %1.diferencia > 0 AND %1.status <> 'C'").arg(alias);
+    return QStringLiteral("%1ec_cargo <> 0 AND %1diferencia > 0 AND %1status <> 'C'").arg(ledgerColumnPrefix(alias));
+}
+
+QString ordenVencimiento(const QString& alias)
+{
+    return QStringLiteral("%1fecha_aux_recargos, %1ec_idconcepto, %1idmov").arg(ledgerColumnPrefix(alias));
 }
 
 std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder)

@@ -9,13 +9,14 @@
 // An open charge: something charged, still owed, and not cancelled. A row whose
 // diferencia is negative (a re-priced charge paid above its new price) is a
 // credit, not a charge to pay: it is never listed, checked or paid as one.
-constexpr const char* kCargoAbierto = "ec_cargo <> 0 AND diferencia > 0 AND status <> 'C'";
-// kCargoAbierto over the ledger under an alias, for statements that join it.
-QString cargoAbiertoDe(const QString& alias);
+// The condition over the ledger's columns, qualified with `alias` ("e" gives
+// "e.ec_cargo <> 0 ...") for statements that join it; unqualified without one.
+QString cargoAbierto(const QString& alias = QString());
 
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.
-constexpr const char* kOrdenVencimiento = "fecha_aux_recargos, ec_idconcepto, idmov";
+// The ORDER BY list, qualified with `alias` as cargoAbierto() is.
+QString ordenVencimiento(const QString& alias = QString());
 
 // The account statement's order: by fecha_aux_recargos, then insertion order,
 // so the running balance between rows of one date follows what happened.

@@ -65,8 +65,8 @@ CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QD
               " AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
               .arg(kAnchoConcepto)
               .arg(importe) +
-          cargoAbiertoDe(QStringLiteral("e")) +
-          QStringLiteral(" AND e.diferencia > 0 AND e.ec_fecha < :f AND %1 > 0 "
+          cargoAbierto(QStringLiteral("e")) +
+          QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 "
                          "ORDER BY e.ec_matricula, e.ec_fecha, e.idmov").arg(importe));
     q.param(":ciclo", ciclo).param(":f", fecha);
     const uint64_t escritos = q.exec();

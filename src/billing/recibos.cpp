@@ -59,7 +59,7 @@ bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                          "WHERE ec_matricula = :m AND ")
-          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenVencimiento)
+          + cargoAbierto() + QStringLiteral(" ORDER BY ") + ordenVencimiento()
           + QStringLiteral(" FOR UPDATE"));
     q.param(":m", r.matricula).open();
     for (const LineaRecibo& l : r.lineas) {

@@ -129,7 +129,7 @@ bool tiene_adeudo(const QString& matricula)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1")
-              .arg(QLatin1String(kCargoAbierto)));
+              .arg(cargoAbierto()));
     q.param(":m", matricula);
     q.open();
     const bool hay = !q.eof();

@@ -6,7 +6,7 @@ ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
     q.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo, COUNT(DISTINCT ec_matricula) AS alumnos, "
                          "COALESCE(SUM(CASE WHEN ec_fecha < :hoy THEN diferencia ELSE 0 END), 0) AS vencido, "
                          "COUNT(*) AS cargos FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
-          + QLatin1String(kCargoAbierto));
+          + cargoAbierto());
     q.param(":hoy", hoy);
     q.open();
     ResumenCargos r;
@@ -22,7 +22,7 @@ QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
 {
     // Through the open-charge index: the date index would walk every paid row first.
     q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta FORCE INDEX (ix_abiertos) WHERE ec_fecha <= :hoy AND ")
-          + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1"));
+          + cargoAbierto() + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1"));
     q.param(":hoy", hoy);
     q.open();
     const QString m = q.eof() ? QString() : q.field("ec_matricula").str();

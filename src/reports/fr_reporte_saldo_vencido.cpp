@@ -17,7 +17,7 @@ namespace {
 const QString kAtencion = QStringLiteral("Nubra - Atención");
 
 // Owed and overdue against the server's date; any cycle.
-QString vencido() { return cargoAbiertoDe(QStringLiteral("e")) + QStringLiteral(" AND e.diferencia > 0 AND e.ec_fecha < CURDATE()"); }
+QString vencido() { return cargoAbierto(QStringLiteral("e")) + QStringLiteral(" AND e.ec_fecha < CURDATE()"); }
 
 void totalReporteSaldoVencido(report::Layout& l, const QString& label, const QString& column, double x, double w)
 {

@@ -1,4 +1,5 @@
 #include "students/actualiza_alumno.h"
+#include "billing/ledger_rules.h"
 #include "core/validacion.h"
 #include "platform/db/error.h"
 #include "platform/money.h"
@@ -113,8 +114,8 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
                          "JOIN relacion_nivel_cuotas_concepto r ON r.id_cuotas_concepto = m.ec_idconcepto "
                          "AND r.id_nivel = :n AND r.ciclo_actual = m.ec_ciclo_escolar "
                          "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :c AND m.status <> 'C' "
-                         "AND LEFT(m.ec_concepto, 11) = 'MENSUALIDAD' "
-                         "ORDER BY m.fecha_aux_recargos, m.ec_idconcepto, m.idmov"));
+                         "AND LEFT(m.ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
+          + ordenVencimiento(QStringLiteral("m")));
     q.param(":n", texto_o_nulo(idNivel));
     q.param(":m", matricula);
     q.param(":c", ciclo);

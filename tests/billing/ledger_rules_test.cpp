@@ -77,9 +77,11 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The rule as the statements write it, plain and over an alias.
     const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
-                                              + QLatin1String(kCargoAbierto) + QStringLiteral(" ORDER BY idmov"));
-    const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e WHERE ")
-                                              + cargoAbiertoDe(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
+                                              + cargoAbierto() + QStringLiteral(" ORDER BY idmov"));
+    // The join leaves the bare column names ambiguous: only the qualified ones work.
+    const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
+                                                             "JOIN movimientos_edocuenta o ON o.idmov = e.idmov WHERE ")
+                                              + cargoAbierto(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
         EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
@@ -109,8 +111,14 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
     const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
-                                              + QLatin1String(kOrdenVencimiento));
+                                              + ordenVencimiento());
     EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
+    // Over an alias, in a join where the bare column names would be ambiguous.
+    const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
+                                                             "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
+                                                             "WHERE e.ec_matricula = 7 ORDER BY ")
+                                              + ordenVencimiento(QStringLiteral("e")));
+    EXPECT_EQ(alias, orden);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
     // rows and 20.00 of the seventh.
@@ -119,7 +127,7 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
     const QStringList despues = queryRows(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
-                                                + QLatin1String(kOrdenVencimiento));
+                                                + ordenVencimiento());
     EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
                                     "8|100.00"}));
 }
