@@ -57,14 +57,18 @@ bool esCero(const QString& decimal)
     return true;
 }
 
-// A percentage as "#,##0.0000 ".
+// A percentage as "#,##0.0000 ", read from the column's decimal text and
+// rounded half away from zero to four places; text that is no number shows 0.
 QString formatoPorcentaje(const QString& stored)
 {
-    QString t = QString::number(stored.toDouble(), 'f', 4);
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative) t.remove(0, 1);
-    for (qsizetype i = t.indexOf(QLatin1Char('.')) - 3; i > 0; i -= 3) t.insert(i, QLatin1Char(','));
-    return (negative ? QStringLiteral("-") : QString()) + t + QLatin1Char(' ');
+    static const QRegularExpression decimal(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = decimal.match(stored.trimmed());
+    if (!m.hasMatch()) return formatGrouped(0, 4) + QLatin1Char(' ');
+    const QString frac = m.captured(3) + QStringLiteral("00000");
+    int64_t diezmilesimas = m.captured(2).toLongLong() * 10000 + frac.left(4).toLongLong();
+    if (frac.at(4) >= QLatin1Char('5')) ++diezmilesimas;
+    if (!m.captured(1).isEmpty()) diezmilesimas = -diezmilesimas;
+    return formatGrouped(diezmilesimas, 4) + QLatin1Char(' ');
 }
 } // namespace
 

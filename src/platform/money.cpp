@@ -74,17 +74,24 @@ QString Money::plain() const
     return QString::fromLatin1(p, int(e - p));
 }
 
-QString Money::format() const
+QString groupThousands(QString digits)
 {
-    const int64_t a = c_ < 0 ? -c_ : c_;
-    QString whole = QString::number(a / 100);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return QStringLiteral("%1%2.%3")
-        .arg(c_ < 0 ? QStringLiteral("-") : QString())
-        .arg(whole)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return digits;
 }
+
+QString formatGrouped(int64_t scaled, int places)
+{
+    uint64_t unit = 1;
+    for (int i = 0; i < places; ++i) unit *= 10;
+    const uint64_t a = scaled < 0 ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
+    QString out = scaled < 0 ? QStringLiteral("-") : QString();
+    out += groupThousands(QString::number(a / unit));
+    if (places > 0) out += QLatin1Char('.') + QStringLiteral("%1").arg(a % unit, places, 10, QLatin1Char('0'));
+    return out;
+}
+
+QString Money::format() const { return formatGrouped(c_, 2); }
 
 Money Money::percentHundredths(int64_t p) const
 {

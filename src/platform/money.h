@@ -49,5 +49,13 @@ private:
     int64_t c_ = 0;
 };
 
+// A comma every three digits from the right of a run of digits (no sign, no
+// point): "1234567" gives "1,234,567".
+QString groupThousands(QString digits);
+// A decimal held as value x 10^places (0 to 9 places), written "#,##0.00..."
+// with `places` decimals and "-" in front when negative; Money::format() is
+// formatGrouped(cents, 2).
+QString formatGrouped(int64_t scaled, int places);
+
 // Rounds num/den half away from zero (den > 0).
 int64_t roundedDivide(int64_t num, int64_t den);

@@ -54,6 +54,38 @@ TEST(Money, FormatsWithSeparatorsAndTwoDecimals)
         EXPECT_EQ(Money::fromCents(cents).plain(), QString::fromUtf8(text)) << cents;
 }
 
+TEST(Money, GroupedFormatOfScaledDecimals)
+{
+    struct Case { const char* name; int64_t scaled; int places; const char* text; };
+    const Case cases[] = {
+        {"zero", 0, 2, "0.00"},
+        {"cents only", 7, 2, "0.07"},
+        {"negative cents", -7, 2, "-0.07"},
+        {"three whole digits, no comma", 99999, 2, "999.99"},
+        {"first comma", 100000, 2, "1,000.00"},
+        {"millions", 123456789012, 2, "1,234,567,890.12"},
+        {"negative millions", -100000001, 2, "-1,000,000.01"},
+        {"largest DECIMAL(12,2)", 999999999999, 2, "9,999,999,999.99"},
+        {"four places (a percentage)", 12345000, 4, "1,234.5000"},
+        {"four places, negative", -15000, 4, "-1.5000"},
+        {"no decimals", 1234567, 0, "1,234,567"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatGrouped(c.scaled, c.places), QString::fromUtf8(c.text)) << c.name;
+    for (const Case& c : cases) {
+        if (c.places == 2) {
+            EXPECT_EQ(Money::fromCents(c.scaled).format(), QString::fromUtf8(c.text)) << c.name;
+        }
+    }
+
+    const std::pair<const char*, const char*> digits[] = {
+        {"", ""}, {"1", "1"}, {"123", "123"}, {"1234", "1,234"}, {"123456", "123,456"}, {"1234567", "1,234,567"},
+        {"0001", "0,001"},
+    };
+    for (const auto& [in, out] : digits)
+        EXPECT_EQ(groupThousands(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
 TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)
 {
     EXPECT_EQ(Money::fromCents(1000).percent(15).cents(), 150);

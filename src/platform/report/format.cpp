@@ -46,9 +46,7 @@ QString groupDigits(QString digits, bool thousands, int minWhole)
 {
     while (digits.size() < minWhole) digits.prepend(u'0');
     if (minWhole == 0 && digits == u"0") digits.clear();
-    if (thousands)
-        for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, u',');
-    return digits;
+    return thousands ? groupThousands(digits) : digits;
 }
 
 // cents * 10^(decimals-2), rounded half away from zero when decimals < 2.
