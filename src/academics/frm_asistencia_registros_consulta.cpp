@@ -181,8 +181,8 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
             std::vector<reloj::Registro> regs;
             more = reloj::pagina(dm->q1, ultima_.folio, ultima_.de, ultima_.a, despues, id, registrosPorPagina, regs);
             for (const reloj::Registro& r : regs)
-                filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + r.entrada.toString(QStringLiteral("dd/MM/yyyy")),
-                            r.horaEntrada(), r.horaSalida(), r.horas()});
+                filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + fechaCorta(r.entrada.date()), r.horaEntrada(),
+                            r.horaSalida(), r.horas()});
             if (regs.empty()) break;
             despues = regs.back().entrada;
             id = regs.back().id;
@@ -201,8 +201,7 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
     h.cycleLabel.clear();
     h.cycle.clear();
     h.dateLabel = QStringLiteral("De:");
-    h.dateText = dtp1->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A: ") +
-                 dtp2->date().toString(QStringLiteral("dd/MM/yyyy"));
+    h.dateText = fechaCorta(dtp1->date()) + QStringLiteral(" A: ") + fechaCorta(dtp2->date());
     h.rightLogo = QImage();
     reports::frame(l, h, QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

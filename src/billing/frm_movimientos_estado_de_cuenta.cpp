@@ -629,7 +629,7 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     for (const MesComedor& mes : comedor_) {
         // The date cell is display only; the save takes the QDate.
         ponRenglon(gcomedor, row++,
-                   {QString(), QStringLiteral("comedor "), mes.concepto, mes.fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                   {QString(), QStringLiteral("comedor "), mes.concepto, fechaCorta(mes.fecha),
                     mes.importe.format(), Money().format(), Money().format(), QString(), QString()});
         cargo += mes.importe;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The session: program-wide values read directly by every form. Filled by the
 // data module (servidor), the login ("Validar", "Entrar") and the main window.
+#include "platform/dates.h"   // fechaCorta, which the session's screens show
 #include <QDate>
 #include <QString>
 
@@ -29,7 +30,3 @@ struct Sesion {
 };
 
 extern Sesion sesion;
-
-// Every date shown: the short date format of the application's locale
-// (ui::applyLocale), for display only.
-QString fechaCorta(const QDate& d);

@@ -1,0 +1,8 @@
+#pragma once
+// The short date every screen, receipt and report shows.
+#include <QDate>
+#include <QString>
+
+// The short date format of the application's locale (ui::applyLocale) with the
+// year written whole; for display only, never parsed back.
+QString fechaCorta(const QDate& d);
