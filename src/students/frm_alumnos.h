@@ -6,6 +6,8 @@
 // students, groups (under the age rule), families and fiscal customers through
 // the other forms' request words, loads a stored student into every page and
 // clears each page. Field rules fire only on a person's change.
+// frm_alumnos.cpp holds the form's frame, modes, saves and load; each page has
+// a file of its own (frm_alumnos_<page>.cpp: its building, clearing and rules).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,0 +1,110 @@
+// The event log page: the student's events, by type or by dates.
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
+#include "core/conexiones.h"
+#include "core/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "students/bitacora.h"
+#include "students/controles_catalogo.h"
+#include "students/frm_bitacora_de_eventos.h"
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <vector>
+
+void Tf_alumnos::construyeBitacora(QWidget* w)
+{
+    auto* v = new QVBoxLayout(w);
+    auto* filtros = new QHBoxLayout;
+    v->addLayout(filtros);
+    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento(), -1);
+    solo_lista(Comboevento);
+    filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
+    filtros->addWidget(Comboevento);
+    filtros->addSpacing(20);
+    filtros->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
+    datedesde = ui::dateEdit(w, "datedesde");
+    Datehasta = ui::dateEdit(w, "Datehasta");
+    filtros->addWidget(new QLabel(QStringLiteral("Desde"), w));
+    filtros->addWidget(datedesde);
+    filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));
+    filtros->addWidget(Datehasta);
+    filtros->addStretch();
+    AdvSmoothButton1 = boton_catalogo(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
+    filtros->addWidget(AdvSmoothButton1);
+    gbitacora = new ui::Grid(w);
+    gbitacora->setObjectName(QStringLiteral("gbitacora"));
+    gbitacora->setCols(8);
+    gbitacora->setHeaders({QString(), QStringLiteral("Fecha de Registro"), QStringLiteral("Evento"),
+                           QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
+                           QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
+                           QStringLiteral("Asignatura")});
+    const int anchos[] = {0, 115, 140, 150, 220, 170, 120, 200};
+    for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
+    gbitacora->hideCol(0);
+    gbitacora->setRows(2);
+    v->addWidget(gbitacora, 1);
+}
+
+void Tf_alumnos::limpiatab5()
+{
+    const alumnos_form::BloqueoAlumnos b(this);
+    {
+        const ui::Grid::Batch lote(*gbitacora);
+        gbitacora->setRows(2);
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    }
+    Comboevento->setCurrentIndex(-1);
+    datedesde->setDate(QDate::currentDate());
+    Datehasta->setDate(QDate::currentDate());
+}
+
+void Tf_alumnos::muestraEventos(const eventos::Filtro& f)
+{
+    const std::vector<eventos::Fila> filas = eventos::lista(dm->q3, matricula_alumno, f);
+    const ui::Grid::Batch lote(*gbitacora);
+    gbitacora->setRows(1 + std::max<int>(1, int(filas.size())));
+    for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
+    int r = 1;
+    for (const eventos::Fila& e : filas) {
+        const QString celdas[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
+                                  e.persona_reporta, e.area, e.asignatura};
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, celdas[c]);
+        ++r;
+    }
+}
+
+void Tf_alumnos::llenabitacora()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    muestraEventos(eventos::Filtro{});
+}
+
+void Tf_alumnos::ComboeventoChange()
+{
+    {
+        const QSignalBlocker b1(datedesde), b2(Datehasta);
+        datedesde->setDate(QDate::currentDate());
+        Datehasta->setDate(QDate::currentDate());
+    }
+    eventos::Filtro f;
+    if (Comboevento->currentText() != QLatin1String("TODOS")) f.tipo = Comboevento->currentText();
+    muestraEventos(f);
+}
+
+void Tf_alumnos::consultabitacorafechas()
+{
+    {
+        const QSignalBlocker b(Comboevento);
+        Comboevento->setCurrentIndex(-1);
+    }
+    eventos::Filtro f;
+    f.fechas = std::pair{datedesde->date(), Datehasta->date()};
+    muestraEventos(f);
+}
+
+void Tf_alumnos::AdvSmoothButton1Click() { ui::showModal(*f_bitacora_de_eventos); }

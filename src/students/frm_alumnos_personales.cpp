@@ -1,0 +1,242 @@
+// The personal data page: the student, the grant, the references; its CURP look-up and field rules.
+#include "students/frm_alumnos.h"
+#include "students/frm_alumnos_comun.h"
+#include "core/curp.h"
+#include "core/conexiones.h"
+#include "core/panel_web.h"
+#include "core/reglas_captura.h"
+#include "core/sesion.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
+#include "platform/ui/tab_order.h"
+#include "students/controles_catalogo.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+
+namespace {
+
+const QStringList& estadosNacimiento()
+{
+    static const QStringList e = curp::estados() + QStringList{alumnos_form::kExtranjero};
+    return e;
+}
+
+} // namespace
+
+void Tf_alumnos::construyePersonales(QWidget* w)
+{
+    auto* g = new QGridLayout(w);
+    // The student's column of fields, then the grant and the references beside it.
+    ui::tabByColumns(w);
+    int r = 0;
+    auto fila = [&](const QString& etiqueta, QWidget* a, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(etiqueta, w), r, 0);
+        g->addWidget(a, r, 1);
+        if (extra) g->addWidget(extra, r, 2);
+        ++r;
+    };
+    tmatricula = ui::lineEdit(w, "tmatricula");
+    bbuscar_alumno = boton_catalogo(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
+    fila(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
+    tapellidop = ui::lineEdit(w, "tapellidop");
+    fila(QStringLiteral("Apellido Paterno"), tapellidop);
+    tapellidom = ui::lineEdit(w, "tapellidom");
+    fila(QStringLiteral("Apellido Materno"), tapellidom);
+    tnombre = ui::lineEdit(w, "tnombre");
+    fila(QStringLiteral("Nombre(s)"), tnombre);
+    ComboSexo = ui::comboBox(w, "ComboSexo", {QStringLiteral("Femenino"), QStringLiteral("Masculino")}, -1);
+    fila(QStringLiteral("Sexo"), ComboSexo);
+    auto* nac = new QWidget(w);
+    auto* hn = new QHBoxLayout(nac);
+    hn->setContentsMargins(0, 0, 0, 0);
+    Combodia = ui::comboBox(nac, "Combodia", alumnos_form::numerosAlumnos(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", alumnos_form::numerosAlumnos(1, 12, 2), -1);
+    Comboano = ui::comboBox(nac, "Comboano", {}, -1);
+    for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
+    fila(QStringLiteral("Fecha Nacimiento"), nac);
+    Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", estadosNacimiento(), -1);
+    fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
+    tcurp = ui::lineEdit(w, "tcurp");
+    btnBuscar = boton_catalogo(w, "btnBuscar", QStringLiteral("..."));
+    btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
+    fila(QStringLiteral("CURP"), tcurp, btnBuscar);
+    tgrupo = ui::lineEdit(w, "tgrupo", true);
+    bbuscar_grupo = boton_catalogo(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
+    fila(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
+    tgrado = ui::lineEdit(w, "tgrado", true);
+    fila(QStringLiteral("Grado"), tgrado);
+    tnivel = ui::lineEdit(w, "tnivel", true);
+    fila(QStringLiteral("Nivel"), tnivel);
+    Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
+    Combociclo_escolar->setEnabled(false);
+    fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
+    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {alumnos_form::kSeleccionaCiclo}, -1);
+    fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
+    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), alumnos_form::kReinscripcion}, -1);
+    fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
+    ComboEstatus = ui::comboBox(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
+    fila(QStringLiteral("Estatus"), ComboEstatus);
+    Datealumnos = ui::dateEdit(w, "Datealumnos");
+    Datealumnos->setEnabled(false);
+    fila(QStringLiteral("Fecha Inscripción"), Datealumnos);
+    Datereinscripcion = ui::dateEdit(w, "Datereinscripcion");
+    lreinscripcion = new QLabel(QStringLiteral("Fecha Reinscripción"), w);
+    lreinscripcion->setObjectName(QStringLiteral("lreinscripcion"));
+    g->addWidget(lreinscripcion, r, 0);
+    g->addWidget(Datereinscripcion, r++, 1);
+    tfolio_reloj_checador = ui::lineEdit(w, "tfolio_reloj_checador");
+    fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
+
+    auto* beca = new QGroupBox(QStringLiteral("Datos de Beca"), w);
+    auto* gb = new QGridLayout(beca);
+    Combobeca = ui::comboBox(beca, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
+    tdescuento_beca = ui::lineEdit(beca, "tdescuento_beca");
+    Comboautoriza = ui::comboBox(beca, "Comboautoriza", {QString()}, -1);
+    tdescuento_empresa = ui::lineEdit(beca, "tdescuento_empresa");
+    Memodescripcion = new QPlainTextEdit(beca);
+    Memodescripcion->setObjectName(QStringLiteral("Memodescripcion"));
+    Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), beca);
+    Checkbeca_inscripcion->setObjectName(QStringLiteral("Checkbeca_inscripcion"));
+    gb->addWidget(new QLabel(QStringLiteral("Beca SEP"), beca), 0, 0);
+    gb->addWidget(Combobeca, 0, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Descuento (%)"), beca), 1, 0);
+    gb->addWidget(tdescuento_beca, 1, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Aut. de Beca"), beca), 2, 0);
+    gb->addWidget(Comboautoriza, 2, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Desc. Empresa (%)"), beca), 3, 0);
+    gb->addWidget(tdescuento_empresa, 3, 1);
+    gb->addWidget(new QLabel(QStringLiteral("Descripción"), beca), 4, 0);
+    gb->addWidget(Memodescripcion, 4, 1);
+    gb->addWidget(Checkbeca_inscripcion, 5, 1);
+    g->addWidget(beca, 0, 3, 9, 2);
+
+    auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
+    auto* gr = new QGridLayout(refs);
+    treferencia = ui::lineEdit(refs, "treferencia", true);
+    treferencia_antigua = ui::lineEdit(refs, "treferencia_antigua", true);
+    treferencia_libros = ui::lineEdit(refs, "treferencia_libros", true);
+    treferencia_uniformes = ui::lineEdit(refs, "treferencia_uniformes", true);
+    const std::pair<const char*, QLineEdit*> rs[] = {{"Referencia Bancaria", treferencia},
+                                                     {"Referencia Bancaria Antigua", treferencia_antigua},
+                                                     {"Referencia  Libros", treferencia_libros},
+                                                     {"Referencia Uniformes", treferencia_uniformes}};
+    int i = 0;
+    for (const auto& [t, e] : rs) {
+        gr->addWidget(new QLabel(QString::fromUtf8(t), refs), i, 0);
+        gr->addWidget(e, i++, 1);
+    }
+    g->addWidget(refs, 9, 3, 6, 2);
+    g->setRowStretch(r, 1);
+
+    for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);
+    mayusculas(Memodescripcion);
+    ui::digitsOnly(tmatricula);
+    ui::digitsOnly(tdescuento_beca);
+    const QString decimales = QStringLiteral("0123456789.") + QLocale().decimalPoint();
+    ui::allowOnly(tdescuento_empresa, decimales);
+}
+
+void Tf_alumnos::limpiatab1()
+{
+    const alumnos_form::BloqueoAlumnos b(this);
+    Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
+    for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
+                         treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
+        e->clear();
+    Memodescripcion->clear();
+    for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
+                         Comboautoriza})
+        c->setCurrentIndex(-1);
+    alumnos_form::seleccionaAlumnos(ComboEstatus, QStringLiteral("Activo"));
+    alumnos_form::seleccionaAlumnos(Combobeca, QStringLiteral("NO"));
+    for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
+        e->clear();
+        colorea_campo(e, false);
+        e->setEnabled(false);
+    }
+    tcurp->setEnabled(true);
+    btnBuscar->setEnabled(true);
+    creadatosgenerales();
+    Datealumnos->setDate(sesion.fecha_sistema);
+    Datereinscripcion->setDate(sesion.fecha_sistema);
+    Datereinscripcion->hide();
+    lreinscripcion->hide();
+    Checkbeca_inscripcion->setChecked(false);
+}
+
+void Tf_alumnos::btnBuscarClick()
+{
+    struct Requisito {
+        bool falta;
+        const char* texto;
+        QWidget* foco;
+    };
+    const Requisito requisitos[] = {
+        {tapellidop->text().isEmpty(), "El apellido paterno del alumno no puede estar vacio", tapellidop},
+        {tnombre->text().isEmpty(), "El nombre del alumno no puede estar vacio", tnombre},
+        {Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0,
+         "La fecha de nacimiento del alumno no puede estar vacio", Combodia},
+        {ComboSexo->currentIndex() < 0, "El sexo del alumno no puede estar vacio", ComboSexo},
+        {Combociudad_nacimiento->currentIndex() < 0, "La ciudad de nacimiento del alumno no puede estar vacio",
+         Combociudad_nacimiento},
+    };
+    for (const Requisito& r : requisitos)
+        if (r.falta) return rechaza(QString::fromUtf8(r.texto), pPersonales, r.foco);
+    const QString estado = curp::codigo_estado(Combociudad_nacimiento->currentIndex());
+    if (estado.isEmpty()) return;   // born abroad: nothing to ask
+
+    const MuestraEspera espera(JvCaptionPanel1);
+    tcurp->setText(panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
+                                             Combodia->currentText(), Combomes->currentText(),
+                                             Comboano->currentText(), curp::codigo_sexo(ComboSexo->currentText()),
+                                             estado}));
+}
+
+void Tf_alumnos::CombobecaChange()
+{
+    const bool si = Combobeca->currentText() == QLatin1String("SI");
+    if (!si) tdescuento_beca->clear();
+    colorea_campo(tdescuento_beca, si);
+    tdescuento_beca->setEnabled(si);
+}
+
+void Tf_alumnos::ComboautorizaChange()
+{
+    const bool elegido = !Comboautoriza->currentText().isEmpty();
+    if (!elegido) tdescuento_empresa->clear();
+    colorea_campo(tdescuento_empresa, elegido);
+    tdescuento_empresa->setEnabled(elegido);
+}
+
+void Tf_alumnos::Combotipo_inscripcionChange()
+{
+    const bool re = Combotipo_inscripcion->currentText() == alumnos_form::kReinscripcion;
+    Datereinscripcion->setEnabled(re);
+    Datereinscripcion->setVisible(re);
+    lreinscripcion->setVisible(re);
+}
+
+void Tf_alumnos::Combociclo_reinscripcionChange()
+{
+    db::Query& q = dm->q1;
+    q.sql(QStringLiteral("SELECT ciclo_reinsc FROM alumnos WHERE matricula = :m"));
+    q.param(":m", tmatricula->text());
+    q.open();
+    if (!q.eof()) Datereinscripcion->setEnabled(Combociclo_reinscripcion->currentText() != q.field("ciclo_reinsc").str());
+    q.close();
+}
+
+void Tf_alumnos::Combociudad_nacimientoChange()
+{
+    const bool fuera = Combociudad_nacimiento->currentText() == alumnos_form::kExtranjero;
+    tcurp->setText(fuera ? alumnos_form::kExtranjero : QString());
+    tcurp->setEnabled(!fuera);
+    btnBuscar->setEnabled(!fuera);
+}
+
+void Tf_alumnos::tcurpExit()
+{
+    if (Combociudad_nacimiento->currentText() == alumnos_form::kExtranjero) Combociudad_nacimientoChange();
+}
