@@ -84,6 +84,25 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* cuerpo = new QHBoxLayout;
     v->addLayout(cuerpo, 1);
 
+    construyeLista(cuerpo);
+
+    pcDatos = new QTabWidget(this);
+    pcDatos->setObjectName(QStringLiteral("pcDatos"));
+    cuerpo->addWidget(pcDatos, 3);
+    construyeDatosEmpleado();
+    construyeDatosPersonales();
+    construyeGrupos();
+    construyeHojaServicio();
+    construyeDatosFiscales();
+    construyePie(v);
+    conecta();
+    pnlEspera = espera_curp(this, "pnlEspera", 640, 250);
+    limpiar();
+}
+
+// The filter and the list of employees, left of the pages.
+void Tf_empleados::construyeLista(QHBoxLayout* cuerpo)
+{
     auto* izquierda = new QVBoxLayout;
     auto* fl = new QHBoxLayout;
     fl->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
@@ -99,11 +118,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
                          {QStringLiteral("Estado"), 90}});
     izquierda->addWidget(g, 1);
     cuerpo->addLayout(izquierda, 2);
+}
 
-    pcDatos = new QTabWidget(this);
-    pcDatos->setObjectName(QStringLiteral("pcDatos"));
-    cuerpo->addWidget(pcDatos, 3);
-
+// Page "Datos Empleado": type, identity, contract and the mailbox.
+void Tf_empleados::construyeDatosEmpleado()
+{
     auto* p1 = new QWidget;
     auto* f1 = new QFormLayout(p1);
     rdTipo = new reports::RadioGroup(QStringLiteral("rdTipo"), QStringLiteral("* Tipo de empleado"),
@@ -174,7 +193,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     gc->addWidget(lblCorreo, 2, 0, 1, 4);
     f1->addRow(correo);
     pcDatos->addTab(p1, QStringLiteral("Datos Empleado"));
+}
 
+// Page "Datos Personales".
+void Tf_empleados::construyeDatosPersonales()
+{
     auto* p2 = new QWidget;
     auto* f2 = new QFormLayout(p2);
     tDireccion = textoEmpleados(p2, "tDireccion", 60);
@@ -205,7 +228,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     tObservaciones = textoEmpleados(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
     pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
+}
 
+// Page "Grupos": the groups the teacher is assigned to.
+void Tf_empleados::construyeGrupos()
+{
     auto* p3 = new QWidget;
     auto* v3 = new QVBoxLayout(p3);
     v3->addWidget(new QLabel(QStringLiteral("Listado de grupos en los cuales el profesor esta asignado:"), p3));
@@ -213,7 +240,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     lstGrupos->setObjectName(QStringLiteral("lstGrupos"));
     v3->addWidget(lstGrupos, 1);
     pcDatos->addTab(p3, QStringLiteral("Grupos"));
+}
 
+// Page "Hoja de servicio": studies, service history and its list.
+void Tf_empleados::construyeHojaServicio()
+{
     auto* p4 = new QWidget;
     auto* v4 = new QVBoxLayout(p4);
     pcHoja = new QTabWidget(p4);
@@ -264,7 +295,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     pcHoja->addTab(consulta, QStringLiteral("Consulta General"));
     cabecera_historial();
     pcDatos->addTab(p4, QStringLiteral("Hoja de servicio"));
+}
 
+// Page "Datos fiscales".
+void Tf_empleados::construyeDatosFiscales()
+{
     auto* p5 = new QWidget;
     auto* f5 = new QFormLayout(p5);
     lblIdFiscal = new QLabel(p5);
@@ -302,7 +337,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     bf->addStretch(1);
     f5->addRow(bf);
     pcDatos->addTab(p5, QStringLiteral("Datos fiscales"));
+}
 
+// The hidden save-mode labels, the notice line and the form's buttons.
+void Tf_empleados::construyePie(QVBoxLayout* v)
+{
     lblTipoGuardado = new QLabel(this);
     lblTipoGuardado->hide();
     lblStatusGuardado = new QLabel(this);
@@ -323,7 +362,11 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     bimprimir = boton("bimprimir", QStringLiteral("Imprimir"));
     btnSalir = boton("btnSalir", QStringLiteral("Salir"));
     v->addLayout(b);
+}
 
+// Handlers of the controls.
+void Tf_empleados::conecta()
+{
     connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
     connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
     connect(rdTipo, &reports::RadioGroup::clicked, this, &Tf_empleados::rdTipoClick);
@@ -343,8 +386,6 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     connect(gHist, &ui::Grid::rowChosen, this, &Tf_empleados::gHistDblClickCell);
     connect(btnBuscar, &QPushButton::clicked, this, &Tf_empleados::btnBuscarClick);
     connect(btnCorreo, &QPushButton::clicked, this, &Tf_empleados::btnCorreoClick);
-    pnlEspera = espera_curp(this, "pnlEspera", 640, 250);
-    limpiar();
 }
 
 void Tf_empleados::showEvent(QShowEvent* e)

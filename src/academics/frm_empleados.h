@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+class QHBoxLayout;
+class QVBoxLayout;
 namespace reports {
 class RadioGroup;
 }
@@ -123,6 +125,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The constructor's parts, in the order the controls are made (the tab order follows it).
+    void construyeLista(QHBoxLayout* cuerpo);
+    void construyeDatosEmpleado();
+    void construyeDatosPersonales();
+    void construyeGrupos();
+    void construyeHojaServicio();
+    void construyeDatosFiscales();
+    void construyePie(QVBoxLayout* v);
+    void conecta();
     void muestra(const empleados::Rechazo& r);
     int tipo() const;
     void muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
