@@ -453,6 +453,27 @@ TEST_F(Plan, ALoadedRowCanBeUpdatedAndDeleted)
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 }
 
+TEST_F(Plan, ALoadedSurchargePercentageShowsItsStoredDecimal)
+{
+    // The column keeps nine decimals (rows copied from earlier cycles carry
+    // them); the form shows four, rounded half away from zero on the decimal
+    // itself, the way amounts are rounded.
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234.5", "1,234.5000 "},      {"1.00015", "1.0002 "},      {"2.00025", "2.0003 "},
+        {"12.123449999", "12.1234 "}, {"0.00004", "0.0000 "},      {"1000000", "1,000,000.0000 "},
+    };
+    schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id, id_cuotas_concepto, id_nivel, es_cuota, precio, "
+                       "dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
+                       "(10, 2, 1, 'SI', 1000, '05', 'SEPTIEMBRE', '2026-09-05', 1, 0, '10', '2026-2027')"), Names::Utf8mb4);
+    for (const auto& [stored, shown] : cases) {
+        schoolSql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET porc_recargo = %1 WHERE id = 10")
+                      .arg(QString::fromLatin1(stored)), Names::Utf8mb4);
+        f->FormShow();
+        doble(filaDe(QStringLiteral("MENSUALIDAD SEPTIEMBRE")));
+        EXPECT_EQ(f->tPorc->text(), QString::fromLatin1(shown)) << stored;
+    }
+}
+
 TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
 {
     schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, precio, "
