@@ -1,4 +1,5 @@
 #include "core/rutinas.h"
+#include "platform/money.h"
 #include "platform/ui/messages.h"
 #include <QRandomGenerator>
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,14 +165,17 @@ QString maskFormat(const QString& mascara, const Decimal* value)
     if (d.negative && !d.digits.empty()) out += QLatin1Char('-');
 
     const int n = int(whole.size());
+    const QString digits = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
+    const QString grouped = thousands ? groupThousands(digits) : digits;
+    std::vector<qsizetype> startOf;   // where each whole digit starts in `grouped`, then its end
+    for (qsizetype i = 0; i < grouped.size(); ++i)
+        if (grouped.at(i) != QLatin1Char(',')) startOf.push_back(i);
+    startOf.push_back(grouped.size());
     int nextWhole = 0;
-    auto emitWhole = [&](int upTo) {   // writes whole digits [nextWhole, upTo)
-        for (; nextWhole < upTo; ++nextWhole) {
-            out += QLatin1Char(whole[nextWhole]);
-            const int fromRight = n - 1 - nextWhole;
-            if (thousands && fromRight > 0 && fromRight % 3 == 0)
-                out += QLatin1Char(',');
-        }
+    auto emitWhole = [&](int upTo) {   // writes whole digits [nextWhole, upTo), each with the comma after it
+        if (upTo <= nextWhole) return;
+        out += grouped.mid(startOf[nextWhole], startOf[upTo] - startOf[nextWhole]);
+        nextWhole = upTo;
     };
     int placeSeen = 0;
     int nextFrac = 0;
