@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_departamentos.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

@@ -4,7 +4,7 @@
 #include "core/curp.h"
 #include "core/panel_web.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
@@ -12,9 +12,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_empleados.h"
-#include "reports/report_form.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_form.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,13 +4,13 @@
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_materia.h"
-#include "reports/grade_list.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/grade_list.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

@@ -3,11 +3,11 @@
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_reloj.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>

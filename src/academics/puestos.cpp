@@ -6,8 +6,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_puestos.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/frm_reporte_fiscal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "core/consultas.h"
 #include "academics/frm_busqueda_maestros.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
 #include "platform/ui/modal.h"

@@ -2,14 +2,14 @@
 #include "academics/frm_busqueda_materia.h"
 #include "core/Funciones3.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/bitacora.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QShowEvent>

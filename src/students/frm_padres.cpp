@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/f_reporte_padres_familia.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/padres.h"
