@@ -11,7 +11,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_empleados.h"
+#include "core/frm_menu_principal.h"
 #include "reportkit/report_form.h"
 #include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/controles_catalogo.h"
@@ -691,7 +691,7 @@ void Tf_empleados::btnActualizarClick()
     g->setRow(filaEmpleados);
 }
 
-void Tf_empleados::bimprimirClick() { ui::showModal(*f_reporte_empleados); }
+void Tf_empleados::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_empleados")); }
 
 // ---- Groups, service sheet, fiscal data ----
 

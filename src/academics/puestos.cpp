@@ -5,7 +5,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_puestos.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
@@ -185,4 +185,4 @@ void Tfrm_puestos::btnBajasClick()
     limpiar();
 }
 
-void Tfrm_puestos::btnImprimirClick() { ui::showModal(*f_reporte_puestos); }
+void Tfrm_puestos::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_puestos")); }

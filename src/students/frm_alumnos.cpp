@@ -1,7 +1,7 @@
 #include "students/frm_alumnos.h"
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
-#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
+#include "core/screen_registry.h"
 #include "core/configuracion.h"
 #include "core/curp.h"
 #include "core/conexiones.h"
@@ -1231,11 +1231,12 @@ void Tf_alumnos::bactualizarClick()
     ui::info(QStringLiteral("Alumno Actualizado con Éxito"), kTituloAlumnos);
     pagealumnos->setCurrentIndex(pPersonales);
 
-    if (h.genera_edo_cuenta && f_movimientos_estado_de_cuenta && !f_movimientos_estado_de_cuenta->isVisible()) {
+    QDialog* edoCuenta = screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
+    if (h.genera_edo_cuenta && edoCuenta && !edoCuenta->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
         const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
-        ui::showModal(*f_movimientos_estado_de_cuenta);
+        ui::showModal(*edoCuenta);
     }
 }
 

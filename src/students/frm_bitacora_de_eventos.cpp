@@ -1,5 +1,5 @@
 #include "students/frm_bitacora_de_eventos.h"
-#include "academics/frm_busqueda_materia.h"
+#include "core/screen_registry.h"
 #include "core/Funciones3.h"
 #include "core/conexiones.h"
 #include "platform/ui/reglas_captura.h"
@@ -110,8 +110,7 @@ void Tf_bitacora_de_eventos::limpiar_bitacora()
 
 void Tf_bitacora_de_eventos::bbuscar_asignaturaClick()
 {
-    f_busqueda_materia->modulo = QStringLiteral("asignatura");
-    ui::showModal(*f_busqueda_materia);
+    screens::pick(QStringLiteral("Tf_busqueda_materia"), QStringLiteral("asignatura"));
     if (id_asignatura.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT m.materia, g.descripcion AS grado, n.descripcion AS nivel FROM materias m "

@@ -1,4 +1,4 @@
-#include "reports/frm_reporte_grado.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_grados.h"
 #include "core/conexiones.h"
@@ -228,7 +228,7 @@ void Tf_grados::btnBajasClick()
 
 void Tf_grados::btnLimpiarClick() { limpiar(); }
 
-void Tf_grados::bimprimirClick() { ui::showModal(*f_reporte_grado); }
+void Tf_grados::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_grado")); }
 
 void Tf_grados::btnSalirClick() { close(); }
 

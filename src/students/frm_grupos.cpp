@@ -1,4 +1,4 @@
-#include "reports/frm_reporte_grupos.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_grupos.h"
 #include "core/conexiones.h"
@@ -211,7 +211,7 @@ void Tf_grupos::btnBajasClick()
 
 void Tf_grupos::btnLimpiarClick() { limpiar(); }
 
-void Tf_grupos::bimprimirClick() { ui::showModal(*f_reporte_grupos); }
+void Tf_grupos::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_grupos")); }
 
 void Tf_grupos::btnSalirClick() { close(); }
 

@@ -1,4 +1,4 @@
-#include "reports/frm_reporte_nivel.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_niveles.h"
 #include "core/conexiones.h"
@@ -220,7 +220,7 @@ void Tf_niveles::btnBajasClick()
 
 void Tf_niveles::btnLimpiarClick() { limpiar(); }
 
-void Tf_niveles::bimprimirClick() { ui::showModal(*f_reporte_nivel); }
+void Tf_niveles::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_nivel")); }
 
 void Tf_niveles::btnSalirClick() { close(); }
 

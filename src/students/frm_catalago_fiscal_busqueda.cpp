@@ -1,5 +1,5 @@
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/busqueda_catalogo.h"
