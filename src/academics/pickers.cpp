@@ -4,6 +4,7 @@
 #include "core/screen_registry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
+#include "students/frm_bitacora_de_eventos.h"
 
 namespace academics {
 
@@ -17,8 +18,9 @@ void registerPickers()
         if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
         return g->cell(0, g->row());
     });
-    // The argument is the request word; the form writes its choice into the
-    // form that asked, so nothing comes back here.
+    // The argument is the request word; the form hands its choice to the
+    // event log's hook, so nothing comes back here.
+    registra_respuesta_asignatura([](const QString& id) { f_bitacora_de_eventos->id_asignatura = id; });
     screens::registerPicker(QStringLiteral("Tf_busqueda_materia"), [](const QString& requestWord) {
         f_busqueda_materia->modulo = requestWord;
         ui::showModal(*f_busqueda_materia);

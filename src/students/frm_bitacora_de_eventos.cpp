@@ -74,7 +74,6 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     connect(bbuscar_asignatura, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bbuscar_asignaturaClick);
     connect(bguardar, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bguardarClick);
     connect(bsalir, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bsalirClick);
-    registra_respuesta_asignatura([this](const QString& id) { id_asignatura = id; });
 }
 
 void Tf_bitacora_de_eventos::showEvent(QShowEvent* e)
