@@ -15,7 +15,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "reports/frm_hrtrabajadas.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include "support/app_fixture.h"
 #include <QApplication>
 #include <QDir>

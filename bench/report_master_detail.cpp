@@ -11,7 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/report/engine.h"
 #include "reports/frm_reporte_documentos_por_nivel.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include "support/test_server.h"
 #include <QApplication>
 #include <algorithm>

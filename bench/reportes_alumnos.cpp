@@ -34,7 +34,7 @@
 #include "reports/f_reporte_porcentaje_desercion.h"
 #include "reports/frmAlumnoactivoFecha.h"
 #include "reports/frmReporteAlumnosPre.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include "platform/ui/messages.h"
 #include "support/app_fixture.h"
 #include <QApplication>

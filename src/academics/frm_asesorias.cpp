@@ -9,8 +9,8 @@
 #include "platform/report/row_source.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/report_header.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_header.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,10 +7,10 @@
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "reports/linea_encabezado.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/linea_encabezado.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

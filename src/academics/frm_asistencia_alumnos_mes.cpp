@@ -4,7 +4,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/span_header.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>

@@ -7,8 +7,8 @@
 #include "platform/report/row_source.h"
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_header.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QHBoxLayout>
 #include <QHeaderView>

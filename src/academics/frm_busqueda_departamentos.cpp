@@ -1,8 +1,8 @@
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/frm_crear_departamentos.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/reglas_captura.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>

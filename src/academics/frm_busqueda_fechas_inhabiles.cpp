@@ -2,7 +2,7 @@
 #include "academics/frm_dias_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShowEvent>

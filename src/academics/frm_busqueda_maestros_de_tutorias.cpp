@@ -3,8 +3,8 @@
 #include "academics/frm_maestros_de_tutorias.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "academics/frm_reloj_checador.h"
 #include "core/conexiones.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>

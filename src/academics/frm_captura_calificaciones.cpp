@@ -13,7 +13,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/reglas_calificacion.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/messages.h"
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>

@@ -6,8 +6,8 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_departamentos.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -134,6 +134,6 @@ void Tf_crear_departamentos::btnBajasClick()
     limpiar();
 }
 
-void Tf_crear_departamentos::btnImprimirClick() { ui::showModal(*f_reporte_departamentos); }
+void Tf_crear_departamentos::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_departamentos")); }
 
 void Tf_crear_departamentos::btnBuscarClick() { ui::showModal(*f_busqueda_departamentos); }

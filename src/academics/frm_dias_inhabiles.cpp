@@ -6,8 +6,8 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_dias_inhabiles.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -155,6 +155,6 @@ void Tf_dias_inhabiles::btnSalirClick()
     close();
 }
 
-void Tf_dias_inhabiles::btnImprimirClick() { ui::showModal(*f_reporte_dias_inhabiles); }
+void Tf_dias_inhabiles::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_dias_inhabiles")); }
 
 void Tf_dias_inhabiles::btnBuscarClick() { ui::showModal(*f_busqueda_fechas_inhabiles); }

@@ -4,17 +4,17 @@
 #include "core/curp.h"
 #include "core/panel_web.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_empleados.h"
-#include "reports/report_form.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "reportkit/report_form.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -732,7 +732,7 @@ void Tf_empleados::btnActualizarClick()
     g->setRow(filaEmpleados);
 }
 
-void Tf_empleados::bimprimirClick() { ui::showModal(*f_reporte_empleados); }
+void Tf_empleados::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_empleados")); }
 
 // ---- Groups, service sheet, fiscal data ----
 

@@ -6,8 +6,8 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/input_rules.h"
-#include "reports/report_form.h"
-#include "reports/report_header.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_header.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

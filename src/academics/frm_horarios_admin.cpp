@@ -2,7 +2,7 @@
 #include "academics/catalogos_personal.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/report/engine.h"
@@ -10,10 +10,10 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

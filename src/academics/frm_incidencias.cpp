@@ -5,9 +5,9 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_incidencias.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -172,4 +172,4 @@ void TForm_incidencias::btnEliminarClick()
     limpiar();
 }
 
-void TForm_incidencias::btnImprimirClick() { ui::showModal(*f_reporte_incidencias); }
+void TForm_incidencias::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_incidencias")); }

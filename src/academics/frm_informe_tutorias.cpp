@@ -11,9 +11,9 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/report_form.h"
-#include "reports/report_header.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_header.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

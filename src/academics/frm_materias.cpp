@@ -4,13 +4,13 @@
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_materia.h"
-#include "reports/grade_list.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "reportkit/grade_list.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -252,7 +252,7 @@ void Tf_materias::btnBajasClick()
 
 void Tf_materias::btnLimpiarClick() { limpiar(); }
 
-void Tf_materias::bimprimirClick() { ui::showModal(*f_reporte_materia); }
+void Tf_materias::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_materia")); }
 
 void Tf_materias::btnSalirClick() { close(); }
 

@@ -2,12 +2,12 @@
 #include "academics/asignaciones.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>

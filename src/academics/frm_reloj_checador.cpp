@@ -3,11 +3,11 @@
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_reloj.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -193,6 +193,6 @@ void Tf_reloj_checador::btnBajasClick()
 
 void Tf_reloj_checador::btnLimpiarClick() { limpiar(); }
 
-void Tf_reloj_checador::btnImprimirClick() { ui::showModal(*f_reporte_reloj); }
+void Tf_reloj_checador::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_reloj")); }
 
 void Tf_reloj_checador::btnBuscarClick() { ui::showModal(*f_busqueda_reloj_checador); }

@@ -6,8 +6,8 @@
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/report_form.h"
-#include "students/controles_catalogo.h"
+#include "reportkit/report_form.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>

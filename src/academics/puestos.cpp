@@ -5,9 +5,9 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_puestos.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,4 +185,4 @@ void Tfrm_puestos::btnBajasClick()
     limpiar();
 }
 
-void Tfrm_puestos::btnImprimirClick() { ui::showModal(*f_reporte_puestos); }
+void Tfrm_puestos::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_puestos")); }

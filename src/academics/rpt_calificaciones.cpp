@@ -2,7 +2,7 @@
 #include "academics/reglas_calificacion.h"
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 
 namespace reports {
 

@@ -11,15 +11,16 @@
 #include "bank/frm_referencia_excel.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
-#include "billing/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_cob_facturas.h"
 #include "billing/frm_consulta_inv.h"
 #include "billing/funciones_microsip.h"
+#include "core/screen_registry.h"
 #include "core/sesion.h"
 #include "billing/frm_importar_saldos.h"
 #include "billing/frm_inv_cons_clave.h"
 #include "billing/frm_recibos_libros_uniformes.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/frm_genera_recargos.h"
@@ -139,13 +140,14 @@ namespace app {
 namespace {
 
 // Creates a screen into its global instance and lets the menu item of its class
-// open it modally.
+// open it modally; other layers find the instance by its class.
 template <class Form>
 void screen(Form*& instance, const char* formClass)
 {
     instance = new Form(f_menu_principal);
     Form** where = &instance;
     f_menu_principal->registraPantalla(QString::fromLatin1(formClass), [where] { ui::showModal(**where); });
+    screens::registerForm(QString::fromLatin1(formClass), [where]() -> QDialog* { return *where; });
 }
 
 } // namespace

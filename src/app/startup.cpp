@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "academics/pickers.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/splash_screen.h"
@@ -6,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
+#include "students/pickers.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -58,6 +60,9 @@ void create_forms(int pauseMs)
         pausa(pauseMs);
     }
     for (; next < creators.size(); ++next) creators[next]();
+    // The search forms that lower layers open by name.
+    students::registerPickers();
+    academics::registerPickers();
 
     delete SplashScreen;
     SplashScreen = nullptr;

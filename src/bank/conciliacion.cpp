@@ -1,5 +1,5 @@
 #include "bank/conciliacion.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "platform/db/query.h"
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "bank/deposito_cuotas.h"
 #include "billing/guardado_unico.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "billing/recibos.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"

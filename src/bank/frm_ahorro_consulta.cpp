@@ -10,9 +10,9 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>

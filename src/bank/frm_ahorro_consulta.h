@@ -2,7 +2,7 @@
 // "Consulta de ahorro escolar": the savings of a cycle summed by level or group
 // (through the user's ahorro_tmp rows, layout `report`), listed by level,
 // group or student (`report2`) or by a date range (`QuickRep1`).
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 namespace ui {

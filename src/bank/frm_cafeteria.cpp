@@ -8,10 +8,10 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/collection_layout.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QDateTime>
 #include <QStyle>
 #include <QFormLayout>

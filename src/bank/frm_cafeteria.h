@@ -1,7 +1,7 @@
 #pragma once
 // The cafeteria's daily income: the capture (one row per day, UNIQUE fecha)
 // and the query of a date range with its total and report `qr`.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

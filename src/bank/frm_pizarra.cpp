@@ -8,7 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/report/header.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 #include <QSignalBlocker>
 
 Tf_pizarra* f_pizarra = nullptr;

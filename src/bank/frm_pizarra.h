@@ -2,7 +2,7 @@
 // "Pizarra de Avisos": the day's three notices, written once (the day's row
 // and its three audit entries in one transaction) and then only shown and
 // printed (`QuickRep1`).
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>

@@ -5,7 +5,7 @@
 #include "platform/sheet/xls_writer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/open_file.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>

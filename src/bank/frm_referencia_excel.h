@@ -3,7 +3,7 @@
 // cycle, listed and written to "Referencia alumnos .xls" in the current
 // folder, which is then handed to the desktop's spreadsheet program.
 #include "platform/ui/grid.h"
-#include "reports/group_cascade.h"
+#include "reportkit/group_cascade.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>

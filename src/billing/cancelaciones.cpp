@@ -1,6 +1,6 @@
 #include "billing/cancelaciones.h"
 #include "billing/guardado_unico.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "billing/recibos.h"
 #include "billing/recibos_libros.h"
 #include "core/consultas.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/rpt_recibo.h"
+#include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 #include "billing/frm_cuotas.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>

@@ -1,5 +1,5 @@
 #include "billing/frm_cob_recibos.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/permisos.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/rpt_recibo.h"
+#include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

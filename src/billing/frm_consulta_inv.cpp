@@ -4,8 +4,8 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
-#include "reports/report_form.h"
-#include "reports/report_header.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_header.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>

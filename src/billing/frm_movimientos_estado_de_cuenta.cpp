@@ -1,5 +1,5 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/permisos.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "billing/importacion_saldos.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "platform/db/column_widths.h"
 #include "platform/db/query.h"
 #include <QHash>

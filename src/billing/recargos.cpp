@@ -1,5 +1,5 @@
 #include "billing/recargos.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "platform/db/query.h"
 
 namespace {

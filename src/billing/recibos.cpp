@@ -1,6 +1,6 @@
 #include "billing/recibos.h"
 #include "billing/guardado_unico.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
 #include <QStringList>

@@ -1,11 +1,8 @@
 #include "core/consultas.h"
-#include "academics/frm_busqueda_maestros.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/conexiones.h"
+#include "core/screen_registry.h"
 #include "platform/db/query.h"
-#include "platform/ui/modal.h"
-#include "students/frm_busqueda_alumnos.h"
-#include "students/frm_busqueda_grupo.h"
 #include <QSet>
 
 namespace {
@@ -137,12 +134,7 @@ bool tiene_adeudo(const QString& matricula)
     return hay;
 }
 
-QString busca_alumno()
-{
-    ui::showModal(*f_busqueda_alumnos);
-    const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
-    return g->row() >= 1 ? g->cell(Tf_busqueda_alumnos::cMatricula, g->row()) : QString();
-}
+QString busca_alumno() { return screens::pick(QStringLiteral("Tf_busqueda_alumnos")); }
 
 QString sentencia_maestros(int honorarios, const QStringList& tipos)
 {
@@ -163,20 +155,10 @@ QString sentencia_maestros(int honorarios, const QStringList& tipos)
 
 QString busca_maestro(int honorarios, const QStringList& tipos)
 {
-    f_busqueda_maestros->busqueda_mysql_maestro = sentencia_maestros(honorarios, tipos);
-    ui::showModal(*f_busqueda_maestros);
-    const ui::Grid* g = f_busqueda_maestros->grid1;
-    if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
-    return g->cell(0, g->row());
+    return screens::pick(QStringLiteral("Tf_busqueda_maestros"), sentencia_maestros(honorarios, tipos));
 }
 
-QString busca_grupo()
-{
-    ui::showModal(*f_busqueda_grupo);
-    const ui::Grid* g = f_busqueda_grupo->gridBusqueda;
-    if (!f_busqueda_grupo->eleccion || g->row() < 1) return QString();
-    return g->cell(4, g->row());
-}
+QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }
 
 FolioReciboError::FolioReciboError()
     : std::runtime_error("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "

@@ -1,8 +1,8 @@
 #include "core/frm_autorizaciones.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "core/ciclos.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/settings.h"
 #include "platform/ui/input_rules.h"

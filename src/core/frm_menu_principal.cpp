@@ -255,6 +255,12 @@ void Tf_menu_principal::registraPantalla(const QString& formClass, std::function
     pantallas_[formClass] = std::move(abrir);
 }
 
+void Tf_menu_principal::openScreen(const QString& formClass)
+{
+    auto it = pantallas_.find(formClass);
+    if (it != pantallas_.end() && it->second) it->second();
+}
+
 void Tf_menu_principal::abre(size_t index)
 {
     const MenuEntry& e = menu_principal_items()[index];

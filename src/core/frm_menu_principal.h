@@ -59,6 +59,9 @@ public:
     // What a menu item opens, by the form class of the menu table. Each screen's
     // unit registers its own when it is created.
     void registraPantalla(const QString& formClass, std::function<void()> abrir);
+    // Opens what is registered under formClass (a screen of an upper layer that a
+    // subsystem's form shows); nothing when nothing is.
+    void openScreen(const QString& formClass);
 
     // Program arguments after the program name.
     QStringList argumentos;

@@ -4,8 +4,8 @@
 #include "core/permisos.h"
 #include "core/privilegios.h"
 #include "platform/ui/messages.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

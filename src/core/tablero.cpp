@@ -1,5 +1,5 @@
 #include "core/tablero.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 
 ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
 {

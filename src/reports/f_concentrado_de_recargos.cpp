@@ -3,9 +3,9 @@
 #include "core/sesion.h"
 #include "core/consultas.h"
 #include "platform/ui/messages.h"
-#include "reports/previous_cycle.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/previous_cycle.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QRegularExpression>
 
 Tf_concentrado_de_recargos* f_concentrado_de_recargos = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // "Reporte Concentrado de Recargos": a month's fee in a cycle's plan, the
 // surcharge a late payer owes on it and the percentage.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_concentrado_de_recargos : public reports::ReportForm {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include "core/consultas.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QKeyEvent>
 
 Tf_detalle_solicitud* f_detalle_solicitud = nullptr;

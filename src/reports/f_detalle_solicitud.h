@@ -2,7 +2,7 @@
 // The invoice requests of one student, read from the web-invoicing database
 // through its read-only account, each with its invoice when one was issued.
 #include "core/sesion.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 #include <QPushButton>
 

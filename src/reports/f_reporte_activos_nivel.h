@@ -3,7 +3,7 @@
 // pre-enrolled, enrolled, late-enrolled, dropped and finishing students (one
 // statement: grouped counts joined to the groups, zeros kept) and the totals.
 #include "core/sesion.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QDate>
 
 class Tf_reporte_activos_nivel : public reports::ReportForm {

@@ -2,8 +2,8 @@
 // The SEP report of one group: its active students, its dropped students and
 // the group's figures, three layouts printed as one document.
 #include "core/sesion.h"
-#include "reports/grade_list.h"
-#include "reports/report_form.h"
+#include "reportkit/grade_list.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_alumnos_activos : public reports::ReportForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "reports/f_reporte_alumnos_facturas.h"
 #include "core/conexiones.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas = nullptr;
 

@@ -2,7 +2,7 @@
 // The students who ask for invoices (any cycle and status) with their fiscal
 // customer's RFC; a student without a fiscal customer row is left out.
 #include "core/sesion.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_alumnos_facturas : public reports::ReportForm {
     Q_OBJECT

@@ -2,8 +2,8 @@
 #include "academics/reglas_asistencia.h"
 #include "core/conexiones.h"
 #include "reports/hoja_asistencia.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
 

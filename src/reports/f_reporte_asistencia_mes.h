@@ -3,8 +3,8 @@
 // a line per student with the 25 boxes of the month's school weeks, a "*" in
 // each box the capture screen ticked.
 #include "core/sesion.h"
-#include "reports/grade_list.h"
-#include "reports/report_form.h"
+#include "reportkit/grade_list.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_asistencia_mes : public reports::ReportForm {
     Q_OBJECT

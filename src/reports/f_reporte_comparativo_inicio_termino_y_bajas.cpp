@@ -1,6 +1,6 @@
 #include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
 #include "core/conexiones.h"
-#include "reports/previous_cycle.h"
+#include "reportkit/previous_cycle.h"
 
 Tf_reporte_comparativo_inicio_termino_y_bajas* f_reporte_comparativo_inicio_termino_y_bajas = nullptr;
 

@@ -1,6 +1,6 @@
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "core/conexiones.h"
-#include "reports/previous_cycle.h"
+#include "reportkit/previous_cycle.h"
 
 Tf_reporte_comparativo_inscripciones* f_reporte_comparativo_inscripciones = nullptr;
 

@@ -1,7 +1,7 @@
 #include "reports/f_reporte_correo_alumnos.h"
 #include "core/conexiones.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QHeaderView>
 
 Tf_reporte_correo_alumnos* f_reporte_correo_alumnos = nullptr;

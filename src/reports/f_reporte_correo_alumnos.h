@@ -5,7 +5,7 @@
 // credentials, so it prints them as stored; the menu privilege guards it.
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
-#include "reports/cascade_form.h"
+#include "reportkit/cascade_form.h"
 
 class Tf_reporte_correo_alumnos : public reports::CascadeReportForm {
     Q_OBJECT

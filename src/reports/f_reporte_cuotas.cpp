@@ -2,11 +2,11 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "reports/collection_layout.h"
-#include "reports/previous_cycle.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/previous_cycle.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QSignalBlocker>
 
 Tf_reporte_cuotas* f_reporte_cuotas = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // "Reporte de Cuotas": the fee plan of a cycle, of one level or of all.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_cuotas : public reports::ReportForm {
     Q_OBJECT

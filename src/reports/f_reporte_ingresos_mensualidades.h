@@ -1,6 +1,6 @@
 #pragma once
 // "Ingresos": the monthly-fee payments of a date range in the session's cycle.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_ingresos_mensualidades : public reports::ReportForm {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
 #include "core/conexiones.h"
 #include "reports/hoja_asistencia.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos = nullptr;
 

@@ -2,7 +2,7 @@
 // The blank attendance sheet of one group: its students of the current cycle
 // (not dropped, not pre-enrolled), 25 empty boxes each, and a total.
 #include "core/sesion.h"
-#include "reports/cascade_form.h"
+#include "reportkit/cascade_form.h"
 
 class Tf_reporte_lista_asistencia_alumnos : public reports::CascadeReportForm {
     Q_OBJECT

@@ -4,8 +4,8 @@
 // statement: every child joined to its family, ordered by family). Second
 // header style, waiting panel.
 #include "core/sesion.h"
-#include "reports/report_form.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_rows.h"
 
 class Tf_reporte_padres_familia : public reports::ReportForm {
     Q_OBJECT

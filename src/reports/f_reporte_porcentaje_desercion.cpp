@@ -1,7 +1,7 @@
 #include "reports/f_reporte_porcentaje_desercion.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
-#include "reports/previous_cycle.h"
+#include "reportkit/previous_cycle.h"
 
 Tf_reporte_porcentaje_desercion* f_reporte_porcentaje_desercion = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Consulta de Votos": the paid votes of a cycle by level or candidate, simple
 // or detailed, or by a date range; five layouts.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_votos : public reports::ReportForm {
     Q_OBJECT

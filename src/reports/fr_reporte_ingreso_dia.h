@@ -1,6 +1,6 @@
 #pragma once
 // "Reporte Ingreso Escuela": the receipt lines of one day, cancelled ones included.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tfr_reporte_ingreso_dia : public reports::ReportForm {
     Q_OBJECT

@@ -1,14 +1,14 @@
 #include "reports/fr_reporte_saldo_vencido.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "reports/collection_layout.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tfr_reporte_saldo_vencido* fr_reporte_saldo_vencido = nullptr;
 

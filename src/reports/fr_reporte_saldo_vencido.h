@@ -1,7 +1,7 @@
 #pragma once
 // "Reporte Saldo Vencido": what is owed and overdue (server's date), of one
 // student line by line, or summed per group.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tfr_reporte_saldo_vencido : public reports::ReportForm {

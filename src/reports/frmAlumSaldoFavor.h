@@ -1,6 +1,6 @@
 #pragma once
 // "Reporte Alumnos Saldo a Favor": the pending credits of cancelled receipts.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class TfrmAlumSaldoFavor : public reports::ReportForm {
     Q_OBJECT

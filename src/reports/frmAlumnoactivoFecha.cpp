@@ -1,8 +1,8 @@
 #include "reports/frmAlumnoactivoFecha.h"
 #include "core/conexiones.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 TfrmAlumnoactivoFecha* frmAlumnoactivoFecha = nullptr;
 

@@ -2,7 +2,7 @@
 // The active students of the current cycle enrolled or re-enrolled between two
 // dates, with their count (dated list on the second school query).
 #include "core/sesion.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QDateEdit>
 
 class TfrmAlumnoactivoFecha : public reports::ReportForm {

@@ -1,7 +1,7 @@
 #include "reports/frmReporteAlumnosPre.h"
 #include "core/conexiones.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 TfrmReporteAlumnosPre* frmReporteAlumnosPre = nullptr;
 

@@ -2,7 +2,7 @@
 // The pre-enrolled students of one group in the current cycle; after a print
 // the cascade loses its choice.
 #include "core/sesion.h"
-#include "reports/cascade_form.h"
+#include "reportkit/cascade_form.h"
 
 class TfrmReporteAlumnosPre : public reports::CascadeReportForm {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "reports/frmReporteAlumnosSinCuotasGeneradas.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/collection_layout.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 TfrmReporteAlumnosSinCuotasGeneradas* frmReporteAlumnosSinCuotasGeneradas = nullptr;
 

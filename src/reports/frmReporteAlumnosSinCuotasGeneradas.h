@@ -1,7 +1,7 @@
 #pragma once
 // "Reporte de alumnos sin cuotas generadas": enrolled, active students
 // without any ledger row.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class TfrmReporteAlumnosSinCuotasGeneradas : public reports::ReportForm {
     Q_OBJECT

@@ -3,10 +3,10 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
-#include "reports/collection_layout.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QKeyEvent>
 
 TfrmReporteCancelaciones* frmReporteCancelaciones = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // "Reporte Cancelaciones": the cancelled receipts of a date range or of one student.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class TfrmReporteCancelaciones : public reports::ReportForm {

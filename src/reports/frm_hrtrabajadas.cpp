@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include <QHBoxLayout>
 
 Tfm_hrtrabajadas* fm_hrtrabajadas = nullptr;

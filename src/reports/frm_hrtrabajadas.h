@@ -4,7 +4,7 @@
 // of every person with records or of one chosen in the grid. Only reads.
 #include "platform/ui/grid.h"
 #include "reports/horas_trabajadas.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tfm_hrtrabajadas : public reports::ReportForm {

@@ -2,9 +2,9 @@
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/sesion.h"
-#include "reports/linea_encabezado.h"
+#include "reportkit/linea_encabezado.h"
 #include "reports/promedios.h"
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <map>

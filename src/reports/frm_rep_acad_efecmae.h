@@ -3,7 +3,7 @@
 // teacher is assigned to in the current cycle, line by line or averaged by
 // group, level or subject, with the general average; printed from the grid.
 #include "platform/ui/grid.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tform_rep_acad_efecmae : public reports::ReportForm {

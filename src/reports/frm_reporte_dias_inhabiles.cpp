@@ -1,7 +1,7 @@
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/linea_encabezado.h"
+#include "reportkit/linea_encabezado.h"
 #include "reports/lista_personal.h"
 
 Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;

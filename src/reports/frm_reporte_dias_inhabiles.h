@@ -1,6 +1,6 @@
 #pragma once
 // Every non-working day of the school, by date. Prints as a list; only reads.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_dias_inhabiles : public reports::ReportForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "reports/frm_reporte_documentos_por_nivel.h"
 #include "core/conexiones.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QHeaderView>
 
 Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel = nullptr;

@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/ui/grid.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_documentos_por_nivel : public reports::ReportForm {
     Q_OBJECT

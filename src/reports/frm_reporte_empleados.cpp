@@ -1,6 +1,6 @@
 #include "reports/frm_reporte_empleados.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/messages.h"
 #include "reports/lista_personal.h"
 

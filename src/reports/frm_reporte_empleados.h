@@ -1,6 +1,6 @@
 #pragma once
 // The staff list: employees of a status and a type, by name (surname first).
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_empleados : public reports::ReportForm {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // The fiscal customers report: every customer ordered by name, with RFC and
 // address line, as a list with the common header. No filters, no "Salir".
 #include "platform/report/row_source.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_fiscal : public reports::ReportForm {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "reports/frm_reporte_grado.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tf_reporte_grado* f_reporte_grado = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The grades report: every grade with its level, or the grades of one status,
 // as a list with the common header.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_grado : public reports::ReportForm {
     Q_OBJECT

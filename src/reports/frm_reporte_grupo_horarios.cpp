@@ -2,14 +2,14 @@
 #include "academics/asignaciones.h"
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/grupo_horarios_tmp.h"
-#include "reports/linea_encabezado.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/linea_encabezado.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QSignalBlocker>
 
 Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;

@@ -4,7 +4,7 @@
 // user's rows of grupo_horarios_tmp and printed from there with the legend of
 // subject keys.
 #include "platform/ui/grid.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_grupo_horarios : public reports::ReportForm {
     Q_OBJECT

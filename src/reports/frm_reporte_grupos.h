@@ -1,7 +1,7 @@
 #pragma once
 // The groups report: every group ordered by grade, or the groups of one
 // grade, each with its grade and level, as a list with the common header.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tf_reporte_grupos : public reports::ReportForm {

@@ -2,8 +2,8 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
-#include "reports/report_header.h"
-#include "students/busqueda_catalogo.h"
+#include "reportkit/report_header.h"
+#include "platform/ui/busqueda_catalogo.h"
 
 Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 

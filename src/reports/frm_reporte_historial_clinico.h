@@ -2,7 +2,7 @@
 // The clinical record sheet: a grid of every student (dropped ones in red)
 // narrowed by a name search; "Imprimir" or a double click previews the chosen
 // student's one-page sheet of historial_clinico with its check boxes.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tf_reporte_historial_clinico : public reports::ReportForm {

@@ -1,6 +1,6 @@
 #pragma once
 // Every incident code of the school, in key order. Prints as a list; only reads.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_incidencias : public reports::ReportForm {
     Q_OBJECT

@@ -2,9 +2,9 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
-#include "students/busqueda_catalogo.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QSignalBlocker>
 
 Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura = nullptr;

@@ -2,7 +2,7 @@
 // The subjects chosen teachers may teach: a master-detail report, one block per
 // teacher ("SIN ASIGNATURAS" for a teacher without any).
 #include "platform/ui/grid.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>

@@ -3,9 +3,9 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
-#include "reports/linea_encabezado.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/linea_encabezado.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QHBoxLayout>
 
 Tf_reporte_maestro_horarios* f_reporte_maestro_horarios = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Teachers' timetables: the slots of one chosen teacher as a list, or every
 // teacher with slots as a master-detail report, Monday to Saturday.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tf_reporte_maestro_horarios : public reports::ReportForm {

@@ -2,7 +2,7 @@
 // Fee-paid teachers with the weekly hours of the subjects they may teach. No
 // menu item carries it: the main window's muestra_reporte_maestros_honorarios
 // shows it. "Mensual" only shows its two dates; the hours are weekly either way.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_maestros_honorarios : public reports::ReportForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // Salaried teachers with the weekly hours of the subjects they may teach.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_maestros_nominas : public reports::ReportForm {
     Q_OBJECT

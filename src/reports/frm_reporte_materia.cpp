@@ -1,9 +1,9 @@
 #include "reports/frm_reporte_materia.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/grade_list.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/grade_list.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tf_reporte_materia* f_reporte_materia = nullptr;
 

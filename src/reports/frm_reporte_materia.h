@@ -1,7 +1,7 @@
 #pragma once
 // The subjects report: every subject, or those of one name, one grade or one
 // level, each with its grade and level, as a list with the common header.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tf_reporte_materia : public reports::ReportForm {

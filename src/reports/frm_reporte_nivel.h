@@ -1,7 +1,7 @@
 #pragma once
 // The levels report: every level, or the levels of one status or of one
 // semester choice, as a list with the common header.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_nivel : public reports::ReportForm {
     Q_OBJECT

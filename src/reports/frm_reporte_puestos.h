@@ -1,6 +1,6 @@
 #pragma once
 // Every job position of the group, by description. Prints as a list; only reads.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_puestos : public reports::ReportForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // Every time clock of the school. Prints as a list; only reads.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tf_reporte_reloj : public reports::ReportForm {
     Q_OBJECT

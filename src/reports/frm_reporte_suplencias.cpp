@@ -3,8 +3,8 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QHBoxLayout>
 
 Tf_reporte_suplencias* f_reporte_suplencias = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // Substitutions not cancelled, of a date range or of one teacher; two lines each.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class Tf_reporte_suplencias : public reports::ReportForm {

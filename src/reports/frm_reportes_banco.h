@@ -2,7 +2,7 @@
 // The bank and raffle reports: deposits still waiting for reconciliation,
 // student deposits by reconciliation date, book and uniform deposits applied
 // or pending, and the students of a level who hold raffle tickets.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <QLineEdit>
 
 class TfrmReporteMovNoConciliados : public reports::ReportForm {

@@ -1,10 +1,10 @@
 #include "reports/frmreporteingresos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/collection_layout.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/collection_layout.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 Tfrmreporteingresos* frmreporteingresos = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Reporte Ingreso": every ledger row of a date range (charges and payments)
 // with what it took in, and the range's total.
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 
 class Tfrmreporteingresos : public reports::ReportForm {
     Q_OBJECT

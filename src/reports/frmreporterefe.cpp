@@ -1,7 +1,7 @@
 #include "reports/frmreporterefe.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 
 Tfrmreporterefe* frmreporterefe = nullptr;
 

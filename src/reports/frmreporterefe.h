@@ -1,8 +1,8 @@
 #pragma once
 // "Reporte Referencias": each student's bank references of one group of the
 // current cycle, a block per student; the choices are cleared after each print.
-#include "reports/group_cascade.h"
-#include "reports/report_form.h"
+#include "reportkit/group_cascade.h"
+#include "reportkit/report_form.h"
 
 class Tfrmreporterefe : public reports::ReportForm {
     Q_OBJECT

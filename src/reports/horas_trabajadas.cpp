@@ -1,5 +1,5 @@
 #include "reports/horas_trabajadas.h"
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 
 namespace horas_trabajadas {
 

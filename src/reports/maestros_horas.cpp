@@ -1,7 +1,7 @@
 #include "reports/maestros_horas.h"
 #include "core/sesion.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 
 namespace reports {
 

@@ -1,7 +1,7 @@
 #include "reports/poblacion.h"
 #include "core/conexiones.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
 #include <cstdlib>
 
 namespace poblacion {

@@ -7,8 +7,8 @@
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
-#include "reports/report_form.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_rows.h"
 #include <QComboBox>
 
 namespace poblacion {

@@ -1,5 +1,5 @@
 #include "students/actualiza_alumno.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/validacion.h"
 #include "platform/db/error.h"
 #include "platform/money.h"

@@ -5,9 +5,9 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_documentos_por_nivel.h"
-#include "students/busqueda_catalogo.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/documentos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -227,4 +227,4 @@ void Tf_alum_doctos::blimpiarClick() { FormShow(); }
 
 void Tf_alum_doctos::bsalirClick() { close(); }
 
-void Tf_alum_doctos::bimprimirClick() { ui::showModal(*f_reporte_documentos_por_nivel); }
+void Tf_alum_doctos::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_documentos_por_nivel")); }

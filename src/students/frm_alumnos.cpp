@@ -1,10 +1,12 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
-#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
+#include "core/screen_registry.h"
 #include "core/configuracion.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/ui/focus.h"
@@ -13,7 +15,7 @@
 #include "core/permisos.h"
 #include "students/actualiza_alumno.h"
 #include "students/alta_alumno.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/documentos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
@@ -482,11 +484,12 @@ void Tf_alumnos::bactualizarClick()
     ui::info(QStringLiteral("Alumno Actualizado con Éxito"), alumnos_form::kTituloAlumnos);
     pagealumnos->setCurrentIndex(pPersonales);
 
-    if (h.genera_edo_cuenta && f_movimientos_estado_de_cuenta && !f_movimientos_estado_de_cuenta->isVisible()) {
+    QDialog* edoCuenta = screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
+    if (h.genera_edo_cuenta && edoCuenta && !edoCuenta->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
         const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
-        ui::showModal(*f_movimientos_estado_de_cuenta);
+        ui::showModal(*edoCuenta);
     }
 }
 

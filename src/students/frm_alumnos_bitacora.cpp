@@ -2,12 +2,12 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "students/bitacora.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>

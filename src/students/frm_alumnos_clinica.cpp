@@ -2,7 +2,7 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

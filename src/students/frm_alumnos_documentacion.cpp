@@ -2,9 +2,9 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/messages.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/documentos.h"
 #include <QGridLayout>
 #include <QVBoxLayout>

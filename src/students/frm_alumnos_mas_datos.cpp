@@ -1,8 +1,8 @@
 // The "more data" page: services, surcharge day, previous school, the system mailbox and invoicing.
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "core/panel_web.h"
 #include "core/sesion.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/padres.h"
 #include "students/reglas_alumno.h"
 #include <QGridLayout>

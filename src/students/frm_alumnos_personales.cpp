@@ -4,12 +4,12 @@
 #include "core/curp.h"
 #include "core/conexiones.h"
 #include "core/panel_web.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/tab_order.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "students/frm_bitacora_de_eventos.h"
-#include "academics/frm_busqueda_materia.h"
+#include "core/screen_registry.h"
 #include "core/Funciones3.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/bitacora.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QShowEvent>
@@ -74,7 +74,6 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     connect(bbuscar_asignatura, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bbuscar_asignaturaClick);
     connect(bguardar, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bguardarClick);
     connect(bsalir, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bsalirClick);
-    registra_respuesta_asignatura([this](const QString& id) { id_asignatura = id; });
 }
 
 void Tf_bitacora_de_eventos::showEvent(QShowEvent* e)
@@ -110,8 +109,7 @@ void Tf_bitacora_de_eventos::limpiar_bitacora()
 
 void Tf_bitacora_de_eventos::bbuscar_asignaturaClick()
 {
-    f_busqueda_materia->modulo = QStringLiteral("asignatura");
-    ui::showModal(*f_busqueda_materia);
+    screens::pick(QStringLiteral("Tf_busqueda_materia"), QStringLiteral("asignatura"));
     if (id_asignatura.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT m.materia, g.descripcion AS grado, n.descripcion AS nivel FROM materias m "

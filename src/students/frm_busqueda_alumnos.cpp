@@ -1,7 +1,7 @@
 #include "students/frm_busqueda_alumnos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>

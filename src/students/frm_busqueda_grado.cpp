@@ -1,7 +1,7 @@
 #include "students/frm_busqueda_grado.h"
 #include "core/conexiones.h"
-#include "core/reglas_captura.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/reglas_captura.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "students/frm_grados.h"
 #include <QHBoxLayout>
 #include <QShowEvent>

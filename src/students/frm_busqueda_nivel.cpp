@@ -1,7 +1,7 @@
 #include "students/frm_busqueda_nivel.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "students/frm_niveles.h"
 #include <QHBoxLayout>
 #include <QShowEvent>

@@ -1,6 +1,6 @@
 #include "students/frm_busqueda_padres.h"
 #include "core/conexiones.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_padres.h"
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "reports/frm_reporte_grado.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_grados.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_grado.h"
@@ -228,7 +228,7 @@ void Tf_grados::btnBajasClick()
 
 void Tf_grados::btnLimpiarClick() { limpiar(); }
 
-void Tf_grados::bimprimirClick() { ui::showModal(*f_reporte_grado); }
+void Tf_grados::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_grado")); }
 
 void Tf_grados::btnSalirClick() { close(); }
 

@@ -1,13 +1,13 @@
-#include "reports/frm_reporte_grupos.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_grupos.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_grupo.h"
@@ -211,7 +211,7 @@ void Tf_grupos::btnBajasClick()
 
 void Tf_grupos::btnLimpiarClick() { limpiar(); }
 
-void Tf_grupos::bimprimirClick() { ui::showModal(*f_reporte_grupos); }
+void Tf_grupos::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_grupos")); }
 
 void Tf_grupos::btnSalirClick() { close(); }
 

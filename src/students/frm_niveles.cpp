@@ -1,13 +1,13 @@
-#include "reports/frm_reporte_nivel.h"
+#include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
 #include "students/frm_niveles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "students/frm_busqueda_nivel.h"
@@ -220,7 +220,7 @@ void Tf_niveles::btnBajasClick()
 
 void Tf_niveles::btnLimpiarClick() { limpiar(); }
 
-void Tf_niveles::bimprimirClick() { ui::showModal(*f_reporte_nivel); }
+void Tf_niveles::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_nivel")); }
 
 void Tf_niveles::btnSalirClick() { close(); }
 

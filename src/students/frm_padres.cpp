@@ -6,8 +6,8 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/f_reporte_padres_familia.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/padres.h"
@@ -341,5 +341,5 @@ void Tf_padres::bsalirClick() { close(); }
 
 void Tf_padres::bimprimirClick()
 {
-    if (f_reporte_padres_familia) ui::showModal(*f_reporte_padres_familia);
+    f_menu_principal->openScreen(QStringLiteral("Tf_reporte_padres_familia"));
 }

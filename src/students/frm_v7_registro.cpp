@@ -4,7 +4,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_padres.h"
 #include "students/vinculo7.h"

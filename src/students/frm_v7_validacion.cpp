@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "students/controles_catalogo.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/vinculo7.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #include "students/hoja_alumno.h"
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 
 namespace hoja_alumno {
 

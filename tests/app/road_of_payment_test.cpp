@@ -10,7 +10,7 @@
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "platform/report/render.h"
-#include "reports/report_formats.h"
+#include "reportkit/report_formats.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"

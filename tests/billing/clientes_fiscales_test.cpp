@@ -1,6 +1,6 @@
 // The fiscal customers catalogue and its search list, opened as plain screens.
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
 

@@ -1,6 +1,6 @@
 // The open-charge rule and the due order as the program's statements apply
 // them on the school database, and the running balance of the statement view.
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "core/tablero.h"
 #include "support/printers.h"
 #include "support/rows.h"

@@ -1,5 +1,5 @@
 // AplicaSaldo and calculaEdocta in the school database.
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
 #include "support/rows.h"

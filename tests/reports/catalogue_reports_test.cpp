@@ -10,7 +10,7 @@
 #include "reports/frm_reporte_grupos.h"
 #include "reports/frm_reporte_materia.h"
 #include "reports/frm_reporte_nivel.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include "support/documents.h"
 #include "support/widgets.h"
 #include <QProcess>

@@ -2,8 +2,8 @@
 // header style, and the amount and date formats of the report bands.
 #include "fixtures.h"
 #include "platform/report/engine.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
 
 using namespace reporttest;
 

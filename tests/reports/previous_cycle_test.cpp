@@ -1,8 +1,8 @@
 // The previous-cycle rule: the rule itself as a table, and the cycle list of a
 // report form filled from cat_ciclos with the refusals it shows.
 #include "fixtures.h"
-#include "reports/previous_cycle.h"
-#include "reports/report_form.h"
+#include "reportkit/previous_cycle.h"
+#include "reportkit/report_form.h"
 
 using namespace reporttest;
 using reports::CycleChoice;

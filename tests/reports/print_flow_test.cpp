@@ -6,10 +6,10 @@
 #include "platform/db/error.h"
 #include "platform/report/error.h"
 #include "platform/ui/grid.h"
-#include "reports/report_form.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
-#include "reports/report_rows.h"
+#include "reportkit/report_form.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
 #include <QKeyEvent>
 
 using namespace reporttest;

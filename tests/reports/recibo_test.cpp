@@ -1,7 +1,7 @@
 // The printed receipt: its lines and total, its header (the receipt's own
 // cycle and student), and the pending balance of the day it is printed.
 #include "fixtures.h"
-#include "reports/rpt_recibo.h"
+#include "billing/rpt_recibo.h"
 
 using namespace reporttest;
 

@@ -1,6 +1,6 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "students/alumnos_fixture.h"
 #include "students/estructura.h"

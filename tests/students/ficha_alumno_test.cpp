@@ -1,5 +1,5 @@
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "core/frm_menu_principal.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"

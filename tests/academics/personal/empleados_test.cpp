@@ -4,7 +4,7 @@
 #include "academics/cadena_fixture.h"
 #include "academics/frm_empleados.h"
 #include "academics/reglas_empleado.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <thread>
 
 using namespace cadenatest;

@@ -5,7 +5,7 @@
 #include "academics/frm_suplencias.h"
 #include "academics/suplencias.h"
 #include "academics/frm_busqueda_maestros.h"
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include <atomic>
 #include <thread>
 

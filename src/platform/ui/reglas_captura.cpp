@@ -1,4 +1,4 @@
-#include "core/reglas_captura.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include <QAbstractItemView>

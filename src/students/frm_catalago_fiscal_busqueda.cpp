@@ -1,8 +1,8 @@
-#include "billing/frm_catalago_fiscal_busqueda.h"
-#include "billing/frm_catalogo_fiscal.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QHBoxLayout>
 #include <QLabel>

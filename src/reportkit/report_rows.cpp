@@ -1,4 +1,4 @@
-#include "reports/report_rows.h"
+#include "reportkit/report_rows.h"
 #include "platform/report/error.h"
 #include "platform/report/query_rows.h"
 

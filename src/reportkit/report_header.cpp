@@ -1,4 +1,4 @@
-#include "reports/report_header.h"
+#include "reportkit/report_header.h"
 
 namespace reports {
 

@@ -1,4 +1,4 @@
-#include "reports/report_formats.h"
+#include "reportkit/report_formats.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
 

@@ -1,14 +1,14 @@
-#include "billing/frm_catalogo_fiscal.h"
-#include "billing/clientes_fiscales.h"
-#include "billing/frm_catalago_fiscal_busqueda.h"
+#include "students/frm_catalogo_fiscal.h"
+#include "students/clientes_fiscales.h"
+#include "students/frm_catalago_fiscal_busqueda.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "reports/frm_reporte_fiscal.h"
-#include "students/controles_catalogo.h"
+#include "core/frm_menu_principal.h"
+#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -289,7 +289,7 @@ void Tf_catalogo_fiscal::btnEliminarClick()
 
 void Tf_catalogo_fiscal::btnLimpiarClick() { limpiar(); }
 
-void Tf_catalogo_fiscal::bimprimirClick() { ui::showModal(*f_reporte_fiscal); }
+void Tf_catalogo_fiscal::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_fiscal")); }
 
 void Tf_catalogo_fiscal::btnSalirClick() { close(); }
 

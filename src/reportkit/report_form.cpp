@@ -1,7 +1,7 @@
-#include "reports/report_form.h"
+#include "reportkit/report_form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
-#include "reports/previous_cycle.h"
+#include "reportkit/previous_cycle.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 
 namespace {
 

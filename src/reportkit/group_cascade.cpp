@@ -1,5 +1,5 @@
-#include "reports/group_cascade.h"
-#include "reports/report_form.h"
+#include "reportkit/group_cascade.h"
+#include "reportkit/report_form.h"
 
 namespace reports {
 

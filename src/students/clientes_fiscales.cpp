@@ -1,4 +1,4 @@
-#include "billing/clientes_fiscales.h"
+#include "students/clientes_fiscales.h"
 
 namespace fiscal {
 

@@ -1,4 +1,4 @@
-#include "students/busqueda_catalogo.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/input_rules.h"
 #include <QHBoxLayout>

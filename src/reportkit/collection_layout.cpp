@@ -1,7 +1,7 @@
-#include "reports/collection_layout.h"
+#include "reportkit/collection_layout.h"
 #include "core/sesion.h"
-#include "reports/report_formats.h"
-#include "reports/report_header.h"
+#include "reportkit/report_formats.h"
+#include "reportkit/report_header.h"
 
 namespace reports {
 

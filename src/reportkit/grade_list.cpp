@@ -1,5 +1,5 @@
-#include "reports/grade_list.h"
-#include "reports/report_form.h"
+#include "reportkit/grade_list.h"
+#include "reportkit/report_form.h"
 #include <QSignalBlocker>
 
 namespace reports {

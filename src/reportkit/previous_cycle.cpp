@@ -1,4 +1,4 @@
-#include "reports/previous_cycle.h"
+#include "reportkit/previous_cycle.h"
 
 namespace reports {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A report form filtered by the level, grade and group cascade: the lists
 // "Niveles", "Grados", "Grupos" in form order and the ids they keep.
-#include "reports/group_cascade.h"
-#include "reports/report_form.h"
+#include "reportkit/group_cascade.h"
+#include "reportkit/report_form.h"
 
 namespace reports {
 

@@ -1,4 +1,4 @@
-#include "reports/cascade_form.h"
+#include "reportkit/cascade_form.h"
 #include "core/conexiones.h"
 
 namespace reports {

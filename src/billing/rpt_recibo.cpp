@@ -1,9 +1,9 @@
-#include "reports/rpt_recibo.h"
+#include "billing/rpt_recibo.h"
 #include "platform/report/engine.h"
 #include "platform/report/header.h"
 #include "platform/report/query_rows.h"
 #include "platform/report/render.h"
-#include "reports/report_formats.h"
+#include "reportkit/report_formats.h"
 
 namespace reports {
 

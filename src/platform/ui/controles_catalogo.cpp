@@ -1,5 +1,5 @@
-#include "students/controles_catalogo.h"
-#include "core/reglas_captura.h"
+#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include <QGroupBox>
 #include <QHBoxLayout>

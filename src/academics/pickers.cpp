@@ -1,0 +1,31 @@
+#include "academics/pickers.h"
+#include "academics/frm_busqueda_maestros.h"
+#include "academics/frm_busqueda_materia.h"
+#include "core/screen_registry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "students/frm_bitacora_de_eventos.h"
+
+namespace academics {
+
+void registerPickers()
+{
+    // The argument is the picker's statement (sentencia_maestros).
+    screens::registerPicker(QStringLiteral("Tf_busqueda_maestros"), [](const QString& statement) {
+        f_busqueda_maestros->busqueda_mysql_maestro = statement;
+        ui::showModal(*f_busqueda_maestros);
+        const ui::Grid* g = f_busqueda_maestros->grid1;
+        if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
+        return g->cell(0, g->row());
+    });
+    // The argument is the request word; the form hands its choice to the
+    // event log's hook, so nothing comes back here.
+    registra_respuesta_asignatura([](const QString& id) { f_bitacora_de_eventos->id_asignatura = id; });
+    screens::registerPicker(QStringLiteral("Tf_busqueda_materia"), [](const QString& requestWord) {
+        f_busqueda_materia->modulo = requestWord;
+        ui::showModal(*f_busqueda_materia);
+        return QString();
+    });
+}
+
+} // namespace academics
