@@ -25,6 +25,9 @@ CREATE TABLE movimientos_edocuenta (
   ec_descuento_sep DECIMAL(12,2) NOT NULL DEFAULT 0,
   KEY ix_alumno_orden (ec_matricula, fecha_aux_recargos, ec_idconcepto, idmov),
   KEY ix_alumno_ciclo (ec_matricula, ec_ciclo_escolar),
+  -- The account statement's order (idmov rides in every secondary key), so its
+  -- pages are read by key without sorting the student's whole ledger.
+  KEY ix_alumno_estado (ec_matricula, fecha_aux_recargos),
   KEY ix_recibo (num_recibo),
   KEY ix_fecha (ec_fecha),
   -- The dashboard reads only the open charges: this index holds all it needs.

@@ -157,7 +157,7 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
             const bool more = reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
                                             porPagina, regs);
             const QLocale local;
-            for (size_t i = 0; i < regs.size(); ++i) out.push_back({celdasRegistroReloj(first + int(i) + 1, regs[i], local), {}});
+            for (size_t i = 0; i < regs.size(); ++i) out.push_back({celdasRegistroReloj(first + int(i) + 1, regs[i], local), {}, {}});
             if (!regs.empty()) next = claveRegistroReloj(regs.back());
             return more;
         });

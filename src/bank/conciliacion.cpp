@@ -2,6 +2,7 @@
 #include "core/ledger_rules.h"
 #include "platform/db/query.h"
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 #include <map>
 
@@ -49,33 +50,72 @@ ReferenciasServicio leeReferenciasServicio(db::Connection& escuela)
     return r;
 }
 
+namespace {
+
+const QString kColumnasPendiente = QStringLiteral(
+    "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado "
+    "FROM ban_movbancos_imp ");
+
+LineaPendiente lineaPendienteDe(const db::Query& q)
+{
+    LineaPendiente l;
+    l.id = q.field("id").integer();
+    l.cuenta = q.field("cuenta").str();
+    l.fecha = q.field("fecha").date();
+    l.hora = q.field("hora").str();
+    l.sucursal = q.field("sucursal").str();
+    l.codigo = q.field("codigo").str();
+    l.descripcion = q.field("descripcion").str();
+    l.cargo = q.field("cargo").money();
+    l.abono = q.field("abono").money();
+    l.saldo = q.field("saldo").money();
+    l.referencia = q.field("referencia").str();
+    l.concepto = q.field("concepto").str();
+    l.conciliado = q.field("conciliado").boolean();
+    return l;
+}
+
+} // namespace
+
 std::vector<LineaPendiente> lineasPendientes(db::Connection& empresa, const QString& cuenta)
 {
     db::Query q(empresa);
-    q.sql(QStringLiteral("SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
-                         "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = :cuenta AND conciliado = 0 "
-                         "ORDER BY fecha, hora, concepto, id"));
+    q.sql(kColumnasPendiente + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
     q.param(":cuenta", cuenta).open();
     std::vector<LineaPendiente> out;
     out.reserve(size_t(q.rowCount()));
-    for (; !q.eof(); q.next()) {
-        LineaPendiente l;
-        l.id = q.field("id").integer();
-        l.cuenta = q.field("cuenta").str();
-        l.fecha = q.field("fecha").date();
-        l.hora = q.field("hora").str();
-        l.sucursal = q.field("sucursal").str();
-        l.codigo = q.field("codigo").str();
-        l.descripcion = q.field("descripcion").str();
-        l.cargo = q.field("cargo").money();
-        l.abono = q.field("abono").money();
-        l.saldo = q.field("saldo").money();
-        l.referencia = q.field("referencia").str();
-        l.concepto = q.field("concepto").str();
-        l.conciliado = q.field("conciliado").boolean();
-        out.push_back(std::move(l));
-    }
+    for (; !q.eof(); q.next()) out.push_back(lineaPendienteDe(q));
     return out;
+}
+
+bool paginaPendientes(db::Connection& empresa, const QString& cuenta, qint64 tope, const LineaPendiente* despues,
+                      const LineaPendiente* hasta, int n, std::vector<LineaPendiente>& out)
+{
+    n = std::max(1, n);
+    db::Query q(empresa);
+    q.sql(kColumnasPendiente
+          + QStringLiteral("FORCE INDEX (ix_pendientes) WHERE cuenta = :cuenta AND conciliado = 0 AND id <= :tope ")
+          + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
+                                      "OR (concepto = :c AND id > :id)))))) ")
+                     : QString())
+          + (hasta ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
+                                    "OR (concepto = :c2 AND id <= :id2)))))) ")
+                   : QString())
+          + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
+    q.param(":cuenta", cuenta).param(":tope", tope).param(":n", n);
+    if (despues) q.param(":f", despues->fecha).param(":h", despues->hora).param(":c", despues->concepto).param(":id", despues->id);
+    if (hasta) q.param(":f2", hasta->fecha).param(":h2", hasta->hora).param(":c2", hasta->concepto).param(":id2", hasta->id);
+    q.open();
+    out.reserve(out.size() + size_t(q.rowCount()));
+    for (; !q.eof(); q.next()) out.push_back(lineaPendienteDe(q));
+    return q.rowCount() == n;
+}
+
+qint64 ultimaLineaImportada(db::Connection& empresa)
+{
+    db::Query q(empresa);
+    q.sql(QStringLiteral("SELECT MAX(id) AS id FROM ban_movbancos_imp")).open();
+    return q.field("id").integer();
 }
 
 QString conceptoClasificado(const QString& concepto)

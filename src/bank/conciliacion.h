@@ -44,6 +44,15 @@ struct LineaPendiente {
 // The account's pending lines (conciliado 0) of the company database `empresa`
 // points at, in the order fecha, hora, concepto, id.
 std::vector<LineaPendiente> lineasPendientes(db::Connection& empresa, const QString& cuenta);
+// One page of those lines, as a list pinned to the ids up to `tope` (lines
+// imported later are not part of it): at most `n` lines after `despues`
+// (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
+// order, read by key on ix_pendientes, appended to `out`. Returns false once
+// nothing follows.
+bool paginaPendientes(db::Connection& empresa, const QString& cuenta, qint64 tope, const LineaPendiente* despues,
+                      const LineaPendiente* hasta, int n, std::vector<LineaPendiente>& out);
+// The highest line id stored (0 when none): the pin of a list shown now.
+qint64 ultimaLineaImportada(db::Connection& empresa);
 
 // The concept a line is classified by: "0" when empty.
 QString conceptoClasificado(const QString& concepto);

@@ -9,6 +9,7 @@
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "billing/rpt_recibo.h"
@@ -64,6 +65,31 @@ void vaciaConciliacion(ui::Grid* g)
 int datos(const ui::Grid* g)
 {
     return g->rows() - 2;
+}
+
+// The cells of a pending line in GridMovto.
+QStringList celdasPendiente(const bank::LineaPendiente& l)
+{
+    return {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+            l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
+            l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+// A page key of the pending lines: the sort fields of the line it follows.
+QVariant clavePendiente(const bank::LineaPendiente& l)
+{
+    return QVariantList{l.fecha, l.hora, l.concepto, l.id};
+}
+
+bank::LineaPendiente pendienteDeClave(const QVariant& k)
+{
+    const QVariantList v = k.toList();
+    bank::LineaPendiente l;
+    l.fecha = v.value(0).toDate();
+    l.hora = v.value(1).toString();
+    l.concepto = v.value(2).toString();
+    l.id = v.value(3).toLongLong();
+    return l;
 }
 
 bank::LineaConciliar aConciliar(const bank::LineaPendiente& p, qint64 matricula, qint64 grado)
@@ -331,19 +357,68 @@ void TF_Conciliacion::FormShow()
     CurvyPanel1->hide();
     CurvyPanel2->hide();
     pendientes_.clear();
+    posicion_.clear();
+    leidas_ = false;
+    cuentaLista_.clear();
+    marcadas_.clear();
+    finDePagina_.clear();
     if (cuenta.isEmpty()) return;
-    pendientes_ = bank::lineasPendientes(dm->Conexion_Brezal_Emp, cuenta);
-    GridMovto->setRows(int(std::max<size_t>(pendientes_.size(), 1)) + 1);
-    for (size_t i = 0; i < pendientes_.size(); ++i) {
-        const bank::LineaPendiente& l = pendientes_[i];
-        const int r = int(i) + 1;
-        const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
-                                    l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
-                                    l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
-        for (int c = 0; c < celdas.size(); ++c) GridMovto->setCell(c, r, celdas[c]);
-        for (int c : {mCargo, mAbono, mSaldo, mReferencia}) bank::alineaDerecha(GridMovto, c, r);
-    }
+    // The pending lines a page at a time, pinned to those stored now.
+    tope_ = bank::ultimaLineaImportada(dm->Conexion_Brezal_Emp);
+    cuentaLista_ = cuenta;
+    for (int c : {mCargo, mAbono, mSaldo, mReferencia}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::GridPages::feed(*GridMovto, [this](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        return paginaLineas(from, first, out, next);
+    });
+    if (GridMovto->rows() <= 1) vaciaConciliacion(GridMovto);
     GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
+}
+
+bool TF_Conciliacion::paginaLineas(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
+{
+    const auto fin = finDePagina_.find(first);
+    const bool otraVez = fin != finDePagina_.end() && fin->second.first == from;
+    const QVariant finClave = otraVez ? fin->second.second : QVariant();
+    const int porPagina = std::max(1, lineasPorPagina);
+    std::vector<bank::LineaPendiente> lineas;
+    bool more = false;
+    const qint64 desdeId = from.isValid() ? pendienteDeClave(from).id : 0;
+    if (leidas_ && (!from.isValid() || posicion_.contains(desdeId))) {
+        // After "Conciliar" the list is what it classified, the lines it took included.
+        const qsizetype desde = from.isValid() ? posicion_.value(desdeId) + 1 : 0;
+        qsizetype hasta = std::min<qsizetype>(desde + porPagina, qsizetype(pendientes_.size()));
+        if (finClave.isValid()) {
+            const qint64 finId = pendienteDeClave(finClave).id;
+            if (posicion_.contains(finId)) hasta = std::min(hasta, posicion_.value(finId) + 1);
+        }
+        for (qsizetype i = desde; i < hasta; ++i) lineas.push_back(pendientes_[size_t(i)]);
+        more = hasta < qsizetype(pendientes_.size());
+    } else {
+        const bank::LineaPendiente despues = pendienteDeClave(from);
+        const bank::LineaPendiente hasta = pendienteDeClave(finClave);
+        more = bank::paginaPendientes(dm->Conexion_Brezal_Emp, cuentaLista_, tope_, from.isValid() ? &despues : nullptr,
+                                      finClave.isValid() ? &hasta : nullptr, porPagina, lineas);
+        // Cut at its old end, a page fetched again may have lines after it.
+        more = more || (finClave.isValid() && !lineas.empty());
+    }
+    for (const bank::LineaPendiente& l : lineas)
+        out.push_back({celdasPendiente(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
+    if (!lineas.empty()) next = clavePendiente(lineas.back());
+    if (!otraVez && next.isValid()) finDePagina_[first] = {from, next};
+    return more;
+}
+
+void TF_Conciliacion::leePendientes()
+{
+    if (leidas_ || cuentaLista_.isEmpty()) return;
+    pendientes_.clear();
+    for (bool more = true; more;) {
+        const bank::LineaPendiente despues = pendientes_.empty() ? bank::LineaPendiente() : pendientes_.back();
+        more = bank::paginaPendientes(dm->Conexion_Brezal_Emp, cuentaLista_, tope_, pendientes_.empty() ? nullptr : &despues,
+                                      nullptr, 5000, pendientes_);
+    }
+    for (size_t i = 0; i < pendientes_.size(); ++i) posicion_.insert(pendientes_[i].id, qsizetype(i));
+    leidas_ = true;
 }
 
 void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada)
@@ -363,6 +438,7 @@ void TF_Conciliacion::btnconciliarClick()
     vaciaClasificadas();
     servicioPerdido_ = false;
     const bank::ReferenciasServicio servicio = bank::leeReferenciasServicio(dm->CONEXION_COLEGIO);
+    leePendientes();
     if (pendientes_.empty()) return;
     QStringList conceptos;
     for (const bank::LineaPendiente& l : pendientes_) conceptos << bank::conceptoClasificado(l.concepto);
@@ -390,8 +466,11 @@ void TF_Conciliacion::btnconciliarClick()
             alumnos_.push_back(k.alumno);
             if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
         }
-        bank::fondoFila(GridMovto, int(i) + 1, QColor(Qt::red));
+        marcadas_.insert(pendientes_[i].id);
     }
+    // The rows of the taken lines that the grid holds now; the others come red when fetched.
+    for (int r = 1; r < GridMovto->rows(); ++r)
+        if (marcadas_.count(GridMovto->cell(mNo, r).toLongLong())) bank::fondoFila(GridMovto, r, QColor(Qt::red));
     if (datos(gridconcil) > 0) {
         btnguardar2->setEnabled(true);
         btnconciliar->setEnabled(false);
@@ -652,7 +731,7 @@ void TF_Conciliacion::btnsalirClick()
 int TF_Conciliacion::filaActual() const
 {
     const int r = GridMovto->row();
-    return r >= 1 && r <= int(pendientes_.size()) ? r : 0;
+    return r >= 1 && r < GridMovto->rows() && !GridMovto->cell(mNo, r).isEmpty() ? r : 0;
 }
 
 void TF_Conciliacion::abreCorreccion(bool conConcepto)
@@ -751,7 +830,8 @@ void TF_Conciliacion::btnValidarClick()
         return;
     }
     GridMovto->setCell(mConcepto, r, nuevo);
-    pendientes_[size_t(r - 1)].concepto = nuevo;
+    for (bank::LineaPendiente& l : pendientes_)
+        if (l.id == c.id) l.concepto = nuevo;
     CurvyPanel1->hide();
     GridMovto->setFocus();
 }

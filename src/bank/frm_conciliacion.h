@@ -8,6 +8,7 @@
 #include "bank/deposito_lineas.h"
 #include "bank/deposito_servicio.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/grid_pages.h"
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QHash>
 #include <map>
+#include <set>
 
 class TF_Conciliacion : public QDialog {
     Q_OBJECT
@@ -56,7 +59,10 @@ public:
     QFrame* CurvyPanel2;
     QRadioButton *rbnormal, *rbuniformes, *rblibros;
 
+    // The lines of the showing classified by the last "Conciliar" (read then, a
+    // page at a time, as the list of the showing: its account, its ids).
     const std::vector<bank::LineaPendiente>& pendientes() const { return pendientes_; }
+    int lineasPorPagina = 500;   // pending lines the grid fetches per statement
 
 public slots:
     void FormShow();
@@ -97,7 +103,20 @@ private:
     void buscaReferencia(QRadioButton* rb, const QString& columna);
     int muestraLedger(qint64 matricula);   // rows shown
     int filaActual() const;
+    // Reads the lines of the showing into pendientes_, once per showing.
+    void leePendientes();
     std::vector<bank::LineaPendiente> pendientes_;
+    bool leidas_ = false;
+    QString cuentaLista_;   // the account the grid lists (empty: none)
+    qint64 tope_ = 0;       // the highest line id when the list was shown
+    // Ids of the lines "Conciliar" took, drawn red wherever their row is fetched.
+    std::set<qint64> marcadas_;
+    // One page of GridMovto after key `from`; a page fetched again keeps the
+    // end it had, and after "Conciliar" shows the lines it classified.
+    bool paginaLineas(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next);
+    // Each page fetched, by its first row: its key and the key that ends it.
+    std::map<int, std::pair<QVariant, QVariant>> finDePagina_;
+    QHash<qint64, qsizetype> posicion_;    // the place of each line of pendientes_, by id
     Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
     std::vector<QString> alumnos_;   // names of the fee rows
     std::map<QString, QString> tokens_;   // the money-save token of each fee group, by its reference

@@ -9,6 +9,7 @@
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -23,6 +24,8 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 #include <tuple>
 
 Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta = nullptr;
@@ -520,45 +523,135 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
 
 // ---- Stored-ledger view ----
 
+namespace {
+
+// Rows of the view after a page key (the due-order date, NULL first, and idmov
+// of the row the page follows), in the order of ix_alumno_estado.
+const QString kFiltroEstadoCuenta = QStringLiteral("ec_matricula = :m AND status <> 'C'");
+const QString kDespuesDeFecha =
+    QStringLiteral(" AND (fecha_aux_recargos > :f OR (fecha_aux_recargos = :f AND idmov > :id))");
+const QString kDespuesDeNulo = QStringLiteral(" AND (fecha_aux_recargos IS NOT NULL OR idmov > :id)");
+const QString kHastaFecha =
+    QStringLiteral(" AND (fecha_aux_recargos IS NULL OR fecha_aux_recargos < :f2 OR (fecha_aux_recargos = :f2 AND idmov <= :id2))");
+const QString kHastaNulo = QStringLiteral(" AND fecha_aux_recargos IS NULL AND idmov <= :id2");
+
+class PaginasEstadoCuenta {
+public:
+    PaginasEstadoCuenta(db::Connection& c, qint64 matricula, int porPagina)
+        : q_(c), matricula_(matricula), porPagina_(qMax(1, porPagina))
+    {
+    }
+
+    bool operator()(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
+    {
+        const QVariantList k = from.toList();
+        const QDate fecha = k.value(0).toDate();
+        const qint64 id = k.value(1).toLongLong();
+        // A page fetched again keeps the end it had, so no row shows twice.
+        const auto fin = fin_.find(first);
+        const bool otraVez = fin != fin_.end() && fin->second.first == from;
+        const QVariantList hasta = otraVez ? fin->second.second.toList() : QVariantList();
+        Money saldo;
+        if (from.isValid())
+            // The page after the one just given goes on from its last balance; a
+            // page fetched again starts from the rows before it as they are now.
+            saldo = from == siguiente_ ? Money::fromCents(k.value(2).toLongLong()) : saldoHasta(fecha, id);
+        q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                              "aplicado, num_recibo FROM movimientos_edocuenta FORCE INDEX (ix_alumno_estado) WHERE ")
+               + kFiltroEstadoCuenta + (!from.isValid() ? QString() : fecha.isValid() ? kDespuesDeFecha : kDespuesDeNulo)
+               + (hasta.isEmpty() ? QString() : hasta.value(0).toDate().isValid() ? kHastaFecha : kHastaNulo)
+               + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenEstadoCuenta) + QStringLiteral(" LIMIT :n"));
+        q_.param(QStringLiteral(":m"), matricula_).param(QStringLiteral(":n"), porPagina_);
+        if (from.isValid()) {
+            q_.param(QStringLiteral(":id"), id);
+            if (fecha.isValid()) q_.param(QStringLiteral(":f"), fecha);
+        }
+        if (!hasta.isEmpty()) {
+            q_.param(QStringLiteral(":id2"), hasta.value(1).toLongLong());
+            if (hasta.value(0).toDate().isValid()) q_.param(QStringLiteral(":f2"), hasta.value(0).toDate());
+        }
+        q_.open();
+        const auto col = [this](const char* n) { return q_.columnIndex(QLatin1String(n)); };
+        const int cId = col("idmov"), cRef = col("ec_idconcepto"), cDesc = col("ec_concepto"), cFecha = col("ec_fecha"),
+                  cAux = col("fecha_aux_recargos"), cCargo = col("ec_cargo"), cAbono = col("ec_abono"),
+                  cAplicado = col("aplicado"), cRecibo = col("num_recibo");
+        const auto importe = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
+        out.reserve(size_t(q_.rowCount()));
+        QDate ultimaFecha;
+        qint64 ultimo = 0;
+        for (q_.first(); !q_.eof(); q_.next()) {
+            saldo += q_.field(cCargo).money() - q_.field(cAbono).money();
+            ui::FetchedRow f;
+            f.cells = QStringList{QString(), q_.field(cRef).str(), q_.field(cDesc).str(),
+                                  reports::fecha(q_.field(cFecha).date()), importe(cCargo), importe(cAbono),
+                                  saldo.format(), importe(cAplicado), q_.field(cRecibo).str()};
+            out.push_back(std::move(f));
+            ultimaFecha = q_.field(cAux).date();
+            ultimo = q_.field(cId).integer();
+        }
+        // Cut at its old end, a page fetched again may have rows after it.
+        const bool more = q_.rowCount() == porPagina_ || (otraVez && !out.empty());
+        q_.close();
+        next = QVariantList{ultimaFecha, ultimo, qint64(saldo.cents())};
+        if (out.empty()) next = QVariant();
+        siguiente_ = next;
+        if (!otraVez && next.isValid()) fin_[first] = {from, next};
+        return more;
+    }
+
+private:
+    // The balance after the row at key (fecha, id): every row up to it.
+    Money saldoHasta(const QDate& fecha, qint64 id)
+    {
+        q_.sql(QStringLiteral("SELECT SUM(ec_cargo) - SUM(ec_abono) AS saldo FROM movimientos_edocuenta WHERE ")
+               + kFiltroEstadoCuenta + (fecha.isValid() ? kHastaFecha : kHastaNulo));
+        q_.param(QStringLiteral(":m"), matricula_).param(QStringLiteral(":id2"), id);
+        if (fecha.isValid()) q_.param(QStringLiteral(":f2"), fecha);
+        q_.open();
+        const Money s = q_.field("saldo").money();
+        q_.close();
+        return s;
+    }
+
+    db::Query q_;
+    qint64 matricula_;
+    int porPagina_;
+    QVariant siguiente_;   // the key of the page after the last one given
+    std::map<int, std::pair<QVariant, QVariant>> fin_;   // each page given, by its first row: its key and the one after it
+};
+
+} // namespace
+
+int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
+{
+    auto paginas = std::make_shared<PaginasEstadoCuenta>(c, matricula, porPagina);
+    ui::GridPages::feed(grid, [paginas](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        return (*paginas)(from, first, out, next);
+    });
+    return grid.rows() - grid.fixedRows();
+}
+
+TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT SUM(ec_cargo) AS cargo, SUM(ec_abono) AS abono FROM movimientos_edocuenta WHERE ")
+          + kFiltroEstadoCuenta);
+    q.param(QStringLiteral(":m"), matricula).open();
+    TotalesEstadoCuenta t;
+    t.cargo = q.field("cargo").money();
+    t.abono = q.field("abono").money();
+    t.saldo = t.cargo - t.abono;
+    q.close();
+    return t;
+}
+
 void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 {
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
-                         "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta "
-                         "WHERE ec_matricula = :m AND status <> 'C' ORDER BY ")
-          + QLatin1String(kOrdenEstadoCuenta));
-    q.param(QStringLiteral(":m"), matricula_alumno.trimmed().toLongLong()).open();
-    std::vector<LedgerRow> rows;
-    std::vector<QStringList> cells;
-    for (; !q.eof(); q.next()) {
-        LedgerRow r;
-        r.idmov = q.field("idmov").integer();
-        r.ec_idconcepto = q.field("ec_idconcepto").str();
-        r.fecha_aux_recargos = q.field("fecha_aux_recargos").date();
-        r.ec_cargo = q.field("ec_cargo").money();
-        r.ec_abono = q.field("ec_abono").money();
-        r.diferencia = q.field("diferencia").money();
-        r.status = q.field("status").str();
-        rows.push_back(r);
-        const auto texto = [&q](const char* col) { return q.field(col).str(); };
-        const auto importe = [&q](const char* col) {
-            return q.field(col).isNull() ? QString() : q.field(col).money().format();
-        };
-        cells.push_back({QString(), texto("ec_idconcepto"), texto("ec_concepto"),
-                         reports::fecha(q.field("ec_fecha").date()), importe("ec_cargo"), importe("ec_abono"),
-                         QString(), importe("aplicado"), texto("num_recibo")});
-    }
-    q.close();
-    const std::vector<Money> saldos = runningBalance(rows);
-    vaciaGrid(g);
-    Money cargo, abono;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        cells[i][cSaldoMovimientosEstadoDeCuenta] = saldos[i].format();
-        ponRenglon(g, g->fixedRows() + int(i), cells[i]);
-        cargo += rows[i].ec_cargo;
-        abono += rows[i].ec_abono;
-    }
-    muestraTotales(cargo, abono, totalBalance(rows));
+    db::Connection& c = dm->q1.connection();
+    const qint64 m = matricula_alumno.trimmed().toLongLong();
+    if (abreEstadoCuenta(*g, c, m) == 0) vaciaGrid(g);
+    const TotalesEstadoCuenta t = totalesEstadoCuenta(c, m);
+    muestraTotales(t.cargo, t.abono, t.saldo);
     bguardar->setEnabled(false);
     bimprimir->setEnabled(true);
 }

@@ -8,6 +8,7 @@
 // step (matricula, name, grade, cycle, grid, totals, buttons).
 #include "billing/comedor.h"
 #include "billing/generacion_cargos.h"
+#include "platform/db/query.h"
 #include "platform/money.h"
 #include "platform/report/layout.h"
 #include "platform/ui/grid.h"
@@ -19,6 +20,22 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <vector>
+
+// Ledger rows of the stored-ledger view fetched per statement.
+inline constexpr int kMovimientosPorPagina = 200;
+
+// Feeds `grid` (the nine columns of g) with the stored ledger of `matricula`:
+// every cycle, cancelled rows left out, in the statement's order, a page at a
+// time by key on `c`. Each page's key carries the running balance after the row
+// it follows; a page fetched again out of order takes it from the ledger as it
+// is then (one statement). Returns the rows of the first page.
+int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovimientosPorPagina);
+
+// The totals of that ledger, in one statement: charged, paid, balance.
+struct TotalesEstadoCuenta {
+    Money cargo, abono, saldo;
+};
+TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula);
 
 class Tf_movimientos_estado_de_cuenta : public QDialog {
     Q_OBJECT

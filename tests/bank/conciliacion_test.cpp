@@ -15,6 +15,7 @@
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/report/render.h"
+#include "platform/ui/grid_pages.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/lost_connection.h"
 #include <QApplication>
@@ -844,6 +845,104 @@ TEST_F(Conciliacion, ConceptCorrectionByKeyboard)
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
+}
+
+
+// A long pending list comes a page at a time by key, pinned to the lines stored
+// when it was shown; pages scrolled far out lose their cells and come back by
+// key with the same lines. "Conciliar" takes every line of the list, not only
+// those fetched; its lines stay in place and red wherever their page is fetched
+// again, and "Limpiar" lists what is still pending, a new import included.
+TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
+{
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
+    // Many lines share date and time, and many their concept too: the order's ties go to the id.
+    sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                       "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
+                       "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), IF(seq % 50 = 0, 'AH001', IF(seq % 9 = 0, "
+                       "'TST0000103', IF(seq % 2 = 0, 'NADA', CONCAT('x', seq % 13)))), 0, CONCAT('g', seq) "
+                       "FROM seq_1_to_1000;"
+                       "INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) VALUES "
+                       "('%2', '2026-03-01', 5, 'OTRA', 0, 'o1'), ('%1', '2026-03-01', 5, 'HECHA', 1, 'h1');")
+            .arg(kCuentaTst, kCuentaDos),
+        kEmpresa);
+    const auto ids = [](const QString& where) {
+        return filas(kEmpresa, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
+                                              "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
+                                   .arg(kCuentaTst, where));
+    };
+    const QStringList whole = ids(QString());
+    ASSERT_EQ(whole.size(), 1000);
+    ui::Grid& g = *f->GridMovto;
+    const auto renglon = [&g](int r) {
+        return g.cell(TF_Conciliacion::mNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::mConcepto, r);
+    };
+    const auto rojo = [&g](int r) { return bank::fondoCelda(&g, 0, r) == QColor(Qt::red); };
+    const auto scrollToEnd = [&g] {
+        for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
+            g.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    f->lineasPorPagina = 40;
+    abre();
+    ASSERT_NE(ui::GridPages::of(g), nullptr) << "the first screen only";
+    EXPECT_LT(g.rows() - 1, 1000);
+    EXPECT_EQ(renglon(1), whole[0]);
+    g.setRow(3);
+    // Imported after the showing, first in the order: not part of this list.
+    sql(QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, abono, concepto, conciliado, clave_importacion) "
+                       "VALUES ('%1', '2026-01-01', 9, 'NUEVA', 0, 'n1');")
+            .arg(kCuentaTst),
+        kEmpresa);
+
+    scrollToEnd();
+    ASSERT_EQ(g.rows() - 1, 1000);
+    EXPECT_EQ(renglon(1000), whole[999]);
+    EXPECT_EQ(renglon(3), whole[2]) << "the current row keeps its cells";
+    EXPECT_EQ(g.cell(TF_Conciliacion::mNo, 200), "") << "a page scrolled far out holds no cells";
+    g.scrollTo(g.model()->index(81 - 1, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    for (int r = 81; r <= 120; ++r) ASSERT_EQ(renglon(r), whole[r - 1]) << r;
+    EXPECT_EQ(g.cell(TF_Conciliacion::mNo, 81 + 40 * 6), "") << "the window stays bounded";
+
+    f->btnconciliarClick();
+    ASSERT_EQ(f->pendientes().size(), 1000u) << "every line of the list, fetched or not";
+    EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 20"));
+    EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $10,500.00"));
+    EXPECT_EQ(ids(QStringLiteral("AND concepto = 'AH001'")), QStringList()) << "the savings were saved";
+    const auto tomada = [](const QString& fila) {
+        return fila.endsWith(QLatin1String("|AH001")) || fila.endsWith(QLatin1String("|TST0000103"));
+    };
+    // The rows the grid holds turn red at once (the current row's page and the one in view).
+    for (int r = 1; r <= 120; r += r == 40 ? 41 : 1) {
+        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
+        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
+    }
+    // A page out of the window, fetched again after "Conciliar": its lines in place, the saved ones too.
+    g.scrollTo(g.model()->index(401 - 1, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    int rojas = 0;
+    for (int r = 401; r <= 440; ++r) {
+        ASSERT_EQ(renglon(r), whole[r - 1]) << r;
+        EXPECT_EQ(rojo(r), tomada(whole[r - 1])) << r;
+        rojas += rojo(r);
+    }
+    EXPECT_GT(rojas, 2);
+
+    // Reloaded: what is still pending, the new import included, walked through the pages.
+    f->btnlimpiarClick();
+    const QStringList ahora = ids(QString());
+    ASSERT_EQ(ahora.size(), 1000 - 20 + 1);
+    EXPECT_EQ(ahora[0].section(QLatin1Char('|'), 1), "NUEVA");
+    ui::GridPages* feed = ui::GridPages::keyed(g);
+    ASSERT_NE(feed, nullptr);
+    QStringList walked;
+    feed->walk([&walked](int, const ui::FetchedRow& f) {
+        walked << f.cells[TF_Conciliacion::mNo] + QLatin1Char('|') + f.cells[TF_Conciliacion::mConcepto];
+    });
+    EXPECT_EQ(walked, ahora);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/grid_pages.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/app_fixture.h"
@@ -579,6 +580,131 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{"1,200.00"});
     EXPECT_EQ(cargo.plain(), "1200.00");
     EXPECT_EQ(saldo.plain(), "1200.00");
+}
+
+
+// ---- A long ledger ----
+
+// The generated ledger of student 1: about 1,200 rows over two cycles, five
+// to a due date (ties go to the insertion order across page ends), a few
+// without a due date (first in the order), some cancelled, and a 2026-2027
+// fee row so that the stored view is what loading shows.
+QString ledgerLargoEstadoCuenta()
+{
+    return mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+           QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                          "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, "
+                          "status) SELECT 1, seq % 7, CONCAT('MOV ', seq), IF(seq % 2, '2026-2027', '2025-2026'), 3, "
+                          "DATE '2025-08-01' + INTERVAL (seq DIV 5) DAY, IF(seq % 97 = 0, NULL, DATE '2025-08-01' + "
+                          "INTERVAL (seq DIV 5) DAY), IF(seq % 3, seq % 500 + 0.25, 0), IF(seq % 3, 0, seq % 300 + 0.5), "
+                          "seq % 4, 0, IF(seq % 3, NULL, seq), 1, IF(seq % 11 = 0, 'C', '0') FROM seq_1_to_1200;");
+}
+
+// The whole view computed at once, its balance by a window over every row:
+// description | charge | payment | balance | receipt.
+QStringList vistaCompletaEstadoCuenta()
+{
+    db::Query q(dm->q1.connection());
+    q.sql(QStringLiteral("SELECT ec_concepto, ec_cargo, ec_abono, SUM(ec_cargo - ec_abono) OVER (ORDER BY "
+                         "fecha_aux_recargos, idmov) AS saldo, num_recibo FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = 1 AND status <> 'C' ORDER BY fecha_aux_recargos, idmov"))
+        .open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << QStringList{q.field("ec_concepto").str(), q.field("ec_cargo").money().format(),
+                           q.field("ec_abono").money().format(), q.field("saldo").money().format(),
+                           q.field("num_recibo").str()}
+                   .join(QLatin1Char('|'));
+    q.close();
+    return out;
+}
+
+// A long ledger comes a page at a time, each page going on from the balance
+// the one before ended with; pages scrolled far out lose their cells and,
+// fetched again out of order, start from the balance of every row before them
+// as the ledger is then. Totals and the print cover every row; a new movement
+// shows on the next load.
+TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
+{
+    schoolSql(ledgerLargoEstadoCuenta(), Names::Utf8mb4);
+    const QStringList whole = vistaCompletaEstadoCuenta();
+    ASSERT_GT(whole.size(), 1000);
+    ui::Grid& g = *f->g;
+    const auto fila = [this](int r) {
+        return QStringList{f->g->cell(2, r), f->g->cell(4, r), f->g->cell(5, r), f->g->cell(6, r), f->g->cell(8, r)}
+            .join(QLatin1Char('|'));
+    };
+    const auto scrollToEnd = [&g] {
+        for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
+            g.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    // Through the screen: the first screen of rows, the totals of all of them.
+    abre();
+    carga(QStringLiteral("1"));
+    ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    ASSERT_NE(ui::GridPages::of(g), nullptr);
+    EXPECT_LT(g.rows() - 1, whole.size());
+    EXPECT_EQ(fila(1), whole[0]);
+    const QString sumas = queryRows(dm->q1.connection(),
+                                    QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) FROM "
+                                                   "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
+                              .value(0);
+    const QStringList s = sumas.split(QLatin1Char('|'));
+    EXPECT_EQ(totales(), (QStringList{Money::parseOr0(s[0]).format(), Money::parseOr0(s[1]).format(),
+                                      Money::parseOr0(s[2]).format()}));
+    EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
+
+    // Small pages: every boundary carries its balance on.
+    ASSERT_GE(abreEstadoCuenta(g, dm->q1.connection(), 1, 40), 40);
+    g.setRow(3);
+    scrollToEnd();
+    ASSERT_EQ(g.rows() - 1, whole.size());
+    for (int r = g.rows() - 1; r > g.rows() - 1 - 40 * 6; --r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
+    EXPECT_EQ(fila(3), whole[2]) << "the current row keeps its cells";
+    EXPECT_EQ(g.cell(2, 200), "") << "a page scrolled far out holds no cells";
+
+    // Fetched again out of order, a page starts from the rows before it.
+    g.scrollTo(g.model()->index(41 - 1, 1), QAbstractItemView::PositionAtTop);   // column 0 is hidden
+    QCoreApplication::processEvents();
+    for (int r = 41; r <= 80; ++r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
+
+    // A charge written meanwhile before every dated row (the first page): a page
+    // fetched again keeps its rows and shows their balances as they are now.
+    schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
+    const QStringList ahora = vistaCompletaEstadoCuenta();
+    ASSERT_EQ(ahora.size(), whole.size() + 1);
+    g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r]) << r;
+
+    // Loaded again: the new row in its place, the totals and the walk over every row.
+    carga(QStringLiteral("1"));
+    EXPECT_EQ(f->Pcargo->text(), (Money::parseOr0(s[0]) + Money::fromUnits(1000)).format());
+    EXPECT_EQ(f->Psaldo->text(), ahora.last().section(QLatin1Char('|'), 3, 3));
+    ui::GridPages* feed = ui::GridPages::keyed(g);
+    ASSERT_NE(feed, nullptr);
+    QStringList walked;
+    feed->walk([&walked](int, const ui::FetchedRow& r) {
+        walked << QStringList{r.cells[2], r.cells[4], r.cells[5], r.cells[6], r.cells[8]}.join(QLatin1Char('|'));
+    });
+    EXPECT_EQ(walked, ahora);
+
+    // The print: every row of the cycle, its running balance over them all.
+    PreviewCapture previews;
+    f->bimprimirClick();
+    ASSERT_EQ(previews.docs.size(), 1u);
+    const report::Document& d = previews.docs[0];
+    const QString impreso = queryRows(dm->q1.connection(),
+                                      QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) - SUM(ec_abono) FROM movimientos_edocuenta "
+                                                     "WHERE ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' AND status <> 'C'"))
+                                .value(0);
+    EXPECT_GT(d.pageCount(), 5);
+    EXPECT_EQ(d.texts("saldo").size(), impreso.section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_EQ(d.texts("saldo").last(), Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
+    EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{d.texts("saldo").last()});
 }
 
 } // namespace

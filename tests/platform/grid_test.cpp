@@ -232,7 +232,7 @@ TEST(Grid, PagesAreFetchedAsTheUserScrollsToTheEnd)
     const auto fetcher = [&](std::vector<ui::FetchedRow>& out) {
         for (int i = 1; i <= 100; ++i) {
             const int n = pages * 100 + i;
-            out.push_back({{QString::number(n), QStringLiteral("fila")}, n % 10 == 0 ? QColor(Qt::red) : QColor()});
+            out.push_back({{QString::number(n), QStringLiteral("fila")}, n % 10 == 0 ? QColor(Qt::red) : QColor(), QColor()});
         }
         return ++pages < 5;
     };
@@ -299,7 +299,7 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
         asked.emplace_back(start, first);
         const int end = std::min(start + 100, int(texts.size()));
         for (int k = start; k < end; ++k)
-            out.push_back({{QString::number(first + k - start + 1), texts[size_t(k)]}, k % 7 == 0 ? QColor(Qt::red) : QColor()});
+            out.push_back({{QString::number(first + k - start + 1), texts[size_t(k)]}, k % 7 == 0 ? QColor(Qt::red) : QColor(), QColor()});
         next = end;
         return end < int(texts.size());
     };

@@ -90,6 +90,8 @@ void GridPages::put(int first, const std::vector<FetchedRow>& rows)
         for (int c = 0; c < cells.size(); ++c) m->cellAt(c, r).text = cells[c];
         if (rows[i].color.isValid())
             for (int c = 0; c < m->columnCount(); ++c) m->cellAt(c, r).fmt().foreground = rows[i].color;
+        if (rows[i].background.isValid())
+            for (int c = 0; c < m->columnCount(); ++c) m->cellAt(c, r).fmt().background = rows[i].background;
     }
     if (!rows.empty()) tell(first, first + int(rows.size()) - 1);
 }

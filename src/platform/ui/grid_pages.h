@@ -25,10 +25,11 @@ namespace ui {
 // row: the row stays, blank (the view is not told; the caller tells it).
 inline constexpr int kReleaseRowRole = Qt::UserRole + 0x6e0;
 
-// One row of a page: its cells and, when valid, its text colour.
+// One row of a page: its cells and, when valid, its text and background colours.
 struct FetchedRow {
     QStringList cells;
     QColor color;
+    QColor background;
 };
 
 // Appends the next page to `out`; returns false once nothing follows. What it

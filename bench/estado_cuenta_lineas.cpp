@@ -1,0 +1,342 @@
+// Two lists that grow with the years, for each size asked:
+// - the account statement of one student with N ledger rows (among as many
+//   rows of 2,000 other students): the first screen of the stored view (its
+//   first page and the totals statement), a scroll through to the end holding
+//   the grid's window of pages, a walk over every row through the feed;
+// - the pending statement lines of one account, N of them (among as many of
+//   another account and as many reconciled): the first screen, the scroll to
+//   the end, and every line read a page at a time as "Conciliar" takes them.
+// Baselines of the same run: the list as one statement streamed through the C
+// API, and the list as it was filled before (one statement, every row into the
+// grid). Prints median times, statements sent and the peak resident memory of
+// each phase, with the machine's load. Fixtures are loaded with LOAD DATA from a
+// generated file. Starts its own private database server, as the tests do.
+//
+// Run: build/bench/bench_estado_cuenta_lineas [ledger rows: 1000,10000,100000] [statement lines: 1000,10000,100000]
+//      [rounds: 3]   (an empty or "0" list skips that part)
+#include "bank/conciliacion.h"
+#include "billing/frm_movimientos_estado_de_cuenta.h"
+#include "billing/ledger_rules.h"
+#include "memoria.h"
+#include "platform/db/query.h"
+#include "platform/ui/grid_pages.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <malloc.h>
+#include <mysql.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QString kEscuela = QStringLiteral("aulario_TST");
+const QString kEmpresa = QStringLiteral("brz_tst");
+const QString kCuenta = QStringLiteral("65501234567");
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Fase {
+    std::vector<double> t;
+    double pico = 0;
+    uint64_t sentencias = 0;
+    long filas = 0;
+};
+
+void mide(Fase& f, const std::function<long()>& corre)
+{
+    bench::resetPeak();
+    const uint64_t s0 = db::Connection::statementsSent();
+    const auto t0 = Clock::now();
+    f.filas = corre();
+    f.t.push_back(ms(Clock::now() - t0));
+    f.sentencias = db::Connection::statementsSent() - s0;
+    f.pico = std::max(f.pico, bench::peakMb());
+}
+
+void informa(const char* que, const Fase& f, double base)
+{
+    if (f.t.empty()) return;
+    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.filas,
+                (unsigned long long)f.sentencias, f.pico);
+    if (base > 0) std::printf("  (%.2fx the C API statement)", mediana(f.t) / base);
+    std::printf("\n");
+}
+
+long streamed(db::Connection& c, const QByteArray& sql)
+{
+    MYSQL* m = c.handle();
+    db::Connection::countStatement();
+    if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size()) != 0) c.throwLast();
+    MYSQL_RES* res = mysql_use_result(m);
+    long n = 0;
+    while (mysql_fetch_row(res)) ++n;
+    mysql_free_result(res);
+    return n;
+}
+
+// Writes the rows `linea` makes into a file and loads them into `tabla`.
+void carga(const QString& database, const QString& tabla, const QString& columnas, int n,
+           const std::function<QByteArray(int)>& linea)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
+    const auto t0 = Clock::now();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixture.tsv"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray b;
+        for (int i = 1; i <= n; ++i) {
+            b += linea(i);
+            if (b.size() > (1 << 22)) {
+                f.write(b);
+                b.clear();
+            }
+        }
+        f.write(b);
+    }
+    db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
+    c.setParams(server.params(database));
+    db::Query q(c);
+    q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
+    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE %2 (%3)").arg(path, tabla, columnas)).exec();
+    q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
+    q.sql(QStringLiteral("ANALYZE TABLE %1").arg(tabla)).open();
+    std::printf("fixture: %d rows into %s in %.1f s\n", n, qPrintable(tabla), ms(Clock::now() - t0) / 1000.0);
+}
+
+// Scrolls a fed grid through to its end.
+long alFinal(ui::Grid& grid)
+{
+    while (ui::GridPages::of(grid)) {
+        grid.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    return long(grid.rows() - 1);
+}
+
+ui::Grid* nuevaGrid(int cols)
+{
+    auto* grid = new ui::Grid;
+    grid->setCols(cols);
+    grid->resize(1000, 600);
+    grid->show();
+    QCoreApplication::processEvents();
+    return grid;
+}
+
+// ---- The account statement ----
+
+void estadoCuenta(int n, int rounds)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.resetData();
+    // Student 1's N rows (a due date every five, some cancelled), then as many of 2,000 others.
+    carga(kEscuela, QStringLiteral("movimientos_edocuenta"),
+          QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
+                         "ec_cargo, ec_abono, num_recibo, status"),
+          2 * n, [n](int i) {
+              const int m = i <= n ? 1 : 2 + i % 2000;
+              const QByteArray fecha = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
+              const bool pago = i % 3 == 0;
+              return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
+                     + "\t2026-2027\t" + fecha + '\t' + fecha + '\t' + (pago ? "0" : "350.25") + '\t'
+                     + (pago ? "500.00" : "0") + '\t' + (pago ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
+                     + (i % 11 == 0 ? "C" : "0") + '\n';
+          });
+
+    db::Connection conn(QStringLiteral("estado"), db::OnLostConnection::Report);
+    conn.setParams(server.params(kEscuela));
+    const QByteArray todo = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+                            "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
+                            "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
+    Fase capi, antes, primera, desplaza, recorre;
+    int ventana = 0;
+    for (int r = 0; r < rounds; ++r) {
+        mide(capi, [&] { return streamed(conn, todo); });
+        // As the view was filled before: every row read, its balance, every cell into the grid.
+        std::unique_ptr<ui::Grid> g0(nuevaGrid(9));
+        mide(antes, [&] {
+            db::Query q(conn);
+            q.sql(QString::fromLatin1(todo)).open();
+            std::vector<LedgerRow> rows;
+            std::vector<QStringList> cells;
+            for (; !q.eof(); q.next()) {
+                LedgerRow l;
+                l.ec_cargo = q.field("ec_cargo").money();
+                l.ec_abono = q.field("ec_abono").money();
+                rows.push_back(l);
+                cells.push_back({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+                                 q.field("ec_fecha").date().toString(), q.field("ec_cargo").money().format(),
+                                 q.field("ec_abono").money().format(), QString(), q.field("aplicado").money().format(),
+                                 q.field("num_recibo").str()});
+            }
+            q.close();
+            const std::vector<Money> saldos = runningBalance(rows);
+            g0->clearRows();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                cells[i][6] = saldos[i].format();
+                for (int c = 0; c < 9; ++c) g0->setCell(c, 1 + int(i), cells[i][c]);
+            }
+            QCoreApplication::processEvents();
+            return long(g0->rows() - 1);
+        });
+        g0.reset();
+        std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
+        mide(primera, [&] {
+            abreEstadoCuenta(*grid, conn, 1);
+            const TotalesEstadoCuenta t = totalesEstadoCuenta(conn, 1);
+            (void)t;
+            QCoreApplication::processEvents();
+            return long(grid->rows() - 1);
+        });
+        if (r != rounds - 1) continue;
+        mide(desplaza, [&] { return alFinal(*grid); });
+        if (ui::GridPages* p = ui::GridPages::keyed(*grid)) {
+            ventana = p->heldPages();
+            mide(recorre, [&] {
+                long k = 0;
+                p->walk([&](int, const ui::FetchedRow&) { ++k; });
+                return k;
+            });
+        }
+    }
+    std::printf("account statement of one student with %d ledger rows, median of %d rounds:\n", n, rounds);
+    const double base = mediana(capi.t);
+    informa("baseline: the view's statement, C API", capi, 0);
+    informa("before: one statement, every row into the grid", antes, base);
+    informa("view: first screen (first page + totals statement)", primera, base);
+    informa("view: scrolled through to the end, window of pages", desplaza, base);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kMovimientosPorPagina);
+    informa("view: every row walked through the feed", recorre, base);
+}
+
+// ---- The pending statement lines ----
+
+void lineas(int n, int rounds)
+{
+    auto& server = testsupport::TestServer::instance();
+    server.resetData();
+    // The account's N pending lines, then as many of another account and as many reconciled.
+    carga(kEmpresa, QStringLiteral("ban_movbancos_imp"),
+          QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
+          [n](int i) {
+              const int grupo = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
+              const QByteArray fecha = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
+              return (grupo == 1 ? QByteArray("0445566778") : kCuenta.toLatin1()) + '\t' + fecha + "\t0"
+                     + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
+                     + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0') + '\t'
+                     + (grupo == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
+          });
+
+    db::Connection conn(QStringLiteral("lineas"), db::OnLostConnection::Report);
+    conn.setParams(server.params(kEmpresa));
+    const QByteArray todo = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
+                            "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kCuenta.toLatin1()
+                            + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";
+    const auto celdas = [](const bank::LineaPendiente& l) {
+        return QStringList{QString::number(l.id), l.cuenta, l.fecha.toString(), l.hora, l.sucursal, l.codigo, l.descripcion,
+                           l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia, l.concepto, QStringLiteral("0")};
+    };
+    Fase capi, antes, primera, desplaza, todas;
+    int ventana = 0;
+    for (int r = 0; r < rounds; ++r) {
+        mide(capi, [&] { return streamed(conn, todo); });
+        // As the list was filled before: every line read, every cell into the grid.
+        std::unique_ptr<ui::Grid> g0(nuevaGrid(13));
+        mide(antes, [&] {
+            const std::vector<bank::LineaPendiente> ls = bank::lineasPendientes(conn, kCuenta);
+            g0->clearRows();
+            g0->setRows(int(ls.size()) + 1);
+            for (size_t i = 0; i < ls.size(); ++i) {
+                const QStringList c = celdas(ls[i]);
+                for (int k = 0; k < c.size(); ++k) g0->setCell(k, 1 + int(i), c[k]);
+            }
+            QCoreApplication::processEvents();
+            return long(ls.size());
+        });
+        g0.reset();
+        std::unique_ptr<ui::Grid> grid(nuevaGrid(13));
+        mide(primera, [&] {
+            const qint64 tope = bank::ultimaLineaImportada(conn);
+            ui::GridPages::feed(*grid, [&conn, tope, &celdas](const QVariant& from, int, std::vector<ui::FetchedRow>& out,
+                                                              QVariant& next) {
+                const QVariantList k = from.toList();
+                bank::LineaPendiente d;
+                d.fecha = k.value(0).toDate();
+                d.hora = k.value(1).toString();
+                d.concepto = k.value(2).toString();
+                d.id = k.value(3).toLongLong();
+                std::vector<bank::LineaPendiente> ls;
+                const bool more = bank::paginaPendientes(conn, kCuenta, tope, from.isValid() ? &d : nullptr, nullptr, 500, ls);
+                for (const bank::LineaPendiente& l : ls) out.push_back({celdas(l), QColor(), QColor()});
+                if (!ls.empty()) next = QVariantList{ls.back().fecha, ls.back().hora, ls.back().concepto, ls.back().id};
+                return more;
+            });
+            QCoreApplication::processEvents();
+            return long(grid->rows() - 1);
+        });
+        if (r != rounds - 1) continue;
+        mide(desplaza, [&] { return alFinal(*grid); });
+        if (ui::GridPages* p = ui::GridPages::keyed(*grid)) ventana = p->heldPages();
+        // What "Conciliar" reads: every line of the list, a page at a time.
+        mide(todas, [&] {
+            const qint64 tope = bank::ultimaLineaImportada(conn);
+            std::vector<bank::LineaPendiente> ls;
+            for (bool more = true; more;) {
+                const bank::LineaPendiente d = ls.empty() ? bank::LineaPendiente() : ls.back();
+                more = bank::paginaPendientes(conn, kCuenta, tope, ls.empty() ? nullptr : &d, nullptr, 5000, ls);
+            }
+            return long(ls.size());
+        });
+    }
+    std::printf("pending statement lines of one account, %d lines, median of %d rounds:\n", n, rounds);
+    const double base = mediana(capi.t);
+    informa("baseline: the list's statement, C API", capi, 0);
+    informa("before: one statement, every line into the grid", antes, base);
+    informa("list: first screen (first page)", primera, base);
+    informa("list: scrolled through to the end, window of pages", desplaza, base);
+    std::printf("    (pages held in the grid at the end: %d of 500 lines each)\n", ventana);
+    informa("\"Conciliar\": every line read by pages of 5,000", todas, base);
+}
+
+std::vector<int> tamanos(int argc, char** argv, int i, const char* def)
+{
+    std::vector<int> out;
+    for (const QByteArray& n : QByteArray(argc > i ? argv[i] : def).split(','))
+        if (n.toInt() > 0) out.push_back(n.toInt());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    const std::vector<int> ledger = tamanos(argc, argv, 1, "1000,10000,100000");
+    const std::vector<int> lineasBanco = tamanos(argc, argv, 2, "1000,10000,100000");
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    auto& server = testsupport::TestServer::instance();
+    server.restart({QStringLiteral("--innodb-log-file-size=1G"), QStringLiteral("--innodb-buffer-pool-size=1024M")});
+    bench::printLoad("at the start");
+    for (int n : ledger) estadoCuenta(n, rounds);
+    for (int n : lineasBanco) lineas(n, rounds);
+    bench::printLoad("at the end");
+    return 0;
+}
