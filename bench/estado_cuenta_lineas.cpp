@@ -16,7 +16,7 @@
 //      [rounds: 3]   (an empty or "0" list skips that part)
 #include "bank/conciliacion.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
-#include "billing/ledger_rules.h"
+#include "core/ledger_rules.h"
 #include "memoria.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid_pages.h"
