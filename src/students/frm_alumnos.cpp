@@ -9,6 +9,7 @@
 #include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
