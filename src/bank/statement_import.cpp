@@ -113,7 +113,7 @@ std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<Lin
     for (size_t desde = 0; desde < lineas.size(); desde += kClavesPorSentencia) {
         const size_t hasta = std::min(lineas.size(), desde + kClavesPorSentencia);
         QJsonArray claves;
-        for (size_t i = desde; i < hasta; ++i) claves.append(QJsonArray{lineas[i].cuenta, lineas[i].clave});
+        for (size_t i = desde; i < hasta; ++i) claves.append(QJsonArray{lineas[i].cuenta, lineas[i].clave()});
         q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
                              "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
                              "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
@@ -147,7 +147,7 @@ std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaE
     for (const LineaEstado& l : lineas) {
         filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
         filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
+        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave());
         filas.endRow();
     }
     db::Query q(empresa);
@@ -192,7 +192,7 @@ qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& li
                 const LineaEstado& l = lineas[i];
                 filasJson.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
                                             l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave});
+                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave()});
             }
             q.sql(kInserta).param(":filas", json(filasJson));
             q.exec();

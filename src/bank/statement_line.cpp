@@ -5,7 +5,9 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <numeric>
+#include <stdexcept>
 
 namespace bank {
 
@@ -17,25 +19,35 @@ QString mensajeError(const ErrorLinea& e)
 namespace {
 
 // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
-// occur in a decoded statement field; fed field by field.
+// occur in a decoded statement field; the fields are gathered in one buffer,
+// reused from line to line.
 std::array<char, 32> digestLinea(const LineaEstado& l)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    const QString campos[] = {
-        l.fecha.toString(QStringLiteral("yyyy-MM-dd")), l.hora, l.sucursal, l.codigo, l.descripcion,
-        l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
+    thread_local QByteArray campos;
+    campos.clear();
+    const auto texto = [](QStringView t) {
+        if (!campos.isEmpty()) campos += '\x1F';
+        campos += t.toUtf8();
     };
-    bool primero = true;
-    for (const QString& c : campos) {
-        if (!primero) h.addData(QByteArrayView("\x1F", 1));
-        primero = false;
-        h.addData(c.toUtf8());
+    const QDate& f = l.fecha;
+    char fecha[11];
+    if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
+        std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", f.year(), f.month(), f.day());
+        campos += fecha;
+    } else {
+        campos += f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     }
+    for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) texto(*t);
+    for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) texto(m->plain());
+    texto(l.referencia);
+    texto(l.concepto);
+    const QByteArray r = QCryptographicHash::hash(campos, QCryptographicHash::Sha256);
     std::array<char, 32> out;
-    const QByteArrayView r = h.resultView();
     std::copy(r.begin(), r.end(), out.begin());
     return out;
 }
+
+constexpr char kHexStatementLine[] = "0123456789abcdef";
 
 } // namespace
 
@@ -45,37 +57,48 @@ QString huellaLinea(const LineaEstado& l)
     return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
 }
 
+QString LineaEstado::clave() const
+{
+    char texto[64 + 1 + 11];
+    char* p = texto;
+    for (char b : huella) {
+        *p++ = kHexStatementLine[(uchar(b) >> 4) & 0xF];
+        *p++ = kHexStatementLine[uchar(b) & 0xF];
+    }
+    const int n = std::snprintf(p, sizeof texto - 64, "-%d", ordinal);
+    return QString::fromLatin1(texto, 64 + n);
+}
+
+void LineaEstado::ponClave(const QString& texto)
+{
+    const qsizetype guion = texto.indexOf(QLatin1Char('-'));
+    bool ok = guion == 64;
+    const int n = ok ? texto.mid(65).toInt(&ok) : 0;
+    const QByteArray h = QByteArray::fromHex(texto.left(64).toLatin1());
+    if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != texto.left(64))
+        throw std::invalid_argument("not an import key");
+    std::copy(h.begin(), h.end(), huella.begin());
+    ordinal = n;
+}
+
 void asignaClaves(std::vector<LineaEstado>& lineas)
 {
-    // Each key is written in place with room for its ordinal (a key takes no
-    // more memory than its characters); the lines of one account and
-    // fingerprint are then found by sorting (a statement of many lines needs
-    // no table of its keys), the sort keeping file order among equal ones.
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (LineaEstado& l : lineas) {
-        QString clave;
-        clave.reserve(64 + 2);   // "-1" fits; a later ordinal of more digits grows it
-        for (char b : digestLinea(l)) {
-            clave += QLatin1Char(kHex[(uchar(b) >> 4) & 0xF]);
-            clave += QLatin1Char(kHex[uchar(b) & 0xF]);
-        }
-        l.clave = std::move(clave);
-    }
+    // The lines of one account and fingerprint are found by sorting (a
+    // statement of many lines needs no table of its keys), the sort keeping
+    // file order among equal ones.
+    for (LineaEstado& l : lineas) l.huella = digestLinea(l);
     std::vector<uint32_t> orden(lineas.size());
     std::iota(orden.begin(), orden.end(), 0u);
     const auto menor = [&](uint32_t a, uint32_t b) {
         if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
-        return lineas[a].clave < lineas[b].clave;
+        return lineas[a].huella < lineas[b].huella;
     };
     std::stable_sort(orden.begin(), orden.end(), menor);
-    // A key gets its ordinal once the next one has been compared with it.
     int n = 0;
     for (size_t k = 0; k < orden.size(); ++k) {
-        const int anterior = n;
         n = k > 0 && !menor(orden[k - 1], orden[k]) ? n + 1 : 1;
-        if (k > 0) lineas[orden[k - 1]].clave += QLatin1Char('-') + QString::number(anterior);
+        lineas[orden[k]].ordinal = n;
     }
-    if (!orden.empty()) lineas[orden.back()].clave += QLatin1Char('-') + QString::number(n);
 }
 
 namespace {
