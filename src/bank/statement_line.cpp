@@ -18,6 +18,38 @@ QString mensajeError(const ErrorLinea& e)
 
 namespace {
 
+// Appends the UTF-8 of a field; the usual field, all ASCII, is copied as it is.
+void anadeUtf8StatementLine(QByteArray& b, QStringView t)
+{
+    const qsizetype n = b.size();
+    b.resize(n + t.size());
+    char* p = b.data() + n;
+    for (QChar c : t) {
+        if (c.unicode() >= 0x80) {
+            b.resize(n);
+            b += t.toUtf8();
+            return;
+        }
+        *p++ = char(c.unicode());
+    }
+}
+
+// Money::plain(), written straight into the buffer.
+void anadeMontoStatementLine(QByteArray& b, const Money& m)
+{
+    char buf[32];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    const qint64 c = m.cents();
+    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = '.';
+    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    if (c < 0) *--p = '-';
+    b.append(p, qsizetype(e - p));
+}
+
 // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
 // occur in a decoded statement field; the fields are gathered in one buffer,
 // reused from line to line.
@@ -25,22 +57,27 @@ std::array<char, 32> digestLinea(const LineaEstado& l)
 {
     thread_local QByteArray campos;
     campos.clear();
-    const auto texto = [](QStringView t) {
-        if (!campos.isEmpty()) campos += '\x1F';
-        campos += t.toUtf8();
-    };
     const QDate& f = l.fecha;
-    char fecha[11];
     if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
-        std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", f.year(), f.month(), f.day());
-        campos += fecha;
+        const int y = f.year(), mo = f.month(), d = f.day();
+        const char fecha[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                                '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+        campos.append(fecha, 10);
     } else {
         campos += f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     }
-    for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) texto(*t);
-    for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) texto(m->plain());
-    texto(l.referencia);
-    texto(l.concepto);
+    for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) {
+        campos += '\x1F';
+        anadeUtf8StatementLine(campos, *t);
+    }
+    for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) {
+        campos += '\x1F';
+        anadeMontoStatementLine(campos, *m);
+    }
+    for (const QString* t : {&l.referencia, &l.concepto}) {
+        campos += '\x1F';
+        anadeUtf8StatementLine(campos, *t);
+    }
     const QByteArray r = QCryptographicHash::hash(campos, QCryptographicHash::Sha256);
     std::array<char, 32> out;
     std::copy(r.begin(), r.end(), out.begin());
@@ -90,7 +127,9 @@ void asignaClaves(std::vector<LineaEstado>& lineas)
     std::vector<uint32_t> orden(lineas.size());
     std::iota(orden.begin(), orden.end(), 0u);
     const auto menor = [&](uint32_t a, uint32_t b) {
-        if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
+        // The lines of one account share its text: most compare no characters.
+        if (lineas[a].cuenta.constData() != lineas[b].cuenta.constData())
+            if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
         return lineas[a].huella < lineas[b].huella;
     };
     std::stable_sort(orden.begin(), orden.end(), menor);
@@ -160,23 +199,36 @@ qsizetype caracteres(QStringView s)
     return n;
 }
 
-std::optional<QString> excedeColumna(const char* columna, const QString& valor)
+namespace {
+
+std::optional<QString> excedeAnchoStatementLine(const char* columna, int ancho, const QString& valor)
 {
-    const int ancho = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna));
     const qsizetype n = caracteres(valor);
     if (ancho <= 0 || n <= ancho) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
         .arg(QLatin1String(columna)).arg(n).arg(ancho);
 }
 
+} // namespace
+
+std::optional<QString> excedeColumna(const char* columna, const QString& valor)
+{
+    return excedeAnchoStatementLine(columna, db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna)), valor);
+}
+
 std::optional<QString> campoExcedido(const LineaEstado& l)
 {
-    const std::pair<const char*, const QString*> campos[] = {
-        {"cuenta", &l.cuenta}, {"hora", &l.hora}, {"sucursal", &l.sucursal}, {"codigo", &l.codigo},
-        {"descripcion", &l.descripcion}, {"referencia", &l.referencia}, {"concepto", &l.concepto},
-    };
-    for (const auto& [columna, valor] : campos)
-        if (auto motivo = excedeColumna(columna, *valor)) return motivo;
+    static constexpr const char* kColumnas[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
+    // The widths are looked up once: this runs for every line of a statement.
+    static const std::array<int, std::size(kColumnas)> kAnchos = [] {
+        std::array<int, std::size(kColumnas)> a{};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kColumnas[i]));
+        return a;
+    }();
+    const QString* valores[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
+    for (size_t i = 0; i < kAnchos.size(); ++i)
+        if (auto motivo = excedeAnchoStatementLine(kColumnas[i], kAnchos[i], *valores[i])) return motivo;
     return std::nullopt;
 }
 
