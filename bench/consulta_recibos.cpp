@@ -7,10 +7,9 @@
 // with the names, through the C API (rows streamed and dropped), and the same
 // grouped in index order with the names read apart. Prints median times,
 // statements sent and the peak resident memory of each phase. The ledger is
-// loaded with LOAD DATA into the empty table (its indexes built by sorting),
-// so 1,000,000 receipts take seconds to set up; the fixture line tells its
-// phases. Starts its own private
-// database server, as the tests do.
+// loaded with LOAD DATA into the table without its secondary indexes, which
+// are built after the load by sorting; the fixture line tells its phases.
+// Starts its own private database server, as the tests do.
 //
 // Run: build/bench/bench_consulta_recibos [receipts, comma-separated: 10000,100000,1000000] [rounds: 3]
 //      [server's buffer pool, MB: 1024]
