@@ -112,7 +112,7 @@ void importacion(int n, int rondas)
             for (const bank::LineaEstado& l : r.lineas)
                 t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
                                      l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
-                                     QString::number(bank::conciliadoInicial(l, true)), l.clave}
+                                     QString::number(bank::conciliadoInicial(l, true)), l.clave()}
                              .join(QLatin1Char('\t'))
                          + QLatin1Char('\n'))
                             .toUtf8());

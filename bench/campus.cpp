@@ -160,8 +160,10 @@ int main(int argc, char** argv)
     for (int alumnosN : tamanos) {
         alumnos(alumnosN);
         reporte(alumnosN, 1);
-        reporte(alumnosN, 0);
-        reporte(alumnosN, 0, 1);
+        // The simple prints three times each: the first after the detailed
+        // print also pays for what that one left behind.
+        for (int vez = 0; vez < 3; ++vez) reporte(alumnosN, 0);
+        for (int vez = 0; vez < 3; ++vez) reporte(alumnosN, 0, 1);
         totales(alumnosN);
     }
     if (rapido) {

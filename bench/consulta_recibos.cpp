@@ -7,9 +7,9 @@
 // with the names, through the C API (rows streamed and dropped), and the same
 // grouped in index order with the names read apart. Prints median times,
 // statements sent and the peak resident memory of each phase. The ledger is
-// loaded with LOAD DATA into the empty table (its indexes built by sorting),
-// so 1,000,000 receipts take seconds to set up. Starts its own private
-// database server, as the tests do.
+// loaded with LOAD DATA into the table without its secondary indexes, which
+// are built after the load by sorting; the fixture line tells its phases.
+// Starts its own private database server, as the tests do.
 //
 // Run: build/bench/bench_consulta_recibos [receipts, comma-separated: 10000,100000,1000000] [rounds: 3]
 //      [server's buffer pool, MB: 1024]
@@ -59,11 +59,24 @@ void ledger(int receipts)
         f.open(QIODevice::WriteOnly);
         QByteArray b;
         const QDate d0(2026, 1, 1);
+        // The 300 dates the rows cycle through, written once.
+        std::vector<QByteArray> fechas;
+        for (int d = 0; d < 300; ++d) fechas.push_back(d0.addDays(d).toString(Qt::ISODate).toLatin1());
+        b.reserve((1 << 22) + 4096);
         for (int r = 1; r <= receipts; ++r) {
-            const QByteArray fecha = d0.addDays(r % 300).toString(Qt::ISODate).toLatin1();
-            for (int p = 1; p <= 2; ++p) {
-                b += QByteArray::number(1 + r % 2000) + "\tEFECTIVO\tPAGO CONCEPTO " + QByteArray::number(p) + "\t2026-2027\t"
-                     + fecha + '\t' + fecha + "\t500\t" + QByteArray::number(r) + '\t' + (r % 50 == 0 ? "C" : "0") + '\n';
+            const QByteArray& fecha = fechas[size_t(r % 300)];
+            const QByteArray recibo = QByteArray::number(r), alumno = QByteArray::number(1 + r % 2000);
+            for (char p : {'1', '2'}) {
+                b += alumno;
+                b += "\tEFECTIVO\tPAGO CONCEPTO ";
+                b += p;
+                b += "\t2026-2027\t";
+                b += fecha;
+                b += '\t';
+                b += fecha;
+                b += "\t500\t";
+                b += recibo;
+                b += r % 50 == 0 ? "\tC\n" : "\t0\n";
             }
             if (b.size() > (1 << 22)) {
                 f.write(b);
@@ -78,20 +91,39 @@ void ledger(int receipts)
     db::Connection c(QStringLiteral("carga"), db::OnLostConnection::Report);
     c.setParams(server.params(kEscuela));
     db::Query q(c);
-    // Into the empty table without unique and foreign key checks the server
-    // builds each index by sorting instead of row by row.
+    // The secondary indexes are dropped before the load and built again after
+    // it, all in one pass: kept during the load, every row would update each
+    // of them in turn. Their definitions come from the table itself.
+    q.sql(QStringLiteral("SHOW CREATE TABLE movimientos_edocuenta")).open();
+    QStringList quita, pone;
+    for (QString linea : q.field(1).str().split(QLatin1Char('\n'))) {
+        linea = linea.trimmed();
+        if (linea.endsWith(QLatin1Char(','))) linea.chop(1);
+        if (!linea.startsWith(QLatin1String("KEY `")) && !linea.startsWith(QLatin1String("UNIQUE KEY `"))) continue;
+        const qsizetype a = linea.indexOf(QLatin1Char('`')), z = linea.indexOf(QLatin1Char('`'), a + 1);
+        quita << QStringLiteral("DROP INDEX ") + linea.mid(a, z - a + 1);
+        pone << QStringLiteral("ADD ") + linea;
+    }
+    q.close();
+    if (!quita.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + quita.join(QStringLiteral(", "))).exec();
+    const auto tSinIndices = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
     q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE movimientos_edocuenta (ec_matricula, ec_idconcepto, "
                          "ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_abono, num_recibo, status)")
               .arg(path))
         .exec();
-    const auto t2 = Clock::now();
     q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
+    const auto tCarga = Clock::now();
+    if (!pone.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + pone.join(QStringLiteral(", "))).exec();
+    const auto t2 = Clock::now();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
-    std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, LOAD DATA %.1f s, ANALYZE %.1f s\n", receipts,
-                2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(t2 - t1) / 1000.0,
+    std::printf("fixture: %d receipts (%d ledger rows) in %.1f s: file %.1f s, indexes dropped %.1f s, LOAD DATA %.1f s, "
+                "%lld indexes built %.1f s, ANALYZE %.1f s\n",
+                receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
+                ms(tCarga - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - tCarga) / 1000.0,
                 ms(Clock::now() - t2) / 1000.0);
 }
+
 
 struct Fase {
     std::vector<double> t;

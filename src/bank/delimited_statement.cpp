@@ -276,7 +276,7 @@ LineaEstado lineaDeFila(const FilaDelimitada& f, const QString& cuenta)
     l.saldo = montoEstado(f.saldo).value_or(Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
-    l.clave = f.clave;
+    l.ponClave(f.clave);
     return l;
 }
 

@@ -1,6 +1,6 @@
 #include "bank/fixed_width_statement.h"
 #include <QBuffer>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 
 namespace bank {
@@ -59,20 +59,32 @@ std::optional<Money> montoFixedWidthStatement(QStringView campo)
 
 // Short fields that repeat from line to line (the account, the branch, the
 // operation and its description, the hour) are kept once and shared by the
-// lines that carry them; a file of unusual variety stops adding to the pool.
+// lines that carry them, found without making a copy of the field; a file of
+// unusual variety stops adding to the pool.
 class Repetidos {
 public:
     QString operator()(QStringView v)
     {
-        const QString s = v.toString();
-        if (const auto it = pool_.constFind(s); it != pool_.constEnd()) return *it;
-        if (pool_.size() < kMaximo) pool_.insert(s);
-        return s;
+        if (v.isEmpty()) return v.toString();
+        const size_t h = qHash(v);
+        size_t i = h & (kCasillas - 1);
+        for (; !casillas_[i].texto.isNull(); i = (i + 1) & (kCasillas - 1))
+            if (casillas_[i].hash == h && casillas_[i].texto == v) return casillas_[i].texto;
+        if (usadas_ >= kMaximo) return v.toString();
+        ++usadas_;
+        casillas_[i] = {h, v.toString()};
+        return casillas_[i].texto;
     }
 
 private:
-    static constexpr qsizetype kMaximo = 4096;
-    QSet<QString> pool_;
+    static constexpr size_t kCasillas = 8192;   // a power of two, twice the most kept
+    static constexpr size_t kMaximo = 4096;
+    struct Casilla {
+        size_t hash = 0;
+        QString texto;
+    };
+    std::vector<Casilla> casillas_ = std::vector<Casilla>(kCasillas);
+    size_t usadas_ = 0;
 };
 
 std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& l, Repetidos& repetidos)

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <map>
 
 Tf_ahorro_consulta* f_ahorro_consulta = nullptr;
 
@@ -46,6 +47,13 @@ QString sqlTotales(bool porGrupo)
                .arg(kCaptionGrupo) +
            suma.arg(QStringLiteral("id_grupo")) +
            QStringLiteral("ON t.clave = gr.idgrupos WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos");
+}
+
+// The cycle's savings of each level that has any, by level id.
+QString sqlTotalesPorNivel()
+{
+    return QStringLiteral("SELECT a.id_nivel AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
+                          "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.id_nivel");
 }
 
 // A block without deposits prints one line: no date, 0.00.
@@ -291,21 +299,42 @@ void Tf_ahorro_consulta::btnImprimirClick()
 
 void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const QString& ciclo)
 {
-    db::Query& t = run.statement(dm->q1, sqlTotales(porGrupo));
+    struct Total {
+        QString id, concepto;
+        Money cantidad;
+    };
+    std::vector<Total> totales;
+    db::Query& t = run.statement(dm->q1, porGrupo ? sqlTotales(true) : sqlTotalesPorNivel());
     t.param(":ciclo", ciclo);
     t.open();
-    {
-        ui::Grid::Batch batch(*g);
-        g->setRows(std::max(2, t.rowCount() + 1));
-        for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
-        for (int r = 1; !t.eof(); t.next(), ++r) {
-            g->setCell(0, r, t.field("id").str());
-            g->setCell(1, r, t.field("concepto").str());
-            g->setCell(2, r, t.field("cantidad").money().plain());
+    if (porGrupo) {
+        for (; !t.eof(); t.next()) totales.push_back({t.field("id").str(), t.field("concepto").str(), t.field("cantidad").money()});
+    } else {
+        // The levels' totals apart from the levels: joined to the levels in
+        // one statement, the server summed the cycle's deposits once per level.
+        std::map<QString, Money> porNivel;
+        for (; !t.eof(); t.next()) porNivel[t.field("clave").str()] = t.field("total").money();
+        run.statement(t, QStringLiteral("SELECT idniveles AS id, descripcion AS concepto FROM niveles WHERE status = '1' "
+                                        "ORDER BY idniveles"));
+        t.open();
+        for (; !t.eof(); t.next()) {
+            const auto it = porNivel.find(t.field("id").str());
+            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == porNivel.end() ? Money() : it->second});
         }
     }
-    const int lineas = t.rowCount();
     t.close();
+    const int lineas = int(totales.size());
+    {
+        ui::Grid::Batch batch(*g);
+        g->setRows(std::max(2, lineas + 1));
+        for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
+        for (int r = 1; r <= lineas; ++r) {
+            const Total& x = totales[size_t(r - 1)];
+            g->setCell(0, r, x.id);
+            g->setCell(1, r, x.concepto);
+            g->setCell(2, r, x.cantidad.plain());
+        }
+    }
 
     // The user's own scratch rows, replaced and read back; no transaction, so
     // two users printing at once never wait on each other.

@@ -20,6 +20,21 @@ constexpr size_t kClavesPorSentencia = 20000;
 
 QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
+// A text inside a JSON string: quotes, backslashes and control characters escaped.
+void textoJsonStatementImport(QString& out, const QString& t)
+{
+    for (QChar c : t) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+}
+
 EscuelaEstado escuela(const db::Query& q)
 {
     EscuelaEstado e;
@@ -112,12 +127,23 @@ std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<Lin
     db::Query q(empresa);
     for (size_t desde = 0; desde < lineas.size(); desde += kClavesPorSentencia) {
         const size_t hasta = std::min(lineas.size(), desde + kClavesPorSentencia);
-        QJsonArray claves;
-        for (size_t i = desde; i < hasta; ++i) claves.append(QJsonArray{lineas[i].cuenta, lineas[i].clave});
+        // Written by hand: the keys are hexadecimal and only the account needs escaping.
+        QString claves;
+        claves.reserve(qsizetype(hasta - desde) * 96 + 2);
+        claves += QLatin1Char('[');
+        for (size_t i = desde; i < hasta; ++i) {
+            if (i > desde) claves += QLatin1Char(',');
+            claves += QLatin1String("[\"");
+            textoJsonStatementImport(claves, lineas[i].cuenta);
+            claves += QLatin1String("\",\"");
+            claves += lineas[i].clave();
+            claves += QLatin1String("\"]");
+        }
+        claves += QLatin1Char(']');
         q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
                              "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
                              "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
-        q.param(":claves", json(claves)).open();
+        q.param(":claves", claves).open();
         for (; !q.eof(); q.next()) {
             const qint64 n = q.field("n").integer();
             if (n >= 1 && size_t(n) <= hasta - desde) out[desde + size_t(n - 1)] = true;
@@ -147,7 +173,7 @@ std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaE
     for (const LineaEstado& l : lineas) {
         filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
         filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave);
+        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave());
         filas.endRow();
     }
     db::Query q(empresa);
@@ -192,7 +218,7 @@ qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& li
                 const LineaEstado& l = lineas[i];
                 filasJson.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
                                             l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave});
+                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave()});
             }
             q.sql(kInserta).param(":filas", json(filasJson));
             q.exec();

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <numeric>
+#include <stdexcept>
 
 namespace bank {
 
@@ -16,26 +18,73 @@ QString mensajeError(const ErrorLinea& e)
 
 namespace {
 
+// Appends the UTF-8 of a field; the usual field, all ASCII, is copied as it is.
+void anadeUtf8StatementLine(QByteArray& b, QStringView t)
+{
+    const qsizetype n = b.size();
+    b.resize(n + t.size());
+    char* p = b.data() + n;
+    for (QChar c : t) {
+        if (c.unicode() >= 0x80) {
+            b.resize(n);
+            b += t.toUtf8();
+            return;
+        }
+        *p++ = char(c.unicode());
+    }
+}
+
+// Money::plain(), written straight into the buffer.
+void anadeMontoStatementLine(QByteArray& b, const Money& m)
+{
+    char buf[32];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    const qint64 c = m.cents();
+    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = '.';
+    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    if (c < 0) *--p = '-';
+    b.append(p, qsizetype(e - p));
+}
+
 // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
-// occur in a decoded statement field; fed field by field.
+// occur in a decoded statement field; the fields are gathered in one buffer,
+// reused from line to line.
 std::array<char, 32> digestLinea(const LineaEstado& l)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    const QString campos[] = {
-        l.fecha.toString(QStringLiteral("yyyy-MM-dd")), l.hora, l.sucursal, l.codigo, l.descripcion,
-        l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
-    };
-    bool primero = true;
-    for (const QString& c : campos) {
-        if (!primero) h.addData(QByteArrayView("\x1F", 1));
-        primero = false;
-        h.addData(c.toUtf8());
+    thread_local QByteArray campos;
+    campos.clear();
+    const QDate& f = l.fecha;
+    if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
+        const int y = f.year(), mo = f.month(), d = f.day();
+        const char fecha[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                                '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+        campos.append(fecha, 10);
+    } else {
+        campos += f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     }
+    for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) {
+        campos += '\x1F';
+        anadeUtf8StatementLine(campos, *t);
+    }
+    for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) {
+        campos += '\x1F';
+        anadeMontoStatementLine(campos, *m);
+    }
+    for (const QString* t : {&l.referencia, &l.concepto}) {
+        campos += '\x1F';
+        anadeUtf8StatementLine(campos, *t);
+    }
+    const QByteArray r = QCryptographicHash::hash(campos, QCryptographicHash::Sha256);
     std::array<char, 32> out;
-    const QByteArrayView r = h.resultView();
     std::copy(r.begin(), r.end(), out.begin());
     return out;
 }
+
+constexpr char kHexStatementLine[] = "0123456789abcdef";
 
 } // namespace
 
@@ -45,37 +94,50 @@ QString huellaLinea(const LineaEstado& l)
     return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
 }
 
+QString LineaEstado::clave() const
+{
+    char texto[64 + 1 + 11];
+    char* p = texto;
+    for (char b : huella) {
+        *p++ = kHexStatementLine[(uchar(b) >> 4) & 0xF];
+        *p++ = kHexStatementLine[uchar(b) & 0xF];
+    }
+    const int n = std::snprintf(p, sizeof texto - 64, "-%d", ordinal);
+    return QString::fromLatin1(texto, 64 + n);
+}
+
+void LineaEstado::ponClave(const QString& texto)
+{
+    const qsizetype guion = texto.indexOf(QLatin1Char('-'));
+    bool ok = guion == 64;
+    const int n = ok ? texto.mid(65).toInt(&ok) : 0;
+    const QByteArray h = QByteArray::fromHex(texto.left(64).toLatin1());
+    if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != texto.left(64))
+        throw std::invalid_argument("not an import key");
+    std::copy(h.begin(), h.end(), huella.begin());
+    ordinal = n;
+}
+
 void asignaClaves(std::vector<LineaEstado>& lineas)
 {
-    // Each key is written in place with room for its ordinal (a key takes no
-    // more memory than its characters); the lines of one account and
-    // fingerprint are then found by sorting (a statement of many lines needs
-    // no table of its keys), the sort keeping file order among equal ones.
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (LineaEstado& l : lineas) {
-        QString clave;
-        clave.reserve(64 + 2);   // "-1" fits; a later ordinal of more digits grows it
-        for (char b : digestLinea(l)) {
-            clave += QLatin1Char(kHex[(uchar(b) >> 4) & 0xF]);
-            clave += QLatin1Char(kHex[uchar(b) & 0xF]);
-        }
-        l.clave = std::move(clave);
-    }
+    // The lines of one account and fingerprint are found by sorting (a
+    // statement of many lines needs no table of its keys), the sort keeping
+    // file order among equal ones.
+    for (LineaEstado& l : lineas) l.huella = digestLinea(l);
     std::vector<uint32_t> orden(lineas.size());
     std::iota(orden.begin(), orden.end(), 0u);
     const auto menor = [&](uint32_t a, uint32_t b) {
-        if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
-        return lineas[a].clave < lineas[b].clave;
+        // The lines of one account share its text: most compare no characters.
+        if (lineas[a].cuenta.constData() != lineas[b].cuenta.constData())
+            if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
+        return lineas[a].huella < lineas[b].huella;
     };
     std::stable_sort(orden.begin(), orden.end(), menor);
-    // A key gets its ordinal once the next one has been compared with it.
     int n = 0;
     for (size_t k = 0; k < orden.size(); ++k) {
-        const int anterior = n;
         n = k > 0 && !menor(orden[k - 1], orden[k]) ? n + 1 : 1;
-        if (k > 0) lineas[orden[k - 1]].clave += QLatin1Char('-') + QString::number(anterior);
+        lineas[orden[k]].ordinal = n;
     }
-    if (!orden.empty()) lineas[orden.back()].clave += QLatin1Char('-') + QString::number(n);
 }
 
 namespace {
@@ -137,23 +199,36 @@ qsizetype caracteres(QStringView s)
     return n;
 }
 
-std::optional<QString> excedeColumna(const char* columna, const QString& valor)
+namespace {
+
+std::optional<QString> excedeAnchoStatementLine(const char* columna, int ancho, const QString& valor)
 {
-    const int ancho = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna));
     const qsizetype n = caracteres(valor);
     if (ancho <= 0 || n <= ancho) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
         .arg(QLatin1String(columna)).arg(n).arg(ancho);
 }
 
+} // namespace
+
+std::optional<QString> excedeColumna(const char* columna, const QString& valor)
+{
+    return excedeAnchoStatementLine(columna, db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna)), valor);
+}
+
 std::optional<QString> campoExcedido(const LineaEstado& l)
 {
-    const std::pair<const char*, const QString*> campos[] = {
-        {"cuenta", &l.cuenta}, {"hora", &l.hora}, {"sucursal", &l.sucursal}, {"codigo", &l.codigo},
-        {"descripcion", &l.descripcion}, {"referencia", &l.referencia}, {"concepto", &l.concepto},
-    };
-    for (const auto& [columna, valor] : campos)
-        if (auto motivo = excedeColumna(columna, *valor)) return motivo;
+    static constexpr const char* kColumnas[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
+    // The widths are looked up once: this runs for every line of a statement.
+    static const std::array<int, std::size(kColumnas)> kAnchos = [] {
+        std::array<int, std::size(kColumnas)> a{};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kColumnas[i]));
+        return a;
+    }();
+    const QString* valores[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
+    for (size_t i = 0; i < kAnchos.size(); ++i)
+        if (auto motivo = excedeAnchoStatementLine(kColumnas[i], kAnchos[i], *valores[i])) return motivo;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace bank {
 
 struct LineaEstado {
     int lineaArchivo = 0;      // line of the file (1-based)
+    // The import key (claveImportacion), set by the parser: the fingerprint of
+    // the line's fields and its ordinal, held in the line itself, so that a
+    // statement of many lines keeps no key text per line.
+    int ordinal = 0;
+    std::array<char, 32> huella{};
     QString cuenta;
     QDate fecha;
     QString hora;              // "HH:MM"
@@ -22,7 +28,12 @@ struct LineaEstado {
     Money saldo;
     QString referencia;
     QString concepto;
-    QString clave;             // import key (claveImportacion), set by the parser
+
+    // The key as stored: the fingerprint in hexadecimal, "-", the ordinal.
+    QString clave() const;
+    // Sets the key from its stored text; a text of another form is no key
+    // (std::invalid_argument).
+    void ponClave(const QString& texto);
 };
 
 // A refusal of the file or of one of its rows, by the line of the file.

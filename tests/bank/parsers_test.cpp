@@ -15,7 +15,7 @@ QString render(const std::vector<LineaEstado>& lineas)
     for (const LineaEstado& l : lineas)
         out += QStringList{QString::number(l.lineaArchivo), l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal,
                            l.codigo, l.descripcion, l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia,
-                           l.concepto, l.clave.section(QLatin1Char('-'), 1)}
+                           l.concepto, l.clave().section(QLatin1Char('-'), 1)}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     return out;
@@ -174,11 +174,11 @@ TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
                                       text::Encoding::Windows1252);
     ASSERT_EQ(r.lineas.size(), 3u);   // the empty line is no record
     EXPECT_EQ(r.lineas[1].lineaArchivo, 3);
-    EXPECT_EQ(r.lineas[0].clave.section(QLatin1Char('-'), 0, 0), r.lineas[1].clave.section(QLatin1Char('-'), 0, 0));
-    EXPECT_TRUE(r.lineas[0].clave.endsWith(QLatin1String("-1")));
-    EXPECT_TRUE(r.lineas[1].clave.endsWith(QLatin1String("-2")));
-    EXPECT_TRUE(r.lineas[2].clave.endsWith(QLatin1String("-1")));
-    EXPECT_NE(r.lineas[0].clave, r.lineas[2].clave);
+    EXPECT_EQ(r.lineas[0].clave().section(QLatin1Char('-'), 0, 0), r.lineas[1].clave().section(QLatin1Char('-'), 0, 0));
+    EXPECT_TRUE(r.lineas[0].clave().endsWith(QLatin1String("-1")));
+    EXPECT_TRUE(r.lineas[1].clave().endsWith(QLatin1String("-2")));
+    EXPECT_TRUE(r.lineas[2].clave().endsWith(QLatin1String("-1")));
+    EXPECT_NE(r.lineas[0].clave(), r.lineas[2].clave());
 }
 
 // Stored import keys must keep matching the lines of files imported earlier:
@@ -199,8 +199,8 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
     std::vector<LineaEstado> lineas{l, l};
     asignaClaves(lineas);
     const QString huella = QStringLiteral("12d602f9f361e2e2114bb770de8a697868f690af05abc49b10a1f700ed08dac9");
-    EXPECT_EQ(lineas[0].clave, huella + QStringLiteral("-1"));
-    EXPECT_EQ(lineas[1].clave, huella + QStringLiteral("-2"));
+    EXPECT_EQ(lineas[0].clave(), huella + QStringLiteral("-1"));
+    EXPECT_EQ(lineas[1].clave(), huella + QStringLiteral("-2"));
 }
 
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)

@@ -68,13 +68,22 @@ void LoadRows::separate()
 LoadRows& LoadRows::text(const QString& s)
 {
     separate();
-    const QByteArray u = s.toUtf8();
-    const auto special = [](char ch) { return ch == '\\' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\0'; };
-    if (std::none_of(u.begin(), u.end(), special)) {
-        b_ += u;
-        return *this;
+    // The usual field, plain ASCII with nothing to escape, is copied as it is.
+    const qsizetype n = b_.size();
+    b_.resize(n + s.size());
+    char* p = b_.data() + n;
+    bool plano = true;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r' || u == 0) {
+            plano = false;
+            break;
+        }
+        *p++ = char(u);
     }
-    for (char ch : u) {
+    if (plano) return *this;
+    b_.resize(n);
+    for (char ch : s.toUtf8()) {
         switch (ch) {
         case '\\': b_ += "\\\\"; break;
         case '\t': b_ += "\\t"; break;
@@ -90,15 +99,33 @@ LoadRows& LoadRows::text(const QString& s)
 LoadRows& LoadRows::money(const Money& m)
 {
     separate();
-    b_ += m.plain().toLatin1();
+    // As Money::plain() writes it.
+    char buf[32];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    const int64_t c = m.cents();
+    uint64_t a = c < 0 ? uint64_t(0) - uint64_t(c) : uint64_t(c);
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = char('0' + a % 10); a /= 10;
+    *--p = '.';
+    do { *--p = char('0' + a % 10); a /= 10; } while (a);
+    if (c < 0) *--p = '-';
+    b_.append(p, qsizetype(e - p));
     return *this;
 }
 
 LoadRows& LoadRows::date(const QDate& d)
 {
     separate();
-    if (d.isValid()) b_ += d.toString(Qt::ISODate).toLatin1();
-    else b_ += "\\N";
+    if (!d.isValid()) b_ += "\\N";
+    else if (d.year() >= 1000 && d.year() <= 9999) {
+        const int y = d.year(), mo = d.month(), dd = d.day();
+        const char t[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                            '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + dd / 10), char('0' + dd % 10)};
+        b_.append(t, 10);
+    } else {
+        b_ += d.toString(Qt::ISODate).toLatin1();
+    }
     return *this;
 }
 
