@@ -165,17 +165,13 @@ QString busca_maestro(int honorarios, const QStringList& tipos)
 {
     f_busqueda_maestros->busqueda_mysql_maestro = sentencia_maestros(honorarios, tipos);
     ui::showModal(*f_busqueda_maestros);
-    const ui::Grid* g = f_busqueda_maestros->grid1;
-    if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
-    return g->cell(0, g->row());
+    return f_busqueda_maestros->chosenId();
 }
 
 QString busca_grupo()
 {
     ui::showModal(*f_busqueda_grupo);
-    const ui::Grid* g = f_busqueda_grupo->gridBusqueda;
-    if (!f_busqueda_grupo->eleccion || g->row() < 1) return QString();
-    return g->cell(4, g->row());
+    return f_busqueda_grupo->chosenId();
 }
 
 FolioReciboError::FolioReciboError()
