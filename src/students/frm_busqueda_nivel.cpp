@@ -34,6 +34,4 @@ ui::SearchDescriptor descriptorBusquedaNivel()
 }
 } // namespace
 
-Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : BusquedaEstructura(descriptorBusquedaNivel(), parent)
-{
-}
+Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : BusquedaEstructura(descriptorBusquedaNivel(), parent) {}

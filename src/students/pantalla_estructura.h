@@ -62,8 +62,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // The fields' grid: row 0 holds the first field and, in column 2, the
-    // search button that ponBusqueda places.
+    // The fields' grid, filled by the screen: primeraFila first, then its rows.
     QGridLayout* campos;
     // Row 0: the caption, the first field (see primerCampo) and the search button.
     QLineEdit* primeraFila(const QString& caption, const char* name);
@@ -81,7 +80,7 @@ protected:
     void terminaForma();
 
     // The first field: it takes the focus after a clearing, and its text names
-    // the row in the audit log. Set by the screen with its fields.
+    // the row in the audit log. Set by primeraFila.
     QLineEdit* primerCampo = nullptr;
 
     virtual void llenaListas() {}
