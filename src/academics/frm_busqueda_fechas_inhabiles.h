@@ -1,29 +1,26 @@
 #pragma once
 // Search of non-working days: every day, or the days of the chosen date; a
-// double click hands the row to the non-working days form.
-#include "platform/ui/grid.h"
-#include <QDateEdit>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
+// double click chooses a row (chosenRow), which the non-working days form then
+// takes.
+#include "platform/ui/search_dialog.h"
 
-class Tf_busqueda_fechas_inhabiles : public QDialog {
+class Tf_busqueda_fechas_inhabiles : public ui::SearchDialog {
     Q_OBJECT
 public:
     explicit Tf_busqueda_fechas_inhabiles(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
-    QDateEdit* dtpFecha;
-    QPushButton* btnSalir;
-    ui::Grid* gridBusqueda;
+    QLabel* lblTitulo = banner();
+    QDateEdit* dtpFecha = filterDate();
+    QPushButton* btnSalir = exitButton();
+    ui::Grid* gridBusqueda = grid();
+
+    // Grid columns of a row.
+    enum Col { cId = 0, cFecha, cDescripcion, cDia };
 
 public slots:
-    void FormShow();
-    void dtpFechaChange();
-    void gridBusquedaDblClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
+    void FormShow() { showList(); }
+    void dtpFechaChange() { applyFilter(); }
+    void gridBusquedaDblClick() { chooseRow(); }
 };
 
 extern Tf_busqueda_fechas_inhabiles* f_busqueda_fechas_inhabiles;

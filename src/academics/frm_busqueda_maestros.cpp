@@ -1,44 +1,42 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
-#include "platform/ui/busqueda_catalogo.h"
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShowEvent>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 Tf_busqueda_maestros* f_busqueda_maestros = nullptr;
 
-Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : QDialog(parent)
+namespace {
+QStringList filaBusquedaMaestros(const db::Query& q)
 {
-    setObjectName(QStringLiteral("f_busqueda_maestros"));
-    setWindowTitle(QStringLiteral("Busqueda de Maestros"));
-    setModal(true);
-    resize(640, 420);
-    auto* v = new QVBoxLayout(this);
-    const EncabezadoBusqueda e = arma_encabezado_busqueda(this, v, QStringLiteral("Busqueda de Maestros"));
-    lblTitulo = e.titulo;
-    tbusqueda = e.busqueda;
-    bsalir = e.salir;
-    grid1 = new ui::Grid(this);
-    grid1->setObjectName(QStringLiteral("grid1"));
-    grid1->setCols(6);
-    grid1->setHeaders({QString(), QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Tipo"),
-                       QStringLiteral("Honorarios"), QStringLiteral("status")});
-    grid1->hideCol(0);
-    const int widths[] = {0, 115, 189, 128, 99, 64};
-    for (int c = 1; c < 6; ++c) grid1->setColWidth(c, widths[c]);
-    v->addWidget(grid1, 1);
-
-    tbusqueda->installEventFilter(this);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_busqueda_maestros::bsalirClick);
-    connect(grid1, &ui::Grid::rowChosen, this, &Tf_busqueda_maestros::grid1DblClick);
+    const qint64 tipo = q.field("tipo_empleado").integer();
+    return {q.field("id").str(),
+            q.field("clave").str(),
+            q.field("nombre").str() + QLatin1Char(' ') + q.field("ap_paterno").str() + QLatin1Char(' ') +
+                q.field("ap_materno").str(),
+            tipo == 2   ? QStringLiteral("MAESTRO")
+            : tipo == 1 ? QStringLiteral("Administrativo")
+                        : QStringLiteral("TUTOR"),
+            q.field("honorarios").integer() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"),
+            q.field("status").integer() == 1 ? QStringLiteral("ACTIVO") : QStringLiteral("BAJA")};
 }
 
-void Tf_busqueda_maestros::showEvent(QShowEvent* e)
+ui::SearchDescriptor descriptorBusquedaMaestros()
 {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    return {{"f_busqueda_maestros", QStringLiteral("Busqueda de Maestros"), QStringLiteral("Busqueda de Maestros"),
+             true, {640, 420}},
+            {ui::SearchFilter::Own, QStringLiteral("Descripción"), "tbusqueda", {}, true, "bsalir"},
+            {"grid1",
+             {{QString(), 0}, {QStringLiteral("Clave"), 115}, {QStringLiteral("Nombre"), 189},
+              {QStringLiteral("Tipo"), 128}, {QStringLiteral("Honorarios"), 99}, {QStringLiteral("status"), 64}},
+             0, false},
+            {{}, {}, {}, {}, {}},
+            filaBusquedaMaestros,
+            []() -> db::Query& { return dm->q1; }};
+}
+} // namespace
+
+Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : ui::SearchDialog(descriptorBusquedaMaestros(), parent)
+{
+    tbusqueda->installEventFilter(this);
 }
 
 bool Tf_busqueda_maestros::eventFilter(QObject* o, QEvent* e)
@@ -47,34 +45,7 @@ bool Tf_busqueda_maestros::eventFilter(QObject* o, QEvent* e)
         const QString t = static_cast<QKeyEvent*>(e)->text();
         if (t.size() == 1) tbusquedaKeyPress(t[0]);
     }
-    return QDialog::eventFilter(o, e);
-}
-
-void Tf_busqueda_maestros::FormShow()
-{
-    eleccion = false;
-    {
-        const QSignalBlocker block(tbusqueda);
-        tbusqueda->clear();
-    }
-    db::Query& q = dm->q1;
-    q.sql(busqueda_mysql_maestro);
-    q.open();
-    grid1->clearRows();
-    grid1->setRows(q.rowCount() + 1);
-    for (int r = 1; !q.eof(); q.next(), ++r) {
-        const qint64 tipo = q.field("tipo_empleado").integer();
-        grid1->setCell(0, r, q.field("id").str());
-        grid1->setCell(1, r, q.field("clave").str());
-        grid1->setCell(2, r, q.field("nombre").str() + QLatin1Char(' ') + q.field("ap_paterno").str() +
-                                 QLatin1Char(' ') + q.field("ap_materno").str());
-        grid1->setCell(3, r, tipo == 2   ? QStringLiteral("MAESTRO")
-                             : tipo == 1 ? QStringLiteral("Administrativo")
-                                         : QStringLiteral("TUTOR"));
-        grid1->setCell(4, r, q.field("honorarios").integer() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
-        grid1->setCell(5, r, q.field("status").integer() == 1 ? QStringLiteral("ACTIVO") : QStringLiteral("BAJA"));
-    }
-    q.close();
+    return ui::SearchDialog::eventFilter(o, e);
 }
 
 void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
@@ -90,16 +61,6 @@ void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
     }
 }
 
-void Tf_busqueda_maestros::grid1DblClick()
-{
-    const int r = grid1->row();
-    if (r < 1 || grid1->cell(0, r).isEmpty()) return;   // no employee under the click
-    eleccion = true;
-    accept();
-}
-
-void Tf_busqueda_maestros::bsalirClick() { close(); }
-
 void Tf_busqueda_maestros::done(int r)
 {
     if (!eleccion) {
@@ -108,5 +69,5 @@ void Tf_busqueda_maestros::done(int r)
         grid1->setRows(2);
         grid1->setRow(1);
     }
-    QDialog::done(r);
+    ui::SearchDialog::done(r);
 }

@@ -1,13 +1,9 @@
 #pragma once
 // Subject search: lists every subject with its grade and level, narrowed by a
-// piece of its name. A double click answers the subject catalogue (its hidden
-// Edit3) or, with modulo "asignatura", the event log's hook; modulo holds for
-// one showing.
-#include "platform/ui/grid.h"
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+// piece of its name. A double click chooses a subject (chosenId), which the
+// subject catalogue then loads; with modulo "asignatura" it answers the event
+// log's hook instead. modulo holds for one showing.
+#include "platform/ui/search_dialog.h"
 #include <functional>
 
 // The event log's answer for the request word "asignatura": takes the chosen
@@ -15,25 +11,15 @@
 using RespuestaAsignatura = std::function<void(const QString& idmaterias)>;
 void registra_respuesta_asignatura(RespuestaAsignatura respuesta);
 
-class Tf_busqueda_materia : public QDialog {
+class Tf_busqueda_materia : public ui::CatalogSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_materia(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
-    QLineEdit* Edit1;
-    QPushButton* btnSalir;
-    ui::Grid* gridBusqueda;
     QString modulo;   // "" for the catalogue, "asignatura" for the event log
 
-public slots:
-    void FormShow();
-    void Edit1Change();
-    void gridBusquedaDblClick();
-    void btnSalirClick();
-
 protected:
-    void showEvent(QShowEvent* e) override;
+    void chosen(const QStringList& row) override;
     void done(int r) override;
 };
 

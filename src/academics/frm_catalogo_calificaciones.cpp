@@ -132,7 +132,11 @@ void Tf_catalogo_calificaciones::Edit4Change()
     btnActualizar->setEnabled(true);
 }
 
-void Tf_catalogo_calificaciones::btnBuscarClick() { ui::showModal(*f_busqueda_calificaciones); }
+void Tf_catalogo_calificaciones::btnBuscarClick()
+{
+    ui::showModal(*f_busqueda_calificaciones);
+    ui::loadChosen(*f_busqueda_calificaciones, Edit4);
+}
 
 bool Tf_catalogo_calificaciones::valida(bool recortando)
 {

@@ -136,4 +136,11 @@ void Tf_crear_departamentos::btnBajasClick()
 
 void Tf_crear_departamentos::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_departamentos")); }
 
-void Tf_crear_departamentos::btnBuscarClick() { ui::showModal(*f_busqueda_departamentos); }
+void Tf_crear_departamentos::btnBuscarClick()
+{
+    ui::showModal(*f_busqueda_departamentos);
+    if (f_busqueda_departamentos->eleccion) {
+        const QStringList& fila = f_busqueda_departamentos->chosenRow();
+        elige(fila.value(0), fila.value(1));
+    }
+}

@@ -157,4 +157,12 @@ void Tf_dias_inhabiles::btnSalirClick()
 
 void Tf_dias_inhabiles::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_dias_inhabiles")); }
 
-void Tf_dias_inhabiles::btnBuscarClick() { ui::showModal(*f_busqueda_fechas_inhabiles); }
+void Tf_dias_inhabiles::btnBuscarClick()
+{
+    ui::showModal(*f_busqueda_fechas_inhabiles);
+    if (f_busqueda_fechas_inhabiles->eleccion) {
+        const QStringList& fila = f_busqueda_fechas_inhabiles->chosenRow();
+        elige(fila.value(Tf_busqueda_fechas_inhabiles::cId), fila.value(Tf_busqueda_fechas_inhabiles::cDescripcion),
+              QDate::fromString(fila.value(Tf_busqueda_fechas_inhabiles::cDia), Qt::ISODate));
+    }
+}

@@ -170,6 +170,7 @@ void Tf_informe_tutorias::bbuscarClick()
     modulo = QStringLiteral("informe_tutorias");
     ui::showModal(*f_busqueda_maestros_de_tutorias);
     modulo.clear();
+    if (f_busqueda_maestros_de_tutorias->eleccion) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
     if (id_tutores.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo_escolar, asesor, tutor FROM maestros_tutorias WHERE idtutorias = :id"));

@@ -130,6 +130,7 @@ void Tf_maestros_de_tutorias::basesorClick()
 void Tf_maestros_de_tutorias::bbuscarClick()
 {
     ui::showModal(*f_busqueda_maestros_de_tutorias);
+    if (f_busqueda_maestros_de_tutorias->eleccion) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
     if (id_tutores.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias "

@@ -260,4 +260,5 @@ void Tf_materias::btnBuscarClick()
 {
     f_busqueda_materia->modulo.clear();
     ui::showModal(*f_busqueda_materia);
+    ui::loadChosen(*f_busqueda_materia, Edit3);
 }

@@ -195,4 +195,11 @@ void Tf_reloj_checador::btnLimpiarClick() { limpiar(); }
 
 void Tf_reloj_checador::btnImprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_reloj")); }
 
-void Tf_reloj_checador::btnBuscarClick() { ui::showModal(*f_busqueda_reloj_checador); }
+void Tf_reloj_checador::btnBuscarClick()
+{
+    ui::showModal(*f_busqueda_reloj_checador);
+    if (!ui::loadChosen(*f_busqueda_reloj_checador, Edit4)) return;
+    btnActualizar->setEnabled(true);
+    btnBajas->setEnabled(true);
+    btnAltas->setEnabled(false);
+}

@@ -2,7 +2,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "academics/frm_busqueda_materia.h"
 #include "core/screen_registry.h"
-#include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "students/frm_bitacora_de_eventos.h"
 
@@ -14,9 +13,7 @@ void registerPickers()
     screens::registerPicker(QStringLiteral("Tf_busqueda_maestros"), [](const QString& statement) {
         f_busqueda_maestros->busqueda_mysql_maestro = statement;
         ui::showModal(*f_busqueda_maestros);
-        const ui::Grid* g = f_busqueda_maestros->grid1;
-        if (!f_busqueda_maestros->eleccion || g->row() < 1) return QString();
-        return g->cell(0, g->row());
+        return f_busqueda_maestros->chosenId();
     });
     // The argument is the request word; the form hands its choice to the
     // event log's hook, so nothing comes back here.

@@ -1,81 +1,63 @@
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include <QHBoxLayout>
-#include <QShowEvent>
-#include <QVBoxLayout>
 
 Tf_busqueda_pagos_libros_uniformes* f_busqueda_pagos_libros_uniformes = nullptr;
 
-Tf_busqueda_pagos_libros_uniformes::Tf_busqueda_pagos_libros_uniformes(QWidget* parent) : QDialog(parent)
+namespace {
+QStringList filaBusquedaPagosLibros(const db::Query& q)
 {
-    setObjectName(QStringLiteral("f_busqueda_pagos_libros_uniformes"));
-    setWindowTitle(QStringLiteral("f_busqueda_pagos_libros_uniformes"));
-    setModal(true);
-    resize(760, 400);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Búsqueda Pagos Pendientes Libros y Uniformes"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
-    g = new ui::Grid(this);
-    g->setObjectName(QStringLiteral("g"));
-    g->setCols(7);
-    g->setHeaders({QString(), QStringLiteral("Ref. Alumno"), QStringLiteral("Alumno"), QStringLiteral("Ref. Banco"),
-                   QStringLiteral("Fecha"), QStringLiteral("Total"), QString()});
-    g->setColWidth(1, 150);
-    g->setColWidth(2, 250);
-    g->setColWidth(3, 110);
-    g->setColWidth(4, 85);
-    g->setColWidth(5, 90);
-    g->hideCol(0);
-    g->hideCol(6);
-    v->addWidget(g, 1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    btnsalir = new QPushButton(QStringLiteral("Salir"), this);
-    btnsalir->setObjectName(QStringLiteral("btnsalir"));
-    btnsalir->setAutoDefault(false);
-    h->addWidget(btnsalir);
-    v->addLayout(h);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_busqueda_pagos_libros_uniformes::gDblClick);
-    connect(btnsalir, &QPushButton::clicked, this, &Tf_busqueda_pagos_libros_uniformes::btnsalirClick);
+    return {q.field("id").str(), q.field("referencia_alumno").str(), q.field("alumno").str(),
+            q.field("referencia_deposito").str(), fechaCorta(q.field("fecha").dateTime().date()),
+            q.field("total_deposito").money().format(), q.field("matricula").str()};
 }
 
-void Tf_busqueda_pagos_libros_uniformes::showEvent(QShowEvent* e)
+ui::SearchDescriptor descriptorBusquedaPagosLibros()
 {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    return {{"f_busqueda_pagos_libros_uniformes", QStringLiteral("f_busqueda_pagos_libros_uniformes"),
+             QStringLiteral("   Búsqueda Pagos Pendientes Libros y Uniformes"), true, {760, 400}},
+            {ui::SearchFilter::None, {}, "Edit1", {}, false, "btnsalir"},
+            {"g",
+             {{QString(), 0}, {QStringLiteral("Ref. Alumno"), 150}, {QStringLiteral("Alumno"), 250},
+              {QStringLiteral("Ref. Banco"), 110}, {QStringLiteral("Fecha"), 85}, {QStringLiteral("Total"), 90},
+              {QString(), 0}},
+             0, false},
+            {{}, {}, {}, {}, {}},
+            filaBusquedaPagosLibros,
+            []() -> db::Query& { return dm->q1; }};
+}
+} // namespace
+
+Tf_busqueda_pagos_libros_uniformes::Tf_busqueda_pagos_libros_uniformes(QWidget* parent)
+    : ui::SearchDialog(descriptorBusquedaPagosLibros(), parent)
+{
 }
 
-void Tf_busqueda_pagos_libros_uniformes::FormShow()
+QString Tf_busqueda_pagos_libros_uniformes::listStatement() const
 {
-    salir = false;
     // The column compared is fixed by the kind chosen, never typed.
     const QString col = tipo == QLatin1String("Uniformes") ? QStringLiteral("referencia_uniformes")
                                                            : QStringLiteral("referencia_libros");
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT c.id, c.referencia_alumno, c.referencia_deposito, c.fecha, c.total_deposito, "
-                         "a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno "
-                         "FROM conciliacion_libros_uniformes c JOIN alumnos a ON a.%1 = c.referencia_alumno "
-                         "WHERE c.estatus = 'NC' ORDER BY c.id").arg(col));
-    q.open();
-    g->clearRows();
-    for (; !q.eof(); q.next())
-        g->addRow({q.field("id").str(), q.field("referencia_alumno").str(), q.field("alumno").str(),
-                   q.field("referencia_deposito").str(), fechaCorta(q.field("fecha").dateTime().date()),
-                   q.field("total_deposito").money().format(), q.field("matricula").str()});
+    return QStringLiteral("SELECT c.id, c.referencia_alumno, c.referencia_deposito, c.fecha, c.total_deposito, "
+                          "a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno "
+                          "FROM conciliacion_libros_uniformes c JOIN alumnos a ON a.%1 = c.referencia_alumno "
+                          "WHERE c.estatus = 'NC' ORDER BY c.id").arg(col);
+}
+
+void Tf_busqueda_pagos_libros_uniformes::fill(db::Query& q, bool filtered)
+{
+    ui::SearchDialog::fill(q, filtered);
     if (g->rows() > g->fixedRows()) g->setRow(1);
 }
 
-void Tf_busqueda_pagos_libros_uniformes::gDblClick()
+void Tf_busqueda_pagos_libros_uniformes::chosen(const QStringList& row)
 {
-    if (g->row() < g->fixedRows()) return;
+    Q_UNUSED(row);
     salir = true;
-    accept();
 }
 
-void Tf_busqueda_pagos_libros_uniformes::btnsalirClick()
+void Tf_busqueda_pagos_libros_uniformes::done(int r)
 {
-    salir = false;
-    reject();
+    if (!eleccion) salir = false;
+    ui::SearchDialog::done(r);
 }

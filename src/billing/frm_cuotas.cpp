@@ -198,4 +198,8 @@ void Tf_cuotas::btnLimpiarClick() { limpiar(); }
 
 void Tf_cuotas::btnSalirClick() { close(); }
 
-void Tf_cuotas::AdvSmoothButton3Click() { ui::showModal(*f_busqueda_cuotas); }
+void Tf_cuotas::AdvSmoothButton3Click()
+{
+    ui::showModal(*f_busqueda_cuotas);
+    ui::loadChosen(*f_busqueda_cuotas, Edit2);
+}

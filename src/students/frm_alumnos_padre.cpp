@@ -82,7 +82,9 @@ void Tf_alumnos::bbuscarClick()
     ui::showModal(*f_busqueda_padres);
     modulo.clear();
     // Left without a choice: nothing changes here.
-    if (f_busqueda_padres->eleccion) consulta_papa(id_padres);
+    if (!f_busqueda_padres->eleccion) return;
+    id_padres = f_busqueda_padres->chosenId();
+    consulta_papa(id_padres);
 }
 
 void Tf_alumnos::bllama_padreClick()

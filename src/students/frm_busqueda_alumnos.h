@@ -2,12 +2,7 @@
 // The student search dialog: lists the school's students, narrows them by a
 // piece of a surname or first name, and answers the chosen row (double click)
 // to busca_alumno and to the forms waiting for a pick.
-#include "platform/db/query.h"
-#include "platform/ui/grid.h"
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include "platform/ui/search_dialog.h"
 #include <functional>
 
 // The forms that wait for a pushed pick, in the order a double click answers them.
@@ -18,15 +13,15 @@ enum class EsperaAlumno { V7Registro, Candidatos, Asesorias, CapturaCalificacion
 using RespuestaAlumno = std::function<void(const QStringList& fila)>;
 void registra_respuesta_alumno(EsperaAlumno quien, RespuestaAlumno respuesta);
 
-class Tf_busqueda_alumnos : public QDialog {
+class Tf_busqueda_alumnos : public ui::SearchDialog {
     Q_OBJECT
 public:
     explicit Tf_busqueda_alumnos(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
-    QLineEdit* tbusqueda;
-    QPushButton* bsalir;
-    ui::Grid* grid_alumnos;
+    QLabel* lblTitulo = banner();
+    QLineEdit* tbusqueda = filterEdit();
+    QPushButton* bsalir = exitButton();
+    ui::Grid* grid_alumnos = grid();
 
     // True when the dialog was left without choosing a row.
     bool salir = false;
@@ -36,19 +31,18 @@ public:
     // Grid columns of the result.
     enum Col { cMatricula = 0, cApellidos, cNombre, cEstatus, cIdGrupo, cGrado, cGrupo, cNivel, cColumnas };
 
+    void showList() override;
+
 public slots:
-    void FormShow();
-    void tbusquedaKeyUp();
+    void FormShow() { showList(); }
+    void tbusquedaKeyUp() { applyFilter(); }
     void bsalirClick();
-    void grid_alumnosDblClick();
+    void grid_alumnosDblClick() { chooseRow(); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void done(int r) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void llena(db::Query& q, bool marcaCiclo);
+    void fill(db::Query& q, bool filtered) override;
+    void chosen(const QStringList& row) override;
 };
 
 extern Tf_busqueda_alumnos* f_busqueda_alumnos;

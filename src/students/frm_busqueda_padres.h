@@ -1,35 +1,24 @@
 #pragma once
 // Family search: lists the families (id, father, mother), narrows them by a
-// piece of either name, and answers the double-clicked family's id to the
-// student form (its modulo "alumnos") or else to the family form.
-#include "platform/ui/grid.h"
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+// piece of either name; a double click chooses the family (chosenId), which
+// the student form or the family form then takes.
+#include "platform/ui/search_dialog.h"
 
-class Tf_busqueda_padres : public QDialog {
+class Tf_busqueda_padres : public ui::SearchDialog {
     Q_OBJECT
 public:
     explicit Tf_busqueda_padres(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
-    QLineEdit* tbusqueda;
-    QPushButton* bsalir;
-    ui::Grid* grid_padres;
-
-    // True when the last showing ended with a family chosen.
-    bool eleccion = false;
+    QLabel* lblTitulo = banner();
+    QLineEdit* tbusqueda = filterEdit();
+    QPushButton* bsalir = exitButton();
+    ui::Grid* grid_padres = grid();
 
 public slots:
     void FormShow();
     void tbusquedaKeyUp();
     void bsalirClick();
     void grid_padresDblClick();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 extern Tf_busqueda_padres* f_busqueda_padres;

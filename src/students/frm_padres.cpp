@@ -227,7 +227,9 @@ void Tf_padres::bbuscarClick()
 {
     ui::showModal(*f_busqueda_padres);
     // A search left without a choice keeps the form as it is.
-    if (f_busqueda_padres->eleccion) buscar_padre();
+    if (!f_busqueda_padres->eleccion) return;
+    id_padres = f_busqueda_padres->chosenId();
+    buscar_padre();
 }
 
 void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }

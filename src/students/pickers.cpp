@@ -16,9 +16,7 @@ void registerPickers()
     });
     screens::registerPicker(QStringLiteral("Tf_busqueda_grupo"), [](const QString&) {
         ui::showModal(*f_busqueda_grupo);
-        const ui::Grid* g = f_busqueda_grupo->gridBusqueda;
-        if (!f_busqueda_grupo->eleccion || g->row() < 1) return QString();
-        return g->cell(4, g->row());
+        return f_busqueda_grupo->chosenId();
     });
 }
 

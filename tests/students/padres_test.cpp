@@ -307,24 +307,30 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
     EXPECT_EQ(g->cell(0, 2), QStringLiteral("2"));
 
     // The student form asked: only its id_padres changes.
+    ModalScript modal;
+    auto eligePadres = [](int fila) {
+        return [fila](QDialog& d) {
+            auto& s = static_cast<Tf_busqueda_padres&>(d);
+            s.grid_padres->setRow(fila);
+            s.grid_padresDblClick();
+            return s.result();
+        };
+    };
     f_padres->id_padres = QStringLiteral("old");
     f_alumnos->id_padres.clear();
-    f_alumnos->modulo = QStringLiteral("alumnos");
-    f_busqueda_padres->grid_padres->setRow(2);
-    f_busqueda_padres->grid_padresDblClick();
+    modal.on("f_busqueda_padres", eligePadres(2));
+    f_alumnos->bbuscarClick();
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("2"));
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("old"));
     EXPECT_TRUE(f_busqueda_padres->eleccion);
 
     // Otherwise the family form's.
-    f_alumnos->modulo.clear();
-    f_busqueda_padres->grid_padres->setRow(1);
-    f_busqueda_padres->grid_padresDblClick();
+    modal.on("f_busqueda_padres", eligePadres(1));
+    f_padres->bbuscarClick();
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("1"));
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("2"));
 
     // From the family form: a pick loads, leaving with "Salir" keeps the form.
-    ModalScript modal;
     modal.on("f_busqueda_padres", [](QDialog& d) {
         auto& s = static_cast<Tf_busqueda_padres&>(d);
         s.grid_padres->setRow(3);

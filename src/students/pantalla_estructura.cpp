@@ -1,0 +1,188 @@
+#include "students/pantalla_estructura.h"
+#include "core/conexiones.h"
+#include "core/frm_menu_principal.h"
+#include "core/permisos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/controles_catalogo.h"
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent)
+    : QDialog(parent), t_(std::move(textos))
+{
+    setObjectName(QString::fromLatin1(t_.nombre));
+    setWindowTitle(t_.caption);
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(t_.encabezado, this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    campos = new QGridLayout;
+    v->addLayout(campos);
+}
+
+QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* name)
+{
+    campos->addWidget(new QLabel(caption, this), 0, 0);
+    primerCampo = edit_catalogo(this, name);
+    campos->addWidget(primerCampo, 0, 1);
+    AdvSmoothButton3 = boton_catalogo(this, "AdvSmoothButton3", QStringLiteral("..."));
+    campos->addWidget(AdvSmoothButton3, 0, 2);
+    return primerCampo;
+}
+
+QComboBox* PantallaEstructura::filaLista(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave)
+{
+    campos->addWidget(new QLabel(caption, this), row, 0);
+    QComboBox* lista = lista_catalogo(this, "ComboBox1");
+    campos->addWidget(lista, row, 1);
+    clave = edit_catalogo(this, nombreClave);
+    clave->hide();
+    lista_ = lista;
+    clavePadre_ = clave;
+    return lista;
+}
+
+void PantallaEstructura::llenaLista(const QString& sql, const QString& prompt)
+{
+    const QSignalBlocker block(lista_);
+    lista_->clear();
+    db::Query& q = dm->q1;
+    q.sql(sql);
+    q.open();
+    for (; !q.eof(); q.next()) lista_->addItem(q.field("texto").str(), q.field("clave").str());
+    q.close();
+    muestra_texto(lista_, prompt);
+}
+
+void PantallaEstructura::tomaPadre(int index)
+{
+    clavePadre_->setText(index >= 0 ? lista_->itemData(index).toString() : QString());
+}
+
+void PantallaEstructura::muestraPadre(const QString& sql, const QString& clave)
+{
+    db::Query& q = dm->q1;
+    q.sql(sql);
+    q.param(":id", clave);
+    q.open();
+    muestra_texto(lista_, q.eof() ? QString() : q.field("texto").str());
+    q.close();
+    clavePadre_->setText(clave);
+}
+
+void PantallaEstructura::terminaForma()
+{
+    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3->hide();
+    auto* b = new QHBoxLayout;
+    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
+    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
+    static_cast<QVBoxLayout*>(layout())->addLayout(b);
+
+    connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
+    connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
+    connect(btnBajas, &QPushButton::clicked, this, &PantallaEstructura::btnBajasClick);
+    connect(btnActualizar, &QPushButton::clicked, this, &PantallaEstructura::btnActualizarClick);
+    connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
+    connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
+    connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
+    connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
+}
+
+void PantallaEstructura::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void PantallaEstructura::FormShow()
+{
+    limpiar();
+    llenaListas();
+}
+
+void PantallaEstructura::limpiar()
+{
+    limpiaCampos();
+    {
+        const QSignalBlocker block(Edit3);
+        Edit3->clear();
+    }
+    btnAltas->setEnabled(true);
+    btnBajas->setEnabled(false);
+    btnActualizar->setEnabled(false);
+    primerCampo->setFocus();
+}
+
+void PantallaEstructura::Edit3Change()
+{
+    if (t_.claveVaciaLimpia && Edit3->text().isEmpty()) {
+        limpiar();
+        return;
+    }
+    const auto f = estructura::lee(dm->q1, t_.tabla, Edit3->text());
+    if (!f) return;
+    muestraFila(*f);
+    btnAltas->setEnabled(false);
+    btnBajas->setEnabled(true);
+    btnActualizar->setEnabled(true);
+}
+
+EscrituraEstructura PantallaEstructura::escritura()
+{
+    return {t_.tabla, t_.titulo, t_.modulo, t_.duplicado, [this] {
+                if (t_.limpiaAlDuplicar) limpiar();
+                else primerCampo->setFocus();
+            }};
+}
+
+void PantallaEstructura::btnAltasClick()
+{
+    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+        primerCampo->setFocus();
+        return;
+    }
+    if (!valida(true)) return;
+    if (alta_estructura(escritura(), fila(), t_.insertado, primerCampo->text())) limpiar();
+}
+
+void PantallaEstructura::btnActualizarClick()
+{
+    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
+        primerCampo->setFocus();
+        return;
+    }
+    if (!ui::ask(t_.preguntaCambio, t_.titulo)) {
+        limpiar();
+        return;
+    }
+    if (!valida(false)) return;
+    if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, primerCampo->text())) limpiar();
+}
+
+void PantallaEstructura::btnBajasClick()
+{
+    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+        primerCampo->setFocus();
+        return;
+    }
+    if (ui::ask(t_.preguntaBaja, t_.titulo)) borra_estructura(escritura(), Edit3->text(), t_.baja, primerCampo->text());
+    limpiar();
+}
+
+void PantallaEstructura::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }
+
+void PantallaEstructura::AdvSmoothButton3Click()
+{
+    ui::SearchDialog& busqueda = t_.busqueda();
+    ui::showModal(busqueda);
+    ui::loadChosen(busqueda, Edit3);
+}
