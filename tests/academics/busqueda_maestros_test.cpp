@@ -15,10 +15,7 @@ class BusquedaMaestros : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         TestServer::instance().sql(QStringLiteral(
             "INSERT INTO empleados (id, clave, tipo_empleado, honorarios, nombre, ap_paterno, ap_materno, status) VALUES "
             "(1, 'A01', 1, 0, 'LAURA', 'VEGA', 'RIOS', 1),"

@@ -33,10 +33,7 @@ class Cobro : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion = Sesion{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("cajero");

@@ -20,10 +20,7 @@ class ConsultaRecibos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion = Sesion{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");

@@ -18,10 +18,7 @@ class Pantallas : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion.id_usuario = QStringLiteral("1");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         permisos("1", "1", "1");

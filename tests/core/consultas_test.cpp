@@ -35,10 +35,7 @@ class Consultas : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
     }
     void estructura()

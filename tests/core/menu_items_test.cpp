@@ -17,10 +17,7 @@ class MenuItems : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion.homoclave = QStringLiteral("TST");
         sesion.username = QStringLiteral("ana");
         userId = addUser({.username = "ana", .password = "pw", .nombre = {}});

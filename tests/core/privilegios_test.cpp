@@ -23,10 +23,7 @@ class Privilegios : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         admin = addUser({.username = "jefe", .password = "clave-jefe", .tipo = 1, .nombre = {}});
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (%1, '1', '1', '1')").arg(admin),
                                    QStringLiteral("kvr"));

@@ -18,10 +18,7 @@ class BusquedaAlumnos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
         schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '0');"

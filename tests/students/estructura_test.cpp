@@ -33,10 +33,7 @@ class Estructura : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         derechos("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
     }

@@ -1,5 +1,6 @@
 #include "support/app_fixture.h"
 #include "app/startup.h"
+#include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
 #include "platform/db/query.h"
@@ -80,6 +81,14 @@ INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa, estado_c
 INSERT INTO aulario_TST.configuracion_sistema (homoclave, nombre, ciclo, dominio_correo, banco, modo_cobro, ahorro, votos, cafeteria)
   VALUES ('TST', 'COLEGIO PRUEBA', '2026-2027', 'prueba.edu.mx', 'BANCOMER', 'DGB', 'AH001', 'VO001', 'CA001');
 )SQL"), QStringLiteral("kvr"));
+}
+
+void openTestSchool()
+{
+    createProgramForms();
+    TestServer::instance().resetData();
+    addTestGroup();
+    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
 }
 
 void addPrivileges(int userId, const QStringList& captions)

@@ -28,5 +28,8 @@ int addUser(const UserRow& u);
 // (TST, active) and "COLEGIO DOS" (DOS, active), a configuration for TST.
 void addTestGroup();
 void addPrivileges(int userId, const QStringList& captions);
+// The usual start of a screen test: the forms, empty databases, the test
+// group, and the data module pointed at the unit TST.
+void openTestSchool();
 
 } // namespace testsupport

@@ -117,10 +117,7 @@ class ImportarSaldos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         TestServer::instance().sql(QStringLiteral(R"SQL(
 SET NAMES utf8mb4;
 INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, status, referencia_antigua) VALUES
