@@ -557,7 +557,7 @@ public:
             // page fetched again starts from the rows before it as they are now.
             saldo = from == siguiente_ ? Money::fromCents(k.value(2).toLongLong()) : saldoHasta(fecha, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
-                              "aplicado, num_recibo FROM movimientos_edocuenta FORCE INDEX (ix_alumno_estado) WHERE ")
+                              "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
                + kFiltroEstadoCuenta + (!from.isValid() ? QString() : fecha.isValid() ? kDespuesDeFecha : kDespuesDeNulo)
                + (hasta.isEmpty() ? QString() : hasta.value(0).toDate().isValid() ? kHastaFecha : kHastaNulo)
                + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenEstadoCuenta) + QStringLiteral(" LIMIT :n"));

@@ -46,10 +46,7 @@ class EstadoCuenta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        createProgramForms();
-        TestServer::instance().resetData();
-        addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        openTestSchool();
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("prueba");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
@@ -179,6 +176,27 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     f->bsalirClick();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(msgs.messages.empty());
+}
+
+// A school database made before the statement's own index was added still
+// shows the statement: the index speeds it up, nothing names it.
+TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
+{
+    schoolSql(mov(1, "1", "INSCRIPCIÓN", "2026-2027", "2026-08-20", "3000", "0") +
+        mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "1000", 15), Names::Utf8mb4);
+    schoolSql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_alumno_estado;"));
+    struct PutIndexBack {
+        ~PutIndexBack()
+        {
+            schoolSql(QStringLiteral("ALTER TABLE movimientos_edocuenta ADD KEY ix_alumno_estado "
+                                     "(ec_matricula, fecha_aux_recargos);"));
+        }
+    } putBack;
+    abre();
+    carga(QStringLiteral("1"));
+    EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
+    ASSERT_EQ(f->g->rows(), 3);
+    EXPECT_EQ(totales(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
 }
 
 // Rows of one date follow the order they were written in, whatever their
