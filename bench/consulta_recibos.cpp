@@ -15,6 +15,7 @@
 //      [server's buffer pool, MB: 1024]
 #include "billing/frm_ConsultaR.h"
 #include "memoria.h"
+#include "phases.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid_pages.h"
 #include "support/test_server.h"
@@ -30,19 +31,17 @@
 #include <functional>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Fase;
+using bench::informa;
+using bench::mediana;
+using bench::mide;
+using bench::ms;
+using bench::streamed;
 
 namespace {
 
 const QString kEscuela = QStringLiteral("aulario_TST");
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void ledger(int receipts)
 {
@@ -122,47 +121,6 @@ void ledger(int receipts)
                 receipts, 2 * receipts, ms(Clock::now() - t0) / 1000.0, ms(t1 - t0) / 1000.0, ms(tSinIndices - t1) / 1000.0,
                 ms(tCarga - tSinIndices) / 1000.0, (long long)pone.size(), ms(t2 - tCarga) / 1000.0,
                 ms(Clock::now() - t2) / 1000.0);
-}
-
-
-struct Fase {
-    std::vector<double> t;
-    double pico = 0;
-    uint64_t sentencias = 0;
-    long filas = 0;
-};
-
-void mide(Fase& f, const std::function<long()>& corre)
-{
-    malloc_trim(0);   // what an earlier phase freed goes back to the system before the mark is cleared
-    bench::resetPeak();
-    const uint64_t s0 = db::Connection::statementsSent();
-    const auto t0 = Clock::now();
-    f.filas = corre();
-    f.t.push_back(ms(Clock::now() - t0));
-    f.sentencias = db::Connection::statementsSent() - s0;
-    f.pico = std::max(f.pico, bench::peakMb());
-}
-
-void informa(const char* que, const Fase& f, double base)
-{
-    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.filas,
-                (unsigned long long)f.sentencias, f.pico);
-    if (base > 0) std::printf("  (%.2fx the C API statement)", mediana(f.t) / base);
-    std::printf("\n");
-}
-
-// Streams the rows of `sql` through the C API and drops them.
-long streamed(db::Connection& c, const QByteArray& sql)
-{
-    MYSQL* m = c.handle();
-    db::Connection::countStatement();
-    if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size()) != 0) c.throwLast();
-    MYSQL_RES* res = mysql_use_result(m);
-    long n = 0;
-    while (mysql_fetch_row(res)) ++n;
-    mysql_free_result(res);
-    return n;
 }
 
 // One size: the fixture, then the rounds of every phase.

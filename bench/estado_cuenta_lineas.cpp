@@ -18,6 +18,7 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/ledger_rules.h"
 #include "memoria.h"
+#include "phases.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid_pages.h"
 #include "support/test_server.h"
@@ -32,60 +33,19 @@
 #include <functional>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Fase;
+using bench::informa;
+using bench::mediana;
+using bench::mide;
+using bench::ms;
+using bench::streamed;
 
 namespace {
 
 const QString kEscuela = QStringLiteral("aulario_TST");
 const QString kEmpresa = QStringLiteral("brz_tst");
 const QString kCuenta = QStringLiteral("65501234567");
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Fase {
-    std::vector<double> t;
-    double pico = 0;
-    uint64_t sentencias = 0;
-    long filas = 0;
-};
-
-void mide(Fase& f, const std::function<long()>& corre)
-{
-    bench::resetPeak();
-    const uint64_t s0 = db::Connection::statementsSent();
-    const auto t0 = Clock::now();
-    f.filas = corre();
-    f.t.push_back(ms(Clock::now() - t0));
-    f.sentencias = db::Connection::statementsSent() - s0;
-    f.pico = std::max(f.pico, bench::peakMb());
-}
-
-void informa(const char* que, const Fase& f, double base)
-{
-    if (f.t.empty()) return;
-    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.filas,
-                (unsigned long long)f.sentencias, f.pico);
-    if (base > 0) std::printf("  (%.2fx the C API statement)", mediana(f.t) / base);
-    std::printf("\n");
-}
-
-long streamed(db::Connection& c, const QByteArray& sql)
-{
-    MYSQL* m = c.handle();
-    db::Connection::countStatement();
-    if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size()) != 0) c.throwLast();
-    MYSQL_RES* res = mysql_use_result(m);
-    long n = 0;
-    while (mysql_fetch_row(res)) ++n;
-    mysql_free_result(res);
-    return n;
-}
 
 // Writes the rows `linea` makes into a file and loads them into `tabla`.
 void carga(const QString& database, const QString& tabla, const QString& columnas, int n,
