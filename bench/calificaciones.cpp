@@ -2,9 +2,11 @@
 // student (load him, list his group's subjects or read his saved grades, fill
 // the bimesters, compute the averages, save the set in one transaction),
 // timed per student; then, against the limit, the same rows written by one
-// multi-row insert in one transaction. Prints the median per student, the
-// total, the statements per student (with 12 and with 24 subjects) and the
-// ratio to the limit. Starts its own private database server, as the tests do.
+// multi-row insert in one transaction, and, as the floor of any save of one
+// student at a time, each student's rows by one text insert committed on its
+// own. Prints the median per student, the total (and its reads and saves),
+// the statements per student (with 12 and with 24 subjects) and the ratios.
+// Starts its own private database server, as the tests do.
 //
 // Every phase reports its statements and peak resident memory.
 //
@@ -66,6 +68,7 @@ void escuela(int alumnos, int materias)
 struct Corrida {
     std::vector<double> porAlumno;
     double totalMs = 0;
+    double lecturasMs = 0, guardadoMs = 0;   // the screen's reads; the saves
     double sentenciasPorAlumno = 0;
     int filas = 0;
 };
@@ -82,6 +85,7 @@ Corrida captura(db::Connection& c, int alumnos)
         const auto al = leeAlumno(q, QString::number(m));
         Renglones g = leeGuardadas(q, al->matricula, kCiclo);
         if (g.vacio()) g = listaMaterias(q, al->idGrupo, kCiclo);
+        r.lecturasMs += ms(Clock::now() - a);
         int k = 0;
         for (QStringList& f : g.oficiales) {
             f[cDiagnostico] = Centesimas::de(700 + (m + k) % 300).texto();
@@ -92,7 +96,9 @@ Corrida captura(db::Connection& c, int alumnos)
         recalculaPromedios(g.oficiales);
         const Promedios p = promedios(g.oficiales);
         (void)p;
+        const Clock::time_point s = Clock::now();
         guardaCalificaciones(c, *al, kCiclo, g);
+        r.guardadoMs += ms(Clock::now() - s);
         r.filas += int(g.oficiales.size() + g.complementarias.size());
         r.porAlumno.push_back(ms(Clock::now() - a));
     }
@@ -110,6 +116,7 @@ QString literal(const QString& s)
 
 struct Limite {
     double una = 0, lotes = 0;
+    double porAlumno = 0;   // one transaction per student, as the screen saves
 };
 
 // The limits: the saved rows, read back, rewritten in one transaction by one
@@ -122,7 +129,13 @@ Limite limite(db::Connection& c)
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
     const QString cabeza = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
     QStringList filas;
+    std::vector<qsizetype> inicioAlumno;   // where each student's rows start
+    QString anterior;
     for (; !q.eof(); q.next()) {
+        if (q.field("matricula").str() != anterior) {
+            anterior = q.field("matricula").str();
+            inicioAlumno.push_back(filas.size());
+        }
         QStringList v;
         for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
         filas << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
@@ -140,6 +153,17 @@ Limite limite(db::Connection& c)
     Limite l;
     l.una = escribe(filas.size());
     l.lotes = escribe(1000);
+    // What no save of one student at a time gets under: each student's rows
+    // by one text insert, committed on its own.
+    q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
+    inicioAlumno.push_back(filas.size());
+    const Clock::time_point t0 = Clock::now();
+    for (size_t i = 0; i + 1 < inicioAlumno.size(); ++i) {
+        db::Transaction tx(c);
+        q.sql(cabeza + filas.mid(inicioAlumno[i], inicioAlumno[i + 1] - inicioAlumno[i]).join(u',')).exec();
+        tx.commit();
+    }
+    l.porAlumno = ms(Clock::now() - t0);
     return l;
 }
 
@@ -164,9 +188,10 @@ int main(int argc, char** argv)
     const Corrida r = captura(c, alumnos);
     const double viajes = double(db::roundTrips() - v0) / alumnos;
     std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.filas);
-    std::printf("  per student: median %.2f ms; total %.0f ms; statements per student %.1f, round trips %.1f; "
-                "peak resident %.0f MB\n",
-                mediana(r.porAlumno), r.totalMs, r.sentenciasPorAlumno, viajes, bench::peakMb());
+    std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
+                "%.1f, round trips %.1f; peak resident %.0f MB\n",
+                mediana(r.porAlumno), r.totalMs, r.lecturasMs, r.guardadoMs, r.sentenciasPorAlumno, viajes,
+                bench::peakMb());
     const Corrida again = captura(c, std::min(alumnos, 300));
     std::printf("  again over saved grades (300 students): median %.2f ms; statements per student %.1f\n",
                 mediana(again.porAlumno), again.sentenciasPorAlumno);
@@ -175,6 +200,9 @@ int main(int argc, char** argv)
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
                 "total / best = %.1f (target <= 3); peak resident %.0f MB\n",
                 r.filas, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
+    std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
+                "its own, %.0f ms (saves / floor = %.1f)\n",
+                lim.porAlumno, r.guardadoMs / lim.porAlumno);
 
     escuela(300, materias * 2);
     const Corrida doble = captura(c, 300);
