@@ -109,15 +109,12 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     g->addWidget(Memo3, 11, 2, 1, 2);
     v->addLayout(g, 1);
 
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     btnImprimir->setEnabled(false);
 
     connect(Edit3, &QLineEdit::textChanged, this, &Tf_asesorias::Edit3Change);

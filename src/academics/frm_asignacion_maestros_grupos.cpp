@@ -83,13 +83,10 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     g->setColWidth(1, 370);
     g->setColWidth(2, 265);
     v->addWidget(g, 1);
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(lstGrupos, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstGruposClick);
     connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstMaestrosClick);

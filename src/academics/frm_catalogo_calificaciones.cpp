@@ -63,14 +63,11 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialo
     Edit4->hide();
     v->addLayout(g);
 
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
     connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);

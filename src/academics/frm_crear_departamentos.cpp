@@ -40,15 +40,12 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent) : QDialog(parent
     Edit3 = edit_catalogo(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     connect(btnAltas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnAltasClick);
     connect(btnBajas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBajasClick);
     connect(btnActualizar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnActualizarClick);

@@ -46,15 +46,12 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent) : QDialog(parent)
     Edit3 = edit_catalogo(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     connect(btnAltas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnAltasClick);
     connect(btnBajas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBajasClick);
     connect(btnActualizar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnActualizarClick);

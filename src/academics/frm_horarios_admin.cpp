@@ -81,13 +81,10 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
                                      {QStringLiteral("HR.ENTRADA"), 90},
                                      {QStringLiteral("HR.SALIDA"), 90}});
     v->addWidget(grid_Horarios, 1);
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnEliminar, btnImprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     connect(btnGuardar, &QPushButton::clicked, this, &Tf_horarios_admin::btnGuardarClick);
     connect(btnEliminar, &QPushButton::clicked, this, &Tf_horarios_admin::btnEliminarClick);
     connect(btnImprimir, &QPushButton::clicked, this, &Tf_horarios_admin::btnImprimirClick);

@@ -49,15 +49,12 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     prepara_busqueda(grid_incidencia,
                      {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
     v->addWidget(grid_incidencia, 1);
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {btnGuardar, btnActualizar, btnEliminar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     connect(grid_incidencia, &ui::Grid::rowChosen, this, &TForm_incidencias::grid_incidenciaDblClick);
     connect(btnGuardar, &QPushButton::clicked, this, &TForm_incidencias::btnGuardarClick);
     connect(btnActualizar, &QPushButton::clicked, this, &TForm_incidencias::btnActualizarClick);

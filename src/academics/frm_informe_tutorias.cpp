@@ -121,15 +121,12 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     Memo1->setAcceptDrops(false);
     v->addWidget(Pager, 1);
 
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
     connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);

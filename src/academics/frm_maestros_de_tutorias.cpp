@@ -61,14 +61,11 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
     g->addWidget(bbuscar, 3, 2);
     v->addLayout(g);
 
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnlimpiar = boton_catalogo(this, "btnlimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnlimpiar, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
     connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);

@@ -72,15 +72,12 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
     ui::fitColumns(QStringLiteral("materias"), {{Edit1, "clave"}, {Edit2, "materia"}});
     v->addLayout(g);
 
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnActualizar, btnBajas, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
     connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);

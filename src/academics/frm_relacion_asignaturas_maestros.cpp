@@ -83,13 +83,10 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     arriba->addLayout(der, 2);
     v->addLayout(arriba, 1);
 
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnActualizar, btnLimpiar, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(tMaestro, &QLineEdit::textEdited, this, &Tf_relacion_asignaturas_maestros::tMaestroChange);
     connect(g, &ui::Grid::rowChosen, this, &Tf_relacion_asignaturas_maestros::gDblClick);

@@ -60,15 +60,12 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
     Edit4 = edit_catalogo(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
-    auto* b = new QHBoxLayout;
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {btnBajas, btnAltas, btnLimpiar, btnActualizar, btnSalir, btnImprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
     connect(btnAltas, &QPushButton::clicked, this, &Tf_reloj_checador::btnAltasClick);
     connect(btnActualizar, &QPushButton::clicked, this, &Tf_reloj_checador::btnActualizarClick);

@@ -55,15 +55,12 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
     prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(caja, 1);
-    auto* b = new QHBoxLayout;
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {btnBajas, btnAltas, btnActualizar, btnLimpiar, btnSalir, btnImprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")},
+            {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
     connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
     connect(btnAltas, &QPushButton::clicked, this, &Tfrm_puestos::btnAltasClick);

@@ -120,15 +120,12 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     Edit18 = ui::lineEdit(this, "Edit18", 64, false);
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
 
-    auto* b = new QHBoxLayout;
-    BitBtn2 = boton_catalogo(this, "BitBtn2", QStringLiteral("Agregar"));
-    BitBtn3 = boton_catalogo(this, "BitBtn3", QStringLiteral("Modificar"));
-    BitBtn4 = boton_catalogo(this, "BitBtn4", QStringLiteral("Eliminar"));
-    BitBtn5 = boton_catalogo(this, "BitBtn5", QStringLiteral("Cancelar"));
-    BitBtn6 = boton_catalogo(this, "BitBtn6", QStringLiteral("Buscar"));
-    BitBtn1 = boton_catalogo(this, "BitBtn1", QStringLiteral("Salir"));
-    for (QPushButton* x : {BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn1}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&BitBtn2, "BitBtn2", QStringLiteral("Agregar")},
+            {&BitBtn3, "BitBtn3", QStringLiteral("Modificar")},
+            {&BitBtn4, "BitBtn4", QStringLiteral("Eliminar")},
+            {&BitBtn5, "BitBtn5", QStringLiteral("Cancelar")},
+            {&BitBtn6, "BitBtn6", QStringLiteral("Buscar")},
+            {&BitBtn1, "BitBtn1", QStringLiteral("Salir")}}));
     resize(860, 520);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TfrmColegios::Edit1Change);

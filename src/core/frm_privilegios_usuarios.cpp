@@ -66,14 +66,11 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) cv->addWidget(c);
     left->addWidget(cat);
 
-    auto* b = new QHBoxLayout;
-    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
-    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Guardar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {AdvSmoothButton4, AdvSmoothButton1, btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
-    left->addLayout(b);
+    left->addLayout(fila_botones_catalogo(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
+            {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
+            {&btnAltas, "btnAltas", QStringLiteral("Guardar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     h->addLayout(left, 1);
 
     check2 = new QTreeWidget(this);

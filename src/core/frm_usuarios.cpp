@@ -143,14 +143,11 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     top->addWidget(busqueda, 2);
     v->addLayout(top, 1);
 
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnEliminar, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     resize(1000, 640);
     cabeceras();
 

@@ -69,14 +69,11 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     f->addLayout(bd, r / 2, (r % 2) * 2 + 1);
     v->addLayout(f);
 
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Cambios"));
-    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Baja"));
-    btnCancelar = boton_catalogo(this, "btnCancelar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnActualizar, btnEliminar, btnCancelar, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Cambios")},
+            {&btnEliminar, "btnEliminar", QStringLiteral("Baja")},
+            {&btnCancelar, "btnCancelar", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     gridRazonSocial = new ui::Grid(this);
     gridRazonSocial->setObjectName(QStringLiteral("gridRazonSocial"));

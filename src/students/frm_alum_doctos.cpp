@@ -57,15 +57,12 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
                              {QStringLiteral("Nivel"), 200}});
     v->addWidget(grid1, 1);
-    auto* b = new QHBoxLayout;
-    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
-    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
-    bbajas = boton_catalogo(this, "bbajas", QStringLiteral("Bajas"));
-    blimpiar = boton_catalogo(this, "blimpiar", QStringLiteral("Limpiar"));
-    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {bguardar, bactualizar, bbajas, blimpiar, bsalir, bimprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+            {&bbajas, "bbajas", QStringLiteral("Bajas")},
+            {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
+            {&bsalir, "bsalir", QStringLiteral("Salir")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     tdescripcion->installEventFilter(this);
     connect(grid1, &ui::Grid::rowChosen, this, &Tf_alum_doctos::grid1DblClick);

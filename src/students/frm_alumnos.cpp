@@ -139,15 +139,12 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     construyeClinica(paginas[pClinica]);
     construyeBitacora(paginas[pBitacora]);
 
-    auto* b = new QHBoxLayout;
-    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
-    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
-    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
-    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Limpiar"));
-    bnuevo = boton_catalogo(this, "bnuevo", QStringLiteral("Nuevo"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {bguardar, bactualizar, bsalir, AdvSmoothButton4, bnuevo, bimprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+            {&bsalir, "bsalir", QStringLiteral("Salir")},
+            {&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Limpiar")},
+            {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     ui::fitColumns(QStringLiteral("alumnos"),
                    {{tapellidop, "apellidop"}, {tapellidom, "apellidom"}, {tnombre, "nombres"}, {tcurp, "curp"},

@@ -85,15 +85,12 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol}) ui::upperCase(e);
     ui::digitsOnly(tcp);
 
-    auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnEliminar = boton_catalogo(this, "btnEliminar", QStringLiteral("Eliminar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnGuardar, btnEliminar, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+            {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     connect(cmbEdo, &QComboBox::activated, this, &Tf_catalogo_fiscal::cmbEdoChange);
     connect(btnGuardar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnGuardarClick);

@@ -128,15 +128,12 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     h->addWidget(lstatus, 1);
     v->addLayout(h);
 
-    auto* b = new QHBoxLayout;
-    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
-    bbajas = boton_catalogo(this, "bbajas", QStringLiteral("Bajas"));
-    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Actualizar"));
-    blimpiar = boton_catalogo(this, "blimpiar", QStringLiteral("Limpiar"));
-    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    for (QPushButton* x : {bguardar, bbajas, bactualizar, blimpiar, bsalir, bimprimir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+            {&bbajas, "bbajas", QStringLiteral("Bajas")},
+            {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
+            {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},
+            {&bsalir, "bsalir", QStringLiteral("Salir")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     connect(bbuscar, &QPushButton::clicked, this, &Tf_padres::bbuscarClick);
     connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_padres::AdvSmoothButton1Click);

@@ -100,13 +100,10 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     }
     v->addWidget(padre);
 
-    auto* b = new QHBoxLayout;
-    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
-    bactualizar = boton_catalogo(this, "bactualizar", QStringLiteral("Modificar"));
-    bnuevo = boton_catalogo(this, "bnuevo", QStringLiteral("Nuevo"));
-    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {bguardar, bactualizar, bnuevo, bsalir}) b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+            {&bactualizar, "bactualizar", QStringLiteral("Modificar")},
+            {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
+            {&bsalir, "bsalir", QStringLiteral("Salir")}}));
 
     connect(EditMatricula, &QLineEdit::returnPressed, this, &Tf_v7_registro::EditMatriculaEnter);
     connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_v7_registro::bbuscar_alumnoClick);

@@ -12,6 +12,16 @@ QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& te
     return ui::button(parent, name, text);
 }
 
+QHBoxLayout* fila_botones_catalogo(QWidget* parent, std::initializer_list<BotonCatalogo> botones)
+{
+    auto* fila = new QHBoxLayout;
+    for (const BotonCatalogo& b : botones) {
+        *b.boton = boton_catalogo(parent, b.name, b.text);
+        fila->addWidget(*b.boton);
+    }
+    return fila;
+}
+
 QLineEdit* edit_catalogo(QWidget* parent, const char* name) { return ui::lineEdit(parent, name); }
 
 QCheckBox* casilla_catalogo(QWidget* parent, const char* name, const QString& text)

@@ -1,14 +1,24 @@
 #pragma once
 // Builders of the controls the structure catalogue screens share: named buttons,
 // edits and radio pairs, and the pick-only parent list with its prompt text.
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <initializer_list>
 
 QPushButton* boton_catalogo(QWidget* parent, const char* name, const QString& text);
+// One button of a screen's row of buttons: where it is kept, its name, its caption.
+struct BotonCatalogo {
+    QPushButton** boton;
+    const char* name;
+    QString text;
+};
+// The screen's row of buttons, made and laid out in the order given (the tab order).
+QHBoxLayout* fila_botones_catalogo(QWidget* parent, std::initializer_list<BotonCatalogo> botones);
 QLineEdit* edit_catalogo(QWidget* parent, const char* name);
 QCheckBox* casilla_catalogo(QWidget* parent, const char* name, const QString& text);
 // Two radio buttons in a frame of their own, so that each pair is exclusive by itself.
