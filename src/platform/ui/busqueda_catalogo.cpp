@@ -1,7 +1,5 @@
 #include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/fit.h"
-#include "platform/ui/input_rules.h"
-#include <QHBoxLayout>
 
 void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas)
 {
@@ -34,22 +32,3 @@ QString patron_contiene(const QString& texto)
     return QLatin1Char('%') + e + QLatin1Char('%');
 }
 
-EncabezadoBusqueda arma_encabezado_busqueda(QWidget* dialogo, QVBoxLayout* v, const QString& titulo)
-{
-    EncabezadoBusqueda e;
-    e.titulo = new QLabel(titulo, dialogo);
-    e.titulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(e.titulo);
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(new QLabel(QStringLiteral("Descripción"), dialogo));
-    e.busqueda = new QLineEdit(dialogo);
-    e.busqueda->setObjectName(QStringLiteral("tbusqueda"));
-    ui::upperCase(e.busqueda);
-    fila->addWidget(e.busqueda, 1);
-    e.salir = new QPushButton(QStringLiteral("Salir"), dialogo);
-    e.salir->setObjectName(QStringLiteral("bsalir"));
-    e.salir->setAutoDefault(false);
-    fila->addWidget(e.salir);
-    v->addLayout(fila);
-    return e;
-}

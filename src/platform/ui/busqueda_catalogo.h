@@ -1,12 +1,8 @@
 #pragma once
-// What the search dialogs of the structure catalogues share: the grid's columns
-// and its filling, and the LIKE pattern of a typed piece of text.
+// What the search grids share: the grid's columns and its filling, and the
+// LIKE pattern of a typed piece of text.
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
@@ -21,11 +17,3 @@ void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringLis
 // A LIKE pattern that finds the text anywhere, its own "%" and "_" taken literally.
 QString patron_contiene(const QString& texto);
 
-// The top of a search dialog: its title, then "Descripción" with the typed text
-// (upper case) and "Salir" on one row, added to v.
-struct EncabezadoBusqueda {
-    QLabel* titulo;
-    QLineEdit* busqueda;
-    QPushButton* salir;
-};
-EncabezadoBusqueda arma_encabezado_busqueda(QWidget* dialogo, QVBoxLayout* v, const QString& titulo);

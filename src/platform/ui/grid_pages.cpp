@@ -38,18 +38,19 @@ GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
 GridPages* GridPages::feed(Grid& grid, Fetcher fetch)
 {
     auto once = [fetch = std::move(fetch)](const QVariant&, int, std::vector<FetchedRow>& out, QVariant&) { return fetch(out); };
-    for (GridPages* old : grid.findChildren<GridPages*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
-    grid.clearRows();
-    auto* p = new GridPages(grid, std::move(once), 0, false);
-    p->fetchMore();
-    return p;
+    return start(grid, std::move(once), 0, false);
 }
 
 GridPages* GridPages::feed(Grid& grid, KeyedFetcher fetch, int window)
 {
+    return start(grid, std::move(fetch), window, true);
+}
+
+GridPages* GridPages::start(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
+{
     for (GridPages* old : grid.findChildren<GridPages*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
     grid.clearRows();
-    auto* p = new GridPages(grid, std::move(fetch), window, true);
+    auto* p = new GridPages(grid, std::move(fetch), window, keyed);
     p->fetchMore();
     return p;
 }

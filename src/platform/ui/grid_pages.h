@@ -75,6 +75,7 @@ public:
     int heldPages() const;
 
 private:
+    static GridPages* start(Grid& grid, KeyedFetcher fetch, int window, bool keyed);
     struct Page {
         QVariant from;
         int first = 0;

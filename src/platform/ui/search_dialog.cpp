@@ -1,7 +1,6 @@
 #include "platform/ui/search_dialog.h"
 #include "platform/db/column_widths.h"
 #include "platform/ui/input_rules.h"
-#include "platform/ui/busqueda_catalogo.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -71,9 +70,7 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
     }
     grid_ = new Grid(this);
     grid_->setObjectName(QString::fromLatin1(d_.grid.name));
-    std::vector<ColumnaBusqueda> columnas;
-    for (const SearchColumn& c : d_.grid.columns) columnas.push_back({c.caption, c.width});
-    prepara_busqueda(grid_, columnas);
+    prepara_busqueda(grid_, d_.grid.columns);
     v->addWidget(grid_, 1);
     if (d_.filter.kind == SearchFilter::None) {
         h->addStretch(1);

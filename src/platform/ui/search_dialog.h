@@ -5,6 +5,7 @@
 // choice (eleccion, chosenId, chosenRow) once the dialog is closed. Values typed
 // by the user reach the statement only as bound parameters.
 #include "platform/db/query.h"
+#include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>
@@ -17,10 +18,8 @@
 
 namespace ui {
 
-struct SearchColumn {
-    QString caption;
-    int width;   // 0: the column is there but not seen
-};
+// A grid column: its caption and width (0: the column is there but not seen).
+using SearchColumn = ::ColumnaBusqueda;
 
 enum class SearchFilter {
     Changed,   // a text; the list follows every change of it
