@@ -648,7 +648,7 @@ empleados::Empleado Tf_empleados::datos() const
     empleados::Empleado e;
     e.tipo = tipo();
     e.honorarios = chkHonorarios->isChecked();
-    e.clave = tClave->isEnabled() ? tClave->text().trimmed() : QString();
+    e.clave = tClave->text().trimmed();
     e.nombre = tNombre->text().trimmed();
     e.paterno = tPaterno->text().trimmed();
     e.materno = tMaterno->text().trimmed();

@@ -132,15 +132,17 @@ std::optional<Rechazo> revisa(const Empleado& e, Operacion op, const std::functi
     return std::nullopt;
 }
 
-Empleado normaliza(Empleado e)
+Empleado normaliza(Empleado e, Operacion op)
 {
     e.honorarios = es_honorarios(e.tipo, e.honorarios);
-    if (!pide_clave(e.tipo, e.honorarios)) e.clave.clear();
-    if (e.tipo != 1) e.clave_hr.clear();
-    if (!e.honorarios) {
-        e.horas = QStringLiteral("0");
-        e.costo = QStringLiteral("0");
+    if (op == Operacion::Alta) {
+        if (!pide_clave(e.tipo, e.honorarios)) e.clave.clear();
+        if (!e.honorarios) {
+            e.horas = QStringLiteral("0");
+            e.costo = QStringLiteral("0");
+        }
     }
+    if (e.tipo != 1) e.clave_hr.clear();
     if (e.alta) e.baja = QDate();
     e.id_checador = e.id_checador.trimmed();
     return e;
@@ -182,7 +184,7 @@ bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bo
 std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Empleado& dato, int tipoGuardado,
                                  bool altaGuardada)
 {
-    const Empleado e = normaliza(dato);
+    const Empleado e = normaliza(dato, Operacion::Cambio);
     if (auto r = revisa(e, Operacion::Cambio)) return r;
     if (cambio_bloqueado(c, id, tipoGuardado, altaGuardada, e)) return avisoReglasEmpleado(kAsignado);
     db::Query q(c);

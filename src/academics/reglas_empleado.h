@@ -54,10 +54,13 @@ bool es_honorarios(int tipo, bool honorarios);
 std::optional<Rechazo> revisa(const Empleado& e, Operacion op,
                               const std::function<bool(const QString&)>& checadorUsado = {});
 
-// The row as stored: a tutor fee-paid without key, administrative staff
-// salaried, a fee-paid teacher without key, a schedule for administrative
-// staff only, hours and pay 0 unless fee-paid, no drop date while "ALTA".
-Empleado normaliza(Empleado e);
+// The row as stored from what the screen holds: a tutor always fee-paid and
+// administrative staff never, a schedule for administrative staff only, no
+// drop date while "ALTA". An add also leaves what the type and fee-paid
+// choices leave in a new record: a key only where the type asks for one,
+// hours and pay 0 unless fee-paid. A change writes the key, hours and pay the
+// loaded record shows, also where their fields are disabled.
+Empleado normaliza(Empleado e, Operacion op = Operacion::Alta);
 
 // The add, under a lock named after the school database: every check of the
 // add, then the insert, in one transaction. Returns the refusal, or nothing

@@ -267,4 +267,54 @@ TEST_F(Empleados, EmployeeScreenAddLoadChange)
     EXPECT_TRUE(f->id_empleado_privada.isEmpty());
 }
 
+// A change that touches nothing writes back what the screen shows, disabled
+// fields too: the hours and pay of salaried and administrative staff, the
+// stored key of a fee-paid teacher.
+TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
+{
+    schoolSql("INSERT INTO cat_hr_admin (clave, nombre, hr_entrada, hr_salida) VALUES ('M', 'MATUTINO', '07:00', '15:00');"
+        "INSERT INTO empleados (id, clave, tipo_empleado, honorarios, nombre, ap_paterno, ap_materno, rfc, curp, imss, "
+        "id_checador, status, ingreso, baja, direccion, cp, estado, ciudad, tel_casa, celular, email, fecha_nac, sexo, "
+        "edo_civil, tipo_sangre, ocupacion, observaciones, profesion, egresado, estudios, cedula_profesional, "
+        "horas_contratadas, costo_hora, clave_hr, correo, usuario, password) VALUES "
+        "(11, 'M11', 2, 0, 'IRMA', 'SALAS', 'CRUZ', 'SACI800101', 'SACI800101MJCLRR01', '111', '41', 1, '2020-08-01', "
+        "NULL, 'CALLE 1', '44100', 'JALISCO', 'ZAPOPAN', '3311111111', '', 'irma@x.mx', '1980-01-01', 'FEMENINO', "
+        "'CASADA', 'O+', 'DOCENTE', 'NINGUNA', 'MAESTRA', 'UDG', 'LICENCIATURA', 'C11', 25, 180.00, '', 1, 'tst-saci11', "
+        "'123456'),"
+        "(12, 'A12', 1, 0, 'JORGE', 'TELLO', 'MENA', 'TEMJ800101', 'TEMJ800101HJCLNR02', '222', '', 1, '2019-01-07', "
+        "NULL, '', '', 'COLIMA', '', '', '3122222222', '', '1979-05-05', 'MASCULINO', '', '', '', '', '', '', '', '', "
+        "40, 9999999999.99, 'MATUTINO', 0, '', ''),"
+        "(13, 'K-77', 2, 1, 'KARLA', 'URIBE', '', 'UIKA800101', 'UIKA800101MJCLRR03', '', '', 1, '2021-02-01', NULL, "
+        "'', '', 'JALISCO', '', '3313333333', '', '', '1981-03-03', 'FEMENINO', '', '', '', '', '', '', '', '', 12, "
+        "150.50, '', 0, '', '')");
+    const auto fila = [](const char* id) {
+        db::Query q(dm->CONEXION_COLEGIO);
+        q.sql(QStringLiteral("SELECT * FROM empleados WHERE id = :id"));
+        q.param(":id", QString::fromLatin1(id));
+        q.open();
+        QStringList l;
+        for (int i = 0; i < q.columnCount(); ++i)
+            l << q.columnName(i) + QLatin1Char('=') + (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).str());
+        return l.join(QLatin1Char('|'));
+    };
+    Tf_empleados* f = open(f_empleados);
+    struct Caso { const char* nombre; const char* id; const char* horas; const char* costo; const char* clave; };
+    const Caso casos[] = {
+        {"salaried teacher", "11", "25", "180.00", "M11"},
+        {"administrative", "12", "40", "9999999999.99", "A12"},
+        {"fee-paid teacher", "13", "12", "150.50", "K-77"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString antes = fila(c.id);
+        f->llenar_datos(QString::fromLatin1(c.id));
+        EXPECT_EQ(f->tHoras->text(), c.horas);
+        EXPECT_EQ(f->tCosto->text(), c.costo);
+        EXPECT_EQ(f->tClave->text(), c.clave);
+        f->btnActualizarClick();
+        EXPECT_TRUE(msgs.last("Se actualizó la información."));
+        EXPECT_EQ(fila(c.id), antes);
+    }
+}
+
 } // namespace
