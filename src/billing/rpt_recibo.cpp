@@ -67,7 +67,7 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
 report::Document documentoRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
                                  const QString& ciclo)
 {
-    q.sql(QStringLiteral("SELECT r_concepto, r_abono, r_matricula, r_ciclo_escolar FROM recibos WHERE recibo = :n "
+    q.sql(QStringLiteral("SELECT r_concepto, r_abono, r_matricula FROM recibos WHERE recibo = :n "
                          "ORDER BY id_recibo"));
     q.param(":n", recibo).open();
 
@@ -75,7 +75,8 @@ report::Document documentoRecibo(db::Query& q, int recibo, const QString& matric
     e.recibo = recibo;
     e.empresa = empresa;
     e.matricula = q.eof() ? matricula : q.field("r_matricula").str();
-    e.ciclo = q.eof() ? ciclo : q.field("r_ciclo_escolar").str();
+    // The working cycle, also on a reprint, whatever cycles the lines paid.
+    e.ciclo = ciclo;
 
     db::Query x(q.connection());
     x.sql(QStringLiteral("SELECT ec_fecha FROM movimientos_edocuenta WHERE num_recibo = :n ORDER BY idmov LIMIT 1"));

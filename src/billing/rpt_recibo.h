@@ -2,9 +2,9 @@
 // The printed receipt of one receipt number (banded layout QuickRep1): header
 // with the company, number, date, cycle and student; a line per receipt line;
 // the total and the student's pending balance. Shared by the cashier and the
-// receipt look-up. The cycle and the student printed are the receipt's own
-// (its lines' r_ciclo_escolar and r_matricula); the arguments stand in only
-// for a receipt without lines.
+// receipt look-up. The cycle printed is the one passed (the session's working
+// cycle), also on a reprint; the student is the receipt's own (its lines'
+// r_matricula), the one passed only for a receipt without lines.
 #include "platform/db/query.h"
 #include "platform/money.h"
 #include "platform/report/document.h"
@@ -19,7 +19,7 @@ struct EncabezadoRecibo {
     int recibo = 0;
     QString empresa;            // session empresa
     QDate fecha;                // ec_fecha of the receipt's first ledger row; invalid: not printed
-    QString ciclo;
+    QString ciclo;              // the session's working cycle
     QString matricula;
     QString nombre;             // apellidop apellidom nombres; empty: not printed
     Money saldoPendiente;

@@ -1,5 +1,5 @@
-// The printed receipt: its lines and total, its header (the receipt's own
-// cycle and student), and the pending balance of the day it is printed.
+// The printed receipt: its lines and total, its header (the session's cycle,
+// the receipt's own student), and the pending balance of the day it is printed.
 #include "fixtures.h"
 #include "billing/rpt_recibo.h"
 
@@ -21,7 +21,9 @@ protected:
             "(40, 12, '1', 'PAGO INSCRIPCIÓN', '2025-2026', '2026-06-01', 3000),"
             "(40, 12, '2', 'PAGO MENSUALIDAD JUNIO', '2025-2026', '2026-06-01', 1500.5),"
             "(40, 12, '3', 'ABONO MENSUALIDAD JULIO', '2025-2026', '2026-06-01', 99.25),"
-            "(41, 13, '1', 'PAGO INSCRIPCIÓN', '2026-2027', '2026-08-01', 10);"
+            "(41, 13, '1', 'PAGO INSCRIPCIÓN', '2026-2027', '2026-08-01', 10),"
+            "(42, 14, '5', 'PAGO MENSUALIDAD JULIO', '2025-2026', '2026-09-01', 100),"
+            "(42, 14, '1', 'ABONO INSCRIPCIÓN', '2026-2027', '2026-09-01', 50);"
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_abono, "
             "num_recibo, status) VALUES (12, 'REF', 'PAGO INSCRIPCIÓN', '2025-2026', '2026-06-01', 3000, 40, '0'),"
             "(12, 'REF', 'PAGO MENSUALIDAD JUNIO', '2025-2026', '2026-06-02', 1500.5, 40, '0');"));
@@ -54,13 +56,22 @@ TEST_F(Recibo, PrintsEachLineTheTotalAndTheReceiptsOwnHeader)
     EXPECT_EQ(d.texts(QStringLiteral("titulo")), QStringList{"R E C I B O   D E   P A G O "});
     EXPECT_EQ(d.texts(QStringLiteral("recibo")), QStringList{"Recibo: 40"});
     EXPECT_EQ(d.texts(QStringLiteral("fecha")), QStringList{"Fecha: " + fechaCorta(QDate(2026, 6, 1))});
-    // The receipt's own cycle and student, not the session's cycle nor the
-    // student the caller happened to pass.
-    EXPECT_EQ(d.texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2025-2026"});
+    // The session's cycle, also on a reprint of an older receipt; the
+    // receipt's own student, not the one the caller happened to pass.
+    EXPECT_EQ(d.texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
     EXPECT_EQ(d.texts(QStringLiteral("matricula")), QStringList{"12"});
     EXPECT_EQ(d.texts(QStringLiteral("nombre")), QStringList{"LOPEZ PEREZ ANA"});
     EXPECT_TRUE(d.page(0).contains(QStringLiteral("ALUMNO:")));
     EXPECT_TRUE(d.page(0).contains(QStringLiteral("TOTAL $")));
+}
+
+TEST_F(Recibo, TheCycleIsTheSessionsWhateverCyclesTheLinesPay)
+{
+    // A deposit that paid a charge of the previous cycle first, then one of this cycle.
+    EXPECT_EQ(imprime(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
+    sesion.ciclo_escolar = QStringLiteral("2027-2028");
+    EXPECT_EQ(imprime(42, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
+    EXPECT_EQ(imprime(41, QString()).texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2027-2028"});
 }
 
 TEST_F(Recibo, ThePendingBalanceIsThatOfTheDayOfPrinting)
