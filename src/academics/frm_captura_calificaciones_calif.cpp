@@ -21,9 +21,10 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
     v->addWidget(lblTitulo);
     tCalif = new QLineEdit(this);
     tCalif->setObjectName(QStringLiteral("tCalif"));
-    // Typed or pasted: digits, one "." and at most two decimals, whatever the locale.
-    tCalif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d{0,2})?")), tCalif));
-    tCalif->setMaxLength(6);
+    // Typed or pasted: digits and one ".", whatever the locale; more than two
+    // decimals are rounded when the grade is taken.
+    tCalif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d*)?")), tCalif));
+    tCalif->setMaxLength(10);
     tCalif->setAlignment(Qt::AlignRight);
     v->addWidget(tCalif);
     cmbAc = new QComboBox(this);

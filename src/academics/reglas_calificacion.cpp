@@ -27,6 +27,45 @@ std::optional<Decision> comunesReglasCalificacion(const Contexto& c, const QStri
     return std::nullopt;
 }
 
+// A typed grade: digits and at most one ".", with any number of decimals.
+// `centesimas` is the value cut to hundredths; `redondeaArriba` whether the
+// cut-off part is half a hundredth or more; `masDeCorte` whether it is not zero.
+struct TecleadaReglasCalificacion {
+    int64_t centesimas = 0;
+    bool redondeaArriba = false;
+    bool masDeCorte = false;
+};
+
+std::optional<TecleadaReglasCalificacion> leeTecleadaReglasCalificacion(const QString& text)
+{
+    TecleadaReglasCalificacion t;
+    int64_t entero = 0, decimales = 0;
+    int digitos = 0, nDecimales = 0;
+    bool punto = false;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('.')) {
+            if (punto) return std::nullopt;
+            punto = true;
+            continue;
+        }
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+        const int d = ch.unicode() - '0';
+        if (!punto) {
+            if (++digitos > 12) return std::nullopt;
+            entero = entero * 10 + d;
+            continue;
+        }
+        ++nDecimales;
+        if (nDecimales <= 2) decimales = decimales * 10 + d;
+        if (nDecimales == 3) t.redondeaArriba = d >= 5;
+        if (nDecimales >= 3 && d != 0) t.masDeCorte = true;
+    }
+    if (digitos + nDecimales == 0) return std::nullopt;
+    if (nDecimales == 1) decimales *= 10;
+    t.centesimas = entero * 100 + decimales;
+    return t;
+}
+
 } // namespace
 
 std::optional<Centesimas> Centesimas::parse(const QString& text)
@@ -231,15 +270,17 @@ Decision decideComplementaria(const Contexto& c, const QStringList& fila, int co
 
 Captura validaCaptura(const QString& texto, Escala e, bool oficial)
 {
-    const auto v = Centesimas::parse(texto);
+    const auto v = leeTecleadaReglasCalificacion(texto);
     if (!v) return {QString(), QStringLiteral("Capture la calificación.")};
     const bool semestral = e == Escala::Semestral && oficial;
     const int64_t minimo = semestral ? 5000 : 500, maximo = semestral ? 10000 : 1000;
-    if (v->valor() > maximo)
+    // The range holds for the value as typed; only an accepted one is rounded.
+    if (v->centesimas > maximo || (v->centesimas == maximo && v->masDeCorte))
         return {QString(), QStringLiteral("La calificación no puede ser mayor a %1.").arg(maximo / 100)};
-    if (v->valor() < minimo)
+    if (v->centesimas < minimo)
         return {QString(), QStringLiteral("La calificación no puede ser menor a %1.").arg(minimo / 100)};
-    return {v->texto(), QString()};
+    // Two decimals, half a hundredth away from zero: 8.555 is 8.56.
+    return {Centesimas::de(v->centesimas + (v->redondeaArriba ? 1 : 0)).texto(), QString()};
 }
 
 std::optional<bool> preseleccionNA(const QString& valorCelda)

@@ -8,6 +8,8 @@
 #include "students/alumnos_fixture.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/concurrent_pairs.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QValidator>
 #include <atomic>
@@ -335,13 +337,13 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     EXPECT_EQ(g1->cell(11, 0), "65.00");
 }
 
-TEST_F(Calificaciones, EntryBoxTakesOnlyOneMarkAndTwoDecimals)
+TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 {
     const QValidator* v = cajaCaptura()->tCalif->validator();
     ASSERT_NE(v, nullptr);
     struct Case { const char* texto; bool entra; };
     const Case cases[] = {{"8", true}, {"8.5", true}, {"85.25", true}, {".", true}, {"", true},
-                          {"8..5", false}, {"8.555", false}, {"8,5", false}, {"-1", false}, {"A", false}};
+                          {"8.555", true}, {"8..5", false}, {"8,5", false}, {"-1", false}, {"A", false}};
     for (const Case& c : cases) {
         QString t = QString::fromLatin1(c.texto);
         int pos = int(t.size());
@@ -364,6 +366,20 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMarkAndTwoDecimals)
     }
     captura(formaCaptura()->g1, 1, 0, "10");
     EXPECT_EQ(formaCaptura()->g1->cell(1, 0), "10.00");
+    // Typed key by key, more decimals go in; the cell gets two.
+    modal.on("f_captura_calificaciones_calif", [](QDialog&) {
+        QLineEdit* t = cajaCaptura()->tCalif;
+        t->clear();
+        for (const QChar ch : QStringLiteral("8.555")) {
+            QKeyEvent k(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(t, &k);
+        }
+        EXPECT_EQ(t->text(), "8.555");
+        cajaCaptura()->tCalifEnter();
+        return cajaCaptura()->result();
+    });
+    formaCaptura()->g1DblClick(1, 0);
+    EXPECT_EQ(formaCaptura()->g1->cell(1, 0), "8.56");
 }
 
 TEST_F(Calificaciones, SaveIsOneTransaction)

@@ -290,6 +290,18 @@ TEST(ReglasCalificacion, EntryBoxRanges)
         {"--", Escala::Bimestral, true, "", "Capture la calificación."},
         {"-", Escala::Semestral, true, "", "Capture la calificación."},
         {".", Escala::Semestral, true, "", "Capture la calificación."},
+        // Any number of decimals; written with two, half away from zero.
+        {"8.555", Escala::Bimestral, true, "8.56", ""},
+        {"8.554999", Escala::Bimestral, true, "8.55", ""},
+        {"9.995", Escala::Bimestral, false, "10.00", ""},
+        {"85.125", Escala::Semestral, true, "85.13", ""},
+        {"10.000", Escala::Bimestral, true, "10.00", ""},
+        {"50.0000", Escala::Semestral, true, "50.00", ""},
+        // The range holds for the value typed, before it is rounded.
+        {"10.001", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
+        {"4.995", Escala::Bimestral, true, "", "La calificación no puede ser menor a 5."},
+        {"100.004", Escala::Semestral, true, "", "La calificación no puede ser mayor a 100."},
+        {"8.5.5", Escala::Bimestral, true, "", "Capture la calificación."},
     };
     for (const Case& c : cases) {
         const Captura r = validaCaptura(QString::fromLatin1(c.texto), c.e, c.oficial);
