@@ -1,6 +1,7 @@
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/reglas_captura.h"
 
 Tf_busqueda_fechas_inhabiles* f_busqueda_fechas_inhabiles = nullptr;
 
@@ -31,4 +32,5 @@ Tf_busqueda_fechas_inhabiles::Tf_busqueda_fechas_inhabiles(QWidget* parent)
     : ui::SearchDialog(descriptorBusquedaFechasInhabiles(), parent)
 {
     gridBusqueda->setColAlign(cFecha, Qt::AlignCenter);
+    rechaza_letras(dtpFecha);
 }

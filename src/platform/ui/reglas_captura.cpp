@@ -83,6 +83,15 @@ void rechaza_letras(QLineEdit* edit)
                                              QStringLiteral("No puedes escribir letras !")));
 }
 
+void rechaza_letras(QDateTimeEdit* fecha)
+{
+    const auto letra = [](QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); };
+    auto* f = new RefusedKeys(fecha, letra, QStringLiteral("No puedes escribir letras !"));
+    // Keys reach the box or, with the focus, its text part.
+    fecha->installEventFilter(f);
+    if (auto* texto = fecha->findChild<QLineEdit*>()) texto->installEventFilter(f);
+}
+
 void solo_lista(QComboBox* combo) { ui::pickOnly(combo); }
 
 void enter_pasa_a(QWidget* from, QWidget* to)

@@ -3,6 +3,7 @@
 // (title "Aviso", error icon), beside the silent ones of ui/input_rules.h.
 // Pasted text obeys the same rule without a box.
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -13,6 +14,9 @@ void rechaza_numeros(QLineEdit* edit, const QString& mensaje = QStringLiteral("N
 // Numeric edits: digits, "-", "." and the workstation's decimal separator; any
 // other character is refused with "No puedes escribir letras !".
 void rechaza_letras(QLineEdit* edit);
+// Date boxes: a typed letter is refused with "No puedes escribir letras !"
+// (the box keeps pasted text to a date on its own).
+void rechaza_letras(QDateTimeEdit* fecha);
 // A pick-only list: typed characters are swallowed (arrows and the list still work).
 void solo_lista(QComboBox* combo);
 // Enter (or Return) in `from` moves the focus to `to`.

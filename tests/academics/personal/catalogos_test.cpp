@@ -386,6 +386,39 @@ TEST_F(Personal, RightsSearchKeysAndEmptyChoices)
     EXPECT_EQ(p->Edit1->text(), "CHOFER");
 }
 
+TEST_F(Personal, DateSearchRefusesLetters)
+{
+    schoolSql("INSERT INTO fechas_inhabiles (dia_festivo, descripcion) VALUES ('2026-12-25', 'NAVIDAD')");
+    ModalScript modal;
+    modal.on("f_busqueda_fechas_inhabiles", [&](QDialog& d) {
+        auto& b = static_cast<Tf_busqueda_fechas_inhabiles&>(d);
+        const QDate antes = b.dtpFecha->date();
+        // A letter typed into the box, or into its text part, is refused once.
+        for (QWidget* w : {static_cast<QWidget*>(b.dtpFecha), static_cast<QWidget*>(b.dtpFecha->findChild<QLineEdit*>())}) {
+            EXPECT_NE(w, nullptr);
+            if (!w) continue;
+            msgs.clear();
+            teclea(w, "a");
+            EXPECT_EQ(msgs.texts(), QStringList({"No puedes escribir letras !"}));
+            for (const ui::Message& m : msgs.messages) {
+                EXPECT_EQ(m.title, "Aviso");
+                EXPECT_EQ(m.icon, ui::Icon::Error);
+            }
+        }
+        msgs.clear();
+        teclea(b.dtpFecha, "Z");
+        EXPECT_EQ(msgs.texts(), QStringList({"No puedes escribir letras !"}));
+        EXPECT_EQ(b.dtpFecha->date(), antes);
+        // Digits are the date's own keys: no box.
+        msgs.clear();
+        teclea(b.dtpFecha, "1");
+        EXPECT_TRUE(msgs.messages.empty());
+        b.close();
+        return b.result();
+    });
+    open(f_dias_inhabiles)->btnBuscarClick();
+}
+
 TEST_F(Personal, CatalogueLists)
 {
     // Empty tables print nothing; only the incidents say so.
