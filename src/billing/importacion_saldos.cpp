@@ -141,7 +141,9 @@ LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacio
         f.linea = n;
         f.celdas = divide(l, o, automatico);
         if (f.celdas.size() != kColumnasImportacionSaldos)
-            return falla(n, QStringLiteral("tiene %1 columnas en lugar de 9.").arg(f.celdas.size()));
+            return falla(n, QStringLiteral("tiene %1 %2 en lugar de 9.")
+                                .arg(f.celdas.size())
+                                .arg(f.celdas.size() == 1 ? QStringLiteral("columna") : QStringLiteral("columnas")));
         if (f.celdas[0].isEmpty()) return falla(n, QStringLiteral("falta la referencia del alumno."));
         for (const ColumnaCelda& k : kColumnasTexto) {
             const int ancho = db::columnWidth(QLatin1String(k.tabla), QLatin1String(k.columna));

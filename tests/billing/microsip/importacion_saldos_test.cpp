@@ -66,6 +66,8 @@ TEST(LecturaSaldos, SplitModesAndErrors)
          opciones(Modo::Automatico), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", opciones(Modo::Delimitado), "",
          "Línea 4 del archivo: tiene 8 columnas en lugar de 9."},
+        {"a file that ends in an end-of-file mark", tab + "\x1A", opciones(Modo::Delimitado), "",
+         "Línea 4 del archivo: tiene 1 columna en lugar de 9."},
         {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
          "Línea 1 del archivo: la fecha \"2014-13-01\" no es válida."},
         {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", opciones(Modo::Automatico),
