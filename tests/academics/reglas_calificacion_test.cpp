@@ -113,7 +113,7 @@ TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
         aplicaExtras(rows[0]);
         EXPECT_EQ(rows[0][cPromedio], st.average) << st.col;
     }
-    // The Part's sequence: "REGULARI." 70, then "ESPECIAL" 80.
+    // An extra exam after another: "REGULARI." 70, then "ESPECIAL" 80.
     QStringList r = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
     aplicaExtras(r);
     EXPECT_EQ(r[cPromedio], "70.00");

@@ -1,0 +1,52 @@
+// The sources, tests, scripts, schema and README speak of the program's own
+// behaviour: no line points at an outside document ("as spe-cified", a
+// numbered section of one) in place of saying what the program does.
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The letters in brackets keep these patterns from matching this file itself.
+const QRegularExpression kAjenas(QStringLiteral(
+    "\\bPar[t]s? \\d+\\.\\d+"            // a numbered section
+    "|\\b[Tt]he Par[t]s?\\b"             // such a section by name
+    "|\\b[Ss]pe[c]ifi(ed|cations?)\\b"
+    "|\\b[Ss]pe[c]s?\\b"));
+
+QStringList lineasAjenas(const QString& path, const QString& nombre)
+{
+    QStringList out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QByteArray bytes = f.readAll();
+    if (bytes.contains('\0')) return out;   // binary data
+    const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (int i = 0; i < lineas.size(); ++i)
+        if (lineas[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(nombre).arg(i + 1).arg(lineas[i].trimmed());
+    return out;
+}
+
+TEST(OwnWords, NoLineSpeaksOfAnOutsideDocument)
+{
+    const QString raiz = QStringLiteral(NUBRA_SOURCE_DIR);
+    QStringList ajenas;
+    for (const char* archivo : {"README.md", "CMakeLists.txt"})
+        ajenas << lineasAjenas(raiz + QLatin1Char('/') + QLatin1String(archivo), QLatin1String(archivo));
+    int vistos = 0;
+    for (const char* carpeta : {"src", "tests", "bench", "scripts", "schema", "cmake", ".ci"}) {
+        QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(carpeta), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ajenas << lineasAjenas(path, path.mid(raiz.size() + 1));
+            ++vistos;
+        }
+    }
+    EXPECT_GT(vistos, 100);
+    EXPECT_TRUE(ajenas.isEmpty()) << ajenas.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
