@@ -233,8 +233,8 @@ void lineas(int n, int rounds)
         std::unique_ptr<ui::Grid> grid(nuevaGrid(13));
         mide(primera, [&] {
             const qint64 tope = bank::ultimaLineaImportada(conn);
-            ui::GridPages::feed(*grid, [&conn, tope, &celdas](const QVariant& from, int, std::vector<ui::FetchedRow>& out,
-                                                              QVariant& next) {
+            ui::GridPages::feed(*grid, [&conn, tope, &celdas](const QVariant& from, const QVariant&, int,
+                                                              std::vector<ui::FetchedRow>& out, QVariant& next) {
                 const QVariantList k = from.toList();
                 bank::LineaPendiente d;
                 d.fecha = k.value(0).toDate();

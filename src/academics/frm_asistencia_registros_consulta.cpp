@@ -151,7 +151,8 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
     auto q = std::make_shared<db::Query>(dm->q1.connection());
     ui::GridPages::feed(
         *AdvStringGrid1,
-        [q, alumno, de, a, porPagina](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        [q, alumno, de, a, porPagina](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+                                      QVariant& next) {
             const QVariantList k = from.toList();
             std::vector<reloj::Registro> regs;
             const bool more = reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),

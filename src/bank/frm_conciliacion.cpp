@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -361,24 +362,22 @@ void TF_Conciliacion::FormShow()
     leidas_ = false;
     cuentaLista_.clear();
     marcadas_.clear();
-    finDePagina_.clear();
     if (cuenta.isEmpty()) return;
     // The pending lines a page at a time, pinned to those stored now.
     tope_ = bank::ultimaLineaImportada(dm->Conexion_Brezal_Emp);
     cuentaLista_ = cuenta;
     for (int c : {mCargo, mAbono, mSaldo, mReferencia}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::GridPages::feed(*GridMovto, [this](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return paginaLineas(from, first, out, next);
+    ui::GridPages::feed(*GridMovto, [this](const QVariant& from, const QVariant& until, int,
+                                           std::vector<ui::FetchedRow>& out, QVariant& next) {
+        return paginaLineas(from, until, out, next);
     });
     if (GridMovto->rows() <= 1) vaciaConciliacion(GridMovto);
     GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
 }
 
-bool TF_Conciliacion::paginaLineas(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
+bool TF_Conciliacion::paginaLineas(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out,
+                                   QVariant& next)
 {
-    const auto fin = finDePagina_.find(first);
-    const bool otraVez = fin != finDePagina_.end() && fin->second.first == from;
-    const QVariant finClave = otraVez ? fin->second.second : QVariant();
     const int porPagina = std::max(1, lineasPorPagina);
     std::vector<bank::LineaPendiente> lineas;
     bool more = false;
@@ -387,24 +386,23 @@ bool TF_Conciliacion::paginaLineas(const QVariant& from, int first, std::vector<
         // After "Conciliar" the list is what it classified, the lines it took included.
         const qsizetype desde = from.isValid() ? posicion_.value(desdeId) + 1 : 0;
         qsizetype hasta = std::min<qsizetype>(desde + porPagina, qsizetype(pendientes_.size()));
-        if (finClave.isValid()) {
-            const qint64 finId = pendienteDeClave(finClave).id;
-            if (posicion_.contains(finId)) hasta = std::min(hasta, posicion_.value(finId) + 1);
+        if (until.isValid()) {
+            const qint64 finId = pendienteDeClave(until).id;
+            if (posicion_.contains(finId)) hasta = std::max(desde, posicion_.value(finId) + 1);
         }
         for (qsizetype i = desde; i < hasta; ++i) lineas.push_back(pendientes_[size_t(i)]);
         more = hasta < qsizetype(pendientes_.size());
     } else {
         const bank::LineaPendiente despues = pendienteDeClave(from);
-        const bank::LineaPendiente hasta = pendienteDeClave(finClave);
+        const bank::LineaPendiente hasta = pendienteDeClave(until);
+        // Asked again, a page is every line up to its end, however many.
         more = bank::paginaPendientes(dm->Conexion_Brezal_Emp, cuentaLista_, tope_, from.isValid() ? &despues : nullptr,
-                                      finClave.isValid() ? &hasta : nullptr, porPagina, lineas);
-        // Cut at its old end, a page fetched again may have lines after it.
-        more = more || (finClave.isValid() && !lineas.empty());
+                                      until.isValid() ? &hasta : nullptr,
+                                      until.isValid() ? std::numeric_limits<int>::max() : porPagina, lineas);
     }
     for (const bank::LineaPendiente& l : lineas)
         out.push_back({celdasPendiente(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
     if (!lineas.empty()) next = clavePendiente(lineas.back());
-    if (!otraVez && next.isValid()) finDePagina_[first] = {from, next};
     return more;
 }
 

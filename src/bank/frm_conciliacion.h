@@ -111,11 +111,9 @@ private:
     qint64 tope_ = 0;       // the highest line id when the list was shown
     // Ids of the lines "Conciliar" took, drawn red wherever their row is fetched.
     std::set<qint64> marcadas_;
-    // One page of GridMovto after key `from`; a page fetched again keeps the
-    // end it had, and after "Conciliar" shows the lines it classified.
-    bool paginaLineas(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next);
-    // Each page fetched, by its first row: its key and the key that ends it.
-    std::map<int, std::pair<QVariant, QVariant>> finDePagina_;
+    // One page of GridMovto after key `from` (asked again: every line up to
+    // key `until`); after "Conciliar" it shows the lines it classified.
+    bool paginaLineas(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out, QVariant& next);
     QHash<qint64, qsizetype> posicion_;    // the place of each line of pendientes_, by id
     Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
     std::vector<QString> alumnos_;   // names of the fee rows

@@ -165,7 +165,9 @@ private:
 void abreListaRecibos(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
 {
     auto paginas = std::make_shared<PaginasRecibos>(c, hoy, porPagina);
-    ui::GridPages::feed(g, [paginas](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+    // A page asked again is given as the first time: receipts are only added above the newest.
+    ui::GridPages::feed(g, [paginas](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+                                     QVariant& next) {
         return (*paginas)(from, first, out, next);
     });
 }

@@ -24,7 +24,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -542,26 +541,26 @@ public:
     {
     }
 
-    bool operator()(const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
+    bool operator()(const QVariant& from, const QVariant& until, int first, std::vector<ui::FetchedRow>& out, QVariant& next)
     {
         const QVariantList k = from.toList();
         const QDate fecha = k.value(0).toDate();
         const qint64 id = k.value(1).toLongLong();
-        // A page fetched again keeps the end it had, so no row shows twice.
-        const auto fin = fin_.find(first);
-        const bool otraVez = fin != fin_.end() && fin->second.first == from;
-        const QVariantList hasta = otraVez ? fin->second.second.toList() : QVariantList();
+        const QVariantList hasta = until.toList();   // asked again: every row up to this key
+        // Going on down the list, a page starts from the balance the page just
+        // given ended with; any other page (one fetched again) starts from the
+        // rows before it as they are now.
+        const bool sigue = hasta.isEmpty() && seguido_ && from == siguiente_ && first == filaSiguiente_;
         Money saldo;
-        if (from.isValid())
-            // The page after the one just given goes on from its last balance; a
-            // page fetched again starts from the rows before it as they are now.
-            saldo = from == siguiente_ ? Money::fromCents(k.value(2).toLongLong()) : saldoHasta(fecha, id);
+        if (from.isValid()) saldo = sigue ? Money::fromCents(k.value(2).toLongLong()) : saldoHasta(fecha, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                               "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
                + kFiltroEstadoCuenta + (!from.isValid() ? QString() : fecha.isValid() ? kDespuesDeFecha : kDespuesDeNulo)
                + (hasta.isEmpty() ? QString() : hasta.value(0).toDate().isValid() ? kHastaFecha : kHastaNulo)
-               + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenEstadoCuenta) + QStringLiteral(" LIMIT :n"));
-        q_.param(QStringLiteral(":m"), matricula_).param(QStringLiteral(":n"), porPagina_);
+               + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenEstadoCuenta)
+               + (hasta.isEmpty() ? QStringLiteral(" LIMIT :n") : QString()));
+        q_.param(QStringLiteral(":m"), matricula_);
+        if (hasta.isEmpty()) q_.param(QStringLiteral(":n"), porPagina_);
         if (from.isValid()) {
             q_.param(QStringLiteral(":id"), id);
             if (fecha.isValid()) q_.param(QStringLiteral(":f"), fecha);
@@ -589,13 +588,13 @@ public:
             ultimaFecha = q_.field(cAux).date();
             ultimo = q_.field(cId).integer();
         }
-        // Cut at its old end, a page fetched again may have rows after it.
-        const bool more = q_.rowCount() == porPagina_ || (otraVez && !out.empty());
+        const bool more = hasta.isEmpty() && q_.rowCount() == porPagina_;
         q_.close();
         next = QVariantList{ultimaFecha, ultimo, qint64(saldo.cents())};
         if (out.empty()) next = QVariant();
         siguiente_ = next;
-        if (!otraVez && next.isValid()) fin_[first] = {from, next};
+        filaSiguiente_ = first + int(out.size());
+        seguido_ = hasta.isEmpty();
         return more;
     }
 
@@ -616,8 +615,11 @@ private:
     db::Query q_;
     qint64 matricula_;
     int porPagina_;
-    QVariant siguiente_;   // the key of the page after the last one given
-    std::map<int, std::pair<QVariant, QVariant>> fin_;   // each page given, by its first row: its key and the one after it
+    // The key and first row of the page after the last one given, and whether
+    // that one was a page going on down the list (not one asked again).
+    QVariant siguiente_;
+    int filaSiguiente_ = 0;
+    bool seguido_ = false;
 };
 
 } // namespace
@@ -625,8 +627,9 @@ private:
 int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
 {
     auto paginas = std::make_shared<PaginasEstadoCuenta>(c, matricula, porPagina);
-    ui::GridPages::feed(grid, [paginas](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return (*paginas)(from, first, out, next);
+    ui::GridPages::feed(grid, [paginas](const QVariant& from, const QVariant& until, int first,
+                                        std::vector<ui::FetchedRow>& out, QVariant& next) {
+        return (*paginas)(from, until, first, out, next);
     });
     return grid.rows() - grid.fixedRows();
 }
@@ -649,9 +652,14 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 {
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
-    if (abreEstadoCuenta(*g, c, m) == 0) vaciaGrid(g);
-    const TotalesEstadoCuenta t = totalesEstadoCuenta(c, m);
-    muestraTotales(t.cargo, t.abono, t.saldo);
+    if (abreEstadoCuenta(*g, c, m, movimientosPorPagina) == 0) vaciaGrid(g);
+    const auto totales = [this, &c, m] {
+        const TotalesEstadoCuenta t = totalesEstadoCuenta(c, m);
+        muestraTotales(t.cargo, t.abono, t.saldo);
+    };
+    totales();
+    // The ledger changed under the open list: the totals as it now is, like the balances shown.
+    if (ui::GridPages* p = ui::GridPages::keyed(*g)) p->onChanged(totales);
     bguardar->setEnabled(false);
     bimprimir->setEnabled(true);
 }

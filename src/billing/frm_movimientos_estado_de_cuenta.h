@@ -27,8 +27,9 @@ inline constexpr int kMovimientosPorPagina = 200;
 // Feeds `grid` (the nine columns of g) with the stored ledger of `matricula`:
 // every cycle, cancelled rows left out, in the statement's order, a page at a
 // time by key on `c`. Each page's key carries the running balance after the row
-// it follows; a page fetched again out of order takes it from the ledger as it
-// is then (one statement). Returns the rows of the first page.
+// it follows; a page fetched again takes it from the ledger as it is then (one
+// statement more), with every row now between its key and the next page's.
+// Returns the rows of the first page.
 int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovimientosPorPagina);
 
 // The totals of that ledger, in one statement: charged, paid, balance.
@@ -72,6 +73,7 @@ public:
     QPushButton *bguardar2, *bactualizar2, *bsalir2, *blimpiar2, *bnuevo2, *bimprimir2;
 
     QString matricula_alumno;        // the student being shown
+    int movimientosPorPagina = kMovimientosPorPagina;   // ledger rows the view fetches per statement
     // Totals of the last printed statement.
     Money totalcargo, totalabono, totalsaldo;
 

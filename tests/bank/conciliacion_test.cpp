@@ -945,4 +945,109 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     EXPECT_EQ(walked, ahora);
 }
 
+// Another workstation changes the pending lines while the list is open,
+// scrolled to its end with the current row on the first page: scrolled back,
+// the page fetched again shows them as they now are, and scrolled through, the
+// list is every line still pending of those stored when it was shown, none
+// lost, shown twice or blank.
+TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
+{
+    struct Caso {
+        const char* nombre;
+        int fila;          // the line of the list as shown that the change is about
+        const char* cambio;   // %1 its id, %2 its date, %3 its time
+        int vuelta;        // the grid row scrolled back to
+    };
+    const Caso casos[] = {
+        {"a line reconciled elsewhere inside a released page", 140, "UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1", 121},
+        {"the line that ends a released page deleted", 159, "DELETE FROM ban_movbancos_imp WHERE id = %1", 150},
+        {"a concept corrected: its line moves on in the order", 130,
+         "UPDATE ban_movbancos_imp SET concepto = 'ZZZ' WHERE id = %1", 121},
+        {"a line given back to pending inside a released page", 140,
+         "UPDATE ban_movbancos_imp SET conciliado = 0, fecha = '%2', hora = '%3' WHERE clave_importacion = 'h1'", 121},
+    };
+    const auto pendientes = [] {
+        return filas(kEmpresa, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
+                                              "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
+                                   .arg(kCuentaTst));
+    };
+    const auto lista = [&pendientes] {
+        QStringList out;
+        for (const QString& l : pendientes()) out << l.section(QLatin1Char('|'), 0, 1);
+        return out;
+    };
+    ui::Grid& g = *f->GridMovto;
+    const auto renglon = [&g](int r) {
+        return g.cell(TF_Conciliacion::mNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::mConcepto, r);
+    };
+    const auto recorre = [&] {
+        QStringList vistas;
+        for (int intento = 0; intento < 3; ++intento) {
+            vistas.clear();
+            const int filas = g.rows();
+            for (int r = 1; r < g.rows() && g.rows() == filas; ++r) {
+                if (g.cell(TF_Conciliacion::mNo, r).isEmpty()) {
+                    g.scrollTo(g.model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+                    QCoreApplication::processEvents();
+                }
+                vistas << renglon(r);
+            }
+            for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {   // whatever may follow the last row
+                g.scrollToBottom();
+                QCoreApplication::processEvents();
+            }
+            if (g.rows() == filas) break;
+        }
+        return vistas;
+    };
+    f->lineasPorPagina = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
+                           "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
+                           "clave_importacion) SELECT '%1', DATE '2026-03-01' + INTERVAL (seq DIV 40) DAY, "
+                           "CONCAT('0', seq % 3, ':00'), seq, CONCAT('R', seq), CONCAT('x', seq % 13), 0, CONCAT('g', seq) "
+                           "FROM seq_1_to_600;"
+                           "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, concepto, conciliado, clave_importacion) "
+                           "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
+                .arg(kCuentaTst),
+            kEmpresa);
+        const QStringList antes = pendientes();
+        if (f->isVisible()) f->btnlimpiarClick();   // the load again
+        else abre();
+        g.setRow(3);
+        for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
+            g.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(g.rows() - 1, antes.size());
+        ASSERT_EQ(g.cell(TF_Conciliacion::mNo, c.vuelta), "") << "the page scrolled back to was let go";
+
+        const QStringList l = antes[c.fila].split(QLatin1Char('|'));
+        sql(QString::fromLatin1(c.cambio)
+                .replace(QLatin1String("%1"), l[0])
+                .replace(QLatin1String("%2"), l[2])
+                .replace(QLatin1String("%3"), l[3]),
+            kEmpresa);
+        const QStringList ahora = lista();
+        ASSERT_NE(ahora, antes);
+
+        g.scrollTo(g.model()->index(c.vuelta - 1, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        const int arriba = g.rowAt(0) + g.fixedRows();
+        const int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        ASSERT_GT(abajo, arriba);
+        const qsizetype en = ahora.indexOf(renglon(arriba));
+        ASSERT_GE(en, 0) << renglon(arriba).toStdString();
+        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(renglon(r), ahora.value(en + r - arriba)) << r;
+
+        const QStringList vistas = recorre();
+        ASSERT_EQ(vistas.size(), ahora.size());
+        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        EXPECT_EQ(ui::GridPages::of(g), nullptr);
+        ASSERT_NE(ui::GridPages::keyed(g), nullptr);
+        EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);
+    }
+}
+
 } // namespace

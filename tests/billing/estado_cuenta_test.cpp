@@ -3,6 +3,7 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/db/query.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"
@@ -689,14 +690,16 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     QCoreApplication::processEvents();
     for (int r = 41; r <= 80; ++r) ASSERT_EQ(fila(r), whole[r - 1]) << r;
 
-    // A charge written meanwhile before every dated row (the first page): a page
-    // fetched again keeps its rows and shows their balances as they are now.
+    // A charge written meanwhile before every dated row (the first page, held
+    // for the current row): the page fetched again shows other balances, so the
+    // pages held come again too and the list is in line, the new row included.
     schoolSql(mov(1, "9", "CARGO NUEVO", "2026-2027", "2000-01-01", "1000", "0"), Names::Utf8mb4);
     const QStringList ahora = vistaCompletaEstadoCuenta();
     ASSERT_EQ(ahora.size(), whole.size() + 1);
     g.scrollTo(g.model()->index(401 - 1, 1), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r]) << r;
+    ASSERT_EQ(g.rows() - 1, ahora.size());
+    for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r - 1]) << r;
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
     carga(QStringLiteral("1"));
@@ -723,6 +726,140 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     EXPECT_EQ(d.texts("saldo").size(), impreso.section(QLatin1Char('|'), 0, 0).toInt());
     EXPECT_EQ(d.texts("saldo").last(), Money::parseOr0(impreso.section(QLatin1Char('|'), 1, 1)).format());
     EXPECT_EQ(d.page(d.pageCount() - 1).texts("totalSaldo"), QStringList{d.texts("saldo").last()});
+}
+
+// The view's order keys as the ledger now is: idmov and due-order date of each row.
+std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
+{
+    std::vector<std::pair<qint64, QString>> out;
+    for (const QString& r : queryRows(dm->q1.connection(),
+                                      QStringLiteral("SELECT idmov, DATE_FORMAT(fecha_aux_recargos, '%Y-%m-%d') FROM "
+                                                     "movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C' "
+                                                     "ORDER BY fecha_aux_recargos, idmov")))
+        out.emplace_back(r.section(QLatin1Char('|'), 0, 0).toLongLong(), r.section(QLatin1Char('|'), 1, 1));
+    return out;
+}
+
+// Another workstation changes the ledger while the list is open, scrolled to
+// its end with the current row on the first page. Scrolled back, the page
+// fetched again brings the change: the rows in view are a run of the ledger as
+// it now is and the totals panel shows its totals at once. Scrolled through,
+// the list is every row and balance of one statement over the ledger, none
+// lost, shown twice or blank, its last balance the totals panel's, and no
+// more pages held than the window and the current row's.
+TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
+{
+    // The change, made to the row at `fila` of the list as loaded: %1 its idmov, %2 its due date.
+    const QString inserta = QStringLiteral(
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+        "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, status) VALUES "
+        "(1, '9', 'CARGO NUEVO', '2026-2027', 3, '%2', '%2', 1000, 0, 0, 1000, NULL, 1, '0')");
+    const QString cancela = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
+    const QString borra = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
+    const QString recarga = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
+    struct Caso {
+        const char* nombre;
+        int porPagina;   // 0: one whose fifth page starts on a new due date
+        int fila;        // -1: the last row of the fourth page
+        QString cambio;
+        int vuelta;      // the grid row scrolled back to; -1: a few rows before the fifth page
+    };
+    const Caso casos[] = {
+        // After the last row of its due date, it lands inside the fourth page.
+        {"a charge inserted inside a released page", 40, 140, inserta, 121},
+        // After the fourth page's last row, first of its due date: the first row of the fifth.
+        {"a charge inserted on a page boundary", 0, -1, inserta, -1},
+        {"a row cancelled inside a released page", 40, 140, cancela, 121},
+        {"the row that ends a released page deleted", 40, 159, borra, 150},
+        {"a charge raised: every balance after it", 40, 130, recarga, 121},
+        {"a charge inserted pages above the one fetched again", 40, 50, inserta, 401},
+    };
+    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
+    otra.setParams(schoolParams());
+    ui::Grid& g = *f->g;
+    const auto fila = [&g](int r) {
+        return QStringList{g.cell(2, r), g.cell(4, r), g.cell(5, r), g.cell(6, r), g.cell(8, r)}.join(QLatin1Char('|'));
+    };
+    const auto sumas = [] {
+        const QStringList s = queryRows(dm->q1.connection(),
+                                        QStringLiteral("SELECT SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono) "
+                                                       "FROM movimientos_edocuenta WHERE ec_matricula = 1 AND status <> 'C'"))
+                                  .value(0)
+                                  .split(QLatin1Char('|'));
+        return QStringList{Money::parseOr0(s.value(0)).format(), Money::parseOr0(s.value(1)).format(),
+                           Money::parseOr0(s.value(2)).format()};
+    };
+    // Every row of the list, each read with its page in view, from the top down
+    // (again from the top if rows above moved meanwhile).
+    const auto recorre = [&] {
+        QStringList vistas;
+        for (int intento = 0; intento < 3; ++intento) {
+            vistas.clear();
+            const int filas = g.rows();
+            for (int r = 1; r < g.rows() && g.rows() == filas; ++r) {
+                if (g.cell(2, r).isEmpty()) {
+                    g.scrollTo(g.model()->index(r - 1, 1), QAbstractItemView::PositionAtTop);
+                    QCoreApplication::processEvents();
+                }
+                vistas << fila(r);
+            }
+            for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {   // whatever may follow the last row
+                g.scrollToBottom();
+                QCoreApplication::processEvents();
+            }
+            if (g.rows() == filas) break;
+        }
+        return vistas;
+    };
+    abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + ledgerLargoEstadoCuenta(), Names::Utf8mb4);
+        const auto claves = clavesEstadoCuenta();
+        int porPagina = c.porPagina;
+        for (int p = 25; !porPagina && p < 60; ++p)
+            if (claves[size_t(4 * p - 1)].second != claves[size_t(4 * p)].second) porPagina = p;
+        ASSERT_GT(porPagina, 0);
+        const int objetivo = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
+        const int vuelta = c.vuelta > 0 ? c.vuelta : 4 * porPagina - 5;
+        f->movimientosPorPagina = porPagina;
+        carga(QStringLiteral("1"));
+        g.setRow(3);
+        for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
+            g.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(g.rows() - 1, int(claves.size()));
+        ASSERT_EQ(g.cell(2, vuelta), "") << "the page scrolled back to was let go";
+
+        db::Query q(otra);
+        q.sql(QString(c.cambio)
+                  .replace(QLatin1String("%1"), QString::number(claves[size_t(objetivo)].first))
+                  .replace(QLatin1String("%2"), claves[size_t(objetivo)].second))
+            .exec();
+        const QStringList ahora = vistaCompletaEstadoCuenta();
+        ASSERT_NE(ahora.size(), 0);
+
+        g.scrollTo(g.model()->index(vuelta - 1, 1), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        const int arriba = g.rowAt(0) + g.fixedRows();
+        int abajo = g.rowAt(g.viewport()->height() - 1) + g.fixedRows();
+        if (abajo < g.fixedRows()) abajo = g.rows() - 1;
+        ASSERT_GT(abajo, arriba);
+        const qsizetype en = ahora.indexOf(fila(arriba));
+        ASSERT_GE(en, 0) << fila(arriba).toStdString();
+        for (int r = arriba; r <= abajo; ++r) ASSERT_EQ(fila(r), ahora.value(en + r - arriba)) << r;
+        EXPECT_EQ(totales(), sumas()) << "the totals as the ledger now is";
+
+        const QStringList vistas = recorre();
+        ASSERT_EQ(vistas.size(), ahora.size());
+        for (qsizetype i = 0; i < ahora.size(); ++i) ASSERT_EQ(vistas[i], ahora[i]) << "row " << i + 1;
+        EXPECT_EQ(ui::GridPages::of(g), nullptr);
+        EXPECT_EQ(g.cell(6, g.rows() - 1), f->Psaldo->text()) << "the last balance is the totals panel's";
+        EXPECT_EQ(totales(), sumas());
+        ASSERT_NE(ui::GridPages::keyed(g), nullptr);
+        EXPECT_LE(ui::GridPages::keyed(g)->heldPages(), ui::GridPages::kWindow + 1);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -294,7 +296,7 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
     std::vector<QString> texts;
     for (int i = 0; i < 1000; ++i) texts.push_back(QStringLiteral("t%1").arg(i));
     std::vector<std::pair<int, int>> asked;   // (key, first row) of each fetch
-    const auto fetcher = [&](const QVariant& from, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+    const auto fetcher = [&](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
         const int start = from.isValid() ? from.toInt() : 0;   // the key: the list's index of the page's first row
         asked.emplace_back(start, first);
         const int end = std::min(start + 100, int(texts.size()));
@@ -359,6 +361,80 @@ TEST(Grid, AKeyedFeedHoldsAWindowOfPagesAndFetchesThemAgainByKey)
 
     g.clearRows();
     EXPECT_EQ(ui::GridPages::keyed(g), nullptr) << "a grid filled anew has no feed to walk";
+}
+
+// A list changed under a feed by key: the page fetched again brings every row
+// between its key and the next page's, however many, and the rows after it
+// move, the current row with its record; a page left with no row goes. The
+// screen is told once, and scrolled through, the grid is the list as it is.
+TEST(Grid, AKeyedFeedFollowsTheListWhenAPageFetchedAgainBringsOtherRows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<int>&)> change;   // on the list of keys 0, 1000, 2000, ...
+        int moved;   // rows the current row's record moves by
+    };
+    const Case cases[] = {
+        {"a row inserted", [](std::vector<int>& k) { k.insert(k.begin() + 250, 249500); }, 1},
+        {"a row removed", [](std::vector<int>& k) { k.erase(k.begin() + 250); }, -1},
+        {"a page's rows all removed", [](std::vector<int>& k) { k.erase(k.begin() + 200, k.begin() + 300); }, -100},
+        {"more rows inserted than a page holds",
+         [](std::vector<int>& k) {
+             for (int i = 1; i <= 150; ++i) k.insert(k.begin() + 250 + i - 1, 249000 + i);
+         },
+         150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> keys;
+        for (int i = 0; i < 1000; ++i) keys.push_back(i * 1000);
+        const auto fetcher = [&keys](const QVariant& from, const QVariant& until, int, std::vector<ui::FetchedRow>& out,
+                                     QVariant& next) {
+            const auto begin = from.isValid() ? std::upper_bound(keys.begin(), keys.end(), from.toInt()) : keys.begin();
+            const auto end = until.isValid() ? std::upper_bound(keys.begin(), keys.end(), until.toInt())
+                                             : begin + std::min<std::ptrdiff_t>(100, keys.end() - begin);
+            for (auto it = begin; it < end; ++it) out.push_back({{QString::number(*it)}, {}, {}});
+            if (!out.empty()) next = out.back().cells[0].toInt();
+            return !until.isValid() && end < keys.end();
+        };
+        ui::Grid g;
+        g.setCols(1);
+        g.resize(300, 200);
+        g.show();
+        ui::GridPages* feed = ui::GridPages::feed(g, fetcher, 3);
+        int told = 0;
+        feed->onChanged([&told] { ++told; });
+        for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {
+            g.scrollToBottom();
+            QApplication::processEvents();
+        }
+        g.setCurrent(0, 601);
+        ASSERT_EQ(g.cell(0, 601), "600000");
+        g.scrollTo(g.model()->index(999, 0));
+        QApplication::processEvents();
+        ASSERT_EQ(g.cell(0, 201), "") << "let go";
+
+        c.change(keys);
+        g.scrollTo(g.model()->index(200, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(g.rows() - 1, int(keys.size()));
+        EXPECT_EQ(g.row(), 601 + c.moved);
+        EXPECT_EQ(g.cell(0, g.row()), "600000") << "the current row keeps its record and its cells";
+        EXPECT_LE(feed->heldPages(), 3 + 1);
+
+        QStringList shown, list;
+        for (int r = 1; r < g.rows(); ++r) {
+            if (g.cell(0, r).isEmpty()) {
+                g.scrollTo(g.model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+                QApplication::processEvents();
+            }
+            shown << g.cell(0, r);
+        }
+        for (int k : keys) list << QString::number(k);
+        EXPECT_EQ(shown, list);
+        EXPECT_EQ(told, 1) << "nothing else changed";
+    }
 }
 
 } // namespace

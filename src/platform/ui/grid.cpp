@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
+#include <iterator>
 
 namespace ui {
 
@@ -121,10 +122,26 @@ void GridModel::setRowCount(int n)
 
 void GridModel::removeDataRow(int r)
 {
-    if (r < 0 || r >= int(rows_.size())) return;
+    removeDataRows(r, 1);
+}
+
+void GridModel::insertDataRows(int r, int n)
+{
+    if (r < 0 || r > int(rows_.size()) || n <= 0) return;
     const bool quiet = batch_ > 0;
-    if (!quiet) beginRemoveRows({}, r, r);
-    rows_.erase(rows_.begin() + r);
+    if (!quiet) beginInsertRows({}, r, r + n - 1);
+    std::vector<Row> blank(static_cast<size_t>(n));   // rows are moved, never copied
+    rows_.insert(rows_.begin() + r, std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
+    if (!quiet) endInsertRows();
+}
+
+void GridModel::removeDataRows(int r, int n)
+{
+    n = std::min(n, int(rows_.size()) - r);
+    if (r < 0 || n <= 0) return;
+    const bool quiet = batch_ > 0;
+    if (!quiet) beginRemoveRows({}, r, r + n - 1);
+    rows_.erase(rows_.begin() + r, rows_.begin() + r + n);
     if (!quiet) endRemoveRows();
 }
 

@@ -49,6 +49,9 @@ public:
     void setColumns(int n);
     void setRowCount(int n);
     void removeDataRow(int r);
+    // n blank rows before row r (r == rowCount(): at the end), and n rows from r away.
+    void insertDataRows(int r, int n);
+    void removeDataRows(int r, int n);
     // nullptr when outside the model.
     const GridCell* at(int col, int r) const;
     // Grows the model to hold (col, r).

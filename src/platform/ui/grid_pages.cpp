@@ -2,10 +2,27 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace ui {
+
+namespace {
+
+// What a page brought, to tell whether it brings the same when fetched again.
+size_t pageDigest(const std::vector<FetchedRow>& rows)
+{
+    size_t h = qHash(rows.size());
+    for (const FetchedRow& r : rows) {
+        h = qHashMulti(h, r.color.isValid() ? r.color.rgba() : 0u, r.background.isValid() ? r.background.rgba() : 0u);
+        for (const QString& c : r.cells) h = qHashMulti(h, c);
+    }
+    return h;
+}
+
+} // namespace
 
 GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
     : QObject(&grid), grid_(grid), fetch_(std::move(fetch)), window_(std::max(0, window)), keyed_(keyed)
@@ -37,7 +54,9 @@ GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
 
 GridPages* GridPages::feed(Grid& grid, Fetcher fetch)
 {
-    auto once = [fetch = std::move(fetch)](const QVariant&, int, std::vector<FetchedRow>& out, QVariant&) { return fetch(out); };
+    auto once = [fetch = std::move(fetch)](const QVariant&, const QVariant&, int, std::vector<FetchedRow>& out, QVariant&) {
+        return fetch(out);
+    };
     return start(grid, std::move(once), 0, false);
 }
 
@@ -116,6 +135,11 @@ void GridPages::fillEnd()
 
 void GridPages::fetchMore()
 {
+    if (filling_) {
+        // Asked while pages are being fetched again (their rows moving): after them.
+        moreAsked_ = true;
+        return;
+    }
     fetchPage();
     fillEnd();
 }
@@ -127,15 +151,15 @@ void GridPages::fetchPage()
     QVariant next;
     more_ = false;   // a fetcher that throws is not asked again
     const int first = grid_.gridModel()->rowCount();
-    const bool more = fetch_(next_, first, page, next);
+    const bool more = fetch_(next_, QVariant(), first, page, next);
     if (!page.empty()) {
         changing_ = true;
         grid_.setRows(grid_.fixedRows() + first + int(page.size()));
         put(first, page);
         changing_ = false;
-        pages_.push_back({next_, first, int(page.size()), true});
+        pages_.push_back({next_, first, int(page.size()), true, pageDigest(page), pass_});
+        next_ = next;   // where the last page ends, so it can be asked again up to there
     }
-    next_ = next;
     more_ = more && !page.empty();   // a page that brings nothing ends the list
     keepWindow();
 }
@@ -143,17 +167,22 @@ void GridPages::fetchPage()
 void GridPages::fetchAll()
 {
     all_ = true;
-    fillView();
-    for (size_t i = 0; i < pages_.size(); ++i)
-        if (!pages_[i].held) {
-            std::vector<FetchedRow> rows;
-            QVariant next;
-            fetch_(pages_[i].from, pages_[i].first, rows, next);
-            if (int(rows.size()) > pages_[i].count) rows.resize(size_t(pages_[i].count));
-            put(pages_[i].first, rows);
-            pages_[i].held = true;
+    bool changed = false;
+    {
+        const QScopedValueRollback<bool> filling(filling_, true);
+        ++pass_;
+        for (size_t p = 0; p < pages_.size();) {
+            const size_t n = pages_.size();
+            if (!pages_[p].held && !fetchAgain(p) && !changed) {
+                changed = true;
+                dropStale();
+            }
+            if (pages_.size() == n) ++p;   // a page that came back empty is gone
         }
+    }
+    moreAsked_ = false;
     while (more_) fetchPage();
+    if (changed && onChanged_) onChanged_();
 }
 
 void GridPages::walk(const std::function<void(int row, const FetchedRow&)>& each)
@@ -174,36 +203,114 @@ void GridPages::walk(const std::function<void(int row, const FetchedRow&)>& each
     for (bool more = true; more;) {
         std::vector<FetchedRow> page;
         QVariant next;
-        more = fetch_(from, row, page, next);
+        more = fetch_(from, QVariant(), row, page, next);
         for (const FetchedRow& f : page) each(row++, f);
         more = more && !page.empty();
         from = next;
     }
 }
 
-void GridPages::fillView()
+int GridPages::releasedInView() const
 {
-    if (pages_.empty()) return;
     const int top = grid_.rowAt(0);
-    if (top < 0) return;
+    if (top < 0 || pages_.empty()) return -1;
     int bottom = grid_.rowAt(grid_.viewport()->height() - 1);
     if (bottom < 0) bottom = grid_.gridModel()->rowCount() - 1;
+    for (int p = std::max(0, pageOf(top)); p < int(pages_.size()) && pages_[size_t(p)].first <= bottom; ++p)
+        if (!pages_[size_t(p)].held && pages_[size_t(p)].count > 0) return p;
     const QModelIndex cur = grid_.currentIndex();
-    std::vector<int> want;
-    for (int p = std::max(0, pageOf(top)); p < int(pages_.size()) && pages_[size_t(p)].first <= bottom; ++p) want.push_back(p);
-    if (cur.isValid() && pageOf(cur.row()) >= 0) want.push_back(pageOf(cur.row()));
-    for (int p : want) {
-        Page& pg = pages_[size_t(p)];
-        if (pg.held) continue;
-        std::vector<FetchedRow> rows;
-        QVariant next;
-        fetch_(pg.from, pg.first, rows, next);
-        // Fetched again, a page shows its rows as they are now, in the place it had.
-        if (int(rows.size()) > pg.count) rows.resize(size_t(pg.count));
-        put(pg.first, rows);
-        pg.held = true;
+    const int c = cur.isValid() ? pageOf(cur.row()) : -1;
+    return c >= 0 && !pages_[size_t(c)].held ? c : -1;
+}
+
+bool GridPages::fetchAgain(size_t p)
+{
+    // A page runs to where the next one starts; the last one to where it ended,
+    // or, with nothing known after it, as far as a page goes now.
+    const bool last = p + 1 == pages_.size();
+    const QVariant until = !last ? pages_[p + 1].from : more_ ? next_ : QVariant();
+    std::vector<FetchedRow> rows;
+    QVariant next;
+    const bool more = fetch_(pages_[p].from, until, pages_[p].first, rows, next);
+    const size_t digest = pageDigest(rows);
+    const bool same = int(rows.size()) == pages_[p].count && digest == pages_[p].digest;
+    if (!until.isValid()) {
+        // Fetched as the first time, the last page tells anew whether rows follow it.
+        if (!rows.empty()) next_ = next;
+        more_ = more && !rows.empty();
+    }
+    resizePage(p, int(rows.size()));
+    if (pages_[p].held) {
+        // What a held row showed (its colours) goes before the row it holds now is put.
+        GridModel* m = grid_.gridModel();
+        for (int r = pages_[p].first; r < pages_[p].first + pages_[p].count; ++r) m->setData(m->index(r, 0), {}, kReleaseRowRole);
+    }
+    put(pages_[p].first, rows);
+    pages_[p].digest = digest;
+    pages_[p].held = true;
+    pages_[p].pass = pass_;
+    if (rows.empty() && pages_.size() > 1) {
+        // Nothing left between its keys: the page before it takes them (the
+        // page after it, when it was the first).
+        if (p == 0) pages_[1].from = pages_[0].from;
+        pages_.erase(pages_.begin() + std::ptrdiff_t(p));
+    }
+    return same;
+}
+
+void GridPages::resizePage(size_t p, int n)
+{
+    const int d = n - pages_[p].count;
+    if (d == 0) return;
+    GridModel* m = grid_.gridModel();
+    const int end = pages_[p].first + pages_[p].count;
+    changing_ = true;
+    if (d > 0) m->insertDataRows(end, d);
+    else m->removeDataRows(end + d, -d);
+    changing_ = false;
+    pages_[p].count = n;
+    for (size_t i = p + 1; i < pages_.size(); ++i) pages_[i].first += d;
+}
+
+void GridPages::release(size_t p)
+{
+    Page& pg = pages_[p];
+    GridModel* m = grid_.gridModel();
+    for (int r = pg.first; r < pg.first + pg.count; ++r) m->setData(m->index(r, 0), {}, kReleaseRowRole);
+    if (pg.count > 0) tell(pg.first, pg.first + pg.count - 1);
+    pg.held = false;
+}
+
+void GridPages::dropStale()
+{
+    for (size_t p = 0; p < pages_.size();) {
+        const size_t n = pages_.size();
+        if (pages_[p].held && pages_[p].pass != pass_) {
+            if (all_) fetchAgain(p);
+            else release(p);
+        }
+        if (pages_.size() == n) ++p;
+    }
+}
+
+void GridPages::fillView()
+{
+    if (pages_.empty() || filling_) return;
+    bool changed = false;
+    {
+        const QScopedValueRollback<bool> filling(filling_, true);
+        ++pass_;
+        for (int p = releasedInView(); p >= 0; p = releasedInView()) {
+            if (fetchAgain(size_t(p)) || changed) continue;
+            // The list changed since this page was fetched: what the other
+            // pages hold is let go, and those in view come again as it is now.
+            changed = true;
+            dropStale();
+        }
     }
     keepWindow();
+    if (std::exchange(moreAsked_, false)) fetchMore();
+    if (changed && onChanged_) onChanged_();
 }
 
 void GridPages::keepWindow()
@@ -226,13 +333,9 @@ void GridPages::keepWindow()
         if (pg.held && !inView && p != curPage) order.push_back(p);
     }
     std::sort(order.begin(), order.end(), [mid](int a, int b) { return std::abs(a - mid) > std::abs(b - mid); });
-    GridModel* m = grid_.gridModel();
     for (int p : order) {
         if (held <= window_) break;
-        const Page& pg = pages_[size_t(p)];
-        for (int r = pg.first; r < pg.first + pg.count; ++r) m->setData(m->index(r, 0), {}, kReleaseRowRole);
-        tell(pg.first, pg.first + pg.count - 1);
-        pages_[size_t(p)].held = false;
+        release(size_t(p));
         --held;
     }
 }

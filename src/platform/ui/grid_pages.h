@@ -11,6 +11,14 @@
 // always held, so what a screen reads of it on a double click is there. A walk
 // over every row (a print, an export) goes through the feed (walk()), never
 // through the grid; a total is a statement of its own.
+//
+// The list may change while it is open (another workstation). A page fetched
+// again brings every row between its key and the next page's, however many
+// that now are, and the rows after it move up or down, so no row is lost,
+// shown twice or left blank. When it brings other than it held, the pages held
+// from before are let go (those in view and the current row's are fetched
+// again at once) and the screen is told (onChanged), so whatever it shows
+// beside the list, a running balance or a total, is read as it now is.
 #include "platform/ui/grid.h"
 #include <QColor>
 #include <QObject>
@@ -36,11 +44,14 @@ struct FetchedRow {
 // throws (a db::Error) ends the feed and goes on to the caller.
 using Fetcher = std::function<bool(std::vector<FetchedRow>& out)>;
 
-// Appends to `out` the page that starts at key `from` (invalid: the first
+// Appends to `out` the page that starts after key `from` (invalid: the first
 // page), whose first row is the list's row `first` (0 for the first), and sets
-// `next` to the key of the page after it; returns false once nothing follows.
-// Asked again with the same key it gives that page as it is now.
-using KeyedFetcher = std::function<bool(const QVariant& from, int first, std::vector<FetchedRow>& out, QVariant& next)>;
+// `next` to the key of its last row; returns false once nothing follows. With
+// `until` valid the page is asked again: it is every row after `from` up to and
+// including key `until`, however many (the return value is not read). A fetcher
+// that cannot bound a page gives a page from `from` as the first time.
+using KeyedFetcher = std::function<bool(const QVariant& from, const QVariant& until, int first,
+                                        std::vector<FetchedRow>& out, QVariant& next)>;
 
 class GridPages : public QObject {
     Q_OBJECT
@@ -74,6 +85,10 @@ public:
     int pages() const { return int(pages_.size()); }
     int heldPages() const;
 
+    // Called after a page fetched again found the list changed and the pages
+    // shown were brought into line with it.
+    void onChanged(std::function<void()> f) { onChanged_ = std::move(f); }
+
 private:
     static GridPages* start(Grid& grid, KeyedFetcher fetch, int window, bool keyed);
     struct Page {
@@ -81,6 +96,8 @@ private:
         int first = 0;
         int count = 0;
         bool held = false;
+        size_t digest = 0;   // of the rows it last brought
+        unsigned pass = 0;   // the fill that last fetched it
     };
 
     GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed);
@@ -96,6 +113,15 @@ private:
     void fillView();
     void keepWindow();
     int pageOf(int dataRow) const;
+    // A page in view, or the current row's, without its cells; -1 when none.
+    int releasedInView() const;
+    // Fetches page p again over its keys; false when it brought other than it held.
+    bool fetchAgain(size_t p);
+    // Makes page p `n` rows long, the rows after it moved.
+    void resizePage(size_t p, int n);
+    void release(size_t p);
+    // Lets go the held pages not fetched in this fill (all held: fetches them again).
+    void dropStale();
 
     Grid& grid_;
     KeyedFetcher fetch_;
@@ -107,6 +133,10 @@ private:
     bool live_ = true;
     bool all_ = false;
     bool changing_ = false;
+    bool filling_ = false;
+    bool moreAsked_ = false;
+    unsigned pass_ = 0;
+    std::function<void()> onChanged_;
 };
 
 } // namespace ui
