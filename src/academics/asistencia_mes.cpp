@@ -1,4 +1,5 @@
 #include "academics/asistencia_mes.h"
+#include "platform/db/retry.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -34,28 +35,29 @@ Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vecto
         sql += QStringLiteral("(:a%1, ").arg(n) + literales(filas[i]) +
                QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
     }
-    db::Transaction tx(conn);
-    db::Query q(conn);
-    q.sql(sql);
-    for (size_t i = 0; i < filas.size(); ++i) {
-        const QString n = QString::number(i);
-        q.param(":a" + n, filas[i].matricula)
-            .param(":n" + n, id(filas[i].id_nivel))
-            .param(":g" + n, id(filas[i].id_grado))
-            .param(":r" + n, id(filas[i].id_grupo));
-    }
-    q.param(":mes", lista.mes).param(":ciclo", lista.ciclo);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        // Two saves of one list meet on the unique key; when the server breaks
-        // that meeting as a deadlock (1213), the other save is the one that
-        // goes on: the list is saved, as when the key says so.
-        if (e.isDuplicateKey() || e.code() == 1213) return Guardado::YaGuardada;
-        throw;
-    }
-    tx.commit();
-    return Guardado::Guardada;
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> Guardado {
+        db::Query q(conn);
+        q.sql(sql);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            const QString n = QString::number(i);
+            q.param(":a" + n, filas[i].matricula)
+                .param(":n" + n, id(filas[i].id_nivel))
+                .param(":g" + n, id(filas[i].id_grado))
+                .param(":r" + n, id(filas[i].id_grupo));
+        }
+        q.param(":mes", lista.mes).param(":ciclo", lista.ciclo);
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            // Two saves of one list meet on the unique key. When the server
+            // breaks that meeting as a deadlock, this save runs again and then
+            // meets the key.
+            if (e.isDuplicateKey()) return Guardado::YaGuardada;
+            throw;
+        }
+        tx.commit();
+        return Guardado::Guardada;
+    });
 }
 
 void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas)
@@ -63,16 +65,17 @@ void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas)
     QString sql = QStringLiteral("UPDATE asistencia_mes SET ");
     for (const QString& c : columnas()) sql += c + QStringLiteral(" = :") + c + QStringLiteral(", ");
     sql += QStringLiteral("id_nivel = :nivel, id_grado = :grado, id_grupo = :grupo WHERE idasistencia_mes = :id");
-    db::Transaction tx(conn);
-    db::Query q(conn);
-    for (const Fila& f : filas) {
-        q.sql(sql);
-        for (int k = 0; k < kCeldas; ++k) q.param(":" + columnas()[k], f.marcas[size_t(k)] == 1 ? 1 : 0);
-        q.param(":nivel", id(f.id_nivel)).param(":grado", id(f.id_grado)).param(":grupo", id(f.id_grupo));
-        q.param(":id", f.idasistencia_mes);
-        q.exec();
-    }
-    tx.commit();
+    db::inTransaction(conn, [&](db::Transaction& tx) {
+        db::Query q(conn);
+        for (const Fila& f : filas) {
+            q.sql(sql);
+            for (int k = 0; k < kCeldas; ++k) q.param(":" + columnas()[k], f.marcas[size_t(k)] == 1 ? 1 : 0);
+            q.param(":nivel", id(f.id_nivel)).param(":grado", id(f.id_grado)).param(":grupo", id(f.id_grupo));
+            q.param(":id", f.idasistencia_mes);
+            q.exec();
+        }
+        tx.commit();
+    });
 }
 
 } // namespace asistencia

@@ -1,4 +1,5 @@
 #include "academics/suplencias.h"
+#include "platform/db/retry.h"
 #include "platform/db/query.h"
 
 namespace suplencias {
@@ -85,27 +86,28 @@ std::vector<Clase> clases_del_dia(db::Connection& c, const QString& idMaestro, c
 bool registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
               const std::vector<Clase>& clases)
 {
-    db::Transaction t(c);
-    db::Query q(c);
-    // The teacher's row serialises two workstations registering the same teacher.
-    q.sql(QStringLiteral("SELECT id FROM empleados WHERE id = :m FOR UPDATE"));
-    q.param(":m", idMaestro);
-    q.open();
-    if (hay_registro(q, idMaestro, fecha)) return false;
-    for (const Clase& k : clases) {
-        q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
-                             "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
+    return db::inTransaction(c, [&](db::Transaction& t) -> bool {
+        db::Query q(c);
+        // The teacher's row serialises two workstations registering the same teacher.
+        q.sql(QStringLiteral("SELECT id FROM empleados WHERE id = :m FOR UPDATE"));
         q.param(":m", idMaestro);
-        q.param(":s", suplente);
-        q.param(":t", tipo);
-        q.param(":f", fecha);
-        q.param(":h", k.hora);
-        q.param(":g", k.idGrupo.isEmpty() ? db::Value() : db::Value(k.idGrupo));
-        q.param(":mat", k.idMateria.isEmpty() ? db::Value() : db::Value(k.idMateria));
-        q.exec();
-    }
-    t.commit();
-    return true;
+        q.open();
+        if (hay_registro(q, idMaestro, fecha)) return false;
+        for (const Clase& k : clases) {
+            q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
+                                 "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
+            q.param(":m", idMaestro);
+            q.param(":s", suplente);
+            q.param(":t", tipo);
+            q.param(":f", fecha);
+            q.param(":h", k.hora);
+            q.param(":g", k.idGrupo.isEmpty() ? db::Value() : db::Value(k.idGrupo));
+            q.param(":mat", k.idMateria.isEmpty() ? db::Value() : db::Value(k.idMateria));
+            q.exec();
+        }
+        t.commit();
+        return true;
+    });
 }
 
 void cancela(db::Connection& c, const QString& idMaestro, const QDate& fecha)

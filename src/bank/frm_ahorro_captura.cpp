@@ -1,4 +1,5 @@
 #include "bank/frm_ahorro_captura.h"
+#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -186,7 +187,6 @@ void Tf_ahorro_captura::btnGuardarClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!hayAlumnos()) return;
-    QStringList valores;
     std::vector<std::pair<QString, QString>> filas;
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(cCantidad, r) == kCeroAhorroCaptura || g->cell(cMatricula, r).isEmpty()) continue;
@@ -196,9 +196,9 @@ void Tf_ahorro_captura::btnGuardarClick()
         ui::notice(QStringLiteral("No hay cantidades por guardar."));
         return;
     }
-    {
-        db::Transaction t(dm->CONEXION_COLEGIO);
+    db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
         db::Query& q = dm->q1;
+        QStringList valores;
         for (size_t i = 0; i < filas.size(); ++i)
             valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
@@ -212,7 +212,7 @@ void Tf_ahorro_captura::btnGuardarClick()
         q.close();
         dm->log(QStringLiteral("Catalogo Captura de Ahorro"), cmbGrupo->currentText(), QStringLiteral("ALTAS"));
         t.commit();
-    }
+    });
     ui::notice(QStringLiteral("Se guardo el ahorro."));
     for (int r = 1; r < g->rows(); ++r) g->setCell(cCantidad, r, kCeroAhorroCaptura);
 }

@@ -1,4 +1,5 @@
 #include "bank/frm_candidatos.h"
+#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "core/ciclos.h"
 #include "core/conexiones.h"
@@ -365,9 +366,8 @@ void Tf_votos::limpiar()
 void Tf_votos::btnAltasClick()
 {
     if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    {
-        // All rows and their log entries, or nothing: a retry never records a vote twice.
-        db::Transaction t(dm->CONEXION_COLEGIO);
+    // All rows and their log entries, or nothing: a retry never records a vote twice.
+    db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
         db::Query& q = dm->q1;
         for (int r = 1; r < gridBusqueda->rows(); ++r) {
             const QString m = gridBusqueda->cell(cMatricula, r), cantidad = gridBusqueda->cell(cCantidad, r);
@@ -383,7 +383,7 @@ void Tf_votos::btnAltasClick()
             dm->log(QStringLiteral("Catalogo Votos"), gridBusqueda->cell(cNombre, r).left(100), QStringLiteral("ALTAS"));
         }
         t.commit();
-    }
+    });
     limpiar();
     ui::info(QStringLiteral("Votos guardados correctamente !"), QStringLiteral("Votos"));
 }

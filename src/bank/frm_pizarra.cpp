@@ -1,4 +1,5 @@
 #include "bank/frm_pizarra.h"
+#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "bank/campus_ui.h"
 #include "core/conexiones.h"
@@ -109,15 +110,16 @@ void Tf_pizarra::bguardarClick()
     }
     const QString cafeteria = MemoKftria->toPlainText(), taller = MemoTall->toPlainText(), prov = MemoProv->toPlainText();
     try {
-        db::Transaction t(dm->CONEXION_COLEGIO);
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));
-        q.param(":f", fecha2->date()).param(":c", cafeteria).param(":t", taller).param(":p", prov);
-        q.exec();
-        q.close();
-        for (const QString& doc : {cafeteria, taller, prov})
-            dm->log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumento), QStringLiteral("ALTAS"));
-        t.commit();
+        db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
+            db::Query& q = dm->q1;
+            q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));
+            q.param(":f", fecha2->date()).param(":c", cafeteria).param(":t", taller).param(":p", prov);
+            q.exec();
+            q.close();
+            for (const QString& doc : {cafeteria, taller, prov})
+                dm->log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumento), QStringLiteral("ALTAS"));
+            t.commit();
+        });
     } catch (const db::Error& e) {
         dm->q1.close();
         // A board written meanwhile on another workstation: show that one.

@@ -1,4 +1,5 @@
 #include "billing/cancelaciones.h"
+#include "platform/db/retry.h"
 #include "billing/guardado_unico.h"
 #include "core/ledger_rules.h"
 #include "billing/recibos.h"
@@ -36,11 +37,12 @@ void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids,
 void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activas)
 {
-    db::Transaction tx(escuela);
-    db::Query q(escuela);
-    marcaEstado(q, matricula, canceladas, QStringLiteral("C"));
-    marcaEstado(q, matricula, activas, QString());
-    tx.commit();
+    db::inTransaction(escuela, [&](db::Transaction& tx) {
+        db::Query q(escuela);
+        marcaEstado(q, matricula, canceladas, QStringLiteral("C"));
+        marcaEstado(q, matricula, activas, QString());
+        tx.commit();
+    });
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "billing/importacion_saldos.h"
+#include "platform/db/retry.h"
 #include "core/ledger_rules.h"
 #include "platform/db/column_widths.h"
 #include "platform/db/query.h"
@@ -240,53 +241,54 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
     }
     if (cargos.empty()) return 0;
 
-    db::Transaction tx(c);
-    db::Query q(c);
-    // What the ledger holds already, counted by the columns compared.
-    QHash<QString, int> guardados;
-    for (qsizetype desde = 0; desde < alumnos.size(); desde += kLote) {
-        const QStringList lote = alumnos.mid(desde, kLote);
-        QStringList marcas;
-        for (qsizetype i = 0; i < lote.size(); ++i) marcas << QStringLiteral(":m%1").arg(i);
-        q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
-                             "COUNT(*) AS n FROM movimientos_edocuenta WHERE ec_matricula IN (%1) "
-                             "GROUP BY ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo "
-                             "FOR UPDATE").arg(marcas.join(QLatin1Char(','))));
-        for (qsizetype i = 0; i < lote.size(); ++i) q.param(marcas[i], lote[i].toLongLong());
-        q.open();
-        for (; !q.eof(); q.next())
-            guardados[claveCargo(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
-                                 q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
-                                 q.field("ec_fecha").date(), q.field("ec_cargo").money())] += int(q.field("n").integer());
-    }
-    std::vector<size_t> nuevos;
-    QHash<QString, int> enArchivo;
-    for (size_t i : cargos) {
-        const FilaSaldo& f = filas[i];
-        const QString k = claveCargo(matriculas[i], f.celdas[1], f.celdas[2], f.celdas[3], f.fecha, f.monto);
-        if (++enArchivo[k] > guardados.value(k)) nuevos.push_back(i);
-    }
-    for (size_t desde = 0; desde < nuevos.size(); desde += kFilasPorInsert) {
-        const size_t hasta = std::min(nuevos.size(), desde + kFilasPorInsert);
-        QStringList valores;
-        for (size_t j = desde; j < hasta; ++j)
-            valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - desde);
-        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
-                             "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
-              + valores.join(QStringLiteral(", ")));
-        for (size_t j = desde; j < hasta; ++j) {
-            const FilaSaldo& f = filas[nuevos[j]];
-            const QString p = QString::number(j - desde);
-            q.param(QStringLiteral(":m") + p, matriculas[nuevos[j]]);
-            q.param(QStringLiteral(":i") + p, f.celdas[1]).param(QStringLiteral(":c") + p, f.celdas[2]);
-            q.param(QStringLiteral(":y") + p, f.celdas[3]).param(QStringLiteral(":f") + p, f.fecha);
-            q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.fechaAux);
-            q.param(QStringLiteral(":q") + p, f.cuota).param(QStringLiteral(":s") + p, f.celdas[8]);
+    return db::inTransaction(c, [&](db::Transaction& tx) -> int {
+        db::Query q(c);
+        // What the ledger holds already, counted by the columns compared.
+        QHash<QString, int> guardados;
+        for (qsizetype desde = 0; desde < alumnos.size(); desde += kLote) {
+            const QStringList lote = alumnos.mid(desde, kLote);
+            QStringList marcas;
+            for (qsizetype i = 0; i < lote.size(); ++i) marcas << QStringLiteral(":m%1").arg(i);
+            q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
+                                 "COUNT(*) AS n FROM movimientos_edocuenta WHERE ec_matricula IN (%1) "
+                                 "GROUP BY ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo "
+                                 "FOR UPDATE").arg(marcas.join(QLatin1Char(','))));
+            for (qsizetype i = 0; i < lote.size(); ++i) q.param(marcas[i], lote[i].toLongLong());
+            q.open();
+            for (; !q.eof(); q.next())
+                guardados[claveCargo(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
+                                     q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
+                                     q.field("ec_fecha").date(), q.field("ec_cargo").money())] += int(q.field("n").integer());
         }
-        q.exec();
-    }
-    tx.commit();
-    return int(nuevos.size());
+        std::vector<size_t> nuevos;
+        QHash<QString, int> enArchivo;
+        for (size_t i : cargos) {
+            const FilaSaldo& f = filas[i];
+            const QString k = claveCargo(matriculas[i], f.celdas[1], f.celdas[2], f.celdas[3], f.fecha, f.monto);
+            if (++enArchivo[k] > guardados.value(k)) nuevos.push_back(i);
+        }
+        for (size_t desde = 0; desde < nuevos.size(); desde += kFilasPorInsert) {
+            const size_t hasta = std::min(nuevos.size(), desde + kFilasPorInsert);
+            QStringList valores;
+            for (size_t j = desde; j < hasta; ++j)
+                valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - desde);
+            q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
+                                 "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
+                  + valores.join(QStringLiteral(", ")));
+            for (size_t j = desde; j < hasta; ++j) {
+                const FilaSaldo& f = filas[nuevos[j]];
+                const QString p = QString::number(j - desde);
+                q.param(QStringLiteral(":m") + p, matriculas[nuevos[j]]);
+                q.param(QStringLiteral(":i") + p, f.celdas[1]).param(QStringLiteral(":c") + p, f.celdas[2]);
+                q.param(QStringLiteral(":y") + p, f.celdas[3]).param(QStringLiteral(":f") + p, f.fecha);
+                q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.fechaAux);
+                q.param(QStringLiteral(":q") + p, f.cuota).param(QStringLiteral(":s") + p, f.celdas[8]);
+            }
+            q.exec();
+        }
+        tx.commit();
+        return int(nuevos.size());
+    });
 }
 
 QString mensualidadDeAnticipo(const QString& concepto)
@@ -309,63 +311,64 @@ QString mensualidadDeAnticipo(const QString& concepto)
 AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSaldo>& filas,
                                    const std::vector<qint64>& matriculas)
 {
-    AnticiposAplicados out;
-    db::Transaction tx(c);
-    db::Query q(c);
-    QHash<QString, int> ordinales;
-    const auto credito = [&](qint64 m, Money monto, const QString& ciclo) {
-        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
-                             "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
-                             "'P', NOW(), :c)"));
-        q.param(":m", m).param(":s", monto).param(":c", ciclo).exec();
-        ++out.creditos;
-    };
-    for (size_t i = 0; i < filas.size(); ++i) {
-        const FilaSaldo& f = filas[i];
-        if (!f.anticipo()) continue;
-        const qint64 m = matriculas[i];
-        const QString k = claveCargo(m, QString(), f.celdas[2], f.celdas[3], f.fecha, f.monto);
-        const int ordinal = ++ordinales[k];
-        q.sql(QStringLiteral("INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
-                             "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
-        q.param(":m", m).param(":c", f.celdas[2]).param(":y", f.celdas[3]).param(":f", f.fecha);
-        q.param(":a", f.monto).param(":o", ordinal);
-        if (q.exec() == 0) {
-            ++out.repetidos;
-            continue;
-        }
-        q.sql(QStringLiteral("SELECT EXISTS (SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m) AS hay"));
-        q.param(":m", m).open();
-        if (!q.field("hay").boolean()) {
-            out.sinMovimientos << QString::number(m);
-            credito(m, f.monto, f.celdas[3]);
-            continue;
-        }
-        Money resto = f.monto;
-        const QString mensualidad = mensualidadDeAnticipo(f.celdas[2]);
-        if (!mensualidad.isEmpty()) {
-            q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
-                                 "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
-                                 "ORDER BY ")
-                  + ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
-            q.param(":m", m).param(":c", mensualidad).param(":y", f.celdas[3]).open();
-            if (!q.eof()) {
-                const qint64 idmov = q.field("idmov").integer();
-                const Money debe = q.field("diferencia").money();
-                const Money reduce = std::max(Money(), std::min(resto, debe));
-                if (reduce > Money()) {
-                    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo - :r, "
-                                         "diferencia = diferencia - :r WHERE idmov = :id"));
-                    q.param(":r", reduce).param(":id", idmov).exec();
-                    resto -= reduce;
-                    ++out.reducidos;
-                }
-            } else {
-                out.sinMovimientos << QString::number(m);
+    return db::inTransaction(c, [&](db::Transaction& tx) -> AnticiposAplicados {
+        AnticiposAplicados out;   // a try run again starts afresh
+        db::Query q(c);
+        QHash<QString, int> ordinales;
+        const auto credito = [&](qint64 m, Money monto, const QString& ciclo) {
+            q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                                 "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
+                                 "'P', NOW(), :c)"));
+            q.param(":m", m).param(":s", monto).param(":c", ciclo).exec();
+            ++out.creditos;
+        };
+        for (size_t i = 0; i < filas.size(); ++i) {
+            const FilaSaldo& f = filas[i];
+            if (!f.anticipo()) continue;
+            const qint64 m = matriculas[i];
+            const QString k = claveCargo(m, QString(), f.celdas[2], f.celdas[3], f.fecha, f.monto);
+            const int ordinal = ++ordinales[k];
+            q.sql(QStringLiteral("INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
+                                 "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
+            q.param(":m", m).param(":c", f.celdas[2]).param(":y", f.celdas[3]).param(":f", f.fecha);
+            q.param(":a", f.monto).param(":o", ordinal);
+            if (q.exec() == 0) {
+                ++out.repetidos;
+                continue;
             }
+            q.sql(QStringLiteral("SELECT EXISTS (SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m) AS hay"));
+            q.param(":m", m).open();
+            if (!q.field("hay").boolean()) {
+                out.sinMovimientos << QString::number(m);
+                credito(m, f.monto, f.celdas[3]);
+                continue;
+            }
+            Money resto = f.monto;
+            const QString mensualidad = mensualidadDeAnticipo(f.celdas[2]);
+            if (!mensualidad.isEmpty()) {
+                q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
+                                     "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
+                                     "ORDER BY ")
+                      + ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
+                q.param(":m", m).param(":c", mensualidad).param(":y", f.celdas[3]).open();
+                if (!q.eof()) {
+                    const qint64 idmov = q.field("idmov").integer();
+                    const Money debe = q.field("diferencia").money();
+                    const Money reduce = std::max(Money(), std::min(resto, debe));
+                    if (reduce > Money()) {
+                        q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo - :r, "
+                                             "diferencia = diferencia - :r WHERE idmov = :id"));
+                        q.param(":r", reduce).param(":id", idmov).exec();
+                        resto -= reduce;
+                        ++out.reducidos;
+                    }
+                } else {
+                    out.sinMovimientos << QString::number(m);
+                }
+            }
+            if (resto > Money()) credito(m, resto, f.celdas[3]);
         }
-        if (resto > Money()) credito(m, resto, f.celdas[3]);
-    }
-    tx.commit();
-    return out;
+        tx.commit();
+        return out;
+    });
 }

@@ -1,4 +1,5 @@
 #include "core/alta_colegio.h"
+#include "platform/db/retry.h"
 #include "platform/db/query.h"
 
 QString identificador(const QString& nombre)
@@ -50,48 +51,49 @@ const Movimiento kMovimientos[] = {
 
 qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, const QString& bdEmpresa, const QString& homoclabe)
 {
-    db::Transaction tx(kvr);
-    db::Query q(kvr);
-    QStringList names, marks;
-    for (const auto& c : columnas) {
-        names << c.first;
-        marks << QLatin1Char(':') + c.first;
-    }
-    q.sql(QStringLiteral("INSERT INTO colegios (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const auto& c : columnas) q.param(QLatin1Char(':') + c.first, c.second);
-    q.exec();
-    const qint64 id = qint64(q.lastInsertId());
+    return db::inTransaction(kvr, [&](db::Transaction& tx) -> qint64 {
+        db::Query q(kvr);
+        QStringList names, marks;
+        for (const auto& c : columnas) {
+            names << c.first;
+            marks << QLatin1Char(':') + c.first;
+        }
+        q.sql(QStringLiteral("INSERT INTO colegios (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const auto& c : columnas) q.param(QLatin1Char(':') + c.first, c.second);
+        q.exec();
+        const qint64 id = qint64(q.lastInsertId());
 
-    const QString bd = identificador(bdEmpresa);
-    QStringList rows;
-    for (size_t i = 0; i < std::size(kConceptos); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
-    q.sql(QStringLiteral("INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
-              .arg(bd) + rows.join(QStringLiteral(", ")));
-    for (size_t i = 0; i < std::size(kConceptos); ++i) {
-        const Concepto& c = kConceptos[i];
-        q.param(QStringLiteral(":nc%1").arg(i), c.nc);
-        q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(c.descripcion));
-        q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(c.abreviatura));
-        q.param(QStringLiteral(":t%1").arg(i), QString::fromUtf8(c.tipo));
-    }
-    q.param(":h", homoclabe);
-    q.exec();
+        const QString bd = identificador(bdEmpresa);
+        QStringList rows;
+        for (size_t i = 0; i < std::size(kConceptos); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
+                  .arg(bd) + rows.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < std::size(kConceptos); ++i) {
+            const Concepto& c = kConceptos[i];
+            q.param(QStringLiteral(":nc%1").arg(i), c.nc);
+            q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(c.descripcion));
+            q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(c.abreviatura));
+            q.param(QStringLiteral(":t%1").arg(i), QString::fromUtf8(c.tipo));
+        }
+        q.param(":h", homoclabe);
+        q.exec();
 
-    rows.clear();
-    for (size_t i = 0; i < std::size(kMovimientos); ++i) rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
-    q.sql(QStringLiteral("INSERT INTO %1.com_movimientos (descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
-              .arg(bd) + rows.join(QStringLiteral(", ")));
-    for (size_t i = 0; i < std::size(kMovimientos); ++i) {
-        const Movimiento& m = kMovimientos[i];
-        q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(m.descripcion));
-        q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(m.abreviatura));
-        q.param(QStringLiteral(":t%1").arg(i), QString::fromUtf8(m.tipo));
-        q.param(QStringLiteral(":s%1").arg(i), QString::fromUtf8(m.tasi));
-    }
-    q.param(":h", homoclabe);
-    q.exec();
-    tx.commit();
-    return id;
+        rows.clear();
+        for (size_t i = 0; i < std::size(kMovimientos); ++i) rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO %1.com_movimientos (descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
+                  .arg(bd) + rows.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < std::size(kMovimientos); ++i) {
+            const Movimiento& m = kMovimientos[i];
+            q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(m.descripcion));
+            q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(m.abreviatura));
+            q.param(QStringLiteral(":t%1").arg(i), QString::fromUtf8(m.tipo));
+            q.param(QStringLiteral(":s%1").arg(i), QString::fromUtf8(m.tasi));
+        }
+        q.param(":h", homoclabe);
+        q.exec();
+        tx.commit();
+        return id;
+    });
 }
 
 int mensaje_duplicado_colegio(const QString& errorMessage)

@@ -1,4 +1,5 @@
 #include "core/configuracion.h"
+#include "platform/db/retry.h"
 #include "core/check_digits.h"
 #include <QStringList>
 
@@ -55,45 +56,46 @@ std::optional<QString> folio_configurado(db::Query& q)
 GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configuracion& c, bool nueva,
                                            std::optional<int> folio)
 {
-    db::Transaction tx(conn);
-    db::Query q(conn);
-    bool hayContador = false;
-    if (folio) {
-        q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"));
-        q.open();
-        // Receipts are numbered from 1: without a counter row the first
-        // number is 1 or more, with one never below the current folio.
-        int minimo = 1;
-        if (!q.eof()) {
-            hayContador = true;
-            minimo = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> GuardadoConfiguracion {
+        db::Query q(conn);
+        bool hayContador = false;
+        if (folio) {
+            q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"));
+            q.open();
+            // Receipts are numbered from 1: without a counter row the first
+            // number is 1 or more, with one never below the current folio.
+            int minimo = 1;
+            if (!q.eof()) {
+                hayContador = true;
+                minimo = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
+            }
+            q.close();
+            if (*folio < minimo) return {false, minimo};
         }
-        q.close();
-        if (*folio < minimo) return {false, minimo};
-    }
 
-    QStringList marcas, sets;
-    for (const QString& col : columnasConfiguracion()) {
-        marcas << QLatin1Char(':') + col;
-        sets << QStringLiteral("%1 = :%1").arg(col);
-    }
-    if (nueva)
-        q.sql(QStringLiteral("INSERT INTO configuracion_sistema (%1) VALUES (%2)")
-                  .arg(columnasConfiguracion().join(", "), marcas.join(", ")));
-    else
-        q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
-    Configuracion valores = c;
-    for (int i = 0; i < columnasConfiguracion().size(); ++i) q.param(QLatin1Char(':') + columnasConfiguracion()[i], *campo(valores, i));
-    q.exec();
-
-    if (folio) {
-        q.sql(hayContador ? QStringLiteral("UPDATE docfolios SET folio = :folio WHERE documento = 'Recibo'")
-                          : QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', :folio)"));
-        q.param(":folio", *folio);
+        QStringList marcas, sets;
+        for (const QString& col : columnasConfiguracion()) {
+            marcas << QLatin1Char(':') + col;
+            sets << QStringLiteral("%1 = :%1").arg(col);
+        }
+        if (nueva)
+            q.sql(QStringLiteral("INSERT INTO configuracion_sistema (%1) VALUES (%2)")
+                      .arg(columnasConfiguracion().join(", "), marcas.join(", ")));
+        else
+            q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
+        Configuracion valores = c;
+        for (int i = 0; i < columnasConfiguracion().size(); ++i) q.param(QLatin1Char(':') + columnasConfiguracion()[i], *campo(valores, i));
         q.exec();
-    }
-    tx.commit();
-    return {true, 0};
+
+        if (folio) {
+            q.sql(hayContador ? QStringLiteral("UPDATE docfolios SET folio = :folio WHERE documento = 'Recibo'")
+                              : QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', :folio)"));
+            q.param(":folio", *folio);
+            q.exec();
+        }
+        tx.commit();
+        return {true, 0};
+    });
 }
 
 void borra_configuracion(db::Query& q)

@@ -2,9 +2,11 @@
 #include "core/ledger_rules.h"
 #include "core/validacion.h"
 #include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include "platform/money.h"
 #include "students/documentos.h"
 #include "students/reglas_alumno.h"
+#include <QHash>
 #include <algorithm>
 #include <vector>
 
@@ -110,13 +112,25 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
                             const QString& descuento)
 {
     const Money nuevo = Money::parseOr0(descuento);   // the percentage, to two decimals
-    q.sql(QStringLiteral("SELECT m.idmov, m.ec_cargo, m.aplicado, m.ec_descuento_sep, r.precio FROM movimientos_edocuenta m "
-                         "JOIN relacion_nivel_cuotas_concepto r ON r.id_cuotas_concepto = m.ec_idconcepto "
-                         "AND r.id_nivel = :n AND r.ciclo_actual = m.ec_ciclo_escolar "
-                         "WHERE m.ec_matricula = :m AND m.ec_ciclo_escolar = :c AND m.status <> 'C' "
-                         "AND LEFT(m.ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
-          + ordenVencimiento(QStringLiteral("m")));
+    // The plan prices of the level in that cycle (the first row of a concept).
+    q.sql(QStringLiteral("SELECT id_cuotas_concepto, precio FROM relacion_nivel_cuotas_concepto "
+                         "WHERE id_nivel = :n AND ciclo_actual = :c ORDER BY id"));
     q.param(":n", texto_o_nulo(idNivel));
+    q.param(":c", ciclo);
+    q.open();
+    QHash<QString, Money> precios;
+    for (; !q.eof(); q.next())
+        if (!precios.contains(q.field("id_cuotas_concepto").str()))
+            precios.insert(q.field("id_cuotas_concepto").str(), q.field("precio").money());
+    q.close();
+    // The charges are read locked, as they stand now: a payment saved
+    // meanwhile on another workstation is waited for and seen, never a
+    // snapshot taken before it (which would re-price a paid month below what
+    // was paid).
+    q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_cargo, aplicado, ec_descuento_sep FROM movimientos_edocuenta "
+                         "WHERE ec_matricula = :m AND ec_ciclo_escolar = :c AND status <> 'C' "
+                         "AND LEFT(ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
+          + ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula);
     q.param(":c", ciclo);
     q.open();
@@ -127,10 +141,12 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     std::vector<Cargo> cargos;
     int leidos = 0;
     for (; !q.eof(); q.next()) {
+        const auto precio = precios.constFind(q.field("ec_idconcepto").str());
+        if (precio == precios.constEnd()) continue;   // no plan price: not a charge of the plan
         ++leidos;
         const Money cargo = q.field("ec_cargo").money();
         const Money llevado = q.field("ec_descuento_sep").money();
-        const Money objetivo = q.field("precio").money().percentHundredths(nuevo.cents());
+        const Money objetivo = precio->percentHundredths(nuevo.cents());
         Money parte = objetivo - llevado;   // negative: a smaller discount gives back
         if (parte > Money()) parte = std::min(parte, std::max(cargo - q.field("aplicado").money(), Money()));
         if (parte.isZero()) continue;
@@ -189,181 +205,185 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
     if (!hay_plan_cuotas(q, c.nivel, cicloGuardado))
         return rechazo({QStringLiteral("Las cuotas del nivel no han sido generadas"), -1, {}});
 
-    // Everything below reads and writes under one transaction; a refusal
+    // Everything below reads and writes under one transaction, run again
+    // whole when another workstation's save met this one on a lock; a refusal
     // from here on rolls back what nothing has written yet.
-    db::Transaction tx(conn);
-    const Guardado g = lee_guardado(q, matricula);
+    const ResultadoActualizacion antes = r;
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> ResultadoActualizacion {
+        r = antes;
+        const Guardado g = lee_guardado(q, matricula);
 
-    // Both families are locked, in id order, before anything else is read: the
-    // first plain read fixes the transaction's snapshot, and the children
-    // counted below must include what a save of a sibling committed while
-    // this one waited for the lock. A family deleted since the check above
-    // takes no student.
-    QStringList familias{idPadre};
-    if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
-    std::sort(familias.begin(), familias.end(),
-              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
-    for (const QString& f : familias)
-        if (!bloquea_familia(q, f) && f == idPadre)
-            return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+        // Both families are locked, in id order, before anything else is read: the
+        // first plain read fixes the transaction's snapshot, and the children
+        // counted below must include what a save of a sibling committed while
+        // this one waited for the lock. A family deleted since the check above
+        // takes no student.
+        QStringList familias{idPadre};
+        if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
+        std::sort(familias.begin(), familias.end(),
+                  [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+        for (const QString& f : familias)
+            if (!bloquea_familia(q, f) && f == idPadre)
+                return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
 
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
-    q.param(":m", matricula);
-    q.param(":c", cicloGuardado);
-    q.open();
-    const bool hayHistorial = q.field("n").integer() > 0;
-    q.close();
-    if (hayHistorial) {
-        if (g.status == QLatin1String("Baja") && c.status == QLatin1String("Activo"))
-            return rechazo({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
-        if (g.status == QLatin1String("Reactivar") && c.status == QLatin1String("Activo"))
-            return rechazo({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
-    }
-
-    // Group (the grade and level of the group shown), and the age rule when
-    // the student takes another group or another birth date.
-    r.hecha.id_grado = c.id_grado;
-    r.hecha.id_nivel = c.id_nivel;
-    if (const auto gr = lee_grupo(q, c.id_grupo)) {
-        r.hecha.id_grado = gr->idgrado;
-        r.hecha.id_nivel = gr->idnivel;
-    }
-    const QDate nacimiento = fecha_nacimiento(c);
-    if (c.id_grupo.trimmed() != g.id_grupo || nacimiento != g.fecha_nacimiento)
-        if (auto x = revisa_edad_guardado(c, r.hecha.id_nivel, s.fecha_sistema)) return rechazo(*x);
-
-    // Scholarship re-pricing of the enrolment cycle shown.
-    if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
-        r.hecha.repreciados = repreciar_mensualidades(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
-        if (r.hecha.repreciados > 0) {
-            q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
-            q.param(":m", matricula);
-            q.param(":c", c.ciclo_escolar);
-            q.exec();
-        }
-    }
-
-    if (c.factura == QLatin1String("SI")) {
-        q.sql(QStringLiteral("UPDATE datos_padres SET pass_fweb = :p WHERE id = :id"));
-        q.param(":p", c.pass_fact.trimmed());
-        q.param(":id", idPadre);
-        q.exec();
-    }
-
-    // Enrolment history.
-    if (hayHistorial) {
-        if (g.status != c.status)
-            inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
-        if (g.tipo_insc != c.tipo_insc && c.tipo_insc == QStringLiteral("Reinscripción"))
-            inserta_historial(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cicloGuardado);
-        // A grade change within the cycle; a change of cycle leaves the ledger's grades alone.
-        if (c.ciclo_escolar == g.ciclo_escolar && cicloGuardado == g.ciclo_escolar && r.hecha.id_grado != g.id_grado) {
-            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_grado = :g WHERE ec_matricula = :m "
-                                 "AND ec_grado <> 0 AND ec_ciclo_escolar = :c"));
-            q.param(":g", texto_o_nulo(r.hecha.id_grado));
-            q.param(":m", matricula);
-            q.param(":c", c.ciclo_escolar);
-            q.exec();
-        }
-    } else {
-        inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cicloGuardado);
-    }
-
-    // The old family without the student.
-    if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
-        pon_hermanos(q, g.id_papa,
-                     cuenta_hermanos(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
-
-    // Dining: the day it was switched on stays.
-    db::Value fechaComedor;
-    if (c.comedor) {
-        if (!g.comedor) fechaComedor = s.fecha_sistema;
-        else if (g.fecha_comedor.isValid()) fechaComedor = g.fecha_comedor;
-    }
-
-    const QString reinsc = c.ciclo_reinscripcion == kSinCicloReinsc ? QString() : c.ciclo_reinscripcion;
-    q.sql(QStringLiteral(
-        "UPDATE alumnos SET referencia = :ref, referencia_libros = :refl, referencia_uniformes = :refu, "
-        "apellidop = :apellidop, apellidom = :apellidom, nombres = :nombres, sexo = :sexo, "
-        "ciudad_nacimiento = :ciudad, fecha_nacimiento = :nacimiento, curp = :curp, id_nivel = :nivel, "
-        "id_grado = :grado, id_grupo = :grupo, ciclo_escolar = :ciclo, ciclo_reinsc = :reinsc, "
-        "aut_beca_sep = :beca_sep, aut_beca_emp = :beca_emp, descuento_beca_sep = :desc_sep, "
-        "descuento_beca_emp = :desc_emp, descripcion = :descripcion, tipo_insc = :tipo, status = :status, "
-        "id_papa = :papa, estancia = :estancia, comedor = :comedor, fecha_comedor = :fecha_comedor, "
-        "dias_recargos = :recargos, esc_procedencia = :procedencia, esc_publica = :publica, "
-        "ult_promedio = :promedio, fecha_inscripcion = :inscripcion, fecha_reinscripcion = :reinscripcion, "
-        "observaciones = :observaciones, factura = :factura, cliente_fiscal = :fiscal, "
-        "ahorro_por_transferencia = :ahorro, referencia_ahorro = :clabe, banco_ahorro = :banco, "
-        "titular_ahorro = :titular, folio_reloj_checador = :folio, beca_inscripcion = :beca_insc "
-        "WHERE matricula = :m"));
-    liga_datos_alumno(q, c, nacimiento, reinsc);
-    q.param(":ref", c.referencia);
-    q.param(":refl", c.referencia_libros);
-    q.param(":refu", c.referencia_uniformes);
-    q.param(":curp", c.curp);
-    q.param(":nivel", texto_o_nulo(r.hecha.id_nivel));
-    q.param(":grado", texto_o_nulo(r.hecha.id_grado));
-    q.param(":ciclo", cicloGuardado);
-    q.param(":papa", idPadre);
-    q.param(":fecha_comedor", fechaComedor);
-    q.param(":recargos", texto_o_nulo(c.dias_recargos));
-    q.param(":inscripcion", c.fecha_inscripcion);
-    q.param(":reinscripcion", c.fecha_reinscripcion);
-    q.param(":ahorro", c.ahorro ? 1 : 0);
-    q.param(":clabe", c.clabe_ahorro);
-    q.param(":banco", c.banco_ahorro);
-    q.param(":titular", c.titular_ahorro);
-    q.param(":m", matricula);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        // Another workstation stored the same CURP since the check.
-        if (e.isDuplicateKey()) return rechazo({kCurpRegistrada, 0, QStringLiteral("tcurp")});
-        throw;
-    }
-
-    documentos::escribe_entregados(q, matricula, r.hecha.id_nivel, c.entregados, true);
-    if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(matricula);
-
-    // Family status: dropped once none of its students is active ("Reactivar" counts as active).
-    if (c.status != QLatin1String("Baja")) {
-        q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Activo' WHERE id = :id"));
-        q.param(":id", idPadre);
-        q.exec();
-    } else {
-        // A plain read: the family's lock already orders its saves, and a
-        // locking read of the siblings' rows would wait on a sibling's save
-        // that itself waits on the family (a deadlock).
-        q.sql(QStringLiteral("SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja' LIMIT 1"));
-        q.param(":id", idPadre);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
+        q.param(":m", matricula);
+        q.param(":c", cicloGuardado);
         q.open();
-        const bool quedan = !q.eof();
+        const bool hayHistorial = q.field("n").integer() > 0;
         q.close();
-        if (!quedan) {
-            q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id"));
+        if (hayHistorial) {
+            if (g.status == QLatin1String("Baja") && c.status == QLatin1String("Activo"))
+                return rechazo({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
+            if (g.status == QLatin1String("Reactivar") && c.status == QLatin1String("Activo"))
+                return rechazo({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
+        }
+
+        // Group (the grade and level of the group shown), and the age rule when
+        // the student takes another group or another birth date.
+        r.hecha.id_grado = c.id_grado;
+        r.hecha.id_nivel = c.id_nivel;
+        if (const auto gr = lee_grupo(q, c.id_grupo)) {
+            r.hecha.id_grado = gr->idgrado;
+            r.hecha.id_nivel = gr->idnivel;
+        }
+        const QDate nacimiento = fecha_nacimiento(c);
+        if (c.id_grupo.trimmed() != g.id_grupo || nacimiento != g.fecha_nacimiento)
+            if (auto x = revisa_edad_guardado(c, r.hecha.id_nivel, s.fecha_sistema)) return rechazo(*x);
+
+        // Scholarship re-pricing of the enrolment cycle shown.
+        if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
+            r.hecha.repreciados = repreciar_mensualidades(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
+            if (r.hecha.repreciados > 0) {
+                q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
+                q.param(":m", matricula);
+                q.param(":c", c.ciclo_escolar);
+                q.exec();
+            }
+        }
+
+        if (c.factura == QLatin1String("SI")) {
+            q.sql(QStringLiteral("UPDATE datos_padres SET pass_fweb = :p WHERE id = :id"));
+            q.param(":p", c.pass_fact.trimmed());
             q.param(":id", idPadre);
             q.exec();
         }
-    }
 
-    const int hermanos = cuenta_hermanos(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-    pon_hermanos(q, idPadre, hermanos);
-    if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-    r.hecha.hermanos = QString::number(hermanos);
+        // Enrolment history.
+        if (hayHistorial) {
+            if (g.status != c.status)
+                inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
+            if (g.tipo_insc != c.tipo_insc && c.tipo_insc == QStringLiteral("Reinscripción"))
+                inserta_historial(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cicloGuardado);
+            // A grade change within the cycle; a change of cycle leaves the ledger's grades alone.
+            if (c.ciclo_escolar == g.ciclo_escolar && cicloGuardado == g.ciclo_escolar && r.hecha.id_grado != g.id_grado) {
+                q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_grado = :g WHERE ec_matricula = :m "
+                                     "AND ec_grado <> 0 AND ec_ciclo_escolar = :c"));
+                q.param(":g", texto_o_nulo(r.hecha.id_grado));
+                q.param(":m", matricula);
+                q.param(":c", c.ciclo_escolar);
+                q.exec();
+            }
+        } else {
+            inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cicloGuardado);
+        }
 
-    // The statement hand-off: no ledger row of the cycle being saved and the grade.
-    if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {
-        q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m "
-                             "AND ec_ciclo_escolar = :c AND ec_grado = :g LIMIT 1"));
+        // The old family without the student.
+        if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
+            pon_hermanos(q, g.id_papa,
+                         cuenta_hermanos(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
+
+        // Dining: the day it was switched on stays.
+        db::Value fechaComedor;
+        if (c.comedor) {
+            if (!g.comedor) fechaComedor = s.fecha_sistema;
+            else if (g.fecha_comedor.isValid()) fechaComedor = g.fecha_comedor;
+        }
+
+        const QString reinsc = c.ciclo_reinscripcion == kSinCicloReinsc ? QString() : c.ciclo_reinscripcion;
+        q.sql(QStringLiteral(
+            "UPDATE alumnos SET referencia = :ref, referencia_libros = :refl, referencia_uniformes = :refu, "
+            "apellidop = :apellidop, apellidom = :apellidom, nombres = :nombres, sexo = :sexo, "
+            "ciudad_nacimiento = :ciudad, fecha_nacimiento = :nacimiento, curp = :curp, id_nivel = :nivel, "
+            "id_grado = :grado, id_grupo = :grupo, ciclo_escolar = :ciclo, ciclo_reinsc = :reinsc, "
+            "aut_beca_sep = :beca_sep, aut_beca_emp = :beca_emp, descuento_beca_sep = :desc_sep, "
+            "descuento_beca_emp = :desc_emp, descripcion = :descripcion, tipo_insc = :tipo, status = :status, "
+            "id_papa = :papa, estancia = :estancia, comedor = :comedor, fecha_comedor = :fecha_comedor, "
+            "dias_recargos = :recargos, esc_procedencia = :procedencia, esc_publica = :publica, "
+            "ult_promedio = :promedio, fecha_inscripcion = :inscripcion, fecha_reinscripcion = :reinscripcion, "
+            "observaciones = :observaciones, factura = :factura, cliente_fiscal = :fiscal, "
+            "ahorro_por_transferencia = :ahorro, referencia_ahorro = :clabe, banco_ahorro = :banco, "
+            "titular_ahorro = :titular, folio_reloj_checador = :folio, beca_inscripcion = :beca_insc "
+            "WHERE matricula = :m"));
+        liga_datos_alumno(q, c, nacimiento, reinsc);
+        q.param(":ref", c.referencia);
+        q.param(":refl", c.referencia_libros);
+        q.param(":refu", c.referencia_uniformes);
+        q.param(":curp", c.curp);
+        q.param(":nivel", texto_o_nulo(r.hecha.id_nivel));
+        q.param(":grado", texto_o_nulo(r.hecha.id_grado));
+        q.param(":ciclo", cicloGuardado);
+        q.param(":papa", idPadre);
+        q.param(":fecha_comedor", fechaComedor);
+        q.param(":recargos", texto_o_nulo(c.dias_recargos));
+        q.param(":inscripcion", c.fecha_inscripcion);
+        q.param(":reinscripcion", c.fecha_reinscripcion);
+        q.param(":ahorro", c.ahorro ? 1 : 0);
+        q.param(":clabe", c.clabe_ahorro);
+        q.param(":banco", c.banco_ahorro);
+        q.param(":titular", c.titular_ahorro);
         q.param(":m", matricula);
-        q.param(":c", cicloGuardado);
-        q.param(":g", texto_o_nulo(r.hecha.id_grado));
-        q.open();
-        r.hecha.genera_edo_cuenta = q.eof();
-        q.close();
-        r.hecha.ciclo_estado_cuenta = cicloGuardado;
-    }
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            // Another workstation stored the same CURP since the check.
+            if (e.isDuplicateKey()) return rechazo({kCurpRegistrada, 0, QStringLiteral("tcurp")});
+            throw;
+        }
 
-    tx.commit();
-    return r;
+        documentos::escribe_entregados(q, matricula, r.hecha.id_nivel, c.entregados, true);
+        if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(matricula);
+
+        // Family status: dropped once none of its students is active ("Reactivar" counts as active).
+        if (c.status != QLatin1String("Baja")) {
+            q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Activo' WHERE id = :id"));
+            q.param(":id", idPadre);
+            q.exec();
+        } else {
+            // A plain read: the family's lock already orders its saves, and a
+            // locking read of the siblings' rows would wait on a sibling's save
+            // that itself waits on the family (a deadlock).
+            q.sql(QStringLiteral("SELECT 1 FROM alumnos WHERE id_papa = :id AND status <> 'Baja' LIMIT 1"));
+            q.param(":id", idPadre);
+            q.open();
+            const bool quedan = !q.eof();
+            q.close();
+            if (!quedan) {
+                q.sql(QStringLiteral("UPDATE datos_padres SET estatus = 'Baja' WHERE id = :id"));
+                q.param(":id", idPadre);
+                q.exec();
+            }
+        }
+
+        const int hermanos = cuenta_hermanos(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        pon_hermanos(q, idPadre, hermanos);
+        if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        r.hecha.hermanos = QString::number(hermanos);
+
+        // The statement hand-off: no ledger row of the cycle being saved and the grade.
+        if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {
+            q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m "
+                                 "AND ec_ciclo_escolar = :c AND ec_grado = :g LIMIT 1"));
+            q.param(":m", matricula);
+            q.param(":c", cicloGuardado);
+            q.param(":g", texto_o_nulo(r.hecha.id_grado));
+            q.open();
+            r.hecha.genera_edo_cuenta = q.eof();
+            q.close();
+            r.hecha.ciclo_estado_cuenta = cicloGuardado;
+        }
+
+        tx.commit();
+        return r;
+    });
 }

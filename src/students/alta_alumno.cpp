@@ -1,4 +1,5 @@
 #include "students/alta_alumno.h"
+#include "platform/db/retry.h"
 #include "core/validacion.h"
 #include "core/check_digits.h"
 #include "platform/db/error.h"
@@ -255,71 +256,75 @@ ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const Co
     const QString reinsc = c.ciclo_reinscripcion == kSinCicloReinsc ? QString() : c.ciclo_reinscripcion;
     const QDate inscripcion = c.fecha_inscripcion;
 
-    db::Transaction tx(conn);
-    // The family checked above may have been deleted since: the locked row decides.
-    if (!bloquea_familia(q, c.id_padre))
-        return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
-    q.sql(QStringLiteral(
-        "INSERT INTO alumnos (apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp, "
-        "id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, aut_beca_sep, aut_beca_emp, "
-        "descuento_beca_sep, descuento_beca_emp, descripcion, tipo_insc, status, id_papa, correo_sistema, password, "
-        "estancia, comedor, dias_recargos, esc_procedencia, esc_publica, factura, ult_promedio, fecha_inscripcion, "
-        "fecha_reinscripcion, observaciones, cliente_fiscal, folio_reloj_checador, fecha_comedor, beca_inscripcion) "
-        "VALUES (:apellidop, :apellidom, :nombres, :sexo, :ciudad, :nacimiento, :curp, :nivel, :grado, :grupo, "
-        ":ciclo, :reinsc, :beca_sep, :beca_emp, :desc_sep, :desc_emp, :descripcion, :tipo, :status, :papa, '', '', "
-        ":estancia, :comedor, NULL, :procedencia, :publica, :factura, :promedio, :inscripcion, :reinscripcion, "
-        ":observaciones, :fiscal, :folio, :fecha_comedor, :beca_insc)"));
-    liga_datos_alumno(q, c, nacimiento, reinsc);
-    q.param(":curp", c.curp.trimmed());
-    q.param(":nivel", texto_o_nulo(r.alta.id_nivel));
-    q.param(":grado", texto_o_nulo(r.alta.id_grado));
-    q.param(":ciclo", c.ciclo_escolar);
-    q.param(":papa", c.id_padre.trimmed());
-    q.param(":inscripcion", inscripcion);
-    q.param(":reinscripcion", inscripcion);
-    q.param(":fecha_comedor", c.comedor ? db::Value(inscripcion) : db::Value());
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        // Another workstation stored the same CURP since the check.
-        if (e.isDuplicateKey()) return rechazo({kCurpExiste, 0, QStringLiteral("tcurp")});
-        throw;
-    }
-    const QString matricula = QString::number(q.lastInsertId());
-    r.alta.matricula = matricula;
+    // Run again whole when another workstation's save met this one on a lock.
+    const ResultadoAlta antes = r;
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> ResultadoAlta {
+        r = antes;
+        // The family checked above may have been deleted since: the locked row decides.
+        if (!bloquea_familia(q, c.id_padre))
+            return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+        q.sql(QStringLiteral(
+            "INSERT INTO alumnos (apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp, "
+            "id_nivel, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc, aut_beca_sep, aut_beca_emp, "
+            "descuento_beca_sep, descuento_beca_emp, descripcion, tipo_insc, status, id_papa, correo_sistema, password, "
+            "estancia, comedor, dias_recargos, esc_procedencia, esc_publica, factura, ult_promedio, fecha_inscripcion, "
+            "fecha_reinscripcion, observaciones, cliente_fiscal, folio_reloj_checador, fecha_comedor, beca_inscripcion) "
+            "VALUES (:apellidop, :apellidom, :nombres, :sexo, :ciudad, :nacimiento, :curp, :nivel, :grado, :grupo, "
+            ":ciclo, :reinsc, :beca_sep, :beca_emp, :desc_sep, :desc_emp, :descripcion, :tipo, :status, :papa, '', '', "
+            ":estancia, :comedor, NULL, :procedencia, :publica, :factura, :promedio, :inscripcion, :reinscripcion, "
+            ":observaciones, :fiscal, :folio, :fecha_comedor, :beca_insc)"));
+        liga_datos_alumno(q, c, nacimiento, reinsc);
+        q.param(":curp", c.curp.trimmed());
+        q.param(":nivel", texto_o_nulo(r.alta.id_nivel));
+        q.param(":grado", texto_o_nulo(r.alta.id_grado));
+        q.param(":ciclo", c.ciclo_escolar);
+        q.param(":papa", c.id_padre.trimmed());
+        q.param(":inscripcion", inscripcion);
+        q.param(":reinscripcion", inscripcion);
+        q.param(":fecha_comedor", c.comedor ? db::Value(inscripcion) : db::Value());
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            // Another workstation stored the same CURP since the check.
+            if (e.isDuplicateKey()) return rechazo({kCurpExiste, 0, QStringLiteral("tcurp")});
+            throw;
+        }
+        const QString matricula = QString::number(q.lastInsertId());
+        r.alta.matricula = matricula;
 
-    if (banco) r.alta.referencias = referencias_alumno(*banco, s.homoclave, matricula);
-    guarda_referencias(q, matricula, r.alta.referencias);
+        if (banco) r.alta.referencias = referencias_alumno(*banco, s.homoclave, matricula);
+        guarda_referencias(q, matricula, r.alta.referencias);
 
-    documentos::escribe_entregados(q, matricula, r.alta.id_nivel, c.entregados, false);
+        documentos::escribe_entregados(q, matricula, r.alta.id_nivel, c.entregados, false);
 
-    q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
-    q.param(":id", c.id_padre.trimmed());
-    q.exec();
-    if (c.factura == QLatin1String("SI")) {
-        q.sql(QStringLiteral("UPDATE datos_padres SET pass_fweb = :p WHERE id = :id"));
-        q.param(":p", c.pass_fact.trimmed());
+        q.sql(QStringLiteral("UPDATE datos_padres SET estatus = '' WHERE id = :id"));
         q.param(":id", c.id_padre.trimmed());
         q.exec();
-    }
+        if (c.factura == QLatin1String("SI")) {
+            q.sql(QStringLiteral("UPDATE datos_padres SET pass_fweb = :p WHERE id = :id"));
+            q.param(":p", c.pass_fact.trimmed());
+            q.param(":id", c.id_padre.trimmed());
+            q.exec();
+        }
 
-    const int hermanos = cuenta_hermanos(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-    if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
-    r.alta.hermanos = QString::number(hermanos);
-    q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
-    q.param(":h", r.alta.hermanos);
-    q.param(":id", c.id_padre.trimmed());
-    q.exec();
+        const int hermanos = cuenta_hermanos(q, c.id_padre, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_escolar", c.ciclo_reinscripcion);
+        r.alta.hermanos = QString::number(hermanos);
+        q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
+        q.param(":h", r.alta.hermanos);
+        q.param(":id", c.id_padre.trimmed());
+        q.exec();
 
-    q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
-                         "VALUES (:m, :s, :f, :u, :c)"));
-    q.param(":m", matricula);
-    q.param(":s", c.status);
-    q.param(":f", inscripcion);
-    q.param(":u", texto_o_nulo(s.id_usuario));
-    q.param(":c", c.ciclo_escolar);
-    q.exec();
+        q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
+                             "VALUES (:m, :s, :f, :u, :c)"));
+        q.param(":m", matricula);
+        q.param(":s", c.status);
+        q.param(":f", inscripcion);
+        q.param(":u", texto_o_nulo(s.id_usuario));
+        q.param(":c", c.ciclo_escolar);
+        q.exec();
 
-    tx.commit();
-    return r;
+        tx.commit();
+        return r;
+    });
 }

@@ -1,4 +1,5 @@
 #include "students/documentos.h"
+#include "platform/db/retry.h"
 
 namespace documentos {
 
@@ -112,11 +113,12 @@ int escribe_entregados(db::Query& q, const QString& matricula, const QString& id
 int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
                       const QStringList& entregados, bool reemplaza)
 {
-    db::Transaction tx(conn);
-    db::Query q(conn);
-    const int escritos = escribe_entregados(q, matricula, idNivel, entregados, reemplaza);
-    tx.commit();
-    return escritos;
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> int {
+        db::Query q(conn);
+        const int escritos = escribe_entregados(q, matricula, idNivel, entregados, reemplaza);
+        tx.commit();
+        return escritos;
+    });
 }
 
 } // namespace documentos

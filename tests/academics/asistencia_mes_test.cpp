@@ -4,6 +4,8 @@
 #include "platform/ui/span_header.h"
 #include "students/alumnos_fixture.h"
 #include "support/concurrent_pairs.h"
+#include "support/forced_deadlock.h"
+#include <functional>
 #include <memory>
 
 using namespace alumnostest;
@@ -85,6 +87,51 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
     l[19].id_grado = "2";
     asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "0");
+}
+
+// The new list and the update of a saved one, each ended once by the server
+// as a deadlock's victim: run again whole, saved once, as if alone.
+TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
+{
+    alumnosGrupo(5);
+    struct Caso {
+        const char* nombre;
+        const char* evento;
+        std::function<void()> guarda;
+        const char* esperado;   // rows, and the students marked on the first day
+    };
+    const Caso casos[] = {
+        {"the new list", "INSERT",
+         [] { EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), asistencia::Guardado::Guardada); },
+         "5|5"},
+        {"the update of the list", "UPDATE",
+         [] {
+             std::vector<asistencia::Fila> l = filasAsistencia(5);
+             db::Query q(dm->CONEXION_COLEGIO);
+             q.sql("SELECT idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
+             for (size_t i = 0; !q.eof(); q.next(), ++i) {
+                 l[i].idasistencia_mes = q.field("idasistencia_mes").str();
+                 l[i].marcas[0] = 0;
+             }
+             asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+         },
+         "5|0"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        {
+            ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("asistencia_mes"), QString::fromLatin1(k.evento));
+            EXPECT_EQ(bloqueo.around([&] {
+                try {
+                    k.guarda();
+                } catch (const db::Error& e) {
+                    ADD_FAILURE() << e.message().toStdString();
+                }
+            }), 1) << "the save met one deadlock";
+        }
+        EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '|', SUM(uno)) FROM asistencia_mes"), QString::fromLatin1(k.esperado));
+        EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    }
 }
 
 // Two workstations save the same new list at the same moment, 200 times: one

@@ -6,6 +6,7 @@
 #include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
+#include "support/forced_deadlock.h"
 #include "platform/ui/controles_catalogo.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
@@ -170,6 +171,21 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     // The main connection still serves the cycle lists.
     TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027')"), QStringLiteral("aulario"));
     EXPECT_EQ(lista_ciclos(dm->q4, true), (QStringList{"2026-2027"}));
+}
+
+// The new school ended once by the server as a deadlock's victim runs again
+// whole: one school, its company seeded once, told as added.
+TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
+{
+    llena();
+    {
+        ForcedDeadlock bloqueo(QStringLiteral("kvr"), QStringLiteral("colegios"), QStringLiteral("INSERT"));
+        EXPECT_EQ(bloqueo.around([] { frmColegios->BitBtn2Click(); }), 1) << "the save met one deadlock";
+    }
+    EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !"))) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios WHERE homoclabe = 'MSU'")), QStringLiteral("1"));
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo")), QStringList{"MSU|8"});
+    EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.com_movimientos GROUP BY homo")), QStringList{"MSU|15"});
 }
 
 TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)

@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "platform/settings.h"
 #include "support/app_fixture.h"
+#include "support/forced_deadlock.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include "support/widgets.h"
@@ -236,6 +237,21 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     msgs.clear();
     f.btnActualizarClick();
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:301");
+}
+
+// The update ended once by the server as a deadlock's victim (another
+// workstation's save met it on a lock) runs again whole and is told as saved.
+TEST_F(ConfGral, AnUpdateEndedByADeadlockRunsAgainWhole)
+{
+    f.tRFC->setText(QStringLiteral("NUEVO"));
+    f.tfolio_recibos->setText(QStringLiteral("500"));
+    {
+        ForcedDeadlock bloqueo(kSchoolDb, QStringLiteral("configuracion_sistema"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(bloqueo.around([&] { f.btnActualizarClick(); }), 1) << "the save met one deadlock";
+    }
+    EXPECT_EQ(msgs.texts(), QStringList{"Se actualizó la información."});
+    EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(rfc)) FROM configuracion_sistema"), "1:NUEVO");
+    EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "500");
 }
 
 // Receipts are numbered from 1: without a counter row a folio of 0 is

@@ -3,12 +3,14 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include "platform/db/statements.h"
+#include "support/forced_deadlock.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -429,6 +431,115 @@ TEST_F(Db, OnlyLockConflictsRunASaveAgainAndTheUserReadsSpanish)
     // A body returning without its commit writes nothing.
     db::inTransaction(conn, [&](db::Transaction&) { db::Query(conn).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('x')")).exec(); });
     EXPECT_EQ(count(QStringLiteral("t")), 0);
+}
+
+// The server ends a save's transaction under one of its statements and
+// answers without an error (a cluster's abort under a read does), or with an
+// error the save swallows: the save never goes on in autocommit, its commit
+// never claims success, and it runs again whole. Each case ends the
+// transaction on the first try only; the save writes 'a' before and 'b'
+// after (or, with nothing after, commits at once).
+TEST_F(Db, ATransactionTheServerEndedIsNeverContinued)
+{
+    auto& server = TestServer::instance();
+    server.sql(QStringLiteral("DROP TABLE IF EXISTS lk; CREATE TABLE lk (id INT PRIMARY KEY, n INT) ENGINE=InnoDB;"
+                              "INSERT INTO lk SELECT seq, 0 FROM seq_100_to_120;"
+                              "DROP PROCEDURE IF EXISTS ends_tx;"
+                              "CREATE PROCEDURE ends_tx(IN x INT) BEGIN ROLLBACK; SELECT x AS x; END"),
+               QStringLiteral("aulario_TST"));
+    const db::ConnectionParams params = server.params(QStringLiteral("aulario_TST"));
+    // This session becomes a deadlock's victim: a heavier transaction holds
+    // rows 101..120 and waits for row 100, which this one holds; this one then
+    // asks for row 101.
+    const auto deadlockVictim = [&](db::Connection& c) {
+        db::Connection other(QStringLiteral("other"), db::OnLostConnection::Report);
+        other.setParams(params);
+        db::Transaction otx(other);
+        db::Query(other).sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id BETWEEN 101 AND 120")).exec();
+        db::Query(c).sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id = :id")).param(":id", 100).exec();
+        std::thread waits([&] {
+            try {
+                db::Query(other).sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id = :id")).param(":id", 100).exec();
+                otx.commit();
+            } catch (const db::Error&) {
+            }
+        });
+        testsupport::waitForRowLockWait(params);
+        const auto joinOther = qScopeGuard([&] { waits.join(); });
+        db::Query(c).sql(QStringLiteral("UPDATE lk SET n = n + 1 WHERE id = :id")).param(":id", 101).exec();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> end;
+        bool writesAfter;
+    };
+    const Case cases[] = {
+        {"a statement sent as text rolls back, writes follow",
+         [](db::Connection& c) { db::Query(c).sql(QStringLiteral("ROLLBACK")).exec(); }, true},
+        {"a statement sent as text rolls back, the commit follows",
+         [](db::Connection& c) { db::Query(c).sql(QStringLiteral("ROLLBACK")).exec(); }, false},
+        {"a prepared statement answering rows rolls back, writes follow",
+         [](db::Connection& c) { db::Query(c).sql(QStringLiteral("CALL ends_tx(:x)")).param(":x", 7).open(); }, true},
+        {"a prepared statement answering rows rolls back, the commit follows",
+         [](db::Connection& c) { db::Query(c).sql(QStringLiteral("CALL ends_tx(:x)")).param(":x", 7).open(); }, false},
+        {"a deadlock's victim, its error swallowed, writes follow", deadlockVictim, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server.sql(QStringLiteral("DELETE FROM t"), QStringLiteral("aulario_TST"));
+        int tries = 0;
+        db::inTransaction(conn, [&](db::Transaction& tx) {
+            ++tries;
+            db::Query q(conn);
+            q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("a")).exec();
+            if (!k.writesAfter)
+                q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("b")).exec();
+            if (tries == 1) {
+                try {
+                    k.end(conn);
+                } catch (const db::Error& e) {
+                    EXPECT_TRUE(db::isConflict(e)) << e.code();   // swallowed, as careless code would
+                }
+            }
+            if (k.writesAfter)
+                q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("b")).exec();
+            tx.commit();
+        });
+        EXPECT_EQ(tries, 2) << "the save ran again whole";
+        db::Connection check(QStringLiteral("check"), db::OnLostConnection::Report);
+        check.setParams(params);
+        db::Query q(check);
+        q.sql(QStringLiteral("SELECT GROUP_CONCAT(txt ORDER BY id) AS v FROM t")).open();
+        EXPECT_EQ(q.field("v").str(), QStringLiteral("a,b"));
+        EXPECT_FALSE(conn.inTransaction());
+    }
+
+    // A session lost inside a transaction, its error swallowed: the rest of
+    // the save does not run on a new session, and the commit fails.
+    server.sql(QStringLiteral("DELETE FROM t"), QStringLiteral("aulario_TST"));
+    {
+        db::Transaction tx(conn);
+        db::Query q(conn);
+        q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("a")).exec();
+        const qint64 id = connectionId(conn);
+        killLater(id, 0).join();
+        waitSessionGone(id);
+        try {
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+        } catch (const db::Error&) {
+        }
+        EXPECT_THROW(q.sql(QStringLiteral("INSERT INTO t (txt) VALUES (:v)")).param(":v", QStringLiteral("b")).exec(), db::Error);
+        try {
+            tx.commit();
+            ADD_FAILURE() << "the commit claimed success";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLostConnection()) << e.code();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+    db::Query after(conn);
+    after.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('next save')")).exec();
+    EXPECT_EQ(count(QStringLiteral("t")), 1) << "the next statement outside a transaction reconnects";
 }
 
 // What the default error box shows for the server errors a user can meet:

@@ -9,6 +9,10 @@
 #include "students/frm_alumnos.h"
 #include "students/padres.h"
 #include "support/concurrent_pairs.h"
+#include "support/forced_deadlock.h"
+#include "billing/recibos.h"
+#include "students/documentos.h"
+#include <thread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -798,6 +802,159 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(" | ").toStdString();
     for (const Caso& c : casos)
         EXPECT_EQ(alumno(57, c.columna), QString(c.ancho, QLatin1Char('X'))) << c.columna;
+}
+
+// ---- Two workstations ----
+
+// Each student save that meets another workstation's save on a lock, and is
+// ended by the server as a deadlock's victim, runs again whole: it completes
+// once, with its rows as when it was alone.
+TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
+{
+    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        const char* evento;
+        std::function<QString()> guarda;   // the refusal's text, empty when saved
+        const char* consulta;              // what the save leaves
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"the student update", "alumnos", "UPDATE",
+         [&] {
+             CapturaAlumno c = capturaFamilia3(57, QStringLiteral("Activo"));
+             c.nombres = QStringLiteral("ANA MARIA");
+             const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, ctx);
+             return r.rechazo ? r.rechazo->texto : QString();
+         },
+         "SELECT CONCAT(nombres, '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno = 57)) "
+         "FROM alumnos WHERE matricula = 57",
+         "ANA MARIA|1"},
+        {"the new student", "alumnos", "INSERT",
+         [&] {
+             const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             return r.rechazo ? r.rechazo->texto : QString();
+         },
+         "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
+         "FROM alumnos WHERE matricula > 59",
+         "1|1"},
+        {"the delivered documents", "documentos_alumnos", "INSERT",
+         [&] {
+             documentos::guarda_entregados(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
+                                           {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
+             return QString();
+         },
+         "SELECT GROUP_CONCAT(id_documento ORDER BY id_documento) FROM documentos_alumnos WHERE matricula_al = 57",
+         "1,2"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QString rechazo = QStringLiteral("<not run>");
+        {
+            ForcedDeadlock bloqueo(kSchoolDb, QString::fromLatin1(k.tabla), QString::fromLatin1(k.evento));
+            EXPECT_EQ(bloqueo.around([&] {
+                try {
+                    rechazo = k.guarda();
+                } catch (const db::Error& e) {
+                    rechazo = e.message();
+                }
+            }), 1) << "the save met one deadlock";
+        }
+        EXPECT_EQ(rechazo, QString());
+        EXPECT_EQ(schoolValue(QString::fromLatin1(k.consulta)), QString::fromLatin1(k.esperado));
+        EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    }
+}
+
+// The SEP scholarship switched on while another workstation saves a payment
+// of the same student: the re-pricing reads the charges as that payment left
+// them, so a paid month keeps its price and no charge owes less than nothing.
+// First with the payment's transaction held open until the update waits for
+// it, then as two real saves (a receipt) at the same moment, many times.
+TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsPrice)
+{
+    // The enrolment and the surcharge paid: September (1,500.00 owed of
+    // 2,000.00) is the first open charge.
+    const QString inicio = QStringLiteral(
+        "UPDATE alumnos SET aut_beca_sep = 'NO', descuento_beca_sep = 0 WHERE matricula = 57;"
+        "DELETE FROM recibos; DELETE FROM save_tokens; DELETE FROM movimientos_edocuenta WHERE idmov > 6;"
+        "UPDATE movimientos_edocuenta SET ec_cargo = 3000, aplicado = 3000, diferencia = 0, ec_descuento_sep = 0 WHERE idmov = 1;"
+        "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 500, diferencia = 1500, ec_descuento_sep = 0 WHERE idmov = 2;"
+        "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 0, diferencia = 2000, ec_descuento_sep = 0 WHERE idmov IN (3, 4);"
+        "UPDATE movimientos_edocuenta SET aplicado = 100, diferencia = 0 WHERE idmov = 5");
+    sql(QStringLiteral("REPLACE INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
+    CapturaAlumno beca = capturaFamilia3(57, QStringLiteral("Activo"));
+    beca.beca_sep = QStringLiteral("SI");
+    beca.descuento_beca = QStringLiteral("10");
+    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
+    const auto meses = [] {
+        return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
+                           "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
+    };
+    const QString pagadoYBeca = QStringLiteral("2:2000.00:0.00:2000.00:0.00,3:1800.00:200.00:0.00:1800.00");
+    DosEstaciones dos;
+
+    {
+        SCOPED_TRACE("the payment held open");
+        sql(inicio);
+        db::Connection& b = *dos.estaciones[1];
+        db::Transaction pago(b);
+        db::Query(b).sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", QStringLiteral("57"))
+            .param(":i", QStringLiteral("1500.00")).param(":c", kCycle).exec();
+        QString rechazo = QStringLiteral("<not run>");
+        std::thread a([&] {
+            try {
+                const ResultadoActualizacion r = actualiza_alumno(*dos.estaciones[0], beca, ctx);
+                rechazo = r.rechazo ? r.rechazo->texto : QString();
+            } catch (const std::exception& e) {
+                rechazo = QString::fromUtf8(e.what());
+            }
+        });
+        EXPECT_TRUE(waitForRowLockWait(dm->CONEXION_COLEGIO.params())) << "the update waits for the payment";
+        pago.commit();
+        a.join();
+        EXPECT_EQ(rechazo, QString());
+        EXPECT_EQ(meses(), pagadoYBeca);
+    }
+
+    PairFailures fallos;
+    int malos = 0, pagados = 0;
+    QString primero;
+    const int pares = 200;
+    for (int par = 0; par < pares; ++par) {
+        sql(inicio);
+        ReciboGuardado recibo;
+        fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
+            db::Connection& c = *dos.estaciones[size_t(i)];
+            const DatosRecibo datos{57, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(1500),
+                                      Money::fromUnits(1500), 2}}};
+            start();
+            if (i == 1) {
+                recibo = guardaRecibo(c, datos);
+                return QString();
+            }
+            const ResultadoActualizacion r = actualiza_alumno(c, beca, ctx);
+            return r.rechazo ? r.rechazo->texto : QString();
+        }));
+        // Paid first, then re-priced around the payment; or re-priced first,
+        // and the receipt of the old amount refused as the charges changed.
+        const bool pagado = recibo.estado == ReciboGuardado::Estado::Guardado;
+        pagados += pagado;
+        const QString hecho = meses();
+        const bool bien = pagado ? hecho == pagadoYBeca
+                                 : recibo.estado == ReciboGuardado::Estado::CargosCambiaron
+                                       && hecho == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
+        if (!bien) {
+            ++malos;
+            if (primero.isEmpty()) primero = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(recibo.estado)).arg(hecho);
+        }
+    }
+    EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
+    EXPECT_EQ(malos, 0) << primero.toStdString();
+    EXPECT_GT(pagados, 0);
 }
 
 } // namespace

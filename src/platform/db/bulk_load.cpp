@@ -145,13 +145,13 @@ void LoadRows::endRow()
 
 std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows)
 {
+    MYSQL* m = c.handle();   // a transaction the server ended throws here
     if (!c.inTransaction()) throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
     if (rows.rows() == 0) return 0;
     const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kNombreBulkLoad) + QStringLiteral("' INTO TABLE ")
                             + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", "))
                             + QLatin1Char(')'))
                                .toUtf8();
-    MYSQL* m = c.handle();
     Connection::countStatement();
     countRoundTrip();
     Armed a{&rows.bytes(), 0};
@@ -163,6 +163,7 @@ std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const
         c.throwLast();
     }
     const uint64_t stored = mysql_affected_rows(m);
+    c.checkTransactionOpen();
     if (mysql_warning_count(m) != 0 || stored != rows.rows()) return std::nullopt;
     return stored;
 }

@@ -97,8 +97,9 @@ void Connection::open()
         mysql_close(m);
         throw e;
     }
+    // A transaction open when its session was lost stays marked ended (see
+    // close()): a new session never carries on with its statements.
     m_ = m;
-    inTx_ = false;
 }
 
 void Connection::close()
@@ -109,7 +110,10 @@ void Connection::close()
         mysql_close(m_);
         m_ = nullptr;
     }
-    inTx_ = false;
+    // The server rolls back what the lost session had open; until its scope
+    // ends, the transaction's statements fail rather than run on a new session.
+    if (inTx_ && !ended_)
+        markEnded(2013, "HY000", QStringLiteral("Lost connection to the server inside a transaction"));
 }
 
 bool Connection::usesTls() const
@@ -124,6 +128,7 @@ unsigned long Connection::serverThreadId() const
 
 MYSQL* Connection::handle()
 {
+    if (inTx_ && ended_) throw Error(endedCode_, endedState_, endedMessage_);
     open();
     return m_;
 }
@@ -138,7 +143,53 @@ void Connection::throwLast()
     Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
     if (e.isLostConnection())
         close();
+    else
+        noteFailureInTransaction(e);
     throw e;
+}
+
+void Connection::markEnded(int code, const char* state, const QString& message)
+{
+    ended_ = true;
+    endedCode_ = code;
+    endedState_ = QString::fromLatin1(state);
+    endedMessage_ = message;
+}
+
+void Connection::checkTransactionOpen()
+{
+    if (!inTx_ || ended_ || !m_) return;
+    unsigned int status = 0;
+    if (mariadb_get_infov(m_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0) return;
+    if (status & SERVER_STATUS_IN_TRANS) return;
+    // The server rolled the transaction back (or committed it) and answered
+    // without an error: what the save wrote so far is not all there, and the
+    // rest must not go on in autocommit.
+    markEnded(1213, "40001", QStringLiteral("The server ended the transaction; the save runs again"));
+    throw Error(endedCode_, endedState_, endedMessage_);
+}
+
+void Connection::noteFailureInTransaction(const Error& e)
+{
+    if (!inTx_ || ended_ || !m_ || e.isLostConnection()) return;
+    // A deadlock victim's transaction is always rolled back whole.
+    if (e.code() == 1213) {
+        markEnded(1213, "40001", e.message());
+        return;
+    }
+    // An error packet carries no status: a statement that changes nothing
+    // tells whether the transaction survived (a lock wait time-out with
+    // innodb_rollback_on_timeout, a cluster's abort, does not).
+    countStatement();
+    db::countRoundTrip();
+    if (mysql_query(m_, "DO 0") != 0) {
+        if (isLostConnectionCode(int(mysql_errno(m_)))) close();
+        else markEnded(1213, "40001", QStringLiteral("The transaction's state is unknown after an error"));
+        return;
+    }
+    unsigned int status = 0;
+    if (mariadb_get_infov(m_, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0 && !(status & SERVER_STATUS_IN_TRANS))
+        markEnded(1213, "40001", QStringLiteral("The server ended the transaction after an error"));
 }
 
 void Connection::simple(const char* sql)
@@ -162,12 +213,19 @@ void Connection::begin()
         simple("START TRANSACTION");
     }
     inTx_ = true;
+    ended_ = false;
 }
 
 void Connection::commit()
 {
     if (!inTx_) throw Error(0, "25000", "No transaction is open on " + name_);
     inTx_ = false;
+    if (ended_) {
+        // Nothing to commit: the server ended it, and whatever ran after that
+        // was refused. The save failed.
+        ended_ = false;
+        throw Error(endedCode_, endedState_, endedMessage_);
+    }
     simple("COMMIT");
 }
 
@@ -175,6 +233,7 @@ void Connection::rollback()
 {
     if (!inTx_) return;
     inTx_ = false;
+    ended_ = false;
     if (!m_) return;
     countStatement();
     db::countRoundTrip();

@@ -57,10 +57,26 @@ public:
     // The server's id of the open session (what KILL takes), 0 when closed.
     unsigned long serverThreadId() const;
 
-    bool inTransaction() const { return inTx_; }
+    // A transaction is open (begun, not yet committed or rolled back, and not
+    // ended by the server or by the loss of its session).
+    bool inTransaction() const { return inTx_ && !ended_; }
     void begin();
+    // Throws instead of committing when the server ended the transaction before
+    // (see checkTransactionOpen): a conflict (1213), or the lost connection.
     void commit();
     void rollback();   // never throws; a lost connection has rolled back already
+
+    // Inside a transaction, after each statement: when the server no longer
+    // reports it open (a deadlock victim, a cluster's certification abort, an
+    // implicit commit or rollback), the transaction is marked ended and a
+    // conflict (1213) is thrown, so the save runs again whole. From then on
+    // every statement and the commit throw the same until the transaction's
+    // scope ends: an ended transaction is never continued in autocommit.
+    void checkTransactionOpen();
+    // Inside a transaction, after a statement failed with `e` (not a lost
+    // connection): whether the server kept the transaction open; when it did
+    // not, it is marked ended as above (nothing is thrown here).
+    void noteFailureInTransaction(const Error& e);
 
     // The live handle, opened if needed.
     st_mysql* handle();
@@ -79,12 +95,17 @@ public:
 
 private:
     void simple(const char* sql);
+    void markEnded(int code, const char* state, const QString& message);
 
     QString name_;
     OnLostConnection policy_;
     ConnectionParams p_;
     st_mysql* m_ = nullptr;
     bool inTx_ = false;
+    // The server ended the open transaction: what every statement of it throws now.
+    bool ended_ = false;
+    int endedCode_ = 0;
+    QString endedState_, endedMessage_;
     static std::atomic<uint64_t> sent_;
 };
 

@@ -292,8 +292,19 @@ void Query::run(bool wantRows)
     const bool rerunPolicy = c_->policy() == OnLostConnection::Rerun;
     for (int tryNo = 0;; ++tryNo) {
         const bool inTx = c_->inTransaction();
-        const Outcome o = attempt(wantRows, positional, order);
-        if (o == Outcome::Done) return;
+        Outcome o = Outcome::Done;
+        try {
+            o = attempt(wantRows, positional, order);
+        } catch (const Error& e) {
+            if (inTx) c_->noteFailureInTransaction(e);
+            throw;
+        }
+        if (o == Outcome::Done) {
+            // The statement succeeded, but the server may have ended the
+            // transaction under it (a cluster's abort answers a read without an error).
+            if (inTx) c_->checkTransactionOpen();
+            return;
+        }
         // The server went away. What may be run again depends on the policy
         // and on whether the statement can have been applied already.
         Error err(lastErr_, lastState_, lastMsg_);

@@ -6,12 +6,14 @@
 #include "core/conexiones.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
+#include "support/forced_deadlock.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace testsupport;
 
@@ -254,6 +256,42 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
     EXPECT_EQ(filas(sqlCreditos), creditos);
     // The charges were not the second page's to store.
     EXPECT_TRUE(cargosImportados().isEmpty());
+}
+
+// Each page's save ended once by the server as a deadlock's victim runs again
+// whole: stored once, told as saved.
+TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
+{
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        std::function<void()> guarda;
+        const char* aviso;
+        const char* consulta;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"the charges", "movimientos_edocuenta", [this] { f->bguardarClick(); }, "Guardado con éxito",
+         "SELECT ec_matricula, COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = 'PREVA' GROUP BY ec_matricula",
+         {"7|2", "8|1"}},
+        {"the advances", "importacion_anticipos",
+         [this] {
+             f->paginas->setCurrentIndex(1);
+             f->bguardar2Click();
+         },
+         "Actualizado con éxito", "SELECT matricula, saldo_cancelado FROM cancela_recibo ORDER BY id",
+         {"7|200.00", "7|300.00", "7|400.00", "9|1000.00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        importa(kArchivo);
+        {
+            ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.tabla), QStringLiteral("INSERT"));
+            EXPECT_EQ(bloqueo.around(k.guarda), 1) << "the save met one deadlock";
+        }
+        EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.aviso));
+        EXPECT_EQ(filas(QString::fromLatin1(k.consulta)), k.esperado);
+    }
 }
 
 TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
