@@ -36,14 +36,16 @@ TFupdate::TFupdate(QWidget* parent) : QDialog(parent)
     BitBtn1 = new QPushButton(QStringLiteral("Actualizar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     v->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFupdate::BitBtn1Click);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TFupdate::BitBtn1Click);
 }
 
 void TFupdate::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     Memo1->setPlainText(QStringLiteral("\nPara Actualizarel sistema dar  click en el boton \"Actualizar\""));
+    });
 }
 
 void TFupdate::linea(const QString& texto)
