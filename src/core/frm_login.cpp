@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -238,7 +239,14 @@ void Tf_login::btnValidarClick()
 
 void Tf_login::btnEntrarClick()
 {
-    verifica_librerias();
+    // A second "Entrar" while the library check downloads does nothing.
+    if (actualizacion_en_curso()) return;
+    {
+        const bool habilitado = btnEntrar->isEnabled();
+        btnEntrar->setEnabled(false);
+        const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(habilitado); });
+        verifica_librerias();
+    }
     if (cmbEscuela->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Favor de seleccionar la escuela"));
         cmbEscuela->setFocus();

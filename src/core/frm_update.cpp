@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -63,6 +64,12 @@ void TFupdate::errorDescarga()
 void TFupdate::BitBtn1Click()
 {
     using namespace actualizacion;
+    // The kept copy belongs to the update that downloads: a click reached
+    // during a download (its progress handles events) starts nothing.
+    const TurnoActualizacion turno;
+    if (!turno.concedido()) return;
+    BitBtn1->setEnabled(false);
+    const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
     linea(QStringLiteral("Buscando actualización..."));
 

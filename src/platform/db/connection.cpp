@@ -152,7 +152,7 @@ void Connection::simple(const char* sql)
 
 void Connection::begin()
 {
-    if (inTx_) throw Error(0, "25000", "A transaction is already open on " + name_);
+    if (inTx_) throw Error(0, "25000", QStringLiteral("Ya hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     try {
         simple("START TRANSACTION");
     } catch (const Error& e) {
@@ -166,7 +166,7 @@ void Connection::begin()
 
 void Connection::commit()
 {
-    if (!inTx_) throw Error(0, "25000", "No transaction is open on " + name_);
+    if (!inTx_) throw Error(0, "25000", QStringLiteral("No hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     inTx_ = false;
     simple("COMMIT");
 }
