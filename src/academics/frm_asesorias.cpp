@@ -117,16 +117,16 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
     btnImprimir->setEnabled(false);
 
-    connect(Edit3, &QLineEdit::textChanged, this, &Tf_asesorias::Edit3Change);
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_asesorias::bbuscarClick);
-    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton2Click);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton1Click);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_asesorias::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_asesorias::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_asesorias::btnBajasClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_asesorias::btnImprimirClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
+    ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_asesorias::Edit3Change);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_asesorias::bbuscarClick);
+    ui::connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton2Click);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton1Click);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_asesorias::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_asesorias::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_asesorias::btnBajasClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_asesorias::btnImprimirClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
     registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
         if (modulo != kModuloAsesorias) return;
@@ -143,8 +143,10 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
 
 void Tf_asesorias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_asesorias::nuevo()

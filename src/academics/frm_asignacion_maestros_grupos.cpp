@@ -88,26 +88,28 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(lstGrupos, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstGruposClick);
-    connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstMaestrosClick);
-    connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
+    ui::connect(lstGrupos, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstGruposClick);
+    ui::connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_asignacion_maestros_grupos::lstMaestrosClick);
+    ui::connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
             &Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick);
-    connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
+    ui::connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
         lstMateriasAsignadasClick();
         if (btnAgregar->isEnabled()) btnAgregarClick();
     });
-    connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnAgregarClick);
-    connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnQuitarClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnLimpiarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnAgregarClick);
+    ui::connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnQuitarClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnLimpiarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_asignacion_maestros_grupos::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void Tf_asignacion_maestros_grupos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_asignacion_maestros_grupos::FormShow()

@@ -137,21 +137,23 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
                     QStringLiteral("salida"), QStringLiteral("nombre_tab"), QStringLiteral("materia"),
                     QStringLiteral("id_materia")});
 
-    connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::cmbGruposChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_asignar_horarios_grupo_materia::gDblClickCell);
-    connect(hora_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::hora_entradaChange);
-    connect(min_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::min_entradaChange);
-    connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnAgregarClick);
-    connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnQuitarClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::limpiar);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::cmbGruposChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_asignar_horarios_grupo_materia::gDblClickCell);
+    ui::connect(hora_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::hora_entradaChange);
+    ui::connect(min_entrada, qOverload<int>(&QComboBox::activated), this, &Tf_asignar_horarios_grupo_materia::min_entradaChange);
+    ui::connect(btnAgregar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnAgregarClick);
+    ui::connect(btnQuitar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnQuitarClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asignar_horarios_grupo_materia::limpiar);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void Tf_asignar_horarios_grupo_materia::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_asignar_horarios_grupo_materia::cabeceras()

@@ -81,23 +81,25 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
         b->addWidget(x);
     v->addLayout(b);
 
-    connect(ComboBox1, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox3Change);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnAltasClick);
-    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton4Click);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton1Click);
-    connect(guardar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::guardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnActualizarClick);
-    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton2Click);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnSalirClick);
+    ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox1Change);
+    ui::connect(ComboBox2, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox2Change);
+    ui::connect(ComboBox3, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox3Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnAltasClick);
+    ui::connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton4Click);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton1Click);
+    ui::connect(guardar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::guardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnActualizarClick);
+    ui::connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::AdvSmoothButton2Click);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asistencia_alumnos_mes::btnSalirClick);
     limpiarGrid();
 }
 
 void Tf_asistencia_alumnos_mes::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_asistencia_alumnos_mes::FormShow()

@@ -76,16 +76,18 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
     b->addWidget(btnSalir);
     v->addLayout(b);
 
-    connect(bbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::bbuscarClick);
-    connect(btnbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnbuscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnSalirClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::bbuscarClick);
+    ui::connect(btnbuscar, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnbuscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TFAsistenciaRegistrosConsulta::btnSalirClick);
 }
 
 void TFAsistenciaRegistrosConsulta::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TFAsistenciaRegistrosConsulta::vaciaGrid()

@@ -41,11 +41,13 @@ Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : ui::SearchDialog(d
 
 bool Tf_busqueda_maestros::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == tbusqueda && e->type() == QEvent::KeyPress) {
         const QString t = static_cast<QKeyEvent*>(e)->text();
         if (t.size() == 1) tbusquedaKeyPress(t[0]);
     }
     return ui::SearchDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
@@ -63,6 +65,7 @@ void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
 
 void Tf_busqueda_maestros::done(int r)
 {
+    ui::guarded([&] {
     if (!eleccion) {
         // Left without a choice: the current row's id reads as empty.
         grid1->clearRows();
@@ -70,4 +73,5 @@ void Tf_busqueda_maestros::done(int r)
         grid1->setRow(1);
     }
     ui::SearchDialog::done(r);
+    });
 }

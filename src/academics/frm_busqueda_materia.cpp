@@ -51,6 +51,8 @@ void Tf_busqueda_materia::chosen(const QStringList& row)
 
 void Tf_busqueda_materia::done(int r)
 {
+    ui::guarded([&] {
     modulo.clear();
     ui::CatalogSearch::done(r);
+    });
 }

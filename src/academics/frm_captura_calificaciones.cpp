@@ -141,17 +141,17 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     lblCalif = ui::shown(ui::label(this, "lblCalif"), false);
     lblStatus = ui::shown(ui::label(this, "lblStatus"), false);
 
-    connect(tMatricula, &QLineEdit::textEdited, this, &Tf_captura_calificaciones::tMatriculaChange);
-    connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_captura_calificaciones::tMatriculaEnter);
-    connect(btnBuscarAlumno, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnBuscarAlumnoClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnBuscarClick);
-    connect(cmbCiclo, &QComboBox::activated, this, &Tf_captura_calificaciones::cmbCicloChange);
-    connect(g1, &ui::Grid::rowChosen, this, &Tf_captura_calificaciones::g1DblClick);
-    connect(g2, &ui::Grid::rowChosen, this, &Tf_captura_calificaciones::g2DblClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnLimpiarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
+    ui::connect(tMatricula, &QLineEdit::textEdited, this, &Tf_captura_calificaciones::tMatriculaChange);
+    ui::connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_captura_calificaciones::tMatriculaEnter);
+    ui::connect(btnBuscarAlumno, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnBuscarAlumnoClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnBuscarClick);
+    ui::connect(cmbCiclo, &QComboBox::activated, this, &Tf_captura_calificaciones::cmbCicloChange);
+    ui::connect(g1, &ui::Grid::rowChosen, this, &Tf_captura_calificaciones::g1DblClick);
+    ui::connect(g2, &ui::Grid::rowChosen, this, &Tf_captura_calificaciones::g2DblClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnLimpiarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
     registra_respuesta_alumno(EsperaAlumno::CapturaCalificaciones, [this](const QStringList& fila) {
@@ -164,8 +164,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
 
 void Tf_captura_calificaciones::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_captura_calificaciones::FormShow()

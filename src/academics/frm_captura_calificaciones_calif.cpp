@@ -38,8 +38,10 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
 
 void Tf_captura_calificaciones_calif::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_captura_calificaciones_calif::FormShow()
@@ -59,6 +61,7 @@ void Tf_captura_calificaciones_calif::FormShow()
 
 bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -68,6 +71,7 @@ bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_captura_calificaciones_calif::tCalifEnter()

@@ -69,19 +69,21 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialo
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBajasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnSalirClick);
+    ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBajasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnSalirClick);
 }
 
 void Tf_catalogo_calificaciones::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_catalogo_calificaciones::FormShow() { limpiar(); }

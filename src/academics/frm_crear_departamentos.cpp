@@ -46,19 +46,21 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent) : QDialog(parent
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBajasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_crear_departamentos::limpiar);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_crear_departamentos::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBuscarClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBajasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_crear_departamentos::limpiar);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_crear_departamentos::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_crear_departamentos::btnBuscarClick);
 }
 
 void Tf_crear_departamentos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_crear_departamentos::FormShow() { limpiar(); }

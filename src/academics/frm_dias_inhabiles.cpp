@@ -52,20 +52,22 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent) : QDialog(parent)
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBajasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_dias_inhabiles::limpiar);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnSalirClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnImprimirClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBuscarClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBajasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_dias_inhabiles::limpiar);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnSalirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnImprimirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBuscarClick);
     limpiar();
 }
 
 void Tf_dias_inhabiles::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_dias_inhabiles::FormShow()

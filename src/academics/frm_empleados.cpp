@@ -367,31 +367,33 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
 // Handlers of the controls.
 void Tf_empleados::conecta()
 {
-    connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
-    connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
-    connect(rdTipo, &reports::RadioGroup::clicked, this, &Tf_empleados::rdTipoClick);
-    connect(chkHonorarios, &QCheckBox::clicked, this, &Tf_empleados::chkHonorariosClick);
-    connect(cmbStatus, &QComboBox::activated, this, &Tf_empleados::cmbStatusChange);
-    connect(tHoras, &QLineEdit::editingFinished, this, &Tf_empleados::tHorasExit);
-    connect(tCosto, &QLineEdit::editingFinished, this, &Tf_empleados::tCostoExit);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_empleados::btnGuardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_empleados::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_empleados::bimprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnGuardarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnGuardarFiscalClick);
-    connect(btnLimpiarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarFiscalClick);
-    connect(btnGuardarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnGuardarHistorialClick);
-    connect(btnLimpiarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarHistorialClick);
-    connect(gHist, &ui::Grid::rowChosen, this, &Tf_empleados::gHistDblClickCell);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_empleados::btnBuscarClick);
-    connect(btnCorreo, &QPushButton::clicked, this, &Tf_empleados::btnCorreoClick);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_empleados::gDblClickCell);
+    ui::connect(tFiltro, &QLineEdit::textChanged, this, &Tf_empleados::tFiltroChange);
+    ui::connect(rdTipo, &reports::RadioGroup::clicked, this, &Tf_empleados::rdTipoClick);
+    ui::connect(chkHonorarios, &QCheckBox::clicked, this, &Tf_empleados::chkHonorariosClick);
+    ui::connect(cmbStatus, &QComboBox::activated, this, &Tf_empleados::cmbStatusChange);
+    ui::connect(tHoras, &QLineEdit::editingFinished, this, &Tf_empleados::tHorasExit);
+    ui::connect(tCosto, &QLineEdit::editingFinished, this, &Tf_empleados::tCostoExit);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_empleados::btnGuardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_empleados::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_empleados::bimprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(btnGuardarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnGuardarFiscalClick);
+    ui::connect(btnLimpiarFiscal, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarFiscalClick);
+    ui::connect(btnGuardarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnGuardarHistorialClick);
+    ui::connect(btnLimpiarHistorial, &QPushButton::clicked, this, &Tf_empleados::btnLimpiarHistorialClick);
+    ui::connect(gHist, &ui::Grid::rowChosen, this, &Tf_empleados::gHistDblClickCell);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_empleados::btnBuscarClick);
+    ui::connect(btnCorreo, &QPushButton::clicked, this, &Tf_empleados::btnCorreoClick);
 }
 
 void Tf_empleados::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_empleados::FormShow()

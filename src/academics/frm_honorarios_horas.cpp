@@ -91,22 +91,25 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     for (QPushButton* x : {BtnConsultar, BotonImprimir, btnSalir}) x->setAutoDefault(false);
     BotonImprimir->setEnabled(false);
 
-    connect(BtnConsultar, &QPushButton::clicked, this, &TForm_Honorarios_Horas::BtnConsultarClick);
-    connect(BotonImprimir, &QPushButton::clicked, this, &TForm_Honorarios_Horas::BotonImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
-    connect(GridEmpleados, &ui::Grid::cellClick, this, &TForm_Honorarios_Horas::GridEmpleadosClick);
-    connect(GridEmpleados, &ui::Grid::rowChosen, this, &TForm_Honorarios_Horas::BtnConsultarClick);
+    ui::connect(BtnConsultar, &QPushButton::clicked, this, &TForm_Honorarios_Horas::BtnConsultarClick);
+    ui::connect(BotonImprimir, &QPushButton::clicked, this, &TForm_Honorarios_Horas::BotonImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(GridEmpleados, &ui::Grid::cellClick, this, &TForm_Honorarios_Horas::GridEmpleadosClick);
+    ui::connect(GridEmpleados, &ui::Grid::rowChosen, this, &TForm_Honorarios_Horas::BtnConsultarClick);
     for (QWidget* w : std::initializer_list<QWidget*>{cBuscar, dFecIni, dFecFin}) w->installEventFilter(this);
 }
 
 void TForm_Honorarios_Horas::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool TForm_Honorarios_Horas::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (e->type() == QEvent::FocusIn) GridEmpleadosClick();
     if (o == cBuscar && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -126,6 +129,7 @@ bool TForm_Honorarios_Horas::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void TForm_Honorarios_Horas::FormShow()

@@ -85,16 +85,18 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
             {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_horarios_admin::btnGuardarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &Tf_horarios_admin::btnEliminarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_horarios_admin::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_horarios_admin::btnGuardarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &Tf_horarios_admin::btnEliminarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_horarios_admin::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void Tf_horarios_admin::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_horarios_admin::FormShow()

@@ -55,19 +55,21 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
-    connect(grid_incidencia, &ui::Grid::rowChosen, this, &TForm_incidencias::grid_incidenciaDblClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &TForm_incidencias::btnGuardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &TForm_incidencias::btnActualizarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &TForm_incidencias::btnEliminarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &TForm_incidencias::limpiar);
-    connect(btnImprimir, &QPushButton::clicked, this, &TForm_incidencias::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(grid_incidencia, &ui::Grid::rowChosen, this, &TForm_incidencias::grid_incidenciaDblClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &TForm_incidencias::btnGuardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &TForm_incidencias::btnActualizarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &TForm_incidencias::btnEliminarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &TForm_incidencias::limpiar);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TForm_incidencias::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TForm_incidencias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TForm_incidencias::FormShow()

@@ -128,27 +128,30 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
-    connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &Tf_informe_tutorias::Memo1Change);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnBajasClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_informe_tutorias::bimprimirClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_informe_tutorias::btnSalirClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
+    ui::connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
+    ui::connect(Memo1, &QPlainTextEdit::textChanged, this, &Tf_informe_tutorias::Memo1Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnBajasClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_informe_tutorias::bimprimirClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_informe_tutorias::btnSalirClick);
 }
 
 void Tf_informe_tutorias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 // The "Altas" section takes students through F1 only: keys that type a
 // character are dropped, the others (Delete, arrows) keep working.
 bool Tf_informe_tutorias::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == Memo1 && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F1) {
@@ -158,6 +161,7 @@ bool Tf_informe_tutorias::eventFilter(QObject* o, QEvent* e)
         if (!k->text().isEmpty()) return true;
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_informe_tutorias::FormShow() { btnLimpiarClick(); }

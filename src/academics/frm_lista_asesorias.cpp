@@ -52,18 +52,20 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
     gridBusqueda->verticalHeader()->hide();
     v->addWidget(gridBusqueda, 1);
 
-    connect(Edit1, &QLineEdit::textEdited, this, &Tf_lista_asesorias::Edit1Change);
-    connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_lista_asesorias::gridBusquedaClick);
-    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_lista_asesorias::gridBusquedaDblClick);
-    connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_lista_asesorias::AdvSmoothButton2Click);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_lista_asesorias::btnSalirClick);
+    ui::connect(Edit1, &QLineEdit::textEdited, this, &Tf_lista_asesorias::Edit1Change);
+    ui::connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_lista_asesorias::gridBusquedaClick);
+    ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_lista_asesorias::gridBusquedaDblClick);
+    ui::connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_lista_asesorias::AdvSmoothButton2Click);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_lista_asesorias::btnSalirClick);
     nombres();
 }
 
 void Tf_lista_asesorias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_lista_asesorias::nombres()

@@ -67,20 +67,22 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
             {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
-    connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::bbuscarClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnBajasClick);
-    connect(btnlimpiar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnlimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnSalirClick);
+    ui::connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
+    ui::connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::bbuscarClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnBajasClick);
+    ui::connect(btnlimpiar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnlimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnSalirClick);
 }
 
 void Tf_maestros_de_tutorias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_maestros_de_tutorias::FormShow()

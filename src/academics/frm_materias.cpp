@@ -79,21 +79,23 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
-    connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_materias::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_materias::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_materias::btnBajasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_materias::btnLimpiarClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_materias::bimprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_materias::btnSalirClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_materias::btnBuscarClick);
+    ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
+    ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_materias::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_materias::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_materias::btnBajasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_materias::btnLimpiarClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_materias::bimprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_materias::btnSalirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_materias::btnBuscarClick);
 }
 
 void Tf_materias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_materias::FormShow()

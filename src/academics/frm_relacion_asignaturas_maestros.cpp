@@ -88,32 +88,34 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(tMaestro, &QLineEdit::textEdited, this, &Tf_relacion_asignaturas_maestros::tMaestroChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_relacion_asignaturas_maestros::gDblClick);
-    connect(cmbNivel, qOverload<int>(&QComboBox::activated), this, &Tf_relacion_asignaturas_maestros::cmbNivelChange);
-    connect(lstMaterias, &QListWidget::itemClicked, this, &Tf_relacion_asignaturas_maestros::lstMateriasClick);
-    connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
+    ui::connect(tMaestro, &QLineEdit::textEdited, this, &Tf_relacion_asignaturas_maestros::tMaestroChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_relacion_asignaturas_maestros::gDblClick);
+    ui::connect(cmbNivel, qOverload<int>(&QComboBox::activated), this, &Tf_relacion_asignaturas_maestros::cmbNivelChange);
+    ui::connect(lstMaterias, &QListWidget::itemClicked, this, &Tf_relacion_asignaturas_maestros::lstMateriasClick);
+    ui::connect(lstMateriasAsignadas, &QListWidget::itemClicked, this,
             &Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick);
-    connect(lstMaterias, &QListWidget::itemDoubleClicked, this, [this] {
+    ui::connect(lstMaterias, &QListWidget::itemDoubleClicked, this, [this] {
         lstMateriasClick();
         btnMasClick();
     });
-    connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
+    ui::connect(lstMateriasAsignadas, &QListWidget::itemDoubleClicked, this, [this] {
         lstMateriasAsignadasClick();
         btnMenosClick();
     });
-    connect(btnMas, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMasClick);
-    connect(btnMenos, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMenosClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnGuardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(btnMas, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMasClick);
+    ui::connect(btnMenos, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnMenosClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnGuardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_relacion_asignaturas_maestros::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void Tf_relacion_asignaturas_maestros::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_relacion_asignaturas_maestros::FormShow()

@@ -66,21 +66,23 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
-    connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_reloj_checador::btnAltasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_reloj_checador::btnActualizarClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_reloj_checador::btnBajasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reloj_checador::btnLimpiarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reloj_checador::btnImprimirClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reloj_checador::btnBuscarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_reloj_checador::btnAltasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_reloj_checador::btnActualizarClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_reloj_checador::btnBajasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reloj_checador::btnLimpiarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reloj_checador::btnImprimirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_reloj_checador::btnBuscarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
     limpiar();
 }
 
 void Tf_reloj_checador::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_reloj_checador::FormShow() { limpiar(); }

@@ -74,15 +74,15 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     btnLimpiar = boton("btnLimpiar", QStringLiteral("Limpiar"));
     btnSalir = boton("btnSalir", QStringLiteral("Salir"));
     v->addLayout(b);
-    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_suplencias::bbuscar_alumnoClick);
-    connect(dtfecha, &QDateEdit::userDateChanged, this, &Tf_suplencias::dtfechaChange);
-    connect(rgtipo, &reports::RadioGroup::clicked, this, &Tf_suplencias::rgtipoClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_suplencias::btnAltasClick);
-    connect(btncancelar, &QPushButton::clicked, this, &Tf_suplencias::btncancelarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_suplencias::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_suplencias::btnSalirClick);
+    ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_suplencias::bbuscar_alumnoClick);
+    ui::connect(dtfecha, &QDateEdit::userDateChanged, this, &Tf_suplencias::dtfechaChange);
+    ui::connect(rgtipo, &reports::RadioGroup::clicked, this, &Tf_suplencias::rgtipoClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_suplencias::btnAltasClick);
+    ui::connect(btncancelar, &QPushButton::clicked, this, &Tf_suplencias::btncancelarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_suplencias::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_suplencias::btnSalirClick);
     // Registered rows and whole-day rows keep their ticks.
-    connect(g, &ui::Grid::checkToggled, this, [this](int col, int row, bool checked) {
+    ui::connect(g, &ui::Grid::checkToggled, this, [this](int col, int row, bool checked) {
         if (fijos_ && checked == false) g->setCheckCell(col, row, true);
     });
     btnLimpiarClick();
@@ -90,8 +90,10 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
 
 void Tf_suplencias::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_suplencias::FormShow()

@@ -61,20 +61,22 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
-    connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
-    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tfrm_puestos::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tfrm_puestos::btnBajasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tfrm_puestos::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tfrm_puestos::limpiar);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfrm_puestos::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
+    ui::connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
+    ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tfrm_puestos::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tfrm_puestos::btnBajasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tfrm_puestos::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tfrm_puestos::limpiar);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrm_puestos::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void Tfrm_puestos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tfrm_puestos::FormShow()

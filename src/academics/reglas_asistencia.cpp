@@ -1,4 +1,5 @@
 #include "academics/reglas_asistencia.h"
+#include "platform/errors.h"
 #include <stdexcept>
 
 namespace asistencia {
@@ -39,9 +40,8 @@ int anio(const QString& ciclo, int desde)
     for (int i = 0; ok && i < 9; ++i)
         ok = i == 4 || ciclo[i].isDigit();
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".")
-                .arg(ciclo).toStdString());
+        throw errors::Refused<>(
+            QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".").arg(ciclo));
     return ciclo.mid(desde, 4).toInt();
 }
 

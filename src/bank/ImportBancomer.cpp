@@ -141,26 +141,28 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(
     bottom->addWidget(bsalir);
     v->addLayout(bottom);
 
-    connect(rbNuevo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
-    connect(rbViejo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
-    connect(ComboBox1, &QComboBox::activated, this, &TfImportBancomer::ComboBox1Change);
-    connect(Button1, &QPushButton::clicked, this, &TfImportBancomer::Button1Click);
-    connect(stg1, &ui::Grid::rowChosen, this, &TfImportBancomer::stg1DblClickCell);
-    connect(Button2, &QPushButton::clicked, this, &TfImportBancomer::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TfImportBancomer::Button3Click);
-    connect(bguardar, &QPushButton::clicked, this, &TfImportBancomer::bguardarClick);
-    connect(bnuevo, &QPushButton::clicked, this, &TfImportBancomer::bnuevoClick);
-    connect(bsalir, &QPushButton::clicked, this, &TfImportBancomer::bsalirClick);
+    ui::connect(rbNuevo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
+    ui::connect(rbViejo, &QRadioButton::clicked, this, &TfImportBancomer::RadioGroup1Click);
+    ui::connect(ComboBox1, &QComboBox::activated, this, &TfImportBancomer::ComboBox1Change);
+    ui::connect(Button1, &QPushButton::clicked, this, &TfImportBancomer::Button1Click);
+    ui::connect(stg1, &ui::Grid::rowChosen, this, &TfImportBancomer::stg1DblClickCell);
+    ui::connect(Button2, &QPushButton::clicked, this, &TfImportBancomer::Button2Click);
+    ui::connect(Button3, &QPushButton::clicked, this, &TfImportBancomer::Button3Click);
+    ui::connect(bguardar, &QPushButton::clicked, this, &TfImportBancomer::bguardarClick);
+    ui::connect(bnuevo, &QPushButton::clicked, this, &TfImportBancomer::bnuevoClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &TfImportBancomer::bsalirClick);
     RadioGroup1Click();
 }
 
 void TfImportBancomer::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
+    });
 }
 
 void TfImportBancomer::FormShow()

@@ -63,19 +63,21 @@ TFormImportSantander::TFormImportSantander(QWidget* parent)
     bottom->addWidget(bsalir);
     v->addLayout(bottom);
 
-    connect(Button1, &QPushButton::clicked, this, &TFormImportSantander::Button1Click);
-    connect(bguardar, &QPushButton::clicked, this, &TFormImportSantander::bguardarClick);
-    connect(bnuevo, &QPushButton::clicked, this, &TFormImportSantander::bnuevoClick);
-    connect(bsalir, &QPushButton::clicked, this, &TFormImportSantander::bsalirClick);
+    ui::connect(Button1, &QPushButton::clicked, this, &TFormImportSantander::Button1Click);
+    ui::connect(bguardar, &QPushButton::clicked, this, &TFormImportSantander::bguardarClick);
+    ui::connect(bnuevo, &QPushButton::clicked, this, &TFormImportSantander::bnuevoClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &TFormImportSantander::bsalirClick);
 }
 
 void TFormImportSantander::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
+    });
 }
 
 void TFormImportSantander::FormShow()

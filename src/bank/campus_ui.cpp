@@ -80,6 +80,7 @@ void DialogoCantidad::tCantidadKeyPress()
 
 bool DialogoCantidad::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == tCantidad && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
@@ -96,6 +97,7 @@ bool DialogoCantidad::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 } // namespace campus

@@ -4,6 +4,7 @@
 #include "billing/recibos.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
+#include "platform/errors.h"
 #include <map>
 #include <set>
 
@@ -292,7 +293,7 @@ std::vector<SalidaCuotas> aplicaDepositosCuotas(db::Connection& escuela, const Q
         try {
             out[i].resultado = aplicaDepositoCuotas(escuela, bdEmpresa, grupos[i], ciclo, ahora);
         } catch (const std::exception& e) {
-            out[i].error = QString::fromUtf8(e.what());
+            out[i].error = errors::userText(e);
         }
     };
     size_t i = 0;

@@ -41,8 +41,10 @@ Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
 
 void Tf_ahorro_captura_cantidad::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_ahorro_captura_cantidad::FormShow()
@@ -90,17 +92,19 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     v->addLayout(botones);
     btnGuardar->setEnabled(false);
 
-    connect(cmbGrupo, &QComboBox::activated, this, &Tf_ahorro_captura::cmbGrupoChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_ahorro_captura::gDblClickCell);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_ahorro_captura::btnSalirClick);
+    ui::connect(cmbGrupo, &QComboBox::activated, this, &Tf_ahorro_captura::cmbGrupoChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_ahorro_captura::gDblClickCell);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_captura::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_ahorro_captura::btnSalirClick);
 }
 
 void Tf_ahorro_captura::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_ahorro_captura::FormShow()

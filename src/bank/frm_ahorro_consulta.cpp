@@ -159,11 +159,11 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     btnLimpiar = campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
     body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
 
-    connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_ahorro_consulta::rdFiltroClick);
-    connect(btnAlumno, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnAlumnoClick);
-    connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_ahorro_consulta::tMatriculaKeyPress);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
+    ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_ahorro_consulta::rdFiltroClick);
+    ui::connect(btnAlumno, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnAlumnoClick);
+    ui::connect(tMatricula, &QLineEdit::returnPressed, this, &Tf_ahorro_consulta::tMatriculaKeyPress);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
     registra_respuesta_alumno(EsperaAlumno::AhorroConsulta, [this](const QStringList& fila) {
         if (buscar_alumno) cargar_alumno(fila.value(0));

@@ -56,10 +56,10 @@ TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
     btnSalir = campus::boton(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnConsulta, btnGuardar, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
-    connect(btnConsulta, &QPushButton::clicked, this, &TfrmCaptCafe::btnConsultaClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &TfrmCaptCafe::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &TfrmCaptCafe::limpiar);
-    connect(btnSalir, &QPushButton::clicked, this, &TfrmCaptCafe::btnSalirClick);
+    ui::connect(btnConsulta, &QPushButton::clicked, this, &TfrmCaptCafe::btnConsultaClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &TfrmCaptCafe::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &TfrmCaptCafe::limpiar);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TfrmCaptCafe::btnSalirClick);
     limpiar();
 }
 
@@ -127,9 +127,9 @@ Tfrmconsultacafe::Tfrmconsultacafe(QWidget* parent)
     btnReporte->setText(QStringLiteral("Reporte"));
     btnLimpiar = campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
     body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tfrmconsultacafe::btnBuscarClick);
-    connect(btnReporte, &QPushButton::clicked, this, &Tfrmconsultacafe::btnReporteClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tfrmconsultacafe::btnLimpiarClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tfrmconsultacafe::btnBuscarClick);
+    ui::connect(btnReporte, &QPushButton::clicked, this, &Tfrmconsultacafe::btnReporteClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tfrmconsultacafe::btnLimpiarClick);
 }
 
 void Tfrmconsultacafe::limpiar()

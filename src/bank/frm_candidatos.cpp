@@ -91,14 +91,14 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     for (QPushButton* x : {btnAltas, btnBajas, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 
-    connect(ComboBox1, &QComboBox::activated, this, &Tf_candidatos::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &Tf_candidatos::ComboBox1Change);
-    connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_candidatos::gridBusquedaClick);
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_candidatos::bbuscarClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_candidatos::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_candidatos::btnBajasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
+    ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_candidatos::ComboBox1Change);
+    ui::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &Tf_candidatos::ComboBox1Change);
+    ui::connect(gridBusqueda, &ui::Grid::cellClick, this, &Tf_candidatos::gridBusquedaClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_candidatos::bbuscarClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_candidatos::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_candidatos::btnBajasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
     registra_respuesta_alumno(EsperaAlumno::Candidatos, [this](const QStringList& fila) {
         if (modulo != QLatin1String("candidatos")) return;
@@ -111,8 +111,10 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
 
 void Tf_candidatos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_candidatos::FormShow()
@@ -289,8 +291,10 @@ Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
 
 void Tf_cantidad_votos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_cantidad_votos::FormShow()
@@ -320,16 +324,18 @@ Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
     btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
-    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_votos::gridBusquedaDblClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_votos::btnAltasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_votos::limpiar);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_votos::btnSalirClick);
+    ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_votos::gridBusquedaDblClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_votos::btnAltasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_votos::limpiar);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_votos::btnSalirClick);
 }
 
 void Tf_votos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_votos::FormShow()

@@ -273,30 +273,33 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     v->addLayout(bottom);
 
-    connect(btnconciliar, &QPushButton::clicked, this, &TF_Conciliacion::btnconciliarClick);
-    connect(btnguardar2, &QPushButton::clicked, this, &TF_Conciliacion::btnguardar2Click);
-    connect(btnlimpiar, &QPushButton::clicked, this, &TF_Conciliacion::btnlimpiarClick);
-    connect(btnsalir, &QPushButton::clicked, this, &TF_Conciliacion::btnsalirClick);
-    connect(GridMovto, &ui::Grid::rowChosen, this, &TF_Conciliacion::GridMovtoDblClickCell);
-    connect(btnvalidar, &QPushButton::clicked, this, &TF_Conciliacion::btnValidarClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_Conciliacion::BitBtn1Click);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &TF_Conciliacion::AdvSmoothButton1Click);
-    connect(rbnormal, &QRadioButton::clicked, this, &TF_Conciliacion::rbnormalClick);
-    connect(rbuniformes, &QRadioButton::clicked, this, &TF_Conciliacion::rbuniformesClick);
-    connect(rblibros, &QRadioButton::clicked, this, &TF_Conciliacion::rblibrosClick);
+    ui::connect(btnconciliar, &QPushButton::clicked, this, &TF_Conciliacion::btnconciliarClick);
+    ui::connect(btnguardar2, &QPushButton::clicked, this, &TF_Conciliacion::btnguardar2Click);
+    ui::connect(btnlimpiar, &QPushButton::clicked, this, &TF_Conciliacion::btnlimpiarClick);
+    ui::connect(btnsalir, &QPushButton::clicked, this, &TF_Conciliacion::btnsalirClick);
+    ui::connect(GridMovto, &ui::Grid::rowChosen, this, &TF_Conciliacion::GridMovtoDblClickCell);
+    ui::connect(btnvalidar, &QPushButton::clicked, this, &TF_Conciliacion::btnValidarClick);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TF_Conciliacion::BitBtn1Click);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &TF_Conciliacion::AdvSmoothButton1Click);
+    ui::connect(rbnormal, &QRadioButton::clicked, this, &TF_Conciliacion::rbnormalClick);
+    ui::connect(rbuniformes, &QRadioButton::clicked, this, &TF_Conciliacion::rbuniformesClick);
+    ui::connect(rblibros, &QRadioButton::clicked, this, &TF_Conciliacion::rblibrosClick);
 }
 
 void TF_Conciliacion::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
+    });
 }
 
 bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
@@ -312,6 +315,7 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void TF_Conciliacion::vaciaClasificadas()

@@ -39,8 +39,10 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
 
 void TConciliarServicio::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TConciliarServicio::muestra(bank::Campus servicio, const QString& referencia)

@@ -46,10 +46,10 @@ Tf_pizarra::Tf_pizarra(QWidget* parent)
     body()->addLayout(fila);
     bimprimir = btnImprimir;
     bimprimir->setObjectName(QStringLiteral("bimprimir"));
-    connect(fecha2, &QDateEdit::dateChanged, this, &Tf_pizarra::fecha2Change);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_pizarra::bguardarClick);
-    connect(blimpia, &QPushButton::clicked, this, &Tf_pizarra::blimpiaClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_pizarra::bimprimirClick);
+    ui::connect(fecha2, &QDateEdit::dateChanged, this, &Tf_pizarra::fecha2Change);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_pizarra::bguardarClick);
+    ui::connect(blimpia, &QPushButton::clicked, this, &Tf_pizarra::blimpiaClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_pizarra::bimprimirClick);
 }
 
 void Tf_pizarra::FormShow()

@@ -49,15 +49,17 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     bsalir = campus::boton(this, "bsalir", QStringLiteral("Salir"));
     for (QPushButton* x : {BtnBuscar, btnExcel, bsalir}) b->addWidget(x);
     v->addLayout(b);
-    connect(BtnBuscar, &QPushButton::clicked, this, &TfrmReferenciaExcel::BtnBuscarClick);
-    connect(btnExcel, &QPushButton::clicked, this, &TfrmReferenciaExcel::btnExcelClick);
-    connect(bsalir, &QPushButton::clicked, this, &TfrmReferenciaExcel::bsalirClick);
+    ui::connect(BtnBuscar, &QPushButton::clicked, this, &TfrmReferenciaExcel::BtnBuscarClick);
+    ui::connect(btnExcel, &QPushButton::clicked, this, &TfrmReferenciaExcel::btnExcelClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &TfrmReferenciaExcel::bsalirClick);
 }
 
 void TfrmReferenciaExcel::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 QString TfrmReferenciaExcel::archivo() { return QDir::current().filePath(QStringLiteral("Referencia alumnos .xls")); }

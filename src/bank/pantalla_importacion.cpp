@@ -113,8 +113,10 @@ void PantallaImportacion::vaciaGrid()
 
 void PantallaImportacion::done(int r)
 {
+    ui::guarded([&] {
     conexion_.close();
     QDialog::done(r);
+    });
 }
 
 } // namespace bank

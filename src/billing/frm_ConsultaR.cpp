@@ -261,18 +261,20 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     cp->hide();
     v->addWidget(cp, 2);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFConsultaR::Edit1KeyPress);
-    connect(btnAlumno, &QPushButton::clicked, this, &TFConsultaR::btnAlumnoClick);
-    connect(GrSr, &ui::Grid::rowChosen, this, &TFConsultaR::GrSrDblClickCell);
-    connect(Button3, &QPushButton::clicked, this, &TFConsultaR::Button3Click);
-    connect(Button2, &QPushButton::clicked, this, &TFConsultaR::Button2Click);
-    connect(btnSalir, &QPushButton::clicked, this, &TFConsultaR::btnSalirClick);
+    ui::connect(Edit1, &QLineEdit::returnPressed, this, &TFConsultaR::Edit1KeyPress);
+    ui::connect(btnAlumno, &QPushButton::clicked, this, &TFConsultaR::btnAlumnoClick);
+    ui::connect(GrSr, &ui::Grid::rowChosen, this, &TFConsultaR::GrSrDblClickCell);
+    ui::connect(Button3, &QPushButton::clicked, this, &TFConsultaR::Button3Click);
+    ui::connect(Button2, &QPushButton::clicked, this, &TFConsultaR::Button2Click);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TFConsultaR::btnSalirClick);
 }
 
 void TFConsultaR::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TFConsultaR::FormShow()

@@ -58,6 +58,8 @@ void Tf_busqueda_pagos_libros_uniformes::chosen(const QStringList& row)
 
 void Tf_busqueda_pagos_libros_uniformes::done(int r)
 {
+    ui::guarded([&] {
     if (!eleccion) salir = false;
     ui::SearchDialog::done(r);
+    });
 }

@@ -183,7 +183,7 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
     // observaciones is VARCHAR(500): the memo keeps no more.
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+    ui::connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = Memo1->toPlainText();
         if (t.size() <= kAnchoObservaciones) return;
         const QSignalBlocker b(Memo1);
@@ -226,29 +226,31 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     v3->addLayout(filaBotones({bimprimir3, blimpiar3, AdvSmoothButton10}));
     PageControl1->addTab(p3, QStringLiteral("Saldos Pendientes"));
 
-    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumnoClick);
-    connect(bbuscar_alumno2, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumno2Click);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton1Click);
-    connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_cancelaciones::tmatriculaKeyPress);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_cancelaciones::bguardarClick);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_cancelaciones::gDblClickCell);
-    connect(Button2, &QPushButton::clicked, this, &Tf_cancelaciones::Button2Click);
-    connect(g2, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g2DblClickCell);
-    connect(bcerrar, &QPushButton::clicked, this, &Tf_cancelaciones::bcerrarClick);
-    connect(bcancelar, &QPushButton::clicked, this, &Tf_cancelaciones::bcancelarClick);
-    connect(g3, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g3DblClickCell);
+    ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumnoClick);
+    ui::connect(bbuscar_alumno2, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumno2Click);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton1Click);
+    ui::connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_cancelaciones::tmatriculaKeyPress);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_cancelaciones::bguardarClick);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_cancelaciones::gDblClickCell);
+    ui::connect(Button2, &QPushButton::clicked, this, &Tf_cancelaciones::Button2Click);
+    ui::connect(g2, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g2DblClickCell);
+    ui::connect(bcerrar, &QPushButton::clicked, this, &Tf_cancelaciones::bcerrarClick);
+    ui::connect(bcancelar, &QPushButton::clicked, this, &Tf_cancelaciones::bcancelarClick);
+    ui::connect(g3, &ui::Grid::rowChosen, this, &Tf_cancelaciones::g3DblClickCell);
     for (QPushButton* b : {blimpiar, blimpiar2, blimpiar3})
-        connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::blimpiarClick);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::blimpiarClick);
     for (QPushButton* b : {bsalir, bsalir2})
-        connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::bsalirClick);
-    connect(AdvSmoothButton10, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton10Click);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_cancelaciones::bsalirClick);
+    ui::connect(AdvSmoothButton10, &QPushButton::clicked, this, &Tf_cancelaciones::AdvSmoothButton10Click);
     resize(940, 620);
 }
 
 void Tf_cancelaciones::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 // ---- Showing and clearing

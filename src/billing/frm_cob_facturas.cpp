@@ -111,20 +111,23 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
     h->addWidget(derecha, 2);
 
     txtMatricula->installEventFilter(this);
-    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cob_facturas::bbuscar_alumnoClick);
-    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_cob_facturas::Limpiar);
-    connect(btnsalir, &QPushButton::clicked, this, &Tf_cob_facturas::btnsalirClick);
-    connect(gridFacturacion, &ui::Grid::rowChosen, this, &Tf_cob_facturas::gridFacturacionDblClick);
+    ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cob_facturas::bbuscar_alumnoClick);
+    ui::connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_cob_facturas::Limpiar);
+    ui::connect(btnsalir, &QPushButton::clicked, this, &Tf_cob_facturas::btnsalirClick);
+    ui::connect(gridFacturacion, &ui::Grid::rowChosen, this, &Tf_cob_facturas::gridFacturacionDblClick);
 }
 
 void Tf_cob_facturas::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool Tf_cob_facturas::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == txtMatricula && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -140,6 +143,7 @@ bool Tf_cob_facturas::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_cob_facturas::FormShow() { Limpiar(); }

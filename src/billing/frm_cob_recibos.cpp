@@ -4,6 +4,7 @@
 #include "core/consultas.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/errors.h"
 #include "platform/report/format.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/fit.h"
@@ -136,37 +137,42 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     for (QPushButton* x : {btnGuardar, btnImprimir, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 
-    connect(bbuscar, &QPushButton::clicked, this, &TF_cob_recibos::bbuscarClick);
-    connect(Ematricula, &QLineEdit::returnPressed, this, &TF_cob_recibos::EmatriculaKeyUp);
-    connect(minigrid, &ui::Grid::rowChosen, this, &TF_cob_recibos::minigridDblClickCell);
-    connect(lbExtra, &ui::Grid::rowChosen, this, &TF_cob_recibos::lbExtraDblClickCell);
-    connect(StringGrid1, &ui::Grid::rowChosen, this, &TF_cob_recibos::StringGrid1ClickCell);
-    connect(StringGrid1, &ui::Grid::cellClick, this, &TF_cob_recibos::StringGrid1ClickCell);
-    connect(Eabono, &QLineEdit::returnPressed, this, &TF_cob_recibos::EabonoKeyPress);
-    connect(rbcuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbcuotaClick);
-    connect(rbnocuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbnocuotaClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &TF_cob_recibos::btnGuardarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &TF_cob_recibos::btnImprimirClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &TF_cob_recibos::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &TF_cob_recibos::btnSalirClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &TF_cob_recibos::bbuscarClick);
+    ui::connect(Ematricula, &QLineEdit::returnPressed, this, &TF_cob_recibos::EmatriculaKeyUp);
+    ui::connect(minigrid, &ui::Grid::rowChosen, this, &TF_cob_recibos::minigridDblClickCell);
+    ui::connect(lbExtra, &ui::Grid::rowChosen, this, &TF_cob_recibos::lbExtraDblClickCell);
+    ui::connect(StringGrid1, &ui::Grid::rowChosen, this, &TF_cob_recibos::StringGrid1ClickCell);
+    ui::connect(StringGrid1, &ui::Grid::cellClick, this, &TF_cob_recibos::StringGrid1ClickCell);
+    ui::connect(Eabono, &QLineEdit::returnPressed, this, &TF_cob_recibos::EabonoKeyPress);
+    ui::connect(rbcuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbcuotaClick);
+    ui::connect(rbnocuota, &QRadioButton::clicked, this, &TF_cob_recibos::rbnocuotaClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &TF_cob_recibos::btnGuardarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TF_cob_recibos::btnImprimirClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &TF_cob_recibos::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TF_cob_recibos::btnSalirClick);
     for (QObject* o : std::initializer_list<QObject*>{Ematricula, StringGrid1, minigrid, lbExtra, Eabono})
         o->installEventFilter(this);
 }
 
 void TF_cob_recibos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TF_cob_recibos::done(int r)
 {
+    ui::guarded([&] {
     FormCloseQuery();
     QDialog::done(r);
+    });
 }
 
 bool TF_cob_recibos::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QDialog::eventFilter(o, e);
     const auto* k = static_cast<QKeyEvent*>(e);
     const bool press = e->type() == QEvent::KeyPress;
@@ -185,6 +191,7 @@ bool TF_cob_recibos::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void TF_cob_recibos::FormShow()
@@ -570,7 +577,7 @@ void TF_cob_recibos::btnGuardarClick()
     try {
         g = guardaRecibo(dm->CONEXION_COLEGIO, d);
     } catch (const FolioReciboError& e) {
-        ui::error(QString::fromUtf8(e.what()), kTituloCobRecibos);
+        ui::error(errors::userText(e), kTituloCobRecibos);
         return;
     }
     using E = ReciboGuardado::Estado;

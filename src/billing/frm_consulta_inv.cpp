@@ -89,16 +89,18 @@ TFRMConsultaInv::TFRMConsultaInv(QWidget* parent) : QDialog(parent)
     b->addWidget(btnSalir);
     v->addLayout(b);
 
-    connect(CBLin, &QCheckBox::clicked, this, &TFRMConsultaInv::CBLinClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFRMConsultaInv::BitBtn1Click);
-    connect(btnImprimir, &QPushButton::clicked, this, &TFRMConsultaInv::btnImprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &TFRMConsultaInv::btnSalirClick);
+    ui::connect(CBLin, &QCheckBox::clicked, this, &TFRMConsultaInv::CBLinClick);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TFRMConsultaInv::BitBtn1Click);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TFRMConsultaInv::btnImprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TFRMConsultaInv::btnSalirClick);
 }
 
 void TFRMConsultaInv::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TFRMConsultaInv::FormShow()

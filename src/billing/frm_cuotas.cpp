@@ -59,19 +59,21 @@ Tf_cuotas::Tf_cuotas(QWidget* parent) : QDialog(parent)
     for (QPushButton* x : {btnBajas, btnAltas, btnLimpiar, btnActualizar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 
-    connect(Edit2, &QLineEdit::textChanged, this, &Tf_cuotas::Edit2Change);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_cuotas::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &Tf_cuotas::btnBajasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_cuotas::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_cuotas::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_cuotas::btnSalirClick);
-    connect(AdvSmoothButton3, &QPushButton::clicked, this, &Tf_cuotas::AdvSmoothButton3Click);
+    ui::connect(Edit2, &QLineEdit::textChanged, this, &Tf_cuotas::Edit2Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_cuotas::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_cuotas::btnBajasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_cuotas::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_cuotas::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_cuotas::btnSalirClick);
+    ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &Tf_cuotas::AdvSmoothButton3Click);
 }
 
 void Tf_cuotas::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_cuotas::FormShow() { limpiar(); }

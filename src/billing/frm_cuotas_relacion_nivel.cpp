@@ -185,38 +185,42 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     v->addWidget(g, 1);
 
     for (QComboBox* x : {cmbCiclo, cmbciclo2, cmbciclo3})
-        connect(x, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbCicloChange);
-    connect(rdCuotaSI, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
-    connect(rdCuotaNO, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
-    connect(chkRecargo, &QCheckBox::clicked, this, &Tf_cuotas_relacion_nivel::chkRecargoClick);
-    connect(cmbMesAplicar, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbMesAplicarChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_cuotas_relacion_nivel::gDblClick);
-    connect(bGuardar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bGuardarClick);
-    connect(bActualizar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bActualizarClick);
-    connect(bEliminar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bEliminarClick);
-    connect(bLimpiar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bLimpiarClick);
-    connect(bSalir, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bSalirClick);
-    connect(bClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarClick);
-    connect(bClonarCuotas, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarCuotasClick);
-    connect(bCerrarClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bCerrarClonarClick);
+        ui::connect(x, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbCicloChange);
+    ui::connect(rdCuotaSI, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
+    ui::connect(rdCuotaNO, &QRadioButton::clicked, this, &Tf_cuotas_relacion_nivel::rdCuotaClick);
+    ui::connect(chkRecargo, &QCheckBox::clicked, this, &Tf_cuotas_relacion_nivel::chkRecargoClick);
+    ui::connect(cmbMesAplicar, &QComboBox::activated, this, &Tf_cuotas_relacion_nivel::cmbMesAplicarChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_cuotas_relacion_nivel::gDblClick);
+    ui::connect(bGuardar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bGuardarClick);
+    ui::connect(bActualizar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bActualizarClick);
+    ui::connect(bEliminar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bEliminarClick);
+    ui::connect(bLimpiar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bLimpiarClick);
+    ui::connect(bSalir, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bSalirClick);
+    ui::connect(bClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarClick);
+    ui::connect(bClonarCuotas, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bClonarCuotasClick);
+    ui::connect(bCerrarClonar, &QPushButton::clicked, this, &Tf_cuotas_relacion_nivel::bCerrarClonarClick);
     tCantidad->installEventFilter(this);
     tPorc->installEventFilter(this);
 }
 
 void Tf_cuotas_relacion_nivel::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool Tf_cuotas_relacion_nivel::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     // Price and percentage left empty read "0.00".
     if ((o == tCantidad || o == tPorc) && e->type() == QEvent::FocusOut) {
         auto* edit = static_cast<QLineEdit*>(o);
         if (edit->text().isEmpty()) edit->setText(QStringLiteral("0.00"));
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_cuotas_relacion_nivel::FormShow()

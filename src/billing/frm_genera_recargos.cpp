@@ -52,15 +52,17 @@ Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
         h->addWidget(b);
     }
     v->addLayout(h);
-    connect(AdvSmoothToggleButton1, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton1Click);
-    connect(AdvSmoothToggleButton2, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton2Click);
+    ui::connect(AdvSmoothToggleButton1, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton1Click);
+    ui::connect(AdvSmoothToggleButton2, &QPushButton::clicked, this, &Tf_genera_recargos::AdvSmoothToggleButton2Click);
     resize(560, 380);
 }
 
 void Tf_genera_recargos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_genera_recargos::FormShow()

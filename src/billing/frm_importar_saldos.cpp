@@ -68,13 +68,13 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     paginas->addTab(p2, QStringLiteral("Actualizar Mensualidades"));
 
     dlgImportar = new ui::TextImportDialog(this);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_importar_saldos::AdvSmoothButton1Click);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_importar_saldos::bguardarClick);
-    connect(bguardar2, &QPushButton::clicked, this, &Tf_importar_saldos::bguardar2Click);
-    connect(bnuevo, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
-    connect(bnuevo2, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
-    connect(bsalir2, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_importar_saldos::AdvSmoothButton1Click);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_importar_saldos::bguardarClick);
+    ui::connect(bguardar2, &QPushButton::clicked, this, &Tf_importar_saldos::bguardar2Click);
+    ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
+    ui::connect(bnuevo2, &QPushButton::clicked, this, &Tf_importar_saldos::bnuevoClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
+    ui::connect(bsalir2, &QPushButton::clicked, this, &Tf_importar_saldos::bsalirClick);
     bnuevoClick();
     bguardar2->setEnabled(false);
 }

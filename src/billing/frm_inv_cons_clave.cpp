@@ -62,19 +62,22 @@ TFrmInvConsClave::TFrmInvConsClave(QWidget* parent) : QDialog(parent)
     v->addLayout(b);
 
     Edit1->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TFrmInvConsClave::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &TFrmInvConsClave::Button3Click);
-    connect(sgiNV, &ui::Grid::rowChosen, this, &TFrmInvConsClave::sgiNVDblClick);
+    ui::connect(Button1, &QPushButton::clicked, this, &TFrmInvConsClave::Button1Click);
+    ui::connect(Button3, &QPushButton::clicked, this, &TFrmInvConsClave::Button3Click);
+    ui::connect(sgiNV, &ui::Grid::rowChosen, this, &TFrmInvConsClave::sgiNVDblClick);
 }
 
 void TFrmInvConsClave::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool TFrmInvConsClave::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == Edit1 && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -87,6 +90,7 @@ bool TFrmInvConsClave::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void TFrmInvConsClave::FormShow()

@@ -236,19 +236,19 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
 
     for (QPushButton* b : {bReinscripcion, bBajasAlum, bCambiaCiclo, bactualizar, bactualizar2}) b->setEnabled(false);
 
-    connect(bAlumnos, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
-    connect(bBajasAlum, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
-    connect(bCambiaCiclo, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardarClick);
-    connect(bguardar2, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardar2Click);
+    ui::connect(bAlumnos, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    ui::connect(bBajasAlum, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    ui::connect(bCambiaCiclo, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bAlumnosClick);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardarClick);
+    ui::connect(bguardar2, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bguardar2Click);
     for (QPushButton* b : {bimprimir, bimprimir2})
-        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bimprimirClick);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bimprimirClick);
     for (QPushButton* b : {bsalir, bsalir2})
-        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bsalirClick);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bsalirClick);
     for (QPushButton* b : {blimpiar, blimpiar2})
-        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::Limpiar);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::Limpiar);
     for (QPushButton* b : {bbuscar_alumno, bbuscar_alumno2})
-        connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick);
+        ui::connect(b, &QPushButton::clicked, this, &Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick);
     tmatricula->installEventFilter(this);
     tmatricula2->installEventFilter(this);
     resize(1040, 680);
@@ -256,12 +256,15 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
 
 void Tf_movimientos_estado_de_cuenta::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool Tf_movimientos_estado_de_cuenta::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if ((o == tmatricula || o == tmatricula2) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -271,12 +274,15 @@ bool Tf_movimientos_estado_de_cuenta::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_movimientos_estado_de_cuenta::done(int r)
 {
+    ui::guarded([&] {
     if (!puedeCerrar()) return;
     QDialog::done(r);
+    });
 }
 
 // ---- Showing and clearing ----

@@ -7,6 +7,7 @@
 #include "core/consultas.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
+#include "platform/errors.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -178,24 +179,27 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     ECantidad->installEventFilter(this);
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), StringGrid1);
     f6->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::borraUltimoRegistro);
-    connect(rbanco, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::rbancoClick);
-    connect(refectivo, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::refectivoClick);
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::bbuscarClick);
-    connect(StringGrid1, &ui::Grid::rowChosen, this, &Tf_recibos_libros_uniformes::StringGrid1Click);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnGuardarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnSalirClick);
+    ui::connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::borraUltimoRegistro);
+    ui::connect(rbanco, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::rbancoClick);
+    ui::connect(refectivo, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::refectivoClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::bbuscarClick);
+    ui::connect(StringGrid1, &ui::Grid::rowChosen, this, &Tf_recibos_libros_uniformes::StringGrid1Click);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnGuardarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::btnSalirClick);
 }
 
 void Tf_recibos_libros_uniformes::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -205,6 +209,7 @@ bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
         if (k == Qt::Key_F6 && o == ECantidad) { borraUltimoRegistro(); return true; }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_recibos_libros_uniformes::FormShow()
@@ -588,7 +593,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     try {
         g = guardaReciboLibros(dm->CONEXION_COLEGIO, d);
     } catch (const FolioReciboError& e) {
-        ui::error(QString::fromUtf8(e.what()), kTituloCobranza);
+        ui::error(errors::userText(e), kTituloCobranza);
         return;
     }
     switch (g.estado) {

@@ -128,22 +128,24 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
             {&BitBtn1, "BitBtn1", QStringLiteral("Salir")}}));
     resize(860, 520);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TfrmColegios::Edit1Change);
-    connect(ComboBox1, &QComboBox::activated, this, &TfrmColegios::ComboBox1Change);
-    connect(ComboBox3, &QComboBox::activated, this, &TfrmColegios::ComboBox3Change);
-    connect(ComboBox4, &QComboBox::activated, this, &TfrmColegios::ComboBox4Change);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmColegios::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TfrmColegios::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TfrmColegios::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TfrmColegios::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TfrmColegios::BitBtn6Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmColegios::BitBtn1Click);
+    ui::connect(Edit1, &QLineEdit::textChanged, this, &TfrmColegios::Edit1Change);
+    ui::connect(ComboBox1, &QComboBox::activated, this, &TfrmColegios::ComboBox1Change);
+    ui::connect(ComboBox3, &QComboBox::activated, this, &TfrmColegios::ComboBox3Change);
+    ui::connect(ComboBox4, &QComboBox::activated, this, &TfrmColegios::ComboBox4Change);
+    ui::connect(BitBtn2, &QPushButton::clicked, this, &TfrmColegios::BitBtn2Click);
+    ui::connect(BitBtn3, &QPushButton::clicked, this, &TfrmColegios::BitBtn3Click);
+    ui::connect(BitBtn4, &QPushButton::clicked, this, &TfrmColegios::BitBtn4Click);
+    ui::connect(BitBtn5, &QPushButton::clicked, this, &TfrmColegios::BitBtn5Click);
+    ui::connect(BitBtn6, &QPushButton::clicked, this, &TfrmColegios::BitBtn6Click);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TfrmColegios::BitBtn1Click);
 }
 
 void TfrmColegios::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TfrmColegios::FormShow()
@@ -496,16 +498,18 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     prepara_busqueda(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
     v->addWidget(gridBusqueda, 1);
     resize(520, 420);
-    connect(Edit1, &QLineEdit::textChanged, this, &TfrmBusqueda_colegio::Edit1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn2Click);
-    connect(gridBusqueda, &ui::Grid::rowChosen, this, &TfrmBusqueda_colegio::gridBusquedaDblClick);
+    ui::connect(Edit1, &QLineEdit::textChanged, this, &TfrmBusqueda_colegio::Edit1Change);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn1Click);
+    ui::connect(BitBtn2, &QPushButton::clicked, this, &TfrmBusqueda_colegio::BitBtn2Click);
+    ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &TfrmBusqueda_colegio::gridBusquedaDblClick);
 }
 
 void TfrmBusqueda_colegio::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 namespace {

@@ -55,6 +55,12 @@ QByteArray descargaPequena(net::Ftp& ftp, const QString& nombre, qint64 limite)
     return r.ok && !grande ? b : QByteArray();
 }
 
+bool& enCurso()
+{
+    static bool b = false;
+    return b;
+}
+
 QByteArray clave()
 {
     return actualizacion::clave_publica(appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
@@ -185,8 +191,25 @@ actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombr
     return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
 }
 
+TurnoActualizacion::TurnoActualizacion() : concedido_(!enCurso())
+{
+    if (concedido_) enCurso() = true;
+}
+
+TurnoActualizacion::~TurnoActualizacion()
+{
+    if (concedido_) enCurso() = false;
+}
+
+bool actualizacion_en_curso()
+{
+    return enCurso();
+}
+
 void verifica_librerias()
 {
+    const TurnoActualizacion turno;
+    if (!turno.concedido()) return;
     const QString carpeta = carpeta_programa();
     actualizacion::limpia_temporales(carpeta);
     QStringList rechazados;

@@ -56,6 +56,23 @@ actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombr
                                              std::unique_ptr<actualizacion::ArchivoVerificado>& listo,
                                              const net::Ftp::Progreso& progreso = {});
 
+// One update or library check at a time: their downloads handle events, so a
+// second click could start another inside the first. A turn is granted only
+// while no other is held; the refused one must do nothing.
+class TurnoActualizacion {
+public:
+    TurnoActualizacion();
+    ~TurnoActualizacion();
+    TurnoActualizacion(const TurnoActualizacion&) = delete;
+    TurnoActualizacion& operator=(const TurnoActualizacion&) = delete;
+    bool concedido() const { return concedido_; }
+
+private:
+    bool concedido_;
+};
+// An update or a library check is running.
+bool actualizacion_en_curso();
+
 // "Entrar": each companion file missing beside the program is announced,
 // fetched and installed only when the signed record vouches for it.
 void verifica_librerias();

@@ -1,5 +1,6 @@
 #include "core/actualizacion.h"
 #include "core/sodium_init.h"
+#include "platform/errors.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,7 +155,7 @@ QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
 Sha256::Sha256() : ctx_(EVP_MD_CTX_new())
 {
     if (!ctx_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(ctx_), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 could not start");
+        throw errors::UpdateError(QStringLiteral("SHA-256 could not start"));
 }
 
 Sha256::~Sha256()

@@ -44,8 +44,7 @@ int digitalRoot(int n)
 } // namespace
 
 CheckDigitError::CheckDigitError(QChar character)
-    : std::runtime_error(QStringLiteral("Carácter no válido en la referencia: '%1'.")
-                             .arg(character).toStdString()),
+    : errors::Refused<>(QStringLiteral("Carácter no válido en la referencia: '%1'.").arg(character)),
       ch_(character)
 {
 }

@@ -2,13 +2,14 @@
 // Check digits of the bank references that families quote when they deposit.
 // Both rules trim blanks around the base first and append one digit: the one that
 // brings the rule's sum up to the next multiple of ten.
+#include "platform/errors.h"
 #include <QString>
 #include <stdexcept>
 
 // Thrown by s_digito for a character that is neither a digit nor a capital A-Z.
 // what() (UTF-8) names the character; the operation that asked for the reference
 // must not complete.
-class CheckDigitError : public std::runtime_error {
+class CheckDigitError : public errors::Refused<> {
 public:
     explicit CheckDigitError(QChar character);
     QChar character() const { return ch_; }

@@ -161,8 +161,8 @@ QString busca_maestro(int honorarios, const QStringList& tipos)
 QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }
 
 FolioReciboError::FolioReciboError()
-    : std::runtime_error("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
-                         "Configuración General del Sistema antes de emitir recibos.")
+    : errors::Refused<>(QStringLiteral("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
+                                     "Configuración General del Sistema antes de emitir recibos."))
 {
 }
 

@@ -4,6 +4,7 @@
 // and busca_maestro that of q1): a caller must not keep reading its own rows of
 // those queries across a call. Database errors are thrown (db::Error).
 #include "platform/db/connection.h"
+#include "platform/errors.h"
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -45,7 +46,7 @@ QString busca_maestro(int honorarios, const QStringList& tipos);
 QString busca_grupo();
 
 // Receipt counter: the docfolios row "Recibo", whose folio is the next number.
-class FolioReciboError : public std::runtime_error {
+class FolioReciboError : public errors::Refused<> {
 public:
     FolioReciboError();
 };

@@ -53,17 +53,19 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
     cabeceras();
     resize(640, 520);
 
-    connect(txtBuscar, &QLineEdit::textEdited, this, &TF_Autorizaciones::txtBuscarKeyUp);
-    connect(g, &QAbstractItemView::clicked, this, &TF_Autorizaciones::gClick);
-    connect(g, &ui::Grid::rowChosen, this, [this] { btnEditarClick(); });
-    connect(btnEditar, &QPushButton::clicked, this, &TF_Autorizaciones::btnEditarClick);
-    connect(AdvSmoothToggleButton5, &QPushButton::clicked, this, &TF_Autorizaciones::AdvSmoothToggleButton5Click);
+    ui::connect(txtBuscar, &QLineEdit::textEdited, this, &TF_Autorizaciones::txtBuscarKeyUp);
+    ui::connect(g, &QAbstractItemView::clicked, this, &TF_Autorizaciones::gClick);
+    ui::connect(g, &ui::Grid::rowChosen, this, [this] { btnEditarClick(); });
+    ui::connect(btnEditar, &QPushButton::clicked, this, &TF_Autorizaciones::btnEditarClick);
+    ui::connect(AdvSmoothToggleButton5, &QPushButton::clicked, this, &TF_Autorizaciones::AdvSmoothToggleButton5Click);
 }
 
 void TF_Autorizaciones::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TF_Autorizaciones::FormShow() { cargaGrid(); }

@@ -36,14 +36,16 @@ Tf_ciclos::Tf_ciclos(QWidget* parent) : QDialog(parent)
     g->setColWidth(0, 200);
     v->addWidget(g, 1);
 
-    connect(tciclo, &QLineEdit::returnPressed, this, &Tf_ciclos::btnGuardarClick);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_ciclos::btnGuardarClick);
+    ui::connect(tciclo, &QLineEdit::returnPressed, this, &Tf_ciclos::btnGuardarClick);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_ciclos::btnGuardarClick);
 }
 
 void Tf_ciclos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_ciclos::FormShow()

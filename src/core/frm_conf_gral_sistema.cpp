@@ -135,18 +135,20 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     btnSalir = button("btnSalir", QStringLiteral("Salir"));
     v->addLayout(b);
 
-    connect(cmbEstado, qOverload<int>(&QComboBox::activated), this, &Tf_conf_gral_sistema::cmbEstadoChange);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnGuardarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnEliminarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnSalirClick);
+    ui::connect(cmbEstado, qOverload<int>(&QComboBox::activated), this, &Tf_conf_gral_sistema::cmbEstadoChange);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnGuardarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnEliminarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_conf_gral_sistema::btnSalirClick);
 }
 
 void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_conf_gral_sistema::FormShow()

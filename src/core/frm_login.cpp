@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -75,10 +76,10 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnSalir);
     v->addLayout(buttons);
 
-    connect(btnValidar, &QPushButton::clicked, this, &Tf_login::btnValidarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &Tf_login::btnCancelarClick);
-    connect(btnEntrar, &QPushButton::clicked, this, &Tf_login::btnEntrarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_login::btnSalirClick);
+    ui::connect(btnValidar, &QPushButton::clicked, this, &Tf_login::btnValidarClick);
+    ui::connect(btnCancelar, &QPushButton::clicked, this, &Tf_login::btnCancelarClick);
+    ui::connect(btnEntrar, &QPushButton::clicked, this, &Tf_login::btnEntrarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_login::btnSalirClick);
     txtUser->installEventFilter(this);
     txtPass->installEventFilter(this);
 
@@ -90,31 +91,37 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
 
 void Tf_login::keyPressEvent(QKeyEvent* e)
 {
+    ui::guarded([&] {
     if (e->key() == Qt::Key_Escape) {
         e->accept();
         return;
     }
     QDialog::keyPressEvent(e);
+    });
 }
 
 bool Tf_login::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if ((o == txtUser || o == txtPass) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) { btnValidarClick(); return true; }
         if (key == Qt::Key_Escape) { btnCancelarClick(); return true; }
     }
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_login::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     // Centred on the screen, at start (main window not yet maximised) as at a unit change.
     adjustSize();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     FormShow();
+    });
 }
 
 void Tf_login::FormShow()
@@ -232,7 +239,14 @@ void Tf_login::btnValidarClick()
 
 void Tf_login::btnEntrarClick()
 {
-    verifica_librerias();
+    // A second "Entrar" while the library check downloads does nothing.
+    if (actualizacion_en_curso()) return;
+    {
+        const bool habilitado = btnEntrar->isEnabled();
+        btnEntrar->setEnabled(false);
+        const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(habilitado); });
+        verifica_librerias();
+    }
     if (cmbEscuela->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Favor de seleccionar la escuela"));
         cmbEscuela->setFocus();
@@ -336,8 +350,10 @@ void Tf_login::btnSalirClick()
 
 void Tf_login::done(int r)
 {
+    ui::guarded([&] {
     QDialog::done(r);
     if (!entrar_sistema) cierraPrincipal();
+    });
 }
 
 void Tf_login::cierraPrincipal()

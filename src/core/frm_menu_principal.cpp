@@ -148,12 +148,12 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(9000);
-    connect(Timer1, &QTimer::timeout, this, &Tf_menu_principal::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &Tf_menu_principal::Timer2Timer);
-    connect(fh, &QDateEdit::userDateChanged, this, &Tf_menu_principal::fhChange);
-    connect(Iup, &QPushButton::clicked, this, &Tf_menu_principal::IupClick);
-    connect(Idown, &QPushButton::clicked, this, &Tf_menu_principal::IdownClick);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_menu_principal::AdvSmoothButton1Click);
+    ui::connect(Timer1, &QTimer::timeout, this, &Tf_menu_principal::Timer1Timer);
+    ui::connect(Timer2, &QTimer::timeout, this, &Tf_menu_principal::Timer2Timer);
+    ui::connect(fh, &QDateEdit::userDateChanged, this, &Tf_menu_principal::fhChange);
+    ui::connect(Iup, &QPushButton::clicked, this, &Tf_menu_principal::IupClick);
+    ui::connect(Idown, &QPushButton::clicked, this, &Tf_menu_principal::IdownClick);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_menu_principal::AdvSmoothButton1Click);
 
     construyeMenu();
     construyeToolbar();
@@ -179,7 +179,7 @@ void Tf_menu_principal::construyeMenu()
             a = m->menuAction();
         } else {
             a = e.level == 0 ? bar->addAction(e.caption) : parents[size_t(e.level)]->addAction(e.caption);
-            connect(a, &QAction::triggered, this, [this, i] { abre(i); });
+            ui::connect(a, &QAction::triggered, this, [this, i] { abre(i); });
         }
         a->setObjectName(e.objectName);
         a->setVisible(!e.hidden);
@@ -212,7 +212,7 @@ void Tf_menu_principal::construyeToolbar()
         QAction* a = item(QString::fromLatin1(itemName));
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i] == a) toolbarFollowers_[i] = b;
-        connect(b, &QPushButton::clicked, this, [a] { if (a->isEnabled()) a->trigger(); });
+        ui::connect(b, &QPushButton::clicked, this, [a] { if (a->isEnabled()) a->trigger(); });
     };
     follow(btnAlumnos, "alumnos1");
     follow(btnPersonal, "personal1");
@@ -221,12 +221,12 @@ void Tf_menu_principal::construyeToolbar()
     QAction* reloj = item(QStringLiteral("relojchecador1"));
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i] == reloj) toolbarFollowers_[i] = btnChecador;
-    connect(btnChecador, &QPushButton::clicked, this, [this] {
+    ui::connect(btnChecador, &QPushButton::clicked, this, [this] {
         QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
         if (registro && registro->isEnabled()) RegistroAsistencias1Click();
     });
-    connect(btnSalir, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnUnidades, &QPushButton::clicked, this, &Tf_menu_principal::btnUnidadesClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &QWidget::close);
+    ui::connect(btnUnidades, &QPushButton::clicked, this, &Tf_menu_principal::btnUnidadesClick);
 }
 
 QAction* Tf_menu_principal::item(const QString& objectName) const
@@ -286,12 +286,14 @@ void Tf_menu_principal::estadoInicialMenu()
 
 void Tf_menu_principal::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QMainWindow::showEvent(e);
     if (!shown_) {
         shown_ = true;
         // After the window is on screen, as the first show of the message loop.
-        QMetaObject::invokeMethod(this, &Tf_menu_principal::FormShow, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
     }
+    });
 }
 
 void Tf_menu_principal::FormShow()
@@ -455,8 +457,8 @@ int EjecutarYEsperar(const QString& program, const QStringList& arguments)
     QProcess p;
     QEventLoop loop;
     bool failed = false;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+    ui::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    ui::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) { failed = true; loop.quit(); }
     });
     p.setProcessChannelMode(QProcess::ForwardedChannels);

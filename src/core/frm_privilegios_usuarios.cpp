@@ -80,21 +80,23 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     h->addWidget(check2, 1);
     resize(980, 620);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit2Change);
-    connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_privilegios_usuarios::gridBusquedaDblClick);
-    connect(btnAltas, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnAltasClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnSalirClick);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton1Click);
-    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton4Click);
-    connect(check2, &QTreeWidget::itemChanged, this, &Tf_privilegios_usuarios::check2ItemChanged);
+    ui::connect(Edit1, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit1Change);
+    ui::connect(Edit2, &QLineEdit::textChanged, this, &Tf_privilegios_usuarios::Edit2Change);
+    ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_privilegios_usuarios::gridBusquedaDblClick);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnAltasClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_privilegios_usuarios::btnSalirClick);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton1Click);
+    ui::connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_privilegios_usuarios::AdvSmoothButton4Click);
+    ui::connect(check2, &QTreeWidget::itemChanged, this, &Tf_privilegios_usuarios::check2ItemChanged);
 }
 
 void Tf_privilegios_usuarios::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_privilegios_usuarios::FormShow()

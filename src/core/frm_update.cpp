@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -36,14 +37,16 @@ TFupdate::TFupdate(QWidget* parent) : QDialog(parent)
     BitBtn1 = new QPushButton(QStringLiteral("Actualizar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     v->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFupdate::BitBtn1Click);
+    ui::connect(BitBtn1, &QPushButton::clicked, this, &TFupdate::BitBtn1Click);
 }
 
 void TFupdate::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     Memo1->setPlainText(QStringLiteral("\nPara Actualizarel sistema dar  click en el boton \"Actualizar\""));
+    });
 }
 
 void TFupdate::linea(const QString& texto)
@@ -61,6 +64,12 @@ void TFupdate::errorDescarga()
 void TFupdate::BitBtn1Click()
 {
     using namespace actualizacion;
+    // The kept copy belongs to the update that downloads: a click reached
+    // during a download (its progress handles events) starts nothing.
+    const TurnoActualizacion turno;
+    if (!turno.concedido()) return;
+    BitBtn1->setEnabled(false);
+    const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
     linea(QStringLiteral("Buscando actualización..."));
 

@@ -151,27 +151,29 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     resize(1000, 640);
     cabeceras();
 
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_usuarios::btnGuardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_usuarios::btnActualizarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &Tf_usuarios::btnEliminarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_usuarios::btnLimpiarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_usuarios::btnSalirClick);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_usuarios::gDblClick);
-    connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
-    connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
-    connect(txtPass, &QLineEdit::textEdited, this, [this] {
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_usuarios::btnGuardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_usuarios::btnActualizarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &Tf_usuarios::btnEliminarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_usuarios::btnLimpiarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_usuarios::btnSalirClick);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_usuarios::gDblClick);
+    ui::connect(txtBuscar, &QLineEdit::textEdited, this, &Tf_usuarios::txtBuscarKeyUp);
+    ui::connect(txtUser, &QLineEdit::textChanged, this, &Tf_usuarios::txtUserChange);
+    ui::connect(txtPass, &QLineEdit::textEdited, this, [this] {
         passEditado_ = true;
         txtPass->setEchoMode(QLineEdit::Normal);
     });
-    connect(chkCorreo, &QCheckBox::toggled, this, &Tf_usuarios::chkCorreoClick);
-    connect(chkControl, &QCheckBox::toggled, this, &Tf_usuarios::chkControlClick);
-    connect(chkCoordinacion, &QCheckBox::toggled, this, &Tf_usuarios::chkCoordinacionClick);
+    ui::connect(chkCorreo, &QCheckBox::toggled, this, &Tf_usuarios::chkCorreoClick);
+    ui::connect(chkControl, &QCheckBox::toggled, this, &Tf_usuarios::chkControlClick);
+    ui::connect(chkCoordinacion, &QCheckBox::toggled, this, &Tf_usuarios::chkCoordinacionClick);
 }
 
 void Tf_usuarios::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_usuarios::FormShow()

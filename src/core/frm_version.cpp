@@ -29,14 +29,16 @@ TFVersion::TFVersion(QWidget* parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &TFVersion::Timer1Timer);
-    connect(Button1, &QPushButton::clicked, this, &TFVersion::Button1Click);
+    ui::connect(Timer1, &QTimer::timeout, this, &TFVersion::Timer1Timer);
+    ui::connect(Button1, &QPushButton::clicked, this, &TFVersion::Button1Click);
 }
 
 void TFVersion::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TFVersion::linea(const QString& texto)

@@ -85,19 +85,21 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     v->addWidget(gridRazonSocial, 1);
     resize(1000, 600);
 
-    connect(gridRazonSocial, &ui::Grid::rowChosen, this, &TfrmRazonSocial::gridRazonSocialDblClickCell);
-    connect(cmbEstado, &QComboBox::activated, this, &TfrmRazonSocial::cmbEstadoChange);
-    connect(btnGuardar, &QPushButton::clicked, this, &TfrmRazonSocial::btnGuardarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &TfrmRazonSocial::btnActualizarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &TfrmRazonSocial::btnEliminarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &TfrmRazonSocial::btnCancelarClick);
-    connect(btnSalir, &QPushButton::clicked, this, &TfrmRazonSocial::btnSalirClick);
+    ui::connect(gridRazonSocial, &ui::Grid::rowChosen, this, &TfrmRazonSocial::gridRazonSocialDblClickCell);
+    ui::connect(cmbEstado, &QComboBox::activated, this, &TfrmRazonSocial::cmbEstadoChange);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &TfrmRazonSocial::btnGuardarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &TfrmRazonSocial::btnActualizarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &TfrmRazonSocial::btnEliminarClick);
+    ui::connect(btnCancelar, &QPushButton::clicked, this, &TfrmRazonSocial::btnCancelarClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &TfrmRazonSocial::btnSalirClick);
 }
 
 void TfrmRazonSocial::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void TfrmRazonSocial::estadoCargado()

@@ -11,13 +11,13 @@ public:
     constexpr Money() = default;
     static constexpr Money fromCents(int64_t cents) { Money m; m.c_ = cents; return m; }
     static constexpr Money fromUnits(int64_t units) { return fromCents(units * 100); }
-    // The largest amount a DECIMAL(12,2) column holds.
-    static constexpr Money max() { return fromCents(999'999'999'999); }
+    // The largest amount the widest money column, DECIMAL(14,2), holds.
+    static constexpr Money max() { return fromCents(99'999'999'999'999); }
 
     // Parses "1,234.56", "-12.5", " 7 ", "$1,000" (thousands separators and a
     // leading "$" are ignored). More than two decimals are rounded half away from
-    // zero. Empty or malformed text, and amounts beyond DECIMAL(12,2)
-    // (|amount| > 9,999,999,999.99), give std::nullopt.
+    // zero. Empty or malformed text, and amounts beyond DECIMAL(14,2)
+    // (|amount| > 999,999,999,999.99), give std::nullopt.
     static std::optional<Money> parse(const QString& text);
     // As parse(), but empty or malformed text counts as zero.
     static Money parseOr0(const QString& text);

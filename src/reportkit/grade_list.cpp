@@ -1,4 +1,5 @@
 #include "reportkit/grade_list.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_form.h"
 #include <QSignalBlocker>
 
@@ -55,11 +56,11 @@ GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit
             pickOnly(l);
         }
     }
-    connect(grados_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
-    connect(grupos_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
+    ui::connect(grados_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
+    ui::connect(grupos_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
     if (typed_) {
-        connect(grados_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
-        connect(grupos_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
+        ui::connect(grados_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
+        ui::connect(grupos_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "reportkit/group_cascade.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_form.h"
 
 namespace reports {
@@ -7,9 +8,9 @@ GroupCascade::GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* gru
                            QObject* parent)
     : QObject(parent), niveles_(niveles), grados_(grados), grupos_(grupos), query_(std::move(query))
 {
-    connect(niveles_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
-    connect(grados_, &QComboBox::activated, this, &GroupCascade::gradosChange);
-    connect(grupos_, &QComboBox::activated, this, &GroupCascade::gruposChange);
+    ui::connect(niveles_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
+    ui::connect(grados_, &QComboBox::activated, this, &GroupCascade::gradosChange);
+    ui::connect(grupos_, &QComboBox::activated, this, &GroupCascade::gruposChange);
 }
 
 void GroupCascade::reset()

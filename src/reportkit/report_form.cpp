@@ -51,7 +51,7 @@ ReportForm::ReportForm(const QString& instanceName, const QString& caption, cons
     buttons->addWidget(btnImprimir);
     buttons->addWidget(btnSalir);
     main->addLayout(buttons);
-    connect(btnSalir, &QPushButton::clicked, this, &ReportForm::btnSalirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &ReportForm::btnSalirClick);
 }
 
 QLabel* ReportForm::addFilter(const QString& caption, QWidget* control)
@@ -111,14 +111,18 @@ void ReportForm::setWaiting(bool on)
 
 void ReportForm::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void ReportForm::resizeEvent(QResizeEvent* e)
 {
+    ui::guarded([&] {
     QDialog::resizeEvent(e);
     if (waiting()) panelEspera->move((width() - panelEspera->width()) / 2, (height() - panelEspera->height()) / 2);
+    });
 }
 
 // ---- the print flow
@@ -216,7 +220,7 @@ RadioGroup::RadioGroup(const QString& objectName, const QString& caption, const 
         buttons_.push_back(b);
     }
     // clicked comes from a person (or click()), never from setChecked.
-    connect(group, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+    ui::connect(group, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
 }
 
 int RadioGroup::itemIndex() const
@@ -253,6 +257,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QObject::eventFilter(o, e);
         const auto* k = static_cast<QKeyEvent*>(e);
         const bool opensList = k->key() == Qt::Key_F4 ||
@@ -260,6 +265,7 @@ public:
         const bool movesFocus = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (opensList || movesFocus) return false;
         return true;
+        }, true);
     }
 };
 

@@ -9,7 +9,7 @@ Tf_bajas_intra_interciclos::Tf_bajas_intra_interciclos(QWidget* parent)
                        QStringLiteral("Reporte de Bajas Intraciclos-Interciclos"),
                        QStringLiteral("   Reporte de Bajas Intraciclos-Interciclos"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_bajas_intra_interciclos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_bajas_intra_interciclos::btnImprimirClick);
 }
 
 void Tf_bajas_intra_interciclos::btnImprimirClick()

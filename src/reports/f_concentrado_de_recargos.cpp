@@ -77,7 +77,7 @@ Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     cmbMeses->addItems(QStringList{kSeleccionaMes} + nombres_meses());
     addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
     addFilter(QStringLiteral("Meses"), cmbMeses);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
 }
 
 void Tf_concentrado_de_recargos::FormShow()

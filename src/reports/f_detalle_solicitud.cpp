@@ -85,8 +85,8 @@ Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
     h->addWidget(txtMatricula, 1);
     h->addWidget(btnBuscar);
     addFilter(QStringLiteral("Matrícula del Alumno:"), fila);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnBuscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnImprimirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnBuscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_detalle_solicitud::btnImprimirClick);
 }
 
 void Tf_detalle_solicitud::FormShow()
@@ -98,6 +98,7 @@ void Tf_detalle_solicitud::FormShow()
 
 bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o != txtMatricula || e->type() != QEvent::KeyPress) return ReportForm::eventFilter(o, e);
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -113,6 +114,7 @@ bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
         return false;
     ui::info(QStringLiteral("Introduzca solo números, por favor"), detalle_solicitud::kTitulo);
     return true;
+    }, true);
 }
 
 void Tf_detalle_solicitud::btnBuscarClick()

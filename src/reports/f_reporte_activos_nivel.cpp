@@ -90,7 +90,7 @@ Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
     cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
     reports::pickOnly(cmbNivel, QStringLiteral("Seleccione un nivel"));
     addFilter(QStringLiteral("Nivel "), cmbNivel);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_activos_nivel::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_activos_nivel::btnImprimirClick);
 }
 
 void Tf_reporte_activos_nivel::FormShow()

@@ -11,7 +11,7 @@ Tf_reporte_alumnos::Tf_reporte_alumnos(QWidget* parent)
     rbConteo->setObjectName(QStringLiteral("rbConteo"));
     addFilterRow(rbConteo);
     addWaitingPanel();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos::btnImprimirClick);
 }
 
 void Tf_reporte_alumnos::FormShow()

@@ -94,7 +94,7 @@ Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     cmbGrupo = listas->grupos();
     txtIdGrado = listas->idGrado();
     txtIdGrupo = listas->idGrupo();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
 }
 
 void Tf_reporte_alumnos_activos::FormShow()

@@ -47,7 +47,7 @@ Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
     texto->setObjectName(QStringLiteral("lblTexto"));
     addFilterRow(texto);
     btnSalir->hide();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_facturas::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_facturas::btnImprimirClick);
 }
 
 void Tf_reporte_alumnos_facturas::btnImprimirClick()

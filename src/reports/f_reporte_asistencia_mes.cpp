@@ -88,7 +88,7 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     cmbMes->addItems(asistencia::lista_meses());
     addFilter(QStringLiteral("Mes :"), cmbMes);
     setMinimumWidth(380);   // the whole title strip
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
 }
 
 void Tf_reporte_asistencia_mes::FormShow()

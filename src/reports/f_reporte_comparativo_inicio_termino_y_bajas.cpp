@@ -1,5 +1,6 @@
 #include "reports/f_reporte_comparativo_inicio_termino_y_bajas.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/previous_cycle.h"
 
 Tf_reporte_comparativo_inicio_termino_y_bajas* f_reporte_comparativo_inicio_termino_y_bajas = nullptr;
@@ -7,7 +8,7 @@ Tf_reporte_comparativo_inicio_termino_y_bajas* f_reporte_comparativo_inicio_term
 Tf_reporte_comparativo_inicio_termino_y_bajas::Tf_reporte_comparativo_inicio_termino_y_bajas(QWidget* parent)
     : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inicio_termino_y_bajas"), QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas"), QStringLiteral("   Reporte Comparativo Inicio-Termino y Bajas"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick);
 }
 
 void Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick()

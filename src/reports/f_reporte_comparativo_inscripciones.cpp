@@ -1,5 +1,6 @@
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/previous_cycle.h"
 
 Tf_reporte_comparativo_inscripciones* f_reporte_comparativo_inscripciones = nullptr;
@@ -7,7 +8,7 @@ Tf_reporte_comparativo_inscripciones* f_reporte_comparativo_inscripciones = null
 Tf_reporte_comparativo_inscripciones::Tf_reporte_comparativo_inscripciones(QWidget* parent)
     : CycleFiguresForm(QStringLiteral("f_reporte_comparativo_inscripciones"), QStringLiteral("Reporte Comparativo de Inscripciones"), QStringLiteral("   Reporte Comparativo de Inscripciones"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inscripciones::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_comparativo_inscripciones::btnImprimirClick);
 }
 
 void Tf_reporte_comparativo_inscripciones::btnImprimirClick()

@@ -1,5 +1,6 @@
 #include "reports/f_reporte_correo_alumnos.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QHeaderView>
@@ -63,8 +64,8 @@ Tf_reporte_correo_alumnos::Tf_reporte_correo_alumnos(QWidget* parent)
     body()->addWidget(gridAlumnos);
     addWaitingPanel();
     // After the cascade's own handler, which keeps the group's id.
-    connect(cmbGrupos, &QComboBox::activated, this, &Tf_reporte_correo_alumnos::cmbGruposChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_correo_alumnos::btnImprimirClick);
+    ui::connect(cmbGrupos, &QComboBox::activated, this, &Tf_reporte_correo_alumnos::cmbGruposChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_correo_alumnos::btnImprimirClick);
 }
 
 void Tf_reporte_correo_alumnos::FormShow()

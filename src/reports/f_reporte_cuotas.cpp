@@ -28,7 +28,7 @@ Tf_reporte_cuotas::Tf_reporte_cuotas(QWidget* parent)
     reports::pickOnly(cmbCicloEscolar);
     addFilter(QStringLiteral("Niveles:"), cmbNivel);
     addFilter(QStringLiteral("Ciclo escolar:"), cmbCicloEscolar);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_cuotas::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_cuotas::btnImprimirClick);
 }
 
 void Tf_reporte_cuotas::FormShow()

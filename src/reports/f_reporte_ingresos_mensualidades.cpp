@@ -23,7 +23,7 @@ Tf_reporte_ingresos_mensualidades::Tf_reporte_ingresos_mensualidades(QWidget* pa
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Desde:"), dtp1);
     addFilter(QStringLiteral("Hasta:"), dtp2);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_ingresos_mensualidades::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_ingresos_mensualidades::btnImprimirClick);
 }
 
 void Tf_reporte_ingresos_mensualidades::FormShow()

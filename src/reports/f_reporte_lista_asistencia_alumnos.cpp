@@ -61,7 +61,7 @@ Tf_reporte_lista_asistencia_alumnos::Tf_reporte_lista_asistencia_alumnos(QWidget
     : CascadeReportForm(QStringLiteral("f_reporte_lista_asistencia_alumnos"), QStringLiteral("Lista de Asistencia"),
                         QStringLiteral("Reporte de Alumnos"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_lista_asistencia_alumnos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_lista_asistencia_alumnos::btnImprimirClick);
 }
 
 void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()

@@ -117,7 +117,7 @@ Tf_reporte_padres_familia::Tf_reporte_padres_familia(QWidget* parent)
     addFilterRow(rbGeneral);
     addFilterRow(rbDetalle);
     addWaitingPanel();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_padres_familia::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_padres_familia::btnImprimirClick);
 }
 
 void Tf_reporte_padres_familia::FormShow()

@@ -16,7 +16,7 @@ Tf_reporte_por_grado::Tf_reporte_por_grado(QWidget* parent)
     cmbCiclo->setEditable(true);
     cmbCiclo->setInsertPolicy(QComboBox::NoInsert);
     addFilter(QStringLiteral("Ciclo escolar:"), cmbCiclo);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_por_grado::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_por_grado::btnImprimirClick);
 }
 
 void Tf_reporte_por_grado::FormShow()

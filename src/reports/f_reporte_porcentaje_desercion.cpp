@@ -9,7 +9,7 @@ Tf_reporte_porcentaje_desercion::Tf_reporte_porcentaje_desercion(QWidget* parent
     : CycleFiguresForm(QStringLiteral("f_reporte_porcentaje_desercion"), QStringLiteral("Reporte Porcentaje Dersercion"),
                        QStringLiteral("   Reporte Porcentaje Desercion"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_porcentaje_desercion::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_porcentaje_desercion::btnImprimirClick);
 }
 
 void Tf_reporte_porcentaje_desercion::btnImprimirClick()

@@ -78,8 +78,8 @@ Tf_reporte_votos::Tf_reporte_votos(QWidget* parent)
     DateTimePicker2 = reports::datePicker(QStringLiteral("DateTimePicker2"));
     addFilter(QStringLiteral("Del :"), DateTimePicker1);
     addFilter(QStringLiteral("Al :"), DateTimePicker2);
-    connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_votos::rdFiltroClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_votos::btnGuardarClick);
+    ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_votos::rdFiltroClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_votos::btnGuardarClick);
 }
 
 void Tf_reporte_votos::FormShow()

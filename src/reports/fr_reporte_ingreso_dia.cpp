@@ -17,7 +17,7 @@ Tfr_reporte_ingreso_dia::Tfr_reporte_ingreso_dia(QWidget* parent)
 {
     dateTP1 = reports::datePicker(QStringLiteral("dateTP1"));
     addFilter(QStringLiteral("Selecciona La Fecha:"), dateTP1);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfr_reporte_ingreso_dia::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfr_reporte_ingreso_dia::btnImprimirClick);
 }
 
 void Tfr_reporte_ingreso_dia::FormShow() { reports::today(dateTP1); }

@@ -61,10 +61,10 @@ Tfr_reporte_saldo_vencido::Tfr_reporte_saldo_vencido(QWidget* parent)
     ha->addWidget(btn_buscar);
     ha->addStretch();
     addFilterRow(alumno);
-    connect(rb_Alumno, &QRadioButton::clicked, this, &Tfr_reporte_saldo_vencido::rb_AlumnoClick);
-    connect(rb_grupo, &QRadioButton::clicked, this, &Tfr_reporte_saldo_vencido::rb_grupoClick);
-    connect(btn_buscar, &QPushButton::clicked, this, &Tfr_reporte_saldo_vencido::btn_buscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfr_reporte_saldo_vencido::btnImprimirClick);
+    ui::connect(rb_Alumno, &QRadioButton::clicked, this, &Tfr_reporte_saldo_vencido::rb_AlumnoClick);
+    ui::connect(rb_grupo, &QRadioButton::clicked, this, &Tfr_reporte_saldo_vencido::rb_grupoClick);
+    ui::connect(btn_buscar, &QPushButton::clicked, this, &Tfr_reporte_saldo_vencido::btn_buscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfr_reporte_saldo_vencido::btnImprimirClick);
 }
 
 void Tfr_reporte_saldo_vencido::muestraAlumno(bool on)

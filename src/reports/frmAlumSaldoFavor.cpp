@@ -12,7 +12,7 @@ TfrmAlumSaldoFavor::TfrmAlumSaldoFavor(QWidget* parent)
     : ReportForm(QStringLiteral("frmAlumSaldoFavor"), QStringLiteral("Reporte Alumnos Saldo a Favor"),
                  QStringLiteral("Reporte Alumnos con Saldo a Favor"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmAlumSaldoFavor::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmAlumSaldoFavor::btnImprimirClick);
 }
 
 report::Layout TfrmAlumSaldoFavor::layout(std::shared_ptr<const report::RowSource> rows)

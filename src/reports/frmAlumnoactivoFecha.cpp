@@ -60,7 +60,7 @@ TfrmAlumnoactivoFecha::TfrmAlumnoactivoFecha(QWidget* parent)
     dtpHasta = reports::datePicker(QStringLiteral("dtpHasta"));
     addFilter(QStringLiteral("Desde:"), dtpDesde);
     addFilter(QStringLiteral("Hasta:"), dtpHasta);
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmAlumnoactivoFecha::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmAlumnoactivoFecha::btnImprimirClick);
 }
 
 void TfrmAlumnoactivoFecha::FormShow()

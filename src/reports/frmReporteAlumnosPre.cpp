@@ -30,7 +30,7 @@ TfrmReporteAlumnosPre::TfrmReporteAlumnosPre(QWidget* parent)
     : CascadeReportForm(QStringLiteral("frmReporteAlumnosPre"), QStringLiteral("Reporte Alumnos Preinscritos"),
                         QStringLiteral("   Reporte Alumnos Preinscritos"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteAlumnosPre::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteAlumnosPre::btnImprimirClick);
 }
 
 void TfrmReporteAlumnosPre::btnImprimirClick()

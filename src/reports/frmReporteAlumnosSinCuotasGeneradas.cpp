@@ -12,7 +12,7 @@ TfrmReporteAlumnosSinCuotasGeneradas::TfrmReporteAlumnosSinCuotasGeneradas(QWidg
                  QStringLiteral("Reporte de alumnos sin cuotas generadas"),
                  QStringLiteral("Reporte de Alumnos sin coutas generadas"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteAlumnosSinCuotasGeneradas::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteAlumnosSinCuotasGeneradas::btnImprimirClick);
 }
 
 report::Layout TfrmReporteAlumnosSinCuotasGeneradas::layout(std::shared_ptr<const report::RowSource> rows)

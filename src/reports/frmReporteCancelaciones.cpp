@@ -2,6 +2,7 @@
 #include "core/conexiones.h"
 #include "core/consultas.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_rules.h"
 #include "reportkit/collection_layout.h"
 #include "reportkit/report_formats.h"
@@ -43,17 +44,19 @@ TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
     addFilter(QStringLiteral("Del :"), dtp1);
     addFilter(QStringLiteral("Al :"), dtp2);
     txtMatricula->installEventFilter(this);
-    connect(rbTipo, &reports::RadioGroup::clicked, this, &TfrmReporteCancelaciones::rbTipoClick);
-    connect(txtMatricula, &QLineEdit::returnPressed, this, &TfrmReporteCancelaciones::txtMatriculaKeyPress);
-    connect(btnBuscar, &QPushButton::clicked, this, &TfrmReporteCancelaciones::btnBuscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteCancelaciones::btnImprimirClick);
+    ui::connect(rbTipo, &reports::RadioGroup::clicked, this, &TfrmReporteCancelaciones::rbTipoClick);
+    ui::connect(txtMatricula, &QLineEdit::returnPressed, this, &TfrmReporteCancelaciones::txtMatriculaKeyPress);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &TfrmReporteCancelaciones::btnBuscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteCancelaciones::btnImprimirClick);
 }
 
 bool TfrmReporteCancelaciones::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == txtMatricula && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
         lblNombre->clear();
     return ReportForm::eventFilter(o, e);
+    }, true);
 }
 
 void TfrmReporteCancelaciones::FormShow()

@@ -59,14 +59,14 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
     gridMaestros->setMinimumSize(360, 180);
     body()->addWidget(gridMaestros);
 
-    connect(rb_honorarios, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_honorariosClick);
-    connect(rb_nomina, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nominaClick);
-    connect(rb_admin, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_adminClick);
-    connect(rb_maestro, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_maestroClick);
-    connect(rb_fechas, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_fechasClick);
-    connect(rb_nombre, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nombreClick);
-    connect(txt_nombre, &QLineEdit::textEdited, this, &Tfm_hrtrabajadas::txt_nombreChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfm_hrtrabajadas::btnImprimirClick);
+    ui::connect(rb_honorarios, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_honorariosClick);
+    ui::connect(rb_nomina, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nominaClick);
+    ui::connect(rb_admin, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_adminClick);
+    ui::connect(rb_maestro, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_maestroClick);
+    ui::connect(rb_fechas, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_fechasClick);
+    ui::connect(rb_nombre, &QRadioButton::clicked, this, &Tfm_hrtrabajadas::rb_nombreClick);
+    ui::connect(txt_nombre, &QLineEdit::textEdited, this, &Tfm_hrtrabajadas::txt_nombreChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfm_hrtrabajadas::btnImprimirClick);
 }
 
 void Tfm_hrtrabajadas::FormShow()

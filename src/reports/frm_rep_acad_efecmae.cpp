@@ -54,7 +54,7 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
         r->setObjectName(QStringLiteral("RadioButton%1").arg(i++));
         gh->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, &Tform_rep_acad_efecmae::RadioButtonClick);
+        ui::connect(r, &QRadioButton::clicked, this, &Tform_rep_acad_efecmae::RadioButtonClick);
     }
     RadioButton4->setChecked(true);
     bactualizar = new QPushButton(QStringLiteral("Carga Información"));
@@ -89,10 +89,10 @@ Tform_rep_acad_efecmae::Tform_rep_acad_efecmae(QWidget* parent)
     resize(760, 600);
     resetGrid();
 
-    connect(btnBuscar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnBuscarClick);
-    connect(bactualizar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::bactualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::limpiar);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnImprimirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnBuscarClick);
+    ui::connect(bactualizar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::bactualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::limpiar);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tform_rep_acad_efecmae::btnImprimirClick);
 }
 
 void Tform_rep_acad_efecmae::resetGrid()

@@ -7,7 +7,7 @@ Tf_reporte_departamentos* f_reporte_departamentos = nullptr;
 
 Tf_reporte_departamentos::Tf_reporte_departamentos(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_departamentos"), QStringLiteral("Reporte de Departamentos"), QStringLiteral("Reporte de Departamentos"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_departamentos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_departamentos::btnImprimirClick);
 }
 
 void Tf_reporte_departamentos::btnImprimirClick()

@@ -8,7 +8,7 @@ Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;
 
 Tf_reporte_dias_inhabiles::Tf_reporte_dias_inhabiles(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_dias_inhabiles"), QStringLiteral("Reporte de dias inhabiles"), QStringLiteral("   Reporte de Días Inhábiles"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_dias_inhabiles::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_dias_inhabiles::btnImprimirClick);
 }
 
 void Tf_reporte_dias_inhabiles::btnImprimirClick()

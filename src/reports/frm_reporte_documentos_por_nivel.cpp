@@ -69,8 +69,8 @@ Tf_reporte_documentos_por_nivel::Tf_reporte_documentos_por_nivel(QWidget* parent
     gridDocumentos->horizontalHeader()->setStretchLastSection(true);
     body()->addWidget(gridDocumentos);
     addWaitingPanel();
-    connect(cmbNiveles, &QComboBox::activated, this, &Tf_reporte_documentos_por_nivel::cmbNivelesChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_documentos_por_nivel::btnImprimirClick);
+    ui::connect(cmbNiveles, &QComboBox::activated, this, &Tf_reporte_documentos_por_nivel::cmbNivelesChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_documentos_por_nivel::btnImprimirClick);
 }
 
 void Tf_reporte_documentos_por_nivel::FormShow()

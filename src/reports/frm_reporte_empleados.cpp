@@ -27,7 +27,7 @@ Tf_reporte_empleados::Tf_reporte_empleados(QWidget* parent)
                          QStringLiteral("MAESTROS"), QStringLiteral("TUTORES")});
     solo_lista(cmbFiltro);
     addFilter(QStringLiteral("Tipo:"), cmbFiltro);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_empleados::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_empleados::btnImprimirClick);
 }
 
 void Tf_reporte_empleados::FormShow()

@@ -51,7 +51,7 @@ Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
     addFilterRow(lblTodos);
     // The window's own close box closes this form.
     btnSalir->hide();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_fiscal::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_fiscal::btnImprimirClick);
 }
 
 void Tf_reporte_fiscal::btnImprimirClick()

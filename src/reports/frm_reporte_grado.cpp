@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_grado.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 
@@ -44,8 +45,8 @@ Tf_reporte_grado::Tf_reporte_grado(QWidget* parent)
     rgStatus = new reports::RadioGroup(QStringLiteral("rgStatus"), QStringLiteral("Status"),
                                        {QStringLiteral("Activo"), QStringLiteral("No activo")});
     addFilterRow(rgStatus);
-    connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_grado::cmbTipoChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grado::btnImprimirClick);
+    ui::connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_grado::cmbTipoChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grado::btnImprimirClick);
     FormShow();   // the radio group hidden from the start, as after every showing
 }
 

@@ -42,9 +42,9 @@ Tf_reporte_grupo_horarios::Tf_reporte_grupo_horarios(QWidget* parent)
     body()->addWidget(g, 1);
     resize(880, 560);
     resetGrid();
-    connect(cmbCiclo, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbCicloChange);
-    connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbGruposChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grupo_horarios::btnImprimirClick);
+    ui::connect(cmbCiclo, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbCicloChange);
+    ui::connect(cmbGrupos, qOverload<int>(&QComboBox::activated), this, &Tf_reporte_grupo_horarios::cmbGruposChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grupo_horarios::btnImprimirClick);
 }
 
 void Tf_reporte_grupo_horarios::resetGrid()

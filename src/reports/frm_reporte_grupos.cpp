@@ -46,9 +46,9 @@ Tf_reporte_grupos::Tf_reporte_grupos(QWidget* parent)
     txtIdGrado = new QLineEdit(this);
     txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
     txtIdGrado->hide();
-    connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_grupos::rgTipoClick);
-    connect(cmbGrado, &QComboBox::activated, this, &Tf_reporte_grupos::cmbGradoChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grupos::btnImprimirClick);
+    ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_grupos::rgTipoClick);
+    ui::connect(cmbGrado, &QComboBox::activated, this, &Tf_reporte_grupos::cmbGradoChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_grupos::btnImprimirClick);
     cmbGrado->setEnabled(false);
 }
 

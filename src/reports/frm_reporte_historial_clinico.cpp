@@ -148,9 +148,9 @@ Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
     body()->addWidget(gridAlumnos, 1);
     resize(760, 560);
     // The list follows the text as it stands after each change.
-    connect(txtDescripcion, &QLineEdit::textEdited, this, &Tf_reporte_historial_clinico::txtDescripcionChange);
-    connect(gridAlumnos, &ui::Grid::rowChosen, this, &Tf_reporte_historial_clinico::btnImprimirClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_historial_clinico::btnImprimirClick);
+    ui::connect(txtDescripcion, &QLineEdit::textEdited, this, &Tf_reporte_historial_clinico::txtDescripcionChange);
+    ui::connect(gridAlumnos, &ui::Grid::rowChosen, this, &Tf_reporte_historial_clinico::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_historial_clinico::btnImprimirClick);
 }
 
 void Tf_reporte_historial_clinico::FormShow()

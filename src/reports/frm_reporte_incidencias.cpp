@@ -8,7 +8,7 @@ Tf_reporte_incidencias* f_reporte_incidencias = nullptr;
 
 Tf_reporte_incidencias::Tf_reporte_incidencias(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_incidencias"), QStringLiteral("Reporte de incidencias"), QStringLiteral("Reporte de Incidencias"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_incidencias::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_incidencias::btnImprimirClick);
 }
 
 void Tf_reporte_incidencias::btnImprimirClick()

@@ -51,13 +51,13 @@ Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
     btnLimpiar->setAutoDefault(false);
     body()->addWidget(btnLimpiar);
     resize(560, 640);
-    connect(tMaestro, &QLineEdit::textEdited, this, &Tf_reporte_maestro_asignatura::tMaestroChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_reporte_maestro_asignatura::gDblClick);
-    connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosClick);
-    connect(lstMaestros, &QListWidget::itemDoubleClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosDblClick);
-    connect(chktodos, &QCheckBox::clicked, this, &Tf_reporte_maestro_asignatura::chktodosClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnLimpiarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnImprimirClick);
+    ui::connect(tMaestro, &QLineEdit::textEdited, this, &Tf_reporte_maestro_asignatura::tMaestroChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_reporte_maestro_asignatura::gDblClick);
+    ui::connect(lstMaestros, &QListWidget::itemClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosClick);
+    ui::connect(lstMaestros, &QListWidget::itemDoubleClicked, this, &Tf_reporte_maestro_asignatura::lstMaestrosDblClick);
+    ui::connect(chktodos, &QCheckBox::clicked, this, &Tf_reporte_maestro_asignatura::chktodosClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnLimpiarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_asignatura::btnImprimirClick);
 }
 
 void Tf_reporte_maestro_asignatura::FormShow()

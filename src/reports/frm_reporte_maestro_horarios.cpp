@@ -70,11 +70,11 @@ Tf_reporte_maestro_horarios::Tf_reporte_maestro_horarios(QWidget* parent)
     edBusquedaID->setObjectName(QStringLiteral("edBusquedaID"));
     edBusquedaID->hide();
     rdFiltro->setItemIndex(0);
-    connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_maestro_horarios::rdFiltroClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnBuscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnImprimirClick);
+    ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_reporte_maestro_horarios::rdFiltroClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnBuscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnImprimirClick);
     disconnect(btnSalir, nullptr, this, nullptr);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnSalirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_reporte_maestro_horarios::btnSalirClick);
 }
 
 void Tf_reporte_maestro_horarios::FormShow() {}

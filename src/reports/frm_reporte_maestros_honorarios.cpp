@@ -25,8 +25,8 @@ Tf_reporte_maestros_honorarios::Tf_reporte_maestros_honorarios(QWidget* parent)
     Date2 = reports::datePicker(QStringLiteral("Date2"));
     lblHasta = addFilter(QStringLiteral("Hasta"), Date2);
     addWaitingPanel();
-    connect(Rgtipo, &reports::RadioGroup::clicked, this, &Tf_reporte_maestros_honorarios::RgtipoClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestros_honorarios::btnImprimirClick);
+    ui::connect(Rgtipo, &reports::RadioGroup::clicked, this, &Tf_reporte_maestros_honorarios::RgtipoClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestros_honorarios::btnImprimirClick);
     RgtipoClick(0);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/frm_reporte_maestros_nominas.h"
 #include "core/conexiones.h"
+#include "platform/ui/guard.h"
 #include "reports/maestros_horas.h"
 
 Tf_reporte_maestros_nominas* f_reporte_maestros_nominas = nullptr;
@@ -13,7 +14,7 @@ Tf_reporte_maestros_nominas::Tf_reporte_maestros_nominas(QWidget* parent)
     rgstatus->setItemIndex(0);
     addFilterRow(rgstatus);
     addWaitingPanel();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestros_nominas::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_maestros_nominas::btnImprimirClick);
 }
 
 void Tf_reporte_maestros_nominas::btnImprimirClick()

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_materia.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/grade_list.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
@@ -54,9 +55,9 @@ Tf_reporte_materia::Tf_reporte_materia(QWidget* parent)
     txtIdGrado = new QLineEdit(this);
     txtIdGrado->setObjectName(QStringLiteral("txtIdGrado"));
     txtIdGrado->hide();
-    connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_materia::rgTipoClick);
-    connect(cmbGrupo, &QComboBox::activated, this, &Tf_reporte_materia::cmbGrupoChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_materia::btnImprimirClick);
+    ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_materia::rgTipoClick);
+    ui::connect(cmbGrupo, &QComboBox::activated, this, &Tf_reporte_materia::cmbGrupoChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_materia::btnImprimirClick);
     resetFilters();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_nivel.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 
@@ -49,8 +50,8 @@ Tf_reporte_nivel::Tf_reporte_nivel(QWidget* parent)
     rgSemestral = new reports::RadioGroup(QStringLiteral("rgSemestral"), QStringLiteral("Semestral"),
                                           {QStringLiteral("Si"), QStringLiteral("No")});
     addFilterRow(rgSemestral);
-    connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_nivel::cmbTipoChange);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_nivel::btnImprimirClick);
+    ui::connect(cmbTipo, &QComboBox::activated, this, &Tf_reporte_nivel::cmbTipoChange);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_nivel::btnImprimirClick);
     FormShow();   // hidden radio groups from the start, as after every showing
 }
 

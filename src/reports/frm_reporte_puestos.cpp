@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_puestos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reports/lista_personal.h"
 
 Tf_reporte_puestos* f_reporte_puestos = nullptr;
@@ -8,7 +9,7 @@ Tf_reporte_puestos* f_reporte_puestos = nullptr;
 Tf_reporte_puestos::Tf_reporte_puestos(QWidget* parent) : ReportForm(QStringLiteral("f_reporte_puestos"), QStringLiteral("Reporte Puestos"), QStringLiteral("   Reporte de Puestos"), parent)
 {
     btnSalir->hide();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_puestos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_puestos::btnImprimirClick);
 }
 
 void Tf_reporte_puestos::btnImprimirClick()

@@ -1,6 +1,7 @@
 #include "reports/frm_reporte_reloj.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reports/lista_personal.h"
 
 Tf_reporte_reloj* f_reporte_reloj = nullptr;
@@ -9,7 +10,7 @@ Tf_reporte_reloj::Tf_reporte_reloj(QWidget* parent) : ReportForm(QStringLiteral(
 {
     addFilterRow(new QLabel(QStringLiteral("Impresión de todos los reloj checador.")));
     btnSalir->hide();
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_reloj::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_reloj::btnImprimirClick);
 }
 
 void Tf_reporte_reloj::btnImprimirClick()

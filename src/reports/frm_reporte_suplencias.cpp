@@ -73,9 +73,9 @@ Tf_reporte_suplencias::Tf_reporte_suplencias(QWidget* parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->hide();
-    connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_suplencias::rgTipoClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnBuscarClick);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnImprimirClick);
+    ui::connect(rgTipo, &reports::RadioGroup::clicked, this, &Tf_reporte_suplencias::rgTipoClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnBuscarClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_suplencias::btnImprimirClick);
     FormShow();
 }
 

@@ -40,7 +40,7 @@ TfrmReporteMovNoConciliados::TfrmReporteMovNoConciliados(QWidget* parent)
     : ReportForm(QStringLiteral("frmReporteMovNoConciliados"), QStringLiteral("Reporte de Movimientos No Conciliados"),
                  QStringLiteral("Reporte de Movimientos No Conciliados"), parent)
 {
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteMovNoConciliados::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteMovNoConciliados::btnImprimirClick);
 }
 
 void TfrmReporteMovNoConciliados::FormShow()
@@ -88,7 +88,7 @@ Tfrmreporteingresodiarioban::Tfrmreporteingresodiarioban(QWidget* parent)
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Desde:"), dtp1);
     addFilter(QStringLiteral("Hasta:"), dtp2);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporteingresodiarioban::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporteingresodiarioban::btnImprimirClick);
 }
 
 void Tfrmreporteingresodiarioban::FormShow()
@@ -139,7 +139,7 @@ TfrmReporteSaldoPendientesLU::TfrmReporteSaldoPendientesLU(QWidget* parent)
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Busqueda por:"),
                                      {QStringLiteral("Saldo aplicado"), QStringLiteral("Saldo pendiente por aplicar")});
     addFilterRow(rbTipo);
-    connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteSaldoPendientesLU::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &TfrmReporteSaldoPendientesLU::btnImprimirClick);
 }
 
 void TfrmReporteSaldoPendientesLU::FormShow() { rbTipo->setItemIndex(-1); }
@@ -185,8 +185,8 @@ Tf_reporte_sorteo::Tf_reporte_sorteo(QWidget* parent)
     txtIdNivel = new QLineEdit(this);
     txtIdNivel->setObjectName(QStringLiteral("txtIdNivel"));
     txtIdNivel->hide();
-    connect(ComboBox1, &QComboBox::activated, this, &Tf_reporte_sorteo::ComboBox1Change);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_sorteo::btnImprimirClick);
+    ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_reporte_sorteo::ComboBox1Change);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_sorteo::btnImprimirClick);
 }
 
 void Tf_reporte_sorteo::FormShow()

@@ -21,7 +21,7 @@ Tfrmreporteingresos::Tfrmreporteingresos(QWidget* parent)
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Desde:"), dtp1);
     addFilter(QStringLiteral("Hasta:"), dtp2);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporteingresos::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporteingresos::btnImprimirClick);
 }
 
 void Tfrmreporteingresos::FormShow()

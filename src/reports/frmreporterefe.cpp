@@ -1,6 +1,7 @@
 #include "reports/frmreporterefe.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
+#include "platform/ui/guard.h"
 #include "reportkit/report_rows.h"
 
 Tfrmreporterefe* frmreporterefe = nullptr;
@@ -20,7 +21,7 @@ Tfrmreporterefe::Tfrmreporterefe(QWidget* parent)
     addFilter(QStringLiteral("Grados"), Combogrados);
     addFilter(QStringLiteral("Grupos"), Combogrupos);
     cascada = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
-    connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporterefe::btnImprimirClick);
+    ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporterefe::btnImprimirClick);
 }
 
 void Tfrmreporterefe::FormShow() { cascada->reset(); }

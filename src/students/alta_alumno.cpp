@@ -3,6 +3,7 @@
 #include "core/validacion.h"
 #include "core/check_digits.h"
 #include "platform/db/error.h"
+#include "platform/errors.h"
 #include "platform/money.h"
 #include "students/documentos.h"
 #include "students/reglas_alumno.h"
@@ -161,8 +162,7 @@ QDate fecha_nacimiento(const CapturaAlumno& c)
 {
     const QDate d = fecha_de_listas(c.dia, c.mes, c.ano);
     if (!d.isValid())
-        throw std::invalid_argument(
-            QStringLiteral("'%1/%2/%3' no es una fecha válida").arg(c.dia, c.mes, c.ano).toStdString());
+        throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida").arg(c.dia, c.mes, c.ano));
     return d;
 }
 
@@ -249,7 +249,7 @@ ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const Co
         try {
             (void)referencias_alumno(*banco, s.homoclave, QStringLiteral("1"));
         } catch (const CheckDigitError& e) {
-            return rechazo({QString::fromUtf8(e.what()), 0, {}});
+            return rechazo({errors::userText(e), 0, {}});
         }
     }
 

@@ -65,25 +65,29 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
     tdescripcion->installEventFilter(this);
-    connect(grid1, &ui::Grid::rowChosen, this, &Tf_alum_doctos::grid1DblClick);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_alum_doctos::bguardarClick);
-    connect(bactualizar, &QPushButton::clicked, this, &Tf_alum_doctos::bactualizarClick);
-    connect(bbajas, &QPushButton::clicked, this, &Tf_alum_doctos::bbajasClick);
-    connect(blimpiar, &QPushButton::clicked, this, &Tf_alum_doctos::blimpiarClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_alum_doctos::bsalirClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_alum_doctos::bimprimirClick);
+    ui::connect(grid1, &ui::Grid::rowChosen, this, &Tf_alum_doctos::grid1DblClick);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_alum_doctos::bguardarClick);
+    ui::connect(bactualizar, &QPushButton::clicked, this, &Tf_alum_doctos::bactualizarClick);
+    ui::connect(bbajas, &QPushButton::clicked, this, &Tf_alum_doctos::bbajasClick);
+    ui::connect(blimpiar, &QPushButton::clicked, this, &Tf_alum_doctos::blimpiarClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_alum_doctos::bsalirClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_alum_doctos::bimprimirClick);
 }
 
 void Tf_alum_doctos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == tdescripcion && e->type() == QEvent::KeyRelease) tdescripcionKeyUp();
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 void Tf_alum_doctos::creafolio() { tcodigo->setText(documentos::siguiente_id(dm->q1)); }

@@ -1,4 +1,5 @@
 #include "students/frm_alumnos.h"
+#include "platform/errors.h"
 #include "students/frm_alumnos_comun.h"
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "students/frm_catalogo_fiscal.h"
@@ -162,43 +163,43 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
 void Tf_alumnos::conecta()
 {
     // Field rules listen to what a person does (activated, textEdited, clicked).
-    connect(Combobeca, &QComboBox::activated, this, &Tf_alumnos::CombobecaChange);
-    connect(Comboautoriza, &QComboBox::activated, this, &Tf_alumnos::ComboautorizaChange);
-    connect(Combotipo_inscripcion, &QComboBox::activated, this, &Tf_alumnos::Combotipo_inscripcionChange);
-    connect(Combociclo_reinscripcion, &QComboBox::activated, this, &Tf_alumnos::Combociclo_reinscripcionChange);
-    connect(Combociudad_nacimiento, &QComboBox::activated, this, &Tf_alumnos::Combociudad_nacimientoChange);
-    connect(Combofactura, &QComboBox::activated, this, &Tf_alumnos::CombofacturaChange);
-    connect(tcurp, &QLineEdit::editingFinished, this, &Tf_alumnos::tcurpExit);
-    connect(tcliente_fiscal, &QLineEdit::textEdited, this, &Tf_alumnos::tcliente_fiscalChange);
-    connect(checkahorro, &QCheckBox::clicked, this, &Tf_alumnos::checkahorroClick);
-    connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_alumnos::tmatriculaKeyPress);
-    connect(tid_padre, &QLineEdit::returnPressed, this, &Tf_alumnos::tid_padreKeyPress);
-    connect(tcliente_fiscal, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
-    connect(tPassFact, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::enviadocumento);
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::regresadocumento);
+    ui::connect(Combobeca, &QComboBox::activated, this, &Tf_alumnos::CombobecaChange);
+    ui::connect(Comboautoriza, &QComboBox::activated, this, &Tf_alumnos::ComboautorizaChange);
+    ui::connect(Combotipo_inscripcion, &QComboBox::activated, this, &Tf_alumnos::Combotipo_inscripcionChange);
+    ui::connect(Combociclo_reinscripcion, &QComboBox::activated, this, &Tf_alumnos::Combociclo_reinscripcionChange);
+    ui::connect(Combociudad_nacimiento, &QComboBox::activated, this, &Tf_alumnos::Combociudad_nacimientoChange);
+    ui::connect(Combofactura, &QComboBox::activated, this, &Tf_alumnos::CombofacturaChange);
+    ui::connect(tcurp, &QLineEdit::editingFinished, this, &Tf_alumnos::tcurpExit);
+    ui::connect(tcliente_fiscal, &QLineEdit::textEdited, this, &Tf_alumnos::tcliente_fiscalChange);
+    ui::connect(checkahorro, &QCheckBox::clicked, this, &Tf_alumnos::checkahorroClick);
+    ui::connect(tmatricula, &QLineEdit::returnPressed, this, &Tf_alumnos::tmatriculaKeyPress);
+    ui::connect(tid_padre, &QLineEdit::returnPressed, this, &Tf_alumnos::tid_padreKeyPress);
+    ui::connect(tcliente_fiscal, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
+    ui::connect(tPassFact, &QLineEdit::returnPressed, this, &Tf_alumnos::tcliente_fiscalKeyPress);
+    ui::connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::enviadocumento);
+    ui::connect(ListBox2, &QListWidget::itemDoubleClicked, this, &Tf_alumnos::regresadocumento);
 
-    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_alumnoClick);
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_alumnos::bbuscarClick);
-    connect(bbuscar_grupo, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_grupoClick);
-    connect(bllama_padre, &QPushButton::clicked, this, &Tf_alumnos::bllama_padreClick);
-    connect(bbuscar_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_cliente_fiscalClick);
-    connect(bllama_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bllama_cliente_fiscalClick);
-    connect(bautorizar_Recargos, &QPushButton::clicked, this, &Tf_alumnos::bautorizar_RecargosClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_alumnos::btnBuscarClick);
-    connect(bcrear_correo, &QPushButton::clicked, this, &Tf_alumnos::bcrear_correoClick);
-    connect(benviar, &QPushButton::clicked, this, &Tf_alumnos::enviadocumento);
-    connect(bregresar, &QPushButton::clicked, this, &Tf_alumnos::bregresarClick);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_alumnos::bguardarClick);
-    connect(bactualizar, &QPushButton::clicked, this, &Tf_alumnos::bactualizarClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_alumnos::bsalirClick);
-    connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton4Click);
-    connect(bnuevo, &QPushButton::clicked, this, &Tf_alumnos::bnuevoClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_alumnos::bimprimirClick);
-    connect(Comboevento, &QComboBox::activated, this, &Tf_alumnos::ComboeventoChange);
-    connect(datedesde, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
-    connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
+    ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_alumnoClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_alumnos::bbuscarClick);
+    ui::connect(bbuscar_grupo, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_grupoClick);
+    ui::connect(bllama_padre, &QPushButton::clicked, this, &Tf_alumnos::bllama_padreClick);
+    ui::connect(bbuscar_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bbuscar_cliente_fiscalClick);
+    ui::connect(bllama_cliente_fiscal, &QPushButton::clicked, this, &Tf_alumnos::bllama_cliente_fiscalClick);
+    ui::connect(bautorizar_Recargos, &QPushButton::clicked, this, &Tf_alumnos::bautorizar_RecargosClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_alumnos::btnBuscarClick);
+    ui::connect(bcrear_correo, &QPushButton::clicked, this, &Tf_alumnos::bcrear_correoClick);
+    ui::connect(benviar, &QPushButton::clicked, this, &Tf_alumnos::enviadocumento);
+    ui::connect(bregresar, &QPushButton::clicked, this, &Tf_alumnos::bregresarClick);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_alumnos::bguardarClick);
+    ui::connect(bactualizar, &QPushButton::clicked, this, &Tf_alumnos::bactualizarClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_alumnos::bsalirClick);
+    ui::connect(AdvSmoothButton4, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton4Click);
+    ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_alumnos::bnuevoClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_alumnos::bimprimirClick);
+    ui::connect(Comboevento, &QComboBox::activated, this, &Tf_alumnos::ComboeventoChange);
+    ui::connect(datedesde, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    ui::connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
 
     registra_ficha_alumno_grupo(&modulo, &id_grupo);
 }
@@ -218,8 +219,10 @@ void Tf_alumnos::llenaAnos()
 
 void Tf_alumnos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
@@ -498,9 +501,8 @@ bool Tf_alumnos::revisa_edad(int idNivel)
     const QDate nacimiento =
         fecha_de_listas(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
     if (!nacimiento.isValid())
-        throw std::invalid_argument(QStringLiteral("'%1/%2/%3' no es una fecha válida")
-                                        .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText())
-                                        .toStdString());
+        throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida")
+                                  .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
     if (edad_permitida(nacimiento, sesion.fecha_sistema, idNivel)) return true;
     rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
             nullptr);

@@ -71,15 +71,17 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     b->addWidget(bsalir);
     v->addLayout(b);
 
-    connect(bbuscar_asignatura, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bbuscar_asignaturaClick);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bguardarClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bsalirClick);
+    ui::connect(bbuscar_asignatura, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bbuscar_asignaturaClick);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bguardarClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_bitacora_de_eventos::bsalirClick);
 }
 
 void Tf_bitacora_de_eventos::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_bitacora_de_eventos::FormShow()

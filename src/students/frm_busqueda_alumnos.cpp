@@ -96,8 +96,10 @@ void Tf_busqueda_alumnos::bsalirClick()
 
 void Tf_busqueda_alumnos::done(int r)
 {
+    ui::guarded([&] {
     if (!salir2) salir = true;
     ui::SearchDialog::done(r);
+    });
 }
 
 void Tf_busqueda_alumnos::chosen(const QStringList& row)

@@ -81,6 +81,8 @@ void Tf_busqueda_grupo::chosen(const QStringList& row)
 
 void Tf_busqueda_grupo::done(int r)
 {
+    ui::guarded([&] {
     if (moduloAlumnos) moduloAlumnos->clear();
     BusquedaEstructura::done(r);
+    });
 }

@@ -44,16 +44,18 @@ Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDia
     }
     v->addLayout(b);
 
-    connect(tbuscar, &QLineEdit::textChanged, this, &Tf_catalago_fiscal_busqueda::tbuscarChange);
-    connect(g, &ui::Grid::rowChosen, this, &Tf_catalago_fiscal_busqueda::gDblClick);
-    connect(btnAceptar, &QPushButton::clicked, this, &Tf_catalago_fiscal_busqueda::btnAceptarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &Tf_catalago_fiscal_busqueda::btnCancelarClick);
+    ui::connect(tbuscar, &QLineEdit::textChanged, this, &Tf_catalago_fiscal_busqueda::tbuscarChange);
+    ui::connect(g, &ui::Grid::rowChosen, this, &Tf_catalago_fiscal_busqueda::gDblClick);
+    ui::connect(btnAceptar, &QPushButton::clicked, this, &Tf_catalago_fiscal_busqueda::btnAceptarClick);
+    ui::connect(btnCancelar, &QPushButton::clicked, this, &Tf_catalago_fiscal_busqueda::btnCancelarClick);
 }
 
 void Tf_catalago_fiscal_busqueda::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_catalago_fiscal_busqueda::FormShow()

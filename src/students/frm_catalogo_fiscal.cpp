@@ -92,20 +92,22 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    connect(cmbEdo, &QComboBox::activated, this, &Tf_catalogo_fiscal::cmbEdoChange);
-    connect(btnGuardar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnGuardarClick);
-    connect(btnEliminar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnEliminarClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnLimpiarClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::bimprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnSalirClick);
-    connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnBuscarClick);
+    ui::connect(cmbEdo, &QComboBox::activated, this, &Tf_catalogo_fiscal::cmbEdoChange);
+    ui::connect(btnGuardar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnGuardarClick);
+    ui::connect(btnEliminar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnEliminarClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnLimpiarClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::bimprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnSalirClick);
+    ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_fiscal::btnBuscarClick);
 }
 
 void Tf_catalogo_fiscal::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_catalogo_fiscal::FormShow()

@@ -41,7 +41,7 @@ Tf_grados::Tf_grados(QWidget* parent) : PantallaEstructura(textosGrados(), paren
     terminaForma();
     enter_pasa_a(Edit2, ComboBox1);
     enter_pasa_a(ComboBox1, RadioButton1);
-    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grados::ComboBox1Change);
+    ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grados::ComboBox1Change);
 }
 
 void Tf_grados::llena_niveles()

@@ -32,7 +32,7 @@ Tf_grupos::Tf_grupos(QWidget* parent) : PantallaEstructura(textosGrupos(), paren
     ui::upperCase(Edit1);
     ComboBox1 = filaLista(1, QStringLiteral("Grado :"), Edit2, "Edit2");
     terminaForma();
-    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grupos::ComboBox1Change);
+    ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grupos::ComboBox1Change);
 }
 
 void Tf_grupos::llena_grados()

@@ -135,14 +135,14 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
             {&bsalir, "bsalir", QStringLiteral("Salir")},
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")}}));
 
-    connect(bbuscar, &QPushButton::clicked, this, &Tf_padres::bbuscarClick);
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_padres::AdvSmoothButton1Click);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_padres::bguardarClick);
-    connect(bbajas, &QPushButton::clicked, this, &Tf_padres::bbajasClick);
-    connect(bactualizar, &QPushButton::clicked, this, &Tf_padres::bactualizarClick);
-    connect(blimpiar, &QPushButton::clicked, this, &Tf_padres::blimpiarClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_padres::bsalirClick);
-    connect(bimprimir, &QPushButton::clicked, this, &Tf_padres::bimprimirClick);
+    ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_padres::bbuscarClick);
+    ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_padres::AdvSmoothButton1Click);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_padres::bguardarClick);
+    ui::connect(bbajas, &QPushButton::clicked, this, &Tf_padres::bbajasClick);
+    ui::connect(bactualizar, &QPushButton::clicked, this, &Tf_padres::bactualizarClick);
+    ui::connect(blimpiar, &QPushButton::clicked, this, &Tf_padres::blimpiarClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_padres::bsalirClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_padres::bimprimirClick);
 }
 
 // The edits saved to a column of datos_padres, with that column.
@@ -160,8 +160,10 @@ ui::ColumnEdits Tf_padres::columnas() const
 
 void Tf_padres::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_padres::FormShow()

@@ -27,6 +27,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Backspace ||
@@ -35,6 +36,7 @@ public:
         if (k->text().at(0).isDigit()) return false;
         ui::info(QStringLiteral("No puedes escribir letras !"), kTituloV7Registro);
         return true;
+        }, true);
     }
 };
 
@@ -105,15 +107,15 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
             {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
             {&bsalir, "bsalir", QStringLiteral("Salir")}}));
 
-    connect(EditMatricula, &QLineEdit::returnPressed, this, &Tf_v7_registro::EditMatriculaEnter);
-    connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_v7_registro::bbuscar_alumnoClick);
-    connect(CheckBoxPapa, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxPapaClick);
-    connect(CheckBoxMama, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxMamaClick);
-    connect(Combomaestro, &QComboBox::activated, this, &Tf_v7_registro::CombomaestroChange);
-    connect(bguardar, &QPushButton::clicked, this, &Tf_v7_registro::bguardarClick);
-    connect(bactualizar, &QPushButton::clicked, this, &Tf_v7_registro::bactualizarClick);
-    connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
-    connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
+    ui::connect(EditMatricula, &QLineEdit::returnPressed, this, &Tf_v7_registro::EditMatriculaEnter);
+    ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_v7_registro::bbuscar_alumnoClick);
+    ui::connect(CheckBoxPapa, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxPapaClick);
+    ui::connect(CheckBoxMama, &QCheckBox::clicked, this, &Tf_v7_registro::CheckBoxMamaClick);
+    ui::connect(Combomaestro, &QComboBox::activated, this, &Tf_v7_registro::CombomaestroChange);
+    ui::connect(bguardar, &QPushButton::clicked, this, &Tf_v7_registro::bguardarClick);
+    ui::connect(bactualizar, &QPushButton::clicked, this, &Tf_v7_registro::bactualizarClick);
+    ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
+    ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
     registra_respuesta_alumno(EsperaAlumno::V7Registro, [this](const QStringList& fila) {
         if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
@@ -123,15 +125,19 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
 
 void Tf_v7_registro::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 // Enter in a box must not press a default button of the dialog.
 void Tf_v7_registro::keyPressEvent(QKeyEvent* e)
 {
+    ui::guarded([&] {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(e);
+    });
 }
 
 void Tf_v7_registro::FormShow() { limpia(); }

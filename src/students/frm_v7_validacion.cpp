@@ -23,12 +23,14 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
         ui::info(QStringLiteral("No puedes escribir números !"), kTituloV7Validacion);
         return true;
+        }, true);
     }
 };
 
@@ -62,17 +64,19 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     v->addLayout(b);
 
     // The list follows the box's text as it stands after each change.
-    connect(EditNombre, &QLineEdit::textEdited, this, &Tf_v7_validacion::EditNombreChange);
-    connect(stringvalida, &ui::Grid::checkToggled, this, &Tf_v7_validacion::stringvalidaCheckBoxClick);
-    connect(bmarcar, &QPushButton::clicked, this, &Tf_v7_validacion::bmarcarClick);
-    connect(bvalidar, &QPushButton::clicked, this, &Tf_v7_validacion::bvalidarClick);
-    connect(bSalir, &QPushButton::clicked, this, &Tf_v7_validacion::bSalirClick);
+    ui::connect(EditNombre, &QLineEdit::textEdited, this, &Tf_v7_validacion::EditNombreChange);
+    ui::connect(stringvalida, &ui::Grid::checkToggled, this, &Tf_v7_validacion::stringvalidaCheckBoxClick);
+    ui::connect(bmarcar, &QPushButton::clicked, this, &Tf_v7_validacion::bmarcarClick);
+    ui::connect(bvalidar, &QPushButton::clicked, this, &Tf_v7_validacion::bvalidarClick);
+    ui::connect(bSalir, &QPushButton::clicked, this, &Tf_v7_validacion::bSalirClick);
 }
 
 void Tf_v7_validacion::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void Tf_v7_validacion::FormShow()

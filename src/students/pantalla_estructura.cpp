@@ -87,20 +87,22 @@ void PantallaEstructura::terminaForma()
     for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
     static_cast<QVBoxLayout*>(layout())->addLayout(b);
 
-    connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
-    connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
-    connect(btnBajas, &QPushButton::clicked, this, &PantallaEstructura::btnBajasClick);
-    connect(btnActualizar, &QPushButton::clicked, this, &PantallaEstructura::btnActualizarClick);
-    connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
-    connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
-    connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
-    connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
+    ui::connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
+    ui::connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
+    ui::connect(btnBajas, &QPushButton::clicked, this, &PantallaEstructura::btnBajasClick);
+    ui::connect(btnActualizar, &QPushButton::clicked, this, &PantallaEstructura::btnActualizarClick);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
+    ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
 }
 
 void PantallaEstructura::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
+    });
 }
 
 void PantallaEstructura::FormShow()

@@ -203,7 +203,7 @@ void Connection::simple(const char* sql)
 
 void Connection::begin()
 {
-    if (inTx_) throw Error(0, "25000", "A transaction is already open on " + name_);
+    if (inTx_) throw Error(0, "25000", QStringLiteral("Ya hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     try {
         simple("START TRANSACTION");
     } catch (const Error& e) {
@@ -218,7 +218,7 @@ void Connection::begin()
 
 void Connection::commit()
 {
-    if (!inTx_) throw Error(0, "25000", "No transaction is open on " + name_);
+    if (!inTx_) throw Error(0, "25000", QStringLiteral("No hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
     inTx_ = false;
     if (ended_) {
         // Nothing to commit: the server ended it, and whatever ran after that

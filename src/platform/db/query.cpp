@@ -33,7 +33,16 @@ double Field::dbl() const
 
 Money Field::money() const
 {
-    return isNull() ? Money() : Money::parseOr0(QString::fromLatin1(**v_));
+    if (isNull()) return Money();
+    const QString text = QString::fromLatin1(**v_);
+    if (const std::optional<Money> m = Money::parse(text)) return *m;
+    // A number too wide is never read as 0.00; a text that is no number is.
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+(\\.[0-9]*)?\\s*$"));
+    if (number.match(text).hasMatch())
+        throw Error(0, QStringLiteral("22003"),
+                    QStringLiteral("El importe %1 de \"%2\" es mayor que el que el programa maneja.")
+                        .arg(text.trimmed(), column_ ? *column_ : QStringLiteral("?")));
+    return Money();
 }
 
 QDate Field::date() const
@@ -236,10 +245,10 @@ Field Query::field(const QString& name) const
 
 Field Query::field(int index) const
 {
-    if (cur_ >= rows_.size()) throw Error(0, "HY000", QStringLiteral("No current row"));
+    if (cur_ >= rows_.size()) throw Error(0, "HY000", QStringLiteral("La consulta no tiene un registro actual."));
     if (index < 0 || size_t(index) >= cols_.size())
         throw Error(1054, "42S22", QStringLiteral("Field %1 not found").arg(index));
-    return Field(&rows_[cur_][size_t(index)]);
+    return Field(&rows_[cur_][size_t(index)], &cols_[size_t(index)]);
 }
 
 Query& Query::open()

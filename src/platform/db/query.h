@@ -16,18 +16,20 @@ namespace db {
 class Field {
 public:
     Field() = default;
-    explicit Field(const std::optional<QByteArray>* v) : v_(v) {}
+    explicit Field(const std::optional<QByteArray>* v, const QString* column = nullptr) : v_(v), column_(column) {}
     bool isNull() const { return !v_ || !v_->has_value(); }
     QString str() const;           // NULL gives ""
     qint64 integer() const;        // NULL or non-numeric gives 0
     double dbl() const;
-    Money money() const;           // NULL gives 0.00
+    // NULL gives 0.00; an amount wider than Money holds throws db::Error naming the column.
+    Money money() const;
     QDate date() const;            // NULL or a zero date gives an invalid QDate
     QDateTime dateTime() const;
     bool boolean() const { return integer() != 0; }
 
 private:
     const std::optional<QByteArray>* v_ = nullptr;
+    const QString* column_ = nullptr;
 };
 
 class Query {

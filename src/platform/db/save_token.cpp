@@ -172,7 +172,7 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
 SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
                      const std::function<qint64(Connection&)>& save)
 {
-    if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("A money save needs its token"));
+    if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("Falta la marca de guardado del importe."));
     // A try that met another workstation's locks was rolled back whole, its
     // token with it: the same token runs again and still writes once.
     for (int attempt = 1;; ++attempt) {

@@ -1,6 +1,7 @@
 #pragma once
-// Errors of the outside services (web panel, mail). Their text is the message
-// the application's default error box shows; it never carries a password.
+// Errors of the outside services (web panel, mail). message() is the Spanish
+// text the user reads; detail() the library's own words, for the log. Neither
+// ever carries a password.
 #include <QString>
 #include <cstddef>
 #include <stdexcept>
@@ -9,11 +10,14 @@ namespace net {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit Error(const QString& message, const QString& detail = QString())
+        : std::runtime_error(message.toStdString()), message_(message), detail_(detail) {}
     const QString& message() const { return message_; }
+    const QString& detail() const { return detail_; }
 
 private:
     QString message_;
+    QString detail_;
 };
 
 // libcurl's process-wide start-up (TLS included). Idempotent; every client calls it.

@@ -64,7 +64,7 @@ QString HttpForm::post(const QString& path, const FormFields& fields) const
     if (rc == CURLE_OPERATION_TIMEDOUT)
         throw Error(QStringLiteral("El panel web no respondió a tiempo."));
     if (rc != CURLE_OK)
-        throw Error(QStringLiteral("Error al conectar con el panel web: %1").arg(QString::fromUtf8(curl_easy_strerror(rc))));
+        throw Error(QStringLiteral("Error al conectar con el panel web."), QString::fromUtf8(curl_easy_strerror(rc)));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400)

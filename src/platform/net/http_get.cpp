@@ -27,7 +27,7 @@ HttpResponse httpGet(const QUrl& url, int timeoutSec)
     const CURLcode rc = curl_easy_perform(c.get());
     if (rc != CURLE_OK) {
         const QString why = QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc));
-        throw Error(QStringLiteral("No se pudo obtener %1: %2").arg(url.toDisplayString(QUrl::RemoveQuery), why));
+        throw Error(QStringLiteral("No se pudo obtener %1.").arg(url.toDisplayString(QUrl::RemoveQuery)), why);
     }
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &r.status);
     char* type = nullptr;

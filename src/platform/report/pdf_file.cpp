@@ -332,7 +332,9 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw Error(QStringLiteral("The PDF file %1 could not be written").arg(file_.fileName()));
+        throw Error(Error::Kind::File,
+                    QStringLiteral("The PDF file %1 could not be written: %2").arg(file_.fileName(), file_.errorString()),
+                    file_.fileName());
     }
 
     QFile file_;

@@ -1,6 +1,7 @@
 #include "platform/report/render.h"
 #include "platform/report/error.h"
 #include "platform/report/pdf_file.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include <QPainter>
 #include <QPdfWriter>
@@ -109,7 +110,7 @@ void print(const Document& doc, QPrinter& printer)
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Error(QStringLiteral("The printer could not be started"));
+        throw Error(Error::Kind::Printer, QStringLiteral("The printer could not be started"));
     paintAll(doc, printer, painter);
     painter.end();
 }
@@ -125,10 +126,10 @@ void writePdfThroughQt(const Document& doc, const QString& path)
     writer.setPageLayout(pageLayoutOf(doc.page(0)));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
+        throw Error(Error::Kind::File, QStringLiteral("The PDF file %1 could not be written").arg(path), path);
     paintAll(doc, writer, painter);
     if (!painter.end())
-        throw Error(QStringLiteral("The PDF file %1 could not be written").arg(path));
+        throw Error(Error::Kind::File, QStringLiteral("The PDF file %1 could not be written").arg(path), path);
 }
 
 } // namespace
@@ -136,7 +137,7 @@ void writePdfThroughQt(const Document& doc, const QString& path)
 void writePdf(const Document& doc, const QString& path)
 {
     if (doc.pageCount() == 0)
-        throw Error(QStringLiteral("The report has no pages to write"));
+        throw Error(Error::Kind::NoPages, QStringLiteral("The report has no pages to write"));
     if (!pdf::write(doc, path)) writePdfThroughQt(doc, path);
 }
 
@@ -165,9 +166,11 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
-            QTimer::singleShot(0, this, [this] { apply(); });
+            QTimer::singleShot(0, this, [this] { ui::guarded([this] { apply(); }); });
         return false;
+        }, true);
     }
 
 private:
@@ -200,7 +203,7 @@ void preview(const Document& doc, Zoom zoom, QWidget* parent)
     printer.setDocName(doc.title);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vista previa") : doc.title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+    ui::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&doc](QPrinter* p) { print(doc, *p); });
     auto* w = dlg.findChild<QPrintPreviewWidget*>();
     if (w) {

@@ -97,10 +97,14 @@ void sst(Bytes& out, const QStringList& strings, quint32 total)
 
 QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetName)
 {
-    if (rows.size() > 65536) throw Error("A spreadsheet sheet holds at most 65,536 rows.");
+    if (rows.size() > 65536)
+        throw Error(QStringLiteral("La hoja tiene más de 65,536 filas, las que admite una hoja de cálculo. "
+                                   "No se escribió el archivo."));
     int cols = 0;
     for (const QStringList& r : rows) cols = std::max(cols, int(r.size()));
-    if (cols > 256) throw Error("A spreadsheet sheet holds at most 256 columns.");
+    if (cols > 256)
+        throw Error(QStringLiteral("La hoja tiene más de 256 columnas, las que admite una hoja de cálculo. "
+                                   "No se escribió el archivo."));
     // A longer text would overflow the string's 16-bit length and corrupt the file.
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
@@ -109,8 +113,7 @@ QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetNa
                                            "admite a lo más 32,767. No se escribió el archivo.")
                                 .arg(r + 1)
                                 .arg(c + 1)
-                                .arg(rows[r][c].size())
-                                .toStdString());
+                                .arg(rows[r][c].size()));
 
     QStringList strings;
     QHash<QString, quint32> index;
@@ -223,7 +226,8 @@ QByteArray xlsBytes(const std::vector<QStringList>& rows, const QString& sheetNa
     // Sectors: the stream, one directory sector, then the FAT sectors.
     quint32 fatSectors = 1;
     while ((streamSectors + 1 + fatSectors + 127) / 128 > fatSectors) ++fatSectors;
-    if (fatSectors > 109) throw Error("The spreadsheet is too large.");
+    if (fatSectors > 109)
+        throw Error(QStringLiteral("La hoja es demasiado grande para una hoja de cálculo. No se escribió el archivo."));
     const quint32 dirSector = streamSectors;
 
     Bytes h;
@@ -266,7 +270,7 @@ void writeXls(const QString& path, const std::vector<QStringList>& rows, const Q
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         const QString why = f.errorString();
         f.cancelWriting();
-        throw Error(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(path, why).toStdString());
+        throw Error(QStringLiteral("No se pudo escribir el archivo \"%1\".").arg(path), why);
     }
 }
 

@@ -14,9 +14,15 @@
 
 namespace sheet {
 
+// what() is the Spanish text the user reads; detail() what the log keeps besides.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const QString& text, const QString& detail = QString())
+        : std::runtime_error(text.toStdString()), detail_(detail) {}
+    const QString& detail() const { return detail_; }
+
+private:
+    QString detail_;
 };
 
 // The workbook's bytes: rows[r][c] is the text of cell (r, c); empty text

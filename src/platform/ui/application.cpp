@@ -1,9 +1,7 @@
 #include "platform/ui/application.h"
-#include "platform/db/error.h"
-#include "platform/db/retry.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/locale.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/tab_order.h"
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -86,20 +84,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
         if (shown) fitTextsAfterShow(shown);
         if (shown) tabOrderAfterShow(shown);
         return done;
-    } catch (const std::exception& e) {
-        showUnhandled(e);
     } catch (...) {
-        ui::error(QStringLiteral("Error desconocido."), QStringLiteral("Aulario"));
+        // Only a handler that is not guarded gets here, past Qt's frames.
+        showError(std::current_exception());
     }
     return false;
-}
-
-void showUnhandled(const std::exception& e)
-{
-    if (auto de = dynamic_cast<const db::Error*>(&e))
-        ui::error(db::userText(*de), QStringLiteral("Aulario"));
-    else
-        ui::error(QString::fromUtf8(e.what()), QStringLiteral("Aulario"));
 }
 
 } // namespace ui

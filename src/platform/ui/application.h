@@ -1,6 +1,6 @@
 #pragma once
-// The application object: whatever a handler throws ends that handler in the
-// default error box, and the event loop goes on.
+// The application object. Handlers catch their own errors (ui/guard.h);
+// notify() only keeps a last safety net for one that escaped.
 #include <QApplication>
 
 namespace ui {
@@ -10,8 +10,5 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows an exception caught at the top of a handler, as the default error box does.
-void showUnhandled(const std::exception& e);
 
 } // namespace ui

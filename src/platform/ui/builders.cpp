@@ -17,11 +17,13 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(e)->text();
             if (!t.isEmpty() && t[0].isPrint()) return true;
         }
         return QObject::eventFilter(o, e);
+        }, true);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/ui/fit.h"
+#include "platform/ui/guard.h"
 #include <QHeaderView>
 #include <QTableView>
 
@@ -85,10 +86,10 @@ void watchList(QComboBox* c)
     if (c->property(kWatched).toBool()) return;
     c->setProperty(kWatched, true);
     QAbstractItemModel* m = c->model();
-    auto again = [c] { QMetaObject::invokeMethod(c, [c] { fitList(c); }, Qt::QueuedConnection); };
-    QObject::connect(m, &QAbstractItemModel::rowsInserted, c, again);
-    QObject::connect(m, &QAbstractItemModel::modelReset, c, again);
-    QObject::connect(m, &QAbstractItemModel::dataChanged, c, again);
+    auto again = [c] { QMetaObject::invokeMethod(c, [c] { guarded([c] { fitList(c); }); }, Qt::QueuedConnection); };
+    ui::connect(m, &QAbstractItemModel::rowsInserted, c, again);
+    ui::connect(m, &QAbstractItemModel::modelReset, c, again);
+    ui::connect(m, &QAbstractItemModel::dataChanged, c, again);
 }
 
 bool plainLabel(const QLabel* l)
@@ -140,7 +141,7 @@ void fitTexts(QWidget* root)
         // A box that shows a computed value (a total) is fitted again when it changes.
         if (e->isReadOnly() && !e->property(kWatched).toBool()) {
             e->setProperty(kWatched, true);
-            QObject::connect(e, &QLineEdit::textChanged, e, [e] { fitBox(e); });
+            ui::connect(e, &QLineEdit::textChanged, e, [e] { fitBox(e); });
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/guard.h"
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -221,11 +222,11 @@ public:
     {
         follow(g->horizontalHeader());
         QAbstractItemModel* m = g->model();
-        connect(m, &QAbstractItemModel::modelReset, this, &ColumnFit::schedule);
-        connect(m, &QAbstractItemModel::rowsInserted, this, &ColumnFit::schedule);
-        connect(m, &QAbstractItemModel::dataChanged, this, &ColumnFit::schedule);
-        connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::schedule);
-        connect(m, &QAbstractItemModel::columnsInserted, this, &ColumnFit::schedule);
+        ui::connect(m, &QAbstractItemModel::modelReset, this, &ColumnFit::schedule);
+        ui::connect(m, &QAbstractItemModel::rowsInserted, this, &ColumnFit::schedule);
+        ui::connect(m, &QAbstractItemModel::dataChanged, this, &ColumnFit::schedule);
+        ui::connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::schedule);
+        ui::connect(m, &QAbstractItemModel::columnsInserted, this, &ColumnFit::schedule);
         g->installEventFilter(this);
     }
 
@@ -233,7 +234,7 @@ public:
     void follow(QHeaderView* h)
     {
         followed_ = h;
-        connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int size) {
+        ui::connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int size) {
             if (fitting_ || h != g_->horizontalHeader()) return;
             if (c >= int(least_.size())) least_.resize(size_t(c + 1), 0);
             least_[size_t(c)] = size;
@@ -243,9 +244,11 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (o != g_) return false;
         if (e->type() == QEvent::Show || e->type() == QEvent::Resize) schedule();
         return false;
+        }, true);
     }
 
     void schedule()
@@ -255,8 +258,10 @@ public:
         QMetaObject::invokeMethod(
             this,
             [this] {
-                pending_ = false;
-                fit();
+                guarded([this] {
+                    pending_ = false;
+                    fit();
+                });
             },
             Qt::QueuedConnection);
     }
@@ -342,11 +347,11 @@ Grid::Grid(QWidget* parent, bool fixedTitleRow)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setVisible(fixed_ == 1);
     horizontalHeader()->setHighlightSections(false);
-    connect(this, &QAbstractItemView::doubleClicked, this,
+    ui::connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowChosen(i.column(), i.row() + fixed_); });
-    connect(this, &QAbstractItemView::clicked, this,
+    ui::connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit cellClick(i.column(), i.row() + fixed_); });
-    connect(model_, &GridModel::checkToggled, this,
+    ui::connect(model_, &GridModel::checkToggled, this,
             [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
     new ColumnFit(this);
 }
@@ -524,11 +529,13 @@ void Grid::removeGridRow(int row)
 
 void Grid::keyPressEvent(QKeyEvent* e)
 {
+    ui::guarded([&] {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit rowChosen(currentIndex().column(), row());
         return;
     }
     QTableView::keyPressEvent(e);
+    });
 }
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/guard.h"
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -30,22 +31,22 @@ GridPages::GridPages(Grid& grid, KeyedFetcher fetch, int window, bool keyed)
     setObjectName(QStringLiteral("gridPages"));
     QAbstractItemModel* m = grid.model();
     // A fill that is not ours (clearRows, a batch, a removal) ends the feed.
-    connect(m, &QAbstractItemModel::modelReset, this, &GridPages::stop);
+    ui::connect(m, &QAbstractItemModel::modelReset, this, &GridPages::stop);
     const auto notOurs = [this] {
         if (!changing_) stop();
     };
-    connect(m, &QAbstractItemModel::rowsRemoved, this, notOurs);
-    connect(m, &QAbstractItemModel::rowsInserted, this, notOurs);
-    connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    ui::connect(m, &QAbstractItemModel::rowsRemoved, this, notOurs);
+    ui::connect(m, &QAbstractItemModel::rowsInserted, this, notOurs);
+    ui::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (!live_) return;
         if (more_ && v == grid_.verticalScrollBar()->maximum()) fetchMore();
         fillView();
     });
     // A view taller than what is there (small pages, a window made larger) asks for more.
-    connect(grid.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (live_ && more_ && max == 0) QMetaObject::invokeMethod(this, &GridPages::fillEnd, Qt::QueuedConnection);
+    ui::connect(grid.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (live_ && more_ && max == 0) QMetaObject::invokeMethod(this, [this] { guarded([this] { fillEnd(); }); }, Qt::QueuedConnection);
     });
-    connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    ui::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!live_ || !i.isValid()) return;
         const int p = pageOf(i.row());
         if (p >= 0 && !pages_[size_t(p)].held) fillView();

@@ -1,6 +1,8 @@
 #pragma once
 // The only way the program shows a message box. Tests replace the presenter to
 // record each message (text, title, icon) and to answer questions from a script.
+// Every screen that shows messages also starts its handlers guarded (guard.h).
+#include "platform/ui/guard.h"
 #include <QString>
 #include <functional>
 #include <memory>

@@ -18,6 +18,7 @@ public:
         : QObject(parent), refused_(std::move(refused)), message_(std::move(message)) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(e)->text();
             if (t.size() == 1 && t[0].isPrint() && refused_(t[0])) {
@@ -26,6 +27,7 @@ public:
             }
         }
         return QObject::eventFilter(o, e);
+        }, true);
     }
 
 private:
@@ -50,6 +52,7 @@ public:
     EnterMoves(QObject* parent, QWidget* to) : QObject(parent), to_(to) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        return ui::guarded([&] {
         if (e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -58,6 +61,7 @@ public:
             }
         }
         return QObject::eventFilter(o, e);
+        }, true);
     }
 
 private:
@@ -104,7 +108,7 @@ void enter_pasa_a(QWidget* from, QWidget* to)
 
 void mayusculas(QPlainTextEdit* memo)
 {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+    ui::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
         const QString t = memo->toPlainText();
         const QString u = t.toUpper();
         if (t == u) return;

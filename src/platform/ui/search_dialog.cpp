@@ -1,5 +1,6 @@
 #include "platform/ui/search_dialog.h"
 #include "platform/db/column_widths.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_rules.h"
 #include <QEvent>
 #include <QHBoxLayout>
@@ -80,36 +81,40 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
 
     switch (d_.filter.kind) {
     case SearchFilter::Changed:
-        connect(filterEdit_, &QLineEdit::textChanged, this, &SearchDialog::applyFilter);
+        ui::connect(filterEdit_, &QLineEdit::textChanged, this, &SearchDialog::applyFilter);
         break;
     case SearchFilter::Edited:
-        connect(filterEdit_, &QLineEdit::textEdited, this, &SearchDialog::applyFilter);
+        ui::connect(filterEdit_, &QLineEdit::textEdited, this, &SearchDialog::applyFilter);
         break;
     case SearchFilter::KeyUp:
         filterEdit_->installEventFilter(this);
         break;
     case SearchFilter::Date:
         // A person's change of the date only.
-        connect(filterDate_, &QDateEdit::userDateChanged, this, &SearchDialog::applyFilter);
+        ui::connect(filterDate_, &QDateEdit::userDateChanged, this, &SearchDialog::applyFilter);
         break;
     case SearchFilter::Own:
     case SearchFilter::None:
         break;
     }
-    connect(exit_, &QPushButton::clicked, this, &SearchDialog::leave);
-    connect(grid_, &Grid::rowChosen, this, &SearchDialog::chooseRow);
+    ui::connect(exit_, &QPushButton::clicked, this, &SearchDialog::leave);
+    ui::connect(grid_, &Grid::rowChosen, this, &SearchDialog::chooseRow);
 }
 
 void SearchDialog::showEvent(QShowEvent* e)
 {
+    ui::guarded([&] {
     QDialog::showEvent(e);
     if (!e->spontaneous()) showList();
+    });
 }
 
 bool SearchDialog::eventFilter(QObject* o, QEvent* e)
 {
+    return ui::guarded([&] {
     if (o == filterEdit_ && e->type() == QEvent::KeyRelease && d_.filter.kind == SearchFilter::KeyUp) applyFilter();
     return QDialog::eventFilter(o, e);
+    }, true);
 }
 
 QString SearchDialog::listStatement() const { return searchStatement(d_.sql.select, d_.sql.listWhere, d_.sql.listOrder); }

@@ -60,6 +60,7 @@ QSize SpanHeader::sectionSizeFromContents(int logicalIndex) const
 
 void SpanHeader::paintEvent(QPaintEvent* e)
 {
+    ui::guarded([&] {
     QHeaderView::paintEvent(e);
     QPainter p(viewport());
     for (const Span& s : spans_) {
@@ -79,6 +80,7 @@ void SpanHeader::paintEvent(QPaintEvent* e)
         opt.position = QStyleOptionHeader::Middle;
         style()->drawControl(QStyle::CE_Header, &opt, &p, this);
     }
+    });
 }
 
 } // namespace ui

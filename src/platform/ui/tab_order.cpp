@@ -1,5 +1,6 @@
 #include "platform/ui/tab_order.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/guard.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -223,8 +224,10 @@ void tabOrderAfterShow(QWidget* shown)
     QMetaObject::invokeMethod(
         w,
         [w] {
-            w->setProperty(kPending, QVariant());
-            if (w->isVisible()) orderTabsByPosition(w);
+            guarded([w] {
+                w->setProperty(kPending, QVariant());
+                if (w->isVisible()) orderTabsByPosition(w);
+            });
         },
         Qt::QueuedConnection);
 }

@@ -57,9 +57,9 @@ TextImportDialog::TextImportDialog(QWidget* parent) : QDialog(parent)
     h->addWidget(btnAceptar);
     h->addWidget(btnCancelar);
     g->addLayout(h, 5, 0, 1, 4);
-    connect(btnArchivo, &QPushButton::clicked, this, &TextImportDialog::btnArchivoClick);
-    connect(btnAceptar, &QPushButton::clicked, this, &TextImportDialog::btnAceptarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connect(btnArchivo, &QPushButton::clicked, this, &TextImportDialog::btnArchivoClick);
+    ui::connect(btnAceptar, &QPushButton::clicked, this, &TextImportDialog::btnAceptarClick);
+    ui::connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TextImportDialog::Split TextImportDialog::split() const
