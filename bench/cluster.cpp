@@ -1,0 +1,139 @@
+// Receipts on a Galera cluster: the same cashiers' work (guardaRecibo, each
+// cashier paying its own students' first open charge, receipt after receipt)
+// on a single private server, on one node of a three-node cluster on
+// loopback, and spread over the three nodes; receipts per second, median and
+// p99 of one save, and the saves that failed (another workstation's commit
+// won the receipt counter more times than a save is run again), side by
+// side. Starts its own server and cluster, as the tests do.
+//
+// Run: build/bench/bench_cluster [cashiers] [receipts per cashier]
+#include "billing/recibos.h"
+#include "phases.h"
+#include "platform/db/query.h"
+#include "support/test_cluster.h"
+#include "support/test_server.h"
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString kEscuela = QStringLiteral("aulario_TST");
+
+double pct(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+struct Cajero {
+    db::ConnectionParams params;
+    std::vector<qint64> matriculas;
+    int receipts = 0;
+    std::vector<double> latencies;
+    int failed = 0;
+};
+
+void cobra(Cajero* c)
+{
+    db::Connection conn(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    conn.setParams(c->params);
+    db::Query q(conn);
+    for (int i = 0; i < c->receipts; ++i) {
+        const qint64 m = c->matriculas[size_t(i) % c->matriculas.size()];
+        q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
+                             "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+        q.param(":m", m).open();
+        if (q.eof()) continue;
+        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+                      q.field("diferencia").money(), q.field("idmov").integer()};
+        q.close();
+        const bench::Clock::time_point t0 = bench::Clock::now();
+        try {
+            const ReciboGuardado g = guardaRecibo(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
+            if (g.estado != ReciboGuardado::Estado::Guardado) ++c->failed;
+        } catch (const std::exception&) {
+            ++c->failed;
+        }
+        c->latencies.push_back(bench::ms(bench::Clock::now() - t0));
+    }
+}
+
+struct Cifras {
+    double porSegundo = 0, p50 = 0, p99 = 0;
+    size_t recibos = 0;
+    int fallidos = 0;
+};
+
+// `cashiers` cashiers, the k-th on params(k), over fresh students.
+Cifras corre(const std::function<void(const QStringList&)>& sql, const std::function<db::ConnectionParams(int)>& params,
+             int cashiers, int perCashier)
+{
+    const int charges = perCashier / 2 + 2;
+    sql({QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"), QStringLiteral("DELETE FROM movimientos_edocuenta"), QStringLiteral("DELETE FROM recibos"),
+         QStringLiteral("DELETE FROM alumnos"), QStringLiteral("DELETE FROM save_tokens"), QStringLiteral("DELETE FROM docfolios"),
+         QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)"),
+         QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_grado, status) "
+                        "SELECT seq, 'ALUMNO', CONCAT('NUMERO ', seq), 1, 'Activo' FROM seq_1_to_%1").arg(2 * cashiers),
+         QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+                        "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
+                        "SELECT a.seq, c.seq, CONCAT('MENSUALIDAD ', c.seq), '2026-2027', 1, '2026-08-01' + INTERVAL c.seq MONTH, "
+                        "'2026-08-01' + INTERVAL c.seq MONTH, 1000, 1000, '0' FROM seq_1_to_%1 a, seq_1_to_%2 c")
+             .arg(2 * cashiers).arg(charges)});
+    std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
+    for (int k = 0; k < cashiers; ++k) {
+        cajeros[size_t(k)].params = params(k);
+        cajeros[size_t(k)].receipts = perCashier;
+        cajeros[size_t(k)].matriculas = {2 * k + 1, 2 * k + 2};
+    }
+    const bench::Clock::time_point t0 = bench::Clock::now();
+    std::vector<std::thread> hilos;
+    for (Cajero& c : cajeros) hilos.emplace_back(cobra, &c);
+    for (std::thread& h : hilos) h.join();
+    const double total = bench::ms(bench::Clock::now() - t0);
+    Cifras r;
+    std::vector<double> all;
+    for (const Cajero& c : cajeros) {
+        all.insert(all.end(), c.latencies.begin(), c.latencies.end());
+        r.fallidos += c.failed;
+    }
+    r.recibos = all.size() - size_t(r.fallidos);
+    r.porSegundo = double(r.recibos) / (total / 1000.0);
+    r.p50 = pct(all, 0.5);
+    r.p99 = pct(all, 0.99);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int cashiers = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    const int perCashier = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
+
+    auto& server = testsupport::TestServer::instance();
+    auto& cluster = testsupport::TestCluster::instance();
+    const auto enServidor = [&](const QStringList& s) { server.sql(s.join(QStringLiteral(";\n")) + ';', kEscuela); };
+    const auto enCluster = [&](const QStringList& s) {
+        cluster.exec(1, kEscuela, s);
+        cluster.settle();
+    };
+    const Cifras solo = corre(enServidor, [&](int) { return server.params(kEscuela); }, cashiers, perCashier);
+    const Cifras unNodo = corre(enCluster, [&](int) { return cluster.params(1, kEscuela); }, cashiers, perCashier);
+    const Cifras tres = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
+
+    std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
+    std::printf("  %-22s %14s %14s %14s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
+    std::printf("  %-22s %14.1f %14.1f %14.1f\n", "receipts per second", solo.porSegundo, unNodo.porSegundo, tres.porSegundo);
+    std::printf("  %-22s %14.2f %14.2f %14.2f\n", "p50 of a save (ms)", solo.p50, unNodo.p50, tres.p50);
+    std::printf("  %-22s %14.2f %14.2f %14.2f\n", "p99 of a save (ms)", solo.p99, unNodo.p99, tres.p99);
+    std::printf("  %-22s %14zu %14zu %14zu\n", "receipts saved", solo.recibos, unNodo.recibos, tres.recibos);
+    std::printf("  %-22s %14d %14d %14d\n", "saves not saved", solo.fallidos, unNodo.fallidos, tres.fallidos);
+    return 0;
+}

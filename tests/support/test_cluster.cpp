@@ -1,0 +1,197 @@
+#include "support/test_cluster.h"
+#include "platform/db/query.h"
+#include "support/rows.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+const QStringList kClusterSchools{QStringLiteral("TST:brz_tst"), QStringLiteral("DOS:brz_dos")};
+
+// What the seeded data follows from: the two server scripts, the schema and
+// the schools; any change seeds again.
+QByteArray clusterTemplateStamp()
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QString& path) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) h.addData(path.toUtf8() + '\0' + f.readAll() + '\0');
+    };
+    for (const char* s : {"/scripts/dbserver", "/scripts/cluster", "/scripts/galera/wsrep_sst_ist_only"})
+        add(QStringLiteral(NUBRA_SOURCE_DIR) + QString::fromLatin1(s));
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    for (const QString& name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        add(schema.filePath(name));
+    h.addData(kClusterSchools.join(',').toUtf8());
+    return h.result().toHex();
+}
+
+// A connection of the program's account whose reads wait until the node has
+// applied everything committed in the cluster before them.
+struct CausalSession {
+    db::Connection c{QStringLiteral("cluster-check"), db::OnLostConnection::Report};
+    CausalSession(const db::ConnectionParams& p)
+    {
+        c.setParams(p);
+        db::Query q(c);
+        q.sql(QStringLiteral("SET SESSION wsrep_sync_wait = 1")).exec();
+    }
+};
+
+} // namespace
+
+TestCluster& TestCluster::instance()
+{
+    static TestCluster c;
+    return c;
+}
+
+QString TestCluster::script(const QStringList& args) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NUBRA_DB_USER"), QStringLiteral("nubra"));
+    env.insert(QStringLiteral("NUBRA_DB_PASSWORD"), password_);
+    env.insert(QStringLiteral("NUBRA_SURVEY_PASSWORD"), password_);
+    env.insert(QStringLiteral("NUBRA_INVOICING_PASSWORD"), password_);
+    // The nodes end with this process, however it ends.
+    env.insert(QStringLiteral("NUBRA_DB_OWNER_PID"), QString::number(::getpid()));
+    if (!template_.isEmpty()) env.insert(QStringLiteral("NUBRA_CLUSTER_DATA"), template_ + QStringLiteral("/node1/data"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/cluster"), args);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(("cluster " + args.join(' ') + " failed: " + err).toStdString());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TestCluster::TestCluster()
+{
+    password_ = QString::number(QRandomGenerator::system()->generate64(), 36);
+    // The seeded data folder is made once per build; processes started
+    // together wait for the first to make it.
+    const QString tpl = QStringLiteral(NUBRA_BINARY_DIR "/tests/db-cluster-template");
+    const int lock = ::open(QFile::encodeName(tpl + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR, 0600);
+    const QByteArray stamp = clusterTemplateStamp();
+    const auto fresh = [&] {
+        QFile f(tpl + QStringLiteral("/stamp"));
+        return f.open(QIODevice::ReadOnly) && f.readAll() == stamp;
+    };
+    ::flock(lock, LOCK_SH);
+    if (!fresh()) {
+        ::flock(lock, LOCK_EX);
+        if (!fresh()) {
+            QDir(tpl).removeRecursively();
+            try {
+                script(QStringList{QStringLiteral("seed"), tpl} + kClusterSchools);
+            } catch (...) {
+                ::close(lock);
+                throw;
+            }
+            QFile out(tpl + QStringLiteral("/stamp"));
+            if (out.open(QIODevice::WriteOnly)) out.write(stamp);
+        }
+        ::flock(lock, LOCK_SH);
+    }
+    template_ = tpl;
+    // Ports picked free can be taken before a node binds them: a second try
+    // on new ones.
+    for (int attempt = 1;; ++attempt) {
+        // Under the test folders' prefix, so that a run that died is swept
+        // like the single servers' folders.
+        dir_ = QStringLiteral("/tmp/nubra-test-%1-cluster%2").arg(::getpid()).arg(QRandomGenerator::global()->bounded(1000000));
+        QDir().mkpath(dir_);
+        try {
+            script({QStringLiteral("start"), dir_});
+            break;
+        } catch (const std::exception&) {
+            for (int n = 1; n <= kNodes; ++n) script({QStringLiteral("kill"), dir_, QString::number(n)});
+            if (attempt == 2) {
+                ::close(lock);
+                throw;
+            }
+            QDir(dir_).removeRecursively();
+        }
+    }
+    ::close(lock);
+    QFile f(dir_ + QStringLiteral("/ports"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) ports_.push_back(line.split(' ').value(0).toInt());
+}
+
+TestCluster::~TestCluster()
+{
+    // The data goes with the folder: no clean shutdown needed.
+    for (int n = 1; n <= kNodes; ++n) {
+        QFile pid(dir_ + QStringLiteral("/node%1/mysqld.pid").arg(n));
+        if (pid.open(QIODevice::ReadOnly)) {
+            const pid_t p = pid_t(pid.readAll().trimmed().toLongLong());
+            if (p > 0) ::kill(p, SIGKILL);
+        }
+    }
+    QDir(dir_).removeRecursively();
+}
+
+int TestCluster::port(int node) const { return ports_.at(size_t(node - 1)); }
+
+db::ConnectionParams TestCluster::params(int node, const QString& database) const
+{
+    db::ConnectionParams p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = port(node);
+    p.database = database;
+    p.user = QStringLiteral("nubra");
+    p.password = password_;
+    p.connectTimeoutSec = 5;
+    return p;
+}
+
+void TestCluster::exec(int node, const QString& database, const QStringList& statements) const
+{
+    CausalSession s(params(node, database));
+    db::Query q(s.c);
+    for (const QString& st : statements) q.sql(st).exec();
+}
+
+QStringList TestCluster::rows(int node, const QString& database, const QString& select) const
+{
+    CausalSession s(params(node, database));
+    return queryRows(s.c, select);
+}
+
+QString TestCluster::value(int node, const QString& database, const QString& select) const
+{
+    CausalSession s(params(node, database));
+    return queryValue(s.c, select);
+}
+
+void TestCluster::kill(int node) { script({QStringLiteral("kill"), dir_, QString::number(node)}); }
+
+void TestCluster::restart(int node) { script({QStringLiteral("restart"), dir_, QString::number(node)}); }
+
+QString TestCluster::status() const { return script({QStringLiteral("status"), dir_}); }
+
+void TestCluster::settle() const
+{
+    for (int n = 1; n <= kNodes; ++n) value(n, QString(), QStringLiteral("SELECT 1"));
+}
+
+QStringList TestCluster::checksums(int node, const QString& database, const QStringList& tables) const
+{
+    return rows(node, database, QStringLiteral("CHECKSUM TABLE ") + tables.join(QStringLiteral(", ")));
+}
+
+} // namespace testsupport

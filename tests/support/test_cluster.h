@@ -1,0 +1,52 @@
+#pragma once
+// A real three-node MariaDB Galera cluster for one test process
+// (scripts/cluster): each node its own server on 127.0.0.1, every node started
+// from a copy of a seeded data folder made once per build (the schema loaded
+// there), so no node needs a full state transfer. Started on first use; the
+// nodes end with the process, however it ends.
+#include "platform/db/connection.h"
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+class TestCluster {
+public:
+    static constexpr int kNodes = 3;
+    static TestCluster& instance();
+
+    int port(int node) const;                 // node 1..3
+    const QString& dir() const { return dir_; }
+    db::ConnectionParams params(int node, const QString& database) const;
+
+    // Statements on one node through the program's account, one per item.
+    void exec(int node, const QString& database, const QStringList& statements) const;
+    QStringList rows(int node, const QString& database, const QString& select) const;
+    QString value(int node, const QString& database, const QString& select) const;
+
+    // kill -9 of a node; its start again (it recovers its position and
+    // catches up by IST); and the nodes' state as `cluster status` prints it.
+    void kill(int node);
+    void restart(int node);
+    QString status() const;
+    // Waits until every node has applied what was committed anywhere before
+    // the call (each node's reads then see it).
+    void settle() const;
+
+    // CHECKSUM TABLE of the tables on one node, as "table=sum" texts.
+    QStringList checksums(int node, const QString& database, const QStringList& tables) const;
+
+    ~TestCluster();
+    TestCluster(const TestCluster&) = delete;
+    TestCluster& operator=(const TestCluster&) = delete;
+
+private:
+    TestCluster();
+    QString script(const QStringList& args) const;
+    QString dir_;
+    QString template_;
+    QString password_;
+    std::vector<int> ports_;
+};
+
+} // namespace testsupport
