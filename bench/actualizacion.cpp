@@ -5,12 +5,18 @@
 // the resident memory grew at its peak during each kind of transfer. Prints
 // medians and bests of the runs and the ratio of the medians.
 //
+// The published version is read from the group database, as the updater
+// does: the bench starts its own private database server (and its FTP peer),
+// as the tests do, and both end with it.
+//
 // Run: build/bench/bench_actualizacion [MB] [runs]
 #include "core/actualiza_sistema.h"
 #include "core/actualizacion.h"
+#include "core/conexiones.h"
 #include "platform/settings.h"
 #include "platform/net/ftp.h"
 #include "support/ftp_peer.h"
+#include "support/test_server.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -101,16 +107,16 @@ int main(int argc, char** argv)
 
     testsupport::FtpPeer peer(ftpRoot);
     const net::FtpConfig cfg = peer.writable();
-    const QString ini = base.filePath(QStringLiteral("nubra.ini"));
-    QFile inif(ini);
-    inif.open(QIODevice::WriteOnly);
-    inif.write(QStringLiteral("servidor_ftp_lan=127.0.0.1\npuerto_ftp=%1\nclave_publica_actualizacion=%2\n"
-                              "[cuenta_ftp]\nusuario=%3\npassword=%4\n")
-                   .arg(cfg.port).arg(QString::fromLatin1(clave_publica_de_semilla(seed).toHex()), cfg.user, cfg.password)
-                   .toUtf8());
-    inif.close();
-    qputenv("NUBRA_SETTINGS", QFile::encodeName(ini));
-    reloadSettings();
+    // The settings of the private server, with the update folder's.
+    auto& server = testsupport::TestServer::instance();
+    server.writeSettings({QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(cfg.port),
+                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(clave_publica_de_semilla(seed).toHex()),
+                          QStringLiteral("[cuenta_ftp]"), QStringLiteral("usuario=") + cfg.user,
+                          QStringLiteral("password=") + cfg.password});
+    server.sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
+                              "VALUES ('nubra', 'bench', 0, '')"),
+               QStringLiteral("kvr"));
+    dm = new Tdm;
     fija_ruta_programa(programa);
 
     std::vector<double> plain, verified;

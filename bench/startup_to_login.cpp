@@ -1,7 +1,9 @@
 // Time from process start to the login shown, with every form of the program
-// created, and the statements of one successful login. Run through
-// bench/startup.sh, which starts a private server with the demo data and
-// passes the launch time in NUBRA_BENCH_T0 (ns since the epoch).
+// created, and the statements of one successful login; also when main was
+// reached and how long the creation of the forms (the splash's pauses
+// included) took, and the pauses alone. Run through bench/startup.sh, which starts a private server
+// with the demo data and passes the launch time in NUBRA_BENCH_T0 (ns since
+// the epoch).
 #include "app/startup.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
@@ -20,6 +22,7 @@ static long long nowNs()
 int main(int argc, char** argv)
 {
     const long long t0 = qEnvironmentVariableIsSet("NUBRA_BENCH_T0") ? qgetenv("NUBRA_BENCH_T0").toLongLong() : nowNs();
+    std::printf("main_reached_ms %.1f\n", double(nowNs() - t0) / 1e6);
     ui::Application a(argc, argv);
     uint64_t validar = 0, entrar = 0;
     ui::setModalHandler([&](QDialog& d) {
@@ -38,7 +41,9 @@ int main(int argc, char** argv)
         d.hide();
         return d.result();
     });
+    const long long f0 = nowNs();
     app::create_forms(100);
+    std::printf("create_forms_ms %.1f\npauses_ms %.1f\n", double(nowNs() - f0) / 1e6, app::pauses_ms());
     const uint64_t before = db::Connection::statementsSent();
     f_menu_principal->FormShow();
     const uint64_t all = db::Connection::statementsSent() - before;

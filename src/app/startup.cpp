@@ -10,21 +10,46 @@
 #include "students/pickers.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace app {
 namespace {
 
-void pausa(int ms)
-{
-    if (ms <= 0) return;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms - int(t.elapsed()));
-        QThread::msleep(5);
+// The splash's pauses, timed against one clock: each ends when the pauses so
+// far add up to their due time, so what one overshoots (the event processing
+// in flight when it is due) the next gives back, and eight pauses of 100 ms
+// take 800 ms. The window events keep being processed meanwhile, at least
+// every 2 ms.
+class Pausas {
+public:
+    explicit Pausas(int ms) : ms_(ms) {}
+    void pausa()
+    {
+        if (ms_ <= 0) return;
+        debidoNs_ += qint64(ms_) * 1000000;
+        QElapsedTimer t;
+        t.start();
+        const qint64 queda = debidoNs_ - hechoNs_;
+        for (;;) {
+            QCoreApplication::processEvents();
+            const qint64 resto = queda - t.nsecsElapsed();
+            if (resto <= 0) break;
+            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(resto, 2000000)));
+        }
+        hechoNs_ += t.nsecsElapsed();
     }
-}
+
+private:
+    const int ms_;
+    qint64 debidoNs_ = 0;   // the pauses' due time so far
+    qint64 hechoNs_ = 0;    // what they took
+public:
+    double hechoMs() const { return double(hechoNs_) / 1e6; }
+};
+
+double gPausasMs = 0;
 
 } // namespace
 
@@ -40,9 +65,10 @@ void create_forms(int pauseMs)
     size_t next = 0;
     for (; next < before; ++next) creators[next]();
 
+    Pausas pausas(pauseMs);
     SplashScreen->show();
     SplashScreen->StepIt();
-    pausa(pauseMs);
+    pausas.pausa();
 
     dm = new Tdm;
 
@@ -57,7 +83,7 @@ void create_forms(int pauseMs)
         if (step == 2) SplashScreen->linfo->setText(QStringLiteral("Cargando Componentes..."));
         else if (step == 3) SplashScreen->linfo->setText(QStringLiteral("Creando Interfaz..."));
         else if (step == 6) SplashScreen->linfo->setText(QStringLiteral("CORRECTO..."));
-        pausa(pauseMs);
+        pausas.pausa();
     }
     for (; next < creators.size(); ++next) creators[next]();
     // The search forms that lower layers open by name.
@@ -66,7 +92,10 @@ void create_forms(int pauseMs)
 
     delete SplashScreen;
     SplashScreen = nullptr;
+    gPausasMs = pausas.hechoMs();
 }
+
+double pauses_ms() { return gPausasMs; }
 
 void apply_locale_setting()
 {

@@ -13,6 +13,8 @@ const std::vector<std::function<void()>>& form_creators();
 // Creates the main window, the splash, the data module and every form.
 // pauseMs is the pause after each step of the bar.
 void create_forms(int pauseMs = 100);
+// What the splash's pauses of the last create_forms took, in ms.
+double pauses_ms();
 
 // Applies the "locale" setting (default es_MX) whatever the machine's own,
 // with Qt's translations of it.

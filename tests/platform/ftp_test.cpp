@@ -1,8 +1,15 @@
 #include "platform/net/ftp.h"
 #include "support/ftp_peer.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include "support/files.h"
 #include <gtest/gtest.h>
 
@@ -114,6 +121,43 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
     peer->stop();
     bajar(ftp, QStringLiteral("brezal/a.bin"), &r);
     EXPECT_FALSE(r.ok);
+}
+
+// The owner of a peer killed outright (no destructor runs, as in a crash):
+// the peer ends with it. The owner is this binary run again on the helper below.
+TEST(PeerOwner, APeerEndsWithTheProcessThatStartedItWhenThatOneIsKilled)
+{
+    QProcess owner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NUBRA_PEER_OWNER_HELPER"), QStringLiteral("1"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    owner.setProcessEnvironment(env);
+    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PeerOwner.Helper*")});
+    ASSERT_TRUE(owner.waitForFinished(60000));
+    EXPECT_EQ(owner.exitStatus(), QProcess::CrashExit);
+    const QByteArray out = owner.readAllStandardOutput();
+    const qsizetype at = out.indexOf("peer pid ");
+    ASSERT_GE(at, 0) << out.toStdString();
+    const pid_t pid = pid_t(out.mid(at + 9).split('\n').value(0).trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+    QElapsedTimer t;
+    t.start();
+    while (::kill(pid, 0) == 0 && t.elapsed() < 10000) QThread::msleep(50);
+    const bool alive = ::kill(pid, 0) == 0;
+    if (alive) ::kill(pid, SIGKILL);
+    EXPECT_FALSE(alive) << "the peer outlived its owner";
+}
+
+// Only as the owner of the test above: starts a peer, tells its pid, dies.
+TEST(PeerOwner, HelperStartsAPeerAndIsKilled)
+{
+    if (qEnvironmentVariableIsEmpty("NUBRA_PEER_OWNER_HELPER")) GTEST_SKIP() << "run by the test above";
+    QTemporaryDir root;
+    FtpPeer peer(root.path());
+    std::printf("peer pid %lld\n", static_cast<long long>(peer.pid()));
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGKILL);
 }
 
 } // namespace

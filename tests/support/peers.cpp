@@ -11,6 +11,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +59,13 @@ void PeerProcess::start(const QString& script, const QStringList& args)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PYTHONWARNINGS"), QStringLiteral("ignore"));
         proc_->setProcessEnvironment(env);
+        // The peer ends with the process that started it, however that ends
+        // (a crash runs no destructor): the kernel signals it when its parent goes.
+        const pid_t parent = ::getpid();
+        proc_->setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(1);
+        });
         proc_->start(python3(), QStringList{supportFile(script), QStringLiteral("--port"), QString::number(port_)} + args);
         if (!proc_->waitForStarted(10000)) throw std::runtime_error("peer did not start: " + script.toStdString());
         QElapsedTimer t;

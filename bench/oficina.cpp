@@ -1,0 +1,416 @@
+// The school office under load, through the program's own saves, each worker
+// on a connection and thread of its own, as each workstation is:
+//   - receipts (guardaRecibo) by 1, 10, 25 and 50 cashiers at once over a
+//     school of 3,000 students: p50, p99, receipts per second and the ratio to
+//     one cashier's rate;
+//   - the mixed office: 30 cashiers, 10 student updates (actualiza_alumno) and
+//     5 grade captures (guardaCalificaciones) at once, without and with the
+//     month's surcharge run (generaRecargos) started a third of the way in:
+//     the receipt p99 and the longest wait of any save.
+// Every save is timed from its call to its return; what the screen reads
+// before it (the open charge, the student, his subjects) is not. Each worker
+// saves one after another with no pause, so the figures are the office at its
+// busiest. Every configuration starts from the same data and runs for a fixed
+// time; all are printed side by side at the end, each with the machine's load.
+// Starts its own private database server, as the tests do.
+//
+// Run: build/bench/bench_oficina [--quick | --long | --seconds N]
+// (15 s per configuration by default; --long 60 s; --quick 2 s, to see that it runs)
+#include "academics/captura_calificaciones.h"
+#include "academics/reglas_calificacion.h"
+#include "billing/recargos.h"
+#include "billing/recibos.h"
+#include "memoria.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "students/actualiza_alumno.h"
+#include "support/test_server.h"
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QString kCiclo = QStringLiteral("2026-2027");
+const QString kEscuela = QStringLiteral("aulario_TST");
+constexpr int kAlumnos = 3000;
+constexpr int kMateriasPorGrado = 12;
+// The surcharge run's working date: August to October are overdue (up to
+// three surcharges per student, about 9,000 in all).
+const QDate kFechaRecargos(2026, 10, 15);
+
+double msDesde(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double pct(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+QString carga()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll().split(' ').value(0));
+}
+
+void sql(const QString& text) { testsupport::TestServer::instance().sql(text, kEscuela); }
+
+// The school: 3 levels, 6 grades, 12 groups, 12 subjects per grade assigned
+// to every group of it, the 11 monthly fees of the cycle (August to June, due
+// on the 5th, surcharged from the 10th at 10 %), 3,000 active students, each
+// of a family of his own and enrolled in the cycle.
+void escuela()
+{
+    auto& server = testsupport::TestServer::instance();
+    server.resetData();
+    server.sql(QStringLiteral("INSERT INTO my_empresas (ID, Empresa, BD) VALUES (1, 'EMPRESA', 'brz_tst');"
+                              "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
+               QStringLiteral("kvr"));
+    sql(QStringLiteral(R"SQL(
+INSERT INTO niveles (idniveles, descripcion, status, semestral, calf) VALUES
+  (1, 'PRIMARIA', '1', '0', '6'), (2, 'SECUNDARIA', '1', '0', '6'), (3, 'PREPARATORIA', '1', '0', '6');
+INSERT INTO grados (idgrados, descripcion, clave_nivel, status) SELECT seq, CONCAT('GRADO ', seq), 1 + (seq - 1) DIV 2, '1' FROM seq_1_to_6;
+INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT seq, IF(seq % 2 = 0, 'A', 'B'), 1 + (seq - 1) DIV 2 FROM seq_1_to_12;
+INSERT INTO materias (idmaterias, materia, clave_grado, tipo)
+  SELECT (g.seq - 1) * 12 + m.seq, CONCAT('MATERIA ', m.seq), g.seq, IF(m.seq % 4 = 0, '0', '1') FROM seq_1_to_6 g, seq_1_to_12 m;
+INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar)
+  SELECT m.seq, g.seq, ((1 + (g.seq - 1) DIV 2) - 1) * 12 + m.seq, '2026-2027' FROM seq_1_to_12 g, seq_1_to_12 m;
+INSERT INTO cuotas_concepto (id, concepto, orden) SELECT seq, CONCAT('MENSUALIDAD ', ELT(seq, 'AGOSTO', 'SEPTIEMBRE', 'OCTUBRE',
+  'NOVIEMBRE', 'DICIEMBRE', 'ENERO', 'FEBRERO', 'MARZO', 'ABRIL', 'MAYO', 'JUNIO')), seq FROM seq_1_to_11;
+INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, mes_aplicar, recargo, porc_recargo, dia, ciclo_actual)
+  SELECT c.seq, n.seq, 1000, '2026-08-05' + INTERVAL (c.seq - 1) MONTH, SUBSTRING((SELECT concepto FROM cuotas_concepto WHERE id = c.seq), 13),
+  1, 10, '10', '2026-2027' FROM seq_1_to_11 c, seq_1_to_3 n;
+INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) SELECT seq, CONCAT('PADRE ', seq), CONCAT('MADRE ', seq), '1', 'Activo'
+  FROM seq_1_to_3000;
+INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, sexo, ciudad_nacimiento, fecha_nacimiento, curp, id_nivel, id_grado,
+  id_grupo, ciclo_escolar, tipo_insc, status, aut_beca_sep, id_papa, fecha_inscripcion, fecha_reinscripcion, referencia)
+  SELECT seq, 'APELLIDO', 'MATERNO', CONCAT('ALUMNO ', seq), 'Masculino', 'SONORA', '2015-03-05', CONCAT('CURP', LPAD(seq, 14, '0')),
+  1 + ((seq - 1) % 12) DIV 4, 1 + ((seq - 1) % 12) DIV 2, 1 + (seq - 1) % 12, '2026-2027', 'Inscripción', 'Activo', 'NO', seq,
+  '2026-08-01', '2026-08-01', CONCAT('TST', seq) FROM seq_1_to_3000;
+INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar)
+  SELECT seq, 'Activo', '2026-08-01', 1, '2026-2027' FROM seq_1_to_3000;
+INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);
+)SQL"));
+}
+
+// Each configuration starts from the same ledger: every student owes the 11
+// fees and `extra` later charges of no surcharge (so that a long run of many
+// cashiers never runs out of charges to pay), nothing paid, no receipt, run,
+// grade or update kept from the configuration before.
+void reinicia(int extra)
+{
+    sql(QStringLiteral(
+            "TRUNCATE TABLE movimientos_edocuenta; TRUNCATE TABLE recibos; TRUNCATE TABLE recargos; "
+            "TRUNCATE TABLE captura_calificaciones; TRUNCATE TABLE save_tokens; TRUNCATE TABLE documentos_alumnos; "
+            "DELETE FROM historial_insc WHERE id > %1; UPDATE docfolios SET folio = 1 WHERE id = 1; "
+            "UPDATE alumnos SET observaciones = ''; "
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+            "fecha_aux_recargos, ec_cargo, diferencia, status) "
+            "SELECT a.seq, c.seq, (SELECT concepto FROM cuotas_concepto WHERE id = c.seq), '2026-2027', 1 + ((a.seq - 1) % 12) DIV 2, "
+            "'2026-08-05' + INTERVAL (c.seq - 1) MONTH, '2026-08-05' + INTERVAL (c.seq - 1) MONTH, 1000, 1000, '0' "
+            "FROM seq_1_to_3000 a, seq_1_to_11 c;")
+            .arg(kAlumnos));
+    if (extra > 0)
+        sql(QStringLiteral(
+                "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, "
+                "fecha_aux_recargos, ec_cargo, diferencia, status) "
+                "SELECT a.seq, 100 + c.seq, CONCAT('COLEGIATURA ', c.seq), '2026-2027', 1 + ((a.seq - 1) % 12) DIV 2, "
+                "'2027-07-01' + INTERVAL c.seq DAY, '2027-07-01' + INTERVAL c.seq DAY, 1000, 1000, '0' "
+                "FROM seq_1_to_3000 a, seq_1_to_%1 c;")
+                .arg(extra));
+    sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta, alumnos"));
+}
+
+// The saves of one kind, gathered from every worker of that kind.
+struct Serie {
+    std::mutex m;
+    std::vector<double> ms;
+    int rechazados = 0, fallidos = 0;
+    std::string primerFallo;
+    void agrega(const std::vector<double>& v, int rech, int fall, const std::string& fallo)
+    {
+        std::lock_guard<std::mutex> l(m);
+        ms.insert(ms.end(), v.begin(), v.end());
+        rechazados += rech;
+        fallidos += fall;
+        if (primerFallo.empty()) primerFallo = fallo;
+    }
+    double maximo() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+db::ConnectionParams params() { return testsupport::TestServer::instance().params(kEscuela); }
+
+// One cashier: pays the first open charge of each of its students in turn
+// (the students s with s mod n == k) until the time is up.
+void cajero(int k, int n, Clock::time_point fin, Serie* out)
+{
+    db::Connection conn(QStringLiteral("cajero%1").arg(k), db::OnLostConnection::Report);
+    conn.setParams(params());
+    db::Query q(conn);
+    std::vector<double> v;
+    int rech = 0, fall = 0;
+    std::string fallo;
+    std::vector<qint64> mios;
+    for (int s = 1 + k; s <= kAlumnos; s += n) mios.push_back(s);
+    size_t i = 0, vacios = 0;
+    while (Clock::now() < fin && vacios < mios.size()) {
+        const qint64 m = mios[i++ % mios.size()];
+        // What the cashier's list shows once the student is loaded.
+        q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE "
+                             "ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                             "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+        q.param(":m", m).open();
+        if (q.eof()) {
+            ++vacios;
+            continue;
+        }
+        vacios = 0;
+        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+                      q.field("diferencia").money(), q.field("idmov").integer()};
+        q.close();
+        const Clock::time_point t0 = Clock::now();
+        try {
+            const ReciboGuardado g = guardaRecibo(conn, {m, kCiclo, kEfectivo, TipoCobro::Cuota, {l}});
+            if (g.estado != ReciboGuardado::Estado::Guardado) ++rech;
+        } catch (const std::exception& e) {
+            if (fallo.empty()) fallo = e.what();
+            ++fall;
+        }
+        v.push_back(msDesde(t0));
+    }
+    out->agrega(v, rech, fall, fallo);
+}
+
+// The student form's capture of student m as stored, with another remark.
+CapturaAlumno captura(int m, int vuelta)
+{
+    CapturaAlumno c;
+    const int grupo = 1 + (m - 1) % 12, grado = 1 + (grupo - 1) / 2, nivel = 1 + (grupo - 1) / 4;
+    c.matricula = QString::number(m);
+    c.apellidop = QStringLiteral("APELLIDO");
+    c.apellidom = QStringLiteral("MATERNO");
+    c.nombres = QStringLiteral("ALUMNO %1").arg(m);
+    c.curp = QStringLiteral("CURP%1").arg(m, 14, 10, QLatin1Char('0'));
+    c.dia = QStringLiteral("05");
+    c.mes = QStringLiteral("03");
+    c.ano = QStringLiteral("2015");
+    c.sexo = QStringLiteral("Masculino");
+    c.ciudad_nacimiento = QStringLiteral("SONORA");
+    c.grupo = grupo % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    c.nivel = nivel == 1 ? QStringLiteral("PRIMARIA") : nivel == 2 ? QStringLiteral("SECUNDARIA") : QStringLiteral("PREPARATORIA");
+    c.id_grupo = QString::number(grupo);
+    c.id_grado = QString::number(grado);
+    c.id_nivel = QString::number(nivel);
+    c.ciclo_escolar = kCiclo;
+    c.ciclo_reinscripcion = kSinCicloReinsc;
+    c.tipo_insc = QStringLiteral("Inscripción");
+    c.status = QStringLiteral("Activo");
+    c.beca_sep = QStringLiteral("NO");
+    c.id_padre = QString::number(m);
+    c.fecha_inscripcion = c.fecha_reinscripcion = QDate(2026, 8, 1);
+    c.factura = QStringLiteral("NO");
+    c.referencia = QStringLiteral("TST%1").arg(m);
+    c.observaciones = QStringLiteral("ACTUALIZACION %1").arg(vuelta);
+    return c;
+}
+
+// One office worker updating students (spread over the whole school) until the time is up.
+void actualizador(int k, Clock::time_point fin, Serie* out)
+{
+    db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
+    conn.setParams(params());
+    const ContextoGuardado ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
+    std::vector<double> v;
+    int rech = 0, fall = 0;
+    std::string fallo;
+    for (int i = 0; Clock::now() < fin; ++i) {
+        const int m = 1 + (k * 797 + i * 61) % kAlumnos;
+        const CapturaAlumno c = captura(m, i);
+        const Clock::time_point t0 = Clock::now();
+        try {
+            const ResultadoActualizacion r = actualiza_alumno(conn, c, ctx);
+            if (r.rechazo) {
+                if (fallo.empty()) fallo = r.rechazo->texto.toStdString();
+                ++rech;
+            }
+        } catch (const std::exception& e) {
+            if (fallo.empty()) fallo = e.what();
+            ++fall;
+        }
+        v.push_back(msDesde(t0));
+    }
+    out->agrega(v, rech, fall, fallo);
+}
+
+// One teacher's capture: each student's grades (his group's subjects or his
+// saved ones, the bimesters filled), saved as a set, until the time is up.
+void capturista(int k, Clock::time_point fin, Serie* out)
+{
+    using namespace calificacion;
+    db::Connection conn(QStringLiteral("calificaciones%1").arg(k), db::OnLostConnection::Report);
+    conn.setParams(params());
+    db::Query q(conn);
+    std::vector<double> v;
+    int rech = 0, fall = 0;
+    std::string fallo;
+    for (int i = 0; Clock::now() < fin; ++i) {
+        const int m = 1 + (k * 600 + i) % kAlumnos;
+        try {
+            const auto al = leeAlumno(q, QString::number(m));
+            if (!al) {
+                ++rech;
+                continue;
+            }
+            Renglones g = leeGuardadas(q, al->matricula, kCiclo);
+            if (g.vacio()) g = listaMaterias(q, al->idGrupo, kCiclo);
+            int n = 0;
+            for (QStringList& f : g.oficiales) {
+                f[cDiagnostico] = Centesimas::de(700 + (m + n + i) % 300).texto();
+                for (int b = cBim1; b < cBim1 + 3; ++b) f[b] = Centesimas::de(500 + (m * 7 + n * 13 + b + i) % 501).texto();
+                ++n;
+            }
+            for (QStringList& f : g.complementarias) f[cDiagnostico] = QStringLiteral("9.00");
+            recalculaPromedios(g.oficiales);
+            const Clock::time_point t0 = Clock::now();
+            if (guardaCalificaciones(conn, *al, kCiclo, g) != Guardado::Guardado) ++rech;
+            v.push_back(msDesde(t0));
+        } catch (const std::exception& e) {
+            if (fallo.empty()) fallo = e.what();
+            ++fall;
+        }
+    }
+    out->agrega(v, rech, fall, fallo);
+}
+
+struct Resultado {
+    QString nombre;
+    int segundos = 0;
+    Serie recibos, alumnos, calificaciones;
+    double recargosMs = -1;   // the surcharge run's own time; -1: none
+    int recargos = 0;
+    std::string falloRecargos;
+    QString cargaFin;
+};
+
+// One configuration: `cajeros` cashiers, `actualizadores` student updates and
+// `capturistas` grade captures at once for `segundos`; with `recargos` the
+// month's surcharge run starts a third of the way in.
+void corre(Resultado& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, bool recargos)
+{
+    reinicia(extra);
+    r.segundos = segundos;
+    const Clock::time_point inicio = Clock::now();
+    const Clock::time_point fin = inicio + std::chrono::seconds(segundos);
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < cajeros; ++k) hilos.emplace_back(cajero, k, cajeros, fin, &r.recibos);
+    for (int k = 0; k < actualizadores; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
+    for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
+    if (recargos)
+        hilos.emplace_back([&r, inicio, segundos] {
+            db::Connection conn(QStringLiteral("recargos"), db::OnLostConnection::Report);
+            conn.setParams(params());
+            std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
+            const Clock::time_point t0 = Clock::now();
+            try {
+                const CorridaRecargos c = generaRecargos(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
+                r.recargos = c.cargos;
+            } catch (const std::exception& e) {
+                r.falloRecargos = e.what();
+            }
+            r.recargosMs = msDesde(t0);
+        });
+    for (std::thread& h : hilos) h.join();
+    r.cargaFin = carga();
+}
+
+void fallos(const char* que, const Serie& s)
+{
+    if (s.fallidos || s.rechazados)
+        std::printf("    %s: %d refused, %d failed%s%s\n", que, s.rechazados, s.fallidos, s.primerFallo.empty() ? "" : "; first: ",
+                    s.primerFallo.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int segundos = 15;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick")) segundos = 2;
+        else if (!std::strcmp(argv[i], "--long")) segundos = 60;
+        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) segundos = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: %s [--quick | --long | --seconds N]\n", argv[0]);
+            return 2;
+        }
+    }
+    // Later charges enough for 2,000 receipts a second, past the 11 fees.
+    const int extra = std::max(1, segundos * 2000 / kAlumnos + 2 - 11);
+    bench::printLoad("at the start");
+    escuela();
+
+    const int cajeros[] = {1, 10, 25, 50};
+    std::vector<std::unique_ptr<Resultado>> caja;
+    for (int n : cajeros) {
+        caja.push_back(std::make_unique<Resultado>());
+        corre(*caja.back(), segundos, extra, n, 0, 0, false);
+        std::fprintf(stderr, "%d cashier(s) done\n", n);
+    }
+    Resultado sin, con;
+    corre(sin, segundos, extra, 30, 10, 5, false);
+    std::fprintf(stderr, "mixed office done\n");
+    corre(con, segundos, extra, 30, 10, 5, true);
+    std::fprintf(stderr, "mixed office with the surcharge run done\n");
+
+    std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kAlumnos, segundos);
+    std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
+                "load");
+    const double uno = caja.front()->recibos.ms.size() / double(segundos);
+    for (size_t i = 0; i < caja.size(); ++i) {
+        const Resultado& r = *caja[i];
+        const double tasa = r.recibos.ms.size() / double(segundos);
+        std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cajeros[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
+                    pct(r.recibos.ms, 0.99), tasa, uno > 0 ? tasa / uno : 0, qPrintable(r.cargaFin));
+    }
+    for (size_t i = 0; i < caja.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cajeros[i])), caja[i]->recibos);
+
+    std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
+    std::printf("  %-22s %9s %9s %9s %11s %17s %17s %13s %18s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
+                "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge run", "load");
+    for (Resultado* r : {&sin, &con}) {
+        const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
+        const char* cual = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
+        char corrida[64] = "-";
+        if (r->recargosMs >= 0) std::snprintf(corrida, sizeof corrida, "%d in %.0f ms", r->recargos, r->recargosMs);
+        std::printf("  %-22s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %18s %6s\n",
+                    r == &sin ? "without surcharge run" : "with surcharge run", r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
+                    pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
+                    pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, cual,
+                    corrida, qPrintable(r->cargaFin));
+    }
+    for (Resultado* r : {&sin, &con}) {
+        const char* n = r == &sin ? "without run" : "with run";
+        fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
+        fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
+        fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
+        if (!r->falloRecargos.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->falloRecargos.c_str());
+    }
+    std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with the "
+                "surcharge run: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");
+    bench::printLoad("at the end");
+    return 0;
+}
