@@ -659,8 +659,8 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
     if (abreEstadoCuenta(*g, c, m, movimientosPorPagina) == 0) vaciaGrid(g);
-    const auto totales = [this, &c, m] {
-        const TotalesEstadoCuenta t = totalesEstadoCuenta(c, m);
+    const auto totales = [this, conn = &c, m] {
+        const TotalesEstadoCuenta t = totalesEstadoCuenta(*conn, m);
         muestraTotales(t.cargo, t.abono, t.saldo);
     };
     totales();
