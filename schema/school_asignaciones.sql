@@ -14,7 +14,7 @@ CREATE TABLE relacion_maestros_grupo (
   id_grupo INT NOT NULL,
   id_materia INT NOT NULL,
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
-  UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),
+  PRIMARY KEY (id_grupo, ciclo_escolar, id_maestro, id_materia),
   KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)
 ) ENGINE=InnoDB;
 

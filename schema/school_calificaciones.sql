@@ -25,7 +25,7 @@ CREATE TABLE captura_calificaciones (
   regularizacion VARCHAR(10) NOT NULL DEFAULT '',
   especial VARCHAR(10) NOT NULL DEFAULT '',
   intersemestral VARCHAR(10) NOT NULL DEFAULT '',
-  UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia),
+  PRIMARY KEY (matricula, ciclo, id_materia),
   KEY ix_grupo_ciclo (id_grupo, ciclo)
 ) ENGINE=InnoDB;
 

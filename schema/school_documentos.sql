@@ -14,6 +14,8 @@ CREATE TABLE documentos (
 CREATE TABLE documentos_alumnos (
   matricula_al INT NOT NULL,
   id_documento INT NOT NULL,
+  -- A key of its own, out of sight of SELECT * and of inserts without a column list.
+  id INT NOT NULL AUTO_INCREMENT INVISIBLE PRIMARY KEY,
   KEY ix_alumno (matricula_al),
   KEY ix_documento (id_documento)
 ) ENGINE=InnoDB;

@@ -1,4 +1,5 @@
 #include "bank/correccion_concepto.h"
+#include "platform/db/retry.h"
 #include "bank/statement_import.h"
 #include "platform/db/query.h"
 
@@ -8,28 +9,29 @@ ResultadoCorreccion corrigeConcepto(db::Connection& escuela, const QString& bdEm
 {
     const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
     const QString t = c.momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    db::Transaction tx(escuela);
-    db::Query q(escuela);
-    q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + tabla + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
-    q.param(":id", c.id).open();
-    if (q.eof()) return ResultadoCorreccion::NoPendiente;
-    const QString cuenta = q.field("cuenta").str();
-    const QString anterior = q.field("concepto").str();
-    q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
-    q.param(":nuevo", c.conceptoNuevo).param(":id", c.id).exec();
-    // The trail: the previous observation, the time, the new observation and
-    // the previous concept_ant, before concepto_ant itself is replaced.
-    q.sql(QStringLiteral(
-        "INSERT INTO movbancos_ajuste (id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, registro_usuario, fecha_r) "
-        "VALUES (:id, :cuenta, :ant, :nuevo, :obs, :usuario, :t) "
-        "ON DUPLICATE KEY UPDATE "
-        "observacion = CONCAT(observacion, ' ', :t, ' ', :obs, ' ', concepto_ant), "
-        "concepto_ant = :ant, concepto_nuevo = :nuevo, modifico_usuario = :usuario, fecha_m = :t"));
-    q.param(":id", c.id).param(":cuenta", cuenta).param(":ant", anterior).param(":nuevo", c.conceptoNuevo);
-    q.param(":obs", c.observacion).param(":usuario", c.usuario).param(":t", t);
-    q.exec();
-    tx.commit();
-    return ResultadoCorreccion::Corregido;
+    return db::inTransaction(escuela, [&](db::Transaction& tx) -> ResultadoCorreccion {
+        db::Query q(escuela);
+        q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + tabla + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
+        q.param(":id", c.id).open();
+        if (q.eof()) return ResultadoCorreccion::NoPendiente;
+        const QString cuenta = q.field("cuenta").str();
+        const QString anterior = q.field("concepto").str();
+        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
+        q.param(":nuevo", c.conceptoNuevo).param(":id", c.id).exec();
+        // The trail: the previous observation, the time, the new observation and
+        // the previous concept_ant, before concepto_ant itself is replaced.
+        q.sql(QStringLiteral(
+            "INSERT INTO movbancos_ajuste (id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, registro_usuario, fecha_r) "
+            "VALUES (:id, :cuenta, :ant, :nuevo, :obs, :usuario, :t) "
+            "ON DUPLICATE KEY UPDATE "
+            "observacion = CONCAT(observacion, ' ', :t, ' ', :obs, ' ', concepto_ant), "
+            "concepto_ant = :ant, concepto_nuevo = :nuevo, modifico_usuario = :usuario, fecha_m = :t"));
+        q.param(":id", c.id).param(":cuenta", cuenta).param(":ant", anterior).param(":nuevo", c.conceptoNuevo);
+        q.param(":obs", c.observacion).param(":usuario", c.usuario).param(":t", t);
+        q.exec();
+        tx.commit();
+        return ResultadoCorreccion::Corregido;
+    });
 }
 
 } // namespace bank

@@ -201,10 +201,13 @@ std::vector<ResultadoCuotas> escribeLote(db::Connection& escuela, const QString&
                                          const QDateTime& ahora)
 {
     const std::vector<const LineaConciliar*> lineas = lineasDeGrupos(grupos);
-    const db::SessionMark marca = db::sessionMark(escuela);
+    // The session that runs the transaction, marked once it is open: opening
+    // may re-connect a connection that died while idle.
+    db::SessionMark marca;
     std::vector<ResultadoCuotas> out(grupos.size());
     try {
         db::Transaction tx(escuela);
+        marca = db::sessionMark(escuela);
         // The order of one group alone: lines, numbers, charges.
         if (!tomaTodas(escuela, bdEmpresa, idsDe(lineas))) throw LoteRechazado{};
         db::Query q(escuela);

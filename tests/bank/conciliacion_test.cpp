@@ -14,12 +14,15 @@
 #include "billing/recibos.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
+#include "platform/db/save_token.h"
 #include "platform/report/render.h"
 #include "platform/ui/grid_pages.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/forced_deadlock.h"
 #include "support/lost_connection.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <chrono>
 #include <thread>
 
 using namespace banktest;
@@ -130,6 +133,28 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
                 .arg(++n),
             kEmpresa);
         return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
+    }
+    // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
+    std::vector<GrupoCuotas> dosGrupos()
+    {
+        std::vector<GrupoCuotas> grupos;
+        for (const auto& [concepto, matricula, abono] :
+             {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
+            GrupoCuotas g;
+            g.concepto = QString::fromLatin1(concepto);
+            g.matricula = matricula;
+            LineaConciliar l;
+            l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
+            l.cuenta = kCuentaTst;
+            l.fecha = QDate(2026, 3, 5);
+            l.abono = Money::fromUnits(abono);
+            l.referencia = QStringLiteral("P%1").arg(matricula);
+            l.concepto = g.concepto;
+            l.matricula = matricula;
+            g.lineas.push_back(l);
+            grupos.push_back(g);
+        }
+        return grupos;
     }
     void abre()
     {
@@ -523,23 +548,7 @@ TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        std::vector<GrupoCuotas> grupos;
-        for (const auto& [concepto, matricula, abono] :
-             {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
-            GrupoCuotas g;
-            g.concepto = QString::fromLatin1(concepto);
-            g.matricula = matricula;
-            LineaConciliar l;
-            l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
-            l.cuenta = kCuentaTst;
-            l.fecha = QDate(2026, 3, 5);
-            l.abono = Money::fromUnits(abono);
-            l.referencia = QStringLiteral("P%1").arg(matricula);
-            l.concepto = g.concepto;
-            l.matricula = matricula;
-            g.lineas.push_back(l);
-            grupos.push_back(g);
-        }
+        const std::vector<GrupoCuotas> grupos = dosGrupos();
         db::ConnectionParams p = TestServer::instance().params(kEscuela);
         p.port = relay.port();
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
@@ -568,6 +577,77 @@ TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
         EXPECT_EQ(folio(), 42);
         EXPECT_EQ(pendientesBd(), QStringList{});
     }
+}
+
+// The concept correction ended once by the server as a deadlock's victim
+// runs again whole: the line corrected once, one trail record.
+TEST_F(Conciliacion, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
+{
+    const int id = deposito(QStringLiteral("MCE73"), QStringLiteral("100"));
+    bank::ResultadoCorreccion r = bank::ResultadoCorreccion::NoPendiente;
+    {
+        testsupport::ForcedDeadlock bloqueo(kEmpresa, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
+        EXPECT_EQ(bloqueo.around([&] {
+            r = bank::corrigeConcepto(dm->CONEXION_COLEGIO, kEmpresa,
+                                      {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"), QStringLiteral("banco"),
+                                       QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
+        }), 1) << "the save met one deadlock";
+    }
+    EXPECT_EQ(r, bank::ResultadoCorreccion::Corregido);
+    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+              QStringList{"MCE73>MCE37"});
+}
+
+// A batch on a connection that died while idle: its transaction opens on a
+// new session, whose COMMIT is then lost on the way while the server keeps
+// that session (and its locks). The look-up ends that session, not the dead
+// one, so it learns at once that nothing was saved, and the groups are
+// applied one by one: each receipt written once.
+TEST_F(Conciliacion, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    const std::vector<GrupoCuotas> grupos = dosGrupos();
+    db::ConnectionParams p = TestServer::instance().params(kEscuela);
+    p.port = relay.port();
+    db::Connection c(QStringLiteral("lote-dormido"), db::OnLostConnection::Rerun);
+    c.setParams(p);
+    // An earlier save's statements and its mark, on the session about to die.
+    db::Query(c).sql(QStringLiteral("SELECT 1")).open();
+    (void)db::sessionMark(c);
+    const unsigned long dormida = c.serverThreadId();
+    {
+        db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
+        otra.setParams(TestServer::instance().params(kEscuela));
+        db::Query q(otra);
+        q.sql(QStringLiteral("KILL CONNECTION :id")).param(":id", qint64(dormida)).exec();
+        for (int i = 0; i < 200; ++i) {
+            q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = :id"))
+                .param(":id", qint64(dormida)).open();
+            if (q.field("n").integer() == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // A session left holding the batch's rows is never waited for long.
+    sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"), kEscuela);
+    struct Restore {
+        ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kEscuela); }
+    } restore;
+    relay.armCut(testsupport::kCommitPacket, testsupport::TcpRelay::Cut::DropKeepServer);
+    const std::vector<SalidaCuotas> r = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+                                                              QDateTime::currentDateTime());
+    EXPECT_TRUE(relay.cutDone());
+    ASSERT_EQ(r.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(r[i].error, QString()) << i;
+        EXPECT_EQ(r[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
+        EXPECT_EQ(r[i].resultado.recibo, 40 + int(i));
+    }
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+              (QStringList{"40|2", "41|1"}));
+    EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
+    EXPECT_EQ(folio(), 42);
+    EXPECT_EQ(pendientesBd(), QStringList{});
 }
 
 // The connection lost at the COMMIT or inside a group's save: "Guardar

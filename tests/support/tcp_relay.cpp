@@ -182,6 +182,7 @@ void TcpRelay::pump(int client)
                 ::shutdown(client, SHUT_RDWR);
                 ::close(client);
                 clientOpen = false;
+                if (how == Cut::DropKeepServer) continue;   // until the server ends the session
                 break;
             }
         }

@@ -21,7 +21,11 @@ public:
     TcpRelay& operator=(const TcpRelay&) = delete;
 
     int port() const { return port_; }
-    enum class Cut { ForwardThenClose, DropThenClose };
+    // DropKeepServer: the marked chunk is dropped and the client cut, but the
+    // server's side stays open (a network that failed between them): the
+    // server's session lives on, holding what it held, until it is killed or
+    // the relay ends.
+    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer };
     void armCut(const QByteArray& marker, Cut how);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }

@@ -1,0 +1,137 @@
+// Every table of every database of schema/ has a primary key, which a Galera
+// cluster with wsrep_mode=REQUIRED_PRIMARY_KEY requires (a server without
+// wsrep does not enforce that mode, so the catalogue is read instead); and a
+// school database made with the tables as they were before is upgraded by
+// scripts/dbserver upgrade, which may run again.
+#include "platform/db/query.h"
+#include "support/test_server.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testsupport::TestServer;
+
+namespace {
+
+QString fileText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// Tables of `database` without a primary key, as the program's account sees them.
+QStringList withoutPrimaryKey(const QString& database)
+{
+    db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QString()));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT t.TABLE_NAME AS n FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = :d "
+                         "AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS k "
+                         "WHERE k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = t.TABLE_NAME "
+                         "AND k.CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY n"));
+    q.param(":d", database).open();
+    QStringList l;
+    for (; !q.eof(); q.next()) l << q.field("n").str();
+    return l;
+}
+
+int tableCount(const QString& database)
+{
+    db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QString()));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = :d AND TABLE_TYPE = 'BASE TABLE'"));
+    q.param(":d", database).open();
+    return int(q.field("n").integer());
+}
+
+void upgrade()
+{
+    QProcess p;
+    p.start(QStringLiteral(NUBRA_SOURCE_DIR "/scripts/dbserver"), {QStringLiteral("upgrade"), TestServer::instance().dir()});
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+// Each database's layout loaded alone from schema/ (its main file, then the
+// files that extend it), into databases of its own that the program's account reads.
+TEST(Schema, EveryTableOfEveryDatabaseHasAPrimaryKey)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    for (const char* nombre : {"group", "main", "school", "company", "survey", "invoicing"}) {
+        const QString base = QString::fromLatin1(nombre);
+        SCOPED_TRACE(base.toStdString());
+        const QString database = QStringLiteral("aulario_pk_") + base;
+        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;")
+                  .arg(database));
+        QStringList files{base + QStringLiteral(".sql")};
+        files += schema.entryList({base + QStringLiteral("_*.sql")}, QDir::Files, QDir::Name);
+        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), database);
+        EXPECT_GT(tableCount(database), 0);
+        EXPECT_EQ(withoutPrimaryKey(database), QStringList{});
+        s.sql(QStringLiteral("DROP DATABASE %1").arg(database));
+    }
+}
+
+// A school database with the three tables as they were made before, with
+// rows: the upgrade, run twice, gives each its primary key and keeps every
+// row; the program's inserts go on as before (a delivered document also
+// without a column list), and a duplicate assignment is refused by the key.
+TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QString viejo = QStringLiteral("aulario_VIEJO");
+    s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(viejo));
+    s.sql(QStringLiteral(
+              "CREATE TABLE relacion_maestros_grupo (id_maestro INT NOT NULL, id_grupo INT NOT NULL, id_materia INT NOT NULL,"
+              " ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',"
+              " UNIQUE KEY uk_grupo_ciclo_maestro_materia (id_grupo, ciclo_escolar, id_maestro, id_materia),"
+              " KEY ix_maestro_ciclo (id_maestro, ciclo_escolar)) ENGINE=InnoDB;"
+              "CREATE TABLE captura_calificaciones (matricula VARCHAR(20) NOT NULL, ciclo VARCHAR(9) NOT NULL,"
+              " id_materia VARCHAR(11) NOT NULL, `1bim` VARCHAR(10) NOT NULL DEFAULT '',"
+              " UNIQUE KEY uk_alumno_ciclo_materia (matricula, ciclo, id_materia)) ENGINE=InnoDB;"
+              "CREATE TABLE documentos_alumnos (matricula_al INT NOT NULL, id_documento INT NOT NULL,"
+              " KEY ix_alumno (matricula_al), KEY ix_documento (id_documento)) ENGINE=InnoDB;"
+              "INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (2, 101, 3, '2026-2027');"
+              "INSERT INTO captura_calificaciones (matricula, ciclo, id_materia, `1bim`) VALUES ('7', '2026-2027', '1', '9.5');"
+              "INSERT INTO documentos_alumnos VALUES (7, 1), (7, 2), (7, 2);"),
+          viejo);
+    EXPECT_EQ(withoutPrimaryKey(viejo), (QStringList{"captura_calificaciones", "documentos_alumnos", "relacion_maestros_grupo"}));
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        upgrade();
+        EXPECT_EQ(withoutPrimaryKey(viejo), QStringList{});
+    }
+
+    db::ConnectionParams p = s.params(viejo);
+    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+    c.setParams(p);
+    db::Query q(c);
+    q.sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (8, 1)")).exec();
+    q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (:m, :d)")).param(":m", 8).param(":d", 2).exec();
+    q.sql(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(matricula_al, ':', id_documento) ORDER BY matricula_al, id_documento) AS v "
+                         "FROM documentos_alumnos")).open();
+    EXPECT_EQ(q.field("v").str(), QStringLiteral("7:1,7:2,7:2,8:1,8:2"));
+    q.sql(QStringLiteral("SELECT * FROM documentos_alumnos LIMIT 1")).open();
+    EXPECT_EQ(q.columnCount(), 2) << "the key stays out of SELECT *";
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM relacion_maestros_grupo")).open();
+    EXPECT_EQ(q.field("n").integer(), 2);
+    q.sql(QStringLiteral("SELECT `1bim` AS b FROM captura_calificaciones")).open();
+    EXPECT_EQ(q.field("b").str(), QStringLiteral("9.5"));
+    try {
+        q.sql(QStringLiteral("INSERT INTO relacion_maestros_grupo VALUES (:m, 101, 1, '2026-2027')")).param(":m", 1).exec();
+        ADD_FAILURE() << "a duplicate assignment was stored";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isDuplicateKey()) << e.code();
+    }
+    c.close();
+    s.sql(QStringLiteral("DROP DATABASE %1").arg(viejo));
+}
