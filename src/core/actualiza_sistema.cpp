@@ -158,7 +158,9 @@ VentanaProgreso::~VentanaProgreso() = default;
 
 net::Ftp::Progreso VentanaProgreso::progreso()
 {
+    // Called from the transfer's own code: nothing it meets goes further.
     return [this](qint64 hechos, qint64 total) {
+        return ui::guarded([&] {
         if (total > 0) d->dlg.setValue(int(hechos * 100 / total));
         if (d->transcurrido) {
             const qint64 s = d->reloj.elapsed() / 1000;
@@ -171,6 +173,7 @@ net::Ftp::Progreso VentanaProgreso::progreso()
         // Also while the server sends nothing: the window keeps answering.
         QCoreApplication::processEvents();
         return !d->dlg.wasCanceled();
+        }, false);
     };
 }
 

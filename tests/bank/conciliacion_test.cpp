@@ -382,6 +382,25 @@ TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000103"});
 }
 
+// A group whose save fails on a server error is named with the Spanish text
+// of that error, never the server's own words.
+TEST_F(Conciliacion, AGroupsServerErrorIsNamedInSpanish)
+{
+    deposito(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
+    sql(QStringLiteral("CREATE TRIGGER falla_tabla BEFORE INSERT ON recibos FOR EACH ROW "
+                       "INSERT INTO tabla_que_no_existe VALUES (1);"),
+        kEscuela);
+    abre();
+    f->btnconciliarClick();
+    mensajes.clear();
+    ASSERT_NO_THROW(f->btnguardar2Click());
+    sql(QStringLiteral("DROP TRIGGER falla_tabla;"), kEscuela);
+    EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n"
+                                             "Referencia TST0000114 (matrícula 11): La base de datos de la unidad no "
+                                             "está completa o no existe.")))
+        << mensajes.texts().join('\n').toStdString();
+}
+
 // A group with nothing to apply (deposits of 0.00 or less) and a group whose
 // save fails are left pending and named in the run's message; the other
 // groups of the same click get their receipts, and a later click applies the

@@ -430,6 +430,39 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     EXPECT_GE(duranteParada, 3) << "events handled while the server sent nothing";
 }
 
+// A second click on "Actualizar" while the download runs (its progress handles
+// events, and the progress window shows only later) starts nothing, and a
+// second run reached anyway is refused: the update that downloaded installs,
+// and the kept copy is the previous program.
+TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
+{
+    const QByteArray grande = nuevo + QByteArray(96 * 1024, '#');
+    publica({{QStringLiteral("nubra"), grande}});
+    inicia(256 * 1024);
+    Fupdate->show();
+    bool clicked = false;
+    QTimer reloj;
+    reloj.setInterval(10);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (clicked || QDir(carpeta).entryList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden).isEmpty()) return;
+        clicked = true;
+        EXPECT_FALSE(Fupdate->BitBtn1->isEnabled()) << "while the download runs";
+        Fupdate->BitBtn1->click();
+        Fupdate->BitBtn1Click();
+    });
+    reloj.start();
+    Fupdate->BitBtn1->click();
+    reloj.stop();
+    EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
+    EXPECT_EQ(readFile(programa), grande);
+    EXPECT_EQ(readFile(programa + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(marcas(1), QStringList{programa + QStringLiteral("|0|nuevo")});
+    EXPECT_EQ(memo(Fupdate->Memo1),
+              (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Iniciando descarga...",
+                           "Fin de la descarga..."}));
+    EXPECT_TRUE(Fupdate->BitBtn1->isEnabled());
+}
+
 TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
 {
     configura(21);

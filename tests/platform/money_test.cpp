@@ -25,8 +25,11 @@ TEST(Money, ParsesServerAndTypedText)
         {"only sign", "-", false, 0},
         {"largest DECIMAL(12,2)", "9,999,999,999.99", true, 999999999999},
         {"largest negative", "-9999999999.99", true, -999999999999},
-        {"one cent over", "10000000000.00", false, 0},
-        {"rounds over the largest", "9999999999.995", false, 0},
+        {"beyond DECIMAL(12,2)", "10000000000.00", true, 1000000000000},
+        {"largest DECIMAL(14,2)", "999,999,999,999.99", true, 99999999999999},
+        {"largest negative DECIMAL(14,2)", "-999999999999.99", true, -99999999999999},
+        {"one cent over", "1000000000000.00", false, 0},
+        {"rounds over the largest", "999999999999.995", false, 0},
         {"would overflow int64", "92233720368547759", false, 0},
         {"far too long", "99999999999999999999999", false, 0},
     };
