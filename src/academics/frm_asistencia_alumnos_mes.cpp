@@ -49,25 +49,17 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     filtros->addStretch();
     v->addLayout(filtros);
 
-    // The weekday letters above each week of the grid.
-    auto* dias = new QHBoxLayout;
-    dias->setSpacing(0);
-    dias->addSpacing(165);
-    for (int w = 0; w < 5; ++w) {
-        auto* l = new QLabel(QStringLiteral("L   M   M   J   V"), this);
-        l->setFixedWidth(100);
-        l->setAlignment(Qt::AlignCenter);
-        dias->addWidget(l);
-    }
-    dias->addStretch();
-    v->addLayout(dias);
-
     gridBusqueda = new ui::Grid(this);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     gridBusqueda->verticalHeader()->hide();
     encabezado = ui::SpanHeader::install(gridBusqueda);
     encabezado->show();
     encabezado->setMinimumSectionSize(0);
+    // The weekday letters above each week, each letter over its day's column.
+    auto* dias = new ui::ColumnCaptions(gridBusqueda, this);
+    for (int w = 0; w < 5; ++w)
+        dias->addCaption(cPrimeraCelda + 5 * w, cPrimeraCelda + 5 * w + 4, QStringLiteral("L   M   M   J   V"));
+    v->addWidget(dias);
     v->addWidget(gridBusqueda, 1);
 
     auto* b = new QHBoxLayout;

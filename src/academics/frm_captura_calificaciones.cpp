@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -98,6 +99,9 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     v->addWidget(new QLabel(QStringLiteral("Complementarias:"), this));
     g2 = rejillaCapturaCalificaciones(this, "g2", false);
     v->addWidget(g2, 2);
+    // The headings stand over the columns of both data grids.
+    ui::shareColumns(*g3, *g1);
+    ui::shareColumns(*g3, *g2);
 
     auto* p = new QGridLayout;
     auto* lblPromedios = new QLabel(QStringLiteral("PROMEDIOS\nBIMESTRALES:"), this);

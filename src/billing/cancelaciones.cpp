@@ -47,6 +47,38 @@ void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::v
 
 namespace {
 
+// What one receipt line took: its amount, and the tax an article line charged
+// on top of it, rounded as the sale rounded it. The query's row holds
+// r_abono, r_cantidad, r_precio and r_iva.
+Money tomadoPorLinea(const db::Query& q)
+{
+    Money m = q.field("r_abono").money();
+    if (q.field("r_iva").isNull() || q.field("r_precio").isNull() || q.field("r_cantidad").isNull()) return m;
+    ArticuloVenta a;
+    a.precio = q.field("r_precio").money();
+    a.cantidad = q.field("r_cantidad").money().cents() / 100;
+    a.iva = q.field("r_iva").str().toDouble();
+    return m + a.impuesto();
+}
+
+} // namespace
+
+std::map<int, Money> saldosCancelables(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
+{
+    std::map<int, Money> out;
+    if (recibos.empty()) return out;
+    db::Query q(escuela);
+    std::vector<qint64> ids(recibos.begin(), recibos.end());
+    q.sql(QStringLiteral("SELECT recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE r_matricula = :m "
+                         "AND status <> 'C' AND recibo IN ") + listaIds(q, QStringLiteral("r"), ids, false));
+    listaIds(q, QStringLiteral("r"), ids, true);
+    q.param(":m", matricula).open();
+    for (; !q.eof(); q.next()) out[int(q.field("recibo").integer())] += tomadoPorLinea(q);
+    return out;
+}
+
+namespace {
+
 // Inside the token's transaction: the cancela_recibo row, 0 when refused.
 qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboCancelado& out)
 {
@@ -60,15 +92,7 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
     // The balance is all the receipt took: its lines and the tax an article
     // line charged on top of its amount, rounded as the sale rounded it.
     Money saldo;
-    for (; !q.eof(); q.next()) {
-        saldo += q.field("r_abono").money();
-        if (q.field("r_iva").isNull() || q.field("r_precio").isNull() || q.field("r_cantidad").isNull()) continue;
-        ArticuloVenta a;
-        a.precio = q.field("r_precio").money();
-        a.cantidad = q.field("r_cantidad").money().cents() / 100;
-        a.iva = q.field("r_iva").str().toDouble();
-        saldo += a.impuesto();
-    }
+    for (; !q.eof(); q.next()) saldo += tomadoPorLinea(q);
 
     // Each charge the receipt only paid gets back exactly what the lines had
     // paid on it; the charges its own sale created are cancelled with it.

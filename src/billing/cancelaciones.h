@@ -9,6 +9,7 @@
 #include "platform/db/save_token.h"
 #include "platform/money.h"
 #include <QString>
+#include <map>
 #include <vector>
 
 // Writes the charges' statuses: "C" for `canceladas`, empty for `activas`,
@@ -47,6 +48,11 @@ struct ReciboCancelado {
 // lines) is recorded as the student's balance. Runs under the token (db::saveOnce): never twice,
 // and a COMMIT whose answer was lost is looked up.
 ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c);
+
+// What cancelling each of the student's receipts credits (its lines still in
+// force and the tax of its article lines), by number, as cancelaRecibo
+// computes it; a number without such lines is left out.
+std::map<int, Money> saldosCancelables(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos);
 
 struct SaldoAplicado {
     enum class Estado {

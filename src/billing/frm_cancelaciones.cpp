@@ -5,6 +5,7 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/money.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -19,7 +20,6 @@ Tf_cancelaciones* f_cancelaciones = nullptr;
 namespace {
 
 const QString kTituloCancelaciones = QStringLiteral("Cancelaciones");
-const QString kMarca = QStringLiteral("X");
 constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
 const QString kNombreCancelaciones = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
@@ -101,6 +101,8 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     g->setColWidth(gDescripcion, 240);
     g->setColWidth(gObservaciones, 200);
     g->hideCol(gIdmov);
+    // Ticked: the charge is cancelled.
+    ui::setCheckColumn(*g, gCanAct);
     g->setColAlign(gCargo, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlign(gAbono, Qt::AlignRight | Qt::AlignVCenter);
     v1->addWidget(g);
@@ -291,7 +293,6 @@ void Tf_cancelaciones::blimpiarClick()
     for (QLabel* l : {palumno, palumno2, palumno3, pgrado, pgrado2, pgrado3, pcargo, pabono}) l->clear();
     matricula_alumno.clear();
     for (ui::Grid* x : {g, g2, g3, sgr}) x->clearRows();
-    marcas_.clear();
     PageControl1->setCurrentIndex(pCuotas);
     tmatricula->setFocus();
     for (QPushButton* b : {bguardar, bimprimir, bimprimir2}) b->setEnabled(false);
@@ -350,7 +351,6 @@ void Tf_cancelaciones::consulta_alumno()
     } else {
         palumno->clear();
         g->clearRows();
-        marcas_.clear();
     }
     llena_grid_movimientos();
     llena_grid_recibos();
@@ -359,24 +359,17 @@ void Tf_cancelaciones::consulta_alumno()
 
 // ---- "Cancelar Cuotas"
 
-bool Tf_cancelaciones::marcado(int row) const
-{
-    const int i = row - g->fixedRows();
-    return i >= 0 && size_t(i) < marcas_.size() && marcas_[size_t(i)];
-}
+bool Tf_cancelaciones::marcado(int row) const { return g->isChecked(gCanAct, row); }
 
 void Tf_cancelaciones::marca(int row, bool on)
 {
-    const int i = row - g->fixedRows();
-    if (i < 0 || size_t(i) >= marcas_.size()) return;
-    marcas_[size_t(i)] = on;
-    g->setCell(gCanAct, row, on ? kMarca : QString());
+    if (row < g->fixedRows() || row >= g->rows()) return;
+    g->setCheckCell(gCanAct, row, on);
 }
 
 void Tf_cancelaciones::llena_grid_movimientos()
 {
     g->clearRows();
-    marcas_.clear();
     Money cargo, abono;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, ec_cargo, ec_abono, status "
@@ -388,7 +381,6 @@ void Tf_cancelaciones::llena_grid_movimientos()
         const int r = g->addRow({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                  fechaCorta(q.field("ec_fecha").date()), c.format(), a.format(),
                                  q.field("idmov").str(), QString()});
-        marcas_.push_back(false);
         marca(r, q.field("status").str() == QLatin1String("C"));
         cargo += c;
         abono += a;
@@ -452,12 +444,23 @@ void Tf_cancelaciones::llena_grid_recibos()
                          "AND e.num_recibo IN (SELECT c.num_recibo FROM movimientos_edocuenta c WHERE c.ec_matricula = :m "
                          "AND c.ec_ciclo_escolar = :ciclo AND c.num_recibo IS NOT NULL AND c.status <> 'C') "
                          "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
-    q.param(":m", tmatricula2->text().trimmed().toLongLong()).param(":ciclo", ciclo(Combociclo_escolar2)).open();
-    for (; !q.eof(); q.next())
-        g2->addRow({QString(), q.field("num_recibo").str(), fechaCorta(q.field("fecha").date()),
-                    q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
-                    q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
+    const qint64 matricula = tmatricula2->text().trimmed().toLongLong();
+    q.param(":m", matricula).param(":ciclo", ciclo(Combociclo_escolar2)).open();
+    std::vector<QStringList> filas;
+    std::vector<int> numeros;
+    for (; !q.eof(); q.next()) {
+        filas.push_back({QString(), q.field("num_recibo").str(), fechaCorta(q.field("fecha").date()),
+                         q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
+                         q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
+        numeros.push_back(q.field("num_recibo").str().toInt());
+    }
     q.close();
+    // The total shown is what cancelling the receipt credits, tax included.
+    const std::map<int, Money> saldos = saldosCancelables(dm->CONEXION_COLEGIO, matricula, numeros);
+    for (size_t i = 0; i < filas.size(); ++i) {
+        if (const auto s = saldos.find(numeros[i]); s != saldos.end()) filas[i][g2Total] = s->second.format();
+        g2->addRow(filas[i]);
+    }
 }
 
 void Tf_cancelaciones::g2DblClickCell(int, int row)
@@ -477,6 +480,9 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     }
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
+    // "TOTAL:" is what the cancellation credits: with the tax of article lines.
+    if (const auto s = saldosCancelables(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
+        total = s.begin()->second;
     lrecibo->setText(recibo);
     lfecha->setText(g2->cell(g2Fecha, row));
     lmatricula->setText(matricula);

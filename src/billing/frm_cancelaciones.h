@@ -91,7 +91,6 @@ private:
     void habilitaPaginas(bool on);
     QString ciclo(QComboBox* c) const { return c->currentText(); }
 
-    std::vector<bool> marcas_;       // "Can/Act" of each data row of g
     int notaFila_ = -1;              // the row whose note is being edited
     QString reciboMatricula_;        // the student of the receipt in the panel
     QString tokenCancelacion_;       // the money-save token of the receipt in the panel

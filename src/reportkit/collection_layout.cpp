@@ -32,9 +32,10 @@ CellMaker fechaHora(const QString& column, const QString& missing)
 
 report::Layout listaCobranza(const report::CommonHeader& header, const std::vector<Columna>& columns,
                              std::shared_ptr<const report::RowSource> rows, Encabezados where, double extraTitle,
-                             const QString& footer)
+                             const QString& footer, QPageLayout::Orientation orientation)
 {
     report::Layout l;
+    l.page.orientation = orientation;
     l.name = header.title;
     l.rows = std::move(rows);
     report::CommonHeader h = header;

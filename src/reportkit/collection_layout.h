@@ -34,10 +34,12 @@ CellMaker fechaHora(const QString& column, const QString& missing = QString());
 enum class Encabezados { CadaPagina, UnaVez };
 
 // headings: under the page header on every page, or in the title band once;
-// `extraTitle` rows of title-band text (mm of height) come before them.
+// `extraTitle` rows of title-band text (mm of height) come before them; the
+// page is A4 upright unless `orientation` says otherwise.
 report::Layout listaCobranza(const report::CommonHeader& header, const std::vector<Columna>& columns,
                              std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::CadaPagina,
-                             double extraTitle = 0, const QString& footer = QStringLiteral("Página:"));
+                             double extraTitle = 0, const QString& footer = QStringLiteral("Página:"),
+                             QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 } // namespace reports
 

@@ -2,6 +2,9 @@
 #include "core/conexiones.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
+#include "platform/report/fonts.h"
+#include "platform/report/header.h"
+#include <algorithm>
 
 Tf_reporte_activos_nivel* f_reporte_activos_nivel = nullptr;
 
@@ -52,15 +55,27 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     l.name = QStringLiteral("Reporte de Alumnos por Nivel");
     const QString heads[] = {QStringLiteral("Preinscritos"), QStringLiteral("Inscritos"),
                              QStringLiteral("Inscritos después"), QStringLiteral("Bajas"), QStringLiteral("Terminó")};
-    std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, 70}};
-    for (int i = 0; i < 5; ++i) cols.push_back({heads[i], 72 + 24.0 * i, 22, Qt::AlignRight});
+    // Each count's column as wide as its heading ("Inscritos después" would
+    // print over "Inscritos" in an even share); the group's name takes the rest.
+    const report::Font hf = report::CommonHeader().headingFont;
+    constexpr double kAncho = 190, kHueco = 2;
+    double ancho[5], x[5];
+    double cuentas = 0;
+    for (int i = 0; i < 5; ++i) {
+        ancho[i] = std::max(22.0, report::textWidthMm(hf, heads[i]) + 1);
+        cuentas += ancho[i] + kHueco;
+    }
+    const double grupo = kAncho - cuentas;
+    for (int i = 0; i < 5; ++i) x[i] = i == 0 ? grupo + kHueco : x[i - 1] + ancho[i - 1] + kHueco;
+    std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, grupo}};
+    for (int i = 0; i < 5; ++i) cols.push_back({heads[i], x[i], ancho[i], Qt::AlignRight});
     reports::frame(l, reports::commonHeader(s, l.name, cols));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 7;
     l.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("Reporte para la SEP de ") + nivel, b);
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("grupo"), f);
+    l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, grupo, 4.5), QStringLiteral("grupo"), f);
     // Whole-number totals, summed over the rows in the summary.
     qint64 totals[5] = {};
     if (grupos)
@@ -70,11 +85,11 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     l.rows = std::move(grupos);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 0.5), QPointF(190, 0.5));
-    l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, 70, 5), QStringLiteral("TOTALES"), b);
+    l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, grupo, 5), QStringLiteral("TOTALES"), b);
     for (int i = 0; i < 5; ++i) {
         const QString name = QString::fromLatin1(kCuentas[i]);
-        l.detail.field(name, QRectF(72 + 24.0 * i, 0.5, 22, 4.5), name, f, Qt::AlignRight);
-        l.summary.text(QStringLiteral("total_") + name, QRectF(72 + 24.0 * i, 1.5, 22, 5), QString::number(totals[i]), b,
+        l.detail.field(name, QRectF(x[i], 0.5, ancho[i], 4.5), name, f, Qt::AlignRight);
+        l.summary.text(QStringLiteral("total_") + name, QRectF(x[i], 1.5, ancho[i], 5), QString::number(totals[i]), b,
                        Qt::AlignRight);
     }
     return l;

@@ -20,12 +20,13 @@ report::Layout TfrmReporteAlumnosSinCuotasGeneradas::layout(std::shared_ptr<cons
     using namespace reports;
     return listaCobranza(
         commonHeader(sesion, QStringLiteral("Reporte de Alumonos Sin Cuotas Generadas"), {}),
+        // The level's name ("BACHILLERATO EJECUTIVO") takes 40 mm; the cycle's heading two lines.
         {{QStringLiteral("matricula"), {QStringLiteral("MATRICULA")}, 0, 20, Qt::AlignHCenter, texto(QStringLiteral("matricula"))},
          {QStringLiteral("nombre"), {QStringLiteral("ALUMNO")}, 22, 70, Qt::AlignLeft, texto(QStringLiteral("nombre"))},
-         {QStringLiteral("gd"), {QStringLiteral("GRADO")}, 93, 25, Qt::AlignLeft, texto(QStringLiteral("gd"))},
-         {QStringLiteral("grupo"), {QStringLiteral("GRUPO")}, 119, 14, Qt::AlignLeft, texto(QStringLiteral("grupo"))},
-         {QStringLiteral("nd"), {QStringLiteral("NIVEL")}, 134, 30, Qt::AlignLeft, texto(QStringLiteral("nd"))},
-         {QStringLiteral("ciclo_escolar"), {QStringLiteral("CICLO ESCOLAR")}, 165, 25, Qt::AlignLeft,
+         {QStringLiteral("gd"), {QStringLiteral("GRADO")}, 94, 22, Qt::AlignLeft, texto(QStringLiteral("gd"))},
+         {QStringLiteral("grupo"), {QStringLiteral("GRUPO")}, 118, 12, Qt::AlignLeft, texto(QStringLiteral("grupo"))},
+         {QStringLiteral("nd"), {QStringLiteral("NIVEL")}, 132, 40, Qt::AlignLeft, texto(QStringLiteral("nd"))},
+         {QStringLiteral("ciclo_escolar"), {QStringLiteral("CICLO"), QStringLiteral("ESCOLAR")}, 174, 16, Qt::AlignLeft,
           texto(QStringLiteral("ciclo_escolar"))}},
         rows);
 }

@@ -117,18 +117,19 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
     };
     report::Layout l = listaCobranza(
         conCiclo(QStringLiteral("Reporte de Ingreso Diario Banco")),
-        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 17, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
-         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 18, 9, Qt::AlignLeft, texto(QStringLiteral("hora"))},
-         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCIÓN")}, 28, 30, Qt::AlignLeft, texto(QStringLiteral("descripcion"))},
-         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 59, 22, Qt::AlignLeft, texto(QStringLiteral("concepto"))},
-         {QStringLiteral("matricula"), {QStringLiteral("MATRICULA")}, 82, 15, Qt::AlignLeft, texto(QStringLiteral("matricula"))},
-         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 98, 38, Qt::AlignLeft, texto(QStringLiteral("alumno"))},
-         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 137, 20, Qt::AlignLeft, texto(QStringLiteral("referencia"))},
-         {QStringLiteral("fecha_conciliacion"), {QStringLiteral("FECHA"), QStringLiteral("CONCILIACIÓN")}, 158, 16, Qt::AlignLeft,
+        // Nine columns whose texts need more than an upright page's width: across the page.
+        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 20, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
+         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 22, 14, Qt::AlignLeft, texto(QStringLiteral("hora"))},
+         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCIÓN")}, 38, 46, Qt::AlignLeft, texto(QStringLiteral("descripcion"))},
+         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 86, 26, Qt::AlignLeft, texto(QStringLiteral("concepto"))},
+         {QStringLiteral("matricula"), {QStringLiteral("MATRICULA")}, 114, 22, Qt::AlignLeft, texto(QStringLiteral("matricula"))},
+         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 138, 72, Qt::AlignLeft, texto(QStringLiteral("alumno"))},
+         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 212, 24, Qt::AlignLeft, texto(QStringLiteral("referencia"))},
+         {QStringLiteral("fecha_conciliacion"), {QStringLiteral("FECHA"), QStringLiteral("CONCILIACIÓN")}, 238, 24, Qt::AlignLeft,
           conciliacion},
-         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 175, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kImporte)}},
-        rowsOf(q));
-    totalReportesBanco(l, 170, 20, suma);
+         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 262, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kImporte)}},
+        rowsOf(q), Encabezados::CadaPagina, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
+    totalReportesBanco(l, 257, 20, suma);
     run.preview(l);
 }
 

@@ -270,6 +270,9 @@ void Tf_alumnos::FormShow()
         Comboautoriza->setCurrentIndex(-1);
         creadatosgenerales();
         pagealumnos->setCurrentIndex(pPersonales);
+        // New mode: the proposed matricula may be typed over, as after "Nuevo".
+        tmatricula->setEnabled(true);
+        colorea_campo(tmatricula, true);
         desactivabotones();
         tapellidop->setFocus();
     } catch (const db::Error&) {

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLocale>
 
 namespace {
@@ -27,8 +28,12 @@ const QStringList& estadosNacimiento()
 
 void Tf_alumnos::construyePersonales(QWidget* w)
 {
-    auto* g = new QGridLayout(w);
-    // The student's column of fields, then the grant and the references beside it.
+    // The student's column of fields, then the grant and the references beside
+    // it, each column laid out by itself: the tall grant box gives no field
+    // row of the student's a band of its own.
+    auto* page = new QHBoxLayout(w);
+    auto* g = new QGridLayout;
+    page->addLayout(g, 1);
     ui::tabByColumns(w);
     int r = 0;
     auto fila = [&](const QString& etiqueta, QWidget* a, QWidget* extra = nullptr) {
@@ -86,6 +91,13 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     lreinscripcion->setObjectName(QStringLiteral("lreinscripcion"));
     g->addWidget(lreinscripcion, r, 0);
     g->addWidget(Datereinscripcion, r++, 1);
+    // Shown only for a re-enrolment: its row keeps its place meanwhile, so the
+    // rows below it stand still between a new and a loaded student.
+    for (QWidget* x : std::initializer_list<QWidget*>{lreinscripcion, Datereinscripcion}) {
+        QSizePolicy p = x->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        x->setSizePolicy(p);
+    }
     tfolio_reloj_checador = ui::lineEdit(w, "tfolio_reloj_checador");
     fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
 
@@ -110,7 +122,9 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     gb->addWidget(new QLabel(QStringLiteral("Descripción"), beca), 4, 0);
     gb->addWidget(Memodescripcion, 4, 1);
     gb->addWidget(Checkbeca_inscripcion, 5, 1);
-    g->addWidget(beca, 0, 3, 9, 2);
+    auto* derecha = new QVBoxLayout;
+    page->addLayout(derecha, 1);
+    derecha->addWidget(beca);
 
     auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
     auto* gr = new QGridLayout(refs);
@@ -127,7 +141,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
         gr->addWidget(new QLabel(QString::fromUtf8(t), refs), i, 0);
         gr->addWidget(e, i++, 1);
     }
-    g->addWidget(refs, 9, 3, 6, 2);
+    derecha->addWidget(refs);
+    derecha->addStretch(1);
     g->setRowStretch(r, 1);
 
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);

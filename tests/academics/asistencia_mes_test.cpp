@@ -5,6 +5,10 @@
 #include "students/alumnos_fixture.h"
 #include "support/concurrent_pairs.h"
 #include "support/forced_deadlock.h"
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <functional>
 #include <memory>
 
@@ -214,6 +218,28 @@ protected:
     }
     ModalScript modal;
 };
+
+// A click on the text of the grade, group or month list opens it, as a click
+// on its arrow does.
+TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
+{
+    fm()->show();
+    QCoreApplication::processEvents();
+    choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
+    for (QComboBox* c : {fm()->ComboBox1, fm()->ComboBox2, fm()->ComboBox3}) {
+        QWidget* campo = c->lineEdit() ? static_cast<QWidget*>(c->lineEdit()) : c;
+        const QPointF en(6, campo->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, en, campo->mapToGlobal(en), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(campo, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, en, campo->mapToGlobal(en), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(campo, &release);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c->view()->isVisible()) << c->objectName().toStdString();
+        c->hidePopup();
+        EXPECT_TRUE(c->lineEdit() == nullptr || c->lineEdit()->isReadOnly()) << "nothing is typed into it";
+    }
+    fm()->hide();
+}
 
 TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
 {

@@ -1,11 +1,23 @@
 // Every form at its opening size, filled from the demo school as a user meets
 // it, shows its texts whole: no heading, cell, label, button or list item is
-// elided or cut, and every field lies inside its form.
+// elided or cut, and every field lies inside its form; a grid's columns fit
+// it, stand under their headings and letters, and a column of check boxes
+// shows a box on every row. The demo's reports print no text over another.
+#include "academics/frm_asistencia_alumnos_mes.h"
+#include "academics/frm_captura_calificaciones.h"
+#include "billing/frm_cancelaciones.h"
+#include "core/conexiones.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
+#include "platform/report/fonts.h"
+#include "reportkit/report_form.h"
+#include "students/frm_alumnos.h"
 #include "support/app_fixture.h"
+#include "support/previews.h"
 #include "support/recorder.h"
+#include "support/rows.h"
+#include "support/widgets.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,12 +32,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace testsupport;
 
@@ -68,6 +82,161 @@ QString nombre(const QWidget* w)
 }
 
 QString sinAcelerador(QString t) { return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove('&').replace('\x01', '&'); }
+
+// The left edge and width of a grid's column, in the form's coordinates.
+std::pair<int, int> columna(QWidget* form, const QTableView* g, int c)
+{
+    const QHeaderView* h = g->horizontalHeader();
+    return {g->viewport()->mapTo(form, QPoint(h->sectionViewportPosition(c), 0)).x(), h->sectionSize(c)};
+}
+
+bool seVe(const QHeaderView* h, int c) { return !h->isSectionHidden(c) && h->sectionSize(c) > 0; }
+
+// What stands over a grid's columns away from them: a heading grid (titles,
+// no rows) over a data grid without titles, or a row of letters
+// ("L   M   M   J   V") over the columns that carry no title of their own.
+QStringList fueraDeColumna(QWidget* form)
+{
+    QStringList out;
+    auto visible = [form](const QWidget* w) { return w->isVisibleTo(form) && w->width() > 0; };
+    QList<QTableView*> grids;
+    for (QTableView* g : form->findChildren<QTableView*>())
+        if (visible(g) && g->window() == form) grids << g;
+    for (QTableView* titulos : grids) {
+        const QHeaderView* h = titulos->horizontalHeader();
+        if (h->isHidden() || titulos->model()->rowCount() > 0) continue;
+        const QRect ra(titulos->mapTo(form, QPoint(0, 0)), titulos->size());
+        for (QTableView* datos : grids) {
+            if (datos == titulos || !datos->horizontalHeader()->isHidden() || datos->model()->columnCount() != h->count()) continue;
+            const QRect rb(datos->mapTo(form, QPoint(0, 0)), datos->size());
+            if (rb.top() < ra.bottom() - 2 || rb.left() > ra.right() || ra.left() > rb.right()) continue;
+            for (int c = 0; c < h->count(); ++c) {
+                if (!seVe(h, c) || !seVe(datos->horizontalHeader(), c)) continue;
+                const auto [xa, wa] = columna(form, titulos, c);
+                const auto [xb, wb] = columna(form, datos, c);
+                if (std::abs(xa - xb) > 2 || std::abs(wa - wb) > 2)
+                    out << QStringLiteral("heading %1 \"%2\" at x %3-%4 over %5's column at %6-%7")
+                               .arg(nombre(titulos), titulos->model()->headerData(c, Qt::Horizontal).toString())
+                               .arg(xa).arg(xa + wa).arg(nombre(datos)).arg(xb).arg(xb + wb);
+            }
+        }
+    }
+    static const QRegularExpression letras(QStringLiteral("^\\S( +\\S)+$"));
+    for (QTableView* g : grids) {
+        const QRect rg(g->mapTo(form, QPoint(0, 0)), g->size());
+        // The letters over the grid, left to right, each at its centre.
+        std::vector<std::pair<int, QString>> centros;
+        for (QLabel* l : form->findChildren<QLabel*>()) {
+            if (!visible(l) || !letras.match(l->text()).hasMatch()) continue;
+            const QRect rl(l->mapTo(form, QPoint(0, 0)), l->size());
+            if (rg.top() - rl.bottom() > 30 || rl.bottom() > rg.top() + 2 || rl.right() < rg.left() || rl.left() > rg.right())
+                continue;
+            const QString t = l->text();
+            const QStringList palabras = t.split(' ', Qt::SkipEmptyParts);
+            if (l->property("_nubra_spread").toBool()) {
+                for (int i = 0; i < int(palabras.size()); ++i)
+                    centros.emplace_back(rl.left() + l->width() * (2 * i + 1) / (2 * int(palabras.size())), palabras[i]);
+                continue;
+            }
+            const QFontMetrics fm = l->fontMetrics();
+            const QRect cr = l->contentsRect();
+            int x0 = cr.left();
+            if (l->alignment() & Qt::AlignHCenter) x0 += (cr.width() - fm.horizontalAdvance(t)) / 2;
+            else if (l->alignment() & Qt::AlignRight) x0 += cr.width() - fm.horizontalAdvance(t);
+            for (int i = 0; i < int(t.size()); ++i)
+                if (!t[i].isSpace())
+                    centros.emplace_back(rl.left() + x0 + fm.horizontalAdvance(t.left(i)) + fm.horizontalAdvance(t[i]) / 2, QString(t[i]));
+        }
+        if (centros.empty()) continue;
+        std::sort(centros.begin(), centros.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const QHeaderView* h = g->horizontalHeader();
+        std::vector<int> sinTitulo;
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (seVe(h, c) && g->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty()) sinTitulo.push_back(c);
+        }
+        if (sinTitulo.size() != centros.size()) {
+            out << QStringLiteral("%1 letters over %2 columns without a title of %3").arg(centros.size()).arg(sinTitulo.size()).arg(nombre(g));
+            continue;
+        }
+        for (size_t i = 0; i < centros.size(); ++i) {
+            const auto [x, w] = columna(form, g, sinTitulo[i]);
+            if (centros[i].first < x || centros[i].first >= x + w)
+                out << QStringLiteral("letter %1 at x %2 over %3's column %4 at %5-%6")
+                           .arg(centros[i].second).arg(centros[i].first).arg(nombre(g)).arg(sinTitulo[i]).arg(x).arg(x + w);
+        }
+    }
+    return out;
+}
+
+// A grid's columns wider than the grid (a sideways scroll bar), and a column
+// of check boxes with a row that shows none.
+QStringList columnasDeMas(QWidget* form)
+{
+    QStringList out;
+    for (QTableView* g : form->findChildren<QTableView*>()) {
+        if (!g->isVisibleTo(form) || g->width() == 0 || g->window() != form) continue;
+        const QHeaderView* h = g->horizontalHeader();
+        // Wider than the grid while a column is wider than its texts: the
+        // columns could have fitted. Texts that need more than the grid
+        // holds are left to the scroll bar.
+        int derecha = 0, holgura = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (!seVe(h, c)) continue;
+            derecha = std::max(derecha, h->sectionPosition(c) + h->sectionSize(c));
+            const int need = std::max(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), h->sectionSizeHint(c));
+            holgura += std::max(0, h->sectionSize(c) - need);
+        }
+        if (derecha > g->viewport()->width() + 1 && holgura > 1)
+            out << QStringLiteral("columns of %1 %2 px wider than the grid, %3 px wider than their texts")
+                       .arg(nombre(g)).arg(derecha - g->viewport()->width()).arg(holgura);
+        for (const QVariant& v : g->property("_nubra_check_columns").toList())
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                if (!g->model()->index(r, v.toInt()).data(Qt::CheckStateRole).isValid()) {
+                    out << QStringLiteral("no check box in column \"%1\" of %2, row %3")
+                               .arg(g->model()->headerData(v.toInt(), Qt::Horizontal).toString(), nombre(g))
+                               .arg(r);
+                    break;
+                }
+    }
+    return out;
+}
+
+// Texts of a printed page drawn over one another: each text's ink box as the
+// renderer places it (its whole advance aligned in its rectangle, one line of
+// its font high), compared with every other's.
+QStringList encimados(const report::Document& doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        struct Caja { QRectF r; QString texto; };
+        std::vector<Caja> cajas;
+        for (const report::Element& e : doc.page(p).elements) {
+            const auto* t = std::get_if<report::TextElement>(&e);
+            if (!t || t->text.trimmed().isEmpty() || t->font < 0 || size_t(t->font) >= doc.fonts.size()) continue;
+            const report::Font& f = doc.fonts[size_t(t->font)];
+            const double w = report::textWidthMm(f, t->text.trimmed()), alto = report::lineHeightMm(f);
+            double x = t->rect.x(), y = t->rect.y();
+            // Blanks around a text take no ink.
+            int lead = 0;
+            while (lead < t->text.size() && t->text[lead].isSpace()) ++lead;
+            const double antes = report::textWidthMm(f, t->text.left(lead));
+            if (t->align & Qt::AlignRight) x += t->rect.width() - report::textWidthMm(f, t->text) + antes;
+            else if (t->align & Qt::AlignHCenter) x += (t->rect.width() - report::textWidthMm(f, t->text)) / 2 + antes;
+            else x += antes;
+            if (t->align & Qt::AlignBottom) y += t->rect.height() - alto;
+            else if (t->align & Qt::AlignVCenter) y += (t->rect.height() - alto) / 2;
+            cajas.push_back({QRectF(x, y, w, alto), t->text.trimmed()});
+        }
+        for (size_t i = 0; i < cajas.size(); ++i)
+            for (size_t j = i + 1; j < cajas.size(); ++j) {
+                const QRectF c = cajas[i].r.intersected(cajas[j].r);
+                if (c.width() > 0.3 && c.height() > 0.8)
+                    out << QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(cajas[i].texto, cajas[j].texto);
+            }
+    }
+    return out;
+}
 
 // What one form cuts: each text wider than the room it is drawn in.
 QStringList cortes(QWidget* form)
@@ -148,7 +317,7 @@ QStringList cortes(QWidget* form)
         const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
         if (!marco.contains(r)) out << "outside the form: " + nombre(w);
     }
-    return out;
+    return out + fueraDeColumna(form) + columnasDeMas(form);
 }
 
 // The fields a user types or picks in without a caption: no label before it
@@ -234,6 +403,167 @@ TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
                                  << e.join(QStringLiteral(", ")).toStdString();
         form->hide();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The screens of a list as a user fills them from the demo school: each
+// heading, letter and check box over its column, the columns within the grid.
+TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    db::Connection& escuela = dm->CONEXION_COLEGIO;
+    struct Caso {
+        const char* nombre;
+        QWidget* form;
+        std::function<void()> llena;
+        std::function<int()> filas;   // the data rows shown, so the case checks something
+    };
+    const auto calificaciones = [](const char* matricula) {
+        return [matricula] {
+            f_captura_calificaciones->llenar_datos_alumno(QString::fromLatin1(matricula));
+        };
+    };
+    const Caso casos[] = {
+        {"grade capture, bimester scale", f_captura_calificaciones, calificaciones("1"),
+         [] { return f_captura_calificaciones->g1->rows(); }},
+        {"grade capture, semester scale", f_captura_calificaciones, calificaciones("47"),
+         [] { return f_captura_calificaciones->g1->rows(); }},
+        {"monthly attendance", f_asistencia_alumnos_mes,
+         [&escuela] {
+             const QStringList g = queryRows(escuela, QStringLiteral(
+                 "SELECT CONCAT_WS(' ', g.descripcion, n.descripcion), gr.grupo FROM grupos gr "
+                 "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
+                 "WHERE gr.idgrupos = 4"));
+             ASSERT_EQ(g.size(), 1);
+             Tf_asistencia_alumnos_mes* f = f_asistencia_alumnos_mes;
+             choose(f->ComboBox1, g[0].section('|', 0, 0));
+             choose(f->ComboBox2, g[0].section('|', 1, 1));
+             choose(f->ComboBox3, QStringLiteral("Septiembre"));
+             f->btnAltasClick();
+         },
+         [] { return f_asistencia_alumnos_mes->gridBusqueda->rows() - 1; }},
+        {"cancellations", f_cancelaciones,
+         [&escuela] {
+             f_cancelaciones->tmatricula->setText(queryValue(escuela, QStringLiteral(
+                 "SELECT ec_matricula FROM movimientos_edocuenta WHERE diferencia <> 0 "
+                 "GROUP BY ec_matricula ORDER BY COUNT(*) DESC, ec_matricula LIMIT 1")));
+             f_cancelaciones->tmatriculaKeyPress();
+         },
+         [] { return f_cancelaciones->g->rows() - 1; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.form->show();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        c.llena();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_GT(c.filas(), 0) << msgs.texts().join('|').toStdString();
+        const QStringList cortados = cortes(c.form);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral("; ")).toStdString();
+        c.form->hide();
+    }
+}
+
+// The student record: its rows of fields stand one under another without
+// empty bands, and stay in place between a new and a loaded student; shown
+// again after a student was loaded it is in new mode, its matricula open.
+TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
+{
+    Tf_alumnos* f = f_alumnos;
+    const std::vector<QWidget*> filas = {f->tmatricula, f->tapellidop, f->tapellidom, f->tnombre, f->ComboSexo,
+                                         f->Combodia, f->Combociudad_nacimiento, f->tcurp, f->tgrupo, f->tgrado,
+                                         f->tnivel, f->Combociclo_escolar, f->Combociclo_reinscripcion,
+                                         f->Combotipo_inscripcion, f->ComboEstatus, f->Datealumnos};
+    const auto alturas = [&] {
+        std::vector<int> y;
+        for (QWidget* w : filas) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
+        return y;
+    };
+    f->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const std::vector<int> nuevo = alturas();
+    int menor = 1 << 20, mayor = 0;
+    for (size_t i = 1; i < nuevo.size(); ++i) {
+        menor = std::min(menor, nuevo[i] - nuevo[i - 1]);
+        mayor = std::max(mayor, nuevo[i] - nuevo[i - 1]);
+    }
+    EXPECT_LE(mayor - menor, 8) << "rows from " << menor << " to " << mayor << " px apart";
+
+    f->tmatricula->setText(QStringLiteral("1"));
+    f->tmatriculaKeyPress();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(f->tapellidop->text().isEmpty()) << msgs.texts().join('|').toStdString();
+    EXPECT_FALSE(f->tmatricula->isEnabled()) << "loaded mode";
+    const std::vector<int> cargado = alturas();
+    for (size_t i = 0; i < filas.size(); ++i)
+        EXPECT_EQ(cargado[i], nuevo[i]) << nombre(filas[i]).toStdString() << " moved";
+    f->hide();
+
+    f->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(f->tmatricula->isEnabled()) << "new mode: the matricula may be typed";
+    EXPECT_TRUE(f->tapellidop->text().isEmpty());
+    f->hide();
+}
+
+// Every report screen of the demo printed with the first entry of each of its
+// lists: no text of a page is drawn over another.
+TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
+{
+    ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
+    PreviewCapture previews;
+    int impresos = 0;
+    const auto imprime = [&](reports::ReportForm* r) {
+        r->show();
+        for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
+            if (c->isVisibleTo(r) && c->isEnabled() && c->count() > 0) {
+                int i = 0;
+                while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
+                chooseIndex(c, i);
+            }
+        const size_t antes = previews.docs.size();
+        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+        for (size_t d = antes; d < previews.docs.size(); ++d) {
+            ++impresos;
+            const QStringList e = encimados(previews.docs[d]);
+            EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
+        }
+        r->hide();
+        return previews.docs.size() - antes;
+    };
+    for (QWidget* w : testsupport::programForms())
+        if (auto* r = qobject_cast<reports::ReportForm*>(w)) imprime(r);
+    EXPECT_GT(impresos, 10);
+    // The SEP report of each level.
+    reports::ReportForm* nivel = nullptr;
+    for (QWidget* w : testsupport::programForms())
+        if (w->objectName() == QLatin1String("f_reporte_activos_nivel")) nivel = qobject_cast<reports::ReportForm*>(w);
+    ASSERT_NE(nivel, nullptr);
+    auto* lista = nivel->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
+    ASSERT_NE(lista, nullptr);
+    nivel->show();
+    QCoreApplication::processEvents();
+    const int niveles = lista->count();
+    nivel->hide();
+    int sep = 0;
+    for (int i = 0; i < niveles; ++i) {
+        nivel->show();
+        QCoreApplication::processEvents();
+        chooseIndex(lista, i);
+        const size_t antes = previews.docs.size();
+        clickAsUser(nivel->btnImprimir);
+        for (size_t d = antes; d < previews.docs.size(); ++d) {
+            ++sep;
+            const QStringList e = encimados(previews.docs[d]);
+            EXPECT_TRUE(e.isEmpty()) << lista->itemText(i).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
+        }
+        nivel->hide();
+    }
+    EXPECT_GT(sep, 0) << "no level of the demo printed its SEP report";
 }
 
 } // namespace

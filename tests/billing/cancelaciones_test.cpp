@@ -510,4 +510,69 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
     EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|2033.33||P|2026-2027|0").arg(n));
 }
 
+// "Can/Act" is a column of check boxes, ticked for the cancelled charges; a
+// click on a box (as Space does) ticks it, and "Guardar" writes what is ticked.
+TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
+{
+    cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
+    cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "300", "2026-09-01", kCycle, "C");
+    carga();
+    ASSERT_EQ(f->g->rows(), 3);
+    for (int r = 1; r < 3; ++r) {
+        EXPECT_TRUE(f->g->hasCheck(Tf_cancelaciones::gCanAct, r)) << "row " << r;
+        EXPECT_TRUE(f->g->model()->flags(f->g->model()->index(r - 1, Tf_cancelaciones::gCanAct)) & Qt::ItemIsUserCheckable);
+        EXPECT_TRUE(f->g->cell(Tf_cancelaciones::gCanAct, r).isEmpty()) << "a box, not a mark typed in the cell";
+    }
+    EXPECT_FALSE(f->g->isChecked(Tf_cancelaciones::gCanAct, 1));
+    EXPECT_TRUE(f->g->isChecked(Tf_cancelaciones::gCanAct, 2));
+    // What a click on the box (or Space) does: the view sets the cell's check state.
+    QAbstractItemModel* m = f->g->model();
+    EXPECT_TRUE(m->setData(m->index(0, Tf_cancelaciones::gCanAct), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(m->setData(m->index(1, Tf_cancelaciones::gCanAct), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_TRUE(f->marcado(1));
+    EXPECT_FALSE(f->marcado(2));
+    f->bguardarClick();
+    EXPECT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
+    EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|C", "MENSUALIDAD SEPTIEMBRE|0.00|300.00|"}));
+}
+
+// A sale's receipt is listed and detailed with what cancelling it credits:
+// the articles' tax included.
+TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
+{
+    schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
+                              "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
+                              "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
+    ArticuloVenta libro;
+    libro.clave = QStringLiteral("L1");
+    libro.concepto = QStringLiteral("LIBRO");
+    libro.cantidad = 2;
+    libro.precio = Money::parseOr0(QStringLiteral("290.17"));
+    libro.pago = libro.saldo();
+    libro.iva = 16;
+    DatosReciboLibros d;
+    d.matricula = 7;
+    d.ciclo = kCycle;
+    d.referenciaPago = QStringLiteral("D1");
+    d.referenciaAlumno = QStringLiteral("TSTL7");
+    d.depositos = depositosPendientes(conn, d.referenciaAlumno);
+    d.filas = {libro};
+    const ReciboLibrosGuardado g = guardaReciboLibros(conn, d);
+    ASSERT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
+    const QString credito = (libro.saldo() + libro.impuesto()).format();
+    ASSERT_EQ(credito, QStringLiteral("673.19"));
+
+    carga();
+    ASSERT_EQ(f->g2->rows(), 2);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(g.recibo));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), credito);
+    f->g2DblClickCell(1, 1);
+    EXPECT_EQ(f->ltotal->text(), credito);
+    msgs.answers = {true, true};
+    f->bcancelarClick();
+    ASSERT_TRUE(msgs.last(QStringLiteral("Cancelado con éxito"))) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|673.19||P|2026-2027|0").arg(g.recibo));
+}
+
 } // namespace
+

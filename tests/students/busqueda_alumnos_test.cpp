@@ -106,6 +106,29 @@ TEST_F(BusquedaAlumnos, FiltersBySurnamesOrNamesAsTyped)
     });
 }
 
+// "a" typed, then Backspace: the emptied filter lists every student again,
+// and as a filtered list it marks no student of another cycle in blue.
+TEST_F(BusquedaAlumnos, AnEmptiedFilterListsEveryoneWithoutTheCycleColour)
+{
+    pick([](Tf_busqueda_alumnos& f) {
+        ASSERT_EQ(color(2), QColor(Qt::blue));
+        const auto tecla = [&f](Qt::Key k, const QString& t) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, t);
+            QCoreApplication::sendEvent(f.tbusqueda, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, t);
+            QCoreApplication::sendEvent(f.tbusqueda, &release);
+        };
+        tecla(Qt::Key_A, QStringLiteral("a"));
+        ASSERT_EQ(f.tbusqueda->text(), QStringLiteral("A"));
+        tecla(Qt::Key_Backspace, QString());
+        ASSERT_TRUE(f.tbusqueda->text().isEmpty());
+        EXPECT_EQ(matriculas(), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(color(1), QColor(Qt::red)) << "Baja";
+        EXPECT_EQ(color(2), QColor(Qt::black)) << "another cycle, in the filtered list";
+        EXPECT_EQ(color(3), QColor(Qt::black));
+    });
+}
+
 TEST_F(BusquedaAlumnos, FlagsTellAChoiceFromACancel)
 {
     struct Case { const char* name; std::function<void(Tf_busqueda_alumnos&)> act; bool salir, salir2; QString answer; };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace ui {
@@ -22,6 +23,12 @@ public:
             const QString t = static_cast<QKeyEvent*>(e)->text();
             if (!t.isEmpty() && t[0].isPrint()) return true;
         }
+        // Its text cannot be typed in: a click on it opens the list, as on a list without a text.
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            if (auto* combo = qobject_cast<QComboBox*>(o->parent()); combo && combo->lineEdit() == o && combo->isEnabled()) {
+                combo->showPopup();
+                return true;
+            }
         return QObject::eventFilter(o, e);
         }, true);
     }

@@ -16,6 +16,17 @@ void widenToContent(QTableView& grid);
 // Whether every visible column lies wholly inside the grid's viewport.
 bool showsAllColumns(const QTableView& grid);
 
+class Grid;
+
+// `other` (a data grid under the heading grid `lead`, or a grid under the
+// same headings) takes lead's column widths: they are fitted once, over the
+// texts of both, and stand at the same places.
+void shareColumns(Grid& lead, Grid& other);
+
+// A column of check boxes: every data row of it shows a box.
+void setCheckColumn(QTableView& grid, int col);
+bool isCheckColumn(const QTableView& grid, int col);
+
 } // namespace ui
 
 class QWidget;

@@ -1,5 +1,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/guard.h"
 #include <QEvent>
 #include <QHeaderView>
@@ -214,12 +215,17 @@ namespace {
 // Every shown grid keeps its texts readable: each column at least as wide as
 // its heading and the cells on screen (the width a form or the user gave is
 // the least it gets), and the width left over goes to the text columns, so a
-// wide window shows names whole instead of an empty band at the right. Grids
-// whose columns size themselves (ui::fitColumns) are left to their header.
+// wide window shows names whole instead of an empty band at the right. When
+// the columns would not fit the grid, those wider than their texts give back
+// what they have over them, so no sideways scroll bar hides a column. Grids
+// that share their widths (a heading grid over its data grid) are fitted as
+// one: each column as wide as the widest need among them. Grids whose columns
+// size themselves (ui::fitColumns) are left to their header.
 class ColumnFit : public QObject {
 public:
     explicit ColumnFit(Grid* g) : QObject(g), g_(g)
     {
+        setObjectName(QStringLiteral("_nubra_column_fit"));
         follow(g->horizontalHeader());
         QAbstractItemModel* m = g->model();
         ui::connect(m, &QAbstractItemModel::modelReset, this, &ColumnFit::schedule);
@@ -228,14 +234,27 @@ public:
         ui::connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::schedule);
         ui::connect(m, &QAbstractItemModel::columnsInserted, this, &ColumnFit::schedule);
         g->installEventFilter(this);
+        // The viewport narrows when the vertical scroll bar appears.
+        g->viewport()->installEventFilter(this);
     }
 
-    // The widths a form or the user gives are the least a column gets.
+    static ColumnFit* of(Grid* g) { return g->findChild<ColumnFit*>(QStringLiteral("_nubra_column_fit"), Qt::FindDirectChildrenOnly); }
+
+    void share(ColumnFit* member)
+    {
+        if (member == this || member->lead_ == this) return;
+        member->lead_ = this;
+        members_.push_back(member->g_);
+        schedule();
+    }
+
+    // The widths a form or the user gives are the least a column gets; the
+    // sizes a stretching header deals out are not.
     void follow(QHeaderView* h)
     {
         followed_ = h;
         ui::connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int size) {
-            if (fitting_ || h != g_->horizontalHeader()) return;
+            if (fitting_ || h != g_->horizontalHeader() || h->sectionResizeMode(c) != QHeaderView::Interactive) return;
             if (c >= int(least_.size())) least_.resize(size_t(c + 1), 0);
             least_[size_t(c)] = size;
             schedule();
@@ -245,14 +264,18 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         return ui::guarded([&] {
-        if (o != g_) return false;
-        if (e->type() == QEvent::Show || e->type() == QEvent::Resize) schedule();
+        if (o == g_ && (e->type() == QEvent::Show || e->type() == QEvent::Resize)) schedule();
+        else if (g_ && o == g_->viewport() && e->type() == QEvent::Resize) schedule();
         return false;
         }, true);
     }
 
     void schedule()
     {
+        if (lead_) {
+            lead_->schedule();
+            return;
+        }
         if (pending_ || !g_->isVisible()) return;
         pending_ = true;
         QMetaObject::invokeMethod(
@@ -268,8 +291,71 @@ public:
 
     void fit()
     {
+        if (lead_ || !g_->isVisible() || g_->horizontalHeader()->count() == 0) return;
+        std::vector<ColumnFit*> grids{this};
+        for (const QPointer<Grid>& m : members_)
+            if (m && m->isVisible())
+                if (ColumnFit* f = of(m)) grids.push_back(f);
+        for (ColumnFit* f : grids)
+            if (!f->prepare()) return;
+        const int n = g_->horizontalHeader()->count();
+        std::vector<int> width(size_t(n), 0), need(size_t(n), 0);
+        std::vector<int> text;
+        int used = 0, room = g_->viewport()->width();
+        for (ColumnFit* f : grids) room = std::min(room, f->g_->viewport()->width());
+        for (int c = 0; c < n; ++c) {
+            if (!shown(c)) continue;
+            bool isTextCol = false;
+            for (ColumnFit* f : grids) {
+                if (c >= f->g_->horizontalHeader()->count()) continue;
+                need[size_t(c)] = std::max(need[size_t(c)], f->need(c));
+                width[size_t(c)] = std::max(width[size_t(c)], c < int(f->least_.size()) ? f->least_[size_t(c)] : 0);
+                isTextCol = isTextCol || f->isText(c);
+            }
+            width[size_t(c)] = std::max(width[size_t(c)], need[size_t(c)]);
+            used += width[size_t(c)];
+            if (isTextCol) text.push_back(c);
+        }
+        const int spare = room - used;
+        if (spare > 0 && !text.empty()) {
+            const int each = spare / int(text.size());
+            for (int c : text) width[size_t(c)] += each;
+            width[size_t(text.back())] += spare - each * int(text.size());
+        } else if (spare < 0) {
+            // Columns wider than their texts give back their excess, in proportion.
+            int slack = 0;
+            for (int c = 0; c < n; ++c) slack += width[size_t(c)] - need[size_t(c)];
+            const int take = std::min(-spare, slack);
+            int taken = 0, last = -1;
+            for (int c = 0; c < n && slack > 0; ++c) {
+                const int over = width[size_t(c)] - need[size_t(c)];
+                if (over <= 0) continue;
+                const int cut = int(qint64(over) * take / slack);
+                width[size_t(c)] -= cut;
+                taken += cut;
+                last = c;
+            }
+            for (int c = n - 1; c >= 0 && taken < take && last >= 0; --c) {
+                const int more = std::min(take - taken, width[size_t(c)] - need[size_t(c)]);
+                if (more <= 0) continue;
+                width[size_t(c)] -= more;
+                taken += more;
+            }
+        }
+        for (ColumnFit* f : grids) f->apply(width);
+    }
+
+private:
+    bool shown(int c) const
+    {
+        const QHeaderView* h = g_->horizontalHeader();
+        return !h->isSectionHidden(c) && h->sectionSize(c) > 0;
+    }
+
+    // False when the grid's columns size themselves.
+    bool prepare()
+    {
         QHeaderView* h = g_->horizontalHeader();
-        if (!g_->isVisible() || h->count() == 0) return;
         // A header put in place of the grid's own (ui::SpanHeader) after the
         // form gave its widths: those it has now are the least.
         if (h != followed_) {
@@ -284,32 +370,27 @@ public:
         for (int c = 0; c < h->count(); ++c) allStretch = allStretch && h->sectionResizeMode(c) == QHeaderView::Stretch;
         if (allStretch) h->setSectionResizeMode(QHeaderView::Interactive);
         for (int c = 0; c < h->count(); ++c)
-            if (h->sectionResizeMode(c) != QHeaderView::Interactive) return;
+            if (h->sectionResizeMode(c) != QHeaderView::Interactive) return false;
         h->setStretchLastSection(false);
-        std::vector<int> width(size_t(h->count()), 0);
-        std::vector<int> text;
-        int used = 0;
-        for (int c = 0; c < h->count(); ++c) {
-            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
-            const int least = c < int(least_.size()) ? least_[size_t(c)] : 0;
-            const int need = std::max(static_cast<QAbstractItemView*>(g_.data())->sizeHintForColumn(c), h->sectionSizeHint(c));
-            width[size_t(c)] = std::max(least, need);
-            used += width[size_t(c)];
-            if (isText(c)) text.push_back(c);
-        }
-        const int spare = g_->viewport()->width() - used;
-        if (spare > 0 && !text.empty()) {
-            const int each = spare / int(text.size());
-            for (int c : text) width[size_t(c)] += each;
-            width[size_t(text.back())] += spare - each * int(text.size());
-        }
+        return true;
+    }
+
+    int need(int c) const
+    {
+        const QHeaderView* h = g_->horizontalHeader();
+        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) return 0;
+        return std::max(static_cast<QAbstractItemView*>(g_.data())->sizeHintForColumn(c), h->sectionSizeHint(c));
+    }
+
+    void apply(const std::vector<int>& width)
+    {
+        QHeaderView* h = g_->horizontalHeader();
         fitting_ = true;
-        for (int c = 0; c < h->count(); ++c)
-            if (width[size_t(c)] > 0 && width[size_t(c)] != h->sectionSize(c)) h->resizeSection(c, width[size_t(c)]);
+        for (int c = 0; c < h->count() && c < int(width.size()); ++c)
+            if (width[size_t(c)] > 0 && shown(c) && width[size_t(c)] != h->sectionSize(c)) h->resizeSection(c, width[size_t(c)]);
         fitting_ = false;
     }
 
-private:
     // A column of names and descriptions: not aligned right or centred like
     // amounts, numbers and flags, and no check boxes.
     bool isText(int c) const
@@ -325,6 +406,8 @@ private:
     QPointer<Grid> g_;
     QPointer<QHeaderView> followed_;
     std::vector<int> least_;
+    ColumnFit* lead_ = nullptr;
+    std::vector<QPointer<Grid>> members_;
     bool fitting_ = false;
     bool pending_ = false;
 };
@@ -355,6 +438,25 @@ Grid::Grid(QWidget* parent, bool fixedTitleRow)
             [this](int c, int r, bool on) { emit checkToggled(c, r + fixed_, on); });
     new ColumnFit(this);
 }
+
+void shareColumns(Grid& lead, Grid& other)
+{
+    if (ColumnFit* l = ColumnFit::of(&lead))
+        if (ColumnFit* member = ColumnFit::of(&other)) l->share(member);
+}
+
+namespace {
+constexpr char kCheckColumns[] = "_nubra_check_columns";
+}
+
+void setCheckColumn(QTableView& grid, int col)
+{
+    QVariantList cols = grid.property(kCheckColumns).toList();
+    if (!cols.contains(col)) cols << col;
+    grid.setProperty(kCheckColumns, cols);
+}
+
+bool isCheckColumn(const QTableView& grid, int col) { return grid.property(kCheckColumns).toList().contains(col); }
 
 void Grid::setRows(int n)
 {

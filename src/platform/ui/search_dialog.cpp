@@ -139,11 +139,11 @@ void SearchDialog::showList()
 void SearchDialog::applyFilter()
 {
     if (filterEdit_ && filterEdit_->text().isEmpty()) {
-        // An emptied filter is the whole list again.
+        // An emptied filter is the whole list again, still a filtered list.
         db::Query& q = d_.query();
         q.sql(listStatement());
         q.open();
-        fill(q, false);
+        fill(q, true);
         return;
     }
     db::Query& q = d_.query();

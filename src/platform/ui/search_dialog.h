@@ -110,7 +110,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // Fills the grid from an open query (one row per result, see blankRow) and
-    // closes it; filtered tells the two lists apart.
+    // closes it; filtered tells the two lists apart (the list of the shown
+    // dialog, and the one after the filter was touched, even when emptied).
     virtual void fill(db::Query& q, bool filtered);
     virtual QString listStatement() const;
     virtual QString filterStatement() const;

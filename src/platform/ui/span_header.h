@@ -3,6 +3,8 @@
 // entry hour, minutes and time). Installed on a grid with install(); the grid
 // keeps its own header texts for the columns outside every span.
 #include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
 #include <QTableView>
 #include <vector>
 
@@ -35,6 +37,34 @@ private:
         QString caption;
     };
     std::vector<Span> spans_;
+};
+
+// A row of captions above a grid, each over a run of its columns and kept
+// there as the columns are fitted, resized or scrolled ("L   M   M   J   V"
+// over the five days of a week). A caption's words are spread one over each
+// column of its run.
+class ColumnCaptions : public QWidget {
+    Q_OBJECT
+public:
+    ColumnCaptions(QTableView* grid, QWidget* parent);
+
+    // The caption over columns first..last; returns its label.
+    QLabel* addCaption(int first, int last, const QString& text);
+    // Where word `i` of a spread label is drawn, in the label's coordinates.
+    static QRect wordRect(const QLabel* label, int i);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void place();
+    struct Caption {
+        int first;
+        int last;
+        QLabel* label;
+    };
+    QPointer<QTableView> grid_;
+    std::vector<Caption> captions_;
 };
 
 } // namespace ui
