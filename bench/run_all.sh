@@ -42,7 +42,7 @@ benches=(
 
 # Every bench binary must be in the table above.
 for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   n=$(basename "$b")
   case "$n" in bench_dashboard|bench_startup_to_login) continue ;; esac
   printf '%s\n' "${benches[@]}" | grep -q "^$n\( \|$\)" || { echo "$n is not in bench/run_all.sh"; exit 2; }

@@ -47,6 +47,15 @@ bool soloDigitosFixedWidthStatement(QStringView s)
     return true;
 }
 
+// The value of a field of digits only (checked before), without the locale's
+// number parsing: several fields of every line are read so.
+int digitosFixedWidthStatement(QStringView s)
+{
+    int n = 0;
+    for (QChar c : s) n = n * 10 + (c.unicode() - '0');
+    return n;
+}
+
 // 12 integer digits and 2 decimals; an all-blank field reads 0.00. The bank's
 // amounts are wider than an amount typed in a form (the store's columns are
 // DECIMAL(14,2)), so the cents are read directly rather than through Money::parse.
@@ -54,7 +63,9 @@ std::optional<Money> montoFixedWidthStatement(QStringView campo)
 {
     if (campo.trimmed().isEmpty()) return Money();
     if (!soloDigitosFixedWidthStatement(campo)) return std::nullopt;
-    return Money::fromCents(campo.toLongLong());
+    qint64 centavos = 0;
+    for (QChar c : campo) centavos = centavos * 10 + (c.unicode() - '0');
+    return Money::fromCents(centavos);
 }
 
 // Short fields that repeat from line to line (the account, the branch, the
@@ -100,10 +111,11 @@ std::optional<QString> lineaAEstado(QStringView texto, int numero, LineaEstado& 
     l.lineaArchivo = numero;
     l.cuenta = repetidos(pos(1, 16).trimmed());
     const QStringView f = pos(17, 24);
-    l.fecha = soloDigitosFixedWidthStatement(f) ? QDate(f.mid(4, 4).toInt(), f.mid(2, 2).toInt(), f.left(2).toInt()) : QDate();
+    const auto num = [](QStringView v) { return digitosFixedWidthStatement(v); };
+    l.fecha = soloDigitosFixedWidthStatement(f) ? QDate(num(f.mid(4, 4)), num(f.mid(2, 2)), num(f.left(2))) : QDate();
     if (!l.fecha.isValid()) return QStringLiteral("la fecha \"%1\" no es una fecha").arg(f);
     const QStringView h = pos(25, 28);
-    if (!soloDigitosFixedWidthStatement(h) || h.left(2).toInt() > 23 || h.mid(2, 2).toInt() > 59)
+    if (!soloDigitosFixedWidthStatement(h) || num(h.left(2)) > 23 || num(h.mid(2, 2)) > 59)
         return QStringLiteral("la hora \"%1\" no es una hora").arg(h);
     const QChar hora[] = {h[0], h[1], QLatin1Char(':'), h[2], h[3]};
     l.hora = repetidos(QStringView(hora, 5));

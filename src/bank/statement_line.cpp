@@ -1,13 +1,13 @@
 #include "bank/statement_line.h"
 #include "platform/db/column_widths.h"
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <numeric>
 #include <stdexcept>
+#include <string>
+#include <openssl/evp.h>
 
 namespace bank {
 
@@ -19,23 +19,22 @@ QString mensajeError(const ErrorLinea& e)
 namespace {
 
 // Appends the UTF-8 of a field; the usual field, all ASCII, is copied as it is.
-void anadeUtf8StatementLine(QByteArray& b, QStringView t)
+void anadeUtf8StatementLine(std::string& b, QStringView t)
 {
-    const qsizetype n = b.size();
-    b.resize(n + t.size());
-    char* p = b.data() + n;
+    const size_t n = b.size();
     for (QChar c : t) {
         if (c.unicode() >= 0x80) {
             b.resize(n);
-            b += t.toUtf8();
+            const QByteArray u = t.toUtf8();
+            b.append(u.constData(), size_t(u.size()));
             return;
         }
-        *p++ = char(c.unicode());
+        b.push_back(char(c.unicode()));
     }
 }
 
 // Money::plain(), written straight into the buffer.
-void anadeMontoStatementLine(QByteArray& b, const Money& m)
+void anadeMontoStatementLine(std::string& b, const Money& m)
 {
     char buf[32];
     char* e = buf + sizeof buf;
@@ -47,15 +46,45 @@ void anadeMontoStatementLine(QByteArray& b, const Money& m)
     *--p = '.';
     do { *--p = char('0' + a % 10); a /= 10; } while (a);
     if (c < 0) *--p = '-';
-    b.append(p, qsizetype(e - p));
+    b.append(p, size_t(e - p));
 }
+
+// SHA-256 by the crypto library (the processor's own instructions where it
+// has them), one context per thread reused from line to line: a statement of
+// many lines hashes each of them.
+class Sha256StatementLine {
+public:
+    Sha256StatementLine() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+    ~Sha256StatementLine()
+    {
+        EVP_MD_CTX_free(ctx_);
+        EVP_MD_free(md_);
+    }
+    Sha256StatementLine(const Sha256StatementLine&) = delete;
+    Sha256StatementLine& operator=(const Sha256StatementLine&) = delete;
+    std::array<char, 32> operator()(const std::string& datos)
+    {
+        std::array<char, 32> out{};
+        unsigned int n = 0;
+        if (!md_ || !ctx_ || EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1
+            || EVP_DigestUpdate(ctx_, datos.data(), datos.size()) != 1
+            || EVP_DigestFinal_ex(ctx_, reinterpret_cast<unsigned char*>(out.data()), &n) != 1 || n != out.size())
+            throw std::runtime_error("SHA-256 is not available");
+        return out;
+    }
+
+private:
+    EVP_MD* md_;
+    EVP_MD_CTX* ctx_;
+};
 
 // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
 // occur in a decoded statement field; the fields are gathered in one buffer,
 // reused from line to line.
 std::array<char, 32> digestLinea(const LineaEstado& l)
 {
-    thread_local QByteArray campos;
+    thread_local std::string campos;
+    thread_local Sha256StatementLine sha256;
     campos.clear();
     const QDate& f = l.fecha;
     if (f.isValid() && f.year() >= 1000 && f.year() <= 9999) {
@@ -64,24 +93,22 @@ std::array<char, 32> digestLinea(const LineaEstado& l)
                                 '-', char('0' + mo / 10), char('0' + mo % 10), '-', char('0' + d / 10), char('0' + d % 10)};
         campos.append(fecha, 10);
     } else {
-        campos += f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QByteArray t = f.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        campos.append(t.constData(), size_t(t.size()));
     }
     for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) {
-        campos += '\x1F';
+        campos.push_back('\x1F');
         anadeUtf8StatementLine(campos, *t);
     }
     for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) {
-        campos += '\x1F';
+        campos.push_back('\x1F');
         anadeMontoStatementLine(campos, *m);
     }
     for (const QString* t : {&l.referencia, &l.concepto}) {
-        campos += '\x1F';
+        campos.push_back('\x1F');
         anadeUtf8StatementLine(campos, *t);
     }
-    const QByteArray r = QCryptographicHash::hash(campos, QCryptographicHash::Sha256);
-    std::array<char, 32> out;
-    std::copy(r.begin(), r.end(), out.begin());
-    return out;
+    return sha256(campos);
 }
 
 constexpr char kHexStatementLine[] = "0123456789abcdef";
@@ -102,8 +129,16 @@ QString LineaEstado::clave() const
         *p++ = kHexStatementLine[(uchar(b) >> 4) & 0xF];
         *p++ = kHexStatementLine[uchar(b) & 0xF];
     }
-    const int n = std::snprintf(p, sizeof texto - 64, "-%d", ordinal);
-    return QString::fromLatin1(texto, 64 + n);
+    *p++ = '-';
+    // The ordinal's digits, without the formatting machinery: this runs for
+    // every line of a statement, twice.
+    char digitos[11];
+    int n = 0;
+    uint32_t v = ordinal < 0 ? uint32_t(0) - uint32_t(ordinal) : uint32_t(ordinal);
+    do { digitos[n++] = char('0' + v % 10); v /= 10; } while (v);
+    if (ordinal < 0) *p++ = '-';
+    while (n > 0) *p++ = digitos[--n];
+    return QString::fromLatin1(texto, qsizetype(p - texto));
 }
 
 void LineaEstado::ponClave(const QString& texto)
