@@ -271,7 +271,7 @@ TEST_F(ErrorBoundary, AKeyPressWhoseScrollFetchThrowsStillMovesTheCurrentRow)
         g.show();
         QApplication::processEvents();
         int pages = 0;
-        ui::GridPages::feed(g, [&](const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        ui::GridPages::feed(g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
             if (pages++ > 0) k.raise();
             for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
             next = first + 20;
@@ -306,7 +306,7 @@ TEST_F(ErrorBoundary, AScrollWhoseFetchThrowsStillReachesTheOtherHandlers)
         g.show();
         QApplication::processEvents();
         bool fail = false;
-        ui::GridPages::feed(g, [&](const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
+        ui::GridPages::feed(g, [&](const QVariant&, const QVariant&, int first, std::vector<ui::FetchedRow>& out, QVariant& next) {
             if (fail) k.raise();
             for (int i = 0; i < 20; ++i) out.push_back({{QString::number(first + i + 1)}, QColor(), QColor()});
             next = first + 20;

@@ -1,4 +1,5 @@
 #include "platform/ui/span_header.h"
+#include "platform/ui/guard.h"
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -98,11 +99,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setPen(palette().color(foregroundRole()));
-        const QStringList w = words();
-        for (int i = 0; i < int(w.size()); ++i)
-            p.drawText(ColumnCaptions::wordRect(this, i), Qt::AlignCenter, w[i]);
+        ui::guarded([&] {
+            QPainter p(this);
+            p.setPen(palette().color(foregroundRole()));
+            const QStringList w = words();
+            for (int i = 0; i < int(w.size()); ++i)
+                p.drawText(ColumnCaptions::wordRect(this, i), Qt::AlignCenter, w[i]);
+        });
     }
 };
 
@@ -113,7 +116,7 @@ ColumnCaptions::ColumnCaptions(QTableView* grid, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("_nubra_column_captions"));
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
-    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCaptions::place);
+    ui::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCaptions::place);
 }
 
 QLabel* ColumnCaptions::addCaption(int first, int last, const QString& text)
@@ -137,11 +140,13 @@ QRect ColumnCaptions::wordRect(const QLabel* label, int i)
 
 bool ColumnCaptions::eventFilter(QObject* o, QEvent* e)
 {
-    if (grid_ && (o == grid_ || o == grid_->viewport())
-        && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
-            || e->type() == QEvent::LayoutRequest))
-        QMetaObject::invokeMethod(this, &ColumnCaptions::place, Qt::QueuedConnection);
-    return QWidget::eventFilter(o, e);
+    return ui::guarded([&] {
+        if (grid_ && (o == grid_ || o == grid_->viewport())
+            && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
+                || e->type() == QEvent::LayoutRequest))
+            QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { place(); }); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 void ColumnCaptions::place()
@@ -151,8 +156,8 @@ void ColumnCaptions::place()
     QHeaderView* h = grid_->horizontalHeader();
     if (h != property("_nubra_header").value<QObject*>()) {
         setProperty("_nubra_header", QVariant::fromValue<QObject*>(h));
-        connect(h, &QHeaderView::sectionResized, this, &ColumnCaptions::place, Qt::UniqueConnection);
-        connect(h, &QHeaderView::geometriesChanged, this, &ColumnCaptions::place, Qt::UniqueConnection);
+        ui::connect(h, &QHeaderView::sectionResized, this, &ColumnCaptions::place);
+        ui::connect(h, &QHeaderView::geometriesChanged, this, &ColumnCaptions::place);
     }
     const int origin = grid_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
     for (const Caption& c : captions_) {
