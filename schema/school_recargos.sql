@@ -1,4 +1,7 @@
--- The monthly surcharge runs: one row per cycle and month.
+-- The monthly surcharge runs: one row per cycle and month. The run goes in
+-- short steps, each its own transaction: the row says how far it got
+-- (ultima_matricula, the last student gone through) and whether it is done;
+-- every step writes it, so two workstations never run one step at once.
 
 CREATE TABLE recargos (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -8,5 +11,14 @@ CREATE TABLE recargos (
   usuario VARCHAR(45) NOT NULL DEFAULT '',
   fecha DATE NULL,
   ciclo_escolar VARCHAR(9) NOT NULL DEFAULT '',
+  terminado TINYINT NOT NULL DEFAULT 1,
+  ultima_matricula INT NOT NULL DEFAULT 0,
   UNIQUE KEY uk_ciclo_mes (ciclo_escolar, mes)
 ) ENGINE=InnoDB;
+
+-- The run that wrote a surcharge row, and the last run that surcharged a
+-- charge: the step writes the charge it surcharges, as a receipt paying it
+-- does, so the two are ordered by the charge row itself (also on a cluster,
+-- whose certification sees written rows only).
+ALTER TABLE movimientos_edocuenta
+  ADD COLUMN recargo_corrida INT NULL;

@@ -1,4 +1,5 @@
 #include "academics/asignaciones.h"
+#include "core/consultas.h"
 #include "platform/db/error.h"
 #include "platform/db/retry.h"
 #include <functional>
@@ -34,7 +35,7 @@ std::vector<GrupoActivo> grupos_activos(db::Query& q)
 bool asignada_a_grupo(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo)
 {
     q.sql(QStringLiteral("SELECT 1 FROM relacion_maestros_grupo WHERE id_maestro = :t AND id_materia = :m "
-                         "AND ciclo_escolar = :c LIMIT 1 LOCK IN SHARE MODE"));
+                         "AND ciclo_escolar = :c LIMIT 1"));
     q.param(":t", id_maestro);
     q.param(":m", id_materia);
     q.param(":c", ciclo);
@@ -79,6 +80,9 @@ Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, con
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> Resultado {
         db::Query q(c);
+        // The teacher's row, written, keeps this save apart from another one
+        // of the teacher's list and from a group save assigning the teacher.
+        takeTurn(c, TurnOf::Employee, id_maestro.toLongLong());
         q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
         q.param(":t", id_maestro);
         q.open();
@@ -106,14 +110,17 @@ Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, con
 Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString& ciclo,
                        const std::vector<std::pair<QString, QString>>& filas)
 {
-    // The group's row serialises every writer of its assignments and slots;
+    // The group's row, written, serialises every writer of its assignments and slots;
     // read committed keeps the delete and insert from taking gap locks that
     // would tie two groups' saves together.
     return db::inTransaction(c, [&](db::Transaction& tx) -> Resultado {
         db::Query q(c);
-        q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
-        q.param(":g", id_grupo);
-        q.open();
+        // The group's row, then the rows of the teachers it is given, written
+        // (as the timetable save does), in that order.
+        takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
+        std::vector<qint64> maestros;
+        for (const auto& f : filas) maestros.push_back(f.first.toLongLong());
+        takeTurns(c, TurnOf::Employee, maestros);
         q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                              "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
         q.param(":g", id_grupo);

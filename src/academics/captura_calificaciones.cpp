@@ -1,4 +1,5 @@
 #include "academics/captura_calificaciones.h"
+#include "core/consultas.h"
 #include "academics/reglas_calificacion.h"
 #include "platform/db/retry.h"
 
@@ -101,8 +102,10 @@ Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, 
     // students' saves together.
     return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
         db::Query q(c);
-        // The student's row serialises two workstations saving the same student.
-        q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        // The student's row, written, serialises two workstations saving the
+        // same student, and the save with a change of the student's status.
+        takeTurn(c, TurnOf::Student, a.matricula.toLongLong());
+        q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
         q.param(":m", a.matricula).open();
         if (q.eof()) return Guardado::SinAlumno;
         if (q.field("status").str() == QLatin1String("Baja")) return Guardado::Baja;

@@ -1,4 +1,5 @@
 #include "academics/horarios.h"
+#include "core/consultas.h"
 #include "platform/db/error.h"
 #include "platform/db/retry.h"
 #include <algorithm>
@@ -144,17 +145,15 @@ QString aviso_clave_duplicada(const QString& mensajeError)
 Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QString& ciclo,
                         const std::vector<Asignacion>& pantalla, const std::vector<Casilla>& casillas)
 {
-    // Every writer of a group's assignments or slots locks the group's row
-    // first, and every writer of a teacher's slots that teacher's row: those
-    // locks alone serialise the saves that could meet, so the rest is read
+    // Every writer of a group's assignments or slots writes the group's row
+    // first (takeTurn), and every writer of a teacher's slots that teacher's
+    // row: those rows alone serialise the saves that could meet, so the rest is read
     // plainly as committed now, and no gap locks tie unrelated groups together.
     return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
         db::Query q(c);
 
-        // Saves of one group wait for each other here.
-        q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE idgrupos = :g FOR UPDATE"));
-        q.param(":g", id_grupo);
-        q.open();
+        // Saves of one group wait for each other here, on the group's row they write.
+        takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
 
         // Every teacher whose week this save may change, locked in id order, so that
         // two groups' saves sharing a teacher run one after the other.
@@ -167,12 +166,7 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         q.open();
         for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
         const std::vector<qint64> ids(maestros.begin(), maestros.end());
-        if (!ids.empty()) {
-            q.sql(QStringLiteral("SELECT id FROM empleados WHERE id IN (") + marcasHorarios(ids.size()) +
-                  QStringLiteral(") ORDER BY id FOR UPDATE"));
-            ligaHorarios(q, ids);
-            q.open();
-        }
+        takeTurns(c, TurnOf::Employee, ids);
 
         // The assignments and their hours as they stand now.
         q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "

@@ -1,6 +1,7 @@
 #include "academics/reglas_empleado.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 
 namespace empleados {
 
@@ -20,29 +21,18 @@ bool sin_valor(const QString& t)
 
 int horas_de(const QString& t) { return t.trimmed().toInt(); }
 
-class BloqueoReglasEmpleado {
-public:
-    BloqueoReglasEmpleado(db::Connection& c) : c_(c)
-    {
-        db::Query q(c_);
-        q.sql(QStringLiteral("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 30) AS ok"));
-        q.open();
-        if (q.field("ok").integer() != 1) throw db::Error(0, QStringLiteral("HY000"), QStringLiteral("No se pudo bloquear el alta de empleados"));
-    }
-    ~BloqueoReglasEmpleado()
-    {
-        try {
-            db::Query q(c_);
-            q.sql(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('empleados_', DATABASE()))"));
-            q.open();
-        } catch (...) {
-            // A lost connection has released it already.
-        }
-    }
-
-private:
-    db::Connection& c_;
-};
+// The adds of a school take turns on a row they all write: the "Empleados"
+// row of docfolios, made on the first add. A named lock or a read lock would
+// keep them apart on one server only; a written row is what a cluster's
+// certification sees too, so of two adds at once on two servers one is run
+// again and then finds the other's row.
+void turnoAltaEmpleado(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Empleados', 1) "
+                         "ON DUPLICATE KEY UPDATE folio = IFNULL(folio, 0) + 1"));
+    q.exec();
+}
 
 bool existeReglasEmpleado(db::Connection& c, const QString& columna, const QString& valor)
 {
@@ -151,20 +141,27 @@ Empleado normaliza(Empleado e, Operacion op)
 std::optional<Rechazo> agrega(db::Connection& c, const Empleado& dato, qint64* id)
 {
     const Empleado e = normaliza(dato);
-    BloqueoReglasEmpleado bloqueo(c);
-    db::Transaction t(c);
-    if (auto r = revisa(e, Operacion::Alta, [&](const QString& v) { return existeReglasEmpleado(c, QStringLiteral("id_checador"), v); }))
-        return r;
-    if (pide_clave(e.tipo, e.honorarios) && !e.clave.isEmpty() && existeReglasEmpleado(c, QStringLiteral("clave"), e.clave))
-        return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con esta clave."));
-    if (existeReglasEmpleado(c, QStringLiteral("rfc"), e.rfc)) return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con este RFC."));
-    db::Query q(c);
-    q.sql(QStringLiteral("INSERT INTO empleados SET ") + kColumnasReglasEmpleado);
-    ligaReglasEmpleado(q, e);
-    q.exec();
-    if (id) *id = qint64(q.lastInsertId());
-    t.commit();
-    return std::nullopt;
+    // Read committed: once its turn comes, the checks see the add that had it.
+    return db::inTransaction(
+        c,
+        [&](db::Transaction& t) -> std::optional<Rechazo> {
+            turnoAltaEmpleado(c);
+            if (auto r = revisa(e, Operacion::Alta,
+                                [&](const QString& v) { return existeReglasEmpleado(c, QStringLiteral("id_checador"), v); }))
+                return r;
+            if (pide_clave(e.tipo, e.honorarios) && !e.clave.isEmpty() && existeReglasEmpleado(c, QStringLiteral("clave"), e.clave))
+                return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con esta clave."));
+            if (existeReglasEmpleado(c, QStringLiteral("rfc"), e.rfc))
+                return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con este RFC."));
+            db::Query q(c);
+            q.sql(QStringLiteral("INSERT INTO empleados SET ") + kColumnasReglasEmpleado);
+            ligaReglasEmpleado(q, e);
+            q.exec();
+            if (id) *id = qint64(q.lastInsertId());
+            t.commit();
+            return std::nullopt;
+        },
+        db::Isolation::ReadCommitted);
 }
 
 bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada, const Empleado& e)

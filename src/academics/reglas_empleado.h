@@ -3,8 +3,8 @@
 // hours rules with the ordered checks of an add or a change (first failing
 // check -> its message, title, icon, tab and field), the assignment rule, and
 // the add itself, which tests the clock number, key and RFC against other rows
-// and inserts under one lock so that two workstations cannot add one of them
-// twice. Database errors are thrown.
+// and inserts in turns on a written row so that two workstations cannot add
+// one of them twice. Database errors are thrown.
 #include "platform/db/connection.h"
 #include "platform/money.h"
 #include "platform/ui/messages.h"
@@ -62,8 +62,10 @@ std::optional<Rechazo> revisa(const Empleado& e, Operacion op,
 // loaded record shows, also where their fields are disabled.
 Empleado normaliza(Empleado e, Operacion op = Operacion::Alta);
 
-// The add, under a lock named after the school database: every check of the
-// add, then the insert, in one transaction. Returns the refusal, or nothing
+// The add: its turn taken on a row every add writes (the "Empleados" row of
+// docfolios, so two workstations, also on two servers of a cluster, never add
+// one employee twice), every check of the add, then the insert, in one
+// transaction (run again after a deadlock). Returns the refusal, or nothing
 // and the new id in *id.
 std::optional<Rechazo> agrega(db::Connection& c, const Empleado& e, qint64* id = nullptr);
 // The change: the checks of a change, the assignment rule, then the update.

@@ -1,4 +1,5 @@
 #include "academics/suplencias.h"
+#include "core/consultas.h"
 #include "platform/db/retry.h"
 #include "platform/db/query.h"
 
@@ -88,10 +89,8 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
 {
     return db::inTransaction(c, [&](db::Transaction& t) -> bool {
         db::Query q(c);
-        // The teacher's row serialises two workstations registering the same teacher.
-        q.sql(QStringLiteral("SELECT id FROM empleados WHERE id = :m FOR UPDATE"));
-        q.param(":m", idMaestro);
-        q.open();
+        // The teacher's row, written, serialises two workstations registering the same teacher.
+        takeTurn(c, TurnOf::Employee, idMaestro.toLongLong());
         if (hay_registro(q, idMaestro, fecha)) return false;
         for (const Clase& k : clases) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "

@@ -59,8 +59,21 @@ std::map<qint64, std::vector<CargoAbierto>> cargosAbiertos(db::Connection& escue
     return out;
 }
 
-// The receipt lines and ledger payment rows of the receipts, in their order,
-// then AplicaSaldo per receipt and the credits left in cancela_recibo.
+// What the receipts do before their numbers: AplicaSaldo per receipt (its
+// charges are locked already).
+void aplicaRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& recibos, const QString& ciclo)
+{
+    db::Query q(escuela);
+    for (const ReciboCuotas& r : recibos) {
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
+        q.exec();
+    }
+}
+
+// Once the numbers are taken: the receipt lines and ledger payment rows of the
+// receipts, in their order, in multi-row inserts, and the credits left in
+// cancela_recibo (which carry the receipt's number).
 void escribeRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& recibos, const QString& ciclo,
                     const QDateTime& ahora)
 {
@@ -107,12 +120,6 @@ void escribeRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& re
         q.exec();
     }
 
-    for (const ReciboCuotas& r : recibos) {
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
-        q.exec();
-    }
-
     std::vector<const ReciboCuotas*> conSaldo;
     for (const ReciboCuotas& r : recibos)
         if (r.saldoAFavor > Money()) conSaldo.push_back(&r);
@@ -155,20 +162,20 @@ qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, 
 {
     const std::vector<const LineaConciliar*> lineas = lineasDeGrupos({&grupo});
 
-    // Lines first, then the number, then the charges: a workstation that waits
-    // for lines holds no number, and the number orders every receipt before
-    // any of them locks ledger rows.
+    // Lines first, then the charges, then the number: a workstation that
+    // waits for lines or charges holds no number, and the counter is held
+    // only for the statements that carry it and the COMMIT (the cashier's
+    // order of locks).
     if (!tomaTodas(escuela, bdEmpresa, idsDe(lineas))) {
         r.estado = ResultadoCuotas::Estado::LineaTomada;
         return 0;
     }
-    const int numero = toma_folio_recibo(escuela);
     const std::vector<CargoAbierto> cargos = cargosAbiertos(escuela, {grupo.matricula})[grupo.matricula];
     if (cargos.empty()) {
         r.estado = ResultadoCuotas::Estado::SinCargos;
-        return 0;   // rolls back the lines and the number
+        return 0;   // rolls back the lines
     }
-    ReciboCuotas recibo{&grupo, numero, repartePago(r.total, cargos), {}, {}};
+    ReciboCuotas recibo{&grupo, 0, repartePago(r.total, cargos), {}, {}};
     r.aplicado = Money();   // a try run again after a conflict starts afresh
     if (recibo.pagos.empty()) {
         r.estado = ResultadoCuotas::Estado::SinImporte;
@@ -180,8 +187,10 @@ qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, 
     recibo.saldoAFavor = r.saldoAFavor;
 
     insertaMovbancos(escuela, lineas, true, ahora);
+    aplicaRecibos(escuela, {recibo}, ciclo);
+    recibo.numero = toma_folio_recibo(escuela);
     escribeRecibos(escuela, {recibo}, ciclo, ahora);
-    return numero;
+    return recibo.numero;
 }
 
 Money totalDe(const GrupoCuotas& g)
@@ -208,30 +217,35 @@ std::vector<ResultadoCuotas> escribeLote(db::Connection& escuela, const QString&
     try {
         db::Transaction tx(escuela);
         marca = db::sessionMark(escuela);
-        // The order of one group alone: lines, numbers, charges.
+        // The order of one group alone: lines, charges, numbers.
         if (!tomaTodas(escuela, bdEmpresa, idsDe(lineas))) throw LoteRechazado{};
-        db::Query q(escuela);
-        q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
-        q.param(":n", qint64(grupos.size()));
-        if (q.exec() == 0) throw LoteRechazado{};   // alone, each one reports the missing counter
-        const int primero = int(q.lastInsertId()) - int(grupos.size());
         std::vector<qint64> matriculas;
         for (const GrupoCuotas* g : grupos) matriculas.push_back(g->matricula);
         std::map<qint64, std::vector<CargoAbierto>> cargos = cargosAbiertos(escuela, matriculas);
         std::vector<ReciboCuotas> recibos;
         for (size_t i = 0; i < grupos.size(); ++i) {
-            ReciboCuotas r{grupos[i], primero + int(i), repartePago(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
+            ReciboCuotas r{grupos[i], 0, repartePago(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
             if (r.pagos.empty()) throw LoteRechazado{};
             for (const PagoCargo& p : r.pagos) r.aplicado += p.monto;
             r.saldoAFavor = totalDe(*grupos[i]) - r.aplicado;
             out[i].estado = ResultadoCuotas::Estado::Aplicado;
-            out[i].recibo = r.numero;
             out[i].total = totalDe(*grupos[i]);
             out[i].aplicado = r.aplicado;
             out[i].saldoAFavor = r.saldoAFavor;
             recibos.push_back(std::move(r));
         }
         insertaMovbancos(escuela, lineas, true, ahora);
+        aplicaRecibos(escuela, recibos, ciclo);
+        // The block of numbers last, held for the inserts that carry them.
+        db::Query q(escuela);
+        q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
+        q.param(":n", qint64(grupos.size()));
+        if (q.exec() == 0) throw LoteRechazado{};   // alone, each one reports the missing counter
+        const int primero = int(q.lastInsertId()) - int(grupos.size());
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            recibos[i].numero = primero + int(i);
+            out[i].recibo = recibos[i].numero;
+        }
         escribeRecibos(escuela, recibos, ciclo, ahora);
         // Every token of the batch stored with its receipt: one saved before
         // fails the insert, and its group alone answers YaGuardado.

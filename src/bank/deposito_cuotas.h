@@ -2,10 +2,11 @@
 // One student's fee deposits (a group of lines with one concept) turned into
 // one numbered receipt, in one transaction on the school connection: the lines
 // are claimed (all of them, or nothing is written), the student's open charges
-// locked and paid in due order from the deposit total, the number taken with
-// toma_folio_recibo, the receipt lines and ledger payment rows written,
-// AplicaSaldo called with what the charges took, and what no charge took kept
-// as the student's pending credit in cancela_recibo. Exact cents throughout.
+// locked and paid in due order from the deposit total (AplicaSaldo called with
+// what the charges took), and only then the number taken with
+// toma_folio_recibo, the receipt lines and ledger payment rows written and
+// what no charge took kept as the student's pending credit in cancela_recibo.
+// Exact cents throughout.
 // It runs under the group's token (db::saveOnce): never written twice, and a
 // COMMIT whose answer was lost is looked up.
 // Database errors throw db::Error and leave nothing written; without the
@@ -73,8 +74,8 @@ inline constexpr size_t kGruposPorLote = 50;
 
 // The groups, in their order, applied as aplicaDepositoCuotas applies each one
 // alone, with up to `porLote` groups of distinct students in one transaction
-// (one claim of their lines, one block of receipt numbers, one locked read of
-// their charges, AplicaSaldo per group, every token stored). A batch in which
+// (one claim of their lines, one locked read of their charges, AplicaSaldo
+// per group, then one block of receipt numbers, every token stored). A batch in which
 // any group declines or fails is rolled back whole and its groups are applied
 // one by one, so each outcome, number and error is the one it has alone.
 // Element i answers groups[i].

@@ -144,9 +144,6 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
     const Money saldo = q.field("saldo_cancelado").money();
     const QString ciclo = q.field("ciclo_escolar").str();
 
-    // The number before the charges, in the cashier's order of locks (no
-    // deadlock with a receipt being saved); a refusal rolls it back.
-    const int numero = toma_folio_recibo(c);
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
           + cargoAbierto() + QStringLiteral(" ORDER BY ")
@@ -170,6 +167,20 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
         resto -= abono;
     }
 
+    const Money aplicado = saldo - resto;
+    q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+    q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
+    if (resto > Money()) {
+        // A credit never vanishes: what the charges leave stays pending.
+        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                             "fecha_cancelacion, ciclo_escolar) SELECT matricula, recibo, :saldo, observaciones, 'P', "
+                             "fecha_cancelacion, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
+        q.param(":saldo", resto).param(":id", id).exec();
+    }
+    // The charges are locked and paid: only now the number, in the cashier's
+    // order of locks (charges, then the counter), held for the last few
+    // statements; a failure rolls it back with the rest.
+    const int numero = toma_folio_recibo(c);
     QStringList recibos, pagos;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
@@ -195,16 +206,6 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
     bind();
     q.exec();
 
-    const Money aplicado = saldo - resto;
-    q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-    q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
-    if (resto > Money()) {
-        // A credit never vanishes: what the charges leave stays pending.
-        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
-                             "fecha_cancelacion, ciclo_escolar) SELECT matricula, recibo, :saldo, observaciones, 'P', "
-                             "fecha_cancelacion, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
-        q.param(":saldo", resto).param(":id", id).exec();
-    }
     out.aplicado = aplicado;
     out.resto = resto;
     return numero;

@@ -41,9 +41,10 @@ ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> ComedorGuardado {
         db::Query q(c);
-        // The student's row locked first: two workstations saving the same
+        // The student's row written first: two workstations saving the same
         // student run one after the other, and the second finds the months.
-        q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        takeTurn(c, TurnOf::Student, matricula);
+        q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
         q.param(":m", matricula).open();
         if (q.eof()) return ComedorGuardado::NoExisteAlumno;
         const qint64 grado = q.field("id_grado").integer();

@@ -84,8 +84,15 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     pespera->repaint();
     ProgressBar1->setValue(0);
     CorridaRecargos r;
+    PasosRecargos pasos;
+    // One run as the user sees it: the bar goes through the students, step by step.
+    pasos.avance = [this](int hechos, int total) {
+        ProgressBar1->setMaximum(qMax(1, total));
+        ProgressBar1->setValue(hechos);
+        ProgressBar1->repaint();
+    };
     try {
-        r = generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username);
+        r = generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
     } catch (...) {
         pespera->hide();
         throw;
@@ -95,8 +102,7 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         ui::error(kRecargosYaGenerados, QStringLiteral("AVISO"));
         return;
     }
-    ProgressBar1->setMaximum(qMax(1, r.cargos));
-    ProgressBar1->setValue(qMax(1, r.cargos));
+    ProgressBar1->setValue(ProgressBar1->maximum());
     if (r.estado == CorridaRecargos::Estado::Generado)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));

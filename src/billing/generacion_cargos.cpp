@@ -1,4 +1,5 @@
 #include "billing/generacion_cargos.h"
+#include "core/consultas.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include <algorithm>
@@ -259,9 +260,10 @@ SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QStr
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
         db::Query q(c);
-        // The student's row is the lock that keeps two workstations from saving the
-        // same student's charges at once: the second waits here, then finds the first's rows.
-        q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m FOR UPDATE"));
+        // The student's row, written, is the lock that keeps two workstations from saving
+        // the same student's charges at once: the second waits here, then finds the first's rows.
+        takeTurn(c, TurnOf::Student, matricula);
+        q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), matricula).open();
         if (q.eof()) return SaveResult::NoSuchStudent;
         const qint64 grado = q.field(QStringLiteral("id_grado")).integer();

@@ -1,4 +1,5 @@
 #include "billing/importacion_saldos.h"
+#include "core/consultas.h"
 #include "platform/db/retry.h"
 #include "core/ledger_rules.h"
 #include "platform/db/column_widths.h"
@@ -243,6 +244,13 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
 
     return db::inTransaction(c, [&](db::Transaction& tx) -> int {
         db::Query q(c);
+        // The students' rows, written, keep two imports of one file apart (the
+        // second then counts the first's charges as held already).
+        {
+            std::vector<qint64> todos;
+            for (const QString& a : alumnos) todos.push_back(a.toLongLong());
+            takeTurns(c, TurnOf::Student, todos);
+        }
         // What the ledger holds already, counted by the columns compared.
         QHash<QString, int> guardados;
         for (qsizetype desde = 0; desde < alumnos.size(); desde += kLote) {

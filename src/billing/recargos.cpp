@@ -1,88 +1,277 @@
 #include "billing/recargos.h"
 #include "core/ledger_rules.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
+
 constexpr int kAnchoConcepto = 150;   // movimientos_edocuenta.ec_concepto
-constexpr int kDeadlock = 1213;       // ER_LOCK_DEADLOCK
+constexpr int kColumnaDesconocida = 1054;
+
+const QString kAlumnoRecargable = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
+
+// The month's run as its row says.
+struct CorridaMes {
+    qint64 id = 0;
+    bool terminado = false;
+    qint64 ultima = 0;   // the last student gone through (matricula)
+    int alumnos = 0;
+    Money cantidad;
+};
+
+// The row of the cycle's month, locked until the step commits; none when the
+// month has no run.
+std::optional<CorridaMes> corridaDelMes(db::Connection& c, const QString& ciclo, int mes)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT id, terminado, ultima_matricula, num_alum_recargos, cantidad FROM recargos "
+                         "WHERE ciclo_escolar = :ciclo AND mes = :mes FOR UPDATE"));
+    q.param(":ciclo", ciclo).param(":mes", mes).open();
+    if (q.eof()) return std::nullopt;
+    return CorridaMes{q.field("id").integer(), q.field("terminado").integer() != 0, q.field("ultima_matricula").integer(),
+                      int(q.field("num_alum_recargos").integer()), q.field("cantidad").money()};
+}
+
+// What is owed and overdue on a surcharged fee, over e (the charge), a (its
+// student) and p (the plan row of its concept and the student's level): the
+// surcharge day is the plan's dia in the month of its fecha_pago, the month's
+// last day when dia is past it; the surcharge, the exact decimal percentage
+// rounded half away from zero, is more than nothing; and this run has not
+// surcharged the charge yet.
+QString importeRecargo() { return QStringLiteral("ROUND(e.diferencia * p.porc_recargo / 100, 2)"); }
+
+QString condicionesRecargo()
+{
+    return QStringLiteral("e.ec_ciclo_escolar = :ciclo AND e.ec_idconcepto = CAST(p.id_cuotas_concepto AS CHAR) "
+                          "COLLATE utf8mb4_spanish_ci AND p.id_nivel = a.id_nivel "
+                          "AND p.ciclo_actual = :ciclo AND p.recargo = 1 AND p.fecha_pago IS NOT NULL "
+                          "AND p.dia REGEXP '^[0-9]{1,2}$' AND CAST(p.dia AS UNSIGNED) >= 1 "
+                          "AND p.fecha_pago - INTERVAL (DAY(p.fecha_pago) - 1) DAY "
+                          "  + INTERVAL (LEAST(CAST(p.dia AS UNSIGNED), DAY(LAST_DAY(p.fecha_pago))) - 1) DAY <= :f "
+                          "AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
+           + cargoAbierto(QStringLiteral("e"))
+           + QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
+                 .arg(importeRecargo());
+}
+
+QString marcas(const char* prefijo, size_t n)
+{
+    QStringList m;
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i);
+    return m.join(QStringLiteral(", "));
+}
+
+void ligaIds(db::Query& q, const char* prefijo, const std::vector<qint64>& ids)
+{
+    for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i), ids[i]);
+}
+
+struct PasoRecargos {
+    enum class Fin { Sigue, Terminado, YaTerminado, Vacio };
+    Fin fin = Fin::Sigue;
+    CorridaMes corrida;
+    qint64 desde = 0;   // where the run stood when the step began
+    int alumnos = 0;    // students the step went through
+    int cargos = 0;     // surcharges it wrote
+};
+
+// One step, inside its transaction. `vista` is the run this press has been
+// working on (0 before its first step).
+PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                          int porPaso, qint64 vista)
+{
+    PasoRecargos out;
+    db::Query q(c);
+    const int mes = fecha.month();
+    std::optional<CorridaMes> corrida = corridaDelMes(c, ciclo, mes);
+    if (!corrida) {
+        if (vista != 0) {
+            out.fin = PasoRecargos::Fin::Vacio;   // another press ended it having surcharged nothing
+            return out;
+        }
+        q.sql(QStringLiteral("INSERT INTO recargos (mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, "
+                             "terminado, ultima_matricula) VALUES (:mes, 0, 0, :u, :f, :ciclo, 0, 0)"));
+        q.param(":mes", mes).param(":u", usuario).param(":f", fecha).param(":ciclo", ciclo);
+        try {
+            q.exec();
+            CorridaMes nueva;
+            nueva.id = qint64(q.lastInsertId());
+            corrida = nueva;
+        } catch (const db::Error& e) {
+            // Another press inserted it first (the key waited for its step to
+            // commit): this one goes on with that run.
+            if (!e.isDuplicateKey()) throw;
+            corrida = corridaDelMes(c, ciclo, mes);
+            if (!corrida) throw;
+        }
+    }
+    out.corrida = *corrida;
+    out.desde = corrida->ultima;
+    if (corrida->terminado) {
+        out.fin = PasoRecargos::Fin::YaTerminado;
+        return out;
+    }
+
+    q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kAlumnoRecargable
+          + QStringLiteral(" ORDER BY matricula LIMIT :n"));
+    q.param(":u", corrida->ultima).param(":n", porPaso).open();
+    std::vector<qint64> alumnos;
+    for (; !q.eof(); q.next()) alumnos.push_back(q.field("matricula").integer());
+    out.alumnos = int(alumnos.size());
+
+    int nuevos = 0;
+    Money suma;
+    if (!alumnos.empty()) {
+        // The qualifying charges of these students, read plainly, then locked
+        // by id and checked again: what another save wrote meanwhile counts.
+        q.sql(QStringLiteral("SELECT e.idmov FROM alumnos a "
+                             "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
+                             "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
+                             "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
+              + condicionesRecargo());
+        q.param(":desde", alumnos.front()).param(":hasta", alumnos.back()).param(":ciclo", ciclo).param(":f", fecha);
+        q.param(":id", corrida->id).open();
+        std::vector<qint64> candidatos;
+        for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
+        std::vector<qint64> cargos;
+        if (!candidatos.empty()) {
+            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ").arg(marcas("c", candidatos.size()))
+                  + cargoAbierto()
+                  + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
+            ligaIds(q, "c", candidatos);
+            q.param(":id", corrida->id).open();
+            for (; !q.eof(); q.next()) cargos.push_back(q.field("idmov").integer());
+        }
+        if (!cargos.empty()) {
+            const QString lista = marcas("k", cargos.size());
+            q.sql(QStringLiteral(
+                      "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+                      "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
+                      "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
+                      "%2, 0, 0, %2, :id "
+                      "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
+                      "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
+                      "WHERE e.idmov IN (%3) AND ")
+                      .arg(kAnchoConcepto)
+                      .arg(importeRecargo(), lista)
+                  + condicionesRecargo() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
+            ligaIds(q, "k", cargos);
+            q.param(":ciclo", ciclo).param(":f", fecha).param(":id", corrida->id);
+            nuevos = int(q.exec());
+            const qint64 primero = qint64(q.lastInsertId());
+            // Each charge names the run that surcharged it: the row a receipt
+            // paying the charge also writes.
+            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(lista));
+            ligaIds(q, "k", cargos);
+            q.param(":id", corrida->id).exec();
+            if (nuevos > 0) {
+                q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS alumnos, SUM(ec_cargo) AS total "
+                                     "FROM movimientos_edocuenta WHERE idmov >= :primero AND recargo_corrida = :id "
+                                     "AND ec_idconcepto = '0'"));
+                q.param(":primero", primero).param(":id", corrida->id).open();
+                out.corrida.alumnos += int(q.field("alumnos").integer());
+                suma = q.field("total").money();
+                out.corrida.cantidad += suma;
+            }
+        }
+    }
+    out.cargos = nuevos;
+
+    const bool ultimo = int(alumnos.size()) < porPaso;
+    if (ultimo && out.corrida.alumnos == 0) {
+        // Nothing surcharged in the whole run: the month stays open.
+        q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
+        q.param(":id", corrida->id).exec();
+        out.fin = PasoRecargos::Fin::Vacio;
+        return out;
+    }
+    // The run's row written by every step: how far it got, its count and total.
+    q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
+                         "terminado = :fin WHERE id = :id"));
+    q.param(":hasta", alumnos.empty() ? corrida->ultima : alumnos.back()).param(":n", out.corrida.alumnos);
+    q.param(":t", out.corrida.cantidad).param(":fin", ultimo ? 1 : 0).param(":id", corrida->id).exec();
+    out.corrida.ultima = alumnos.empty() ? corrida->ultima : alumnos.back();
+    out.corrida.terminado = ultimo;
+    out.fin = ultimo ? PasoRecargos::Fin::Terminado : PasoRecargos::Fin::Sigue;
+    return out;
+}
+
+// Students the run goes through in all, and those up to `hasta`.
+std::pair<int, int> alumnosRecargables(db::Connection& c, qint64 hasta)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT COUNT(*) AS total, COALESCE(SUM(matricula <= :u), 0) AS hechos FROM alumnos WHERE ")
+          + kAlumnoRecargable);
+    q.param(":u", hasta).open();
+    return {int(q.field("total").integer()), int(q.field("hechos").integer())};
+}
+
+CorridaRecargos corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const PasosRecargos& pasos)
+{
+    CorridaRecargos out;
+    const int porPaso = std::max(1, pasos.alumnosPorPaso);
+    qint64 vista = 0;
+    int total = -1, hechos = 0;
+    for (;;) {
+        const PasoRecargos p = db::inTransaction(
+            c,
+            [&](db::Transaction& tx) {
+                PasoRecargos r = pasoRecargos(c, ciclo, fecha, usuario, porPaso, vista);
+                tx.commit();
+                return r;
+            },
+            db::Isolation::ReadCommitted);
+        out.cargos += p.cargos;
+        switch (p.fin) {
+        case PasoRecargos::Fin::YaTerminado:
+            out.estado = CorridaRecargos::Estado::YaGenerado;
+            return out;
+        case PasoRecargos::Fin::Vacio:
+            out.estado = CorridaRecargos::Estado::SinRecargos;
+            return out;
+        case PasoRecargos::Fin::Terminado:
+        case PasoRecargos::Fin::Sigue:
+            break;
+        }
+        vista = p.corrida.id;
+        if (pasos.avance) {
+            if (total < 0) {
+                const auto [t, antes] = alumnosRecargables(c, p.desde);
+                total = t;
+                hechos = p.desde > 0 ? antes : 0;
+            }
+            hechos += p.alumnos;
+            pasos.avance(std::min(hechos, total), total);
+        }
+        if (p.fin == PasoRecargos::Fin::Terminado) {
+            out.estado = CorridaRecargos::Estado::Generado;
+            out.id = p.corrida.id;
+            out.alumnos = p.corrida.alumnos;
+            out.cantidad = p.corrida.cantidad;
+            return out;
+        }
+    }
+}
+
+} // namespace
+
+CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                               const PasosRecargos& pasos)
+{
+    try {
+        return corre(c, ciclo, fecha, usuario, pasos);
+    } catch (const db::Error& e) {
+        if (e.code() == kColumnaDesconocida) throw db::Error(0, QStringLiteral("HY000"), kRecargosSinColumnas);
+        throw;
+    }
 }
 
 CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
 {
-    CorridaRecargos out;
-    db::Transaction tx(c);
-    db::Query q(c);
-    // The run's row first: a second run of the month waits here for the
-    // first to end and then fails on the key, so two runs never both write.
-    q.sql(QStringLiteral("INSERT INTO recargos (mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar) "
-                         "VALUES (:mes, 0, 0, :u, :f, :ciclo)"));
-    q.param(":mes", fecha.month()).param(":u", usuario).param(":f", fecha).param(":ciclo", ciclo);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        // Two runs of the month meet on that key; when the server breaks the
-        // meeting as a deadlock, the other run is the one going on: it did
-        // the month, as when the key says so.
-        if (!e.isDuplicateKey() && e.code() != kDeadlock) throw;
-        out.estado = CorridaRecargos::Estado::YaGenerado;
-        return out;
-    }
-    out.id = qint64(q.lastInsertId());
-
-    // The locks in the order every money save takes them: the receipt counter
-    // first (receipts, bank deposits and balance applications then wait for
-    // the run before they lock any charge), then the students in matricula
-    // order (the student update locks its student before its charges). So the
-    // run never holds a charge another save waits for while it waits for one
-    // of theirs.
-    q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo' FOR UPDATE"));
-    q.open();
-    q.close();
-    q.sql(QStringLiteral("SELECT matricula FROM alumnos FORCE INDEX (PRIMARY) "
-                         "WHERE tipo_insc <> 'Preinscripción' AND status <> 'Baja' ORDER BY matricula FOR UPDATE"));
-    q.open();
-    q.close();
-
-    // What is owed and overdue on a surcharged fee: the surcharge day is the
-    // plan's dia in the month of its fecha_pago, the month's last day when dia
-    // is past it. The insert's read is a locking read: it sees every payment
-    // committed before it and holds the charges until the run commits. Each
-    // surcharge is the exact decimal percentage rounded half away from zero.
-    const QString importe = QStringLiteral("ROUND(e.diferencia * p.porc_recargo / 100, 2)");
-    q.sql(QStringLiteral(
-              "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-              "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia) "
-              "SELECT e.ec_matricula, '0', LEFT(CONCAT('RECARGO ', e.ec_concepto), %1), :ciclo, 0, :f, '0001-01-01', "
-              "%2, 0, 0, %2 "
-              "FROM relacion_nivel_cuotas_concepto p "
-              "JOIN alumnos a ON a.id_nivel = p.id_nivel "
-              "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula AND e.ec_ciclo_escolar = :ciclo "
-              " AND e.ec_idconcepto = CAST(p.id_cuotas_concepto AS CHAR) COLLATE utf8mb4_spanish_ci "
-              "WHERE p.ciclo_actual = :ciclo AND p.recargo = 1 AND p.fecha_pago IS NOT NULL "
-              " AND p.dia REGEXP '^[0-9]{1,2}$' AND CAST(p.dia AS UNSIGNED) >= 1 "
-              " AND p.fecha_pago - INTERVAL (DAY(p.fecha_pago) - 1) DAY "
-              "   + INTERVAL (LEAST(CAST(p.dia AS UNSIGNED), DAY(LAST_DAY(p.fecha_pago))) - 1) DAY <= :f "
-              " AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
-              .arg(kAnchoConcepto)
-              .arg(importe) +
-          cargoAbierto(QStringLiteral("e")) +
-          QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 "
-                         "ORDER BY e.ec_matricula, e.ec_fecha, e.idmov").arg(importe));
-    q.param(":ciclo", ciclo).param(":f", fecha);
-    const uint64_t escritos = q.exec();
-    if (escritos == 0) return out;   // rolled back: the month stays open
-    const qint64 primero = qint64(q.lastInsertId());
-
-    // The run's own rows: this transaction's surcharges from its first id on.
-    q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS alumnos, SUM(ec_cargo) AS total FROM movimientos_edocuenta "
-                         "WHERE idmov >= :primero AND ec_idconcepto = '0' AND ec_fecha = :f AND fecha_aux_recargos = '0001-01-01'"));
-    q.param(":primero", primero).param(":f", fecha).open();
-    out.alumnos = int(q.field("alumnos").integer());
-    out.cantidad = q.field("total").money();
-    out.cargos = int(escritos);
-    q.sql(QStringLiteral("UPDATE recargos SET num_alum_recargos = :n, cantidad = :t WHERE id = :id"));
-    q.param(":n", out.alumnos).param(":t", out.cantidad).param(":id", out.id).exec();
-    tx.commit();
-    out.estado = CorridaRecargos::Estado::Generado;
-    return out;
+    return generaRecargos(c, ciclo, fecha, usuario, PasosRecargos{});
 }

@@ -8,6 +8,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
+#include <functional>
 
 struct CorridaRecargos {
     enum class Estado {
@@ -17,20 +18,44 @@ struct CorridaRecargos {
     };
     Estado estado = Estado::SinRecargos;
     qint64 id = 0;                // the recargos row
-    int cargos = 0;               // surcharges written
-    int alumnos = 0;              // distinct students surcharged
-    Money cantidad;               // their sum
+    int cargos = 0;               // surcharges written by this press of the button
+    int alumnos = 0;              // distinct students surcharged by the whole run
+    Money cantidad;               // the whole run's sum
 };
 
-// The run of the working date's month, in one transaction on `escuela`: the
-// recargos row first (its UNIQUE key on cycle and month makes a second run of
-// the month, from any workstation, fail as YaGenerado, also when the server
-// answers their meeting there with a deadlock), then the receipt counter and
-// the students locked in the receipts' order, then the qualifying
-// charges read and their surcharges written by one locking insert-select, and
-// the row's count and total: a few statements whatever the number of
-// charges. A failure leaves nothing; db::Error is thrown.
+// Students per step: each step is one short transaction.
+inline constexpr int kAlumnosPorPaso = 40;
+
+struct PasosRecargos {
+    int alumnosPorPaso = kAlumnosPorPaso;
+    // Called after each step with the students gone through and their total.
+    std::function<void(int hechos, int total)> avance;
+};
+
+// The run of the working date's month on `escuela`, in short steps, each its
+// own transaction (run again whole after a deadlock or a cluster's
+// certification conflict). The recargos row of the cycle and month is the
+// run's own lock: the first step inserts it (its UNIQUE key on cycle and month
+// makes two presses meet there), every step writes it (how far the run got,
+// its count and total) before it commits, so two presses never work on one
+// step and a step is written whole or not at all. A step takes the next
+// students in matricula order, locks their qualifying charges (ids ascending),
+// writes their surcharges and marks each charge with the run (the charge row
+// is what a receipt paying it writes too, so of the two one waits or is
+// certified against the other: a charge paid in full draws no surcharge). The
+// receipt counter is never taken. A run stopped part way (a kill, a lost
+// connection, an error) leaves its finished steps and its row open: the next
+// press of any workstation goes on from there, each surcharge written once.
+// The press that writes the last step answers Generado; a press that finds
+// the month done answers YaGenerado. A run that surcharged nothing removes its
+// row (SinRecargos: the month stays open). db::Error is thrown.
+CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
+                               const QString& usuario, const PasosRecargos& pasos);
 CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
 
 inline const QString kRecargosYaGenerados = QStringLiteral("Los recargos del mes ya fueron generados");
+// A school database made before the run went in steps.
+inline const QString kRecargosSinColumnas =
+    QStringLiteral("La base de datos de la unidad no está actualizada para generar recargos (faltan columnas en "
+                   "\"recargos\" o \"movimientos_edocuenta\"). Avise al administrador del sistema.");

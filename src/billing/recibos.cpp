@@ -52,16 +52,18 @@ namespace {
 
 // Whether the fee lines are, in order, the student's first open charges in due
 // order, each still owing the Cargo the cashier saw; ciclos gets each charge's
-// cycle. The charges stay locked until the receipt commits, so AplicaSaldo
-// pays exactly these.
+// cycle. Only as many charges as there are lines are read and locked: the
+// receipt pays no other. They stay locked until the receipt commits, so
+// AplicaSaldo pays exactly these; and the read's range locks keep a charge
+// written meanwhile (a surcharge, which comes first) from slipping ahead of them.
 bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString>& ciclos)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                          "WHERE ec_matricula = :m AND ")
           + cargoAbierto() + QStringLiteral(" ORDER BY ") + ordenVencimiento()
-          + QStringLiteral(" FOR UPDATE"));
-    q.param(":m", r.matricula).open();
+          + QStringLiteral(" LIMIT :n FOR UPDATE"));
+    q.param(":m", r.matricula).param(":n", qint64(r.lineas.size())).open();
     for (const LineaRecibo& l : r.lineas) {
         if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
         ciclos.push_back(q.field("ec_ciclo_escolar").str());
@@ -70,20 +72,11 @@ bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The writes of one receipt inside the save's transaction: its number, or 0
 // when refused (out.estado says why).
 qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& out)
 {
     const bool cuota = r.tipo == TipoCobro::Cuota;
-    // The number first: the counter's row lock puts the receipts of every
-    // workstation one after the other, before any of them locks ledger rows,
-    // so two receipts never wait on each other's charges (no deadlock). A
-    // refusal or a failure below rolls the counter back with the rest.
-    const int numero = toma_folio_recibo(c);
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
@@ -102,33 +95,41 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
 
     std::vector<qint64> idmovs;
     idmovs.reserve(r.lineas.size());
-    for (const LineaRecibo& l : r.lineas) {
+    QStringList lineas, pagos;
+    Money total;
+    for (size_t i = 0; i < r.lineas.size(); ++i) {
+        const LineaRecibo& l = r.lineas[i];
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        lineas << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
+        pagos << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
+        total += l.abono;
         if (cuota) {
             idmovs.push_back(l.idmov);
             continue;
         }
         ciclos.push_back(r.ciclo);
-        // Another concept is sold and paid at once: its charge is born applied.
+        // Another concept is sold and paid at once: its charge is born applied;
+        // the receipt's number is put on it once taken.
         q.sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, recibo_venta) "
-            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0, :num)"));
-        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto).param(":num", numero);
+            "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota) "
+            "VALUES (:m, :ref, :concepto, :ciclo, :grado, CURDATE(), CURDATE(), :cargo, 0, :cargo, 0, 0)"));
+        q.param(":m", r.matricula).param(":ref", r.referencia).param(":concepto", l.concepto);
         q.param(":ciclo", r.ciclo).param(":grado", grado).param(":cargo", l.cargo);
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));
     }
-
-    QStringList lineas, pagos;
-    Money total;
-    for (size_t i = 0; i < r.lineas.size(); ++i) {
-        const LineaRecibo& l = r.lineas[i];
-        const QString concepto = (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto;
-        const QString p = QStringLiteral(":l%1_").arg(i);
-        lineas << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
-        pagos << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
-        total += l.abono;
+    if (cuota) {
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+        q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
+        q.exec();
     }
+
+    // Everything is read, locked and applied: only now the number, so the
+    // counter is held for the few statements that carry it and the COMMIT.
+    // A refusal or a failure from here on rolls the counter back with the rest.
+    const int numero = toma_folio_recibo(c);
+    if (!cuota) marcaReciboVenta(c, idmovs, numero);
     const auto bindLines = [&] {
         q.param(":num", numero).param(":m", r.matricula);
         for (size_t i = 0; i < r.lineas.size(); ++i) {
@@ -151,17 +152,24 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
     bindLines();
     q.param(":ref", r.referencia).param(":grado", grado);
     q.exec();
-
-    if (cuota) {
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
-        q.param(":m", QString::number(r.matricula)).param(":importe", total.plain()).param(":ciclo", r.ciclo);
-        q.exec();
-    }
     out.total = total;
     return numero;
 }
 
 } // namespace
+
+void marcaReciboVenta(db::Connection& c, const std::vector<qint64>& idmovs, int numero)
+{
+    if (idmovs.empty()) return;
+    QStringList marcas;
+    for (size_t i = 0; i < idmovs.size(); ++i) marcas << QStringLiteral(":v%1").arg(i);
+    db::Query q(c);
+    q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recibo_venta = :num WHERE idmov IN (%1)")
+              .arg(marcas.join(QStringLiteral(", "))));
+    q.param(":num", numero);
+    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marcas[qsizetype(i)], idmovs[i]);
+    q.exec();
+}
 
 ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
 {

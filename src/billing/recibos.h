@@ -78,17 +78,23 @@ struct ReciboGuardado {
     bool trasPerdida = false;   // the outcome was learned after a lost connection
 };
 
-// Saves the receipt in one transaction on `escuela`: takes the number
-// (toma_folio_recibo, whose row lock serialises the receipts of all
-// workstations), checks that the fee lines are still the student's first open
-// charges in due order owing the Cargo shown, writes the charge row of
-// each other-concept line, the receipt lines, the payment rows (all dated by
-// the server) and, for fee receipts, calls AplicaSaldo; then commits, with the
-// receipt's token (db::saveOnce), so a receipt is never written twice and a
-// COMMIT whose answer was lost is looked up. On any failure nothing is written
-// and no number is used: without the counter row throws FolioReciboError
-// (core/consultas.h), other database failures throw db::Error.
+// Saves the receipt in one transaction on `escuela`: checks that the fee
+// lines are still the student's first open charges in due order owing the
+// Cargo shown (locking those charges only), writes the charge row of each
+// other-concept line and, for fee receipts, calls AplicaSaldo; only then takes
+// the number (toma_folio_recibo: the counter's row lock is held for the last
+// few statements only, so cashiers do not queue on it) and writes the receipt
+// lines and the payment rows (all dated by the server) in one multi-row insert
+// each; then commits, with the receipt's token (db::saveOnce), so a receipt is
+// never written twice and a COMMIT whose answer was lost is looked up. On any
+// failure nothing is written and no number is used: without the counter row
+// throws FolioReciboError (core/consultas.h), other database failures throw
+// db::Error.
 ReciboGuardado guardaRecibo(db::Connection& escuela, const DatosRecibo& recibo);
+
+// Inside a receipt's transaction, once its number is taken: the charges its
+// sales created (born applied) carry the receipt's number in recibo_venta.
+void marcaReciboVenta(db::Connection& escuela, const std::vector<qint64>& idmovs, int numero);
 
 // The messages of the refusals and of the outcomes learned after a lost connection.
 inline const QString kSinAlumno = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");

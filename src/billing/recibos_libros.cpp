@@ -1,5 +1,6 @@
 #include "billing/recibos_libros.h"
 #include "billing/guardado_unico.h"
+#include "billing/recibos.h"
 #include "core/consultas.h"
 #include "platform/db/query.h"
 #include <cmath>
@@ -84,7 +85,6 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
         ultimoDeposito = ahora.ids.back();
     }
 
-    const int numero = toma_folio_recibo(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
     const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
@@ -92,17 +92,40 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
     std::vector<qint64> idmovs;
     idmovs.reserve(r.filas.size());
     for (const ArticuloVenta& f : r.filas) {
-        // The article is sold and paid at once: its charge is born applied.
+        // The article is sold and paid at once: its charge is born applied;
+        // the receipt's number is put on it once taken.
         q.sql(QStringLiteral(
             "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
-            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos, recibo_venta) "
-            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE(), :num)"));
-        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto).param(":num", numero);
+            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos) "
+            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE())"));
+        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto);
         q.param(":ciclo", r.ciclo).param(":grado", grado).param(":saldo", f.saldo());
         q.exec();
         idmovs.push_back(qint64(q.lastInsertId()));
     }
 
+    if (banco) {
+        QStringList ids;
+        for (size_t i = 0; i < r.depositos.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
+        q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
+                  .arg(ids.join(QStringLiteral(", "))));
+        for (size_t i = 0; i < r.depositos.ids.size(); ++i) q.param(ids[qsizetype(i)], r.depositos.ids[i]);
+        q.exec();
+        const Money resto = r.depositos.total - totales.total();
+        if (resto > Money()) {
+            // What the sale leaves of the deposits stays pending.
+            q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
+                                 "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "
+                                 "SELECT referencia_alumno, referencia_deposito, fecha, :resto, 'NC' "
+                                 "FROM conciliacion_libros_uniformes WHERE id = :ultimo"));
+            q.param(":resto", resto).param(":ultimo", ultimoDeposito).exec();
+        }
+    }
+
+    // Everything is read, locked and written that needs no number: only now
+    // the number, held for the few statements that carry it and the COMMIT.
+    const int numero = toma_folio_recibo(c);
+    marcaReciboVenta(c, idmovs, numero);
     QStringList lineas, pagos;
     for (size_t i = 0; i < r.filas.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
@@ -136,23 +159,6 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
     q.param(":ref", r.referenciaPago).param(":grado", grado);
     q.exec();
 
-    if (banco) {
-        QStringList ids;
-        for (size_t i = 0; i < r.depositos.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
-        q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
-                  .arg(ids.join(QStringLiteral(", "))));
-        for (size_t i = 0; i < r.depositos.ids.size(); ++i) q.param(ids[qsizetype(i)], r.depositos.ids[i]);
-        q.exec();
-        const Money resto = r.depositos.total - totales.total();
-        if (resto > Money()) {
-            // What the sale leaves of the deposits stays pending.
-            q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
-                                 "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "
-                                 "SELECT referencia_alumno, referencia_deposito, fecha, :resto, 'NC' "
-                                 "FROM conciliacion_libros_uniformes WHERE id = :ultimo"));
-            q.param(":resto", resto).param(":ultimo", ultimoDeposito).exec();
-        }
-    }
     return numero;
 }
 

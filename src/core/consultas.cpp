@@ -4,6 +4,7 @@
 #include "core/screen_registry.h"
 #include "platform/db/query.h"
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -194,4 +195,32 @@ void incrementa_folio_recibo(db::Connection& conn)
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'"));
     if (q.exec() == 0) throw FolioReciboError();
+}
+
+int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty()) return 0;
+    const char* tabla = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
+    const char* clave = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
+    QStringList marcas;
+    for (size_t i = 0; i < ids.size(); ++i) marcas << QStringLiteral(":t%1").arg(i);
+    db::Query q(conn);
+    q.sql(QStringLiteral("UPDATE %1 SET turno = turno + 1 WHERE %2 IN (%3) ORDER BY %2")
+              .arg(QLatin1String(tabla), QLatin1String(clave), marcas.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < ids.size(); ++i) q.param(marcas[qsizetype(i)], ids[i]);
+    try {
+        return int(q.exec());
+    } catch (const db::Error& e) {
+        if (e.code() != 1054) throw;   // a school database made before the column
+        throw db::Error(0, QStringLiteral("HY000"),
+                        QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" de "
+                                       "\"%1\"). Avise al administrador del sistema.").arg(QLatin1String(tabla)));
+    }
+}
+
+bool takeTurn(db::Connection& conn, TurnOf of, qint64 id)
+{
+    return takeTurns(conn, of, {id}) == 1;
 }

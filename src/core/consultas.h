@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 // The values of the given alumnos columns of one student, as texts in the order
 // asked (NULL gives ""); an empty list when no student has that matricula.
@@ -61,3 +62,16 @@ int toma_folio_recibo(db::Connection& conn);
 // Adds one to the counter in one atomic statement (empty counts as 1). Without
 // the "Recibo" row throws FolioReciboError.
 void incrementa_folio_recibo(db::Connection& conn);
+
+// Saves that must not run at once on one subject (a student, a group, an
+// employee) both write that subject's row in their transaction: each adds one
+// to its `turno`. On one server the second waits for the first; on a cluster,
+// whose certification compares written rows only, the second is run again. A
+// read lock (FOR UPDATE) or a named lock would keep them apart on one server
+// only. takeTurns writes the rows of `ids` in ascending order (the one order
+// of these locks) inside the caller's transaction and answers how many exist.
+// A school database without the column throws db::Error with a Spanish text.
+enum class TurnOf { Student, Group, Employee };
+int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids);
+// One subject's turn; whether its row exists.
+bool takeTurn(db::Connection& conn, TurnOf of, qint64 id);

@@ -20,11 +20,22 @@ ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
 
 QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
 {
-    // Through the open-charge index: the date index would walk every paid row first.
-    q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta FORCE INDEX (ix_abiertos) WHERE ec_fecha <= :hoy AND ")
-          + cargoAbierto() + QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1"));
+    // The open charges in date order (the generated column abierto and its
+    // index): the first entry is the answer, nothing is sorted.
+    const QString orden = QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1");
+    q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE abierto = 1 AND ec_fecha <= :hoy AND ")
+          + cargoAbierto() + orden);
     q.param(":hoy", hoy);
-    q.open();
+    try {
+        q.open();
+    } catch (const db::Error& e) {
+        if (e.code() != 1054) throw;
+        // A school database made before the column: the same rule, sorted.
+        q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ") + cargoAbierto()
+              + orden);
+        q.param(":hoy", hoy);
+        q.open();
+    }
     const QString m = q.eof() ? QString() : q.field("ec_matricula").str();
     q.close();
     return m;

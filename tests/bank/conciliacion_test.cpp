@@ -19,9 +19,11 @@
 #include "platform/ui/grid_pages.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/forced_deadlock.h"
+#include "support/lock_waits.h"
 #include "support/lost_connection.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -560,6 +562,75 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
 // A batch whose connection is lost at its COMMIT or inside it: the outcome is
 // looked up or the groups are applied again one by one, and every receipt is
 // written once, also when the same groups are applied again.
+// A batch of fee deposits waiting for a charge another workstation holds has
+// taken no receipt numbers yet: a cashier's receipt is saved meanwhile under
+// the next number, and the batch's receipts take the two after it.
+TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
+{
+    testsupport::SeeLockWaits ver;
+    const db::ConnectionParams params = TestServer::instance().params(kEscuela);
+    sql(QStringLiteral("INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                       "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
+                       "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
+        kEscuela);
+    std::vector<GrupoCuotas> grupos;
+    const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } datos[] = {
+        {"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
+    for (const auto& d : datos) {
+        GrupoCuotas g;
+        g.concepto = QString::fromLatin1(d.concepto);
+        g.matricula = d.matricula;
+        LineaConciliar l;
+        l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5);
+        l.abono = *Money::parse(QString::fromLatin1(d.abono));
+        l.referencia = QString::fromLatin1(d.ref);
+        l.concepto = g.concepto;
+        l.matricula = d.matricula;
+        g.lineas.push_back(l);
+        grupos.push_back(g);
+    }
+    const auto conexion = [&](const char* nombre) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+        c->setParams(params);
+        db::Query(*c).sql(QStringLiteral("SELECT 1")).open();
+        return c;
+    };
+    auto x = conexion("x"), lote = conexion("lote"), cajero = conexion("cajero");
+    db::Query(*cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    x->begin();
+    db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = 3 FOR UPDATE")).open();
+    std::atomic<bool> fin{false};
+    std::vector<SalidaCuotas> salidas;
+    std::thread t([&] {
+        salidas = aplicaDepositosCuotas(*lote, kEmpresa, grupos, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
+        fin = true;
+    });
+    const bool espera = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
+    ReciboGuardado g;
+    QString error;
+    try {
+        g = guardaRecibo(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), TipoCobro::Cuota,
+                                   {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(800),
+                                     Money::fromUnits(800), 4}}});
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    x->rollback();
+    t.join();
+    EXPECT_TRUE(espera);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(g.recibo, 40) << "the cashier took the counter while the batch waited for its charges";
+    ASSERT_EQ(salidas.size(), 2u);
+    EXPECT_EQ(salidas[0].error, QString());
+    EXPECT_EQ(salidas[0].resultado.recibo, 41);
+    EXPECT_EQ(salidas[1].resultado.recibo, 42);
+    EXPECT_EQ(folio(), 43);
+    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+              (QStringList{"40|12|800.00", "41|10|600.00", "42|11|500.00"}));
+}
+
 TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());

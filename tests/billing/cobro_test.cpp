@@ -12,6 +12,7 @@
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"
 #include "support/app_fixture.h"
+#include "support/lock_waits.h"
 #include "support/recorder.h"
 #include "support/tcp_relay.h"
 #include "support/rows.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace testsupport;
@@ -552,6 +555,87 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
               QStringLiteral("%1|%1").arg(folio() - 15));
     EXPECT_EQ(cargos(7).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
                                                                "MENSUALIDAD OCTUBRE|1500.00|0.00"));
+}
+
+// A receipt waiting for a charge another workstation holds has taken no
+// number yet: the counter is free, a second cashier's receipt is saved
+// meanwhile under the next number, and the first one gets the number after it.
+// A receipt locks only the charges it pays: a later charge of the same
+// student held elsewhere does not hold it up.
+TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
+{
+    SeeLockWaits ver;
+    const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    const auto cargo = [&](int m, int orden) {
+        const QStringList f = filas(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
+                                                   "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
+                                                   "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(orden))
+                                .value(0).split(QLatin1Char('|'));
+        return LineaRecibo{QStringLiteral("x"), f.value(2), *Money::parse(f.value(1)), *Money::parse(f.value(1)),
+                           f.value(0).toLongLong()};
+    };
+    const auto recibo = [&](int m, const LineaRecibo& l) {
+        return DatosRecibo{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}};
+    };
+    const auto conexion = [&](const char* nombre) {
+        auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
+        c->setParams(params);
+        // A lock held for the whole of another receipt fails this one's tries at once.
+        db::Query(*c).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+        return c;
+    };
+
+    // Workstation X holds student 7's first charge; cashier A pays it.
+    auto x = conexion("x"), a = conexion("cajero-a"), b = conexion("cajero-b");
+    db::Query(*a).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")).exec();
+    x->begin();
+    db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
+                          .arg(cargo(7, 0).idmov)).open();
+    std::atomic<bool> terminado{false};
+    ReciboGuardado deA;
+    QString errorA;
+    std::thread ta([&] {
+        try {
+            deA = guardaRecibo(*a, recibo(7, cargo(7, 0)));
+        } catch (const std::exception& e) {
+            errorA = QString::fromUtf8(e.what());
+        }
+        terminado = true;
+    });
+    const bool espera = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
+    ReciboGuardado deB;
+    QString errorB;
+    try {
+        deB = guardaRecibo(*b, recibo(8, cargo(8, 0)));
+    } catch (const std::exception& e) {
+        errorB = QString::fromUtf8(e.what());
+    }
+    // Student 9's third charge held by X does not hold up a receipt of its first.
+    db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
+                          .arg(cargo(9, 2).idmov)).open();
+    ReciboGuardado deC;
+    QString errorC;
+    try {
+        deC = guardaRecibo(*b, recibo(9, cargo(9, 0)));
+    } catch (const std::exception& e) {
+        errorC = QString::fromUtf8(e.what());
+    }
+    x->rollback();
+    ta.join();
+
+    EXPECT_TRUE(espera) << "cashier A waits for the charge X holds";
+    EXPECT_EQ(errorB, QString());
+    EXPECT_EQ(deB.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
+    EXPECT_EQ(errorC, QString());
+    EXPECT_EQ(deC.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deC.recibo, 16);
+    EXPECT_EQ(errorA, QString());
+    EXPECT_EQ(deA.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deA.recibo, 17);
+    EXPECT_EQ(folio(), 18);
+    EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+              (QStringList{"15|8|3000.00", "16|9|3000.00", "17|7|3000.00"}));
 }
 
 TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)

@@ -7,6 +7,7 @@
 #include "support/school_db.h"
 #include "support/test_server.h"
 #include <gtest/gtest.h>
+#include <map>
 
 using testsupport::queryRows;
 
@@ -152,6 +153,58 @@ TEST(LedgerBalance, RunningBalanceAddsChargesLessPayments)
     EXPECT_EQ(totalBalance(rows), balance.back());
     EXPECT_TRUE(runningBalance({}).empty());
     EXPECT_TRUE(totalBalance({}).isZero());
+}
+
+} // namespace
+
+namespace {
+
+// The dashboard's oldest open charge comes from the open charges kept in date
+// order: the look-up reads the first entry and sorts nothing, however many
+// charges are open or paid.
+TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
+{
+    QStringList filas;
+    for (int i = 0; i < 600; ++i) {
+        const int m = 1000 + i % 300;
+        const QString fecha = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
+        // Two of three rows paid (or payments), one open.
+        const bool abierto = i % 3 == 0;
+        filas << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
+                     .arg(m).arg(fecha).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
+    }
+    // Older rows that are not open charges: paid, cancelled, a credit.
+    filas << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
+          << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
+          << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
+          << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
+    db::Query q(conn);
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+                         "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES ")
+          + filas.join(QStringLiteral(", "))).exec();
+    q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
+    q.close();
+
+    const auto contadores = [&] {
+        std::map<QString, qint64> c;
+        db::Query s(conn);
+        s.sql(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev', "
+                             "'Sort_range', 'Sort_scan')")).open();
+        for (; !s.eof(); s.next()) c[s.field("Variable_name").str()] = s.field("Value").integer();
+        return c;
+    };
+    const auto antes = contadores();
+    EXPECT_EQ(matricula_saldo_mas_antiguo(q, QDate(2026, 9, 14)), "123");
+    const auto despues = contadores();
+    EXPECT_EQ(despues.at(QStringLiteral("Sort_range")) + despues.at(QStringLiteral("Sort_scan")),
+              antes.at(QStringLiteral("Sort_range")) + antes.at(QStringLiteral("Sort_scan")))
+        << "no sort";
+    EXPECT_LT(despues.at(QStringLiteral("Handler_read_next")) + despues.at(QStringLiteral("Handler_read_prev"))
+                  - antes.at(QStringLiteral("Handler_read_next")) - antes.at(QStringLiteral("Handler_read_prev")),
+              5)
+        << "the first entry of the index, not every open charge";
+    // Nothing open on or before the day: none.
+    EXPECT_EQ(matricula_saldo_mas_antiguo(q, QDate(2024, 12, 31)), QString());
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "platform/db/query.h"
 #include "support/app_fixture.h"
 #include "support/concurrent_pairs.h"
+#include "support/lock_waits.h"
 #include "support/recorder.h"
 #include "support/rows.h"
 #include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <atomic>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -248,6 +250,266 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         EXPECT_EQ(malos, 0) << primero.toStdString();
         RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
     }
+}
+
+// A run going on in another thread on its own connection, told to go in steps
+// of `porPaso` students.
+struct CorridaEnCurso {
+    CorridaEnCurso(int porPaso, const QString& usuario = QStringLiteral("caja"))
+    {
+        conn.setParams(schoolParams());
+        db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
+        sesion = conn.serverThreadId();
+        hilo = std::thread([this, porPaso, usuario] {
+            try {
+                PasosRecargos p;
+                p.alumnosPorPaso = porPaso;
+                r = generaRecargos(conn, kCycle, QDate(2026, 10, 15), usuario, p);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            fin = true;
+        });
+    }
+    ~CorridaEnCurso()
+    {
+        if (hilo.joinable()) hilo.join();
+    }
+    void espera() { hilo.join(); }
+    bool esperaBloqueo() { return waitsForLock(schoolParams(), sesion, [this] { return fin.load(); }); }
+
+    db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
+    unsigned long sesion = 0;
+    std::atomic<bool> fin{false};
+    CorridaRecargos r;
+    QString error;
+    std::thread hilo;
+};
+
+class RecargosPorPasos : public Recargos {
+protected:
+    void SetUp() override
+    {
+        Recargos::SetUp();
+        for (int m = 1; m <= 12; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        schoolSql(QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1);"), Names::Utf8mb4);
+        otra.setParams(schoolParams());
+    }
+    qint64 idmovDe(int m)
+    {
+        return filas(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
+                         .arg(m)).value(0).toLongLong();
+    }
+    // Another workstation locks a student's fee, as a receipt being saved would.
+    void retiene(int m, const char* modo = "FOR UPDATE")
+    {
+        otra.begin();
+        db::Query(otra).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
+                                .arg(idmovDe(m)).arg(QLatin1String(modo))).open();
+    }
+    // Surcharges per student, as "matricula:count".
+    QStringList porAlumno()
+    {
+        return filas(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
+                                    "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
+    }
+    QStringList todos(int desde, int hasta)
+    {
+        QStringList out;
+        for (int m = desde; m <= hasta; ++m) out << QStringLiteral("%1:1").arg(m);
+        return out;
+    }
+    QString mes() { return filas(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
+
+    db::Connection otra{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
+    SeeLockWaits ver;
+};
+
+// While the run waits inside one of its steps (another workstation holds a
+// fee of its second step), the steps before it are written and a cashier on a
+// third workstation saves a receipt: the run holds no receipt counter and no
+// lock of its first step.
+TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
+{
+    retiene(8);
+    CorridaEnCurso corrida(5);
+    EXPECT_TRUE(corrida.esperaBloqueo()) << corrida.error.toStdString();
+    EXPECT_EQ(porAlumno(), todos(1, 5));
+
+    db::Connection cajero(QStringLiteral("cajero"), db::OnLostConnection::Report);
+    cajero.setParams(schoolParams());
+    db::Query(cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
+    // Student 3's surcharge, first in its due order, then its fee.
+    const QStringList primero = filas(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
+                                                     "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
+    ReciboGuardado g;
+    QString error;
+    try {
+        g = guardaRecibo(cajero, {3, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+                                  {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), Money::fromUnits(100),
+                                    Money::fromUnits(100), primero.value(0).toLongLong()},
+                                   {QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000),
+                                    idmovDe(3)}}});
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    otra.rollback();
+    corrida.espera();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(g.recibo, 1);
+    EXPECT_EQ(corrida.error, QString());
+    EXPECT_EQ(corrida.r.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(porAlumno(), todos(1, 12));
+    EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+    EXPECT_EQ(mes(), "12|1200.00|1|12");
+}
+
+// A run stopped in its second step, by a kill of its connection or by a
+// failure, keeps its first step; the next press, of any workstation, goes on
+// from there and writes each surcharge once; a press after it finds the month done.
+TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
+{
+    struct Caso {
+        const char* name;
+        bool mata;
+    };
+    for (const Caso& k : {Caso{"connection killed", true}, Caso{"a statement fails", false}}) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        if (k.mata) {
+            retiene(8);
+            CorridaEnCurso corrida(5);
+            const bool espera = corrida.esperaBloqueo();
+            EXPECT_TRUE(espera) << corrida.error.toStdString();
+            if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(corrida.sesion)).exec();
+            otra.rollback();
+            corrida.espera();
+            EXPECT_NE(corrida.error, QString());
+        } else {
+            schoolSql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
+                                      "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"), Names::Utf8mb4);
+            CorridaEnCurso corrida(5);
+            corrida.espera();
+            EXPECT_EQ(corrida.error, QStringLiteral("falla inyectada"));
+            schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
+        }
+        EXPECT_EQ(porAlumno(), todos(1, 5)) << "the first step stays written";
+        EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
+
+        CorridaEnCurso otraVez(5, QStringLiteral("otra"));
+        otraVez.espera();
+        EXPECT_EQ(otraVez.error, QString());
+        EXPECT_EQ(otraVez.r.estado, CorridaRecargos::Estado::Generado);
+        EXPECT_EQ(otraVez.r.cargos, 7);
+        EXPECT_EQ(otraVez.r.alumnos, 12);
+        EXPECT_EQ(otraVez.r.cantidad.format(), "1,200.00");
+        EXPECT_EQ(porAlumno(), todos(1, 12));
+        EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
+        EXPECT_EQ(mes(), "12|1200.00|1|12");
+        EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
+                  CorridaRecargos::Estado::YaGenerado);
+    }
+}
+
+// The step writes each fee it surcharges (the row a receipt paying that fee
+// writes too): a workstation that only reads the fee with a share lock holds
+// the step up, which a run that only read it would pass by.
+TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
+{
+    retiene(1, "LOCK IN SHARE MODE");
+    CorridaEnCurso corrida(5);
+    EXPECT_TRUE(corrida.esperaBloqueo());
+    otra.commit();
+    corrida.espera();
+    EXPECT_EQ(corrida.r.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
+                        .arg(corrida.r.id)),
+              QStringList{"12"});
+}
+
+// Cashiers paying their students' first charges in part while the run goes, is
+// killed part way and pressed again: receipt numbers without gaps, every
+// charge applied exactly what its receipt lines say, each fee surcharged once,
+// and the month's row adding up its surcharges.
+TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
+{
+    constexpr int kAlumnos = 60;
+    for (int m = 13; m <= kAlumnos; ++m) alumnoConCargo(m, 2, "1000", "1000");
+    for (int m = 1; m <= kAlumnos; ++m) alumnoConCargo(m, 6, "1000", "1000");
+    std::atomic<bool> alto{false};
+    std::atomic<int> recibos{0}, rechazos{0};
+    std::mutex mu;
+    QString fallo;
+    const auto cajero = [&](int primero) {
+        db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
+        c.setParams(schoolParams());
+        // Part payments of 250.00, so that there is still something to pay
+        // while the run goes; a last round once it is done.
+        for (int vuelta = 0, despues = 0; despues < 2 && vuelta < 40; ++vuelta) {
+            if (alto.load()) ++despues;
+            for (int m = primero; m <= kAlumnos; m += 3) {
+                if (m == 30) continue;   // the fee the run is stopped on
+                try {
+                    db::Query q(c);
+                    q.sql(QStringLiteral("SELECT idmov, diferencia, ec_concepto, ec_idconcepto FROM movimientos_edocuenta "
+                                         "WHERE ec_matricula = :m AND ec_cargo <> 0 AND diferencia > 0 AND status <> 'C' "
+                                         "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
+                    q.param(":m", m).open();
+                    if (q.eof()) continue;
+                    const Money debe = q.field("diferencia").money();
+                    const Money abono = std::min(debe, Money::fromUnits(250));
+                    const QString concepto = q.field("ec_concepto").str();
+                    const LineaRecibo l{q.field("ec_idconcepto").str(), abono < debe ? conAbono(concepto) : concepto, debe,
+                                        abono, q.field("idmov").integer()};
+                    q.close();
+                    const ReciboGuardado g = guardaRecibo(c, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+                    (g.estado == ReciboGuardado::Estado::Guardado ? recibos : rechazos)++;
+                } catch (const std::exception& e) {
+                    const std::lock_guard<std::mutex> l(mu);
+                    if (fallo.isEmpty()) fallo = QString::fromUtf8(e.what());
+                }
+            }
+        }
+    };
+    std::thread cajeros[3] = {std::thread(cajero, 1), std::thread(cajero, 2), std::thread(cajero, 3)};
+
+    retiene(30);
+    {
+        CorridaEnCurso corrida(7);
+        const bool espera = corrida.esperaBloqueo();
+        EXPECT_TRUE(espera) << corrida.error.toStdString();
+        if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(corrida.sesion)).exec();
+        otra.rollback();
+        corrida.espera();
+    }
+    CorridaEnCurso otraVez(7);
+    otraVez.espera();
+    alto = true;
+    for (std::thread& t : cajeros) t.join();
+
+    EXPECT_EQ(fallo, QString());
+    EXPECT_EQ(otraVez.error, QString());
+    EXPECT_EQ(otraVez.r.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_GT(recibos.load(), 0);
+    const int n = recibos.load();
+    EXPECT_EQ(filas(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
+              QStringList{QStringLiteral("%1|1|%1").arg(n)});
+    EXPECT_EQ(filas(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
+                                   "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
+              QStringList{"0"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
+                                   "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
+              QStringList{"0"});
+    EXPECT_EQ(filas(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+                                   "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
+                                   "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
+              QStringList{"1|1|1"});
+    RecordProperty("receipts", n);
+    RecordProperty("refused", rechazos.load());
 }
 
 class PantallaRecargos : public Recargos {

@@ -3,10 +3,12 @@
 #include "core/consultas.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
+#include "support/rows.h"
 #include "support/school_db.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -133,6 +135,37 @@ TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 }
 
 // ---- Look-ups ----
+
+// A save's turn on its subject's row: the rows that exist are written once
+// each; a school database made before the column gets a Spanish message, not
+// the server's error.
+TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
+{
+    estructura();
+    db::Connection& c = dm->CONEXION_COLEGIO;
+    {
+        db::Transaction t(c);
+        EXPECT_EQ(takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), 2);
+        EXPECT_TRUE(takeTurn(c, TurnOf::Group, 1));
+        EXPECT_FALSE(takeTurn(c, TurnOf::Employee, 5));
+        t.commit();
+    }
+    EXPECT_EQ(queryValue(c, QStringLiteral("SELECT GROUP_CONCAT(turno ORDER BY idgrupos) FROM grupos")), "2,1");
+
+    struct Columna {
+        ~Columna() { schoolSql(QStringLiteral("ALTER TABLE alumnos ADD COLUMN turno INT NOT NULL DEFAULT 0;")); }
+    };
+    schoolSql(QStringLiteral("ALTER TABLE alumnos DROP COLUMN turno;"));
+    const Columna vuelve;
+    db::Transaction t(c);
+    try {
+        takeTurn(c, TurnOf::Student, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(db::userText(e), QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "
+                                                  "de \"alumnos\"). Avise al administrador del sistema."));
+    }
+}
 
 TEST_F(Consultas, MonthNumbers)
 {

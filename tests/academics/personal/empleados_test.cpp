@@ -5,9 +5,15 @@
 #include "academics/frm_empleados.h"
 #include "academics/reglas_empleado.h"
 #include "reportkit/report_form.h"
+#include "support/concurrent_pairs.h"
+#include "support/lock_waits.h"
+#include <array>
+#include <atomic>
 #include <thread>
 
 using namespace cadenatest;
+using testsupport::SeeLockWaits;
+using testsupport::waitsForLock;
 using empleados::Empleado;
 using empleados::Pestana;
 
@@ -155,16 +161,25 @@ TEST_F(Empleados, AssignmentRuleOnChange)
 
 TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
 {
-    // Workstation B holds the add's lock and inserts the RFC; A's add waits on
-    // the lock, then finds the row B committed.
+    // Workstation B is in the middle of its add: it has written the adds'
+    // turn row and inserted the RFC. A's add waits on that row, then finds
+    // the row B committed.
+    SeeLockWaits ver;
+    const db::ConnectionParams params = dm->parametros(QStringLiteral("aulario_TST"));
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
-    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    b.setParams(params);
+    b.begin();
     db::Query qb(b);
-    qb.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 30)").open();
+    qb.sql("INSERT INTO docfolios (documento, folio) VALUES ('Empleados', 1) "
+           "ON DUPLICATE KEY UPDATE folio = IFNULL(folio, 0) + 1").exec();
+    qb.sql("INSERT INTO empleados (tipo_empleado, honorarios, nombre, ap_paterno, rfc, curp) "
+           "VALUES (2, 1, 'LUZ', 'SOLIS', 'DOBLE', 'SOLL800101MJCLZZ09')").exec();
+    db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
+    ca.setParams(params);
+    db::Query(ca).sql("SELECT 1").open();
+    std::atomic<bool> fin{false};
     std::optional<empleados::Rechazo> deA;
     std::thread a([&] {
-        db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
-        ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
         try {
             deA = empleados::agrega(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
@@ -172,23 +187,45 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
             r.mensaje = QString::fromUtf8(e.what());
             deA = r;
         }
+        fin = true;
     });
-    db::Connection mira(QStringLiteral("mira"), db::OnLostConnection::Report);
-    mira.setParams(dm->parametros(QStringLiteral("aulario_TST")));
-    for (;;) {
-        db::Query q(mira);
-        q.sql("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE '%lock%' "
-              "AND INFO LIKE '%GET_LOCK%'");
-        q.open();
-        if (q.field(0).integer() >= 1) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(empleados::agrega(b, base(2, true, "DOBLE")).has_value());   // B's own add re-enters its lock
-    qb.sql("SELECT RELEASE_LOCK(CONCAT('empleados_', DATABASE()))").open();
+    EXPECT_TRUE(waitsForLock(params, ca.serverThreadId(), [&] { return fin.load(); })) << "A waits for B's turn";
+    b.commit();
     a.join();
     ASSERT_TRUE(deA.has_value());
     EXPECT_EQ(deA->mensaje, "Ya existe un usuario con este RFC.");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'DOBLE'", QString()), "1");
+
+    // Two adds at the same moment, many times: one row each time, the other told so.
+    for (int i = 0; i < 20; ++i) {
+        const QString rfc = QStringLiteral("PAR%1").arg(i);
+        const std::array<QString, 2> r = testsupport::saveTwoAtOnce([&](int, const std::function<void()>& start) {
+            db::Connection c(QStringLiteral("lado"), db::OnLostConnection::Report);
+            c.setParams(params);
+            db::Query(c).sql("SELECT 1").open();
+            start();
+            const std::optional<empleados::Rechazo> x = empleados::agrega(c, base(2, true, rfc));
+            return x ? x->mensaje : QString();
+        });
+        EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
+        EXPECT_EQ(r[0].isEmpty() ? r[1] : r[0], "Ya existe un usuario con este RFC.") << rfc.toStdString();
+        EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc), QString()), "1");
+    }
+}
+
+// The adds keep apart by a row they write, not by a named lock (which holds
+// on one server of a cluster only): a named lock of the old kind held
+// elsewhere does not hold an add up.
+TEST_F(Empleados, AnAddTakesNoNamedLock)
+{
+    db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
+    otra.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    db::Query q(otra);
+    q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
+    ASSERT_EQ(q.field("ok").integer(), 1);
+    qint64 id = 0;
+    EXPECT_FALSE(empleados::agrega(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
+    EXPECT_EQ(schoolValue(QStringLiteral("SELECT rfc FROM empleados WHERE id = %1").arg(id), QString()), "SINCANDADO");
 }
 
 TEST_F(Empleados, EmployeeScreenAddLoadChange)

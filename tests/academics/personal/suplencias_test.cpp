@@ -118,14 +118,14 @@ TEST_F(Suplencias, RegisteredDayCancelledThenOfferedAgain)
 
 TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
 {
-    // B holds the teacher's row and has registered the day, not yet committed;
-    // A's registration waits on the row, then finds B's.
+    // B has written the teacher's row (its turn) and registered the day, not
+    // yet committed; A's registration waits on the row, then finds B's.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
     const std::vector<suplencias::Clase> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
     b.begin();
     db::Query qb(b);
-    qb.sql("SELECT id FROM empleados WHERE id = 1 FOR UPDATE").open();
+    qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
     qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
     std::optional<bool> deA;
@@ -140,11 +140,11 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         }
         listo = true;
     });
-    // Wait until A's locking read is running (our account sees its own sessions without
-    // the PROCESS privilege), so B commits while A waits on the row.
+    // Wait until A's write of the row is running (our account sees its own sessions
+    // without the PROCESS privilege), so B commits while A waits on the row.
     for (int i = 0; i < 250 && !listo; ++i) {
         if (schoolValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                "AND INFO LIKE 'SELECT id FROM empleados WHERE id = % FOR UPDATE'", QString()).toInt() >= 1)
+                "AND INFO LIKE 'UPDATE empleados SET turno = turno + 1 WHERE id IN %'", QString()).toInt() >= 1)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
