@@ -225,7 +225,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
     constexpr int kAlumnos = 50;
     QStringList fallas;
     QString primero;
-    for (int ronda = 0; ronda < 4 && fallas.isEmpty(); ++ronda) {
+    for (int ronda = 0; ronda < 8 && fallas.isEmpty(); ++ronda) {
         SetUp();
         alumnos(1, kAlumnos, 4, 500);
         QStringList lineas;
