@@ -202,7 +202,7 @@ QString resumen(const std::vector<Caja>& cajas)
 // reads of them take a while, while the other node's commits come in.
 TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
-    constexpr int kCajas = 6, kRecibos = 150, kCargos = 600;
+    constexpr int kCajas = 6, kRecibos = 300, kCargos = 600;
     alumnos(1, 2 * kCajas, kCargos);
     std::vector<Caja> cajas(kCajas);
     for (int i = 0; i < kCajas; ++i) {
