@@ -129,11 +129,11 @@ int main(int argc, char** argv)
     const Cifras tres = corre(enCluster, [&](int k) { return cluster.params(1 + k % 3, kEscuela); }, cashiers, perCashier);
 
     std::printf("%d cashiers, %d receipts each\n", cashiers, perCashier);
-    std::printf("  %-22s %14s %14s %14s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
-    std::printf("  %-22s %14.1f %14.1f %14.1f\n", "receipts per second", solo.porSegundo, unNodo.porSegundo, tres.porSegundo);
-    std::printf("  %-22s %14.2f %14.2f %14.2f\n", "p50 of a save (ms)", solo.p50, unNodo.p50, tres.p50);
-    std::printf("  %-22s %14.2f %14.2f %14.2f\n", "p99 of a save (ms)", solo.p99, unNodo.p99, tres.p99);
-    std::printf("  %-22s %14zu %14zu %14zu\n", "receipts saved", solo.recibos, unNodo.recibos, tres.recibos);
-    std::printf("  %-22s %14d %14d %14d\n", "saves not saved", solo.fallidos, unNodo.fallidos, tres.fallidos);
+    std::printf("  %-22s %16s %16s %16s\n", "", "one server", "cluster, 1 node", "cluster, 3 nodes");
+    std::printf("  %-22s %16.1f %16.1f %16.1f\n", "receipts per second", solo.porSegundo, unNodo.porSegundo, tres.porSegundo);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p50 of a save (ms)", solo.p50, unNodo.p50, tres.p50);
+    std::printf("  %-22s %16.2f %16.2f %16.2f\n", "p99 of a save (ms)", solo.p99, unNodo.p99, tres.p99);
+    std::printf("  %-22s %16zu %16zu %16zu\n", "receipts saved", solo.recibos, unNodo.recibos, tres.recibos);
+    std::printf("  %-22s %16d %16d %16d\n", "saves not saved", solo.fallidos, unNodo.fallidos, tres.fallidos);
     return 0;
 }

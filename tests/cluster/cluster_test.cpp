@@ -21,7 +21,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace testsupport;
@@ -87,11 +89,24 @@ struct Caja {
     QString primerError;
 };
 
-void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr)
+// The numbers told "Guardado" by any cashier of a run: the first one told
+// twice stops the run (the fault is shown; no need to go on).
+struct Numeros {
+    std::mutex mu;
+    std::set<int> dichos;
+    std::atomic<bool> repetido{false};
+    void dicho(int n)
+    {
+        const std::lock_guard<std::mutex> l(mu);
+        if (!dichos.insert(n).second) repetido = true;
+    }
+};
+
+void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
     conn.setParams(nodos().params(caja.nodo, kEscuela));
-    for (int i = 0; i < caja.recibos && !(alto && alto->load()); ++i) {
+    for (int i = 0; i < caja.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
         const qint64 m = caja.matriculas[size_t(i) % caja.matriculas.size()];
         try {
             db::Query q(conn);
@@ -104,8 +119,12 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr)
                                 q.field("diferencia").money(), q.field("idmov").integer()};
             q.close();
             const ReciboGuardado g = guardaRecibo(conn, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
-            if (g.estado == ReciboGuardado::Estado::Guardado) caja.guardados.push_back({g.recibo, l.idmov});
-            else ++caja.rechazos;
+            if (g.estado == ReciboGuardado::Estado::Guardado) {
+                caja.guardados.push_back({g.recibo, l.idmov});
+                if (numeros) numeros->dicho(g.recibo);
+            } else {
+                ++caja.rechazos;
+            }
         } catch (const std::exception& e) {
             ++caja.errores;
             if (caja.primerError.isEmpty()) caja.primerError = QString::fromUtf8(e.what());
@@ -116,8 +135,9 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr)
 void cobranJuntas(std::vector<Caja>& cajas, const std::function<void()>& mientras = {},
                   const std::atomic<bool>* alto = nullptr)
 {
+    Numeros numeros;
     std::vector<std::thread> ts;
-    for (Caja& c : cajas) ts.emplace_back([&c, alto] { cobra(c, alto); });
+    for (Caja& c : cajas) ts.emplace_back([&c, alto, &numeros] { cobra(c, alto, &numeros); });
     if (mientras) mientras();
     for (std::thread& t : ts) t.join();
 }
@@ -177,11 +197,13 @@ QString resumen(const std::vector<Caja>& cajas)
 
 // Six cashiers, three on node 1 and three on node 2, each paying its own
 // students' charges: every number is given once and in sequence, whatever
-// the cluster did with the saves that met.
+// the cluster did with the saves that met (a number told twice ends the run).
+// The students have long ledgers, as after years at the school: the save's
+// reads of them take a while, while the other node's commits come in.
 TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
-    constexpr int kCajas = 6, kRecibos = 40;
-    alumnos(1, 2 * kCajas, kRecibos / 2 + 1);
+    constexpr int kCajas = 6, kRecibos = 300, kCargos = 600;
+    alumnos(1, 2 * kCajas, kCargos);
     std::vector<Caja> cajas(kCajas);
     for (int i = 0; i < kCajas; ++i) {
         cajas[size_t(i)].nodo = 1 + i % 2;
@@ -203,7 +225,7 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
     constexpr int kAlumnos = 50;
     QStringList fallas;
     QString primero;
-    for (int ronda = 0; ronda < 4 && fallas.isEmpty(); ++ronda) {
+    for (int ronda = 0; ronda < 8 && fallas.isEmpty(); ++ronda) {
         SetUp();
         alumnos(1, kAlumnos, 4, 500);
         QStringList lineas;

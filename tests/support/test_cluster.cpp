@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdexcept>
@@ -116,7 +117,8 @@ TestCluster::TestCluster()
         try {
             script({QStringLiteral("start"), dir_});
             break;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
             for (int n = 1; n <= kNodes; ++n) script({QStringLiteral("kill"), dir_, QString::number(n)});
             if (attempt == 2) {
                 ::close(lock);
