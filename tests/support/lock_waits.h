@@ -44,7 +44,7 @@ inline bool waitsForLock(const db::ConnectionParams& params, unsigned long sessi
         db::Query q(watch);
         q.sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = :a "
                              "AND trx_state = 'LOCK WAIT') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                             "WHERE ID = :b AND COMMAND = 'Query' AND TIME_MS >= 1000) AS n"));
+                             "WHERE ID = :b AND COMMAND IN ('Query', 'Execute') AND TIME_MS >= 1000) AS n"));
         q.param(":a", qint64(session)).param(":b", qint64(session)).open();
         if (q.field("n").integer() > 0) return true;
         if (finished()) return false;
