@@ -22,7 +22,10 @@ std::optional<Money> cantidad(const QString& text, bool puntoEsCero)
     if (t.endsWith(QLatin1Char('.'))) t.append(QLatin1Char('0'));
     // Text with more than two decimals would be rounded by Money::parse; the
     // dialogs' validators take two at most, so this only guards pasted text.
-    return Money::parse(t);
+    // The savings and cafeteria amounts are DECIMAL(12,2).
+    const std::optional<Money> m = Money::parse(t);
+    if (m && *m > Money::fromCents(999'999'999'999)) return std::nullopt;
+    return m;
 }
 
 } // namespace
