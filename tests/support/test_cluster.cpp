@@ -193,7 +193,22 @@ void TestCluster::settle() const
 
 QStringList TestCluster::checksums(int node, const QString& database, const QStringList& tables) const
 {
-    return rows(node, database, QStringLiteral("CHECKSUM TABLE ") + tables.join(QStringLiteral(", ")));
+    // Over the stored columns only: CHECKSUM TABLE also reads virtual columns,
+    // whose bytes differ between servers holding the same rows.
+    QStringList out;
+    for (const QString& t : tables) {
+        const QString cols = value(node, database,
+                                   QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY ORDINAL_POSITION) "
+                                                  "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                  "AND TABLE_NAME = '%1' AND EXTRA NOT LIKE '%GENERATED%'")
+                                       .arg(t));
+        out << t + QLatin1Char('|')
+                   + rows(node, database,
+                          QStringLiteral("SELECT CONCAT(COUNT(*), ':', COALESCE(BIT_XOR(CRC32(CONCAT_WS('|', %1))), 0)) FROM `%2`")
+                              .arg(cols, t))
+                         .join(QLatin1Char(','));
+    }
+    return out;
 }
 
 } // namespace testsupport
