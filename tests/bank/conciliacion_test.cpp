@@ -21,6 +21,7 @@
 #include "support/forced_deadlock.h"
 #include "support/lock_waits.h"
 #include "support/lost_connection.h"
+#include "support/widgets.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <atomic>
@@ -1150,26 +1151,7 @@ TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
     const auto renglon = [&g](int r) {
         return g.cell(TF_Conciliacion::mNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::mConcepto, r);
     };
-    const auto recorre = [&] {
-        QStringList vistas;
-        for (int intento = 0; intento < 3; ++intento) {
-            vistas.clear();
-            const int filas = g.rows();
-            for (int r = 1; r < g.rows() && g.rows() == filas; ++r) {
-                if (g.cell(TF_Conciliacion::mNo, r).isEmpty()) {
-                    g.scrollTo(g.model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
-                    QCoreApplication::processEvents();
-                }
-                vistas << renglon(r);
-            }
-            for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {   // whatever may follow the last row
-                g.scrollToBottom();
-                QCoreApplication::processEvents();
-            }
-            if (g.rows() == filas) break;
-        }
-        return vistas;
-    };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::mNo, 0, renglon); };
     f->lineasPorPagina = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

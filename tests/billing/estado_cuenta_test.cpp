@@ -15,6 +15,7 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include "support/previews.h"
+#include "support/widgets.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -791,26 +792,7 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     };
     // Every row of the list, each read with its page in view, from the top down
     // (again from the top if rows above moved meanwhile).
-    const auto recorre = [&] {
-        QStringList vistas;
-        for (int intento = 0; intento < 3; ++intento) {
-            vistas.clear();
-            const int filas = g.rows();
-            for (int r = 1; r < g.rows() && g.rows() == filas; ++r) {
-                if (g.cell(2, r).isEmpty()) {
-                    g.scrollTo(g.model()->index(r - 1, 1), QAbstractItemView::PositionAtTop);
-                    QCoreApplication::processEvents();
-                }
-                vistas << fila(r);
-            }
-            for (int i = 0; i < 50 && ui::GridPages::of(g); ++i) {   // whatever may follow the last row
-                g.scrollToBottom();
-                QCoreApplication::processEvents();
-            }
-            if (g.rows() == filas) break;
-        }
-        return vistas;
-    };
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, 2, 1, fila); };
     abre();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -3,10 +3,14 @@
 // (the item, then the user-only activated signal), and the entries shown.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <qnamespace.h>
 
 class QComboBox;
 class QListWidget;
+namespace ui {
+class Grid;
+}
 
 namespace testsupport {
 
@@ -17,5 +21,11 @@ void choose(QComboBox* list, const QString& text,
 
 QStringList comboItems(const QComboBox* list);
 QStringList listItems(const QListWidget* list);
+
+// Every row of a paged grid as row(r) reads it, each with its page in view,
+// from the top down, and again from the top (up to three walks) when rows
+// above moved meanwhile. A row whose cell in `keyCol` is empty is not fetched
+// yet: the grid is scrolled to it (at column `scrollCol`) first.
+QStringList walkPagedGrid(ui::Grid& g, int keyCol, int scrollCol, const std::function<QString(int)>& row);
 
 } // namespace testsupport
