@@ -135,3 +135,68 @@ TEST(Schema, AnOldSchoolDatabaseIsUpgradedAndTheUpgradeMayRunAgain)
     c.close();
     s.sql(QStringLiteral("DROP DATABASE %1").arg(viejo));
 }
+
+namespace {
+
+// The layout of the columns and indexes of `tables` in `database`, as text.
+QStringList layoutOf(const QString& database, const QStringList& tables)
+{
+    db::Connection c(QStringLiteral("catalogo"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QString()));
+    db::Query q(c);
+    QStringList l;
+    for (const QString& t : tables) {
+        q.sql(QStringLiteral("SELECT CONCAT_WS(' ', COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), EXTRA, "
+                             "IFNULL(GENERATION_EXPRESSION, '-')) AS c FROM information_schema.COLUMNS "
+                             "WHERE TABLE_SCHEMA = :d AND TABLE_NAME = :t ORDER BY COLUMN_NAME"));
+        q.param(":d", database).param(":t", t).open();
+        for (; !q.eof(); q.next()) l << t + QLatin1Char('.') + q.field("c").str();
+        q.sql(QStringLiteral("SELECT CONCAT(INDEX_NAME, ':', GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX)) AS k "
+                             "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = :d AND TABLE_NAME = :t "
+                             "GROUP BY INDEX_NAME ORDER BY INDEX_NAME"));
+        q.param(":d", database).param(":t", t).open();
+        for (; !q.eof(); q.next()) l << t + QLatin1Char('.') + q.field("k").str();
+    }
+    return l;
+}
+
+} // namespace
+
+// A school database made before the saves took turns on their subjects' rows
+// and the surcharge run went in steps: the upgrade, run twice, gives it the
+// columns and index a new school database has, and keeps its rows.
+TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    const QStringList tables{QStringLiteral("alumnos"), QStringLiteral("grupos"), QStringLiteral("empleados"),
+                             QStringLiteral("recargos"), QStringLiteral("movimientos_edocuenta")};
+    const QString nuevo = QStringLiteral("aulario_NUEVO"), viejo = QStringLiteral("aulario_VIEJOT");
+    for (const QString& d : {nuevo, viejo}) {
+        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
+        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
+    }
+    s.sql(QStringLiteral("ALTER TABLE alumnos DROP COLUMN turno; ALTER TABLE grupos DROP COLUMN turno;"
+                         "ALTER TABLE empleados DROP COLUMN turno;"
+                         "ALTER TABLE recargos DROP COLUMN terminado, DROP COLUMN ultima_matricula;"
+                         "ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, DROP COLUMN abierto, DROP COLUMN recargo_corrida;"
+                         "INSERT INTO recargos (mes, ciclo_escolar) VALUES (9, '2026-2027');"),
+          viejo);
+    ASSERT_NE(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        upgrade();
+        EXPECT_EQ(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+    }
+    // A run recorded before the steps is a finished one.
+    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+    c.setParams(s.params(viejo));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(terminado)) AS v FROM recargos")).open();
+    EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
+    c.close();
+    for (const QString& d : {nuevo, viejo}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
+}
