@@ -10,7 +10,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,14 +47,14 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("<b>Información del Alumno</b>"), this), 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Nombre del Alumno"), this), 1, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(200);
     g->addWidget(Edit1, 1, 1, 1, 2);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 1, 3);
-    Edit2 = edit_catalogo(this, "Edit2");
+    Edit2 = ui::lineEdit(this, "Edit2");
     Edit2->hide();
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     g->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), this), 2, 0);
     lgrado_grupo = etiqueta("lgrado_grupo");
@@ -69,21 +69,21 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     lciclo = etiqueta("lciclo");
     g->addWidget(lciclo, 3, 3);
     g->addWidget(new QLabel(QStringLiteral("Maestro titular o tutor"), this), 4, 0);
-    Edit7 = edit_catalogo(this, "Edit7");
+    Edit7 = ui::lineEdit(this, "Edit7");
     Edit7->setReadOnly(true);
     g->addWidget(Edit7, 4, 1, 1, 2);
-    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("..."));
+    AdvSmoothButton2 = ui::button(this, "AdvSmoothButton2", QStringLiteral("..."));
     g->addWidget(AdvSmoothButton2, 4, 3);
-    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Revisar Expediente"));
+    AdvSmoothButton1 = ui::button(this, "AdvSmoothButton1", QStringLiteral("Revisar Expediente"));
     g->addWidget(AdvSmoothButton1, 5, 3);
 
     g->addWidget(new QLabel(QStringLiteral("<b>Expediente del Alumno</b>"), this), 6, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Problema"), this), 7, 0);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->setMaxLength(200);
     g->addWidget(Edit4, 7, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Canalización"), this), 8, 0);
-    Edit5 = edit_catalogo(this, "Edit5");
+    Edit5 = ui::lineEdit(this, "Edit5");
     Edit5->setMaxLength(200);
     g->addWidget(Edit5, 8, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 9, 0);
@@ -91,7 +91,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     g->addWidget(DateTimePicker1, 9, 1);
-    Edit6 = edit_catalogo(this, "Edit6");
+    Edit6 = ui::lineEdit(this, "Edit6");
     Edit6->hide();
     auto memo = [this](const char* name) {
         auto* m = new QPlainTextEdit(this);
@@ -109,7 +109,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     g->addWidget(Memo3, 11, 2, 1, 2);
     v->addLayout(g, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

@@ -3,10 +3,10 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -36,34 +36,34 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialo
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Calificación "), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(20);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Tipo"), this), 1, 0);
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("Aprobatoria"), QStringLiteral("Reprobatoria")});
     g->addWidget(ComboBox1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Bajo"), this), 2, 0);
-    Edit2 = edit_catalogo(this, "Edit2");
-    rechaza_letras(Edit2);
+    Edit2 = ui::lineEdit(this, "Edit2");
+    ui::decimalKeys(Edit2, ui::KeyRefusal{ui::kNoLetters});
     Edit2->setMaxLength(20);
     g->addWidget(Edit2, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Alto"), this), 3, 0);
-    Edit3 = edit_catalogo(this, "Edit3");
-    rechaza_letras(Edit3);
+    Edit3 = ui::lineEdit(this, "Edit3");
+    ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
     Edit3->setMaxLength(20);
     g->addWidget(Edit3, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesoria"), this), 4, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
                               QStringLiteral("No")),
                  4, 1);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -95,9 +95,9 @@ void Tf_catalogo_calificaciones::limpiar()
         const QSignalBlocker block(Edit4);
         Edit4->clear();
     }
-    muestra_texto(ComboBox1, kSeleccionarTipo);
-    desmarca(RadioButton1);
-    desmarca(RadioButton2);
+    ui::showText(ComboBox1, kSeleccionarTipo);
+    ui::uncheck(RadioButton1);
+    ui::uncheck(RadioButton2);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -120,7 +120,7 @@ void Tf_catalogo_calificaciones::Edit4Change()
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(i);
     } else {
-        muestra_texto(ComboBox1, q.field("tipo").str());
+        ui::showText(ComboBox1, q.field("tipo").str());
     }
     Edit2->setText(q.field("porBajo").str());
     Edit3->setText(q.field("porAlto").str());

@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -32,21 +32,21 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 0, 0);
-    edDescripcion = edit_catalogo(this, "edDescripcion");
+    edDescripcion = ui::lineEdit(this, "edDescripcion");
     ui::upperCase(edDescripcion);
     edDescripcion->setMaxLength(100);
     g->addWidget(edDescripcion, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 1, 0);
     dtpFecha = new QDateEdit(this);
     dtpFecha->setObjectName(QStringLiteral("dtpFecha"));
     dtpFecha->setCalendarPopup(true);
     g->addWidget(dtpFecha, 1, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

@@ -13,7 +13,7 @@
 #include "platform/ui/modal.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,17 +69,17 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
-    ttutor = edit_catalogo(this, "ttutor");
+    ttutor = ui::lineEdit(this, "ttutor");
     ttutor->setMaxLength(200);
     g->addWidget(ttutor, 0, 1);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Ciclo Escolar:"), this), 0, 3);
     lciclo_escolar = new QLabel(this);
     lciclo_escolar->setObjectName(QStringLiteral("lciclo_escolar"));
     g->addWidget(lciclo_escolar, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
-    Combomes = lista_catalogo(this, "Combomes");
+    Combomes = ui::promptList(this, "Combomes");
     Combomes->addItems(asistencia::meses());
     g->addWidget(Combomes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
@@ -87,7 +87,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     lasesor->setObjectName(QStringLiteral("lasesor"));
     g->addWidget(lasesor, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Num. de Alumnos"), this), 2, 0);
-    tnum_alumnos = edit_catalogo(this, "tnum_alumnos");
+    tnum_alumnos = ui::lineEdit(this, "tnum_alumnos");
     tnum_alumnos->setMaxLength(10);
     ui::digitsOnly(tnum_alumnos);
     g->addWidget(tnum_alumnos, 2, 1);
@@ -121,7 +121,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     Memo1->setAcceptDrops(false);
     v->addWidget(Pager, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

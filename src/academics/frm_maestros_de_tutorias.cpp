@@ -7,7 +7,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -42,26 +42,26 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
     ltutor = etiqueta("ltutor");
     g->addWidget(ltutor, 0, 1);
-    btutor = boton_catalogo(this, "btutor", QStringLiteral("..."));
+    btutor = ui::button(this, "btutor", QStringLiteral("..."));
     g->addWidget(btutor, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Maestro o Asesor"), this), 1, 0);
     lasesor = etiqueta("lasesor");
     g->addWidget(lasesor, 1, 1);
-    basesor = boton_catalogo(this, "basesor", QStringLiteral("..."));
+    basesor = ui::button(this, "basesor", QStringLiteral("..."));
     g->addWidget(basesor, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Ciclo escolar"), this), 2, 0);
-    Combociclo_escolar = lista_catalogo(this, "Combociclo_escolar");
+    Combociclo_escolar = ui::promptList(this, "Combociclo_escolar");
     g->addWidget(Combociclo_escolar, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Asignatura"), this), 3, 0);
-    tasignatura = edit_catalogo(this, "tasignatura");
+    tasignatura = ui::lineEdit(this, "tasignatura");
     tasignatura->setMaxLength(100);
     ui::upperCase(tasignatura);
     g->addWidget(tasignatura, 3, 1);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("Busqueda"));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("Busqueda"));
     g->addWidget(bbuscar, 3, 2);
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},

@@ -4,13 +4,12 @@
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "reportkit/grade_list.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -40,39 +39,39 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave :"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     ui::upperCase(Edit1);
     Edit1->setMaxLength(20);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Asignatura :"), this), 1, 0);
-    Edit2 = edit_catalogo(this, "Edit2");
-    rechaza_numeros(Edit2);
+    Edit2 = ui::lineEdit(this, "Edit2");
+    ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     Edit2->setMaxLength(100);
     g->addWidget(Edit2, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Grado :"), this), 2, 0);
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox1 = ui::promptList(this, "ComboBox1");
     g->addWidget(ComboBox1, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 3, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
                               "RadioButton2", QStringLiteral("No activo")), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 4, 0);
-    g->addWidget(par_catalogo(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
+    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
                               "RadioButton4", QStringLiteral("Complementaria")), 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Horas a la semana :"), this), 5, 0);
-    Edit5 = edit_catalogo(this, "Edit5");
-    rechaza_letras(Edit5);
+    Edit5 = ui::lineEdit(this, "Edit5");
+    ui::decimalKeys(Edit5, ui::KeyRefusal{ui::kNoLetters});
     Edit5->setMaxLength(10);
     g->addWidget(Edit5, 5, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     ui::fitColumns(QStringLiteral("materias"), {{Edit1, "clave"}, {Edit2, "materia"}});
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -102,7 +101,7 @@ void Tf_materias::FormShow()
 {
     limpiar();
     reports::fillGradeList(ComboBox1, dm->q1);
-    muestra_texto(ComboBox1, kPromptMaterias);
+    ui::showText(ComboBox1, kPromptMaterias);
 }
 
 void Tf_materias::limpiar()
@@ -112,8 +111,8 @@ void Tf_materias::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    muestra_texto(ComboBox1, kPromptMaterias);
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
+    ui::showText(ComboBox1, kPromptMaterias);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) ui::uncheck(r);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -148,7 +147,7 @@ void Tf_materias::Edit3Change()
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(i);
     } else {
-        muestra_texto(ComboBox1, etiqueta);
+        ui::showText(ComboBox1, etiqueta);
     }
     btnAltas->setEnabled(false);
     btnBajas->setEnabled(true);

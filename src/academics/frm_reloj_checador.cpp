@@ -3,11 +3,11 @@
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -33,13 +33,13 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nombre del reloj"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(60);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("IP"), this), 1, 0);
-    JvIPAddress1 = edit_catalogo(this, "JvIPAddress1");
+    JvIPAddress1 = ui::lineEdit(this, "JvIPAddress1");
     const QString octeto = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     JvIPAddress1->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octeto)), JvIPAddress1));
@@ -47,20 +47,20 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
     g->addWidget(JvIPAddress1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Ejemplo 192.1.1.1"), this), 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Puerto"), this), 2, 0);
-    Edit3 = edit_catalogo(this, "Edit3");
-    rechaza_letras(Edit3);
+    Edit3 = ui::lineEdit(this, "Edit3");
+    ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
     Edit3->setMaxLength(10);
     g->addWidget(Edit3, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo de reloj"), this), 3, 0);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("Alumnos"), QStringLiteral("Empleados")});
-    solo_lista(ComboBox1);
+    ui::pickOnly(ComboBox1);
     g->addWidget(ComboBox1, 3, 1);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
-    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+    v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},

@@ -7,7 +7,7 @@
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,18 +34,18 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Puesto :"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     ui::upperCase(Edit1);
     Edit1->setMaxLength(100);
     g->addWidget(Edit1, 0, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
     auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
     auto* cv = new QVBoxLayout(caja);
     auto* ch = new QHBoxLayout;
     ch->addWidget(new QLabel(QStringLiteral("Descripción :"), caja));
-    Edit2 = edit_catalogo(caja, "Edit2");
+    Edit2 = ui::lineEdit(caja, "Edit2");
     ui::upperCase(Edit2);
     Edit2->setMaxLength(100);
     ch->addWidget(Edit2, 1);
@@ -55,7 +55,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
     prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(caja, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+    v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

@@ -4,7 +4,7 @@
 #include "core/permisos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -26,9 +26,9 @@ PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget*
 QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* name)
 {
     campos->addWidget(new QLabel(caption, this), 0, 0);
-    primerCampo = edit_catalogo(this, name);
+    primerCampo = ui::lineEdit(this, name);
     campos->addWidget(primerCampo, 0, 1);
-    AdvSmoothButton3 = boton_catalogo(this, "AdvSmoothButton3", QStringLiteral("..."));
+    AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     campos->addWidget(AdvSmoothButton3, 0, 2);
     return primerCampo;
 }
@@ -36,9 +36,9 @@ QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* n
 QComboBox* PantallaEstructura::filaLista(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave)
 {
     campos->addWidget(new QLabel(caption, this), row, 0);
-    QComboBox* lista = lista_catalogo(this, "ComboBox1");
+    QComboBox* lista = ui::promptList(this, "ComboBox1");
     campos->addWidget(lista, row, 1);
-    clave = edit_catalogo(this, nombreClave);
+    clave = ui::lineEdit(this, nombreClave);
     clave->hide();
     lista_ = lista;
     clavePadre_ = clave;
@@ -54,7 +54,7 @@ void PantallaEstructura::llenaLista(const QString& sql, const QString& prompt)
     q.open();
     for (; !q.eof(); q.next()) lista_->addItem(q.field("texto").str(), q.field("clave").str());
     q.close();
-    muestra_texto(lista_, prompt);
+    ui::showText(lista_, prompt);
 }
 
 void PantallaEstructura::tomaPadre(int index)
@@ -68,24 +68,21 @@ void PantallaEstructura::muestraPadre(const QString& sql, const QString& clave)
     q.sql(sql);
     q.param(":id", clave);
     q.open();
-    muestra_texto(lista_, q.eof() ? QString() : q.field("texto").str());
+    ui::showText(lista_, q.eof() ? QString() : q.field("texto").str());
     q.close();
     clavePadre_->setText(clave);
 }
 
 void PantallaEstructura::terminaForma()
 {
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
-    static_cast<QVBoxLayout*>(layout())->addLayout(b);
+    static_cast<QVBoxLayout*>(layout())->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
     ui::connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
