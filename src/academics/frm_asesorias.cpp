@@ -38,10 +38,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     setObjectName(QStringLiteral("f_asesorias"));
     setWindowTitle(QStringLiteral("Catálogo de Asesorías"));
     resize(760, 620);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asesorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asesorías"));
 
     auto etiqueta = [this](const char* name) {
         auto* l = new QLabel(this);

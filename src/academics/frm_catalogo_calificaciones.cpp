@@ -33,10 +33,7 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
     setObjectName(QStringLiteral("f_catalogo_calificaciones"));
     setWindowTitle(QStringLiteral("Catálogo de Calificaciones"));
 
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("  Calificaciones"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("  Calificaciones"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Calificación "), this), 0, 0);

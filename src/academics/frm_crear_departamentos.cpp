@@ -31,10 +31,7 @@ Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
 {
     setObjectName(QStringLiteral("f_crear_departamentos"));
     setWindowTitle(QStringLiteral("Altas de Departamentos"));
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(kTituloCrearDepartamentos, this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(kTituloCrearDepartamentos);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Descripción:"), this), 0, 0);
     edDescripcion = edit_catalogo(this, "edDescripcion");

@@ -33,9 +33,7 @@ Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
 {
     setObjectName(QStringLiteral("f_dias_inhabiles"));
     setWindowTitle(QStringLiteral("Días Inhábiles"));
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("     Días Inhábiles"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("     Días Inhábiles"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 0, 0);
     edDescripcion = edit_catalogo(this, "edDescripcion");

@@ -68,10 +68,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     setObjectName(QStringLiteral("f_informe_tutorias"));
     setWindowTitle(QStringLiteral("Tutorías"));
     resize(820, 600);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Informe de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Informe de Tutorías"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);

@@ -30,10 +30,7 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     setObjectName(QStringLiteral("f_maestros_de_tutorias"));
     setWindowTitle(QStringLiteral("Maestros de tutorías"));
     resize(520, 260);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Asignacion de Maestros de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Asignacion de Maestros de Tutorías"));
 
     auto* g = new QGridLayout;
     auto etiqueta = [this](const char* name) {

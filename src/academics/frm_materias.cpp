@@ -38,10 +38,7 @@ Tf_materias::Tf_materias(QWidget* parent)
     setObjectName(QStringLiteral("f_materias"));
     setWindowTitle(QStringLiteral("Catálogo de Asignaturas"));
 
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asignaturas"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asignaturas"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave :"), this), 0, 0);

@@ -33,9 +33,7 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
 {
     setObjectName(QStringLiteral("f_reloj_checador"));
     setWindowTitle(QStringLiteral("Reloj Checador"));
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Reloj"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Reloj"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nombre del reloj"), this), 0, 0);
     Edit1 = edit_catalogo(this, "Edit1");

@@ -35,9 +35,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     setObjectName(QStringLiteral("frm_puestos"));
     setWindowTitle(kTituloPuestos);
     resize(600, 480);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Puestos"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Puestos"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Puesto :"), this), 0, 0);
     Edit1 = edit_catalogo(this, "Edit1");

@@ -4,10 +4,20 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 CatalogScreen::CatalogScreen(CatalogFlow flow, QWidget* parent) : QDialog(parent), flow_(std::move(flow))
 {
     setModal(true);
+}
+
+QVBoxLayout* CatalogScreen::titled(const QString& heading, bool named)
+{
+    auto* v = new QVBoxLayout(this);
+    lblTitulo = new QLabel(heading, this);
+    if (named) lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(lblTitulo);
+    return v;
 }
 
 void CatalogScreen::connectFlowButtons()
@@ -42,7 +52,7 @@ bool CatalogScreen::asked(const CatalogBox& question)
 void CatalogScreen::done(const CatalogBox& box, const std::optional<QString>& name, const QString& kind)
 {
     if (!name) return;
-    ui::info(box.text, box.title);
+    if (!box.text.isEmpty()) ui::info(box.text, box.title);
     if (!flow_.logModule.isEmpty()) dm->log(flow_.logModule, *name, kind);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QShowEvent;
+class QVBoxLayout;
 
 struct CatalogBox {
     QString text;
@@ -19,7 +20,7 @@ struct CatalogBox {
 
 struct CatalogFlow {
     std::function<void()> clear;          // the screen's clearing
-    CatalogBox added{}, changed{}, deleted{};   // success boxes
+    CatalogBox added{}, changed{}, deleted{};   // success boxes; no text: the write shows its own
     CatalogBox askChange{};               // Actualizar's question; no text: it asks nothing
     CatalogBox askDelete{};               // Bajas' question
     QString logModule{};                  // audit-log module; empty: nothing logged
@@ -47,6 +48,9 @@ public slots:
 
 protected:
     CatalogScreen(CatalogFlow flow, QWidget* parent);
+    // The screen's column with the title lblTitulo on top (its object name
+    // "lblTitulo" only when named); the fields and the buttons go under it.
+    QVBoxLayout* titled(const QString& heading, bool named = true);
     // Altas, Actualizar and Bajas to their handlers, once the buttons are made.
     void connectFlowButtons();
     // A show that is not the window system's own runs FormShow.
