@@ -49,7 +49,7 @@ bool CatalogScreen::asked(const CatalogBox& question)
     return false;
 }
 
-void CatalogScreen::done(const CatalogBox& box, const std::optional<QString>& name, const QString& kind)
+void CatalogScreen::reportWrite(const CatalogBox& box, const std::optional<QString>& name, const QString& kind)
 {
     if (!name) return;
     if (!box.text.isEmpty()) ui::info(box.text, box.title);
@@ -61,7 +61,7 @@ void CatalogScreen::btnAltasClick()
     const QString kind = QStringLiteral("ALTAS");
     if (!allowed(kind) || !checks(true)) return;
     const auto name = write(CatalogWrite::Add);
-    done(flow_.added, name, kind);
+    reportWrite(flow_.added, name, kind);
     if (name) afterWrite(CatalogWrite::Add);
 }
 
@@ -74,7 +74,7 @@ void CatalogScreen::btnActualizarClick()
     if (!checks(false)) return;
     if (asks && !flow_.askChangeFirst && !asked(flow_.askChange)) return;
     const auto name = write(CatalogWrite::Change);
-    done(flow_.changed, name, kind);
+    reportWrite(flow_.changed, name, kind);
     if (name) afterWrite(CatalogWrite::Change);
 }
 
@@ -83,7 +83,7 @@ void CatalogScreen::btnBajasClick()
     const QString kind = QStringLiteral("BAJAS");
     if (!allowed(kind) || !asked(flow_.askDelete)) return;
     const auto name = write(CatalogWrite::Delete);
-    done(flow_.deleted, name, kind);
+    reportWrite(flow_.deleted, name, kind);
     // A delete the screen refused (a row still in use) ends the same way.
     afterWrite(CatalogWrite::Delete);
 }

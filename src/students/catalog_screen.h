@@ -70,7 +70,7 @@ protected:
 private:
     bool allowed(const QString& right);
     bool asked(const CatalogBox& question);
-    void done(const CatalogBox& box, const std::optional<QString>& name, const QString& kind);
+    void reportWrite(const CatalogBox& box, const std::optional<QString>& name, const QString& kind);
     CatalogFlow flow_;
     QWidget* refusalFocus_ = nullptr;
 };
