@@ -2,7 +2,6 @@
 #include "academics/frm_lista_asesorias.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -15,7 +14,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -27,16 +25,20 @@ const QString kModuloAsesorias = QStringLiteral("asesorias");
 const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 } // namespace
 
-Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
+Tf_asesorias::Tf_asesorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+                     .added = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
+                     .changed = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
+                     .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias},
+                     .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias},
+                     .logModule = kModuloLog},
+                    parent)
 {
     setObjectName(QStringLiteral("f_asesorias"));
     setWindowTitle(QStringLiteral("Catálogo de Asesorías"));
-    setModal(true);
     resize(760, 620);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asesorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asesorías"));
 
     auto etiqueta = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -121,9 +123,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_asesorias::bbuscarClick);
     ui::connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton2Click);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton1Click);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_asesorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_asesorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_asesorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_asesorias::btnImprimirClick);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
@@ -138,14 +138,6 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
         }
         // Every answer refreshes the labels, also for a second student of the same group.
         Edit3Change();
-    });
-}
-
-void Tf_asesorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -235,9 +227,9 @@ void Tf_asesorias::cargaExpediente(const Expediente& e)
     btnImprimir->setEnabled(true);
 }
 
-bool Tf_asesorias::valida(bool recortando)
+bool Tf_asesorias::checks(bool adding)
 {
-    auto vacio = [recortando](const QString& t) { return (recortando ? t.trimmed() : t).isEmpty(); };
+    auto vacio = [adding](const QString& t) { return (adding ? t.trimmed() : t).isEmpty(); };
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloAsesorias);
         foco->setFocus();
@@ -269,59 +261,48 @@ void valoresAsesorias(db::Query& q, const Tf_asesorias& f)
 }
 } // namespace
 
-void Tf_asesorias::btnAltasClick()
+std::optional<QString> Tf_asesorias::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida(true)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
-                         "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
-                         ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-    valoresAsesorias(q, *this);
-    q.exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("ALTAS"));
+    switch (w) {
+    case CatalogWrite::Add: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
+                             "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
+                             ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
+        valoresAsesorias(q, *this);
+        q.exec();
+        return Edit2->text();
+    }
+    case CatalogWrite::Change: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
+                             "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
+                             "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
+        valoresAsesorias(q, *this);
+        q.param(":id", Edit6->text()).exec();
+        return Edit2->text();
+    }
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
+        q.param(":id", Edit6->text()).exec();
+        return Edit2->text();
+    }
+    }
+    return std::nullopt;
+}
+
+// A new file leaves "Imprimir" as it was.
+void Tf_asesorias::afterWrite(CatalogWrite w)
+{
+    if (w != CatalogWrite::Add) return btnLimpiarClick();
     limpiar();
     nuevo();
 }
 
-void Tf_asesorias::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias)) {
-        btnLimpiarClick();
-        return;
-    }
-    if (!valida(false)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
-                         "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
-                         "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
-    valoresAsesorias(q, *this);
-    q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("CAMBIOS"));
-    btnLimpiarClick();
-}
-
-void Tf_asesorias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias)) {
-        btnLimpiarClick();
-        return;
-    }
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
-    q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("BAJAS"));
-    btnLimpiarClick();
-}
-
 void Tf_asesorias::btnImprimirClick()
 {
-    if (!valida(false)) return;
+    if (!checks(false)) return;
     auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
     fila->add({fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -56,16 +55,20 @@ const std::array<const char*, Tf_informe_tutorias::kSecciones>& Tf_informe_tutor
     return c;
 }
 
-Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
+Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+                     .added = {QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias},
+                     .changed = {QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias},
+                     .checksRights = false,
+                     .clearOnNo = false},
+                    parent)
 {
     setObjectName(QStringLiteral("f_informe_tutorias"));
     setWindowTitle(QStringLiteral("Tutorías"));
-    setModal(true);
     resize(820, 600);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Informe de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Informe de Tutorías"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
@@ -131,20 +134,10 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
     ui::connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
     ui::connect(Memo1, &QPlainTextEdit::textChanged, this, &Tf_informe_tutorias::Memo1Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_informe_tutorias::bimprimirClick);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_informe_tutorias::btnSalirClick);
-}
-
-void Tf_informe_tutorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 // The "Altas" section takes students through F1 only: keys that type a
@@ -218,7 +211,7 @@ void Tf_informe_tutorias::Memo1F1()
                                                 : QStringLiteral("\n") + m + QStringLiteral(",  ") + nombre);
 }
 
-bool Tf_informe_tutorias::valida()
+bool Tf_informe_tutorias::checks(bool)
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloInformeTutorias);
@@ -240,51 +233,46 @@ void Tf_informe_tutorias::valores(db::Query& q) const
         q.param(QStringLiteral(":") + QLatin1String(columnas()[size_t(i)]), secciones[size_t(i)]->toPlainText());
 }
 
-void Tf_informe_tutorias::btnAltasClick()
+std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
 {
-    if (!valida()) return;
-    QStringList cols, vals;
-    for (const char* c : columnas()) {
-        cols << QLatin1String(c);
-        vals << QStringLiteral(":") + QLatin1String(c);
+    switch (w) {
+    case CatalogWrite::Add: {
+        QStringList cols, vals;
+        for (const char* c : columnas()) {
+            cols << QLatin1String(c);
+            vals << QStringLiteral(":") + QLatin1String(c);
+        }
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
+                  .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
+        valores(q);
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            if (!e.isDuplicateKey()) throw;
+            ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
+            return std::nullopt;
+        }
+        return Combomes->currentText();
     }
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
-              .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
-    valores(q);
-    try {
+    case CatalogWrite::Change: {
+        QStringList sets;
+        for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
+                  .arg(sets.join(QStringLiteral(", "))));
+        valores(q);
         q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
-        return;
+        return Combomes->currentText();
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
-}
-
-void Tf_informe_tutorias::btnActualizarClick()
-{
-    if (!valida()) return;
-    QStringList sets;
-    for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
-              .arg(sets.join(QStringLiteral(", "))));
-    valores(q);
-    q.exec();
-    ui::info(QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
-}
-
-void Tf_informe_tutorias::btnBajasClick()
-{
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
-    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
+        q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
+        return Combomes->currentText();
+    }
+    }
+    return std::nullopt;
 }
 
 void Tf_informe_tutorias::bimprimirClick()

@@ -2,7 +2,6 @@
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "core/permisos.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -20,16 +18,19 @@ namespace {
 const QString kTituloMaestrosDeTutorias = QStringLiteral("Tutorías");
 } // namespace
 
-Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(parent)
+Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnlimpiarClick(); },
+                     .added = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
+                     .changed = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias},
+                     .clearOnNo = false},
+                    parent)
 {
     setObjectName(QStringLiteral("f_maestros_de_tutorias"));
     setWindowTitle(QStringLiteral("Maestros de tutorías"));
-    setModal(true);
     resize(520, 260);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Asignacion de Maestros de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Asignacion de Maestros de Tutorías"));
 
     auto* g = new QGridLayout;
     auto etiqueta = [this](const char* name) {
@@ -70,19 +71,9 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
     ui::connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
     ui::connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::bbuscarClick);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(btnlimpiar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnlimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnSalirClick);
-}
-
-void Tf_maestros_de_tutorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_maestros_de_tutorias::FormShow()
@@ -152,7 +143,7 @@ void Tf_maestros_de_tutorias::bbuscarClick()
     btnActualizar->setEnabled(true);
 }
 
-bool Tf_maestros_de_tutorias::valida()
+bool Tf_maestros_de_tutorias::checks(bool)
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloMaestrosDeTutorias);
@@ -166,7 +157,7 @@ bool Tf_maestros_de_tutorias::valida()
     return true;
 }
 
-bool Tf_maestros_de_tutorias::escribe(const QString& sql)
+std::optional<QString> Tf_maestros_de_tutorias::escribe(const QString& sql)
 {
     db::Query& q = dm->q1;
     q.sql(sql);
@@ -180,39 +171,37 @@ bool Tf_maestros_de_tutorias::escribe(const QString& sql)
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         ui::error(QStringLiteral("La asignacion ya esta registrada"), kTituloMaestrosDeTutorias);
-        return false;
+        return std::nullopt;
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias);
+    return tasignatura->text();
+}
+
+std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
+{
+    switch (w) {
+    case CatalogWrite::Add: {
+        return escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
+                                      "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
+    }
+    case CatalogWrite::Change: {
+        return escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
+                                      "asignatura = :asignatura WHERE idtutorias = :id"));
+    }
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
+        q.param(":id", id_tutores).exec();
+        return tasignatura->text();
+    }
+    }
+    return std::nullopt;
+}
+
+// A delete also reloads the cycles.
+void Tf_maestros_de_tutorias::afterWrite(CatalogWrite w)
+{
     btnlimpiarClick();
-    return true;
-}
-
-void Tf_maestros_de_tutorias::btnAltasClick()
-{
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida()) return;
-    escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
-                           "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
-}
-
-void Tf_maestros_de_tutorias::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida()) return;
-    escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
-                           "asignatura = :asignatura WHERE idtutorias = :id"));
-}
-
-void Tf_maestros_de_tutorias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
-    q.param(":id", id_tutores).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias);
-    btnlimpiarClick();
-    FormShow();
+    if (w == CatalogWrite::Delete) FormShow();
 }
 
 void Tf_maestros_de_tutorias::btnlimpiarClick()

@@ -12,7 +12,6 @@
 #include "reportkit/grade_list.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,16 +25,20 @@ const QString kPromptMaterias = QStringLiteral("Seleccione un grado");
 const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 } // namespace
 
-Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
+Tf_materias::Tf_materias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias},
+                     .changed = {QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias},
+                     .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
+                     .askChange = {QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias},
+                     .logModule = kModuloMaterias},
+                    parent)
 {
     setObjectName(QStringLiteral("f_materias"));
     setWindowTitle(QStringLiteral("Catálogo de Asignaturas"));
-    setModal(true);
 
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asignaturas"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asignaturas"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave :"), this), 0, 0);
@@ -80,21 +83,12 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
 
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
     ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_materias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_materias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_materias::btnBajasClick);
+    connectFlowButtons();
+    setRefusalFocus(Edit1);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_materias::btnLimpiarClick);
     ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_materias::bimprimirClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_materias::btnSalirClick);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_materias::btnBuscarClick);
-}
-
-void Tf_materias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_materias::FormShow()
@@ -188,64 +182,40 @@ materias::Materia materia(const Tf_materias& f)
 }
 } // namespace
 
-void Tf_materias::btnAltasClick()
+bool Tf_materias::checks(bool adding)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    if (!revisaMaterias(*this, true, QStringLiteral("Seleccione un grado !"))) return;
-    if (!materias::inserta(dm->q1, materia(*this))) {
-        ui::error(kDuplicada, QStringLiteral("Atención"));
-        Edit1->setFocus();
-        return;
-    }
-    ui::info(QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias);
-    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("ALTAS"));
-    limpiar();
+    return revisaMaterias(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
 }
 
-void Tf_materias::btnActualizarClick()
+std::optional<QString> Tf_materias::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    if (!ui::ask(QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias)) {
-        limpiar();
-        return;
-    }
-    if (!revisaMaterias(*this, false, QStringLiteral("Seleccionar grado !"))) return;
-    if (!materias::actualiza(dm->q1, Edit3->text(), materia(*this))) {
+    switch (w) {
+    case CatalogWrite::Add: {
+        if (materias::inserta(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
-        return;
+        return std::nullopt;
     }
-    ui::info(QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias);
-    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
-}
-
-void Tf_materias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+    case CatalogWrite::Change: {
+        if (materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
-        return;
+        return std::nullopt;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias)) {
+    case CatalogWrite::Delete: {
         switch (materias::borra(dm->q1, Edit3->text())) {
         case materias::Baja::Borrada:
-            ui::info(QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias"));
-            dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("BAJAS"));
-            break;
+            return Edit2->text();
         case materias::Baja::Asignada:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
             break;
         case materias::Baja::NoExiste:
             break;
         }
+        return std::nullopt;
     }
-    limpiar();
+    }
+    return std::nullopt;
 }
 
 void Tf_materias::btnLimpiarClick() { limpiar(); }

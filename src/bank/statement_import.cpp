@@ -2,10 +2,10 @@
 #include "billing/guardado_unico.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
+#include "platform/db/quoted_name.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace bank {
@@ -51,18 +51,6 @@ const QString kEscuelas = QStringLiteral(
     "FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa ");
 
 } // namespace
-
-bool nombreBdValido(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
-    return re.match(name).hasMatch();
-}
-
-QString bdCitada(const QString& name)
-{
-    if (!nombreBdValido(name)) throw std::invalid_argument("database name is not an identifier");
-    return QLatin1Char('`') + name + QLatin1Char('`');
-}
 
 std::optional<EscuelaEstado> escuelaDeCuenta(db::Connection& grupo, const QString& cuenta)
 {
@@ -111,7 +99,7 @@ QStringList cuentasDeEmpresa(db::Connection& grupo, const QString& bd)
 
 void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QString& bd)
 {
-    if (!nombreBdValido(bd)) throw std::invalid_argument("database name is not an identifier");
+    db::quotedName(bd);   // refuses what cannot name a database, before the connection takes it
     db::ConnectionParams p = base;
     p.database = bd;
     c.setParams(p);

@@ -1,24 +1,22 @@
 #include "students/pantalla_estructura.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/builders.h"
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 
 PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent)
-    : QDialog(parent), t_(std::move(textos))
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .askChange = {textos.preguntaCambio, textos.titulo},
+                     .askDelete = {textos.preguntaBaja, textos.titulo}},
+                    parent),
+      t_(std::move(textos))
 {
     setObjectName(QString::fromLatin1(t_.nombre));
     setWindowTitle(t_.caption);
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(t_.encabezado, this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(t_.encabezado);
     campos = new QGridLayout;
     v->addLayout(campos);
 }
@@ -27,6 +25,7 @@ QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* n
 {
     campos->addWidget(new QLabel(caption, this), 0, 0);
     primerCampo = ui::lineEdit(this, name);
+    setRefusalFocus(primerCampo);
     campos->addWidget(primerCampo, 0, 1);
     AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     campos->addWidget(AdvSmoothButton3, 0, 2);
@@ -85,21 +84,11 @@ void PantallaEstructura::terminaForma()
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &PantallaEstructura::btnBajasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &PantallaEstructura::btnActualizarClick);
+    connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
     ui::connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
     ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
-}
-
-void PantallaEstructura::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void PantallaEstructura::FormShow()
@@ -143,38 +132,21 @@ EscrituraEstructura PantallaEstructura::escritura()
             }};
 }
 
-void PantallaEstructura::btnAltasClick()
+std::optional<QString> PantallaEstructura::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        primerCampo->setFocus();
-        return;
+    const QString nombre = primerCampo->text();
+    switch (w) {
+    case CatalogWrite::Add:
+        if (alta_estructura(escritura(), fila(), t_.insertado, nombre)) return nombre;
+        return std::nullopt;
+    case CatalogWrite::Change:
+        if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
+        return std::nullopt;
+    case CatalogWrite::Delete:
+        borra_estructura(escritura(), Edit3->text(), t_.baja, nombre);
+        return nombre;
     }
-    if (!valida(true)) return;
-    if (alta_estructura(escritura(), fila(), t_.insertado, primerCampo->text())) limpiar();
-}
-
-void PantallaEstructura::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        primerCampo->setFocus();
-        return;
-    }
-    if (!ui::ask(t_.preguntaCambio, t_.titulo)) {
-        limpiar();
-        return;
-    }
-    if (!valida(false)) return;
-    if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, primerCampo->text())) limpiar();
-}
-
-void PantallaEstructura::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
-        primerCampo->setFocus();
-        return;
-    }
-    if (ui::ask(t_.preguntaBaja, t_.titulo)) borra_estructura(escritura(), Edit3->text(), t_.baja, primerCampo->text());
-    limpiar();
+    return std::nullopt;
 }
 
 void PantallaEstructura::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }
