@@ -31,7 +31,7 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using namespace actualizacion;
+using namespace core::actualizacion;
 
 namespace {
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
                               "VALUES ('nubra', 'bench', 0, '')"),
                QStringLiteral("kvr"));
     dm = new Tdm;
-    fija_ruta_programa(programa);
+    core::fija_ruta_programa(programa);
 
     std::vector<double> plain, verified;
     long growPlain = 0, growVerified = 0;
@@ -152,9 +152,9 @@ int main(int argc, char** argv)
             const long before = kib("VmRSS:");
             resetPeak();
             const auto t0 = Clock::now();
-            net::Ftp ftp(ftp_descargas());
+            net::Ftp ftp(core::ftp_descargas());
             std::unique_ptr<ArchivoVerificado> listo;
-            const Resultado res = descarga_verificada(ftp, QStringLiteral("nubra"), carpeta, listo);
+            const Resultado res = core::descarga_verificada(ftp, QStringLiteral("nubra"), carpeta, listo);
             const bool ok = res == Resultado::Listo && listo->instala(true);
             const double t = ms(Clock::now() - t0);
             if (!ok) { std::fprintf(stderr, "verified update failed\n"); return 1; }

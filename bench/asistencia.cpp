@@ -37,7 +37,7 @@ double vistaReloj(db::Connection& c)
     size_t filas = 0;
     for (int i = 0; i < 100; ++i) {
         const Clock::time_point a = Clock::now();
-        filas = reloj::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31)).registros.size();
+        filas = academics::reloj::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31)).registros.size();
         t.push_back(ms(Clock::now() - a));
     }
     std::printf("    %zu records found; ", filas);
@@ -95,13 +95,13 @@ int main(int argc, char** argv)
                    .arg(alumnos)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
                QStringLiteral("aulario_TST"));
-    std::vector<std::vector<asistencia::Fila>> listas(80);
-    std::vector<asistencia::Fila> todas;
+    std::vector<std::vector<academics::asistencia::Fila>> listas(80);
+    std::vector<academics::asistencia::Fila> todas;
     {
         db::Query q(grande);
         q.sql(QStringLiteral("SELECT matricula, id_nivel, id_grado, id_grupo FROM alumnos ORDER BY matricula")).open();
         for (; !q.eof(); q.next()) {
-            asistencia::Fila f;
+            academics::asistencia::Fila f;
             f.matricula = q.field("matricula").str();
             for (int k = 1; k < 24; ++k) f.marcas[size_t(k)] = (k + q.recNo()) % 9 ? 1 : 0;
             f.id_nivel = q.field("id_nivel").str();
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     const Clock::time_point t0 = Clock::now();
     for (const auto& l : listas) {
         const Clock::time_point a = Clock::now();
-        asistencia::guarda_lista(grande, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
+        academics::asistencia::guarda_lista(grande, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
                                           QStringLiteral("2026-2027")},
                                  l);
         porLista.push_back(ms(Clock::now() - a));
@@ -124,10 +124,10 @@ int main(int argc, char** argv)
     const double total = ms(Clock::now() - t0);
     const double sentencias = double(db::Connection::statementsSent() - antes) / 80;
     // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
-    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + asistencia::columnas().join(u',') +
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + academics::asistencia::columnas().join(u',') +
                   QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
     for (size_t i = 0; i < todas.size(); ++i) {
-        const asistencia::Fila& f = todas[i];
+        const academics::asistencia::Fila& f = todas[i];
         QStringList v{f.matricula};
         for (int m : f.marcas) v << QString::number(m);
         v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");

@@ -24,7 +24,7 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using namespace calificacion;
+using namespace academics::calificacion;
 
 namespace {
 

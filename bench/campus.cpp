@@ -84,7 +84,7 @@ void reporte(int n, int tipo, int filtro = 0)
 
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
     const auto m0 = Clock::now();
-    const report::Document memoria = report::layOut(ahorro_consulta::detallado(
+    const report::Document memoria = report::layOut(bank::ahorro_consulta::detallado(
         f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
         report::byKey(depositos, QStringLiteral("clave"), QStringLiteral("id"))));
     const auto m1 = Clock::now();

@@ -54,7 +54,7 @@ void cobra(Cajero* c)
         q.close();
         const bench::Clock::time_point t0 = bench::Clock::now();
         try {
-            const ReciboGuardado g = guardaRecibo(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = billing::guardaRecibo(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
             if (g.estado != ReciboGuardado::Estado::Guardado) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;

@@ -163,7 +163,7 @@ void corre(int receipts, int rounds)
         grid.show();
         QCoreApplication::processEvents();
         mide(primera, [&] {
-            abreListaRecibos(grid, conn, QDate::currentDate());
+            billing::abreListaRecibos(grid, conn, QDate::currentDate());
             QCoreApplication::processEvents();   // the first screen drawn
             return long(grid.rows() - 1);
         });

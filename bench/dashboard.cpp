@@ -13,7 +13,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     db::Connection c(QStringLiteral("bench"), db::OnLostConnection::Rerun);
     db::ConnectionParams p;
     p.host = QStringLiteral("127.0.0.1");
@@ -32,9 +32,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 31; ++i) {
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = std::chrono::steady_clock::now();
-        r = resumen_cargos(q, hoy);
-        antigua = r.cargos ? matricula_saldo_mas_antiguo(q, hoy) : QString();
-        activos = alumnos_activos(q, QStringLiteral("2026-2027"));
+        r = core::resumen_cargos(q, hoy);
+        antigua = r.cargos ? core::matricula_saldo_mas_antiguo(q, hoy) : QString();
+        activos = core::alumnos_activos(q, QStringLiteral("2026-2027"));
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         statements = db::Connection::statementsSent() - s0;
     }

@@ -146,7 +146,7 @@ void estadoCuenta(int n, int rounds)
                                  q.field("num_recibo").str()});
             }
             q.close();
-            const std::vector<Money> saldos = runningBalance(rows);
+            const std::vector<Money> saldos = core::runningBalance(rows);
             g0->clearRows();
             for (size_t i = 0; i < rows.size(); ++i) {
                 cells[i][6] = saldos[i].format();
@@ -158,8 +158,8 @@ void estadoCuenta(int n, int rounds)
         g0.reset();
         std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
         mide(primera, [&] {
-            abreEstadoCuenta(*grid, conn, 1);
-            const TotalesEstadoCuenta t = totalesEstadoCuenta(conn, 1);
+            billing::abreEstadoCuenta(*grid, conn, 1);
+            const TotalesEstadoCuenta t = billing::totalesEstadoCuenta(conn, 1);
             (void)t;
             QCoreApplication::processEvents();
             return long(grid->rows() - 1);

@@ -100,9 +100,9 @@ int main(int argc, char** argv)
     for (int m = 1; m <= students; ++m) {
         const QDate inscrito = m % 4 == 0 ? QDate(2026, 9, 16 + m % 10) : QDate(2026, 8, 1);
         const Clock::time_point s0 = Clock::now();
-        const Generation g = generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
+        const Generation g = billing::generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
         const Clock::time_point s1 = Clock::now();
-        if (guardaCargosGenerados(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
+        if (billing::guardaCargosGenerados(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
             std::fprintf(stderr, "student %d was not saved\n", m);
             return 1;
         }

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     Money total;
     for (int r = 0; r < rondas; ++r) {
         const auto a = Clock::now();
-        const auto res = honorarios::trae_horas(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
+        const auto res = academics::honorarios::trae_horas(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
                                                 QDate(2027, 3, 1), QDate(2027, 3, 17), Money::fromUnits(150));
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
         total = res.total;

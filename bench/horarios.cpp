@@ -22,8 +22,8 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using horario::Asignacion;
-using horario::Casilla;
+using academics::horario::Asignacion;
+using academics::horario::Casilla;
 
 namespace {
 
@@ -59,7 +59,7 @@ std::vector<Casilla> casillas(int g)
             c.minutos_entrada = dos(ini % 60);
             c.hora_salida = dos(fin / 60);
             c.minutos_salida = dos(fin % 60);
-            c.dia = horario::dias()[d];
+            c.dia = academics::horario::dias()[d];
             v.push_back(c);
         }
     return v;
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
             const auto a = asignaciones(g);
             uint64_t n0 = db::Connection::statementsSent();
             Clock::time_point t0 = Clock::now();
-            const horario::Guardado res = horario::guarda_horario(conn, QString::number(g), kCiclo, a, s);
+            const academics::horario::Guardado res = academics::horario::guarda_horario(conn, QString::number(g), kCiclo, a, s);
             save.push_back(ms(Clock::now() - t0));
             stmts.push_back(db::Connection::statementsSent() - n0);
             if (!res.escrito) ++refused;
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
             if (std::none_of(pocos.begin(), pocos.end(), [&](const Casilla& p) { return p.id_materia == c.id_materia; }))
                 pocos.push_back(c);
         const uint64_t n0 = db::Connection::statementsSent();
-        const auto res = horario::guarda_horario(conn, QStringLiteral("1"), kCiclo, a, pocos);
+        const auto res = academics::horario::guarda_horario(conn, QStringLiteral("1"), kCiclo, a, pocos);
         std::printf("save of %zu slots: %llu statements (%s)\n", pocos.size(),
                     (unsigned long long)(db::Connection::statementsSent() - n0), res.escrito ? "saved" : "refused");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '5'", QStringLiteral("aulario_TST"));

@@ -24,7 +24,7 @@
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
-namespace ht = horas_trabajadas;
+namespace ht = reports::horas_trabajadas;
 
 namespace {
 

@@ -61,7 +61,7 @@ SET TERM ; ^
     for (int r = 0; r < 5; ++r) {
         uint64_t s0 = erp::Database::statementsSent();
         Clock::time_point t0 = Clock::now();
-        filas = ConsultaInventario(erp, QStringLiteral("MCE"), false, QString(), hoy).size();
+        filas = billing::ConsultaInventario(erp, QStringLiteral("MCE"), false, QString(), hoy).size();
         una.push_back(ms(Clock::now() - t0));
         sUna = erp::Database::statementsSent() - s0;
 
@@ -94,8 +94,8 @@ SET TERM ; ^
         t0 = Clock::now();
         for (const auto& row : rows) {
             const QString clave = row[0].value_or(QString());
-            const QString precio = PrecioArticulo(erp, IdArticuloPorClave(erp, clave).toLongLong(), hoy);
-            precioConImpuesto(precio, ImpuestoArticulo(erp, clave));
+            const QString precio = billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, clave).toLongLong(), hoy);
+            billing::precioConImpuesto(precio, billing::ImpuestoArticulo(erp, clave));
         }
         porClave.push_back(ms(Clock::now() - t0) + bare.back());
         sPorClave = erp::Database::statementsSent() - s0;

@@ -183,7 +183,7 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const ReciboGuardado g = guardaRecibo(conn, {m, kCiclo, kEfectivo, TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCiclo, kEfectivo, TipoCobro::Cuota, {l}});
             if (g.estado != ReciboGuardado::Estado::Guardado) ++rech;
         } catch (const std::exception& e) {
             if (fallo.empty()) fallo = e.what();
@@ -241,7 +241,7 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
         const CapturaAlumno c = captura(m, i);
         const Clock::time_point t0 = Clock::now();
         try {
-            const ResultadoActualizacion r = actualiza_alumno(conn, c, ctx);
+            const ResultadoActualizacion r = students::actualiza_alumno(conn, c, ctx);
             if (r.rechazo) {
                 if (fallo.empty()) fallo = r.rechazo->texto.toStdString();
                 ++rech;
@@ -259,7 +259,7 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
 // saved ones, the bimesters filled), saved as a set, until the time is up.
 void capturista(int k, Clock::time_point fin, Serie* out)
 {
-    using namespace calificacion;
+    using namespace academics::calificacion;
     db::Connection conn(QStringLiteral("calificaciones%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
     db::Query q(conn);
@@ -325,7 +325,7 @@ void corre(Resultado& r, int segundos, int extra, int cajeros, int actualizadore
             std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
             try {
-                const CorridaRecargos c = generaRecargos(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
+                const CorridaRecargos c = billing::generaRecargos(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
                 r.recargos = c.cargos;
             } catch (const std::exception& e) {
                 r.falloRecargos = e.what();

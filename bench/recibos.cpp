@@ -83,7 +83,7 @@ void cobra(Cajero* c)
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const ReciboGuardado g = guardaRecibo(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
             if (g.estado != ReciboGuardado::Estado::Guardado) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());

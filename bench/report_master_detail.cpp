@@ -19,7 +19,7 @@
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
-namespace dpn = documentos_por_nivel;
+namespace dpn = reports::documentos_por_nivel;
 
 namespace {
 

@@ -257,25 +257,25 @@ int main(int argc, char** argv)
     const Big bigs[] = {
         {"padres (con hijos)", 1,
          [] {
-             qa.sql(padres_familia::familiasConHijos());
-             padres_familia::bind(qa, sesion.ciclo_escolar);
+             qa.sql(reports::padres_familia::familiasConHijos());
+             reports::padres_familia::bind(qa, sesion.ciclo_escolar);
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
          [](db::Query& q) { return report::copyRows(q); },
          [](const auto& rows) {
              reports::MastersWithChildren f = reports::mastersWithChildren(rows[0], QStringLiteral("id"));
-             return padres_familia::detalle(f.masters, f.children, sesion);
+             return reports::padres_familia::detalle(f.masters, f.children, sesion);
          }},
         {"activos por fecha", 5,
          [bindActive] {
-             qa.sql(alumno_activo_fecha::alumnos());
+             qa.sql(reports::alumno_activo_fecha::alumnos());
              bindActive(qa);
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
          [](db::Query& q) { return reports::rowsOf(q); },
-         [](const auto& rows) { return alumno_activo_fecha::layout(rows[0], sesion); }},
+         [](const auto& rows) { return reports::alumno_activo_fecha::layout(rows[0], sesion); }},
     };
     const std::vector<Report> all = informes();
     for (const Big& b : bigs) {

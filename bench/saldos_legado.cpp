@@ -50,15 +50,15 @@ int main(int argc, char** argv)
 
     const uint64_t s0 = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
-    const LecturaSaldos l = leeArchivoSaldos(bytes, o, text::Encoding::Windows1252);
+    const LecturaSaldos l = billing::leeArchivoSaldos(bytes, o, text::Encoding::Windows1252);
     const Clock::time_point t1 = Clock::now();
     QString faltante;
-    const auto m = mapeaReferencias(conn, l.filas, &faltante);
+    const auto m = billing::mapeaReferencias(conn, l.filas, &faltante);
     const Clock::time_point t2 = Clock::now();
-    const int guardados = guardaCargosImportados(conn, l.filas, *m);
+    const int guardados = billing::guardaCargosImportados(conn, l.filas, *m);
     const Clock::time_point t3 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent();
-    const int otraVez = guardaCargosImportados(conn, l.filas, *m);
+    const int otraVez = billing::guardaCargosImportados(conn, l.filas, *m);
     const Clock::time_point t4 = Clock::now();
     const uint64_t s2 = db::Connection::statementsSent();
 

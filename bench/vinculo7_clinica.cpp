@@ -91,10 +91,10 @@ int main(int argc, char** argv)
                               " '0', NOW() FROM seq_1_to_%1")
                    .arg(registros),
                QStringLiteral("encuestaorvanta"));
-    const QString html = vinculo7::cuerpo_validacion(QStringLiteral("PADRE 1"), QStringLiteral("TST1"),
+    const QString html = students::vinculo7::cuerpo_validacion(QStringLiteral("PADRE 1"), QStringLiteral("TST1"),
                                                      QStringLiteral("1"), QStringLiteral("2026-09-01 08:00:00"));
     const Clock::time_point t1 = Clock::now();
-    for (int i = 1; i <= registros; ++i) vinculo7::envia_validacion(QStringLiteral("p%1@x.mx").arg(i), html);
+    for (int i = 1; i <= registros; ++i) students::vinculo7::envia_validacion(QStringLiteral("p%1@x.mx").arg(i), html);
     const double envios = ms(Clock::now() - t1);
     testsupport::MessageRecorder msgs;
     Tf_v7_validacion& v = *f_v7_validacion;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-namespace asignaciones {
+namespace academics::asignaciones {
 
 QString texto_grupo(const QString& grado, const QString& grupo, const QString& nivel)
 {
@@ -82,7 +82,7 @@ Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, con
         db::Query q(c);
         // The teacher's row, written, keeps this save apart from another one
         // of the teacher's list and from a group save assigning the teacher.
-        takeTurn(c, TurnOf::Employee, id_maestro.toLongLong());
+        core::takeTurn(c, TurnOf::Employee, id_maestro.toLongLong());
         q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
         q.param(":t", id_maestro);
         q.open();
@@ -117,10 +117,10 @@ Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString
         db::Query q(c);
         // The group's row, then the rows of the teachers it is given, written
         // (as the timetable save does), in that order.
-        takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
+        core::takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
         std::vector<qint64> maestros;
         for (const auto& f : filas) maestros.push_back(f.first.toLongLong());
-        takeTurns(c, TurnOf::Employee, maestros);
+        core::takeTurns(c, TurnOf::Employee, maestros);
         q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
                              "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
         q.param(":g", id_grupo);
@@ -155,4 +155,4 @@ Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString
     }, db::Isolation::ReadCommitted);
 }
 
-} // namespace asignaciones
+} // namespace academics::asignaciones

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace asignaciones {
+namespace academics::asignaciones {
 
 // A group as the screens list it: grade description, group and level
 // description joined by single blanks, a missing part skipped.
@@ -44,4 +44,4 @@ Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, con
 Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString& ciclo,
                        const std::vector<std::pair<QString, QString>>& filas);
 
-} // namespace asignaciones
+} // namespace academics::asignaciones

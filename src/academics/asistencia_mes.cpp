@@ -3,7 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
-namespace asistencia {
+namespace academics::asistencia {
 
 namespace {
 
@@ -78,4 +78,4 @@ void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas)
     });
 }
 
-} // namespace asistencia
+} // namespace academics::asistencia

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-namespace asistencia {
+namespace academics::asistencia {
 
 // The list a grid was loaded for.
 struct Lista {
@@ -39,4 +39,4 @@ Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vecto
 // Updates the marks and ids of each row by idasistencia_mes.
 void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas);
 
-} // namespace asistencia
+} // namespace academics::asistencia

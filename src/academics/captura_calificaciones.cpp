@@ -3,7 +3,7 @@
 #include "academics/reglas_calificacion.h"
 #include "platform/db/retry.h"
 
-namespace calificacion {
+namespace academics::calificacion {
 
 namespace {
 
@@ -104,7 +104,7 @@ Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, 
         db::Query q(c);
         // The student's row, written, serialises two workstations saving the
         // same student, and the save with a change of the student's status.
-        takeTurn(c, TurnOf::Student, a.matricula.toLongLong());
+        core::takeTurn(c, TurnOf::Student, a.matricula.toLongLong());
         q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
         q.param(":m", a.matricula).open();
         if (q.eof()) return Guardado::SinAlumno;
@@ -149,4 +149,4 @@ Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, 
     }, db::Isolation::ReadCommitted);
 }
 
-} // namespace calificacion
+} // namespace academics::calificacion

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace calificacion {
+namespace academics::calificacion {
 
 struct AlumnoCalificaciones {
     QString matricula;
@@ -48,4 +48,4 @@ enum class Guardado { Guardado, Baja, SinAlumno };
 Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, const QString& ciclo,
                               const Renglones& r);
 
-} // namespace calificacion
+} // namespace academics::calificacion

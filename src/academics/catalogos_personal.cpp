@@ -1,6 +1,6 @@
 #include "academics/catalogos_personal.h"
 
-namespace personal {
+namespace academics::personal {
 
 const Catalogo kDepartamentos{QStringLiteral("departamentos"), QStringLiteral("id"),
                               {QStringLiteral("descripcion")}, QStringLiteral("descripcion")};
@@ -97,4 +97,4 @@ bool borra_horario(db::Query& q, const QString& nombre)
     return q.exec() > 0 || !horario_asignado(q, nombre);
 }
 
-} // namespace personal
+} // namespace academics::personal

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace personal {
+namespace academics::personal {
 
 struct Catalogo {
     QString tabla;
@@ -43,4 +43,4 @@ bool horario_asignado(db::Query& q, const QString& nombre);
 // employee names it; false when one does (nothing deleted).
 bool borra_horario(db::Query& q, const QString& nombre);
 
-} // namespace personal
+} // namespace academics::personal

@@ -2,7 +2,7 @@
 #include "academics/asignaciones.h"
 #include "platform/db/query.h"
 
-namespace empleados {
+namespace academics::empleados {
 
 namespace {
 
@@ -141,4 +141,4 @@ void guarda_correo(db::Connection& c, const QString& idEmpleado, const QString& 
     q.exec();
 }
 
-} // namespace empleados
+} // namespace academics::empleados

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace empleados {
+namespace academics::empleados {
 
 struct DatosFiscales {
     QString id;   // empty: not stored yet
@@ -54,4 +54,4 @@ QString usuario_propuesto(const QString& homoclave, const QString& rfc, const QS
 // Marks the mailbox created with its user name and password.
 void guarda_correo(db::Connection& c, const QString& idEmpleado, const QString& usuario, const QString& password);
 
-} // namespace empleados
+} // namespace academics::empleados

@@ -128,7 +128,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
-    registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
+    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
         if (modulo != kModuloAsesorias) return;
         Edit1->setText(fila.value(Tf_busqueda_alumnos::cApellidos) + u' ' + fila.value(Tf_busqueda_alumnos::cNombre));
         Edit2->setText(fila.value(Tf_busqueda_alumnos::cMatricula));
@@ -192,8 +192,8 @@ void Tf_asesorias::bbuscarClick()
 
 void Tf_asesorias::AdvSmoothButton2Click()
 {
-    const QString id = busca_maestro(0, {QStringLiteral("3"), QStringLiteral("2")});
-    if (!id.isEmpty()) Edit7->setText(nombre_empleado(id));
+    const QString id = core::busca_maestro(0, {QStringLiteral("3"), QStringLiteral("2")});
+    if (!id.isEmpty()) Edit7->setText(core::nombre_empleado(id));
 }
 
 void Tf_asesorias::AdvSmoothButton1Click()
@@ -304,7 +304,7 @@ void Tf_asesorias::btnImprimirClick()
 {
     if (!checks(false)) return;
     auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
-    fila->add({fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
+    fila->add({platform::fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});
     report::Layout l;
     const QString titulo = QStringLiteral("Reporte de Asesorías");

@@ -115,7 +115,7 @@ void Tf_asignacion_maestros_grupos::FormShow()
 {
     limpiar();
     for (QListWidget* l : {lstGrupos, lstNivelesID, lstGruposID, lstGradosID}) l->clear();
-    for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+    for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
         lstGrupos->addItem(gr.texto);
         lstNivelesID->addItem(gr.id_nivel);
         lstGruposID->addItem(gr.id);
@@ -271,7 +271,7 @@ void Tf_asignacion_maestros_grupos::btnQuitarClick()
     }
     const int r = g->row();
     if (r < 1 || g->cell(0, r).isEmpty()) return;
-    if (asignaciones::tiene_horario(dm->q1, idGrupo(), g->cell(0, r), g->cell(3, r))) {
+    if (academics::asignaciones::tiene_horario(dm->q1, idGrupo(), g->cell(0, r), g->cell(3, r))) {
         ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
                                   "asignada y después quite al maestro del grupo."));
         return;
@@ -282,20 +282,20 @@ void Tf_asignacion_maestros_grupos::btnQuitarClick()
 
 void Tf_asignacion_maestros_grupos::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!hayGrupo()) return;
     std::vector<std::pair<QString, QString>> filas;
     for (int r = 1; r < g->rows(); ++r)
         if (!g->cell(0, r).isEmpty()) filas.emplace_back(g->cell(0, r), g->cell(3, r));
-    switch (asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, idGrupo(), sesion.ciclo_escolar, filas)) {
-    case asignaciones::Resultado::EnUso:
+    switch (academics::asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, idGrupo(), sesion.ciclo_escolar, filas)) {
+    case academics::asignaciones::Resultado::EnUso:
         ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
                                   "asignada y después quite al maestro del grupo."));
         return;
-    case asignaciones::Resultado::Duplicado:
+    case academics::asignaciones::Resultado::Duplicado:
         ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
         return;
-    case asignaciones::Resultado::Guardado:
+    case academics::asignaciones::Resultado::Guardado:
         break;
     }
     ui::notice(filas.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));

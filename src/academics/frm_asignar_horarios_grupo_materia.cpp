@@ -15,8 +15,8 @@
 
 Tf_asignar_horarios_grupo_materia* f_asignar_horarios_grupo_materia = nullptr;
 
-using horario::Asignacion;
-using horario::Casilla;
+using academics::horario::Asignacion;
+using academics::horario::Casilla;
 
 namespace {
 const QString kSeleccioneAsignarHorariosGrupoMateria = QStringLiteral("SELECCIONE");
@@ -100,13 +100,13 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
                                  QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
     for (int p = 0; p < 6; ++p) {
         auto* pagina = new QWidget(tabs);
-        pagina->setObjectName(horario::dias()[p]);
+        pagina->setObjectName(academics::horario::dias()[p]);
         auto* l = new QVBoxLayout(pagina);
         auto* grid = new ui::Grid(pagina);
         grid->setObjectName(nombres[p]);
         l->addWidget(grid);
         dias_[size_t(p)] = grid;
-        tabs->addTab(pagina, horario::dias()[p].toUpper());
+        tabs->addTab(pagina, academics::horario::dias()[p].toUpper());
     }
     gLunes = dias_[0];
     gMartes = dias_[1];
@@ -200,7 +200,7 @@ void Tf_asignar_horarios_grupo_materia::cargar_grupos()
     cmbGruposID->clear();
     cmbGrupos->addItem(kSeleccioneAsignarHorariosGrupoMateria);
     cmbGruposID->addItem(kSeleccioneAsignarHorariosGrupoMateria);
-    for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+    for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
         cmbGrupos->addItem(gr.texto);
         cmbGruposID->addItem(gr.id);
     }
@@ -230,8 +230,8 @@ void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
 void Tf_asignar_horarios_grupo_materia::cargar_grid()
 {
     g->clearRows();
-    for (const Asignacion& a : horario::asignaciones_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
-        const QString horas = QString::number(horario::horas_enteras(a.horas));
+    for (const Asignacion& a : academics::horario::asignaciones_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
+        const QString horas = QString::number(academics::horario::horas_enteras(a.horas));
         g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
     }
     btnQuitar->setEnabled(g->rows() > 1);
@@ -241,9 +241,9 @@ void Tf_asignar_horarios_grupo_materia::cargar_grid()
 void Tf_asignar_horarios_grupo_materia::cargar_horarios()
 {
     for (ui::Grid* d : dias_) d->clearRows();
-    const auto casillas = horario::casillas_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar);
+    const auto casillas = academics::horario::casillas_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar);
     for (const Casilla& c : casillas) {
-        const int p = horario::posicion_dia(c.dia);
+        const int p = academics::horario::posicion_dia(c.dia);
         if (p < 0) continue;
         dia(p)->addRow({c.maestro, c.hora_entrada, c.minutos_entrada, hora(c.hora_entrada, c.minutos_entrada),
                         c.hora_salida, c.minutos_salida, hora(c.hora_salida, c.minutos_salida), cmbGrupos->currentText(),
@@ -298,7 +298,7 @@ void Tf_asignar_horarios_grupo_materia::min_entradaChange() { calculo_salida(); 
 void Tf_asignar_horarios_grupo_materia::calculo_salida()
 {
     if (hora_entrada->currentIndex() <= 0 || min_entrada->currentIndex() <= 0) return;
-    const horario::Hora s = horario::propone_salida(hora_entrada->currentText(), min_entrada->currentText(),
+    const academics::horario::Hora s = academics::horario::propone_salida(hora_entrada->currentText(), min_entrada->currentText(),
                                                     sesion.duracion_clase);
     if (const int i = hora_salida->findText(s.hora); i > 0) hora_salida->setCurrentIndex(i);
     if (const int i = min_salida->findText(s.minutos); i > 0) min_salida->setCurrentIndex(i);
@@ -320,7 +320,7 @@ std::vector<Casilla> Tf_asignar_horarios_grupo_materia::casillas() const
             c.materia = d->cell(8, r);
             c.id_maestro = d->cell(9, r);
             c.id_materia = d->cell(10, r);
-            c.dia = horario::dias()[p];
+            c.dia = academics::horario::dias()[p];
             v.push_back(c);
         }
     }
@@ -361,7 +361,7 @@ void Tf_asignar_horarios_grupo_materia::cargar_grid_maestro()
 {
     vaciaAsignarHorariosGrupoMateria(g2);
     g2->clearRows();
-    for (const Casilla& c : horario::semana_maestro(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
+    for (const Casilla& c : academics::horario::semana_maestro(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
                                                     cmbGruposID->currentText()))
         g2->addRow({c.id_maestro, c.hora_entrada, c.minutos_entrada, c.hora_salida, c.minutos_salida,
                     c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia, c.id_materia});
@@ -377,7 +377,7 @@ void Tf_asignar_horarios_grupo_materia::btnAgregarClick()
     }
     if (lblIDMaestro->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione el maestro"));
     if (lblIDMateria->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione la asignatura"));
-    if (horario::horas_enteras(lblHoras->text()) == 0)
+    if (academics::horario::horas_enteras(lblHoras->text()) == 0)
         return ui::notice(QStringLiteral("La asignatura necesita tener horas para poder ser asignada."));
     if (hora_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione la hora de entrada"));
     if (min_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione los minutos de entrada"));
@@ -404,7 +404,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     nueva.minutos_entrada = min_entrada->currentText();
     nueva.hora_salida = hora_salida->currentText();
     nueva.minutos_salida = min_salida->currentText();
-    nueva.dia = horario::dias()[pagina];
+    nueva.dia = academics::horario::dias()[pagina];
 
     std::vector<Casilla> semana;
     for (int r = 1; r < g2->rows(); ++r) {
@@ -415,7 +415,7 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     std::vector<Casilla> delDia;
     for (const Casilla& c : casillas())
         if (c.dia == nueva.dia) delDia.push_back(c);
-    const QString aviso = horario::prueba_agregar(g->cell(6, fila).toInt(), nueva, semana, delDia);
+    const QString aviso = academics::horario::prueba_agregar(g->cell(6, fila).toInt(), nueva, semana, delDia);
     if (!aviso.isEmpty()) return ui::notice(aviso);
 
     int& libre = siguiente(pagina);
@@ -450,11 +450,11 @@ void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
 
 void Tf_asignar_horarios_grupo_materia::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (cmbGrupos->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione el grupo."));
     // The screen's own check first: it names what the user sees.
-    if (const QString m = horario::revisa_guardado(asignaciones()); !m.isEmpty()) return ui::notice(m);
-    const auto r = horario::guarda_horario(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
+    if (const QString m = academics::horario::revisa_guardado(asignaciones()); !m.isEmpty()) return ui::notice(m);
+    const auto r = academics::horario::guarda_horario(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
                                            asignaciones(), casillas());
     if (r.escrito && !casillas().empty()) cargar_grid_maestro();
     ui::notice(r.aviso);

@@ -49,7 +49,7 @@ public:
     // The day grid of page 0 (lunes) .. 5 (sabado).
     ui::Grid* dia(int pagina) const { return dias_[size_t(pagina)]; }
     // The slots of the six day grids, page by page, each in grid order.
-    std::vector<horario::Casilla> casillas() const;
+    std::vector<academics::horario::Casilla> casillas() const;
 
 public slots:
     void FormShow();
@@ -77,7 +77,7 @@ private:
     void cabecera_dia(ui::Grid* grid);
     void vacia_maestro();
     int& siguiente(int pagina);
-    std::vector<horario::Asignacion> asignaciones() const;
+    std::vector<academics::horario::Asignacion> asignaciones() const;
     std::array<ui::Grid*, 6> dias_{};
 };
 

@@ -36,7 +36,7 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox2 = ui::promptList(this, "ComboBox2");
     ComboBox3 = ui::promptList(this, "ComboBox3");
-    ComboBox3->addItems(asistencia::lista_meses());
+    ComboBox3->addItems(academics::asistencia::lista_meses());
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
     filtros->addWidget(new QLabel(QStringLiteral("Grado"), this));
     filtros->addWidget(ComboBox1);
@@ -131,7 +131,7 @@ void Tf_asistencia_alumnos_mes::cuadros()
     gridBusqueda->setHeaders(t);
     for (int c = 0; c < cColumnas; ++c) gridBusqueda->setColWidth(c, 0);
     gridBusqueda->setColWidth(cNombre, 160);
-    for (int k = 0; k < asistencia::kCeldas; ++k) gridBusqueda->setColWidth(cPrimeraCelda + k, 20);
+    for (int k = 0; k < academics::asistencia::kCeldas; ++k) gridBusqueda->setColWidth(cPrimeraCelda + k, 20);
     for (int c : {int(cMatricula), int(cNivel), int(cGrado), int(cGrupo), int(cId)}) gridBusqueda->hideCol(c);
     for (int c : {int(cMatricula), int(cNombre), int(cNivel), int(cGrado), int(cGrupo), int(cId)})
         gridBusqueda->setColAlign(c, Qt::AlignCenter);
@@ -151,7 +151,7 @@ void Tf_asistencia_alumnos_mes::limpiarGrid()
 
 void Tf_asistencia_alumnos_mes::asistencia(int fila)
 {
-    for (int k = 1; k <= asistencia::kCeldas; ++k) {
+    for (int k = 1; k <= academics::asistencia::kCeldas; ++k) {
         const int col = cPrimeraCelda + k - 1;
         if (mes && mes->tiene_casilla(k))
             gridBusqueda->setCheckCell(col, fila, false);
@@ -190,7 +190,7 @@ void Tf_asistencia_alumnos_mes::ComboBox2Change()
 
 void Tf_asistencia_alumnos_mes::ComboBox3Change()
 {
-    mes = asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
+    mes = academics::asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
 }
 
 bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
@@ -216,7 +216,7 @@ bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
 void Tf_asistencia_alumnos_mes::btnAltasClick()
 {
     if (!listasElegidas(QStringLiteral("Seleccionar un mes !"))) return;
-    const asistencia::Lista lista{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
+    const academics::asistencia::Lista lista{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
                          "AND ciclo = :c LIMIT 1"));
@@ -237,7 +237,7 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
         }
     } else {
         QString marcas;
-        for (const QString& c : asistencia::columnas()) marcas += QStringLiteral("am.") + c + QStringLiteral(", ");
+        for (const QString& c : academics::asistencia::columnas()) marcas += QStringLiteral("am.") + c + QStringLiteral(", ");
         q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombreC, %2 am.id_nivel, am.id_grado, am.id_grupo, "
                              "am.idasistencia_mes, am.mes FROM asistencia_mes am "
                              "JOIN alumnos a ON a.matricula = am.id_alumno "
@@ -262,8 +262,8 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
             gridBusqueda->setCell(cMatricula, fila, q.field("matricula").str());
             gridBusqueda->setCell(cNombre, fila, q.field("nombreC").str());
             if (guardada) {
-                for (int k = 1; k <= asistencia::kCeldas; ++k)
-                    if (mes->tiene_casilla(k) && q.field(asistencia::columnas()[k - 1]).integer() == 1)
+                for (int k = 1; k <= academics::asistencia::kCeldas; ++k)
+                    if (mes->tiene_casilla(k) && q.field(academics::asistencia::columnas()[k - 1]).integer() == 1)
                         gridBusqueda->setCheckCell(cPrimeraCelda + k - 1, fila, true);
                 gridBusqueda->setCell(cId, fila, q.field("idasistencia_mes").str());
             }
@@ -289,7 +289,7 @@ void Tf_asistencia_alumnos_mes::marcaTodo(bool marcado)
     if (!hayDatos()) return;
     const ui::Grid::Batch batch(*gridBusqueda);
     for (int fila = 1; fila < gridBusqueda->rows(); ++fila)
-        for (int k = 0; k < asistencia::kCeldas; ++k)
+        for (int k = 0; k < academics::asistencia::kCeldas; ++k)
             if (gridBusqueda->hasCheck(cPrimeraCelda + k, fila))
                 gridBusqueda->setCheckCell(cPrimeraCelda + k, fila, marcado);
 }
@@ -298,14 +298,14 @@ void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { marcaTodo(true); }
 
 void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { marcaTodo(false); }
 
-std::vector<asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
+std::vector<academics::asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
 {
-    std::vector<asistencia::Fila> l;
+    std::vector<academics::asistencia::Fila> l;
     for (int fila = 1; fila < gridBusqueda->rows(); ++fila) {
-        asistencia::Fila f;
+        academics::asistencia::Fila f;
         f.matricula = gridBusqueda->cell(cMatricula, fila);
         if (f.matricula.isEmpty()) continue;
-        for (int k = 0; k < asistencia::kCeldas; ++k) {
+        for (int k = 0; k < academics::asistencia::kCeldas; ++k) {
             const int col = cPrimeraCelda + k;
             f.marcas[size_t(k)] = gridBusqueda->hasCheck(col, fila) && gridBusqueda->isChecked(col, fila) ? 1 : 0;
         }
@@ -320,14 +320,14 @@ std::vector<asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
 
 void Tf_asistencia_alumnos_mes::guardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!listasElegidas(QStringLiteral("Seleccionar día !"))) return;
-    const std::vector<asistencia::Fila> l = filas();
+    const std::vector<academics::asistencia::Fila> l = filas();
     if (!cargada || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
         return;
     }
-    if (asistencia::guarda_lista(dm->CONEXION_COLEGIO, *cargada, l) == asistencia::Guardado::YaGuardada) {
+    if (academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, *cargada, l) == academics::asistencia::Guardado::YaGuardada) {
         ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kTituloAsistenciaAlumnosMes);
         return;
     }
@@ -339,14 +339,14 @@ void Tf_asistencia_alumnos_mes::guardarClick()
 
 void Tf_asistencia_alumnos_mes::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
-    const std::vector<asistencia::Fila> l = filas();
+    const std::vector<academics::asistencia::Fila> l = filas();
     if (!cargada || l.empty()) {
         ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
         return;
     }
-    asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+    academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
     dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), grado_cargado_, QStringLiteral("CAMBIOS"));
     limpiar();

@@ -38,9 +38,9 @@ public:
     QString id_grado;
     QString id_grupo;
     // The chosen month's layout; none while "Seleccionar un mes" shows.
-    std::optional<asistencia::Mes> mes;
+    std::optional<academics::asistencia::Mes> mes;
     // What the grid holds: set by a load, cleared with the grid.
-    std::optional<asistencia::Lista> cargada;
+    std::optional<academics::asistencia::Lista> cargada;
 
 public slots:
     void FormShow();
@@ -67,7 +67,7 @@ private:
     bool listasElegidas(const QString& sinMes);
     bool hayDatos();
     void marcaTodo(bool marcado);
-    std::vector<asistencia::Fila> filas() const;
+    std::vector<academics::asistencia::Fila> filas() const;
     QString grado_cargado_;   // the grade list's text at load, for the audit log
 };
 

@@ -100,15 +100,15 @@ void TFAsistenciaRegistrosConsulta::vaciaGrid()
 namespace {
 
 // The grid cells of one record, numbered `numero`.
-QStringList celdasRegistroReloj(int numero, const reloj::Registro& r, const QLocale& local)
+QStringList celdasRegistroReloj(int numero, const academics::reloj::Registro& r, const QLocale& local)
 {
-    return {QString::number(numero), reloj::nombre_dia(r.entrada.date()),
-            fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.horaEntrada(),
+    return {QString::number(numero), academics::reloj::nombre_dia(r.entrada.date()),
+            platform::fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.horaEntrada(),
             r.horaSalida(), r.horas()};
 }
 
 // A page's key: the entry and id of the record it follows.
-QVariant claveRegistroReloj(const reloj::Registro& r)
+QVariant claveRegistroReloj(const academics::reloj::Registro& r)
 {
     return QVariantList{r.entrada, r.id};
 }
@@ -128,7 +128,7 @@ void TFAsistenciaRegistrosConsulta::FormShow()
 
 void TFAsistenciaRegistrosConsulta::bbuscarClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir) return;   // cancelled: the key stays as it was
     Ematricula->setText(m);
 }
@@ -142,7 +142,7 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
         return;
     }
-    const reloj::Alumno alumno = reloj::alumno(dm->q1, Ematricula->text());
+    const academics::reloj::Alumno alumno = academics::reloj::alumno(dm->q1, Ematricula->text());
     const QDate de = dtp1->date(), a = dtp2->date();
     if (alumno.folio.isEmpty()) {
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
@@ -156,8 +156,8 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         [q, alumno, de, a, porPagina](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                       QVariant& next) {
             const QVariantList k = from.toList();
-            std::vector<reloj::Registro> regs;
-            const bool more = reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
+            std::vector<academics::reloj::Registro> regs;
+            const bool more = academics::reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
                                             porPagina, regs);
             const QLocale local;
             for (size_t i = 0; i < regs.size(); ++i) out.push_back({celdasRegistroReloj(first + int(i) + 1, regs[i], local), {}, {}});
@@ -181,10 +181,10 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
         QDateTime despues;
         qint64 id = 0;
         for (bool more = true; more;) {
-            std::vector<reloj::Registro> regs;
-            more = reloj::pagina(dm->q1, ultima_.folio, ultima_.de, ultima_.a, despues, id, registrosPorPagina, regs);
-            for (const reloj::Registro& r : regs)
-                filas->add({reloj::nombre_dia(r.entrada.date()) + u' ' + fechaCorta(r.entrada.date()), r.horaEntrada(),
+            std::vector<academics::reloj::Registro> regs;
+            more = academics::reloj::pagina(dm->q1, ultima_.folio, ultima_.de, ultima_.a, despues, id, registrosPorPagina, regs);
+            for (const academics::reloj::Registro& r : regs)
+                filas->add({academics::reloj::nombre_dia(r.entrada.date()) + u' ' + platform::fechaCorta(r.entrada.date()), r.horaEntrada(),
                             r.horaSalida(), r.horas()});
             if (regs.empty()) break;
             despues = regs.back().entrada;
@@ -204,7 +204,7 @@ void TFAsistenciaRegistrosConsulta::btnImprimirClick()
     h.cycleLabel.clear();
     h.cycle.clear();
     h.dateLabel = QStringLiteral("De:");
-    h.dateText = fechaCorta(dtp1->date()) + QStringLiteral(" A: ") + fechaCorta(dtp2->date());
+    h.dateText = platform::fechaCorta(dtp1->date()) + QStringLiteral(" A: ") + platform::fechaCorta(dtp2->date());
     h.rightLogo = QImage();
     reports::frame(l, h, QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

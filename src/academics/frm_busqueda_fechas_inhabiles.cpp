@@ -12,7 +12,7 @@ namespace {
 QStringList filaBusquedaFechasInhabiles(const db::Query& q)
 {
     const QDate d = q.field("dia_festivo").date();
-    return {q.field("id_fecha").str(), fechaCorta(d), q.field("descripcion").str(), d.toString(Qt::ISODate)};
+    return {q.field("id_fecha").str(), platform::fechaCorta(d), q.field("descripcion").str(), d.toString(Qt::ISODate)};
 }
 
 ui::SearchDescriptor descriptorBusquedaFechasInhabiles()

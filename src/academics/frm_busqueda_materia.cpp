@@ -37,7 +37,11 @@ ui::SearchDescriptor descriptorBusquedaMateria()
 }
 } // namespace
 
+namespace academics {
+
 void registra_respuesta_asignatura(RespuestaAsignatura r) { respuestaAsignatura() = std::move(r); }
+
+} // namespace academics
 
 Tf_busqueda_materia::Tf_busqueda_materia(QWidget* parent) : ui::CatalogSearch(descriptorBusquedaMateria(), parent)
 {

@@ -9,7 +9,12 @@
 // The event log's answer for the request word "asignatura": takes the chosen
 // subject's id. Installed by that form when it is created.
 using RespuestaAsignatura = std::function<void(const QString& idmaterias)>;
+
+namespace academics {
+
 void registra_respuesta_asignatura(RespuestaAsignatura respuesta);
+
+} // namespace academics
 
 class Tf_busqueda_materia : public ui::CatalogSearch {
     Q_OBJECT

@@ -34,18 +34,18 @@ const QStringList kTitulosCapturaCalificaciones = {
     QStringLiteral("III BIM"), QStringLiteral("IV BIM"), QStringLiteral("V BIM"), QStringLiteral("ID_MATERIA"),
     QStringLiteral("TIPO MATERIA"), QStringLiteral("REGULARI."), QStringLiteral("ESPECIAL"),
     QStringLiteral("INTER. SEM."), QStringLiteral("PROMEDIO")};
-const int kAnchos[calificacion::cColumnas] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
+const int kAnchos[academics::calificacion::cColumnas] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
 ui::Grid* rejillaCapturaCalificaciones(QWidget* parent, const char* name, bool titulos)
 {
     auto* g = new ui::Grid(parent, titulos);
     g->setObjectName(QString::fromLatin1(name));
-    g->setCols(calificacion::cColumnas);
+    g->setCols(academics::calificacion::cColumnas);
     if (titulos) g->setHeaders(kTitulosCapturaCalificaciones);
-    for (int c = 0; c < calificacion::cColumnas; ++c) {
+    for (int c = 0; c < academics::calificacion::cColumnas; ++c) {
         g->setColWidth(c, kAnchos[c]);
         if (kAnchos[c] == 0) g->hideCol(c);
-        if (c > calificacion::cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+        if (c > academics::calificacion::cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->horizontalHeader()->setStretchLastSection(false);
     return g;
@@ -157,7 +157,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    registra_respuesta_alumno(EsperaAlumno::CapturaCalificaciones, [this](const QStringList& fila) {
+    students::registra_respuesta_alumno(EsperaAlumno::CapturaCalificaciones, [this](const QStringList& fila) {
         if (!buscar_alumno) return;
         lblMatricula->setText(fila.value(0));
         tMatricula->setText(fila.value(0));
@@ -178,7 +178,7 @@ void Tf_captura_calificaciones::FormShow()
     {
         const QSignalBlocker block(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItems(lista_ciclos(dm->q4, true));
+        cmbCiclo->addItems(core::lista_ciclos(dm->q4, true));
     }
     limpiar();
 }
@@ -197,8 +197,8 @@ void Tf_captura_calificaciones::limpiar()
         cmbCiclo->setCurrentIndex(cmbCiclo->count() ? 0 : -1);
     }
     tMatricula->setEnabled(true);
-    for (QLineEdit* t : tProm) t->setText(calificacion::kSinCapturar);
-    lblProm->setText(calificacion::kSinCapturar);
+    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kSinCapturar);
+    lblProm->setText(academics::calificacion::kSinCapturar);
     muestraBimestres45(true);
     g1->setRows(0);
     g2->setRows(0);
@@ -221,7 +221,7 @@ void Tf_captura_calificaciones::pintaEdits(const QColor& c)
 void Tf_captura_calificaciones::muestraExtras(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = calificacion::cRegularizacion; c <= calificacion::cIntersemestral; ++c) {
+        for (int c = academics::calificacion::cRegularizacion; c <= academics::calificacion::cIntersemestral; ++c) {
             g->setColumnHidden(c, !visibles);
             if (visibles) g->setColWidth(c, kAnchos[c]);
         }
@@ -230,7 +230,7 @@ void Tf_captura_calificaciones::muestraExtras(bool visibles)
 void Tf_captura_calificaciones::muestraBimestres45(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = calificacion::cBim5 - 1; c <= calificacion::cBim5; ++c) {
+        for (int c = academics::calificacion::cBim5 - 1; c <= academics::calificacion::cBim5; ++c) {
             g->setColumnHidden(c, !visibles);
             if (visibles) g->setColWidth(c, kAnchos[c]);
         }
@@ -242,7 +242,7 @@ std::vector<QStringList> Tf_captura_calificaciones::filas(const ui::Grid* g)
     std::vector<QStringList> l;
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         QStringList f;
-        for (int c = 0; c < calificacion::cColumnas; ++c) f << g->cell(c, r);
+        for (int c = 0; c < academics::calificacion::cColumnas; ++c) f << g->cell(c, r);
         l.push_back(f);
     }
     return l;
@@ -250,7 +250,7 @@ std::vector<QStringList> Tf_captura_calificaciones::filas(const ui::Grid* g)
 
 void Tf_captura_calificaciones::escribeFila(ui::Grid* g, int fila, const QStringList& celdas)
 {
-    for (int c = 0; c < calificacion::cColumnas; ++c) g->setCell(c, fila, celdas.value(c));
+    for (int c = 0; c < academics::calificacion::cColumnas; ++c) g->setCell(c, fila, celdas.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -275,7 +275,7 @@ void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
         ui::notice(kSinAlumnoCapturaCalificaciones);
         return;
     }
-    const auto a = calificacion::leeAlumno(dm->q1, matricula);
+    const auto a = academics::calificacion::leeAlumno(dm->q1, matricula);
     if (!a) {
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
@@ -317,35 +317,35 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g1->setRows(0);
     g2->setRows(0);
     const QString ciclo = cmbCiclo->currentText();
-    calificacion::Renglones r = calificacion::leeGuardadas(dm->q1, lblMatricula->text(), ciclo);
+    academics::calificacion::Renglones r = academics::calificacion::leeGuardadas(dm->q1, lblMatricula->text(), ciclo);
     const bool guardadas = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
-    if (!guardadas) r = calificacion::listaMaterias(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!guardadas) r = academics::calificacion::listaMaterias(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.oficiales) escribeFila(g1, g1->addRow(), f);
     for (const QStringList& f : r.complementarias) escribeFila(g2, g2->addRow(), f);
-    for (QLineEdit* t : tProm) t->setText(calificacion::kSinCapturar);
-    lblProm->setText(calificacion::kSinCapturar);
+    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kSinCapturar);
+    lblProm->setText(academics::calificacion::kSinCapturar);
     btnImprimir->setEnabled(guardadas);
     if (guardadas) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
-    muestraBimestres45(calificacion::escala(lblSemestral->text()) == calificacion::Escala::Bimestral);
+    muestraBimestres45(academics::calificacion::escala(lblSemestral->text()) == academics::calificacion::Escala::Bimestral);
     btnGuardar->setEnabled(ciclo == sesion.ciclo_escolar && !r.vacio());
-    muestraExtras(calificacion::extrasAlCargar(r.oficiales));
+    muestraExtras(academics::calificacion::extrasAlCargar(r.oficiales));
 }
 
 void Tf_captura_calificaciones::cmbCicloChange(int) { btnBuscarClick(); }
 
 namespace {
-calificacion::Contexto contextoCapturaCalificaciones(const Tf_captura_calificaciones& f)
+academics::calificacion::Contexto contextoCapturaCalificaciones(const Tf_captura_calificaciones& f)
 {
-    calificacion::Contexto c;
+    academics::calificacion::Contexto c;
     c.hayAlumno = !(f.tAlumno->text().isEmpty() && f.tMatricula->text().isEmpty() && f.tGrupo->text().isEmpty());
     c.cicloActual = f.cmbCiclo->currentText() == sesion.ciclo_escolar;
     c.baja = f.lblStatus->text() == QLatin1String("Baja");
-    c.escala = calificacion::escala(f.lblSemestral->text());
-    c.minimo = calificacion::minimoAprobatorio(f.lblCalif->text());
+    c.escala = academics::calificacion::escala(f.lblSemestral->text());
+    c.minimo = academics::calificacion::minimoAprobatorio(f.lblCalif->text());
     return c;
 }
 } // namespace
@@ -353,10 +353,10 @@ calificacion::Contexto contextoCapturaCalificaciones(const Tf_captura_calificaci
 void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
 {
     QStringList celdas;
-    for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g1->cell(c, fila);
-    const calificacion::Decision d = calificacion::decideOficial(contextoCapturaCalificaciones(*this), celdas, columna);
-    if (d.tipo == calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != calificacion::Decision::Tipo::Captura) return;
+    for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g1->cell(c, fila);
+    const academics::calificacion::Decision d = academics::calificacion::decideOficial(contextoCapturaCalificaciones(*this), celdas, columna);
+    if (d.tipo == academics::calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
+    if (d.tipo != academics::calificacion::Decision::Tipo::Captura) return;
     g1_activo = true;
     g2_activo = false;
     var_oficial = true;
@@ -369,10 +369,10 @@ void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
 void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
 {
     QStringList celdas;
-    for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g2->cell(c, fila);
-    const calificacion::Decision d = calificacion::decideComplementaria(contextoCapturaCalificaciones(*this), celdas, columna);
-    if (d.tipo == calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != calificacion::Decision::Tipo::Captura) return;
+    for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g2->cell(c, fila);
+    const academics::calificacion::Decision d = academics::calificacion::decideComplementaria(contextoCapturaCalificaciones(*this), celdas, columna);
+    if (d.tipo == academics::calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
+    if (d.tipo != academics::calificacion::Decision::Tipo::Captura) return;
     g1_activo = false;
     g2_activo = true;
     var_oficial = d.numerica;
@@ -384,12 +384,12 @@ void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
 
 void Tf_captura_calificaciones::despues_de_capturar(int columna)
 {
-    if (columna >= calificacion::cBim1 && columna <= calificacion::cBim5) calcular_promedios_materias();
-    if (columna >= calificacion::cRegularizacion && columna <= calificacion::cIntersemestral) {
+    if (columna >= academics::calificacion::cBim1 && columna <= academics::calificacion::cBim5) calcular_promedios_materias();
+    if (columna >= academics::calificacion::cRegularizacion && columna <= academics::calificacion::cIntersemestral) {
         QStringList celdas;
-        for (int c = 0; c < calificacion::cColumnas; ++c) celdas << g1->cell(c, row);
-        calificacion::aplicaExtras(celdas);
-        g1->setCell(calificacion::cPromedio, row, celdas[calificacion::cPromedio]);
+        for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g1->cell(c, row);
+        academics::calificacion::aplicaExtras(celdas);
+        g1->setCell(academics::calificacion::cPromedio, row, celdas[academics::calificacion::cPromedio]);
     }
     calcular_promedios_bimestrales();
     calcular_promedio_total();
@@ -398,29 +398,29 @@ void Tf_captura_calificaciones::despues_de_capturar(int columna)
 void Tf_captura_calificaciones::calcular_promedios_materias()
 {
     std::vector<QStringList> oficiales = filas(g1);
-    calificacion::recalculaPromedios(oficiales);
+    academics::calificacion::recalculaPromedios(oficiales);
     for (size_t i = 0; i < oficiales.size(); ++i)
-        g1->setCell(calificacion::cPromedio, g1->fixedRows() + int(i), oficiales[i][calificacion::cPromedio]);
+        g1->setCell(academics::calificacion::cPromedio, g1->fixedRows() + int(i), oficiales[i][academics::calificacion::cPromedio]);
     validacion_examenes_extras();
 }
 
 void Tf_captura_calificaciones::calcular_promedios_bimestrales()
 {
-    const calificacion::Promedios p = calificacion::promedios(filas(g1));
+    const academics::calificacion::Promedios p = academics::calificacion::promedios(filas(g1));
     for (int i = 0; i < 5; ++i) tProm[i]->setText(p.bimestre[i].texto());
 }
 
-void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(calificacion::promedios(filas(g1)).general.promedio()); }
+void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(academics::calificacion::promedios(filas(g1)).general.promedio()); }
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
-    const auto visibles = calificacion::extrasTrasCaptura(filas(g1), calificacion::escala(lblSemestral->text()), calificacion::minimoAprobatorio(lblCalif->text()));
+    const auto visibles = academics::calificacion::extrasTrasCaptura(filas(g1), academics::calificacion::escala(lblSemestral->text()), academics::calificacion::minimoAprobatorio(lblCalif->text()));
     if (visibles) muestraExtras(*visibles);
 }
 
 void Tf_captura_calificaciones::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (lblMatricula->text().isEmpty()) {
         ui::notice(kSinAlumnoCapturaCalificaciones);
         return;
@@ -429,7 +429,7 @@ void Tf_captura_calificaciones::btnGuardarClick()
         ui::notice(kBajaCapturaCalificaciones);
         return;
     }
-    calificacion::AlumnoCalificaciones a;
+    academics::calificacion::AlumnoCalificaciones a;
     a.matricula = lblMatricula->text();
     a.grado = lblGrado->text();
     a.grupo = lblGrupo->text();
@@ -437,15 +437,15 @@ void Tf_captura_calificaciones::btnGuardarClick()
     a.idGrado = lblGradoID->text();
     a.idGrupo = lblGrupoID->text();
     a.idNivel = lblNivelID->text();
-    const calificacion::Renglones r{filas(g1), filas(g2)};
-    switch (calificacion::guardaCalificaciones(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case calificacion::Guardado::Baja:
+    const academics::calificacion::Renglones r{filas(g1), filas(g2)};
+    switch (academics::calificacion::guardaCalificaciones(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
+    case academics::calificacion::Guardado::Baja:
         ui::notice(kBajaCapturaCalificaciones);
         return;
-    case calificacion::Guardado::SinAlumno:
+    case academics::calificacion::Guardado::SinAlumno:
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
-    case calificacion::Guardado::Guardado:
+    case academics::calificacion::Guardado::Guardado:
         break;
     }
     btnImprimir->setEnabled(true);
@@ -456,12 +456,12 @@ void Tf_captura_calificaciones::btnLimpiarClick() { limpiar(); }
 
 void Tf_captura_calificaciones::btnImprimirClick()
 {
-    reports::EncabezadoCalificaciones e;
+    academics::EncabezadoCalificaciones e;
     e.grupo = tGrupo->text();
     e.alumno = tAlumno->text();
     e.matricula = lblMatricula->text();
     e.ciclo = cmbCiclo->currentText();
-    e.semestral = calificacion::escala(lblSemestral->text()) == calificacion::Escala::Semestral;
+    e.semestral = academics::calificacion::escala(lblSemestral->text()) == academics::calificacion::Escala::Semestral;
     for (int i = 0; i < 5; ++i) e.promediosBimestrales << tProm[i]->text();
     e.promedioGeneral = lblProm->text();
     db::Query& q = dm->q1;
@@ -469,11 +469,11 @@ void Tf_captura_calificaciones::btnImprimirClick()
         db::Query& q;
         ~Cierra() { q.close(); }
     } cierra{q};
-    if (!reports::abreCalificaciones(q, e.matricula, e.ciclo)) {
+    if (!academics::abreCalificaciones(q, e.matricula, e.ciclo)) {
         ui::notice(QStringLiteral("No hay registros."));
         return;
     }
-    report::preview(reports::documentoCalificaciones(q, sesion, e));
+    report::preview(academics::documentoCalificaciones(q, sesion, e));
 }
 
 void Tf_captura_calificaciones::btnSalirClick() { close(); }

@@ -55,7 +55,7 @@ void Tf_captura_calificaciones_calif::FormShow()
         tCalif->selectAll();
         return;
     }
-    if (const auto na = calificacion::preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
+    if (const auto na = academics::calificacion::preseleccionNA(f.valor_celda)) cmbAc->setCurrentIndex(*na ? 1 : 0);
     cmbAc->setFocus();
 }
 
@@ -77,7 +77,7 @@ bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 void Tf_captura_calificaciones_calif::tCalifEnter()
 {
     Tf_captura_calificaciones& f = *f_captura_calificaciones;
-    const calificacion::Captura c = calificacion::validaCaptura(tCalif->text(), calificacion::escala(f.lblSemestral->text()), f.g1_activo);
+    const academics::calificacion::Captura c = academics::calificacion::validaCaptura(tCalif->text(), academics::calificacion::escala(f.lblSemestral->text()), f.g1_activo);
     if (!c.error.isEmpty()) {
         ui::notice(c.error);
         tCalif->setFocus();

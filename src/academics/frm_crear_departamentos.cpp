@@ -91,21 +91,21 @@ std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (personal::existe(dm->query_kvr1, personal::kDepartamentos, d)) {
+        if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartamentos, d)) {
             ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kTituloCrearDepartamentos);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        personal::inserta(dm->query_kvr1, personal::kDepartamentos, {d});
+        academics::personal::inserta(dm->query_kvr1, academics::personal::kDepartamentos, {d});
         return d;
     }
     case CatalogWrite::Change: {
-        personal::actualiza(dm->query_kvr1, personal::kDepartamentos, Edit3->text(), {d});
+        academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartamentos, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {
-        personal::borra(dm->query_kvr1, personal::kDepartamentos, Edit3->text());
+        academics::personal::borra(dm->query_kvr1, academics::personal::kDepartamentos, Edit3->text());
         return edDescripcion->text();
     }
     }

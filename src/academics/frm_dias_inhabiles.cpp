@@ -104,21 +104,21 @@ std::optional<QString> Tf_dias_inhabiles::write(CatalogWrite w)
     const QDate fecha = dtpFecha->date();
     switch (w) {
     case CatalogWrite::Add: {
-        if (personal::existe(dm->q1, personal::kFechasInhabiles, fecha)) {
+        if (academics::personal::existe(dm->q1, academics::personal::kFechasInhabiles, fecha)) {
             ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTituloDiasInhabiles);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        personal::inserta(dm->q1, personal::kFechasInhabiles, {fecha, edDescripcion->text().trimmed()});
+        academics::personal::inserta(dm->q1, academics::personal::kFechasInhabiles, {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
     case CatalogWrite::Change: {
-        personal::actualiza(dm->q1, personal::kFechasInhabiles, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
+        academics::personal::actualiza(dm->q1, academics::personal::kFechasInhabiles, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
     case CatalogWrite::Delete: {
-        personal::borra(dm->q1, personal::kFechasInhabiles, Edit3->text());
+        academics::personal::borra(dm->q1, academics::personal::kFechasInhabiles, Edit3->text());
         return iso(dtpFecha->date());
     }
     }

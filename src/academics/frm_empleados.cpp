@@ -27,7 +27,7 @@ namespace {
 
 const QStringList& estados()
 {
-    static const QStringList l = QStringList{QStringLiteral("SELECCIONAR")} + curp::estados();
+    static const QStringList l = QStringList{QStringLiteral("SELECCIONAR")} + core::curp::estados();
     return l;
 }
 
@@ -109,7 +109,7 @@ void Tf_empleados::construyeLista(QHBoxLayout* cuerpo)
     izquierda->addLayout(fl);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    prepara_busqueda(g, {{QStringLiteral("ID"), 0},
+    ui::prepara_busqueda(g, {{QStringLiteral("ID"), 0},
                          {QStringLiteral("Clave"), 80},
                          {QStringLiteral("Nombre"), 180},
                          {QStringLiteral("Tipo"), 80},
@@ -422,9 +422,9 @@ void Tf_empleados::cargar_empleados()
     q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kNombreEmpleados) +
           (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kNombreEmpleados)) +
           QStringLiteral("ORDER BY nombre_completo"));
-    if (!filtro.isEmpty()) q.param(":t", patron_contiene(filtro));
+    if (!filtro.isEmpty()) q.param(":t", ui::patron_contiene(filtro));
     q.open();
-    llena_busqueda(g, q, filaEmpleados);
+    ui::llena_busqueda(g, q, filaEmpleados);
 }
 
 void Tf_empleados::tFiltroChange() { cargar_empleados(); }
@@ -643,9 +643,9 @@ void Tf_empleados::tCostoExit()
     if (tCosto->text().isEmpty()) tCosto->setText(QStringLiteral("0"));
 }
 
-empleados::Empleado Tf_empleados::datos() const
+academics::empleados::Empleado Tf_empleados::datos() const
 {
-    empleados::Empleado e;
+    academics::empleados::Empleado e;
     e.tipo = tipo();
     e.honorarios = chkHonorarios->isChecked();
     e.clave = tClave->text().trimmed();
@@ -682,10 +682,10 @@ empleados::Empleado Tf_empleados::datos() const
     return e;
 }
 
-void Tf_empleados::muestra(const empleados::Rechazo& r)
+void Tf_empleados::muestra(const academics::empleados::Rechazo& r)
 {
-    if (r.pestana == empleados::Pestana::DatosEmpleado) pcDatos->setCurrentIndex(0);
-    if (r.pestana == empleados::Pestana::DatosPersonales) pcDatos->setCurrentIndex(1);
+    if (r.pestana == academics::empleados::Pestana::DatosEmpleado) pcDatos->setCurrentIndex(0);
+    if (r.pestana == academics::empleados::Pestana::DatosPersonales) pcDatos->setCurrentIndex(1);
     if (r.titulo.isEmpty() && r.icono == ui::Icon::None)
         ui::notice(r.mensaje);
     else
@@ -696,8 +696,8 @@ void Tf_empleados::muestra(const empleados::Rechazo& r)
 
 void Tf_empleados::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (auto r = empleados::agrega(dm->CONEXION_COLEGIO, datos())) return muestra(*r);
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, datos())) return muestra(*r);
     ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -710,8 +710,8 @@ void Tf_empleados::btnGuardarClick()
 
 void Tf_empleados::btnActualizarClick()
 {
-    const bool permitido = permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
-    const empleados::Empleado e = datos();
+    const bool permitido = core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
+    const academics::empleados::Empleado e = datos();
     if (e.tipo == 1 && e.clave_hr.isEmpty()) {
         ui::info(QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"));
         return;
@@ -721,7 +721,7 @@ void Tf_empleados::btnActualizarClick()
         return;
     }
     const int filaEmpleados = g->row();
-    if (auto r = empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
+    if (auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                       lblTipoGuardado->text().toInt() + 1,
                                       lblStatusGuardado->text() != QLatin1String("BAJA")))
         return muestra(*r);
@@ -741,13 +741,13 @@ void Tf_empleados::limpiar_grupos() { lstGrupos->clear(); }
 void Tf_empleados::verifica_grupos()
 {
     lstGrupos->clear();
-    lstGrupos->addItems(empleados::grupos_del_ciclo(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
+    lstGrupos->addItems(academics::empleados::grupos_del_ciclo(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
 }
 
 void Tf_empleados::cargar_ciclos()
 {
     cmbCicloH->clear();
-    cmbCicloH->addItems(lista_ciclos(dm->q4, true));
+    cmbCicloH->addItems(core::lista_ciclos(dm->q4, true));
     cmbCicloH->setCurrentIndex(cmbCicloH->count() > 0 ? 0 : -1);
 }
 
@@ -777,7 +777,7 @@ void Tf_empleados::limpiar_hoja_servicio()
 void Tf_empleados::cabecera_historial()
 {
     eventos_.clear();
-    prepara_busqueda(gHist, {{QStringLiteral("ID"), 0},
+    ui::prepara_busqueda(gHist, {{QStringLiteral("ID"), 0},
                              {QStringLiteral("Fecha"), 100},
                              {QStringLiteral("Ciclo"), 100},
                              {QStringLiteral("Actividad"), 100},
@@ -789,14 +789,14 @@ void Tf_empleados::cabecera_historial()
 void Tf_empleados::carga_grid_historial()
 {
     cabecera_historial();
-    eventos_ = empleados::eventos(dm->CONEXION_COLEGIO, id_empleado_privada);
+    eventos_ = academics::empleados::eventos(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (eventos_.empty()) return;
     const ui::Grid::Batch batch(*gHist);
     gHist->setRows(int(eventos_.size()) + 1);
     int r = 1;
-    for (const empleados::Evento& e : eventos_) {
+    for (const academics::empleados::Evento& e : eventos_) {
         gHist->setCell(0, r, e.id);
-        gHist->setCell(1, r, e.fecha.isValid() ? fechaCorta(e.fecha) : QString());
+        gHist->setCell(1, r, e.fecha.isValid() ? platform::fechaCorta(e.fecha) : QString());
         gHist->setCell(2, r, e.ciclo);
         gHist->setCell(3, r, e.actividad);
         gHist->setCell(4, r, e.detalles);
@@ -813,7 +813,7 @@ void Tf_empleados::gHistDblClickCell()
         lblIdEvento->clear();
         return;
     }
-    const empleados::Evento& e = eventos_[size_t(r - 1)];
+    const academics::empleados::Evento& e = eventos_[size_t(r - 1)];
     pcHoja->setCurrentIndex(1);
     limpiar_historial_servicio();
     lblIdEvento->setText(e.id);
@@ -830,7 +830,7 @@ void Tf_empleados::btnGuardarHistorialClick()
         ui::notice(QStringLiteral("Seleccione al empleado."));
         return;
     }
-    empleados::guarda_evento(dm->CONEXION_COLEGIO, id_empleado_privada,
+    academics::empleados::guarda_evento(dm->CONEXION_COLEGIO, id_empleado_privada,
                              {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
                               cmbActividadH->currentText(), tDetalleH->toPlainText()});
     limpiar_historial_servicio();
@@ -848,7 +848,7 @@ void Tf_empleados::limpiar_datos_fiscales()
 void Tf_empleados::llenar_datos_fiscales()
 {
     limpiar_datos_fiscales();
-    const std::optional<empleados::DatosFiscales> d = empleados::lee_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
+    const std::optional<academics::empleados::DatosFiscales> d = academics::empleados::lee_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (!d) {
         if (chkHonorarios->isChecked())
             lblAnuncio->setText(QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
@@ -875,13 +875,13 @@ void Tf_empleados::btnGuardarFiscalClick()
         return;
     }
     if (id_empleado_privada.isEmpty()) return;
-    empleados::DatosFiscales d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
+    academics::empleados::DatosFiscales d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
                                tCallef->text().trimmed(), tIntf->text().trimmed(), tExtf->text().trimmed(),
                                tColf->text().trimmed(), tcpf->text().trimmed(), tEstadof->text().trimmed(),
                                tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
-    const empleados::GuardadoFiscal g = empleados::guarda_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
+    const academics::empleados::GuardadoFiscal g = academics::empleados::guarda_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
-    if (g == empleados::GuardadoFiscal::Actualizado) {
+    if (g == academics::empleados::GuardadoFiscal::Actualizado) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
     } else {
         lblAnuncio->clear();
@@ -894,13 +894,13 @@ void Tf_empleados::btnGuardarFiscalClick()
 void Tf_empleados::muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password,
                                   const QString& rfc)
 {
-    const empleados::EstadoCorreo e = empleados::estado_correo(tipo, correo);
+    const academics::empleados::EstadoCorreo e = academics::empleados::estado_correo(tipo, correo);
     if (e.guardado) {
         tCorreo->setText(usuario);
         tPassword->setText(password);
     } else if (e.propone) {
-        tCorreo->setText(empleados::usuario_propuesto(sesion.homoclave, rfc, id_empleado_privada));
-        tPassword->setText(GenerarClave(0, 6));
+        tCorreo->setText(academics::empleados::usuario_propuesto(sesion.homoclave, rfc, id_empleado_privada));
+        tPassword->setText(core::GenerarClave(0, 6));
     } else {
         tCorreo->clear();
         tPassword->clear();
@@ -913,32 +913,32 @@ void Tf_empleados::btnCorreoClick()
 {
     if (id_empleado_privada.isEmpty()) return;
     const QString apellidos = tPaterno->text() + QLatin1Char(' ') + tMaterno->text();
-    if (!panel_web::crea_buzon({tNombre->text(), apellidos, tCorreo->text(), tPassword->text(), lblDominio->text()}))
+    if (!core::panel_web::crea_buzon({tNombre->text(), apellidos, tCorreo->text(), tPassword->text(), lblDominio->text()}))
         return;
-    empleados::guarda_correo(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
+    academics::empleados::guarda_correo(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
     ui::info(QStringLiteral("Correo Generado con éxito"), kTituloEmpleados);
     limpiar();
 }
 
 void Tf_empleados::btnBuscarClick()
 {
-    const empleados::Rechazo falta[] = {
-        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, empleados::Pestana::DatosEmpleado,
+    const academics::empleados::Rechazo falta[] = {
+        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, academics::empleados::Pestana::DatosEmpleado,
          QStringLiteral("tPaterno")},
-        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, empleados::Pestana::DatosEmpleado,
+        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, academics::empleados::Pestana::DatosEmpleado,
          QStringLiteral("tNombre")},
-        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, empleados::Pestana::DatosPersonales,
+        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, academics::empleados::Pestana::DatosPersonales,
          QStringLiteral("cmbEdo")},
     };
-    const QString estado = curp::codigo_estado(cmbEdo->currentText());
+    const QString estado = core::curp::codigo_estado(cmbEdo->currentText());
     if (tPaterno->text().trimmed().isEmpty()) return muestra(falta[0]);
     if (tNombre->text().trimmed().isEmpty()) return muestra(falta[1]);
     if (estado.isEmpty()) return muestra(falta[2]);
 
     const ui::PanelShown espera(pnlEspera);
     const QDate nac = FechaNac->date();
-    tCurp->setText(panel_web::consulta_curp({tPaterno->text(), tMaterno->text(), tNombre->text(),
+    tCurp->setText(core::panel_web::consulta_curp({tPaterno->text(), tMaterno->text(), tNombre->text(),
                                              nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
                                              nac.toString(QStringLiteral("yyyy")),
-                                             curp::codigo_sexo(cmbSexo->currentText()), estado}));
+                                             core::curp::codigo_sexo(cmbSexo->currentText()), estado}));
 }

@@ -22,6 +22,7 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
+
 namespace reports {
 class RadioGroup;
 }
@@ -81,7 +82,7 @@ public:
     QString id_empleado_privada;
 
     // The screen's values as a record.
-    empleados::Empleado datos() const;
+    academics::empleados::Empleado datos() const;
 
 public slots:
     void FormShow();
@@ -134,11 +135,11 @@ private:
     void construyeDatosFiscales();
     void construyePie(QVBoxLayout* v);
     void conecta();
-    void muestra(const empleados::Rechazo& r);
+    void muestra(const academics::empleados::Rechazo& r);
     int tipo() const;
     void muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
-    std::vector<empleados::Evento> eventos_;
+    std::vector<academics::empleados::Evento> eventos_;
 };
 
 extern Tf_empleados* f_empleados;

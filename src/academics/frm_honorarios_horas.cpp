@@ -22,7 +22,7 @@ const QString kMascaraFormHonorariosHoras = QStringLiteral("999,999.99");
 QStringList columnasReporte()
 {
     QStringList c;
-    for (int i = 0; i < honorarios::kColumnas; ++i) c << QStringLiteral("c%1").arg(i);
+    for (int i = 0; i < academics::honorarios::kColumnas; ++i) c << QStringLiteral("c%1").arg(i);
     return c;
 }
 } // namespace
@@ -61,7 +61,7 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     v->addWidget(GridEmpleados, 1);
     GridHorarios = new ui::Grid(this);
     GridHorarios->setObjectName(QStringLiteral("GridHorarios"));
-    GridHorarios->setCols(honorarios::kColumnas);
+    GridHorarios->setCols(academics::honorarios::kColumnas);
     QStringList cab = {QStringLiteral("Materia"), QStringLiteral("Grupo")};
     const QStringList dias = {"L", "M", "M", "J", "V", "S", "Tot"};
     for (int s = 0; s < 4; ++s) cab << dias;
@@ -147,7 +147,7 @@ void TForm_Honorarios_Horas::FormShow()
             GridEmpleados->setCell(0, r, q.field("empleado").str());
             GridEmpleados->setCell(1, r, q.field("ocupacion").str());
             GridEmpleados->setCell(2, r, q.field("id").str());
-            GridEmpleados->setCell(3, r, numero_a_texto_dec(9, 2, q.field("costo_hora").money()));
+            GridEmpleados->setCell(3, r, core::numero_a_texto_dec(9, 2, q.field("costo_hora").money()));
         }
     }
     q.close();
@@ -166,9 +166,9 @@ void TForm_Honorarios_Horas::GridEmpleadosClick()
 
 void TForm_Honorarios_Horas::BtnConsultarClick()
 {
-    const QString refusal = honorarios::revisa_periodo(dFecIni->date(), dFecFin->date());
+    const QString refusal = academics::honorarios::revisa_periodo(dFecIni->date(), dFecFin->date());
     if (!refusal.isEmpty()) {
-        alerta(refusal);
+        core::alerta(refusal);
         return;
     }
     TraeHoras();
@@ -180,15 +180,15 @@ void TForm_Honorarios_Horas::TraeHoras()
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
     const Money costo = Money::parseOr0(GridEmpleados->cell(3, r));
-    const honorarios::Resultado res =
-        honorarios::trae_horas(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), costo);
+    const academics::honorarios::Resultado res =
+        academics::honorarios::trae_horas(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), costo);
     GridHorarios->clearRows();
     if (res.filas.empty()) return;
     {
         ui::Grid::Batch batch(*GridHorarios);
         for (const QStringList& f : res.filas) GridHorarios->addRow(f);
     }
-    nCostoTotal->setText(formato_mascara(kMascaraFormHonorariosHoras, res.total));
+    nCostoTotal->setText(core::formato_mascara(kMascaraFormHonorariosHoras, res.total));
     BotonImprimir->setEnabled(true);
 }
 

@@ -73,7 +73,7 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid_Horarios = new ui::Grid(this);
     grid_Horarios->setObjectName(QStringLiteral("grid_Horarios"));
-    prepara_busqueda(grid_Horarios, {{QStringLiteral("ID"), 40},
+    ui::prepara_busqueda(grid_Horarios, {{QStringLiteral("ID"), 40},
                                      {QStringLiteral("CLAVE"), 60},
                                      {QStringLiteral("NOMBRE"), 200},
                                      {QStringLiteral("HR.ENTRADA"), 90},
@@ -110,12 +110,12 @@ void Tf_horarios_admin::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idHrAdmin, clave, nombre, hr_entrada, hr_salida FROM cat_hr_admin"));
     q.open();
-    llena_busqueda(grid_Horarios, q, filaHorariosAdmin);
+    ui::llena_busqueda(grid_Horarios, q, filaHorariosAdmin);
 }
 
 void Tf_horarios_admin::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const auto falla = [](const QString& texto, QWidget* foco) {
         ui::info(texto, kTituloHorariosAdmin);
         foco->setFocus();
@@ -126,13 +126,13 @@ void Tf_horarios_admin::btnGuardarClick()
     if (nombre.isEmpty()) return falla(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
     const int he = cmbHrEntrada->currentText().toInt();
     const int hs = cmbHrSalida->currentText().toInt();
-    const QString regla = personal::regla_horario(he, hs);
+    const QString regla = academics::personal::regla_horario(he, hs);
     if (!regla.isEmpty()) return falla(regla, he == 0 ? cmbHrEntrada : cmbHrSalida);
-    if (personal::existe(dm->q2, personal::kHorarios, nombre))
+    if (academics::personal::existe(dm->q2, academics::personal::kHorarios, nombre))
         return falla(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
-    personal::inserta(dm->q1, personal::kHorarios,
-                      {clave, nombre, personal::hora_horario(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
-                       personal::hora_horario(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
+    academics::personal::inserta(dm->q1, academics::personal::kHorarios,
+                      {clave, nombre, academics::personal::hora_horario(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+                       academics::personal::hora_horario(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
     ui::info(QStringLiteral("Registro Guardado Exitosamente "), kTituloHorariosAdmin);
     txt_clave->clear();
     txt_nombre->clear();
@@ -143,21 +143,23 @@ void Tf_horarios_admin::btnGuardarClick()
 
 void Tf_horarios_admin::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     const int r = grid_Horarios->row();
     const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
     if (grid_Horarios->cell(0, r).isEmpty()) return;
     const QString asignado = QStringLiteral("el Horario esta asignado no se puede Eliminar");
-    if (personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTituloHorariosAdmin);
+    if (academics::personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTituloHorariosAdmin);
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kTituloHorariosAdmin)) return;
     try {
         // An employee given the schedule since the question keeps it.
-        if (!personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTituloHorariosAdmin);
+        if (!academics::personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTituloHorariosAdmin);
     } catch (const db::Error&) {
         ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kTituloHorariosAdmin);
     }
     cargaGrid();
 }
+
+namespace academics {
 
 report::Layout layoutHorariosAdmin(db::Query& q)
 {
@@ -181,6 +183,8 @@ report::Layout layoutHorariosAdmin(db::Query& q)
     return l;
 }
 
+} // namespace academics
+
 void Tf_horarios_admin::btnImprimirClick()
 {
     db::Query& q = dm->q1;
@@ -191,7 +195,7 @@ void Tf_horarios_admin::btnImprimirClick()
         ui::info(QStringLiteral("NO existen registros para mostrar"), kTituloHorariosAdmin);
         return;
     }
-    const report::Layout l = layoutHorariosAdmin(q);
+    const report::Layout l = academics::layoutHorariosAdmin(q);
     report::preview(report::layOut(l));
     q.close();
 }

@@ -11,6 +11,7 @@
 namespace report {
 class Layout;
 }
+
 namespace db {
 class Query;
 }
@@ -44,7 +45,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
+namespace academics {
+
 // The schedule list over an open query of cat_hr_admin rows.
 report::Layout layoutHorariosAdmin(db::Query& q);
+
+} // namespace academics
 
 extern Tf_horarios_admin* f_horarios_admin;

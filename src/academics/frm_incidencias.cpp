@@ -46,7 +46,7 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid_incidencia = new ui::Grid(this);
     grid_incidencia->setObjectName(QStringLiteral("grid_incidencia"));
-    prepara_busqueda(grid_incidencia,
+    ui::prepara_busqueda(grid_incidencia,
                      {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
     v->addWidget(grid_incidencia, 1);
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
@@ -93,7 +93,7 @@ void TForm_incidencias::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_incidencias, clave, incidencia FROM incidencias"));
     q.open();
-    llena_busqueda(grid_incidencia, q, filaIncidencias);
+    ui::llena_busqueda(grid_incidencia, q, filaIncidencias);
 }
 
 void TForm_incidencias::grid_incidenciaDblClick()
@@ -127,14 +127,14 @@ bool requeridos(TForm_incidencias& f)
 
 void TForm_incidencias::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!requeridos(*this)) return;
     const QString clave = txt_clave->text().trimmed();
-    if (personal::existe(dm->q2, personal::kIncidencias, clave)) {
+    if (academics::personal::existe(dm->q2, academics::personal::kIncidencias, clave)) {
         ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kTituloIncidencias);
         return;
     }
-    personal::inserta(dm->q1, personal::kIncidencias, {clave, txt_incidencia->text().trimmed()});
+    academics::personal::inserta(dm->q1, academics::personal::kIncidencias, {clave, txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kTituloIncidencias);
     cargaGrid();
     txt_clave->clear();
@@ -144,13 +144,13 @@ void TForm_incidencias::btnGuardarClick()
 
 void TForm_incidencias::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (id_incidencia.isEmpty()) {
         ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kTituloIncidencias);
         return;
     }
     if (!requeridos(*this)) return;
-    personal::actualiza(dm->q1, personal::kIncidencias, id_incidencia,
+    academics::personal::actualiza(dm->q1, academics::personal::kIncidencias, id_incidencia,
                         {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
     ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kTituloIncidencias);
     cargaGrid();
@@ -159,13 +159,13 @@ void TForm_incidencias::btnActualizarClick()
 
 void TForm_incidencias::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (id_incidencia.isEmpty()) {
         ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kTituloIncidencias);
         return;
     }
     if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kTituloIncidencias)) return;
-    personal::borra(dm->q1, personal::kIncidencias, id_incidencia);
+    academics::personal::borra(dm->q1, academics::personal::kIncidencias, id_incidencia);
     ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kTituloIncidencias);
     cargaGrid();
     limpiar();

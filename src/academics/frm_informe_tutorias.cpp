@@ -83,7 +83,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     g->addWidget(lciclo_escolar, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
     Combomes = ui::promptList(this, "Combomes");
-    Combomes->addItems(asistencia::meses());
+    Combomes->addItems(academics::asistencia::meses());
     g->addWidget(Combomes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
     lasesor = new QLabel(this);
@@ -202,9 +202,9 @@ void Tf_informe_tutorias::Memo1Change()
 
 void Tf_informe_tutorias::Memo1F1()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-    const QString nombre = nombre_alumno(m);
+    const QString nombre = core::nombre_alumno(m);
     QTextCursor c(Memo1->document());
     c.movePosition(QTextCursor::End);
     c.insertText(Memo1->toPlainText().isEmpty() ? m + QStringLiteral(", ") + nombre

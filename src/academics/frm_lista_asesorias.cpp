@@ -99,7 +99,7 @@ void Tf_lista_asesorias::recargarGrid()
     const QString filtro = Edit1->text();
     if (!filtro.isEmpty()) sql += QStringLiteral(" WHERE alumno LIKE :f");
     q.sql(sql);
-    if (!filtro.isEmpty()) q.param(":f", patron_contiene(filtro));
+    if (!filtro.isEmpty()) q.param(":f", ui::patron_contiene(filtro));
     q.open();
     const ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->clearRows();
@@ -109,7 +109,7 @@ void Tf_lista_asesorias::recargarGrid()
         const QDate fecha = q.field("fecha").date();
         fechas_.push_back(fecha);
         for (int c = 0; c < cColumnasListaAsesorias; ++c)
-            gridBusqueda->setCell(c, r, c == cFechaListaAsesorias ? fechaCorta(fecha) : q.field(c).str());
+            gridBusqueda->setCell(c, r, c == cFechaListaAsesorias ? platform::fechaCorta(fecha) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);

@@ -107,14 +107,14 @@ void Tf_maestros_de_tutorias::carga_ciclo_actual()
 
 void Tf_maestros_de_tutorias::btutorClick()
 {
-    const QString id = busca_maestro(0, {QStringLiteral("3")});
-    if (!id.isEmpty()) ltutor->setText(nombre_empleado(id));
+    const QString id = core::busca_maestro(0, {QStringLiteral("3")});
+    if (!id.isEmpty()) ltutor->setText(core::nombre_empleado(id));
 }
 
 void Tf_maestros_de_tutorias::basesorClick()
 {
-    const QString id = busca_maestro(0, {QStringLiteral("2")});
-    if (!id.isEmpty()) lasesor->setText(nombre_empleado(id));
+    const QString id = core::busca_maestro(0, {QStringLiteral("2")});
+    if (!id.isEmpty()) lasesor->setText(core::nombre_empleado(id));
 }
 
 void Tf_maestros_de_tutorias::bbuscarClick()

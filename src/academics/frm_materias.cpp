@@ -166,12 +166,12 @@ bool revisaMaterias(Tf_materias& f, bool recorta, const QString& textoGrado)
     if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())
         return falla(QStringLiteral("Seleccionar tipo !"), f.RadioButton3);
     // Hours are whole weekly class slots.
-    if (!horario::horas_validas(f.Edit5->text().trimmed()))
+    if (!academics::horario::horas_validas(f.Edit5->text().trimmed()))
         return falla(QStringLiteral("Introducir horas a la semana !"), f.Edit5);
     return true;
 }
 
-materias::Materia materia(const Tf_materias& f)
+academics::materias::Materia materia(const Tf_materias& f)
 {
     return {f.Edit1->text(),
             f.Edit2->text(),
@@ -191,25 +191,25 @@ std::optional<QString> Tf_materias::write(CatalogWrite w)
 {
     switch (w) {
     case CatalogWrite::Add: {
-        if (materias::inserta(dm->q1, materia(*this))) return Edit2->text();
+        if (academics::materias::inserta(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case CatalogWrite::Change: {
-        if (materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        if (academics::materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case CatalogWrite::Delete: {
-        switch (materias::borra(dm->q1, Edit3->text())) {
-        case materias::Baja::Borrada:
+        switch (academics::materias::borra(dm->q1, Edit3->text())) {
+        case academics::materias::Baja::Borrada:
             return Edit2->text();
-        case materias::Baja::Asignada:
+        case academics::materias::Baja::Asignada:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
             break;
-        case materias::Baja::NoExiste:
+        case academics::materias::Baja::NoExiste:
             break;
         }
         return std::nullopt;

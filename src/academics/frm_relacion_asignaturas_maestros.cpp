@@ -44,7 +44,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     izq->addWidget(tMaestro);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
+    ui::prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
     izq->addWidget(g, 1);
     arriba->addLayout(izq, 1);
 
@@ -142,13 +142,13 @@ void Tf_relacion_asignaturas_maestros::llena_maestros(const QString& filtro)
     if (!filtro.isEmpty()) sql += QStringLiteral(" AND (nombre LIKE :t OR ap_paterno LIKE :t2 OR ap_materno LIKE :t3)");
     q.sql(sql + QStringLiteral(" ORDER BY nombre"));
     if (!filtro.isEmpty()) {
-        const QString p = patron_contiene(filtro);
+        const QString p = ui::patron_contiene(filtro);
         q.param(":t", p);
         q.param(":t2", p);
         q.param(":t3", p);
     }
     q.open();
-    llena_busqueda(g, q, [](const db::Query& r) {
+    ui::llena_busqueda(g, q, [](const db::Query& r) {
         return QStringList{r.field("id").str(), r.field("clave").str(), r.field("nombre").str()};
     });
 }
@@ -275,7 +275,7 @@ void Tf_relacion_asignaturas_maestros::btnMenosClick()
 {
     const int i = lstMateriasAsignadas->currentRow();
     if (i < 0 || i >= lstMateriasAsignadasID->count()) return;
-    if (asignaciones::asignada_a_grupo(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
+    if (academics::asignaciones::asignada_a_grupo(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
@@ -299,7 +299,7 @@ QStringList ids(const QListWidget* l)
 
 void Tf_relacion_asignaturas_maestros::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (id_maestro.isEmpty()) {
         ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar al maestro"));
         return;
@@ -308,13 +308,13 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
         ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar asignaturas"));
         return;
     }
-    const auto r = asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+    const auto r = academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
                                                       sesion.ciclo_escolar);
-    if (r == asignaciones::Resultado::Duplicado) {
+    if (r == academics::asignaciones::Resultado::Duplicado) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;
     }
-    if (r == asignaciones::Resultado::EnUso) {
+    if (r == academics::asignaciones::Resultado::EnUso) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
@@ -325,17 +325,17 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
 
 void Tf_relacion_asignaturas_maestros::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (lstMateriasAsignadasID->count() == 0 &&
         !ui::ask(QStringLiteral("¿Desea dejar al maestro sin ninguna asignatura?"), QStringLiteral("Quitando asignaturas")))
         return;
-    const auto r = asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+    const auto r = academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
                                                       sesion.ciclo_escolar);
-    if (r == asignaciones::Resultado::Duplicado) {
+    if (r == academics::asignaciones::Resultado::Duplicado) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;
     }
-    if (r == asignaciones::Resultado::EnUso) {
+    if (r == academics::asignaciones::Resultado::EnUso) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;

@@ -142,15 +142,15 @@ std::optional<QString> Tf_reloj_checador::write(CatalogWrite w)
 {
     switch (w) {
     case CatalogWrite::Add: {
-        personal::inserta(dm->q1, personal::kRelojes, valoresRelojChecador(*this));
+        academics::personal::inserta(dm->q1, academics::personal::kRelojes, valoresRelojChecador(*this));
         return Edit1->text();
     }
     case CatalogWrite::Change: {
-        personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
+        academics::personal::actualiza(dm->q1, academics::personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
         return Edit1->text();
     }
     case CatalogWrite::Delete: {
-        personal::borra(dm->q1, personal::kRelojes, Edit4->text());
+        academics::personal::borra(dm->q1, academics::personal::kRelojes, Edit4->text());
         return Edit1->text();
     }
     }

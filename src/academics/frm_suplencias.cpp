@@ -110,10 +110,10 @@ void Tf_suplencias::reinicia()
 
 void Tf_suplencias::bbuscar_alumnoClick()
 {
-    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    const QString id = core::busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     if (id.isEmpty()) return;
     clave_maestro = id;
-    lblmaestro->setText(nombre_empleado(id));
+    lblmaestro->setText(core::nombre_empleado(id));
     busca_suplencias(id);
 }
 
@@ -124,11 +124,11 @@ void Tf_suplencias::rgtipoClick() { busca_suplencias(clave_maestro); }
 void Tf_suplencias::busca_suplencias(const QString& idMaestro)
 {
     reinicia();
-    const auto llena = [this](const std::vector<suplencias::Clase>& clases, bool marcadas) {
+    const auto llena = [this](const std::vector<academics::suplencias::Clase>& clases, bool marcadas) {
         ui::Grid::Batch batch(*g);
         g->setRows(int(clases.size()) + 1);
         int r = 1;
-        for (const suplencias::Clase& k : clases) {
+        for (const academics::suplencias::Clase& k : clases) {
             g->setCell(1, r, k.dia);
             g->setCell(2, r, k.hora);
             g->setCheckCell(3, r, marcadas);
@@ -139,8 +139,8 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
             ++r;
         }
     };
-    const std::vector<suplencias::Clase> hechas =
-        suplencias::registradas(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
+    const std::vector<academics::suplencias::Clase> hechas =
+        academics::suplencias::registradas(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
     if (!hechas.empty()) {
         fijos_ = true;
         llena(hechas, true);
@@ -148,8 +148,8 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
         btncancelar->setEnabled(true);
         return;
     }
-    const std::vector<suplencias::Clase> clases =
-        suplencias::clases_del_dia(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
+    const std::vector<academics::suplencias::Clase> clases =
+        academics::suplencias::clases_del_dia(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
     fijos_ = rgtipo->itemIndex() != 1;
     if (!clases.empty()) llena(clases, fijos_);
     btnAltas->setEnabled(true);
@@ -158,14 +158,14 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
 
 void Tf_suplencias::btnAltasClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (tsuplente->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("El suplente no puede estar vacio"), kTituloSuplencias);
         tsuplente->setFocus();
         return;
     }
     if (g->cell(1, 1).isEmpty()) return;
-    std::vector<suplencias::Clase> marcadas;
+    std::vector<academics::suplencias::Clase> marcadas;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isChecked(3, r))
             marcadas.push_back({g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
@@ -173,7 +173,7 @@ void Tf_suplencias::btnAltasClick()
         ui::error(QStringLiteral("Seleccione las clases a suplir"), kTituloSuplencias);
         return;
     }
-    const bool ok = suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
+    const bool ok = academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
                                          rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas);
     if (ok)
         ui::info(QStringLiteral("Guardado con éxito"), kTituloSuplencias);
@@ -184,9 +184,9 @@ void Tf_suplencias::btnAltasClick()
 
 void Tf_suplencias::btncancelarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kTituloSuplencias)) return;
-    suplencias::cancela(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
+    academics::suplencias::cancela(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
     ui::info(QStringLiteral("Registro Cancelado con Éxito"), kTituloSuplencias);
 }
 

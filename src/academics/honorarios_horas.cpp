@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include <map>
 
-namespace honorarios {
+namespace academics::honorarios {
 
 namespace {
 const QString kMascaraHonorariosHoras = QStringLiteral("999,999.99");
@@ -74,7 +74,7 @@ Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Prog
         f[22] = QString::number(semanas[1]);
         f[29] = QString::number(semanas[2]);
         const Money pago = costoHora.times(semanas[0] + semanas[1] + semanas[2]);
-        f[30] = formato_mascara(kMascaraHonorariosHoras, pago);
+        f[30] = core::formato_mascara(kMascaraHonorariosHoras, pago);
         r.total += pago;
     }
     return r;
@@ -122,4 +122,4 @@ Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString&
     return calcula(a, b, programadas, dadas, costoHora);
 }
 
-} // namespace honorarios
+} // namespace academics::honorarios

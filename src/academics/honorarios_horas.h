@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace honorarios {
+namespace academics::honorarios {
 
 inline constexpr int kColumnas = 32;
 
@@ -52,4 +52,4 @@ Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Prog
 Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
                      Money costoHora);
 
-} // namespace honorarios
+} // namespace academics::honorarios

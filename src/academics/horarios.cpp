@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-namespace horario {
+namespace academics::horario {
 
 namespace {
 
@@ -153,7 +153,7 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         db::Query q(c);
 
         // Saves of one group wait for each other here, on the group's row they write.
-        takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
+        core::takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
 
         // Every teacher whose week this save may change, locked in id order, so that
         // two groups' saves sharing a teacher run one after the other.
@@ -166,7 +166,7 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         q.open();
         for (; !q.eof(); q.next()) maestros.insert(q.field("id_maestro").integer());
         const std::vector<qint64> ids(maestros.begin(), maestros.end());
-        takeTurns(c, TurnOf::Employee, ids);
+        core::takeTurns(c, TurnOf::Employee, ids);
 
         // The assignments and their hours as they stand now.
         q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, m.horas FROM relacion_maestros_grupo r "
@@ -243,4 +243,4 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
     }, db::Isolation::ReadCommitted);
 }
 
-} // namespace horario
+} // namespace academics::horario

@@ -5,7 +5,7 @@
 #include "platform/db/query.h"
 #include <vector>
 
-namespace horario {
+namespace academics::horario {
 
 // The group's teacher-subject assignments of the cycle with their teacher,
 // subject and weekly hours (faltantes = whole weekly hours), database order.
@@ -34,4 +34,4 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
 // The notice a duplicate-key error of the slot table stands for; empty for any other error.
 QString aviso_clave_duplicada(const QString& mensajeError);
 
-} // namespace horario
+} // namespace academics::horario

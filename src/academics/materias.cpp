@@ -1,7 +1,7 @@
 #include "academics/materias.h"
 #include "platform/db/error.h"
 
-namespace materias {
+namespace academics::materias {
 
 namespace {
 void ligaMaterias(db::Query& q, const Materia& m)
@@ -73,4 +73,4 @@ Baja borra(db::Query& q, const QString& id)
     return hay ? Baja::Asignada : Baja::NoExiste;
 }
 
-} // namespace materias
+} // namespace academics::materias

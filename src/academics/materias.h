@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include <QString>
 
-namespace materias {
+namespace academics::materias {
 
 struct Materia {
     QString clave;
@@ -26,4 +26,4 @@ enum class Baja { Borrada, Asignada, NoExiste };
 // Deletes the subject in one statement only while no teacher's list names it.
 Baja borra(db::Query& q, const QString& id);
 
-} // namespace materias
+} // namespace academics::materias

@@ -56,7 +56,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     cv->addLayout(ch);
     gridBusqueda = new ui::Grid(caja);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
+    ui::prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(caja, 1);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
@@ -95,16 +95,16 @@ void Tfrm_puestos::cargaGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos ORDER BY descripcion"));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaPuestos);
+    ui::llena_busqueda(gridBusqueda, q, filaPuestos);
 }
 
 void Tfrm_puestos::Edit2Change()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos WHERE descripcion LIKE :t ORDER BY descripcion"));
-    q.param(":t", patron_contiene(Edit2->text()));
+    q.param(":t", ui::patron_contiene(Edit2->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaPuestos);
+    ui::llena_busqueda(gridBusqueda, q, filaPuestos);
 }
 
 void Tfrm_puestos::gridBusquedaDblClick()
@@ -133,20 +133,20 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
     const QString d = Edit1->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (personal::existe(dm->query_kvr1, personal::kPuestos, d)) {
+        if (academics::personal::existe(dm->query_kvr1, academics::personal::kPuestos, d)) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
             return std::nullopt;
         }
-        personal::inserta(dm->query_kvr1, personal::kPuestos, {d});
+        academics::personal::inserta(dm->query_kvr1, academics::personal::kPuestos, {d});
         return d;
     }
     case CatalogWrite::Change: {
-        personal::actualiza(dm->query_kvr1, personal::kPuestos, Edit3->text(), {d});
+        academics::personal::actualiza(dm->query_kvr1, academics::personal::kPuestos, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {
-        personal::borra(dm->query_kvr1, personal::kPuestos, Edit3->text());
+        academics::personal::borra(dm->query_kvr1, academics::personal::kPuestos, Edit3->text());
         return Edit1->text();
     }
     }

@@ -1,7 +1,7 @@
 #include "academics/registros_reloj.h"
 #include <QTime>
 
-namespace reloj {
+namespace academics::reloj {
 
 QString nombre_dia(const QDate& d)
 {
@@ -102,4 +102,4 @@ bool pagina(db::Query& q, const QString& folio, const QDate& de, const QDate& a,
     return leidos == n;
 }
 
-} // namespace reloj
+} // namespace academics::reloj

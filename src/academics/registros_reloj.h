@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace reloj {
+namespace academics::reloj {
 
 // "Lunes    " .. "Domingo  ", padded with blanks to nine characters.
 QString nombre_dia(const QDate& d);
@@ -52,4 +52,4 @@ QString sentenciaPagina();
 bool pagina(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
             std::vector<Registro>& out);
 
-} // namespace reloj
+} // namespace academics::reloj

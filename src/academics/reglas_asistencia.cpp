@@ -2,7 +2,7 @@
 #include "platform/errors.h"
 #include <stdexcept>
 
-namespace asistencia {
+namespace academics::asistencia {
 
 const QStringList& meses()
 {
@@ -95,4 +95,4 @@ std::optional<Mes> elige(const QString& ciclo, int indice)
     return acomoda(ciclo, indice);
 }
 
-} // namespace asistencia
+} // namespace academics::asistencia

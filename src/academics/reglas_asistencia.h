@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace asistencia {
+namespace academics::asistencia {
 
 constexpr int kCeldas = 25;
 
@@ -42,4 +42,4 @@ Mes acomoda(const QString& ciclo, int mes);
 // The month list's entry at `indice` (0 = "Seleccionar un mes" -> no month).
 std::optional<Mes> elige(const QString& ciclo, int indice);
 
-} // namespace asistencia
+} // namespace academics::asistencia

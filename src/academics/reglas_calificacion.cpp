@@ -1,7 +1,7 @@
 #include "academics/reglas_calificacion.h"
 #include "platform/money.h"
 
-namespace calificacion {
+namespace academics::calificacion {
 
 namespace {
 
@@ -139,7 +139,7 @@ Centesimas promedioMateria(const QStringList& fila)
         suma += Centesimas::lee(t).valor();
         ++n;
     }
-    return Centesimas::de(n ? roundedDivide(suma, n) : 0);
+    return Centesimas::de(n ? platform::roundedDivide(suma, n) : 0);
 }
 
 std::optional<QString> reemplazoExtras(const QStringList& fila)
@@ -188,8 +188,8 @@ Promedios promedios(const std::vector<QStringList>& oficiales)
         for (int b = 0; b < 5; ++b) bim[b] += Centesimas::lee(celda(f, cBim1 + b)).valor();
         general += Centesimas::lee(celda(f, cPromedio)).valor();
     }
-    for (int b = 0; b < 5; ++b) p.bimestre[b] = Centesimas::de(roundedDivide(bim[b], n));
-    p.general = Centesimas::de(roundedDivide(general, n));
+    for (int b = 0; b < 5; ++b) p.bimestre[b] = Centesimas::de(platform::roundedDivide(bim[b], n));
+    p.general = Centesimas::de(platform::roundedDivide(general, n));
     return p;
 }
 
@@ -290,4 +290,4 @@ std::optional<bool> preseleccionNA(const QString& valorCelda)
     return std::nullopt;
 }
 
-} // namespace calificacion
+} // namespace academics::calificacion

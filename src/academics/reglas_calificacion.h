@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace calificacion {
+namespace academics::calificacion {
 
 // Grid columns.
 enum Col {
@@ -116,4 +116,4 @@ Captura validaCaptura(const QString& texto, Escala e, bool oficial);
 // for "No Acreditado (NA)", false for "Acreditado (A)", nullopt to keep the last one.
 std::optional<bool> preseleccionNA(const QString& valorCelda);
 
-} // namespace calificacion
+} // namespace academics::calificacion

@@ -3,7 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
-namespace empleados {
+namespace academics::empleados {
 
 namespace {
 
@@ -196,4 +196,4 @@ std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Emp
     return std::nullopt;
 }
 
-} // namespace empleados
+} // namespace academics::empleados

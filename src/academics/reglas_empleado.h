@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace empleados {
+namespace academics::empleados {
 
 struct Empleado {
     int tipo = 1;                 // 1 administrative, 2 teacher, 3 tutor
@@ -81,4 +81,4 @@ inline const QString kAsignado = QStringLiteral(
     "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "
     "asignaturas o esta asignado a un grupo.");
 
-} // namespace empleados
+} // namespace academics::empleados

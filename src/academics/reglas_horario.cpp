@@ -1,7 +1,7 @@
 #include "academics/reglas_horario.h"
 #include <algorithm>
 
-namespace horario {
+namespace academics::horario {
 
 const QStringList& dias()
 {
@@ -127,4 +127,4 @@ QString revisa_guardado(const std::vector<Asignacion>& asignaciones)
     return {};
 }
 
-} // namespace horario
+} // namespace academics::horario

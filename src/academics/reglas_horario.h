@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace horario {
+namespace academics::horario {
 
 // "lunes" .. "sabado", in page order.
 const QStringList& dias();
@@ -82,4 +82,4 @@ int faltantes(const Asignacion& a, const std::vector<Casilla>& casillas);
 // any with hours against; empty when the set may be saved.
 QString revisa_guardado(const std::vector<Asignacion>& asignaciones);
 
-} // namespace horario
+} // namespace academics::horario

@@ -4,7 +4,7 @@
 #include "platform/report/query_rows.h"
 #include "reportkit/report_header.h"
 
-namespace reports {
+namespace academics {
 
 namespace {
 
@@ -56,10 +56,10 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
         columnas.push_back({encabezados[int(i)], variables[i].x, variables[i].ancho, Qt::AlignRight});
     columnas.push_back({QStringLiteral("FINAL"), kFinal.x, kFinal.ancho, Qt::AlignRight});
 
-    report::CommonHeader h = commonHeader(s, kTituloCalificaciones, {}, hoy);
+    report::CommonHeader h = reports::commonHeader(s, kTituloCalificaciones, {}, hoy);
     h.cycleLabel = QStringLiteral("Ciclo:");
     h.cycle = e.ciclo;
-    frame(l, h);
+    reports::frame(l, h);
 
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
@@ -108,4 +108,4 @@ report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const En
     return report::layOut(l);
 }
 
-} // namespace reports
+} // namespace academics

@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QStringList>
 
-namespace reports {
+namespace academics {
 
 struct EncabezadoCalificaciones {
     QString grupo;                  // the group text on screen
@@ -26,4 +26,4 @@ bool abreCalificaciones(db::Query& q, const QString& matricula, const QString& c
 report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const EncabezadoCalificaciones& e,
                                          const QDate& hoy = QDate::currentDate());
 
-} // namespace reports
+} // namespace academics

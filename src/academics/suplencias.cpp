@@ -3,7 +3,7 @@
 #include "platform/db/retry.h"
 #include "platform/db/query.h"
 
-namespace suplencias {
+namespace academics::suplencias {
 
 namespace {
 const QString kGrupo = QStringLiteral(
@@ -90,7 +90,7 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
     return db::inTransaction(c, [&](db::Transaction& t) -> bool {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
-        takeTurn(c, TurnOf::Employee, idMaestro.toLongLong());
+        core::takeTurn(c, TurnOf::Employee, idMaestro.toLongLong());
         if (hay_registro(q, idMaestro, fecha)) return false;
         for (const Clase& k : clases) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
@@ -118,4 +118,4 @@ void cancela(db::Connection& c, const QString& idMaestro, const QDate& fecha)
     q.exec();
 }
 
-} // namespace suplencias
+} // namespace academics::suplencias

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace suplencias {
+namespace academics::suplencias {
 
 struct Clase {
     QString dia;       // as the grid shows it
@@ -38,4 +38,4 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
 // Marks every row of the teacher and date cancelled.
 void cancela(db::Connection& c, const QString& idMaestro, const QDate& fecha);
 
-} // namespace suplencias
+} // namespace academics::suplencias

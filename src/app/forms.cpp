@@ -147,7 +147,7 @@ void screen(Form*& instance, const char* formClass)
     instance = new Form(f_menu_principal);
     Form** where = &instance;
     f_menu_principal->registraPantalla(QString::fromLatin1(formClass), [where] { ui::showModal(**where); });
-    screens::registerForm(QString::fromLatin1(formClass), [where]() -> QDialog* { return *where; });
+    core::screens::registerForm(QString::fromLatin1(formClass), [where]() -> QDialog* { return *where; });
 }
 
 } // namespace
@@ -201,7 +201,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] {
             FRMConsultaInv = new TFRMConsultaInv(f_menu_principal);
             f_menu_principal->registraPantalla(QStringLiteral("AbreConsultaInventario"),
-                                               [] { AbreConsultaInventario(sesion.almacen_microsip); });
+                                               [] { billing::AbreConsultaInventario(sesion.almacen_microsip); });
         },
         [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },
         [] { f_busqueda_pagos_libros_uniformes = new Tf_busqueda_pagos_libros_uniformes(f_menu_principal); },

@@ -99,7 +99,7 @@ double pauses_ms() { return gPausasMs; }
 
 void apply_locale_setting()
 {
-    ui::applyLocale(appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
+    ui::applyLocale(platform::appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
 }
 
 int run(int argc, char** argv)

@@ -36,7 +36,7 @@ std::optional<Money> cantidadCafeteria(const QString& text) { return cantidad(te
 
 Periodo periodoCafeteria(const QString& ciclo)
 {
-    const int inicio = cycleYearOfMonth(ciclo, 7), fin = cycleYearOfMonth(ciclo, 6);
+    const int inicio = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
     if (inicio == 0 || fin == 0) return {};
     return {QDate(inicio, 7, 1), QDate(fin, 6, 30)};
 }

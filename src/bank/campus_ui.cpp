@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace campus {
+namespace bank::campus {
 
 QPushButton* boton(QWidget* parent, const char* name, const QString& text) { return ui::button(parent, name, text); }
 
@@ -100,4 +100,4 @@ bool DialogoCantidad::eventFilter(QObject* o, QEvent* e)
     }, true);
 }
 
-} // namespace campus
+} // namespace bank::campus

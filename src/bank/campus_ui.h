@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <functional>
 
-namespace campus {
+namespace bank::campus {
 
 QPushButton* boton(QWidget* parent, const char* name, const QString& text);
 QLabel* etiqueta(QWidget* parent, const char* name, const QString& text = QString());
@@ -47,4 +47,4 @@ private:
     bool anyKey_;
 };
 
-} // namespace campus
+} // namespace bank::campus

@@ -200,7 +200,7 @@ std::set<qint64> alumnosConAdeudo(db::Connection& escuela, const std::vector<qin
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT DISTINCT e.ec_matricula FROM JSON_TABLE(:m, '$[*]' COLUMNS (m INT PATH '$')) AS j "
                          "JOIN movimientos_edocuenta e ON e.ec_matricula = j.m WHERE ")
-          + cargoAbierto(QStringLiteral("e")));
+          + core::cargoAbierto(QStringLiteral("e")));
     q.param(":m", QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))).open();
     for (; !q.eof(); q.next()) out.insert(q.field("ec_matricula").integer());
     return out;

@@ -46,8 +46,8 @@ std::map<qint64, std::vector<CargoAbierto>> cargosAbiertos(db::Connection& escue
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
-          + marcas.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + cargoAbierto()
-          + QStringLiteral(" ORDER BY ec_matricula, ") + ordenVencimiento()
+          + marcas.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::cargoAbierto()
+          + QStringLiteral(" ORDER BY ec_matricula, ") + core::ordenVencimiento()
           + QStringLiteral(" FOR UPDATE"));
     for (size_t i = 0; i < matriculas.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), matriculas[i]);
     q.open();
@@ -188,7 +188,7 @@ qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, 
 
     insertaMovbancos(escuela, lineas, true, ahora);
     aplicaRecibos(escuela, {recibo}, ciclo);
-    recibo.numero = toma_folio_recibo(escuela);
+    recibo.numero = core::toma_folio_recibo(escuela);
     escribeRecibos(escuela, {recibo}, ciclo, ahora);
     return recibo.numero;
 }
@@ -295,7 +295,7 @@ ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdE
         r.estado = ResultadoCuotas::Estado::SinImporte;
         return r;
     }
-    r.recibo = int(guardaConToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, ResultadoCuotas::Estado::Aplicado,
+    r.recibo = int(billing::guardaConToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, ResultadoCuotas::Estado::Aplicado,
                                   [&](db::Connection& c) { return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r); })
                        .document);
     return r;

@@ -54,7 +54,7 @@ ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString
     ResultadoServicio r;
     if (lineas.empty()) return r;
     const QDateTime fecha(fechaSistema, QTime(0, 0));
-    guardaConToken(escuela, token, QStringLiteral("deposito_servicio"), r, ResultadoServicio::Estado::Guardado,
+    billing::guardaConToken(escuela, token, QStringLiteral("deposito_servicio"), r, ResultadoServicio::Estado::Guardado,
                    [&](db::Connection& c) { return escribeDepositosServicio(c, bdEmpresa, servicio, lineas, fecha, r); });
     if (r.estado != ResultadoServicio::Estado::Guardado) {
         r.tomadas = 0;

@@ -15,8 +15,8 @@
 Tf_ahorro_captura* f_ahorro_captura = nullptr;
 Tf_ahorro_captura_cantidad* f_ahorro_captura_cantidad = nullptr;
 
-using campus::boton;
-using campus::etiqueta;
+using bank::campus::boton;
+using bank::campus::etiqueta;
 
 namespace {
 const QString kCeroAhorroCaptura = QStringLiteral("0.00");
@@ -61,7 +61,7 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(560, 520);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(campus::banda(this, QStringLiteral("   Ahorro")));
+    v->addWidget(bank::campus::banda(this, QStringLiteral("   Ahorro")));
 
     auto* filtros = new QHBoxLayout;
     filtros->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
@@ -78,7 +78,7 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     filtros->addWidget(lblCiclo);
     v->addLayout(filtros);
 
-    g = campus::rejilla(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
+    g = bank::campus::rejilla(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
                         {100, 300, 80});
     g->setColAlign(cCantidad, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(g, 1);
@@ -114,7 +114,7 @@ void Tf_ahorro_captura::FormShow()
     limpiar();
 }
 
-void Tf_ahorro_captura::cargar_combo() { campus::cargaGrupos(dm->q1, cmbGrupo, cmbGrupoID); }
+void Tf_ahorro_captura::cargar_combo() { bank::campus::cargaGrupos(dm->q1, cmbGrupo, cmbGrupoID); }
 
 void Tf_ahorro_captura::limpiar()
 {
@@ -189,7 +189,7 @@ void Tf_ahorro_captura::gDblClickCell()
 
 void Tf_ahorro_captura::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!hayAlumnos()) return;
     std::vector<std::pair<QString, QString>> filas;
     for (int r = 1; r < g->rows(); ++r) {

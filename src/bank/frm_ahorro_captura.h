@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-class Tf_ahorro_captura_cantidad : public campus::DialogoCantidad {
+class Tf_ahorro_captura_cantidad : public bank::campus::DialogoCantidad {
     Q_OBJECT
 public:
     explicit Tf_ahorro_captura_cantidad(QWidget* parent = nullptr);

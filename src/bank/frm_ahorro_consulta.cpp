@@ -21,7 +21,7 @@
 
 Tf_ahorro_consulta* f_ahorro_consulta = nullptr;
 
-using campus::kCaptionGrupo;
+using bank::campus::kCaptionGrupo;
 
 namespace {
 
@@ -110,6 +110,8 @@ void bloques(report::Layout& l, report::ChildRows hijos)
 
 } // namespace
 
+namespace bank {
+
 report::Layout ahorro_consulta::detallado(const QString& ciclo, const QString& por,
                                           std::shared_ptr<const report::RowSource> maestros, report::ChildRows depositos)
 {
@@ -118,6 +120,8 @@ report::Layout ahorro_consulta::detallado(const QString& ciclo, const QString& p
     bloques(l, std::move(depositos));
     return l;
 }
+
+} // namespace bank
 
 Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     : ReportForm(QStringLiteral("f_ahorro_consulta"), QStringLiteral("Consulta de ahorro escolar"), QStringLiteral("   Ahorro"),
@@ -139,9 +143,9 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     tMatricula = new QLineEdit(alumno);
     tMatricula->setObjectName(QStringLiteral("tMatricula"));
-    btnAlumno = campus::boton(alumno, "btnAlumno", QStringLiteral("..."));
-    lblID = campus::etiqueta(alumno, "lblID");
-    lblAlumno = campus::etiqueta(alumno, "lblAlumno");
+    btnAlumno = bank::campus::boton(alumno, "btnAlumno", QStringLiteral("..."));
+    lblID = bank::campus::etiqueta(alumno, "lblID");
+    lblAlumno = bank::campus::etiqueta(alumno, "lblAlumno");
     lblID->hide();
     lblAlumno->hide();
     h->addWidget(tMatricula, 1);
@@ -152,11 +156,11 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     addFilter(QStringLiteral("Del :"), DateTimePicker1);
     addFilter(QStringLiteral("Al :"), DateTimePicker2);
 
-    g = campus::rejilla(this, "g", {QStringLiteral("id"), QStringLiteral("concepto"), QStringLiteral("cantidad")},
+    g = bank::campus::rejilla(this, "g", {QStringLiteral("id"), QStringLiteral("concepto"), QStringLiteral("cantidad")},
                         {30, 200, 150});
     g->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     body()->addWidget(g, 1);
-    btnLimpiar = campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnLimpiar = bank::campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
     body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
 
     ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_ahorro_consulta::rdFiltroClick);
@@ -165,7 +169,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
-    registra_respuesta_alumno(EsperaAlumno::AhorroConsulta, [this](const QStringList& fila) {
+    students::registra_respuesta_alumno(EsperaAlumno::AhorroConsulta, [this](const QStringList& fila) {
         if (buscar_alumno) cargar_alumno(fila.value(0));
     });
 }
@@ -173,7 +177,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
 void Tf_ahorro_consulta::FormShow()
 {
     cmbCiclo->setFocus();
-    reports::setItems(cmbCiclo, lista_ciclos(dm->q4, true));
+    reports::setItems(cmbCiclo, core::lista_ciclos(dm->q4, true));
     limpiar();
 }
 
@@ -390,7 +394,7 @@ void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QSt
     run.use(*m).open();
     if (m->rowCount() == 0) return;
     d.open();
-    run.preview(ahorro_consulta::detallado(ciclo, variante(), reports::rowsOf(*m),
+    run.preview(bank::ahorro_consulta::detallado(ciclo, variante(), reports::rowsOf(*m),
                                            reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id"))));
 }
 

@@ -50,10 +50,10 @@ private:
 
 extern Tf_ahorro_consulta* f_ahorro_consulta;
 
-namespace ahorro_consulta {
+namespace bank::ahorro_consulta {
 // The "Detallado" layout by level, group or student: each master row (id,
 // concepto) with its deposits (clave, fecha, cantidad) under it and the
 // block's total; a master without deposits prints one empty line.
 report::Layout detallado(const QString& ciclo, const QString& por, std::shared_ptr<const report::RowSource> maestros,
                          report::ChildRows depositos);
-} // namespace ahorro_consulta
+} // namespace bank::ahorro_consulta

@@ -22,9 +22,9 @@ Tf_candidatos* f_candidatos = nullptr;
 Tf_votos* f_votos = nullptr;
 Tf_cantidad_votos* f_cantidad_votos = nullptr;
 
-using campus::boton;
-using campus::etiqueta;
-using campus::kCaptionGrupo;
+using bank::campus::boton;
+using bank::campus::etiqueta;
+using bank::campus::kCaptionGrupo;
 
 namespace {
 
@@ -48,7 +48,7 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(680, 560);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(campus::banda(this, QStringLiteral("   Registro de Candidatos")));
+    v->addWidget(bank::campus::banda(this, QStringLiteral("   Registro de Candidatos")));
     auto* f = new QFormLayout;
     auto* nombre = new QHBoxLayout;
     Edit1 = ui::lineEdit(this, "Edit1");
@@ -73,13 +73,13 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Clave Nubra :"), Label7);
     f->addRow(QStringLiteral("Ciclo escolar :"), Label9);
     v->addLayout(f);
-    v->addWidget(campus::banda(this, QStringLiteral("   Candidatos Registrados")));
+    v->addWidget(bank::campus::banda(this, QStringLiteral("   Candidatos Registrados")));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     v->addWidget(ComboBox1);
-    gridBusqueda = campus::rejilla(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
+    gridBusqueda = bank::campus::rejilla(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
                                    {0, 300, 300});
     v->addWidget(gridBusqueda, 1);
     auto* b = new QHBoxLayout;
@@ -100,7 +100,7 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    registra_respuesta_alumno(EsperaAlumno::Candidatos, [this](const QStringList& fila) {
+    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, [this](const QStringList& fila) {
         if (modulo != QLatin1String("candidatos")) return;
         Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
         Edit2->setText(fila.value(0));
@@ -126,7 +126,7 @@ void Tf_candidatos::FormShow()
     limpiar();
     recargarGrid();
     const QSignalBlocker b(ComboBox1);
-    ComboBox1->addItems(lista_ciclos(dm->q4, false));
+    ComboBox1->addItems(core::lista_ciclos(dm->q4, false));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(kBuscar);
 }
@@ -210,7 +210,7 @@ void Tf_candidatos::limpiar()
 
 void Tf_candidatos::btnAltasClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (Edit1->text().trimmed().isEmpty() || grupo_ == 0 || Label9->text().isEmpty()) {
         ui::error(QStringLiteral("Buscar alumno !"), kCandidatos);
         return;
@@ -247,7 +247,7 @@ void Tf_candidatos::btnAltasClick()
 
 void Tf_candidatos::btnBajasClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (Label10->text().isEmpty()) {
         ui::error(QStringLiteral("Seleccione un candidato"), kCandidatos);
         limpiar();
@@ -310,8 +310,8 @@ Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(560, 480);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(campus::banda(this, QStringLiteral("   Captura de votos")));
-    gridBusqueda = campus::rejilla(this, "gridBusqueda",
+    v->addWidget(bank::campus::banda(this, QStringLiteral("   Captura de votos")));
+    gridBusqueda = bank::campus::rejilla(this, "gridBusqueda",
                                    {QString(), QString(), QString(), QString(), QStringLiteral("Nombre del candidato"),
                                     QStringLiteral("Grupo"), QStringLiteral("Cantidad")},
                                    {0, 0, 0, 0, 230, 140, 100});
@@ -371,7 +371,7 @@ void Tf_votos::limpiar()
 
 void Tf_votos::btnAltasClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     // All rows and their log entries, or nothing: a retry never records a vote twice.
     db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
         db::Query& q = dm->q1;

@@ -46,7 +46,7 @@ private:
     int grupo_ = 0;   // the group id the look-up found
 };
 
-class Tf_cantidad_votos : public campus::DialogoCantidad {
+class Tf_cantidad_votos : public bank::campus::DialogoCantidad {
     Q_OBJECT
 public:
     explicit Tf_cantidad_votos(QWidget* parent = nullptr);

@@ -71,7 +71,7 @@ int datos(const ui::Grid* g)
 // The cells of a pending line in GridMovto.
 QStringList celdasPendiente(const bank::LineaPendiente& l)
 {
-    return {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+    return {QString::number(l.id), l.cuenta, platform::fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
             l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
             l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
 }
@@ -426,7 +426,7 @@ void TF_Conciliacion::leePendientes()
 void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
-    const QStringList celdas = {QString::number(l.id), l.cuenta, fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+    const QStringList celdas = {QString::number(l.id), l.cuenta, platform::fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
                                 l.descripcion, l.abono.format(), l.referencia, l.concepto,
                                 l.matricula ? QString::number(l.matricula) : QString(), alumno, QString()};
     for (int c = 0; c < celdas.size(); ++c) g->setCell(c, r, celdas[c]);
@@ -584,7 +584,7 @@ void TF_Conciliacion::btnguardar2Click()
 
 void TF_Conciliacion::conciliar_v3()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     pager->setCurrentIndex(1);
     if (recibos_.lineas.empty()) return;
     std::vector<bool> hecho(recibos_.lineas.size());
@@ -680,7 +680,7 @@ void TF_Conciliacion::conciliar_v3()
                          QStringLiteral("Estado de Cuenta"));
             if (ledger > 0) {
                 ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
-                reports::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+                billing::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
             }
             if (r.estado == bank::ResultadoCuotas::Estado::Aplicado) dm->log(kModuloConciliacion, QStringLiteral("-"), QStringLiteral("ALTAS"));
             ui::info(r.estado == bank::ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
@@ -709,7 +709,7 @@ int TF_Conciliacion::muestraLedger(qint64 matricula)
         gridrecibos->setCell(1, r, q.field("ec_idconcepto").str());
         gridrecibos->setCell(2, r, q.field("ec_concepto").str());
         gridrecibos->setCell(3, r, q.field("ec_ciclo_escolar").str());
-        gridrecibos->setCell(4, r, fechaCorta(q.field("ec_fecha").date()));
+        gridrecibos->setCell(4, r, platform::fechaCorta(q.field("ec_fecha").date()));
         int c = 5;
         for (const char* col : {"ec_cargo", "ec_abono", "saldo", "aplicado", "diferencia"})
             gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
@@ -740,7 +740,7 @@ void TF_Conciliacion::abreCorreccion(bool conConcepto)
 {
     const int r = filaActual();
     if (!r) return;
-    if (!permiso_bancos()) {
+    if (!core::permiso_bancos()) {
         ui::notice(QStringLiteral("No Tienes Permiso"));
         return;
     }
@@ -785,9 +785,9 @@ void TF_Conciliacion::buscaReferencia(QRadioButton* rb, const QString& columna)
 {
     if (!rb->isChecked()) return;
     CurvyPanel2->hide();
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-    const QStringList v = datos_alumno(m, {columna});
+    const QStringList v = core::datos_alumno(m, {columna});
     if (v.isEmpty() || v[0].isEmpty()) return;
     CurvyEdit1->setText(v[0]);
     CurvyPanel1->show();
@@ -814,7 +814,7 @@ void TF_Conciliacion::btnValidarClick()
         ui::notice(QStringLiteral("Escriba Contraseña"));
         return;
     }
-    if (!valida_password(CurvyEdit2->text())) {
+    if (!core::valida_password(CurvyEdit2->text())) {
         ui::notice(QStringLiteral("No tienes permiso"));
         return;
     }

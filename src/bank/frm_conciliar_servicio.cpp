@@ -20,11 +20,11 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
     setModal(true);
     resize(360, 200);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(campus::banda(this, QStringLiteral("   Conciliación")));
+    v->addWidget(bank::campus::banda(this, QStringLiteral("   Conciliación")));
     auto* g = new QGridLayout;
-    lblCapturado = campus::etiqueta(this, "lblCapturado");
-    lblBancos = campus::etiqueta(this, "lblBancos");
-    lblDiferencia = campus::etiqueta(this, "lblDiferencia");
+    lblCapturado = bank::campus::etiqueta(this, "lblCapturado");
+    lblBancos = bank::campus::etiqueta(this, "lblBancos");
+    lblDiferencia = bank::campus::etiqueta(this, "lblDiferencia");
     const std::pair<QString, QLabel*> filas[] = {
         {capturedCaption, lblCapturado}, {QStringLiteral("Suma bancos"), lblBancos}, {QStringLiteral("Diferencia"), lblDiferencia}};
     int r = 0;

@@ -39,8 +39,8 @@ Tf_pizarra::Tf_pizarra(QWidget* parent)
     body()->addWidget(Pizarra, 1);
     auto* fila = new QHBoxLayout;
     fila->addStretch();
-    bguardar = campus::boton(this, "bguardar", QStringLiteral("Guardar"));
-    blimpia = campus::boton(this, "blimpia", QStringLiteral("Limpiar"));
+    bguardar = bank::campus::boton(this, "bguardar", QStringLiteral("Guardar"));
+    blimpia = bank::campus::boton(this, "blimpia", QStringLiteral("Limpiar"));
     fila->addWidget(bguardar);
     fila->addWidget(blimpia);
     body()->addLayout(fila);
@@ -97,7 +97,7 @@ void Tf_pizarra::blimpiaClick()
 
 void Tf_pizarra::bguardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const std::pair<QPlainTextEdit*, QString> memos[] = {
         {MemoKftria, QStringLiteral("Cafetería")}, {MemoProv, QStringLiteral("Proveedora")}, {MemoTall, QStringLiteral("Talleres")}};
     for (const auto& [memo, pagina] : memos) {
@@ -136,7 +136,7 @@ report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria,
                                      const QString& proveedora)
 {
     report::Layout l;
-    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + fechaCorta(dia);
+    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::fechaCorta(dia);
     l.name = encabezado;
     const report::Font titulo = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;

@@ -26,7 +26,7 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(900, 560);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(campus::banda(this, QStringLiteral("Reporte Referencias")));
+    v->addWidget(bank::campus::banda(this, QStringLiteral("Reporte Referencias")));
     auto* f = new QFormLayout;
     comboniveles = new QComboBox(this);
     comboniveles->setObjectName(QStringLiteral("comboniveles"));
@@ -40,13 +40,13 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Grupos"), Combogrupos);
     v->addLayout(f);
     cascada = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
-    g1 = campus::rejilla(this, "g1", kTitulosReferenciaExcel, {20, 80, 300, 150, 100, 100});
+    g1 = bank::campus::rejilla(this, "g1", kTitulosReferenciaExcel, {20, 80, 300, 150, 100, 100});
     v->addWidget(g1, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    BtnBuscar = campus::boton(this, "BtnBuscar", QStringLiteral("Buscar"));
-    btnExcel = campus::boton(this, "btnExcel", QStringLiteral("Exportar a Excel"));
-    bsalir = campus::boton(this, "bsalir", QStringLiteral("Salir"));
+    BtnBuscar = bank::campus::boton(this, "BtnBuscar", QStringLiteral("Buscar"));
+    btnExcel = bank::campus::boton(this, "btnExcel", QStringLiteral("Exportar a Excel"));
+    bsalir = bank::campus::boton(this, "bsalir", QStringLiteral("Salir"));
     for (QPushButton* x : {BtnBuscar, btnExcel, bsalir}) b->addWidget(x);
     v->addLayout(b);
     ui::connect(BtnBuscar, &QPushButton::clicked, this, &TfrmReferenciaExcel::BtnBuscarClick);

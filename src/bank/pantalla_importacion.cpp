@@ -76,7 +76,7 @@ int PantallaImportacion::marcaGuardadas(const std::vector<LineaEstado>& lineas, 
 
 bool PantallaImportacion::guardaNuevas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return false;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return false;
     std::vector<LineaEstado> nuevas;
     for (size_t i = 0; i < lineas.size(); ++i)
         if (grid_->cell(cActivo, filas[i]) == QLatin1String("NO")) nuevas.push_back(lineas[i]);

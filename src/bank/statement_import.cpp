@@ -239,7 +239,7 @@ ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaE
 {
     ResultadoGuardado out;
     if (lineas.empty()) return out;
-    const db::SaveOutcome s = guardaConToken(empresa, token, QStringLiteral("importacion"), out,
+    const db::SaveOutcome s = billing::guardaConToken(empresa, token, QStringLiteral("importacion"), out,
                                              ResultadoGuardado::Estado::Guardado,
                                              [&](db::Connection& c) { return escribeLineas(c, lineas, aplicarSaldos, out); });
     out.filas = out.estado == ResultadoGuardado::Estado::Guardado || out.estado == ResultadoGuardado::Estado::YaGuardado

@@ -34,6 +34,8 @@ void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids,
 
 } // namespace
 
+namespace billing {
+
 void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activas)
 {
@@ -146,8 +148,8 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
 
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
-          + cargoAbierto() + QStringLiteral(" ORDER BY ")
-          + ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
+          + core::cargoAbierto() + QStringLiteral(" ORDER BY ")
+          + core::ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula).open();
     if (q.eof() || !(saldo > Money())) {
         out.estado = SaldoAplicado::Estado::SinCargos;
@@ -180,7 +182,7 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
     // The charges are locked and paid: only now the number, in the cashier's
     // order of locks (charges, then the counter), held for the last few
     // statements; a failure rolls it back with the rest.
-    const int numero = toma_folio_recibo(c);
+    const int numero = core::toma_folio_recibo(c);
     QStringList recibos, pagos;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
@@ -221,3 +223,5 @@ SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id, const QSt
                          .document);
     return out;
 }
+
+} // namespace billing

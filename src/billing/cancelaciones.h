@@ -12,10 +12,14 @@
 #include <map>
 #include <vector>
 
+namespace billing {
+
 // Writes the charges' statuses: "C" for `canceladas`, empty for `activas`,
 // rows chosen by idmov among the student's. Nothing else of the rows changes.
 void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activas);
+
+} // namespace billing
 
 struct CancelacionRecibo {
     qint64 matricula = 0;
@@ -40,6 +44,8 @@ struct ReciboCancelado {
     qint64 id = 0;                // the cancela_recibo row
 };
 
+namespace billing {
+
 // Cancels the receipt from its stored lines, locked: each line's amount goes
 // back onto the charge it paid (aplicado down, diferencia up), except that the
 // charges the receipt's own sale created (articles, "No Cuota" concepts) get
@@ -53,6 +59,8 @@ ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& 
 // force and the tax of its article lines), by number, as cancelaRecibo
 // computes it; a number without such lines is left out.
 std::map<int, Money> saldosCancelables(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos);
+
+} // namespace billing
 
 struct SaldoAplicado {
     enum class Estado {
@@ -69,12 +77,16 @@ struct SaldoAplicado {
     Money resto;                  // what stays pending (a new "P" row), 0.00 when all was taken
 };
 
+namespace billing {
+
 // Applies the pending balance `id` over the student's open charges of every
 // cycle in due order (full payments "PAGO ", the last one in part "ABONO "),
 // under one new receipt number; the balance becomes "A" with its moment of
 // application, and what the charges do not take stays pending as a new row.
 // `token` is drawn when the pending balances are listed, one per row.
 SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id, const QString& token = db::newSaveToken());
+
+} // namespace billing
 
 inline const QString kYaCancelado = QStringLiteral("El recibo ya fue cancelado");
 inline const QString kYaAplicado = QStringLiteral("El saldo ya fue aplicado");

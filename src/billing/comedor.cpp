@@ -5,6 +5,8 @@
 #include "platform/db/retry.h"
 #include <QStringList>
 
+namespace billing {
+
 std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
                                        const QString& ciclo)
 {
@@ -28,7 +30,7 @@ std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& i
     while (fin > s) {
         const Money importe = first ? primero : kMensualidadComedor;
         if (importe > Money())
-            out.push_back({QStringLiteral("COMEDOR ") + nombre_mes(s.month()),
+            out.push_back({QStringLiteral("COMEDOR ") + core::nombre_mes(s.month()),
                            QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), importe});
         first = false;
         s = s.addMonths(1);
@@ -43,7 +45,7 @@ ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString
         db::Query q(c);
         // The student's row written first: two workstations saving the same
         // student run one after the other, and the second finds the months.
-        takeTurn(c, TurnOf::Student, matricula);
+        core::takeTurn(c, TurnOf::Student, matricula);
         q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
         q.param(":m", matricula).open();
         if (q.eof()) return ComedorGuardado::NoExisteAlumno;
@@ -78,3 +80,5 @@ ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString
         return ComedorGuardado::Guardado;
     });
 }
+
+} // namespace billing

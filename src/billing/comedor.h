@@ -16,6 +16,8 @@ struct MesComedor {
     Money importe;
 };
 
+namespace billing {
+
 // The rows from `fechaComedor` (nothing when it is invalid): under "DGB" up to
 // 30 June of the cycle's second year, the first month by the days left when
 // the start is not on day 1 (15.00 a day from the day to the 30th; a first
@@ -26,6 +28,8 @@ struct MesComedor {
 std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
                                        const QString& ciclo);
 
+} // namespace billing
+
 enum class ComedorGuardado {
     Guardado,
     NoExisteAlumno,      // no alumnos row with this matricula
@@ -34,11 +38,15 @@ enum class ComedorGuardado {
     YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
 };
 
+namespace billing {
+
 // Writes the months into the ledger in one transaction on `escuela`, the
 // student's alumnos row locked first: concept the lowest-id one whose name
 // contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
 // when the student is of that cycle and takes the cafeteria. Throws db::Error.
 ComedorGuardado guardaComedor(db::Connection& escuela, qint64 matricula, const QString& ciclo,
                               const std::vector<MesComedor>& meses);
+
+} // namespace billing
 
 inline const QString kSinConceptoComedor = QStringLiteral("No existe el concepto COMEDOR en el catálogo de cuotas");

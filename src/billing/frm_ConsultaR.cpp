@@ -45,6 +45,8 @@ QString sentenciaRecibosAlumno()
 
 } // namespace
 
+namespace billing {
+
 QString sentenciaPaginaRecibos()
 {
     // In the order of ix_recibo, read backwards: a page stops after its last
@@ -85,7 +87,7 @@ QStringList celdasRecibo(int numero, const db::Query& q, const ColumnasLista& k,
     const Money total = q.field(k.total).money();
     const QDate fecha = q.field(k.fecha).date();
     auto dia = dias.find(fecha);
-    if (dia == dias.end()) dia = dias.insert(fecha, fechaCorta(fecha));
+    if (dia == dias.end()) dia = dias.insert(fecha, platform::fechaCorta(fecha));
     return {QString::number(numero), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
             alumno, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
             conStatus ? q.field(k.status).str() : QString()};
@@ -185,6 +187,8 @@ void llenaListaRecibos(ui::Grid& g, db::Query& q)
         for (int c = 0; c < 9; ++c) g.setCell(c, r, cells[c]);
     }
 }
+
+} // namespace billing
 
 TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
 {
@@ -288,7 +292,7 @@ void TFConsultaR::FormShow()
 
 void TFConsultaR::llenagrid()
 {
-    abreListaRecibos(*GrSr, dm->q1.connection(), QDate::currentDate());
+    billing::abreListaRecibos(*GrSr, dm->q1.connection(), QDate::currentDate());
 }
 
 void TFConsultaR::LlenarGrid2()
@@ -304,7 +308,7 @@ void TFConsultaR::LlenarGrid2()
         Edit1->setFocus();
         return;
     }
-    llenaListaRecibos(*GrSr, q);
+    billing::llenaListaRecibos(*GrSr, q);
     q.close();
 }
 
@@ -315,7 +319,7 @@ void TFConsultaR::Edit1KeyPress()
 
 void TFConsultaR::btnAlumnoClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
     Edit1->setText(m);
     LlenarGrid2();
@@ -355,7 +359,7 @@ void TFConsultaR::Button3Click()
 {
     // The receipt whose details are open, whatever row of the list is current.
     if (recibo_ == 0) return;
-    reports::imprimeRecibo(dm->q1, recibo_, matricula_, sesion.empresa, sesion.ciclo_escolar);
+    billing::imprimeRecibo(dm->q1, recibo_, matricula_, sesion.empresa, sesion.ciclo_escolar);
 }
 
 void TFConsultaR::Button2Click()

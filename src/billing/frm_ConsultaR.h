@@ -14,6 +14,8 @@
 // one page each time the user scrolls near the end.
 inline constexpr int kRecibosPorPagina = 500;
 
+namespace billing {
+
 // One page of the full list: the ledger's payment rows grouped by receipt
 // number in the number's index order, dated on or before :hoy, numbers below
 // :desde, newest number first, at most :n receipts. The names are read apart.
@@ -26,6 +28,8 @@ void abreListaRecibos(ui::Grid& grid, db::Connection& c, const QDate& hoy, int p
 // Fills `grid` from the open query of one student's receipts: the status
 // column stays empty and nothing is drawn in red.
 void llenaListaRecibos(ui::Grid& grid, db::Query& q);
+
+} // namespace billing
 
 class TFConsultaR : public QDialog {
     Q_OBJECT

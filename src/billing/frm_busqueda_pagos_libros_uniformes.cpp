@@ -8,7 +8,7 @@ namespace {
 QStringList filaBusquedaPagosLibros(const db::Query& q)
 {
     return {q.field("id").str(), q.field("referencia_alumno").str(), q.field("alumno").str(),
-            q.field("referencia_deposito").str(), fechaCorta(q.field("fecha").dateTime().date()),
+            q.field("referencia_deposito").str(), platform::fechaCorta(q.field("fecha").dateTime().date()),
             q.field("total_deposito").money().format(), q.field("matricula").str()};
 }
 

@@ -309,7 +309,7 @@ void Tf_cancelaciones::AdvSmoothButton10Click() { reject(); }
 
 void Tf_cancelaciones::buscaAlumno()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (m.isEmpty()) return;
     matricula_alumno = m;
     consulta_alumno();
@@ -341,7 +341,7 @@ void Tf_cancelaciones::consulta_alumno()
     }
     if (existe) {
         const QString matricula = QString::number(m);
-        const QString grado = grado_grupo_alumno(matricula);
+        const QString grado = core::grado_grupo_alumno(matricula);
         for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
             const QSignalBlocker b(e);
             e->setText(matricula);
@@ -379,7 +379,7 @@ void Tf_cancelaciones::llena_grid_movimientos()
     for (; !q.eof(); q.next()) {
         const Money c = q.field("ec_cargo").money(), a = q.field("ec_abono").money();
         const int r = g->addRow({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
-                                 fechaCorta(q.field("ec_fecha").date()), c.format(), a.format(),
+                                 platform::fechaCorta(q.field("ec_fecha").date()), c.format(), a.format(),
                                  q.field("idmov").str(), QString()});
         marca(r, q.field("status").str() == QLatin1String("C"));
         cargo += c;
@@ -402,7 +402,7 @@ void Tf_cancelaciones::bguardarClick()
     std::vector<qint64> canceladas, activas;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
         (marcado(r) ? canceladas : activas).push_back(g->cell(gIdmov, r).toLongLong());
-    guardaEstadosCargos(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
+    billing::guardaEstadosCargos(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
     ui::info(QStringLiteral("Guardado con éxito"), kTituloCancelaciones);
 }
 
@@ -449,14 +449,14 @@ void Tf_cancelaciones::llena_grid_recibos()
     std::vector<QStringList> filas;
     std::vector<int> numeros;
     for (; !q.eof(); q.next()) {
-        filas.push_back({QString(), q.field("num_recibo").str(), fechaCorta(q.field("fecha").date()),
+        filas.push_back({QString(), q.field("num_recibo").str(), platform::fechaCorta(q.field("fecha").date()),
                          q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
                          q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
         numeros.push_back(q.field("num_recibo").str().toInt());
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, Money> saldos = saldosCancelables(dm->CONEXION_COLEGIO, matricula, numeros);
+    const std::map<int, Money> saldos = billing::saldosCancelables(dm->CONEXION_COLEGIO, matricula, numeros);
     for (size_t i = 0; i < filas.size(); ++i) {
         if (const auto s = saldos.find(numeros[i]); s != saldos.end()) filas[i][g2Total] = s->second.format();
         g2->addRow(filas[i]);
@@ -481,7 +481,7 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
     // "TOTAL:" is what the cancellation credits: with the tax of article lines.
-    if (const auto s = saldosCancelables(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
+    if (const auto s = billing::saldosCancelables(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
         total = s.begin()->second;
     lrecibo->setText(recibo);
     lfecha->setText(g2->cell(g2Fecha, row));
@@ -511,7 +511,7 @@ void Tf_cancelaciones::bcancelarClick()
     c.observaciones = Memo1->toPlainText();
     c.ciclo = ciclo(Combociclo_escolar3);
     c.token = tokenCancelacion_;
-    const ReciboCancelado r = cancelaRecibo(dm->CONEXION_COLEGIO, c);
+    const ReciboCancelado r = billing::cancelaRecibo(dm->CONEXION_COLEGIO, c);
     using E = ReciboCancelado::Estado;
     switch (r.estado) {
     case E::YaCancelado: ui::error(kYaCancelado, kTituloCancelaciones); return;
@@ -540,7 +540,7 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
         const QDateTime f = q.field("fecha_cancelacion").dateTime();
         g3->addRow({q.field("id").str(), q.field("matricula").str(), q.field("nombre").str(), q.field("recibo").str(),
                     q.field("saldo_cancelado").money().format(), q.field("status").str(),
-                    f.isValid() ? fechaCorta(f.date()) + f.toString(QStringLiteral(" HH:mm:ss")) : QString()});
+                    f.isValid() ? platform::fechaCorta(f.date()) + f.toString(QStringLiteral(" HH:mm:ss")) : QString()});
     }
     q.close();
 }
@@ -550,7 +550,7 @@ void Tf_cancelaciones::g3DblClickCell(int, int row)
     if (row < g3->fixedRows() || row >= g3->rows()) return;
     if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTituloCancelaciones)) return;
     const qint64 id = g3->cell(g3Id, row).toLongLong();
-    const SaldoAplicado r = aplicaSaldoPendiente(dm->CONEXION_COLEGIO, id, tokensSaldo_[id]);
+    const SaldoAplicado r = billing::aplicaSaldoPendiente(dm->CONEXION_COLEGIO, id, tokensSaldo_[id]);
     using E = SaldoAplicado::Estado;
     switch (r.estado) {
     case E::YaAplicado: ui::error(kYaAplicado, kTituloCancelaciones); break;

@@ -25,6 +25,8 @@ const QString kTituloCobFacturas = QStringLiteral("Facturas");
 constexpr int kSegundosPdf = 30;
 } // namespace
 
+namespace billing {
+
 QString nombreMesFactura(int mes)
 {
     static const char* const nombres[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
@@ -44,6 +46,8 @@ QUrl direccionFactura(const QString& base, const QString& clave, const QString& 
     url.setQuery(q);
     return url;
 }
+
+} // namespace billing
 
 Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
 {
@@ -173,7 +177,7 @@ void Tf_cob_facturas::txtMatriculaEnter()
 
 void Tf_cob_facturas::bbuscar_alumnoClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
     txtMatricula->setText(m);
     txtMatriculaEnter();
@@ -195,7 +199,7 @@ void Tf_cob_facturas::ConsultaFacturas()
     }
     gridFacturacion->clearRows();
     for (; !q.eof(); q.next()) {
-        const QString mes = nombreMesFactura(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
+        const QString mes = billing::nombreMesFactura(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
         gridFacturacion->addRow({q.field("recibo").str(), q.field("id_solicitud").str(), mes, q.field("folio").str(),
                                  q.field("fecha").str()});
     }
@@ -207,7 +211,7 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     if (r < gridFacturacion->fixedRows()) return;
     const QString id = gridFacturacion->cell(1, r).trimmed();
     if (id.isEmpty()) return;
-    const QString base = appSettings().value(QStringLiteral("facturacion_web")).toString().trimmed();
+    const QString base = platform::appSettings().value(QStringLiteral("facturacion_web")).toString().trimmed();
     if (base.isEmpty()) {
         ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kTituloCobFacturas);
         return;
@@ -217,7 +221,7 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     id_solicitud = id;
     QString falla;
     try {
-        const net::HttpResponse resp = net::httpGet(direccionFactura(base, matricula, id_solicitud), kSegundosPdf);
+        const net::HttpResponse resp = net::httpGet(billing::direccionFactura(base, matricula, id_solicitud), kSegundosPdf);
         if (resp.status != 200) {
             falla = QStringLiteral("El servidor de facturas respondió %1.").arg(resp.status);
         } else {

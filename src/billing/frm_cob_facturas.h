@@ -12,11 +12,15 @@
 class QPdfDocument;
 class QPdfView;
 
+namespace billing {
+
 // "Enero".."Diciembre" for 1..12; empty for anything else.
 QString nombreMesFactura(int mes);
 // The PDF page of an invoice: the base address, "/fe/crea_pdf.php", and the
 // query keys f (the invoicing key) and id (the request id), encoded.
 QUrl direccionFactura(const QString& base, const QString& clave, const QString& idSolicitud);
+
+} // namespace billing
 
 class Tf_cob_facturas : public QDialog {
     Q_OBJECT

@@ -223,7 +223,7 @@ void TF_cob_recibos::LimpiaForm()
     Ematricula->clear();
     ENombre->clear();
     Egrupo->clear();
-    ERecibo->setText(QString::number(folio_recibo()));
+    ERecibo->setText(QString::number(core::folio_recibo()));
     minigrid->clearRows();
     lbExtra->clearRows();
     Ematricula->setEnabled(true);
@@ -250,7 +250,7 @@ void TF_cob_recibos::btnLimpiarClick()
 void TF_cob_recibos::bbuscarClick()
 {
     if (!bbuscar->isEnabled()) return;
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
     Ematricula->setText(m);
     cargaAlumno();
@@ -266,14 +266,14 @@ void TF_cob_recibos::EmatriculaKeyUp()
 void TF_cob_recibos::cargaAlumno()
 {
     const QString m = Ematricula->text().trimmed();
-    if (alumno_de_baja(m)) {
+    if (core::alumno_de_baja(m)) {
         ui::error(QStringLiteral("Alumno se encuentra dado de baja."));
         Ematricula->setFocus();
         return;
     }
-    ENombre->setText(nombre_alumno(m));
-    Egrupo->setText(grado_grupo_alumno(m));
-    if (!tiene_adeudo(m)) {
+    ENombre->setText(core::nombre_alumno(m));
+    Egrupo->setText(core::grado_grupo_alumno(m));
+    if (!core::tiene_adeudo(m)) {
         ui::error(kSinCuotas);
         StringGrid1->setEnabled(false);
         LimpiaForm();
@@ -298,7 +298,7 @@ void TF_cob_recibos::llenaMiniGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_cargo, diferencia FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ")
-          + cargoAbierto() + QStringLiteral(" ORDER BY ") + ordenVencimiento());
+          + core::cargoAbierto() + QStringLiteral(" ORDER BY ") + core::ordenVencimiento());
     q.param(":m", Ematricula->text().trimmed()).open();
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
@@ -313,7 +313,7 @@ void TF_cob_recibos::llenaMiniGrid()
 void TF_cob_recibos::llenaCP_Extra()
 {
     lbExtra->clearRows();
-    const QStringList nivel = datos_alumno(Ematricula->text().trimmed(), {QStringLiteral("id_nivel")});
+    const QStringList nivel = core::datos_alumno(Ematricula->text().trimmed(), {QStringLiteral("id_nivel")});
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT r.id_cuotas_concepto, c.concepto, r.precio, r.es_cuota "
                          "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto c ON c.id = r.id_cuotas_concepto "
@@ -352,7 +352,7 @@ void TF_cob_recibos::StringGrid1ClickCell(int col, int row)
 {
     if (!StringGrid1->isEnabled()) return;
     const int last = ultimaLinea();
-    const bool entrada = row == last && montoCelda(StringGrid1->cell(cAbono, last)) == montoCelda(StringGrid1->cell(cCargo, last));
+    const bool entrada = row == last && billing::montoCelda(StringGrid1->cell(cAbono, last)) == billing::montoCelda(StringGrid1->cell(cCargo, last));
     if (col == cId && entrada) {
         abreSelector();
         return;
@@ -368,12 +368,12 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     if (tipo_ != TipoCobro::Cuota || !StringGrid1->cell(cId, last).isEmpty()) return;
     std::vector<bool> tomados;
     for (int r = 1; r < minigrid->rows(); ++r) tomados.push_back(minigrid->cell(mSel, r) == QLatin1String("Si"));
-    if (!puedeTomarCargo(tomados, row - 1)) return;
+    if (!billing::puedeTomarCargo(tomados, row - 1)) return;
     StringGrid1->setCell(cId, last, minigrid->cell(mId, row));
     StringGrid1->setCell(cConcepto, last, minigrid->cell(mConcepto, row));
-    StringGrid1->setCell(cCargo, last, textoMonto(montoCelda(minigrid->cell(mDiferencia, row))));
+    StringGrid1->setCell(cCargo, last, billing::textoMonto(billing::montoCelda(minigrid->cell(mDiferencia, row))));
     StringGrid1->setCell(cAbono, last, QString());
-    StringGrid1->setCell(cSaldo, last, textoMonto(montoCelda(minigrid->cell(mDiferencia, row))));
+    StringGrid1->setCell(cSaldo, last, billing::textoMonto(billing::montoCelda(minigrid->cell(mDiferencia, row))));
     StringGrid1->setCell(cCuota, last, QString());
     StringGrid1->setCell(cIdmov, last, minigrid->cell(mIdmov, row));
     marcaCargo(row, true);
@@ -389,7 +389,7 @@ void TF_cob_recibos::lbExtraDblClickCell(int, int row)
     if (tipo_ != TipoCobro::NoCuota || !StringGrid1->cell(cId, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
     StringGrid1->setCell(cId, last, lbExtra->cell(0, row));
     StringGrid1->setCell(cConcepto, last, lbExtra->cell(1, row));
-    StringGrid1->setCell(cCargo, last, textoMonto(montoCelda(lbExtra->cell(2, row))));
+    StringGrid1->setCell(cCargo, last, billing::textoMonto(billing::montoCelda(lbExtra->cell(2, row))));
     StringGrid1->setCell(cCuota, last, lbExtra->cell(3, row));
     StringGrid1->setCell(cIdmov, last, QString());
     CPanel3->hide();
@@ -401,7 +401,7 @@ void TF_cob_recibos::ActivaPanel2()
 {
     const int last = ultimaLinea();
     if (StringGrid1->cell(cId, last).isEmpty()) return;
-    Eabono->setText(textoMonto(montoCelda(StringGrid1->cell(cCargo, last))));
+    Eabono->setText(billing::textoMonto(billing::montoCelda(StringGrid1->cell(cCargo, last))));
     CPanel2->show();
     Eabono->setFocus();
     Eabono->selectAll();
@@ -420,16 +420,16 @@ void TF_cob_recibos::EabonoKeyPress()
         Eabono->setFocus();
         return;
     }
-    const Money cargo = montoCelda(StringGrid1->cell(cCargo, last));
-    const Money abono = montoCelda(tecleado);
-    StringGrid1->setCell(cAbono, last, textoMonto(abono));
+    const Money cargo = billing::montoCelda(StringGrid1->cell(cCargo, last));
+    const Money abono = billing::montoCelda(tecleado);
+    StringGrid1->setCell(cAbono, last, billing::textoMonto(abono));
     recalculaTotal();
     CPanel2->hide();
     btnGuardar->setEnabled(true);
-    StringGrid1->setCell(cSaldo, last, textoMonto(cargo - abono));
-    switch (clasificaAbono(cargo, abono)) {
+    StringGrid1->setCell(cSaldo, last, billing::textoMonto(cargo - abono));
+    switch (billing::clasificaAbono(cargo, abono)) {
     case ResultadoAbono::Completo: {
-        StringGrid1->setCell(cConcepto, last, sinAbono(StringGrid1->cell(cConcepto, last)));
+        StringGrid1->setCell(cConcepto, last, billing::sinAbono(StringGrid1->cell(cConcepto, last)));
         const int nueva = StringGrid1->addRow();
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, nueva, QString());
         StringGrid1->setFocus();
@@ -437,14 +437,14 @@ void TF_cob_recibos::EabonoKeyPress()
         break;
     }
     case ResultadoAbono::Parcial:
-        StringGrid1->setCell(cConcepto, last, conAbono(StringGrid1->cell(cConcepto, last)));
+        StringGrid1->setCell(cConcepto, last, billing::conAbono(StringGrid1->cell(cConcepto, last)));
         StringGrid1->setFocus();
         break;
     case ResultadoAbono::Excede:
-        StringGrid1->setCell(cAbono, last, textoMonto(Money()));
-        StringGrid1->setCell(cSaldo, last, textoMonto(cargo));
+        StringGrid1->setCell(cAbono, last, billing::textoMonto(Money()));
+        StringGrid1->setCell(cSaldo, last, billing::textoMonto(cargo));
         recalculaTotal();
-        Eabono->setText(textoMonto(cargo));
+        Eabono->setText(billing::textoMonto(cargo));
         CPanel2->show();
         Eabono->setFocus();
         break;
@@ -460,7 +460,7 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
             return;
         }
         const int last = ultimaLinea();
-        if (montoCelda(StringGrid1->cell(cAbono, last)) == montoCelda(StringGrid1->cell(cCargo, last))) abreSelector();
+        if (billing::montoCelda(StringGrid1->cell(cAbono, last)) == billing::montoCelda(StringGrid1->cell(cCargo, last))) abreSelector();
         return;
     }
     if (key != Qt::Key_F6) return;
@@ -486,7 +486,7 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
 void TF_cob_recibos::recalculaTotal()
 {
     Money total;
-    for (int r = 1; r < StringGrid1->rows(); ++r) total += montoCelda(StringGrid1->cell(cAbono, r));
+    for (int r = 1; r < StringGrid1->rows(); ++r) total += billing::montoCelda(StringGrid1->cell(cAbono, r));
     Etotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));
 }
 
@@ -523,8 +523,8 @@ std::vector<LineaRecibo> TF_cob_recibos::lineas() const
         LineaRecibo l;
         l.idConcepto = StringGrid1->cell(cId, r);
         l.concepto = StringGrid1->cell(cConcepto, r);
-        l.cargo = montoCelda(StringGrid1->cell(cCargo, r));
-        l.abono = montoCelda(StringGrid1->cell(cAbono, r));
+        l.cargo = billing::montoCelda(StringGrid1->cell(cCargo, r));
+        l.abono = billing::montoCelda(StringGrid1->cell(cAbono, r));
         l.idmov = StringGrid1->cell(cIdmov, r).toLongLong();
         out.push_back(l);
     }
@@ -533,7 +533,7 @@ std::vector<LineaRecibo> TF_cob_recibos::lineas() const
 
 void TF_cob_recibos::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString matricula = Ematricula->text().trimmed();
     if (matricula.isEmpty()) {
         ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobRecibos);
@@ -558,7 +558,7 @@ void TF_cob_recibos::btnGuardarClick()
         return;
     }
     DatosRecibo d;
-    d.lineas = lineasAGuardar(todas);
+    d.lineas = billing::lineasAGuardar(todas);
     for (size_t i = 0; i < d.lineas.size(); ++i)
         if (d.lineas[i].abono > d.lineas[i].cargo) {
             ui::notice(QStringLiteral("Corregir campos invalidos"));
@@ -575,7 +575,7 @@ void TF_cob_recibos::btnGuardarClick()
 
     ReciboGuardado g;
     try {
-        g = guardaRecibo(dm->CONEXION_COLEGIO, d);
+        g = billing::guardaRecibo(dm->CONEXION_COLEGIO, d);
     } catch (const FolioReciboError& e) {
         ui::error(errors::userText(e), kTituloCobRecibos);
         return;
@@ -602,7 +602,7 @@ void TF_cob_recibos::btnGuardarClick()
 void TF_cob_recibos::btnImprimirClick()
 {
     ui::info(QStringLiteral("IMPRIMIR RECIBO #%1").arg(ult_recibo), QStringLiteral("Atención"));
-    reports::imprimeRecibo(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
+    billing::imprimeRecibo(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
 }
 
 void TF_cob_recibos::btnSalirClick()

@@ -123,7 +123,7 @@ void TFRMConsultaInv::BitBtn1Click()
     Espera espera(CP1);
     SG1->setRows(2);
     for (int c = 0; c < SG1->cols(); ++c) SG1->setCell(c, 1, QString());
-    const auto filas = ConsultaInventario(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
+    const auto filas = billing::ConsultaInventario(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
                                           CBLin->isChecked() ? QString() : cbl->currentText());
     if (filas.empty()) return;
     SG1->clearRows();

@@ -122,7 +122,7 @@ void Tf_cuotas::Edit2Change()
 
 void Tf_cuotas::btnAltasClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString concepto = Edit1->text().trimmed();
     if (concepto.isEmpty()) {
         ui::error(QStringLiteral("Introducir concepto !"), kTituloCuotas);
@@ -160,7 +160,7 @@ void Tf_cuotas::btnAltasClick()
 
 void Tf_cuotas::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kTituloCuotas)) {
         limpiar();
         return;
@@ -185,7 +185,7 @@ void Tf_cuotas::btnActualizarClick()
 
 void Tf_cuotas::btnBajasClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kTituloCuotas)) {
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE id = :id"));

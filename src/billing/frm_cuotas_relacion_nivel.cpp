@@ -63,12 +63,12 @@ QString formatoPorcentaje(const QString& stored)
 {
     static const QRegularExpression decimal(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch m = decimal.match(stored.trimmed());
-    if (!m.hasMatch()) return formatGrouped(0, 4) + QLatin1Char(' ');
+    if (!m.hasMatch()) return platform::formatGrouped(0, 4) + QLatin1Char(' ');
     const QString frac = m.captured(3) + QStringLiteral("00000");
     int64_t diezmilesimas = m.captured(2).toLongLong() * 10000 + frac.left(4).toLongLong();
     if (frac.at(4) >= QLatin1Char('5')) ++diezmilesimas;
     if (!m.captured(1).isEmpty()) diezmilesimas = -diezmilesimas;
-    return formatGrouped(diezmilesimas, 4) + QLatin1Char(' ');
+    return platform::formatGrouped(diezmilesimas, 4) + QLatin1Char(' ');
 }
 } // namespace
 
@@ -248,7 +248,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
         const QSignalBlocker block(cmbCiclo);
         cmbCiclo->clear();
         cmbCiclo->addItem(kSeleccioneCuotasRelacionNivel);
-        cmbCiclo->addItems(lista_ciclos(dm->q4, true));
+        cmbCiclo->addItems(core::lista_ciclos(dm->q4, true));
         cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
     }
     llenaGrid();
@@ -377,7 +377,7 @@ void Tf_cuotas_relacion_nivel::gDblClick()
 
 bool Tf_cuotas_relacion_nivel::valida(bool guardando)
 {
-    if (!verifica_permiso(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
+    if (!core::verifica_permiso(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
     const auto rechaza = [](const QString& text, QWidget* focus) {
         ui::notice(text);
         focus->setFocus();
@@ -400,7 +400,7 @@ bool Tf_cuotas_relacion_nivel::valida(bool guardando)
         if (guardando && (!dia || !mes)) return rechaza(kDiaMes, cmbDiaAplicar);
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
         if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
-            && !planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
+            && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
                             cmbDiaAplicar->currentText().toInt()).isValid())
             return rechaza(kDiaMes, cmbDiaAplicar);
     }
@@ -423,7 +423,7 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
     if (rdCuotaSI->isChecked() && cmbDiaAplicar->currentIndex() > 0 && cmbMesAplicar->currentIndex() >= kPrimerMes) {
         dia = cmbDiaAplicar->currentText();
         mes = cmbMesAplicar->currentText();
-        fecha = planDueDate(ciclo, cmbMesNum->currentText().toInt(), dia.toInt());
+        fecha = billing::planDueDate(ciclo, cmbMesNum->currentText().toInt(), dia.toInt());
     }
     const bool recargo = chkRecargo->isChecked();
     const QString porc = decimalTecleado(tPorc->text());
@@ -497,7 +497,7 @@ void Tf_cuotas_relacion_nivel::bActualizarClick()
 
 void Tf_cuotas_relacion_nivel::bEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE id = :id"));
@@ -522,7 +522,7 @@ void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
 
 void Tf_cuotas_relacion_nivel::bClonarClick()
 {
-    const QStringList ciclos = lista_ciclos(dm->q4, true);
+    const QStringList ciclos = core::lista_ciclos(dm->q4, true);
     for (QComboBox* c : {cmbciclo2, cmbciclo3}) {
         const QSignalBlocker block(c);
         c->clear();
@@ -551,7 +551,7 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
     };
     if (clave(origen) >= clave(destino))
         return ui::error(QStringLiteral("El ciclo a clonar no puede mayor o igual al ciclo a guardar"), kClonar);
-    switch (clonePlan(dm->CONEXION_COLEGIO, origen, destino)) {
+    switch (billing::clonePlan(dm->CONEXION_COLEGIO, origen, destino)) {
     case ClonePlanResult::TargetHasRows:
         return ui::error(QStringLiteral("Ya hay cuotas generadas para ese ciclo escolar"), kClonar);
     case ClonePlanResult::Cloned:

@@ -72,7 +72,7 @@ void Tf_genera_recargos::FormShow()
     q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad FROM recargos ORDER BY id")).open();
     for (; !q.eof(); q.next()) {
         const int mes = int(q.field("mes").integer());
-        g->addRow({q.field("id").str(), nombre_mes(mes),
+        g->addRow({q.field("id").str(), core::nombre_mes(mes),
                    q.field("num_alum_recargos").str(), q.field("cantidad").money().format()});
     }
     q.close();
@@ -92,7 +92,7 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         ProgressBar1->repaint();
     };
     try {
-        r = generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
+        r = billing::generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
     } catch (...) {
         pespera->hide();
         throw;

@@ -104,7 +104,7 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
     o.delimitador = dlgImportar->delimiter();
     o.posiciones = dlgImportar->positions();
     o.celdasFijas = dlgImportar->cbCeldasFijas->isChecked();
-    const LecturaSaldos l = leeArchivoSaldos(file.readAll(), o, text::codePageSetting());
+    const LecturaSaldos l = billing::leeArchivoSaldos(file.readAll(), o, text::codePageSetting());
     if (!l.ok()) {
         ui::error(l.error, kAvisoImportarSaldos);
         return;
@@ -120,7 +120,7 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
 bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
 {
     QString faltante;
-    auto m = mapeaReferencias(dm->CONEXION_COLEGIO, filas_, &faltante);
+    auto m = billing::mapeaReferencias(dm->CONEXION_COLEGIO, filas_, &faltante);
     if (!m) {
         ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + faltante
                       + QStringLiteral(" no esta dado de alta"),
@@ -141,7 +141,7 @@ void Tf_importar_saldos::bguardarClick()
     if (filas_.empty()) return;
     std::vector<qint64> matriculas;
     if (!mapea(&matriculas)) return;
-    guardaCargosImportados(dm->CONEXION_COLEGIO, filas_, matriculas);
+    billing::guardaCargosImportados(dm->CONEXION_COLEGIO, filas_, matriculas);
     ui::info(QStringLiteral("Guardado con éxito"), kAvisoImportarSaldos);
     bguardar->setEnabled(false);
 }
@@ -151,7 +151,7 @@ void Tf_importar_saldos::bguardar2Click()
     if (filas_.empty()) return;
     std::vector<qint64> matriculas;
     if (!mapea(&matriculas)) return;
-    const AnticiposAplicados a = aplicaAnticipos(dm->CONEXION_COLEGIO, filas_, matriculas);
+    const AnticiposAplicados a = billing::aplicaAnticipos(dm->CONEXION_COLEGIO, filas_, matriculas);
     for (const QString& m : a.sinMovimientos)
         ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
                      + QStringLiteral("actualizarle el saldo"),

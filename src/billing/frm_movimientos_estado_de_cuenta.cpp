@@ -415,7 +415,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     }
     palumno->setText(nombre);
     palumno2->setText(nombre);
-    const QString grado = grado_grupo_alumno(matricula);
+    const QString grado = core::grado_grupo_alumno(matricula);
     pgrado->setText(grado);
     pgrado2->setText(grado);
     pbeca_colegio->setText(beca);
@@ -459,7 +459,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     s.sorteo = q.field("sorteo").str();
     q.close();
 
-    if (cargosYaGenerados(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
+    if (billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
         muestra_edocuenta();
         return;
     }
@@ -476,7 +476,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     q.close();
     if (!conHistorial) {
         // A dropped or pre-enrolled student is refused before the missing history.
-        const Generation sinFecha = generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
+        const Generation sinFecha = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
         refusal(sinFecha.refusal == GenerationRefusal::BajaOrPreinscription
                     ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
                     : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
@@ -502,7 +502,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     }
     q.close();
 
-    const Generation gen = generateCharges(s, c, e, plan, sesion.modo_cobro);
+    const Generation gen = billing::generateCharges(s, c, e, plan, sesion.modo_cobro);
     if (gen.refusal == GenerationRefusal::BajaOrPreinscription) {
         refusal(QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta"));
         return;
@@ -516,7 +516,7 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     for (const GeneratedCharge& ch : gen.charges) {
         total += ch.importe;
         ponRenglon(g, row++,
-                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, fechaCorta(ch.fecha),
+                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::fechaCorta(ch.fecha),
                     ch.importe.format(), Money().format(), total.format(), Money().format(), QString()});
         muestraTotales(total, Money(), total);
     }
@@ -630,6 +630,8 @@ private:
 
 } // namespace
 
+namespace billing {
+
 int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
 {
     auto paginas = std::make_shared<PaginasEstadoCuenta>(c, matricula, porPagina);
@@ -654,13 +656,15 @@ TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula)
     return t;
 }
 
+} // namespace billing
+
 void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 {
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
-    if (abreEstadoCuenta(*g, c, m, movimientosPorPagina) == 0) vaciaGrid(g);
+    if (billing::abreEstadoCuenta(*g, c, m, movimientosPorPagina) == 0) vaciaGrid(g);
     const auto totales = [this, conn = &c, m] {
-        const TotalesEstadoCuenta t = totalesEstadoCuenta(*conn, m);
+        const TotalesEstadoCuenta t = billing::totalesEstadoCuenta(*conn, m);
         muestraTotales(t.cargo, t.abono, t.saldo);
     };
     totales();
@@ -674,7 +678,7 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 
 void Tf_movimientos_estado_de_cuenta::bguardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula); };
     const QString texto = tmatricula->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
@@ -684,7 +688,7 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     // matricula typed in the edit has nothing to save.
     const std::vector<GeneratedCharge> cargos =
         ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<GeneratedCharge>{};
-    const SaveResult r = ok ? guardaCargosGenerados(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
+    const SaveResult r = ok ? billing::guardaCargosGenerados(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
     switch (r) {
     case SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
     case SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
@@ -730,13 +734,13 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.close();
 
     vaciaGrid(gcomedor);
-    if (vigente) comedor_ = ::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
+    if (vigente) comedor_ = billing::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
     Money cargo;
     int row = gcomedor->fixedRows();
     for (const MesComedor& mes : comedor_) {
         // The date cell is display only; the save takes the QDate.
         ponRenglon(gcomedor, row++,
-                   {QString(), QStringLiteral("comedor "), mes.concepto, fechaCorta(mes.fecha),
+                   {QString(), QStringLiteral("comedor "), mes.concepto, platform::fechaCorta(mes.fecha),
                     mes.importe.format(), Money().format(), Money().format(), QString(), QString()});
         cargo += mes.importe;
     }
@@ -751,14 +755,14 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 
 void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula2); };
     const QString texto = tmatricula2->text().trimmed();
     if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
     const qint64 m = texto.toLongLong(&ok);
     const std::vector<MesComedor> meses = ok && comedorDe_ == QString::number(m) ? comedor_ : std::vector<MesComedor>{};
-    const ComedorGuardado r = ok ? guardaComedor(dm->CONEXION_COLEGIO, m, ciclo(), meses) : ComedorGuardado::NoExisteAlumno;
+    const ComedorGuardado r = ok ? billing::guardaComedor(dm->CONEXION_COLEGIO, m, ciclo(), meses) : ComedorGuardado::NoExisteAlumno;
     switch (r) {
     case ComedorGuardado::NoExisteAlumno: return rechaza(QStringLiteral("La matricula del alumno no existe"));
     case ComedorGuardado::SinDatos: return rechaza(QStringLiteral("No hay datos que guardar"));
@@ -789,7 +793,7 @@ bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
         const bool existe = !q.eof();
         const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
         q.close();
-        if (existe && cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
+        if (existe && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
     }
     ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloMovimientosEstadoDeCuenta);
     return false;
@@ -811,7 +815,7 @@ void Tf_movimientos_estado_de_cuenta::tmatriculaKeyPress()
 
 void Tf_movimientos_estado_de_cuenta::bbuscar_alumnoClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     // A search left without a choice loads nobody.
     if (f_busqueda_alumnos->salir) {
         f_busqueda_alumnos->salir = false;
@@ -846,8 +850,8 @@ report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabez
         totalAbono += r.ec_abono;
         ledger.push_back(r);
     }
-    auto saldos = std::make_shared<std::vector<Money>>(runningBalance(ledger));
-    const Money totalSaldo = totalBalance(ledger);
+    auto saldos = std::make_shared<std::vector<Money>>(core::runningBalance(ledger));
+    const Money totalSaldo = core::totalBalance(ledger);
     if (cargo) *cargo = totalCargo;
     if (abono) *abono = totalAbono;
     if (saldo) *saldo = totalSaldo;

@@ -24,6 +24,8 @@
 // Ledger rows of the stored-ledger view fetched per statement.
 inline constexpr int kMovimientosPorPagina = 200;
 
+namespace billing {
+
 // Feeds `grid` (the nine columns of g) with the stored ledger of `matricula`:
 // every cycle, cancelled rows left out, in the statement's order, a page at a
 // time by key on `c`. Each page's key carries the running balance after the row
@@ -32,11 +34,18 @@ inline constexpr int kMovimientosPorPagina = 200;
 // Returns the rows of the first page.
 int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovimientosPorPagina);
 
+} // namespace billing
+
 // The totals of that ledger, in one statement: charged, paid, balance.
 struct TotalesEstadoCuenta {
     Money cargo, abono, saldo;
 };
+
+namespace billing {
+
 TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula);
+
+} // namespace billing
 
 class Tf_movimientos_estado_de_cuenta : public QDialog {
     Q_OBJECT

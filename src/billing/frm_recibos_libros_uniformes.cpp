@@ -243,7 +243,7 @@ void Tf_recibos_libros_uniformes::btnLimpiarClick()
     Ematricula->clear();
     ENombre->clear();
     Egrupo->clear();
-    ERecibo->setText(QString::number(folio_recibo()));
+    ERecibo->setText(QString::number(core::folio_recibo()));
     Ematricula->setEnabled(true);
     Ematricula->setFocus();
     DateTimePicker1->setDate(sesion.fecha_sistema);
@@ -278,8 +278,8 @@ void Tf_recibos_libros_uniformes::refectivoClick()
 
 void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
 {
-    ENombre->setText(nombre_alumno(matricula));
-    Egrupo->setText(grado_grupo_alumno(matricula));
+    ENombre->setText(core::nombre_alumno(matricula));
+    Egrupo->setText(core::grado_grupo_alumno(matricula));
     StringGrid1->setEnabled(true);
     btnGuardar->setEnabled(true);
     token_ = db::newSaveToken();
@@ -303,7 +303,7 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
     if (tipo.isEmpty()) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) return;
-    const QStringList d = datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
+    const QStringList d = core::datos_alumno(m, {QStringLiteral("status"), QStringLiteral("referencia_libros"),
                                            QStringLiteral("referencia_uniformes")});
     if (!banco()) {
         if (d.isEmpty()) {
@@ -333,9 +333,9 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
     const QString tipo = tipoParaCargar();
     if (tipo.isEmpty()) return;
     if (!banco()) {
-        const QString m = busca_alumno();
+        const QString m = core::busca_alumno();
         if (f_busqueda_alumnos->salir || m.isEmpty()) return;
-        if (alumno_de_baja(m)) return;
+        if (core::alumno_de_baja(m)) return;
         Ematricula->setText(m);
         muestraAlumno(m);
         return;
@@ -358,7 +358,7 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
 
 void Tf_recibos_libros_uniformes::totalDepositos(bool porEnter)
 {
-    const DepositosPendientes d = depositosPendientes(dm->CONEXION_COLEGIO, treferencia_alumno->text());
+    const DepositosPendientes d = billing::depositosPendientes(dm->CONEXION_COLEGIO, treferencia_alumno->text());
     if (!d.ids.empty() && d.total > Money()) {
         depositos_ = d;
         saldolb = d.total;
@@ -382,7 +382,7 @@ void Tf_recibos_libros_uniformes::distribuye()
 {
     std::vector<Money> saldos;
     for (const ArticuloVenta& f : filas_) saldos.push_back(f.saldo());
-    const Distribucion d = distribuyePago(saldos, saldolb, banco(), rotro->isChecked());
+    const Distribucion d = billing::distribuyePago(saldos, saldolb, banco(), rotro->isChecked());
     for (size_t i = 0; i < filas_.size(); ++i) filas_[i].pago = d.pagos[i];
     lresto->setText(d.lresto);
     pinta();
@@ -435,17 +435,17 @@ void Tf_recibos_libros_uniformes::eligeArticulo(int row)
 {
     const size_t i = size_t(row - 1);
     const bool nueva = i >= filas_.size();
-    const QString clave = nueva ? BuscaArticulo() : BuscaArticuloClave(filas_[i].clave);
+    const QString clave = nueva ? billing::BuscaArticulo() : billing::BuscaArticuloClave(filas_[i].clave);
     if (clave.isEmpty()) return;
     erp::Database& erp = DMM->ZConnection1;
-    const qint64 id = IdArticuloPorClave(erp, clave).toLongLong();
+    const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
     if (nueva) {
         filas_.push_back(ArticuloVenta{});
         existencias_.resize(filas_.size());
     }
     ArticuloVenta& f = filas_[i];
     f.clave = clave;
-    if (EsJuego(erp, id)) {
+    if (billing::EsJuego(erp, id)) {
         if (ui::ask(QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"), QStringLiteral("Juego de Libros"))) {
             expandeJuego(row, id);
             distribuye();
@@ -456,14 +456,14 @@ void Tf_recibos_libros_uniformes::eligeArticulo(int row)
         }
         return;
     }
-    f.concepto = NombreArticulo(erp, id);
+    f.concepto = billing::NombreArticulo(erp, id);
     if (f.concepto.isEmpty()) {
         // A key of no article: the row keeps the key alone.
         pinta();
         return;
     }
-    f.precio = Money::parseOr0(PrecioArticulo(erp, id));
-    f.iva = ImpuestoArticulo(erp, clave);
+    f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
+    f.iva = billing::ImpuestoArticulo(erp, clave);
     distribuye();
     totalesYExistencias();
     if (row - 1 < int(filas_.size())) vaA(cCantidad, row);
@@ -474,14 +474,14 @@ void Tf_recibos_libros_uniformes::expandeJuego(int row, qint64 juego)
     erp::Database& erp = DMM->ZConnection1;
     filas_.resize(size_t(row - 1));
     existencias_.resize(filas_.size());
-    for (const QString& clave : ComponentesJuego(erp, juego)) {
-        const qint64 id = IdArticuloPorClave(erp, clave).toLongLong();
+    for (const QString& clave : billing::ComponentesJuego(erp, juego)) {
+        const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
         ArticuloVenta f;
         f.clave = clave;
-        f.concepto = NombreArticulo(erp, id);
+        f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
-        f.precio = Money::parseOr0(PrecioArticulo(erp, id));
-        f.iva = ImpuestoArticulo(erp, clave);
+        f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
+        f.iva = billing::ImpuestoArticulo(erp, clave);
         filas_.push_back(f);
     }
     existencias_.resize(filas_.size());
@@ -509,13 +509,13 @@ void Tf_recibos_libros_uniformes::ECantidadEnter()
 
 void Tf_recibos_libros_uniformes::totalesYExistencias()
 {
-    const TotalesVenta t = totalesVenta(filas_);
-    Etotal->setText(textoTotal(t.total()));
+    const TotalesVenta t = billing::totalesVenta(filas_);
+    Etotal->setText(billing::textoTotal(t.total()));
     erp::Database& erp = DMM->ZConnection1;
     for (size_t i = 0; i < filas_.size(); ++i) {
         const ArticuloVenta& f = filas_[i];
         if (f.concepto.isEmpty()) continue;
-        const QString ex = ExistenciaArticulo(erp, IdArticuloPorClave(erp, f.clave), sesion.almacen_microsip);
+        const QString ex = billing::ExistenciaArticulo(erp, billing::IdArticuloPorClave(erp, f.clave), sesion.almacen_microsip);
         existencias_[i] = ex;
         QString aviso;
         if (ex == QLatin1String("0"))
@@ -528,7 +528,7 @@ void Tf_recibos_libros_uniformes::totalesYExistencias()
         // The row that failed goes, not merely the last one.
         filas_.erase(filas_.begin() + qsizetype(i));
         existencias_.erase(existencias_.begin() + qsizetype(i));
-        Etotal->setText(textoTotal(totalesVenta(filas_).total()));
+        Etotal->setText(billing::textoTotal(billing::totalesVenta(filas_).total()));
         distribuye();
         return;
     }
@@ -540,13 +540,13 @@ void Tf_recibos_libros_uniformes::borraUltimoRegistro()
     if (filas_.empty()) return;
     filas_.pop_back();
     existencias_.resize(filas_.size());
-    Etotal->setText(textoTotal(totalesVenta(filas_).total()));
+    Etotal->setText(billing::textoTotal(billing::totalesVenta(filas_).total()));
     distribuye();
 }
 
 void Tf_recibos_libros_uniformes::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) {
         ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloGuardar);
@@ -567,7 +567,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
                 ui::error(QStringLiteral("El pago es menor al saldo"), kTituloCobranza);
                 return;
             }
-        if (totalesVenta(vendidas).total() > saldolb) {
+        if (billing::totalesVenta(vendidas).total() > saldolb) {
             ui::error(QStringLiteral("El Total es mayor al deposito"), kTituloCobranza);
             return;
         }
@@ -591,7 +591,7 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
     }
     ReciboLibrosGuardado g;
     try {
-        g = guardaReciboLibros(dm->CONEXION_COLEGIO, d);
+        g = billing::guardaReciboLibros(dm->CONEXION_COLEGIO, d);
     } catch (const FolioReciboError& e) {
         ui::error(errors::userText(e), kTituloCobranza);
         return;

@@ -22,6 +22,8 @@ std::optional<QString> primero(erp::Database& erp, const QString& sql, const std
 
 } // namespace
 
+namespace billing {
+
 bool EsJuego(erp::Database& erp, qint64 articulo)
 {
     const auto v = primero(erp, QStringLiteral("SELECT ES_JUEGO FROM ARTICULOS WHERE ARTICULO_ID = ?"), {articulo});
@@ -156,3 +158,5 @@ std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString
     }
     return out;
 }
+
+} // namespace billing

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace billing {
+
 bool EsJuego(erp::Database& erp, qint64 articulo);
 // Units in stock of the article (id as text) in the warehouse at `hoy`, only an
 // article with a line and positive stock; "0" otherwise.
@@ -31,6 +33,8 @@ QString BuscaArticuloClave(const QString& clave);
 QString BuscaArticulo();
 void AbreConsultaInventario(const QString& almacen);
 
+} // namespace billing
+
 // One row of the stock list.
 struct FilaInventario {
     QString clave;
@@ -39,6 +43,9 @@ struct FilaInventario {
     QString linea;
     Money precioConIva;   // unit price with its tax, to the cent
 };
+
+namespace billing {
+
 // The stock list in one statement: every key with its article, line, stock,
 // price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
 // only. Ordered by line name, then article name.
@@ -47,3 +54,5 @@ std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString
                                                const QDate& hoy = QDate::currentDate());
 // Unit price (decimal text) with a tax rate in percent, rounded to the cent.
 Money precioConImpuesto(const QString& precio, double impuesto);
+
+} // namespace billing

@@ -4,6 +4,8 @@
 #include "platform/db/retry.h"
 #include <algorithm>
 
+namespace billing {
+
 QString foldConceptName(const QString& name)
 {
     const QString s = name.trimmed().normalized(QString::NormalizationForm_C).toUpper();
@@ -82,7 +84,7 @@ struct Fraction {
     int64_t num = 1;
     int64_t den = 1;
     void times(int64_t n, int64_t d) { num *= n; den *= d; }
-    Money of(Money precio) const { return Money::fromCents(roundedDivide(precio.cents() * num, den)); }
+    Money of(Money precio) const { return Money::fromCents(platform::roundedDivide(precio.cents() * num, den)); }
 };
 
 bool selected(const PlanRow& r, const QString& folded, const QDate& e)
@@ -262,7 +264,7 @@ SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QStr
         db::Query q(c);
         // The student's row, written, is the lock that keeps two workstations from saving
         // the same student's charges at once: the second waits here, then finds the first's rows.
-        takeTurn(c, TurnOf::Student, matricula);
+        core::takeTurn(c, TurnOf::Student, matricula);
         q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), matricula).open();
         if (q.eof()) return SaveResult::NoSuchStudent;
@@ -299,3 +301,5 @@ SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QStr
         return SaveResult::Saved;
     });
 }
+
+} // namespace billing

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace billing {
+
 // A concept name as the rules compare it: trimmed, upper case, accents dropped
 // ("INSCRIPCIÓN" and "inscripcion" both give "INSCRIPCION"); Ñ stays a letter
 // of its own, as the school databases compare texts.
@@ -32,6 +34,8 @@ int cycleYearOfMonth(const QString& cycle, int month);
 // three make no date; with clampDay a day past the month's end gives its last
 // day instead (the clone of a plan into a cycle where February is shorter).
 QDate planDueDate(const QString& cycle, int month, int day, bool clampDay = false);
+
+} // namespace billing
 
 // What the rules need of the student (alumnos joined with grados and niveles).
 struct StudentForCharges {
@@ -77,6 +81,8 @@ struct Generation {
     std::vector<GeneratedCharge> charges;   // in plan order; may be empty when every row was dropped
 };
 
+namespace billing {
+
 // The student's charges of the cycle from all plan rows of the student's level
 // and that cycle. fechaInscripcion: the enrolment date (the student's latest
 // open enrolment-history row of the cycle). modoCobro: "DGB" or "UNISON".
@@ -96,12 +102,16 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
 // statement screen (stored view or generation) and the save.
 bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle, qint64 nivel);
 
+} // namespace billing
+
 enum class SaveResult {
     Saved,
     NoSuchStudent,      // no alumnos row with this matricula
     NothingToSave,      // no charge given
     AlreadyGenerated,   // the cycle's fee charges were written before; nothing written
 };
+
+namespace billing {
 
 // Writes the generated charges of a student and cycle into the ledger, in one
 // transaction on c: locks the student's alumnos row, refuses when the ledger
@@ -113,3 +123,5 @@ enum class SaveResult {
 // db::Error on a database failure, with nothing written.
 SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges);
+
+} // namespace billing

@@ -4,6 +4,8 @@
 // YaGuardado, NoGuardado and Desconocido.
 #include "platform/db/save_token.h"
 
+namespace billing {
+
 // `guardado` when written now, `rechazo` (what the save itself set) when it declined.
 template <class Estado>
 Estado estadoGuardado(const db::SaveOutcome& s, Estado guardado, Estado rechazo)
@@ -30,3 +32,5 @@ db::SaveOutcome guardaConToken(db::Connection& c, const QString& token, const QS
     out.estado = estadoGuardado(s, guardado, out.estado);
     return s;
 }
+
+} // namespace billing

@@ -114,6 +114,8 @@ QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar aut
 
 } // namespace
 
+namespace billing {
+
 LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacion& o, text::Encoding codePage)
 {
     LecturaSaldos out;
@@ -249,7 +251,7 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
         {
             std::vector<qint64> todos;
             for (const QString& a : alumnos) todos.push_back(a.toLongLong());
-            takeTurns(c, TurnOf::Student, todos);
+            core::takeTurns(c, TurnOf::Student, todos);
         }
         // What the ledger holds already, counted by the columns compared.
         QHash<QString, int> guardados;
@@ -357,7 +359,7 @@ AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSald
                 q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
                                      "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
                                      "ORDER BY ")
-                      + ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
+                      + core::ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
                 q.param(":m", m).param(":c", mensualidad).param(":y", f.celdas[3]).open();
                 if (!q.eof()) {
                     const qint64 idmov = q.field("idmov").integer();
@@ -380,3 +382,5 @@ AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSald
         return out;
     });
 }
+
+} // namespace billing

@@ -41,6 +41,8 @@ struct LecturaSaldos {
     bool ok() const { return lineaError == 0; }
 };
 
+namespace billing {
+
 LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacion& o, text::Encoding codePage);
 
 // The student of each row by its legacy reference (column 0), in one statement
@@ -54,12 +56,17 @@ std::optional<std::vector<qint64>> mapeaReferencias(db::Connection& escuela, con
 int guardaCargosImportados(db::Connection& escuela, const std::vector<FilaSaldo>& filas,
                            const std::vector<qint64>& matriculas);
 
+} // namespace billing
+
 struct AnticiposAplicados {
     QStringList sinMovimientos;   // students without any ledger row, in order
     int reducidos = 0;            // charges reduced
     int creditos = 0;             // pending credits written
     int repetidos = 0;            // advances applied by an earlier run
 };
+
+namespace billing {
+
 // Applies the advances (rows from the cut-off) in one transaction: each one is
 // recorded once; a "COLEGIATURA (...) ANTPO." reduces the "MENSUALIDAD" charge of
 // its month and cycle (not a cancelled one) by at most what it still owes; the
@@ -70,3 +77,5 @@ AnticiposAplicados aplicaAnticipos(db::Connection& escuela, const std::vector<Fi
 
 // The "MENSUALIDAD" text an advance text reduces; empty for any other text.
 QString mensualidadDeAnticipo(const QString& concepto);
+
+} // namespace billing

@@ -3,6 +3,8 @@
 #include "core/consultas.h"
 #include "platform/db/query.h"
 
+namespace billing {
+
 ClonePlanResult clonePlan(db::Connection& school, const QString& source, const QString& target, int* rows)
 {
     if (rows) *rows = 0;
@@ -25,7 +27,7 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
                 q.field("mes1").isNull() ? db::Value() : db::Value(q.field("mes1").integer()), QDate()};
         // The plan screen's own rule: a day the month lacks in the target cycle
         // (the 31st of February, the 29th of a common year) makes no due date.
-        const int month = numero_mes(t.mes_aplicar).toInt();
+        const int month = core::numero_mes(t.mes_aplicar).toInt();
         if (month > 0) t.fecha = planDueDate(target, month, t.dia_aplicar.toInt());
         tuples.push_back(std::move(t));
     }
@@ -63,3 +65,5 @@ ClonePlanResult clonePlan(db::Connection& school, const QString& source, const Q
     if (rows) *rows = int(tuples.size());
     return ClonePlanResult::Cloned;
 }
+
+} // namespace billing

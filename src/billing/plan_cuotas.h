@@ -12,9 +12,13 @@ enum class ClonePlanResult {
                      // cloned into it a moment before): nothing written
 };
 
+namespace billing {
+
 // Copies every plan row of cycle `source` into cycle `target` in one INSERT:
 // concept, level, kind, price, due day and month, surcharge flag, day,
 // percentage and mes1 as they are; the due date recomputed in the target cycle
 // from the month and day by the plan screen's rule (none when the target's
 // month lacks that day, or the row has no due month). rows: how many rows were copied.
 ClonePlanResult clonePlan(db::Connection& school, const QString& source, const QString& target, int* rows = nullptr);
+
+} // namespace billing

@@ -53,7 +53,7 @@ QString condicionesRecargo()
                           "AND p.fecha_pago - INTERVAL (DAY(p.fecha_pago) - 1) DAY "
                           "  + INTERVAL (LEAST(CAST(p.dia AS UNSIGNED), DAY(LAST_DAY(p.fecha_pago))) - 1) DAY <= :f "
                           "AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
-           + cargoAbierto(QStringLiteral("e"))
+           + core::cargoAbierto(QStringLiteral("e"))
            + QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
                  .arg(importeRecargo());
 }
@@ -140,7 +140,7 @@ PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& 
         std::vector<qint64> cargos;
         if (!candidatos.empty()) {
             q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ").arg(marcas("c", candidatos.size()))
-                  + cargoAbierto()
+                  + core::cargoAbierto()
                   + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
             ligaIds(q, "c", candidatos);
             q.param(":id", corrida->id).open();
@@ -260,6 +260,8 @@ CorridaRecargos corre(db::Connection& c, const QString& ciclo, const QDate& fech
 
 } // namespace
 
+namespace billing {
+
 CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
                                const PasosRecargos& pasos)
 {
@@ -275,3 +277,5 @@ CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QD
 {
     return generaRecargos(c, ciclo, fecha, usuario, PasosRecargos{});
 }
+
+} // namespace billing

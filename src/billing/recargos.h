@@ -32,6 +32,8 @@ struct PasosRecargos {
     std::function<void(int hechos, int total)> avance;
 };
 
+namespace billing {
+
 // The run of the working date's month on `escuela`, in short steps, each its
 // own transaction (run again whole after a deadlock or a cluster's
 // certification conflict). The recargos row of the cycle and month is the
@@ -53,6 +55,8 @@ CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, co
                                const QString& usuario, const PasosRecargos& pasos);
 CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
+
+} // namespace billing
 
 inline const QString kRecargosYaGenerados = QStringLiteral("Los recargos del mes ya fueron generados");
 // A school database made before the run went in steps.

@@ -5,6 +5,8 @@
 #include "platform/db/query.h"
 #include <QStringList>
 
+namespace billing {
+
 Money montoCelda(const QString& text)
 {
     return Money::parseOr0(text);
@@ -61,7 +63,7 @@ bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                          "WHERE ec_matricula = :m AND ")
-          + cargoAbierto() + QStringLiteral(" ORDER BY ") + ordenVencimiento()
+          + core::cargoAbierto() + QStringLiteral(" ORDER BY ") + core::ordenVencimiento()
           + QStringLiteral(" LIMIT :n FOR UPDATE"));
     q.param(":m", r.matricula).param(":n", qint64(r.lineas.size())).open();
     for (const LineaRecibo& l : r.lineas) {
@@ -128,7 +130,7 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
     // Everything is read, locked and applied: only now the number, so the
     // counter is held for the few statements that carry it and the COMMIT.
     // A refusal or a failure from here on rolls the counter back with the rest.
-    const int numero = toma_folio_recibo(c);
+    const int numero = core::toma_folio_recibo(c);
     if (!cuota) marcaReciboVenta(c, idmovs, numero);
     const auto bindLines = [&] {
         q.param(":num", numero).param(":m", r.matricula);
@@ -181,3 +183,5 @@ ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
     out.recibo = int(saved.document);
     return out;
 }
+
+} // namespace billing

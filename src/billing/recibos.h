@@ -26,10 +26,14 @@ struct LineaRecibo {
     Money saldo() const { return cargo - abono; }
 };
 
+namespace billing {
+
 // An amount cell of the grid: its two-decimal value, 0.00 when empty or not a number.
 Money montoCelda(const QString& text);
 // An amount as the grid cells show it: two decimals, no separators.
 QString textoMonto(Money m);
+
+} // namespace billing
 
 // What Enter in the amount box does with the typed amount on a line of that Cargo.
 enum class ResultadoAbono {
@@ -37,6 +41,9 @@ enum class ResultadoAbono {
     Parcial,    // part payment: "ABONO " before the concept, no new line
     Excede,     // more than due: refused, the line stays unpaid
 };
+
+namespace billing {
+
 ResultadoAbono clasificaAbono(Money cargo, Money abono);
 // The concept with one leading "ABONO " put / taken away (never doubled).
 QString conAbono(const QString& concepto);
@@ -49,6 +56,8 @@ bool puedeTomarCargo(const std::vector<bool>& tomados, int fila);
 // The lines that are saved: from the first down to, not including, the first
 // whose Abono is zero (normally the empty entry line).
 std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas);
+
+} // namespace billing
 
 struct DatosRecibo {
     qint64 matricula = 0;
@@ -78,6 +87,8 @@ struct ReciboGuardado {
     bool trasPerdida = false;   // the outcome was learned after a lost connection
 };
 
+namespace billing {
+
 // Saves the receipt in one transaction on `escuela`: checks that the fee
 // lines are still the student's first open charges in due order owing the
 // Cargo shown (locking those charges only), writes the charge row of each
@@ -95,6 +106,8 @@ ReciboGuardado guardaRecibo(db::Connection& escuela, const DatosRecibo& recibo);
 // Inside a receipt's transaction, once its number is taken: the charges its
 // sales created (born applied) carry the receipt's number in recibo_venta.
 void marcaReciboVenta(db::Connection& escuela, const std::vector<qint64>& idmovs, int numero);
+
+} // namespace billing
 
 // The messages of the refusals and of the outcomes learned after a lost connection.
 inline const QString kSinAlumno = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");

@@ -7,6 +7,8 @@
 
 Money ArticuloVenta::impuesto() const { return saldo().percentHundredths(std::llround(iva * 100)); }
 
+namespace billing {
+
 Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro)
 {
     Distribucion d;
@@ -124,7 +126,7 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
 
     // Everything is read, locked and written that needs no number: only now
     // the number, held for the few statements that carry it and the COMMIT.
-    const int numero = toma_folio_recibo(c);
+    const int numero = core::toma_folio_recibo(c);
     marcaReciboVenta(c, idmovs, numero);
     QStringList lineas, pagos;
     for (size_t i = 0; i < r.filas.size(); ++i) {
@@ -173,3 +175,5 @@ ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibr
                          .document);
     return out;
 }
+
+} // namespace billing

@@ -28,6 +28,9 @@ struct Distribucion {
     std::vector<Money> pagos;
     QString lresto;
 };
+
+namespace billing {
+
 // Spreads the deposit over the rows in order (bank mode with rows): a row that
 // fits takes its amount and lowers the remaining ("$" + remaining); the first
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
@@ -35,21 +38,33 @@ struct Distribucion {
 // is paid in full; in bank mode without rows nothing is paid.
 Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro);
 
+} // namespace billing
+
 struct TotalesVenta {
     Money subtotal;
     Money impuesto;
     Money total() const { return subtotal + impuesto; }
 };
+
+namespace billing {
+
 TotalesVenta totalesVenta(const std::vector<ArticuloVenta>& filas);
 // "%14.2f" of the total.
 QString textoTotal(Money total);
+
+} // namespace billing
 
 // The pending deposits of a student reference: the rows ("NC") and their sum.
 struct DepositosPendientes {
     std::vector<qint64> ids;
     Money total;
 };
+
+namespace billing {
+
 DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& referenciaAlumno);
+
+} // namespace billing
 
 struct DatosReciboLibros {
     qint64 matricula = 0;
@@ -78,6 +93,8 @@ struct ReciboLibrosGuardado {
     int recibo = 0;
 };
 
+namespace billing {
+
 // In one transaction: re-reads the deposits FOR UPDATE (they must still be the
 // ones loaded, all "NC"), takes the receipt number, writes one applied charge
 // row (its key from its own insert), one receipt line and one payment row per
@@ -86,6 +103,8 @@ struct ReciboLibrosGuardado {
 // (db::saveOnce), so it is never written twice. On any failure nothing is written:
 // FolioReciboError without the counter row, db::Error for the database.
 ReciboLibrosGuardado guardaReciboLibros(db::Connection& escuela, const DatosReciboLibros& datos);
+
+} // namespace billing
 
 inline const QString kDepositosCambiaron = QStringLiteral(
     "Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

@@ -5,7 +5,7 @@
 #include "platform/report/render.h"
 #include "reportkit/report_formats.h"
 
-namespace reports {
+namespace billing {
 
 namespace {
 
@@ -36,7 +36,7 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
            report::font(QStringLiteral("Arial"), 14, true));
     h.text(QStringLiteral("recibo"), QRectF(144.8, 25.7, 40.1, 4.5), QStringLiteral("Recibo: %1").arg(e.recibo), f);
     h.text(QStringLiteral("fecha"), QRectF(144.8, 30.6, 40.1, 4.5),
-           e.fecha.isValid() ? QStringLiteral("Fecha: ") + fecha(e.fecha) : QString(), f);
+           e.fecha.isValid() ? QStringLiteral("Fecha: ") + reports::fecha(e.fecha) : QString(), f);
     h.text(QStringLiteral("ciclo"), QRectF(144.8, 35.5, 40.1, 4.5), QStringLiteral("Ciclo Escolar: ") + e.ciclo, f);
     h.text(QStringLiteral("alumnoEtiqueta"), QRectF(1.9, 50.6, 18.0, 4.5), QStringLiteral("ALUMNO:"), f);
     h.text(QStringLiteral("matricula"), QRectF(20.4, 50.6, 22.0, 4.5), e.matricula, f);
@@ -47,7 +47,7 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
     d.height = 4.5;
     d.field(QStringLiteral("r_concepto"), QRectF(1.9, 0.0, 85.0, 4.5), QStringLiteral("r_concepto"), f);
     d.field(QStringLiteral("r_abono"), rightEdged(119.1, 0.0, 30.0, 4.5), QStringLiteral("r_abono"), f, Qt::AlignRight,
-            kImporte);
+            reports::kImporte);
 
     l.sum(QStringLiteral("total"), QStringLiteral("r_abono"));
     report::Band& s = l.summary;   // QRBand1
@@ -55,9 +55,9 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
     s.rect(QStringLiteral("rayaTotal"), QRectF(96.0, 0.0, 32.9, 0.4), 0, Qt::black);
     s.text(QStringLiteral("totalEtiqueta"), QRectF(86.9, 2.3, 16.0, 4.5), QStringLiteral("TOTAL $"), f);
     s.aggregate(QStringLiteral("total"), rightEdged(119.1, 2.3, 30.0, 4.5), QStringLiteral("total"), f, Qt::AlignRight,
-                kImporte);
+                reports::kImporte);
     s.text(QStringLiteral("saldoPendiente"), QRectF(137.2, 2.3, 60.0, 4.5),
-           QStringLiteral("Saldo Pendiente: $ ") + importe(e.saldoPendiente), f);
+           QStringLiteral("Saldo Pendiente: $ ") + reports::importe(e.saldoPendiente), f);
     s.rect(QStringLiteral("rayaFinal"), QRectF(1.9, 9.1, 186.7, 0.8), 0, Qt::black);
 
     l.pageFooter.height = 9.8;   // QRBand2, empty
@@ -112,4 +112,4 @@ void imprimeRecibo(db::Query& q, int recibo, const QString& matricula, const QSt
     report::preview(doc, report::Zoom::percentOf(70));
 }
 
-} // namespace reports
+} // namespace billing

@@ -13,7 +13,7 @@
 #include <QString>
 #include <memory>
 
-namespace reports {
+namespace billing {
 
 struct EncabezadoRecibo {
     int recibo = 0;
@@ -37,4 +37,4 @@ report::Document documentoRecibo(db::Query& q, int recibo, const QString& matric
 void imprimeRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
                    const QString& ciclo);
 
-} // namespace reports
+} // namespace billing

@@ -304,7 +304,7 @@ bool TfrmColegios::verificaCampos()
 {
     // The hidden id may name a company deleted since the school was loaded.
     const auto empresaExiste = [this] {
-        if (vacio(Edit15)) return false;
+        if (core::vacio(Edit15)) return false;
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
         q.param(":id", entero(Edit15));
@@ -313,26 +313,26 @@ bool TfrmColegios::verificaCampos()
         q.close();
         return existe;
     };
-    const bool campos = pasa_reglas({
-        {vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
-        {vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
-        {vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
-        {vacio(Edit5), "Favor de introducir Colonia !", Edit5},
-        {vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
+    const bool campos = core::pasa_reglas({
+        {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
+        {core::vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
+        {core::vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
+        {core::vacio(Edit5), "Favor de introducir Colonia !", Edit5},
+        {core::vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
         {textoColegios(ComboBox1) == kPromptEstadoColegios || textoColegios(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
         {textoColegios(ComboBox2) == kPromptMunicipioColegios || textoColegios(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
          ComboBox2},
-        {vacio(Edit7), "Favor de introducir Pais !", Edit7},
-        {vacio(Edit8), "Favor de introducir Localidad !", Edit8},
-        {vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
-        {vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
-        {vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
+        {core::vacio(Edit7), "Favor de introducir Pais !", Edit7},
+        {core::vacio(Edit8), "Favor de introducir Localidad !", Edit8},
+        {core::vacio(Edit9), "Favor de introducir Correo del colegio !", Edit9},
+        {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
+        {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
         // The company counts as chosen only with its id known.
         {textoColegios(ComboBox3) == kPromptEmpresa || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
-        {vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
-        {vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
-        {vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
-        {textoColegios(ComboBox4).isEmpty() || vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+        {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
+        {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
+        {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
+        {textoColegios(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
         {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
     }, [](const QString& m) { ui::info(m, kTituloColegios); });
     if (!campos) return false;
@@ -346,7 +346,7 @@ bool TfrmColegios::verificaCampos()
 bool TfrmColegios::duplicado(const db::Error& e)
 {
     if (!e.isDuplicateKey()) return false;
-    const int m = mensaje_duplicado_colegio(e.message());
+    const int m = core::mensaje_duplicado_colegio(e.message());
     if (m == 20) ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
     else if (m == 21) ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
     else return false;
@@ -383,7 +383,7 @@ ColumnasColegio TfrmColegios::columnas(bool conNombre) const
 
 void TfrmColegios::BitBtn2Click()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT COALESCE(MAX(id_colegio), 0) + 1 AS siguiente FROM colegios"));
     q.open();
@@ -410,7 +410,7 @@ void TfrmColegios::BitBtn2Click()
     }
     qint64 id = 0;
     try {
-        id = agrega_colegio(dm->CONEXION_KVR, columnas(true), Edit18->text(), Edit10->text());
+        id = core::agrega_colegio(dm->CONEXION_KVR, columnas(true), Edit18->text(), Edit10->text());
     } catch (const db::Error& e) {
         if (duplicado(e)) return;
         throw;
@@ -423,7 +423,7 @@ void TfrmColegios::BitBtn2Click()
 
 void TfrmColegios::BitBtn3Click()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kTituloColegios)) {
         limpiar();
         return;
@@ -450,7 +450,7 @@ void TfrmColegios::BitBtn3Click()
 
 void TfrmColegios::BitBtn4Click()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kTituloColegios)) {
         estadoNuevo();
         Edit1->setFocus();
@@ -493,7 +493,7 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     v->addLayout(h);
     gridBusqueda = new ui::Grid(this);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    prepara_busqueda(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
+    ui::prepara_busqueda(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
     v->addWidget(gridBusqueda, 1);
     resize(520, 420);
     ui::connect(Edit1, &QLineEdit::textChanged, this, &TfrmBusqueda_colegio::Edit1Change);
@@ -519,7 +519,7 @@ void TfrmBusqueda_colegio::recargarGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios ORDER BY nombre_colegio"));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaColegio);
+    ui::llena_busqueda(gridBusqueda, q, filaColegio);
 }
 
 void TfrmBusqueda_colegio::FormShow()
@@ -532,9 +532,9 @@ void TfrmBusqueda_colegio::Edit1Change()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios WHERE nombre_colegio LIKE :p ORDER BY id_colegio"));
-    q.param(":p", patron_contiene(Edit1->text()));
+    q.param(":p", ui::patron_contiene(Edit1->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaColegio);
+    ui::llena_busqueda(gridBusqueda, q, filaColegio);
 }
 
 void TfrmBusqueda_colegio::BitBtn1Click()

@@ -9,7 +9,7 @@ namespace {
 
 QString setting(const char* key, const QVariant& def = {})
 {
-    return appSettings().value(QStringLiteral("correo_notificaciones/") + QLatin1String(key), def).toString();
+    return platform::appSettings().value(QStringLiteral("correo_notificaciones/") + QLatin1String(key), def).toString();
 }
 
 } // namespace
@@ -91,6 +91,8 @@ void Tfrmfunciones::enviarmensaje(const QString& sUsuario, const QString& sClave
     net::Smtp::send(server, m);
 }
 
+namespace core {
+
 QString StringToHtml(const QString& Tex)
 {
     static const QHash<QChar, QString> table{
@@ -128,3 +130,5 @@ QString StringToHtml(const QString& Tex)
     }
     return out;
 }
+
+} // namespace core

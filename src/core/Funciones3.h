@@ -30,8 +30,12 @@ private:
     void cargaPlantilla();
 };
 
+namespace core {
+
 // Plain text to HTML: CR LF pairs (and the marker "[xSx]") become "<br>",
 // accented letters and signs become their entities; "&" is copied as it is.
 QString StringToHtml(const QString& Tex);
+
+} // namespace core
 
 extern Tfrmfunciones* frmfunciones;

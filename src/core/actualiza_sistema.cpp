@@ -21,7 +21,7 @@ QString& rutaFijada()
 
 net::FtpConfig ftpEn(const QString& host)
 {
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     net::FtpConfig c;
     c.host = host;
     c.port = s.value(QStringLiteral("puerto_ftp"), 21).toInt();
@@ -35,7 +35,7 @@ net::FtpConfig ftpEn(const QString& host)
 
 QString remoto(const QString& nombre)
 {
-    const QString carpeta = carpeta_ftp();
+    const QString carpeta = core::carpeta_ftp();
     return carpeta.isEmpty() ? nombre : carpeta + QLatin1Char('/') + nombre;
 }
 
@@ -63,9 +63,11 @@ bool& enCurso()
 
 QByteArray clave()
 {
-    return actualizacion::clave_publica(appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
+    return core::actualizacion::clave_publica(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
 } // namespace
+
+namespace core {
 
 QString ruta_programa()
 {
@@ -86,7 +88,7 @@ QStringList librerias(QStringList* rechazados)
 {
     QStringList r;
     // A comma-separated value reads back as a list from the INI file.
-    const QString texto = appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
+    const QString texto = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
     for (const QString& n : texto.split(QLatin1Char(','))) {
         const QString nombre = n.trimmed();
         if (nombre.isEmpty()) continue;
@@ -116,20 +118,22 @@ QString version_publicada()
 
 QString carpeta_ftp()
 {
-    return appSettings().value(QStringLiteral("carpeta_ftp"), QStringLiteral("brezal")).toString().trimmed();
+    return platform::appSettings().value(QStringLiteral("carpeta_ftp"), QStringLiteral("brezal")).toString().trimmed();
 }
 
 net::FtpConfig ftp_descargas()
 {
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     const bool internet = !s.servidorInternet.isEmpty() && sesion.servidor == s.servidorInternet;
     return ftpEn(internet ? s.servidorInternet : s.servidorFtpLan);
 }
 
 net::FtpConfig ftp_publicacion()
 {
-    return ftpEn(appSettings().servidorFtpLan);
+    return ftpEn(platform::appSettings().servidorFtpLan);
 }
+
+} // namespace core
 
 struct VentanaProgreso::Impl {
     QProgressDialog dlg;
@@ -177,6 +181,8 @@ net::Ftp::Progreso VentanaProgreso::progreso()
     };
 }
 
+namespace core {
+
 actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
                               std::unique_ptr<actualizacion::ArchivoVerificado>& listo, const net::Ftp::Progreso& progreso)
 {
@@ -194,6 +200,8 @@ actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombr
     return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
 }
 
+} // namespace core
+
 TurnoActualizacion::TurnoActualizacion() : concedido_(!enCurso())
 {
     if (concedido_) enCurso() = true;
@@ -203,6 +211,8 @@ TurnoActualizacion::~TurnoActualizacion()
 {
     if (concedido_) enCurso() = false;
 }
+
+namespace core {
 
 bool actualizacion_en_curso()
 {
@@ -243,7 +253,7 @@ bool requiere_actualizacion()
 
 QByteArray lee_semilla_firma()
 {
-    const QString ruta = appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
+    const QString ruta = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (ruta.isEmpty()) return {};
     QFile f(ruta);
     const QFile::Permissions otros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
@@ -318,3 +328,5 @@ bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& se
     if (sig.isEmpty()) return false;
     return subeBytes(ftp, sig, actualizacion::kFirma) && subeBytes(ftp, texto, actualizacion::kRegistro);
 }
+
+} // namespace core

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace core {
+
 // The running program's file, and its folder (where its companion files live).
 QString ruta_programa();
 QString carpeta_programa();
@@ -25,14 +27,22 @@ QStringList librerias(QStringList* rechazados = nullptr);
 QString aviso_librerias(const QStringList& rechazados);
 // The version of "nubra" published in versionsis; empty without a row.
 QString version_publicada();
+
+} // namespace core
+
 // Seconds without a byte after which an update transfer is abandoned.
 inline constexpr int kEstancadoS = 5;
+
+namespace core {
+
 // Setting carpeta_ftp: the update folder on the server.
 QString carpeta_ftp();
 // Downloads: the internet host when the session works over it, otherwise the
 // update server of the school network. Releases always use the latter.
 net::FtpConfig ftp_descargas();
 net::FtpConfig ftp_publicacion();
+
+} // namespace core
 
 // The progress window of the transfers, captioned "Descargando"; with
 // transcurrido it also shows the elapsed time. Cancel stops the transfer.
@@ -50,11 +60,15 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+namespace core {
+
 // The record and its signature of the update folder, then the file nombre
 // verified into carpeta. On Listo, listo holds it ready to install.
 actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
                                              std::unique_ptr<actualizacion::ArchivoVerificado>& listo,
                                              const net::Ftp::Progreso& progreso = {});
+
+} // namespace core
 
 // One update or library check at a time: their downloads handle events, so a
 // second click could start another inside the first. A turn is granted only
@@ -70,6 +84,9 @@ public:
 private:
     bool concedido_;
 };
+
+namespace core {
+
 // An update or a library check is running.
 bool actualizacion_en_curso();
 
@@ -89,3 +106,5 @@ QByteArray lee_semilla_firma();
 // last. false when any step failed.
 bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
                      const net::Ftp::Progreso& progreso = {});
+
+} // namespace core

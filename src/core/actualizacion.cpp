@@ -18,7 +18,7 @@
 #define NUBRA_UPDATE_PUBLIC_KEY ""
 #endif
 
-namespace actualizacion {
+namespace core::actualizacion {
 namespace {
 
 QByteArray desdeHex(const QString& hex, int bytes)
@@ -101,7 +101,7 @@ QByteArray escribe_registro(const Registro& r)
 std::optional<Registro> registro_verificado(const QByteArray& texto, const QByteArray& firmaBytes,
                                             const QByteArray& clave)
 {
-    ensureSodium();
+    core::ensureSodium();
     if (clave.size() != crypto_sign_PUBLICKEYBYTES || firmaBytes.size() != crypto_sign_BYTES) return std::nullopt;
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(firmaBytes.constData()),
                                     reinterpret_cast<const unsigned char*>(texto.constData()),
@@ -129,7 +129,7 @@ bool nombre_aceptable(const QString& nombre, const QString& programa, const QStr
 
 QByteArray clave_publica_de_semilla(const QByteArray& semilla)
 {
-    ensureSodium();
+    core::ensureSodium();
     if (semilla.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
@@ -140,7 +140,7 @@ QByteArray clave_publica_de_semilla(const QByteArray& semilla)
 
 QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
 {
-    ensureSodium();
+    core::ensureSodium();
     if (semilla.size() != crypto_sign_SEEDBYTES) return {};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
@@ -352,4 +352,4 @@ Resultado prepara(const Solicitud& s, const Fuente& fuente, std::unique_ptr<Arch
     return Resultado::Listo;
 }
 
-} // namespace actualizacion
+} // namespace core::actualizacion

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace actualizacion {
+namespace core::actualizacion {
 
 inline const QString kRegistro = QStringLiteral("release.txt");
 inline const QString kFirma = QStringLiteral("release.sig");
@@ -147,4 +147,4 @@ struct Solicitud {
 // of the target folder and checks it. On Listo, listo holds the file to install.
 Resultado prepara(const Solicitud& s, const Fuente& fuente, std::unique_ptr<ArchivoVerificado>& listo);
 
-} // namespace actualizacion
+} // namespace core::actualizacion

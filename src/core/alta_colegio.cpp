@@ -45,6 +45,8 @@ const Movimiento kMovimientos[] = {
 
 } // namespace
 
+namespace core {
+
 qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, const QString& bdEmpresa, const QString& homoclabe)
 {
     return db::inTransaction(kvr, [&](db::Transaction& tx) -> qint64 {
@@ -98,3 +100,5 @@ int mensaje_duplicado_colegio(const QString& errorMessage)
     if (errorMessage.contains(QLatin1String("uk_homoclabe"))) return 21;
     return 0;
 }
+
+} // namespace core

@@ -10,6 +10,8 @@
 // The colegios columns an add or a change writes, in order, with their values.
 using ColumnasColegio = std::vector<std::pair<QString, db::Value>>;
 
+namespace core {
+
 // Inserts the school and seeds `bdEmpresa`.conceptos (8 rows) and
 // com_movimientos (15 rows) with homo = homoclabe. Returns the new id_colegio.
 // Throws db::Error; nothing stays written then.
@@ -17,3 +19,5 @@ qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, cons
 
 // Which message a duplicate-key error of colegios stands for: 20 (name), 21 (code), 0 other.
 int mensaje_duplicado_colegio(const QString& errorMessage);
+
+} // namespace core

@@ -49,6 +49,8 @@ CheckDigitError::CheckDigitError(QChar character)
 {
 }
 
+namespace core {
+
 QString s_digito(const QString& base)
 {
     const QString text = base.trimmed();
@@ -84,3 +86,5 @@ QString bankReference(const QString& bank, const QString& base)
         return s_digito(text);
     return digito_bancomer(text);
 }
+
+} // namespace core

@@ -18,6 +18,8 @@ private:
     QChar ch_;
 };
 
+namespace core {
+
 // Mod-10 rule of the bank "SANTANDER": letters become one digit (A-I 1-9, J-R 1-9,
 // S-Z 1-8), weights 2,1,2,1... from the right, every decimal digit of every product
 // is added. Returns the trimmed base followed by its digit; throws CheckDigitError.
@@ -34,3 +36,5 @@ QString digito_bancomer(const QString& base);
 // by s_digito when bank is "SANTANDER", by digito_bancomer (20 characters, blanks
 // kept) for any other value. Throws CheckDigitError as s_digito does.
 QString bankReference(const QString& bank, const QString& base);
+
+} // namespace core

@@ -1,6 +1,8 @@
 #include "core/ciclos.h"
 #include <QRegularExpression>
 
+namespace core {
+
 bool ciclo_valido(const QString& ciclo)
 {
     static const QRegularExpression forma(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
@@ -37,3 +39,5 @@ AltaCiclo agrega_ciclo(db::Query& q, const QString& ciclo)
     }
     return AltaCiclo::Guardado;
 }
+
+} // namespace core

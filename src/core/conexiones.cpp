@@ -12,6 +12,8 @@
 
 Tdm* dm = nullptr;
 
+namespace core {
+
 bool puerto_abierto(const QString& address, int port, int timeoutMs)
 {
     in_addr addr{};
@@ -48,6 +50,8 @@ QString elige_servidor(const QString& servidorLan, const QString& servidorIntern
     return servidorInternet;
 }
 
+} // namespace core
+
 Tdm::Tdm(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dm"));
@@ -56,7 +60,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
 
 db::ConnectionParams Tdm::parametros(const QString& database, bool cuentaBd) const
 {
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     db::ConnectionParams p;
     p.host = sesion.servidor;
     p.port = s.puertoBd;
@@ -73,8 +77,8 @@ db::ConnectionParams Tdm::parametros(const QString& database, bool cuentaBd) con
 
 void Tdm::DataModuleCreate()
 {
-    const Settings& s = appSettings();
-    sesion.servidor = elige_servidor(s.servidorLan, s.servidorInternet, s.puertoBd, s.tiempoConexionMs);
+    const Settings& s = platform::appSettings();
+    sesion.servidor = core::elige_servidor(s.servidorLan, s.servidorInternet, s.puertoBd, s.tiempoConexionMs);
 
     CONEXION_COLEGIO.setParams(parametros(QString()));
     CONEXION_PRINCIPAL.setParams(parametros(QStringLiteral("aulario")));

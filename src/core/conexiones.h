@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+namespace core {
+
 // True when a TCP connection to address:port opens within timeoutMs.
 bool puerto_abierto(const QString& address, int port, int timeoutMs);
 
@@ -12,6 +14,8 @@ bool puerto_abierto(const QString& address, int port, int timeoutMs);
 // this workstation's server ("localhost") when it answers, else the internet
 // host (not probed).
 QString elige_servidor(const QString& servidorLan, const QString& servidorInternet, int port, int timeoutMs);
+
+} // namespace core
 
 class Tdm : public QObject {
     Q_OBJECT

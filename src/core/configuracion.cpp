@@ -21,6 +21,8 @@ QString* campo(Configuracion& c, int i)
 }
 } // namespace
 
+namespace core {
+
 ReferenciasServicio referencias_servicio(const QString& homoclave, const QString& ciclo, const QString& banco)
 {
     const QString anio = ciclo.mid(2, 2);
@@ -103,3 +105,5 @@ void borra_configuracion(db::Query& q)
     q.sql(QStringLiteral("DELETE FROM configuracion_sistema"));
     q.exec();
 }
+
+} // namespace core

@@ -13,6 +13,9 @@ struct Configuracion {
 struct ReferenciasServicio {
     QString ahorro, votos, cafeteria;
 };
+
+namespace core {
+
 // The savings, votes and cafeteria references of a school code under a cycle
 // ("2014-2015" gives the year "14") and the school's bank: code + "a"/"v"/"c" +
 // year, in capitals, completed by the bank's check-digit rule (20 characters,
@@ -26,10 +29,15 @@ std::optional<Configuracion> lee_configuracion(db::Query& q);
 // empty text when its folio is empty.
 std::optional<QString> folio_configurado(db::Query& q);
 
+} // namespace core
+
 struct GuardadoConfiguracion {
     bool guardado = false;
     int folioActual = 0;   // when refused: the number the counter holds
 };
+
+namespace core {
+
 // In one transaction on conn: inserts the row (nueva) or updates every row, and
 // when folio is given sets the counter to it (creating the "Recibo" row when
 // there is none). A folio below the number the counter already holds would
@@ -39,3 +47,5 @@ GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configura
 
 // Deletes every configuration row; the receipt counter stays.
 void borra_configuracion(db::Query& q);
+
+} // namespace core

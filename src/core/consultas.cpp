@@ -41,6 +41,8 @@ QString nombreCompletoConsultas(db::Query& q, const QString& sql, const QString&
 
 } // namespace
 
+namespace core {
+
 QStringList datos_alumno(const QString& matricula, const QStringList& columnas)
 {
     for (const QString& c : columnas)
@@ -161,11 +163,15 @@ QString busca_maestro(int honorarios, const QStringList& tipos)
 
 QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }
 
+} // namespace core
+
 FolioReciboError::FolioReciboError()
     : errors::Refused<>(QStringLiteral("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
                                      "Configuración General del Sistema antes de emitir recibos."))
 {
 }
+
+namespace core {
 
 int folio_recibo()
 {
@@ -224,3 +230,5 @@ bool takeTurn(db::Connection& conn, TurnOf of, qint64 id)
 {
     return takeTurns(conn, of, {id}) == 1;
 }
+
+} // namespace core

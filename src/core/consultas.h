@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace core {
+
 // The values of the given alumnos columns of one student, as texts in the order
 // asked (NULL gives ""); an empty list when no student has that matricula.
 // Throws std::invalid_argument for a name that is not a column of alumnos.
@@ -46,11 +48,16 @@ QString busca_maestro(int honorarios, const QStringList& tipos);
 // text when the dialog was left without a choice.
 QString busca_grupo();
 
+} // namespace core
+
 // Receipt counter: the docfolios row "Recibo", whose folio is the next number.
 class FolioReciboError : public errors::Refused<> {
 public:
     FolioReciboError();
 };
+
+namespace core {
+
 // The number the next receipt is expected to take (1 when empty or without a
 // row); for display only.
 int folio_recibo();
@@ -63,6 +70,8 @@ int toma_folio_recibo(db::Connection& conn);
 // the "Recibo" row throws FolioReciboError.
 void incrementa_folio_recibo(db::Connection& conn);
 
+} // namespace core
+
 // Saves that must not run at once on one subject (a student, a group, an
 // employee) both write that subject's row in their transaction: each adds one
 // to its `turno`. On one server the second waits for the first; on a cluster,
@@ -72,6 +81,11 @@ void incrementa_folio_recibo(db::Connection& conn);
 // of these locks) inside the caller's transaction and answers how many exist.
 // A school database without the column throws db::Error with a Spanish text.
 enum class TurnOf { Student, Group, Employee };
+
+namespace core {
+
 int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids);
 // One subject's turn; whether its row exists.
 bool takeTurn(db::Connection& conn, TurnOf of, qint64 id);
+
+} // namespace core

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace curp {
+namespace core::curp {
 namespace {
 
 struct Estado {
@@ -54,4 +54,4 @@ QString codigo_sexo(const QString& sexo) {
              : QStringLiteral("H");
 }
 
-}  // namespace curp
+}  // namespace core::curp

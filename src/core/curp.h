@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace curp {
+namespace core::curp {
 
 // The 32 states in list order (the birth-place lists show them in this order,
 // followed by "EXTRANJERO").
@@ -17,4 +17,4 @@ QString codigo_estado(const QString& estado);
 // "M" for a woman ("Femenino", "FEMENINO"), "H" for anything else.
 QString codigo_sexo(const QString& sexo);
 
-}  // namespace curp
+}  // namespace core::curp

@@ -72,7 +72,7 @@ void TF_Autorizaciones::FormShow() { cargaGrid(); }
 
 void TF_Autorizaciones::cabeceras()
 {
-    prepara_busqueda(g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
+    ui::prepara_busqueda(g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
     g->clearRows();
     fila_ = -1;
 }
@@ -113,7 +113,7 @@ void TF_Autorizaciones::txtBuscarKeyUp()
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion "
                          "WHERE apellido_paterno LIKE :p1 OR apellido_materno LIKE :p2 OR nombre LIKE :p3 "
                          "OR username LIKE :p4 ORDER BY nombre"));
-    const QString p = patron_contiene(txtBuscar->text());
+    const QString p = ui::patron_contiene(txtBuscar->text());
     for (const char* n : {":p1", ":p2", ":p3", ":p4"}) q.param(QString::fromLatin1(n), p);
     llena(q);
     if (g->rows() <= g->fixedRows()) {

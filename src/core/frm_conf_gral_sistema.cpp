@@ -153,7 +153,7 @@ void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
 void Tf_conf_gral_sistema::FormShow()
 {
     // The group's mail domains are a setting of the installation.
-    reinicia(cmbDominio, kSeleccionarConfGralSistema, appSettings().value(QStringLiteral("dominios_correo")).toStringList());
+    reinicia(cmbDominio, kSeleccionarConfGralSistema, platform::appSettings().value(QStringLiteral("dominios_correo")).toStringList());
     limpiar();
     cargar_ciclos();
     llenar_estados();
@@ -179,7 +179,7 @@ void Tf_conf_gral_sistema::limpiar()
 
 void Tf_conf_gral_sistema::cargar_ciclos()
 {
-    reinicia(cmbCiclo, kSeleccionarConfGralSistema, lista_ciclos(dm->q4, true));
+    reinicia(cmbCiclo, kSeleccionarConfGralSistema, core::lista_ciclos(dm->q4, true));
 }
 
 void Tf_conf_gral_sistema::llenar_estados()
@@ -227,7 +227,7 @@ void Tf_conf_gral_sistema::verificar_datos()
 void Tf_conf_gral_sistema::cargar_datos()
 {
     limpiar();
-    const std::optional<Configuracion> c = lee_configuracion(dm->q1);
+    const std::optional<Configuracion> c = core::lee_configuracion(dm->q1);
     if (!c) return;
     tClave->setText(c->homoclave);
     tNombre->setText(c->nombre);
@@ -268,7 +268,7 @@ void Tf_conf_gral_sistema::cargar_datos()
     tAhorro->setText(c->ahorro);
     tVotos->setText(c->votos);
     tcafeteria->setText(c->cafeteria);
-    if (const auto folio = folio_configurado(dm->q1)) tfolio_recibos->setText(*folio);
+    if (const auto folio = core::folio_configurado(dm->q1)) tfolio_recibos->setText(*folio);
     folioCargado_ = tfolio_recibos->text();
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
@@ -328,7 +328,7 @@ void Tf_conf_gral_sistema::ponReferencias()
 {
     tClave->setText(sesion.homoclave);
     tNombre->setText(sesion.nombre_colegio);
-    const ReferenciasServicio r = referencias_servicio(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
+    const ReferenciasServicio r = core::referencias_servicio(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
     tAhorro->setText(r.ahorro);
     tVotos->setText(r.votos);
     tcafeteria->setText(r.cafeteria);
@@ -354,7 +354,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.cafeteria = tcafeteria->text();
     std::optional<int> folio;
     if (escribeFolio) folio = tfolio_recibos->text().toInt();
-    const GuardadoConfiguracion r = guarda_configuracion(dm->CONEXION_COLEGIO, c, nueva, folio);
+    const GuardadoConfiguracion r = core::guarda_configuracion(dm->CONEXION_COLEGIO, c, nueva, folio);
     if (!r.guardado) {
         ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
         tfolio_recibos->setFocus();
@@ -376,7 +376,7 @@ void Tf_conf_gral_sistema::refrescaSesion()
 
 void Tf_conf_gral_sistema::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida(QStringLiteral("Selecciona un modo de cobro."))) return;
     buscaClaves();
     ponReferencias();
@@ -391,7 +391,7 @@ void Tf_conf_gral_sistema::btnGuardarClick()
 
 void Tf_conf_gral_sistema::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida(QStringLiteral("Seleccione un modo de cobro."))) return;
     ponReferencias();
     buscaClaves();
@@ -407,9 +407,9 @@ void Tf_conf_gral_sistema::btnActualizarClick()
 
 void Tf_conf_gral_sistema::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
-    borra_configuracion(dm->q1);
+    core::borra_configuracion(dm->q1);
     sesion.dominio_correo.clear();
     sesion.ciclo_escolar.clear();
     sesion.referencia_votos.clear();

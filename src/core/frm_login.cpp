@@ -161,7 +161,7 @@ void Tf_login::btnValidarClick()
     QString stored;
     for (; !q.eof(); q.next()) {
         stored = q.field("password").str();
-        if (verifyPassword(stored, pass, &legacy)) { found = true; break; }
+        if (core::verifyPassword(stored, pass, &legacy)) { found = true; break; }
     }
     if (!found) {
         q.close();
@@ -180,7 +180,7 @@ void Tf_login::btnValidarClick()
 
     if (legacy) {
         // A password still stored in clear is replaced by its hash at its first use.
-        stored = hashPassword(pass);
+        stored = core::hashPassword(pass);
         q.sql(QStringLiteral("UPDATE coordinacion SET password = :password WHERE id = :id"));
         q.param(":password", stored);
         q.param(":id", id);
@@ -240,12 +240,12 @@ void Tf_login::btnValidarClick()
 void Tf_login::btnEntrarClick()
 {
     // A second "Entrar" while the library check downloads does nothing.
-    if (actualizacion_en_curso()) return;
+    if (core::actualizacion_en_curso()) return;
     {
         const bool habilitado = btnEntrar->isEnabled();
         btnEntrar->setEnabled(false);
         const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(habilitado); });
-        verifica_librerias();
+        core::verifica_librerias();
     }
     if (cmbEscuela->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Favor de seleccionar la escuela"));

@@ -164,7 +164,7 @@ void Tf_menu_principal::construyeMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     std::vector<QMenu*> parents(5, nullptr);
     items.clear();
     for (size_t i = 0; i < table.size(); ++i) {
@@ -238,7 +238,7 @@ QAction* Tf_menu_principal::item(const QString& objectName) const
 
 QAction* Tf_menu_principal::itemByPath(const QStringList& path) const
 {
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     std::vector<QString> stack(6);
     for (size_t i = 0; i < table.size(); ++i) {
         stack[size_t(table[i].level)] = table[i].caption;
@@ -263,7 +263,7 @@ void Tf_menu_principal::openScreen(const QString& formClass)
 
 void Tf_menu_principal::abre(size_t index)
 {
-    const MenuEntry& e = menu_principal_items()[index];
+    const MenuEntry& e = core::menu_principal_items()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) { cambiodeunidad1Click(); return; }
     if (e.objectName == QLatin1String("Salir1")) { close(); return; }
     if (e.objectName == QLatin1String("RegistroAsistencias1")) { RegistroAsistencias1Click(); return; }
@@ -274,7 +274,7 @@ void Tf_menu_principal::abre(size_t index)
 
 void Tf_menu_principal::estadoInicialMenu()
 {
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuEntry& e = table[i];
         items[i]->setEnabled(e.caption.isEmpty() || e.alwaysEnabled);
@@ -298,7 +298,7 @@ void Tf_menu_principal::showEvent(QShowEvent* e)
 
 void Tf_menu_principal::FormShow()
 {
-    sesion.version_sistema = actualizacion::version_programa();
+    sesion.version_sistema = core::actualizacion::version_programa();
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
@@ -308,7 +308,7 @@ void Tf_menu_principal::FormShow()
         close();
         return;
     }
-    if (requiere_actualizacion()) {
+    if (core::requiere_actualizacion()) {
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar su sistema "));
         ui::showModal(*Fupdate);
         if (!isVisible()) return;   // the updater replaced the program and ended it
@@ -333,7 +333,7 @@ void Tf_menu_principal::recargamenu()
     std::vector<QString> captions;
     captions.reserve(items.size());
     for (QAction* a : items) captions.push_back(a->text().remove(QLatin1Char('&')));
-    const std::vector<bool> on = menu_walk(captions, rows);
+    const std::vector<bool> on = core::menu_walk(captions, rows);
     for (size_t i = 0; i < items.size(); ++i) {
         if (!on[i]) continue;
         items[i]->setEnabled(true);
@@ -345,11 +345,11 @@ void Tf_menu_principal::recargamenu()
     dm->qreservado.open();
     sesion.fecha_sistema = dm->qreservado.field("fecha_server").dateTime().date();
     dm->qreservado.close();
-    lfecha_server->setText(QStringLiteral("FECHA: ") + fechaCorta(sesion.fecha_sistema));
+    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::fechaCorta(sesion.fecha_sistema));
 
     Timer1Timer();
 
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     if (!s.servidorLan.isEmpty() && sesion.servidor == s.servidorLan)
         LHost->setText(QStringLiteral("Conexión por Intranet"));
     else if (sesion.servidor == s.servidorInternet && sesion.servidor != QLatin1String("localhost"))
@@ -379,7 +379,7 @@ void Tf_menu_principal::recargamenu()
 void Tf_menu_principal::fhChange(const QDate& d)
 {
     sesion.fecha_sistema = d;
-    lfecha_server->setText(QStringLiteral("FECHA: ") + fechaCorta(d));
+    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::fechaCorta(d));
 }
 
 void Tf_menu_principal::cambiodeunidad1Click()
@@ -404,13 +404,13 @@ void Tf_menu_principal::Timer1Timer()
         }
     }
     try {
-        const ResumenCargos r = resumen_cargos(dm->QMenu, sesion.fecha_sistema);
+        const ResumenCargos r = core::resumen_cargos(dm->QMenu, sesion.fecha_sistema);
         const bool hay = r.cargos > 0;
         LSaldo->setText(r.saldo.format());
         LASaldo->setText(hay ? QString::number(r.alumnos) : QStringLiteral("0.00"));
-        const QString antigua = hay ? matricula_saldo_mas_antiguo(dm->QMenu, sesion.fecha_sistema) : QString();
+        const QString antigua = hay ? core::matricula_saldo_mas_antiguo(dm->QMenu, sesion.fecha_sistema) : QString();
         LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
-        const qint64 activos = alumnos_activos(dm->QMenu, lblCiclo->text());
+        const qint64 activos = core::alumnos_activos(dm->QMenu, lblCiclo->text());
         Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
         LSaldoven->setText(r.vencido.format());
     } catch (const db::Error&) {
@@ -452,6 +452,8 @@ void Tf_menu_principal::btnUnidadesClick()
     if (f_login->entrar_sistema) Timer1Timer();
 }
 
+namespace core {
+
 int EjecutarYEsperar(const QString& program, const QStringList& arguments)
 {
     QProcess p;
@@ -469,6 +471,8 @@ int EjecutarYEsperar(const QString& program, const QStringList& arguments)
     return p.exitCode();
 }
 
+} // namespace core
+
 void Tf_menu_principal::RegistroAsistencias1Click()
 {
     QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
@@ -478,8 +482,8 @@ void Tf_menu_principal::RegistroAsistencias1Click()
     registro->setEnabled(false);
     cambio->setEnabled(false);
     btnUnidades->setEnabled(false);
-    const QString program = appSettings().value(QStringLiteral("programa_checador")).toString();
-    const int code = program.isEmpty() ? -1 : EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
+    const QString program = platform::appSettings().value(QStringLiteral("programa_checador")).toString();
+    const int code = program.isEmpty() ? -1 : core::EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
     registro->setEnabled(registroOn);
     cambio->setEnabled(cambioOn);
     btnUnidades->setEnabled(unidadesOn);

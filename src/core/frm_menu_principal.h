@@ -101,6 +101,10 @@ private:
 
 extern Tf_menu_principal* f_menu_principal;
 
+namespace core {
+
 // Starts a program (no shell) and waits for it while the window messages keep
 // being processed. Returns its exit code, or -1 when it could not be started.
 int EjecutarYEsperar(const QString& program, const QStringList& arguments);
+
+} // namespace core

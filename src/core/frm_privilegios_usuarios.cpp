@@ -40,7 +40,7 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     uv->addLayout(sh);
     gridBusqueda = new ui::Grid(usuarios);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
+    ui::prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
     uv->addWidget(gridBusqueda, 1);
     left->addWidget(usuarios, 1);
     Edit1 = new QLineEdit(this);
@@ -119,7 +119,7 @@ void Tf_privilegios_usuarios::recargarGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion ORDER BY id"));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaUsuario);
+    ui::llena_busqueda(gridBusqueda, q, filaUsuario);
 }
 
 void Tf_privilegios_usuarios::Edit2Change() { Usuarios(); }
@@ -129,9 +129,9 @@ void Tf_privilegios_usuarios::Usuarios()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion "
                          "WHERE username LIKE :p ORDER BY id"));
-    q.param(":p", patron_contiene(Edit2->text()));
+    q.param(":p", ui::patron_contiene(Edit2->text()));
     q.open();
-    llena_busqueda(gridBusqueda, q, filaUsuario);
+    ui::llena_busqueda(gridBusqueda, q, filaUsuario);
 }
 
 void Tf_privilegios_usuarios::gridBusquedaDblClick(int, int row)
@@ -148,7 +148,7 @@ void Tf_privilegios_usuarios::VerificaMenu()
 {
     const QSignalBlocker block(check2);
     check2->clear();
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     std::vector<QTreeWidgetItem*> parents(8, nullptr);
     for (size_t i = 0; i < table.size(); ++i) {
         const MenuEntry& e = table[i];
@@ -178,7 +178,7 @@ void Tf_privilegios_usuarios::Edit1Change()
     if (id.isEmpty()) return;
     VerificaMenu();
     check2->expandAll();
-    const std::vector<bool> on = privilegios_marcados(lee_privilegios(dm->CONEXION_KVR, id.toInt()));
+    const std::vector<bool> on = core::privilegios_marcados(core::lee_privilegios(dm->CONEXION_KVR, id.toInt()));
     {
         // Exactly what the main window enables for the stored rows.
         const QSignalBlocker block(check2);
@@ -211,10 +211,10 @@ void Tf_privilegios_usuarios::check2ItemChanged(QTreeWidgetItem* item, int)
     // a state the main window's walk would not apply: the whole tree takes
     // the state this change leads to (submenus ticked, twins along).
     const QList<QTreeWidgetItem*> todos = nodos();
-    std::vector<bool> antes(menu_principal_items().size(), false);
+    std::vector<bool> antes(core::menu_principal_items().size(), false);
     for (QTreeWidgetItem* n : todos) antes[size_t(n->data(0, kIndice).toInt())] = n->checkState(0) == Qt::Checked;
     const std::vector<bool> m =
-        marca_privilegio(antes, size_t(item->data(0, kIndice).toInt()), item->checkState(0) == Qt::Checked);
+        core::marca_privilegio(antes, size_t(item->data(0, kIndice).toInt()), item->checkState(0) == Qt::Checked);
     const QSignalBlocker block(check2);
     for (QTreeWidgetItem* n : todos) n->setCheckState(0, m[size_t(n->data(0, kIndice).toInt())] ? Qt::Checked : Qt::Unchecked);
 }
@@ -224,7 +224,7 @@ void Tf_privilegios_usuarios::AdvSmoothButton1Click() { marcaTodo(false); }
 
 void Tf_privilegios_usuarios::btnAltasClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     const QString id = Edit1->text().trimmed();
     if (id.isEmpty()) {
         ui::error(QStringLiteral("Seleccione un usuario !"), kTituloPrivilegiosUsuarios);
@@ -234,7 +234,7 @@ void Tf_privilegios_usuarios::btnAltasClick()
     QStringList captions;
     for (QTreeWidgetItem* n : nodos())
         if (n->checkState(0) == Qt::Checked) captions << n->text(0);
-    guarda_privilegios(dm->CONEXION_KVR, id.toInt(), captions,
+    core::guarda_privilegios(dm->CONEXION_KVR, id.toInt(), captions,
                        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
     dm->log(QStringLiteral("Catalogo Privilegios de Usuarios"), id, QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Privilegios guardados !"), kTituloPrivilegiosUsuarios);

@@ -17,7 +17,7 @@ namespace {
 bool reemplazable(const QString& programa)
 {
     if (!QFileInfo(programa).isFile()) return false;
-    QTemporaryFile prueba(QFileInfo(programa).absolutePath() + QLatin1Char('/') + actualizacion::kPrefijoTemporal
+    QTemporaryFile prueba(QFileInfo(programa).absolutePath() + QLatin1Char('/') + core::actualizacion::kPrefijoTemporal
                           + QStringLiteral("XXXXXX"));
     return prueba.open();
 }
@@ -63,7 +63,7 @@ void TFupdate::errorDescarga()
 
 void TFupdate::BitBtn1Click()
 {
-    using namespace actualizacion;
+    using namespace core::actualizacion;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
     const TurnoActualizacion turno;
@@ -73,8 +73,8 @@ void TFupdate::BitBtn1Click()
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
     linea(QStringLiteral("Buscando actualización..."));
 
-    const QString programa = ruta_programa();
-    const QString carpeta = carpeta_programa();
+    const QString programa = core::ruta_programa();
+    const QString carpeta = core::carpeta_programa();
     const QString anterior = programa + QStringLiteral(".001");
     if (QFileInfo::exists(anterior)) {
         if (QFile::remove(anterior)) linea(QStringLiteral("Renombrando programa"));
@@ -87,13 +87,13 @@ void TFupdate::BitBtn1Click()
     std::unique_ptr<ArchivoVerificado> listo;
     Resultado r;
     {
-        net::Ftp ftp(ftp_descargas());
+        net::Ftp ftp(core::ftp_descargas());
         VentanaProgreso ventana(this, QStringLiteral("Descargando ") + QFileInfo(programa).fileName());
-        r = descarga_verificada(ftp, QFileInfo(programa).fileName(), carpeta, listo, ventana.progreso());
+        r = core::descarga_verificada(ftp, QFileInfo(programa).fileName(), carpeta, listo, ventana.progreso());
     }
     if (r == Resultado::VersionNoPublicada) {
         // Nothing was downloaded nor touched: the program goes on as it is.
-        const QString publicada = version_publicada();
+        const QString publicada = core::version_publicada();
         const QString aviso = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
                                   .arg(publicada.isEmpty() ? QStringLiteral("ninguna") : publicada);
         linea(aviso);

@@ -236,8 +236,8 @@ void Tf_usuarios::txtBuscarKeyUp()
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion "
                          "WHERE CONCAT(nombre, apellido_paterno, apellido_materno) LIKE :p1 OR username LIKE :p2 "
                          "ORDER BY nombre"));
-    q.param(":p1", patron_contiene(txtBuscar->text()));
-    q.param(":p2", patron_contiene(txtBuscar->text()));
+    q.param(":p1", ui::patron_contiene(txtBuscar->text()));
+    q.param(":p2", ui::patron_contiene(txtBuscar->text()));
     llenaGrid(q);
 }
 
@@ -262,7 +262,7 @@ void Tf_usuarios::btnLimpiarClick()
     btnActualizar->setEnabled(false);
     btnEliminar->setEnabled(false);
     txtPass->setEchoMode(QLineEdit::Normal);
-    txtPass->setText(secureRandomDigits(6));
+    txtPass->setText(core::secureRandomDigits(6));
     passEditado_ = true;   // the proposal counts as typed: it is what the new user gets
     dominio.clear();
     cargar_grid();
@@ -377,17 +377,17 @@ bool Tf_usuarios::passwordTecleado() const
 bool Tf_usuarios::valida(Boton b)
 {
     const bool guardar = b == Boton::Guardar;
-    return pasa_reglas({
-        {vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
-        {vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
-        {vacio(txtNombre), "El nombre es requerido", txtNombre},
-        {vacio(txtUser), "El nombre de usuario es requerido", txtUser},
-        {vacio(txtPass), "El password es requerido", txtPass},
+    return core::pasa_reglas({
+        {core::vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
+        {core::vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
+        {core::vacio(txtNombre), "El nombre es requerido", txtNombre},
+        {core::vacio(txtUser), "El nombre de usuario es requerido", txtUser},
+        {core::vacio(txtPass), "El password es requerido", txtPass},
         {guardar && txtPass->text().trimmed().size() <= 5, "La longitud del password debe ser de 6 caracteres", txtPass},
         {cmbDepto->currentIndex() <= 0, "El departamento es requerido", cmbDepto},
         {cmbPuesto->currentIndex() <= 0, "El puesto es requerido", cmbPuesto},
-        {chkControl->isChecked() && vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
-        {chkCorreo->isChecked() && vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
+        {chkControl->isChecked() && core::vacio(txtHomo), "La homoclave de comunicados es requerida", txtHomo},
+        {chkCorreo->isChecked() && core::vacio(txtUsEmail), "El correo es requerido", txtUsEmail},
         {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
         {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
         {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
@@ -431,9 +431,9 @@ void Tf_usuarios::escribeColumnas(db::Query& q)
 
 void Tf_usuarios::enviaPanel(PeticionPanel p, const net::FormFields& campos)
 {
-    const QString reply = net::HttpForm::panel().post(ruta_peticion(p), campos);
+    const QString reply = net::HttpForm::panel().post(core::ruta_peticion(p), campos);
     // Any other reply is silent: the database write goes on all the same.
-    if (respuesta_panel_ok(reply)) ui::info(exito_peticion(p), QStringLiteral("USUARIOS"));
+    if (core::respuesta_panel_ok(reply)) ui::info(core::exito_peticion(p), QStringLiteral("USUARIOS"));
 }
 
 void Tf_usuarios::crear_correo()
@@ -449,22 +449,22 @@ void Tf_usuarios::crear_correo()
     a.depto = cmbDepto->currentText();
     a.deruna = chkDeruna->isChecked();
     a.tipo = lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString();
-    enviaPanel(PeticionPanel::CrearCorreo, campos_crear_correo(a));
+    enviaPanel(PeticionPanel::CrearCorreo, core::campos_crear_correo(a));
 }
 
 void Tf_usuarios::eliminar_correo()
 {
-    enviaPanel(PeticionPanel::EliminarCorreo, campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(PeticionPanel::EliminarCorreo, core::campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(PeticionPanel::EliminaDeruna, campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(PeticionPanel::EliminaDeruna, core::campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     // The login trims what is typed, so the name is checked and stored trimmed.
     txtUser->setText(txtUser->text().trimmed());
     if (!valida(Boton::Guardar)) return;
@@ -487,7 +487,7 @@ void Tf_usuarios::btnGuardarClick()
                          ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
     escribeColumnas(q);
     q.param(":username", txtUser->text());
-    q.param(":password", hashPassword(txtPass->text().trimmed()));
+    q.param(":password", core::hashPassword(txtPass->text().trimmed()));
     try {
         q.exec();
     } catch (const db::Error& e) {
@@ -505,7 +505,7 @@ void Tf_usuarios::btnGuardarClick()
 
 void Tf_usuarios::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida(Boton::Actualizar)) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT correo, deruna, domain FROM coordinacion WHERE username = :u"));
@@ -516,7 +516,7 @@ void Tf_usuarios::btnActualizarClick()
     const QString dominioGuardado = q.eof() ? QString() : q.field("domain").str();
     q.close();
     const std::vector<PeticionPanel> peticiones =
-        peticiones_actualizar(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
+        core::peticiones_actualizar(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
     // A new mailbox takes the typed password; the stored hash cannot give it.
     const bool crea = std::find(peticiones.begin(), peticiones.end(), PeticionPanel::CrearCorreo) != peticiones.end();
     if (crea && !passwordTecleado()) {
@@ -542,7 +542,7 @@ void Tf_usuarios::btnActualizarClick()
           (nuevoPassword ? QStringLiteral(", password = :password") : QString()) +
           QStringLiteral(" WHERE username = :username"));
     escribeColumnas(q);
-    if (nuevoPassword) q.param(":password", hashPassword(txtPass->text().trimmed()));
+    if (nuevoPassword) q.param(":password", core::hashPassword(txtPass->text().trimmed()));
     q.param(":username", txtUser->text());
     q.exec();
     dm->log(kModuloUsuarios, txtUser->text(), QStringLiteral("ACTUALIZAR"));
@@ -553,7 +553,7 @@ void Tf_usuarios::btnActualizarClick()
 
 void Tf_usuarios::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kAvisoUsuarios)) return;
     if (chkCorreo->isChecked()) {
         if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kAvisoUsuarios)) return;

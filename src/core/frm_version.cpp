@@ -69,16 +69,16 @@ void TFVersion::Timer1Timer()
         linea(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();
-        QByteArray semilla = lee_semilla_firma();
+        QByteArray semilla = core::lee_semilla_firma();
         if (semilla.isEmpty()) {
             linea(QStringLiteral("No se encontró la clave de firma."));
         } else {
             linea(QStringLiteral("Cargando al ftp."));
             bool ok = false;
             {
-                net::Ftp ftp(ftp_publicacion());
-                VentanaProgreso ventana(this, QStringLiteral("Cargando ") + QFileInfo(ruta_programa()).fileName(), true);
-                ok = publica_version(ftp, sesion.version_sistema, semilla, ventana.progreso());
+                net::Ftp ftp(core::ftp_publicacion());
+                VentanaProgreso ventana(this, QStringLiteral("Cargando ") + QFileInfo(core::ruta_programa()).fileName(), true);
+                ok = core::publica_version(ftp, sesion.version_sistema, semilla, ventana.progreso());
             }
             sodium_memzero(semilla.data(), size_t(semilla.size()));
             if (!ok) {

@@ -6,6 +6,8 @@ QString ledgerColumnPrefix(const QString& alias) { return alias.isEmpty() ? QStr
 
 } // namespace
 
+namespace core {
+
 QString cargoAbierto(const QString& alias)
 {
     return QStringLiteral("%1ec_cargo <> 0 AND %1diferencia > 0 AND %1status <> 'C'").arg(ledgerColumnPrefix(alias));
@@ -34,3 +36,5 @@ Money totalBalance(const std::vector<LedgerRow>& rows)
     for (const LedgerRow& r : rows) total += r.ec_cargo - r.ec_abono;
     return total;
 }
+
+} // namespace core

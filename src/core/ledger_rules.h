@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+namespace core {
+
 // An open charge: something charged, still owed, and not cancelled. A row whose
 // diferencia is negative (a re-priced charge paid above its new price) is a
 // credit, not a charge to pay: it is never listed, checked or paid as one.
@@ -17,6 +19,8 @@ QString cargoAbierto(const QString& alias = QString());
 // or they are listed for payment.
 // The ORDER BY list, qualified with `alias` as cargoAbierto() is.
 QString ordenVencimiento(const QString& alias = QString());
+
+} // namespace core
 
 // The account statement's order: by fecha_aux_recargos, then insertion order,
 // so the running balance between rows of one date follows what happened.
@@ -33,6 +37,8 @@ struct LedgerRow {
     QString status;
 };
 
+namespace core {
+
 // The running balance over rows already in due order (the rows a list shows:
 // the caller leaves out cancelled ones): element i is the balance after row i,
 // starting from 0.00 and adding ec_cargo - ec_abono of each row.
@@ -40,3 +46,5 @@ std::vector<Money> runningBalance(const std::vector<LedgerRow>& rowsInDueOrder);
 
 // The balance of those rows: the sum of ec_cargo - ec_abono (0.00 when none).
 Money totalBalance(const std::vector<LedgerRow>& rows);
+
+} // namespace core

@@ -1,5 +1,7 @@
 #include "core/menu_principal_items.h"
 
+namespace core {
+
 // Captions are the keys stored in privilegios: they stay letter for letter,
 // blanks and spelling included ("Reportes Facturación ", "Alumnos ",
 // "Histrorial Clinico").
@@ -162,3 +164,5 @@ const std::vector<MenuEntry>& menu_principal_items()
     };
     return items;
 }
+
+} // namespace core

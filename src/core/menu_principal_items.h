@@ -14,4 +14,8 @@ struct MenuEntry {
     QString objectName;      // the item's name where a handler or the toolbar needs it
 };
 
+namespace core {
+
 const std::vector<MenuEntry>& menu_principal_items();
+
+} // namespace core

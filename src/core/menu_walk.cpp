@@ -1,5 +1,7 @@
 #include "core/menu_walk.h"
 
+namespace core {
+
 std::vector<bool> menu_walk(const std::vector<QString>& captions, const QStringList& rows)
 {
     std::vector<bool> enabled(captions.size(), false);
@@ -16,3 +18,5 @@ std::vector<bool> menu_walk(const std::vector<QString>& captions, const QStringL
     }
     return enabled;
 }
+
+} // namespace core

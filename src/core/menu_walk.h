@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace core {
+
 // captions: every item of the menu in depth-first menu order (without the "&"
 // accelerator mark). rows: the user's privilege rows in stored order.
 // Returns, per item, whether a row enabled it. A cursor walks the rows; each
@@ -11,3 +13,5 @@
 // advances it; a walk that ends with the cursor on a row no later item bore
 // skips that row, and the next walk starts at the top. At most rows.size() walks.
 std::vector<bool> menu_walk(const std::vector<QString>& captions, const QStringList& rows);
+
+} // namespace core

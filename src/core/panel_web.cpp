@@ -1,7 +1,7 @@
 #include "core/panel_web.h"
 #include "platform/net/http_form.h"
 
-namespace panel_web {
+namespace core::panel_web {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool crea_buzon(const Buzon& b)
     return respuesta_es(respuesta, QStringLiteral("TRUE"));
 }
 
-}  // namespace panel_web
+}  // namespace core::panel_web

@@ -5,7 +5,7 @@
 // net::Error, before any field changes. Nothing sent or answered is logged.
 #include <QString>
 
-namespace panel_web {
+namespace core::panel_web {
 
 struct PersonaCurp {
     QString paterno, materno, nombre;
@@ -23,4 +23,4 @@ struct Buzon {
 // Whether the panel answered "TRUE" (the mailbox was created).
 bool crea_buzon(const Buzon& b);
 
-}  // namespace panel_web
+}  // namespace core::panel_web

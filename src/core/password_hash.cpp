@@ -3,6 +3,8 @@
 #include <sodium.h>
 #include <stdexcept>
 
+namespace core {
+
 QString hashPassword(const QString& password)
 {
     ensureSodium();
@@ -34,3 +36,5 @@ bool verifyPassword(const QString& stored, const QString& typed, bool* legacy)
     if (same && legacy) *legacy = true;
     return same;
 }
+
+} // namespace core

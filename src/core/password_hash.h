@@ -2,6 +2,8 @@
 // Login passwords are stored as Argon2id hashes (libsodium's crypto_pwhash_str).
 #include <QString>
 
+namespace core {
+
 // A new salted hash of the password, as stored in coordinacion.password.
 QString hashPassword(const QString& password);
 // Whether a stored hash is of our kind (not a legacy clear-text password).
@@ -10,3 +12,5 @@ bool isPasswordHash(const QString& stored);
 // hash is compared as clear text (constant time); *legacy tells the caller to
 // replace it by its hash.
 bool verifyPassword(const QString& stored, const QString& typed, bool* legacy = nullptr);
+
+} // namespace core

@@ -4,6 +4,8 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 
+namespace core {
+
 bool permiso_catalogo(const QString& id_usuario, const QString& action)
 {
     db::Query& q = dm->query_kvr1;
@@ -48,3 +50,5 @@ bool verifica_permiso(const QString& action)
     ui::error(text, QStringLiteral("Aviso"));
     return false;
 }
+
+} // namespace core

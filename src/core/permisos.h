@@ -3,6 +3,8 @@
 // the "bancos" authorization and the password typed again. These only read.
 #include <QString>
 
+namespace core {
+
 // action: "ALTAS", "CAMBIOS" or "BAJAS" (exactly; anything else is refused).
 bool permiso_catalogo(const QString& id_usuario, const QString& action);
 bool permiso_bancos();
@@ -12,3 +14,5 @@ bool valida_password(const QString& typed);
 // The check every catalogue screen makes before a write: asks permiso_catalogo
 // for the session user and, when refused, shows the refusal ("Aviso", error icon).
 bool verifica_permiso(const QString& action);
+
+} // namespace core

@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 
+namespace core {
+
 std::vector<bool> privilegios_marcados(const QStringList& filas)
 {
     const auto& table = menu_principal_items();
@@ -146,3 +148,5 @@ void guarda_privilegios(db::Connection& c, int idUsuario, const QStringList& cap
         tx.commit();
     });
 }
+
+} // namespace core

@@ -9,6 +9,8 @@ struct DerechosCatalogo {
     bool nuevo = false, editar = false, eliminar = false;
 };
 
+namespace core {
+
 // Which menu-table entries (menu_principal_items() order) the stored rows tick,
 // by the main window's own walk; separators never.
 std::vector<bool> privilegios_marcados(const QStringList& filas);
@@ -25,3 +27,5 @@ QStringList lee_privilegios(db::Connection& c, int idUsuario);
 // Replaces the user's privilege rows (captions in display order) and rights
 // row in one transaction: a failure leaves the former ones whole.
 void guarda_privilegios(db::Connection& c, int idUsuario, const QStringList& captions, const DerechosCatalogo& d);
+
+} // namespace core

@@ -207,17 +207,17 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
 
 bool TfrmRazonSocial::requeridos(bool conBD)
 {
-    return pasa_reglas({
-        {vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
-        {vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
-        {vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
-        {vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
-        {vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
+    return core::pasa_reglas({
+        {core::vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
+        {core::vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
+        {core::vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
+        {core::vacio(txtColonia), "Ingresa colonia, por favor", txtColonia},
+        {core::vacio(txtCP), "Ingresa el Codigo Postal, por favor", txtCP},
         {cmbEstado->currentIndex() <= 0, "Selecciona el estado, por favor", cmbEstado},
         {cmbCiudad->currentIndex() <= 0, "Selecciona el municipio, por favor", cmbCiudad},
-        {vacio(txtPais), "Ingresa el país, por favor", txtPais},
-        {vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
-        {conBD && vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
+        {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
+        {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
+        {conBD && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
     }, [conBD](const QString& m) { conBD ? ui::info(m, kTituloRazonSocial) : ui::notice(m); });
 }
 
@@ -256,7 +256,7 @@ void columnasRazonSocial(db::Query& q, const TfrmRazonSocial& f)
 
 void TfrmRazonSocial::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     db::Query& q = dm->query_kvr1;
     const auto existe = [&q](const char* column, const QString& value) {
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE %1 = :v").arg(QLatin1String(column)));
@@ -296,7 +296,7 @@ void TfrmRazonSocial::btnGuardarClick()
 
 void TfrmRazonSocial::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!empresaCargada()) return;
     if (!requeridos(false)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTituloRazonSocial)) return;
@@ -323,7 +323,7 @@ void TfrmRazonSocial::btnActualizarClick()
 
 void TfrmRazonSocial::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!empresaCargada()) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE FKempresa = :id LIMIT 1"));

@@ -166,7 +166,7 @@ QString maskFormat(const QString& mascara, const Decimal* value)
 
     const int n = int(whole.size());
     const QString digits = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
-    const QString grouped = thousands ? groupThousands(digits) : digits;
+    const QString grouped = thousands ? platform::groupThousands(digits) : digits;
     std::vector<qsizetype> startOf;   // where each whole digit starts in `grouped`, then its end
     for (qsizetype i = 0; i < grouped.size(); ++i)
         if (grouped.at(i) != QLatin1Char(',')) startOf.push_back(i);
@@ -220,6 +220,8 @@ int hexValue(QChar c)
 }
 
 } // namespace
+
+namespace core {
 
 QString copia(const QString& texto, int posicion, int cuenta)
 {
@@ -385,3 +387,5 @@ QString GenerarClave(int iSilabas, int iNumeros)
     }
     return r;
 }
+
+} // namespace core

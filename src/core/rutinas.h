@@ -6,6 +6,8 @@
 #include <QString>
 #include "platform/money.h"
 
+namespace core {
+
 // The characters from position on (below 1 counts as 1), at most count of them.
 QString copia(const QString& texto, int posicion, int cuenta);
 // texto repeated n times; empty for n <= 0.
@@ -60,3 +62,5 @@ QString secureRandomText(int n, const QString& alphabet);
 // iNumeros 0, one digit 0 to 8 for 1, else m = min(iNumeros, 9) digits whose
 // first is never 0. Every draw is uniform, from QRandomGenerator::system().
 QString GenerarClave(int iSilabas, int iNumeros);
+
+} // namespace core

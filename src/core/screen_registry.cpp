@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <map>
 
-namespace screens {
+namespace core::screens {
 namespace {
 
 std::map<QString, Picker>& registryPickers()
@@ -38,4 +38,4 @@ QDialog* form(const QString& formClass)
     return it != registryForms().end() && it->second ? it->second() : nullptr;
 }
 
-} // namespace screens
+} // namespace core::screens

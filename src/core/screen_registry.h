@@ -8,7 +8,7 @@
 
 class QDialog;
 
-namespace screens {
+namespace core::screens {
 
 // A search form shown modally with one argument (the statement or request word
 // the form takes; empty when it takes none). Returns the chosen id, empty when
@@ -22,4 +22,4 @@ QString pick(const QString& formClass, const QString& argument = {});
 void registerForm(const QString& formClass, std::function<QDialog*()> instance);
 QDialog* form(const QString& formClass);
 
-} // namespace screens
+} // namespace core::screens

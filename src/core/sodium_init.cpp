@@ -2,8 +2,12 @@
 #include <sodium.h>
 #include <stdexcept>
 
+namespace core {
+
 void ensureSodium()
 {
     static const bool ok = sodium_init() >= 0;
     if (!ok) throw std::runtime_error("libsodium could not start");
 }
+
+} // namespace core

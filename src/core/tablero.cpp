@@ -1,6 +1,8 @@
 #include "core/tablero.h"
 #include "core/ledger_rules.h"
 
+namespace core {
+
 ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
 {
     q.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo, COUNT(DISTINCT ec_matricula) AS alumnos, "
@@ -51,3 +53,5 @@ qint64 alumnos_activos(db::Query& q, const QString& ciclo)
     q.close();
     return n;
 }
+
+} // namespace core

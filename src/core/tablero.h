@@ -11,9 +11,13 @@ struct ResumenCargos {
     qint64 cargos = 0;       // how many open charges
 };
 
+namespace core {
+
 // One aggregate statement over the open charges due on or before `hoy`.
 ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy);
 // The matricula of the open charge with the earliest due date; empty when none.
 QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy);
 // Enrolled (not pre-enrolled) active students of a cycle.
 qint64 alumnos_activos(db::Query& q, const QString& ciclo);
+
+} // namespace core

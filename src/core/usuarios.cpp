@@ -1,5 +1,7 @@
 #include "core/usuarios.h"
 
+namespace core {
+
 std::vector<PeticionPanel> peticiones_actualizar(bool correo, bool correoGuardado, bool deruna, bool derunaGuardado)
 {
     std::vector<PeticionPanel> r;
@@ -54,3 +56,5 @@ bool respuesta_panel_ok(const QString& reply)
 {
     return reply.trimmed() == QLatin1String("TRUE");
 }
+
+} // namespace core

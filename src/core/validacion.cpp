@@ -1,5 +1,7 @@
 #include "core/validacion.h"
 
+namespace core {
+
 bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<void(const QString&)>& muestra)
 {
     for (const ReglaCampo& r : reglas) {
@@ -10,3 +12,5 @@ bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<v
     }
     return true;
 }
+
+} // namespace core

@@ -12,9 +12,13 @@ struct ReglaCampo {
     QWidget* campo;        // nullptr: no field to focus
 };
 
+namespace core {
+
 // True when every rule passes.
 bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<void(const QString&)>& muestra);
 
 // Empty once leading and trailing blanks are removed.
 inline bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
 inline bool vacio(const QLineEdit* e) { return vacio(e->text()); }
+
+} // namespace core

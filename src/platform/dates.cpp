@@ -2,7 +2,11 @@
 #include "platform/ui/locale.h"
 #include <QLocale>
 
+namespace platform {
+
 QString fechaCorta(const QDate& d)
 {
     return QLocale().toString(d, ui::shortDateFormat());
 }
+
+} // namespace platform

@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QString>
 
+namespace platform {
+
 // The short date format of the application's locale (ui::applyLocale) with the
 // year written whole; for display only, never parsed back.
 QString fechaCorta(const QDate& d);
+
+} // namespace platform

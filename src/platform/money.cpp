@@ -1,5 +1,7 @@
 #include "platform/money.h"
 
+namespace platform {
+
 int64_t roundedDivide(int64_t num, int64_t den)
 {
     if (den < 0) { num = -num; den = -den; }
@@ -9,6 +11,8 @@ int64_t roundedDivide(int64_t num, int64_t den)
         return num < 0 ? q - 1 : q + 1;
     return q;
 }
+
+} // namespace platform
 
 std::optional<Money> Money::parse(const QString& text)
 {
@@ -74,6 +78,8 @@ QString Money::plain() const
     return QString::fromLatin1(p, int(e - p));
 }
 
+namespace platform {
+
 QString groupThousands(QString digits)
 {
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
@@ -91,14 +97,16 @@ QString formatGrouped(int64_t scaled, int places)
     return out;
 }
 
-QString Money::format() const { return formatGrouped(c_, 2); }
+} // namespace platform
+
+QString Money::format() const { return platform::formatGrouped(c_, 2); }
 
 Money Money::percentHundredths(int64_t p) const
 {
-    return fromCents(roundedDivide(c_ * p, 10000));
+    return fromCents(platform::roundedDivide(c_ * p, 10000));
 }
 
 Money Money::dividedBy(int64_t n) const
 {
-    return fromCents(roundedDivide(c_, n));
+    return fromCents(platform::roundedDivide(c_, n));
 }

@@ -49,6 +49,8 @@ private:
     int64_t c_ = 0;
 };
 
+namespace platform {
+
 // A comma every three digits from the right of a run of digits (no sign, no
 // point): "1234567" gives "1,234,567".
 QString groupThousands(QString digits);
@@ -59,3 +61,5 @@ QString formatGrouped(int64_t scaled, int places);
 
 // Rounds num/den half away from zero (den > 0).
 int64_t roundedDivide(int64_t num, int64_t den);
+
+} // namespace platform

@@ -53,6 +53,8 @@ std::unique_ptr<Settings>& holder()
 }
 }
 
+namespace platform {
+
 Settings& appSettings()
 {
     if (!holder()) holder() = std::make_unique<Settings>(Settings::load());
@@ -63,3 +65,5 @@ void reloadSettings()
 {
     holder() = std::make_unique<Settings>(Settings::load());
 }
+
+} // namespace platform

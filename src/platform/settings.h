@@ -31,7 +31,11 @@ struct Settings {
     static Settings load(const QString& path = defaultPath());
 };
 
+namespace platform {
+
 // The settings of this run, loaded on first use.
 Settings& appSettings();
 // Loads them again (after NUBRA_SETTINGS changed, in tests).
 void reloadSettings();
+
+} // namespace platform

@@ -135,7 +135,7 @@ std::optional<Encoding> codePageNamed(const QString& name)
 
 Encoding codePageSetting()
 {
-    const QString name = appSettings().value(QStringLiteral("pagina_codigos"), QStringLiteral("Windows-1252")).toString();
+    const QString name = platform::appSettings().value(QStringLiteral("pagina_codigos"), QStringLiteral("Windows-1252")).toString();
     return codePageNamed(name).value_or(Encoding::Windows1252);
 }
 

@@ -26,7 +26,7 @@ CellMaker fechaHora(const QString& column, const QString& missing)
         const report::Cell c = r.field(column);
         const QDateTime t = QDateTime::fromString(c.str().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (c.isNull() || !t.isValid()) return missing;
-        return fechaCorta(t.date()) + t.toString(QStringLiteral(" HH:mm:ss"));
+        return platform::fechaCorta(t.date()) + t.toString(QStringLiteral(" HH:mm:ss"));
     };
 }
 

@@ -21,7 +21,7 @@ QString fecha(const report::Cell& cell, const QString& missing)
 
 QString fecha(const QDate& d, const QString& missing)
 {
-    return d.isValid() ? fechaCorta(d) : missing;
+    return d.isValid() ? platform::fechaCorta(d) : missing;
 }
 
 } // namespace reports

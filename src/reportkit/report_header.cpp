@@ -11,7 +11,7 @@ report::CommonHeader commonHeader(const Sesion& s, const QString& title, std::ve
     h.title = title;
     h.schoolName = s.nombre_colegio;
     h.cycle = s.ciclo_escolar;
-    h.dateText = fechaCorta(today);
+    h.dateText = platform::fechaCorta(today);
     h.columns = std::move(columns);
     return h;
 }

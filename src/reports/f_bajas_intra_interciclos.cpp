@@ -18,8 +18,8 @@ void Tf_bajas_intra_interciclos::btnImprimirClick()
     if (!reports::cycleAndPrevious(cmbCiclo, QStringLiteral("Reporte Bajas Intra-Interciclos"), &ciclo, &anterior))
         return;
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, poblacion::sqlBajas());
-    poblacion::bindBajas(q, ciclo, anterior);
+    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlBajas());
+    reports::poblacion::bindBajas(q, ciclo, anterior);
     if (!run.open(q)) return;
     const reports::Figures f = reports::readFigures(q);
     for (const char* k : {"seleccionado", "anterior", "bseleccionado", "banterior"})
@@ -27,5 +27,5 @@ void Tf_bajas_intra_interciclos::btnImprimirClick()
             ui::error(QStringLiteral("Algunos de los datos estan en 0."), reports::kAtencion);
             return;
         }
-    run.preview(poblacion::layoutBajas(f, ciclo, anterior, sesion));
+    run.preview(reports::poblacion::layoutBajas(f, ciclo, anterior, sesion));
 }

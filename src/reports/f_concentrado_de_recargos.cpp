@@ -27,6 +27,8 @@ bool decimal(const QString& text, QString* digits, int* scale, bool* negative)
 
 } // namespace
 
+namespace reports {
+
 QString formaCorta(const QString& text)
 {
     QString t = text.trimmed();
@@ -63,6 +65,8 @@ QString recargoExacto(const QString& precio, const QString& porcentaje)
     return (na != nb && out != QLatin1String("0")) ? u'-' + out : out;
 }
 
+} // namespace reports
+
 Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     : ReportForm(QStringLiteral("f_concentrado_de_recargos"), QStringLiteral("Reporte Concentrado de Recargos"),
                  QStringLiteral("   Reporte Concentrado de Recargos"), parent)
@@ -74,7 +78,7 @@ Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
     // The month list takes typed text.
     cmbMeses->setEditable(true);
-    cmbMeses->addItems(QStringList{kSeleccionaMes} + nombres_meses());
+    cmbMeses->addItems(QStringList{kSeleccionaMes} + core::nombres_meses());
     addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
     addFilter(QStringLiteral("Meses"), cmbMeses);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
@@ -107,8 +111,8 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const
     const Money fee = Money::parseOr0(precio);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + recargoExacto(precio, porcentaje), f);
-    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + formaCorta(porcentaje), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::recargoExacto(precio, porcentaje), f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::formaCorta(porcentaje), f);
     return l;
 }
 
@@ -122,7 +126,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
     if (!run.check(mes != kSeleccionaMes, cmbMeses, QStringLiteral("Seleccionar Mes !"),
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
-    if (!nombres_meses().contains(mes)) return;
+    if (!core::nombres_meses().contains(mes)) return;
     const QString ciclo = cmbCiclos->currentText();
     // The month's fee is the concept named "MENSUALIDAD " + month; the first
     // level's row, so that the print repeats.

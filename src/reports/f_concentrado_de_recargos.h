@@ -19,8 +19,12 @@ public slots:
 
 extern Tf_concentrado_de_recargos* f_concentrado_de_recargos;
 
+namespace reports {
+
 // A decimal text in its shortest plain form: no trailing zeros, no point
 // without decimals ("10.000000000" -> "10", "99.9750" -> "99.975").
 QString formaCorta(const QString& decimal);
 // precio x porcentaje / 100, exact, in the shortest form; "" when either is not a number.
 QString recargoExacto(const QString& precio, const QString& porcentaje);
+
+} // namespace reports

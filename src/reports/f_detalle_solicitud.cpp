@@ -9,7 +9,7 @@
 
 Tf_detalle_solicitud* f_detalle_solicitud = nullptr;
 
-namespace detalle_solicitud {
+namespace reports::detalle_solicitud {
 
 QString solicitudes()
 {
@@ -65,7 +65,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, cons
     return l;
 }
 
-} // namespace detalle_solicitud
+} // namespace reports::detalle_solicitud
 
 Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
     : ReportForm(QStringLiteral("f_detalle_solicitud"), QStringLiteral("Reporte Detalle de Solicitudes por Alumno."),
@@ -103,7 +103,7 @@ bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         if (txtMatricula->text().trimmed().isEmpty())
-            ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), detalle_solicitud::kTitulo);
+            ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
         else
             btnImprimirClick();
         return true;
@@ -112,17 +112,17 @@ bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
     if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty() ||
         (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
         return false;
-    ui::info(QStringLiteral("Introduzca solo números, por favor"), detalle_solicitud::kTitulo);
+    ui::info(QStringLiteral("Introduzca solo números, por favor"), reports::detalle_solicitud::kTitulo);
     return true;
     }, true);
 }
 
 void Tf_detalle_solicitud::btnBuscarClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     txtMatricula->setText(m);
     if (m.trimmed().isEmpty())
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), detalle_solicitud::kTitulo);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
     else
         btnImprimirClick();
 }
@@ -132,22 +132,22 @@ void Tf_detalle_solicitud::btnImprimirClick()
     const QString typed = txtMatricula->text().trimmed();
     if (typed.isEmpty()) {
         txtMatricula->setFocus(Qt::OtherFocusReason);
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), detalle_solicitud::kTitulo);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
         return;
     }
     matricula = sesion.homoclave + typed;
     {
         reports::PrintRun run(*this);
-        db::Query& q = run.statement(dm->Qf, detalle_solicitud::solicitudes());
+        db::Query& q = run.statement(dm->Qf, reports::detalle_solicitud::solicitudes());
         q.param(QStringLiteral(":matricula"), matricula);
         q.param(QStringLiteral(":homo"), sesion.homoclave);
         q.open();
         if (q.isEmpty()) {
-            ui::info(QStringLiteral("El alumno no tiene solicitudes de factura"), detalle_solicitud::kTitulo);
+            ui::info(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::detalle_solicitud::kTitulo);
         } else {
-            const detalle_solicitud::Alumno a{nombre_alumno(typed), typed, grado_grupo_alumno(typed),
+            const reports::detalle_solicitud::Alumno a{core::nombre_alumno(typed), typed, core::grado_grupo_alumno(typed),
                                               sesion.nombre_colegio};
-            run.preview(detalle_solicitud::layout(reports::rowsOf(q), a), report::Zoom::percentOf(100));
+            run.preview(reports::detalle_solicitud::layout(reports::rowsOf(q), a), report::Zoom::percentOf(100));
         }
     }
     txtMatricula->clear();

@@ -25,11 +25,11 @@ protected:
 
 extern Tf_detalle_solicitud* f_detalle_solicitud;
 
-namespace detalle_solicitud {
+namespace reports::detalle_solicitud {
 inline const QString kTitulo = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
 QString solicitudes();   // :matricula, :homo
 // The state word of `estado` and its colour; other values print as stored.
 std::pair<QString, QColor> estado(const QString& e);
 struct Alumno { QString nombre, matricula, gradoGrupo, escuela; };
 report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Alumno& a);
-} // namespace detalle_solicitud
+} // namespace reports::detalle_solicitud

@@ -8,7 +8,7 @@
 
 Tf_reporte_activos_nivel* f_reporte_activos_nivel = nullptr;
 
-namespace activos_nivel {
+namespace reports::activos_nivel {
 
 namespace {
 const char* const kCuentas[] = {"preinscritos", "activos", "despues", "bajas", "Termino"};
@@ -95,7 +95,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     return l;
 }
 
-} // namespace activos_nivel
+} // namespace reports::activos_nivel
 
 Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_activos_nivel"), QStringLiteral(" Reporte Alumnos por Nivel"),
@@ -121,15 +121,15 @@ void Tf_reporte_activos_nivel::btnImprimirClick()
                    QStringLiteral("Reportes SEP")))
         return;
     const QString nivel = cmbNivel->currentText();
-    db::Query& fp = run.statement(dm->q2, activos_nivel::fechaInscripcion());
+    db::Query& fp = run.statement(dm->q2, reports::activos_nivel::fechaInscripcion());
     fp.param(QStringLiteral(":nivel"), nivel);
     fp.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     fp.open();
     // Without the level's inscription fee row in the cycle nothing happens.
     if (fp.eof() || !fp.field(QStringLiteral("fecha_pago")).date().isValid()) return;
     const QDate tarde = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
-    db::Query& q = run.statement(dm->q1, activos_nivel::grupos());
-    activos_nivel::bind(q, nivel, sesion.ciclo_escolar, tarde);
+    db::Query& q = run.statement(dm->q1, reports::activos_nivel::grupos());
+    reports::activos_nivel::bind(q, nivel, sesion.ciclo_escolar, tarde);
     if (!run.open(q)) return;
-    run.preview(activos_nivel::layout(reports::rowsOf(q), nivel, sesion));
+    run.preview(reports::activos_nivel::layout(reports::rowsOf(q), nivel, sesion));
 }

@@ -5,7 +5,7 @@
 
 Tf_reporte_alumnos_activos* f_reporte_alumnos_activos = nullptr;
 
-namespace reporte_alumnos_activos {
+namespace reports::reporte_alumnos_activos {
 
 namespace {
 const QString kTituloReporteAlumnosActivos = QStringLiteral("Reportes SEP");
@@ -83,7 +83,7 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     return v;
 }
 
-} // namespace reporte_alumnos_activos
+} // namespace reports::reporte_alumnos_activos
 
 Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
@@ -106,9 +106,9 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
-                   reporte_alumnos_activos::kTituloReporteAlumnosActivos) ||
+                   reports::reporte_alumnos_activos::kTituloReporteAlumnosActivos) ||
         !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
-                   reporte_alumnos_activos::kTituloReporteAlumnosActivos))
+                   reports::reporte_alumnos_activos::kTituloReporteAlumnosActivos))
         return;
     const auto bind = [this](db::Query& q) {
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
@@ -117,16 +117,16 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
         q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     };
-    db::Query& a = run.statement(dm->q1, reporte_alumnos_activos::alumnos(false));
+    db::Query& a = run.statement(dm->q1, reports::reporte_alumnos_activos::alumnos(false));
     bind(a);
     if (!run.open(a)) {
         listas->clear(QStringLiteral("Seleccionar un grado"));
         return;
     }
-    db::Query& b = run.statement(dm->q2, reporte_alumnos_activos::alumnos(true));
+    db::Query& b = run.statement(dm->q2, reports::reporte_alumnos_activos::alumnos(true));
     bind(b);
     b.open();
-    const std::vector<report::Layout> ls = reporte_alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
+    const std::vector<report::Layout> ls = reports::reporte_alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
                                                                     cmbGrado->currentText(), cmbGrupo->currentText(),
                                                                     sesion);
     run.preview({&ls[0], &ls[1], &ls[2]});

@@ -22,7 +22,7 @@ public slots:
 
 extern Tf_reporte_alumnos_activos* f_reporte_alumnos_activos;
 
-namespace reporte_alumnos_activos {
+namespace reports::reporte_alumnos_activos {
 // The students of the group (:grado, :grupo, :ciclo, :pre, :baja): the active
 // ones, or the dropped ones.
 QString alumnos(bool bajas);
@@ -30,4 +30,4 @@ QString alumnos(bool bajas);
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
                                     const QString& grupo, const Sesion& s);
-} // namespace reporte_alumnos_activos
+} // namespace reports::reporte_alumnos_activos

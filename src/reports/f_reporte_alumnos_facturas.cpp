@@ -5,7 +5,7 @@
 
 Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas = nullptr;
 
-namespace alumnos_facturas {
+namespace reports::alumnos_facturas {
 
 QString alumnos()
 {
@@ -37,7 +37,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     return l;
 }
 
-} // namespace alumnos_facturas
+} // namespace reports::alumnos_facturas
 
 Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_facturas"), QStringLiteral("Reporte de alumnos que solicitan factura"),
@@ -53,7 +53,7 @@ Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
 void Tf_reporte_alumnos_facturas::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, alumnos_facturas::alumnos());
+    db::Query& q = run.statement(dm->q1, reports::alumnos_facturas::alumnos());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
-    run.preview(alumnos_facturas::layout(reports::rowsOf(q), sesion));
+    run.preview(reports::alumnos_facturas::layout(reports::rowsOf(q), sesion));
 }

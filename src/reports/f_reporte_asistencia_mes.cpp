@@ -7,19 +7,19 @@
 
 Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
 
-namespace asistencia_mes_reporte {
+namespace reports::asistencia_mes_reporte {
 
 namespace {
 const QString kTituloReporteAsistenciaMes = QStringLiteral("Asistencia de Alumnos");
 const QString kPromptGradoReporteAsistenciaMes = QStringLiteral("Seleccione un grado");
-const QString kPromptMes = asistencia::lista_meses().first();
+const QString kPromptMes = academics::asistencia::lista_meses().first();
 constexpr double kCasillasReporteAsistenciaMes = 82;   // mm: the first box's left edge
 } // namespace
 
 QString filas()
 {
     QString marcas;
-    const QStringList& c = asistencia::columnas();
+    const QStringList& c = academics::asistencia::columnas();
     for (int k = 0; k < c.size(); ++k)
         marcas += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
     return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), "
@@ -61,7 +61,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     d.height = 6;
     d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
     d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
-    for (int k = 1; k <= asistencia::kCeldas; ++k) {
+    for (int k = 1; k <= academics::asistencia::kCeldas; ++k) {
         const QRectF r = hoja_asistencia::casilla(k, kCasillasReporteAsistenciaMes, 0.4);
         d.rect(QStringLiteral("casilla%1").arg(k), r);
         d.field(QStringLiteral("marca%1").arg(k), r.adjusted(0, 0.6, 0, 0), QStringLiteral("marca%1").arg(k), b,
@@ -70,7 +70,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     return l;
 }
 
-} // namespace asistencia_mes_reporte
+} // namespace reports::asistencia_mes_reporte
 
 Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_asistencia_mes"), QStringLiteral("Reporte Asistencia por mes"),
@@ -85,7 +85,7 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     cmbMes->setEditable(true);
     cmbMes->setInsertPolicy(QComboBox::NoInsert);
-    cmbMes->addItems(asistencia::lista_meses());
+    cmbMes->addItems(academics::asistencia::lista_meses());
     addFilter(QStringLiteral("Mes :"), cmbMes);
     setMinimumWidth(380);   // the whole title strip
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
@@ -93,19 +93,19 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
 
 void Tf_reporte_asistencia_mes::FormShow()
 {
-    listas->reset(asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
+    listas->reset(reports::asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
     cmbMes->setCurrentIndex(0);
 }
 
 void Tf_reporte_asistencia_mes::limpiar()
 {
-    listas->clear(asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
+    listas->clear(reports::asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
     cmbMes->setCurrentIndex(0);
 }
 
 void Tf_reporte_asistencia_mes::btnImprimirClick()
 {
-    using namespace asistencia_mes_reporte;
+    using namespace reports::asistencia_mes_reporte;
     reports::PrintRun run(*this);
     // The screen starts clean after a print, an empty result or a refusal.
     struct Limpia {
@@ -122,6 +122,6 @@ void Tf_reporte_asistencia_mes::btnImprimirClick()
     q.param(QStringLiteral(":mes"), cmbMes->currentText());
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     if (!run.open(q, {.text = QStringLiteral("Registro no encontrado.")})) return;
-    run.preview(asistencia_mes_reporte::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
+    run.preview(reports::asistencia_mes_reporte::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
                                                sesion));
 }

@@ -17,9 +17,9 @@ void Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick()
     if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ")))
         return;
     const QString ciclo = cmbCiclo->currentText();
-    db::Query& q = run.statement(dm->q1, poblacion::sqlInicioTermino());
-    poblacion::bindInicioTermino(q, ciclo);
+    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlInicioTermino());
+    reports::poblacion::bindInicioTermino(q, ciclo);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(poblacion::layoutInicioTermino(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::poblacion::layoutInicioTermino(reports::readFigures(q), ciclo, sesion));
 }

@@ -17,9 +17,9 @@ void Tf_reporte_comparativo_inscripciones::btnImprimirClick()
     if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
         return;
     const QString ciclo = cmbCiclo->currentText();
-    db::Query& q = run.statement(dm->q1, poblacion::sqlInscripciones());
-    poblacion::bindInscripciones(q, ciclo);
+    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlInscripciones());
+    reports::poblacion::bindInscripciones(q, ciclo);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(poblacion::layoutInscripciones(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::poblacion::layoutInscripciones(reports::readFigures(q), ciclo, sesion));
 }

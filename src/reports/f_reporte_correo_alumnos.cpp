@@ -7,7 +7,7 @@
 
 Tf_reporte_correo_alumnos* f_reporte_correo_alumnos = nullptr;
 
-namespace correo_alumnos {
+namespace reports::correo_alumnos {
 
 QString alumnos()
 {
@@ -47,7 +47,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     return l;
 }
 
-} // namespace correo_alumnos
+} // namespace reports::correo_alumnos
 
 Tf_reporte_correo_alumnos::Tf_reporte_correo_alumnos(QWidget* parent)
     : CascadeReportForm(QStringLiteral("f_reporte_correo_alumnos"), QStringLiteral("Reporte de Correo de Alumnos"),
@@ -76,7 +76,7 @@ void Tf_reporte_correo_alumnos::FormShow()
 
 void Tf_reporte_correo_alumnos::alumnosDelGrupo(db::Query& q)
 {
-    q.sql(correo_alumnos::alumnos());
+    q.sql(reports::correo_alumnos::alumnos());
     cascada->bindGroup(q);
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
@@ -108,5 +108,5 @@ void Tf_reporte_correo_alumnos::btnImprimirClick()
     cascada->bindGroup(n);
     n.open();
     const auto name = [&n](const char* c) { return n.eof() ? QString() : n.field(QString::fromLatin1(c)).str(); };
-    run.preview(correo_alumnos::layout(reports::rowsOf(q), name("nivel"), name("grado"), name("grupo"), sesion));
+    run.preview(reports::correo_alumnos::layout(reports::rowsOf(q), name("nivel"), name("grado"), name("grupo"), sesion));
 }

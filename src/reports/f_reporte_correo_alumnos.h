@@ -24,9 +24,9 @@ private:
 
 extern Tf_reporte_correo_alumnos* f_reporte_correo_alumnos;
 
-namespace correo_alumnos {
+namespace reports::correo_alumnos {
 // The students of the kept group (:id_nivel, :id_grado, :id_grupo, :ciclo, :pre).
 QString alumnos();
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
                       const QString& grupo, const Sesion& s);
-} // namespace correo_alumnos
+} // namespace reports::correo_alumnos

@@ -6,7 +6,7 @@
 
 Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos = nullptr;
 
-namespace lista_asistencia {
+namespace reports::lista_asistencia {
 
 namespace {
 constexpr double kCasillasReporteListaAsistenciaAlumnos = 82;   // mm: the first box's left edge
@@ -55,7 +55,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     return l;
 }
 
-} // namespace lista_asistencia
+} // namespace reports::lista_asistencia
 
 Tf_reporte_lista_asistencia_alumnos::Tf_reporte_lista_asistencia_alumnos(QWidget* parent)
     : CascadeReportForm(QStringLiteral("f_reporte_lista_asistencia_alumnos"), QStringLiteral("Lista de Asistencia"),
@@ -73,10 +73,10 @@ void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
     };
-    db::Query& q = run.statement(dm->q1, lista_asistencia::alumnos());
+    db::Query& q = run.statement(dm->q1, reports::lista_asistencia::alumnos());
     bind(q);
     if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
-    db::Query& t = run.statement(dm->q3, lista_asistencia::total());
+    db::Query& t = run.statement(dm->q3, reports::lista_asistencia::total());
     bind(t);
     t.open();
     const qint64 total = t.eof() ? 0 : t.field(QStringLiteral("total")).integer();
@@ -86,6 +86,6 @@ void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
     cascada->bindGroup(n);
     n.open();
     const QString grupo = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();
-    run.preview(lista_asistencia::layout(reports::rowsOf(q), grupo, total, sesion));
+    run.preview(reports::lista_asistencia::layout(reports::rowsOf(q), grupo, total, sesion));
     cascada->clearChoices();
 }

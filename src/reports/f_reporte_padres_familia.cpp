@@ -4,7 +4,7 @@
 
 Tf_reporte_padres_familia* f_reporte_padres_familia = nullptr;
 
-namespace padres_familia {
+namespace reports::padres_familia {
 
 namespace {
 const QString kCondicion = QStringLiteral("a.ciclo_escolar = :ciclo AND a.status <> :baja AND a.tipo_insc <> :pre");
@@ -104,7 +104,7 @@ report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report
     return l;
 }
 
-} // namespace padres_familia
+} // namespace reports::padres_familia
 
 Tf_reporte_padres_familia::Tf_reporte_padres_familia(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_padres_familia"), QStringLiteral("Reporte de Padres de Familia"),
@@ -129,14 +129,14 @@ void Tf_reporte_padres_familia::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     const bool detalle = rbDetalle->isChecked();
-    db::Query& q = run.statement(dm->q1, detalle ? padres_familia::familiasConHijos() : padres_familia::familias());
-    padres_familia::bind(q, sesion.ciclo_escolar);
+    db::Query& q = run.statement(dm->q1, detalle ? reports::padres_familia::familiasConHijos() : reports::padres_familia::familias());
+    reports::padres_familia::bind(q, sesion.ciclo_escolar);
     if (!run.open(q)) return;
     setWaiting(true);
     if (!detalle) {
-        run.preview(padres_familia::general(reports::rowsOf(q), sesion));
+        run.preview(reports::padres_familia::general(reports::rowsOf(q), sesion));
         return;
     }
     reports::MastersWithChildren familias = reports::mastersWithChildren(q, QStringLiteral("id"));
-    run.preview(padres_familia::detalle(std::move(familias.masters), std::move(familias.children), sesion));
+    run.preview(reports::padres_familia::detalle(std::move(familias.masters), std::move(familias.children), sesion));
 }

@@ -21,7 +21,7 @@ public slots:
 
 extern Tf_reporte_padres_familia* f_reporte_padres_familia;
 
-namespace padres_familia {
+namespace reports::padres_familia {
 // The families (:ciclo, :baja, :pre); `telefono` is the family phone.
 QString familias();
 // Every child (`matricula`, `nombre`, `grado_grupo`) with its family's columns, by family.
@@ -29,4 +29,4 @@ QString familiasConHijos();
 void bind(db::Query& q, const QString& ciclo);
 report::Layout general(std::shared_ptr<const report::RowSource> familias, const Sesion& s);
 report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report::ChildRows hijos, const Sesion& s);
-} // namespace padres_familia
+} // namespace reports::padres_familia

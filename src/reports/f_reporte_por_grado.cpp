@@ -34,8 +34,8 @@ void Tf_reporte_por_grado::btnImprimirClick()
     if (!run.check(cmbCiclo->currentText() != kPromptReportePorGrado, cmbCiclo, QStringLiteral("Seleccione un ciclo escolar !"),
                    QStringLiteral("Reportes por población por grado")))
         return;
-    db::Query& q = run.statement(dm->q1, poblacion::sqlPorGrado());
+    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlPorGrado());
     q.param(QStringLiteral(":ciclo"), cmbCiclo->currentText());
     if (!run.open(q)) return;
-    run.preview(poblacion::layoutPorGrado(reports::readFigures(q), sesion));
+    run.preview(reports::poblacion::layoutPorGrado(reports::readFigures(q), sesion));
 }

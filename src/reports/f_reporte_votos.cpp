@@ -84,7 +84,7 @@ Tf_reporte_votos::Tf_reporte_votos(QWidget* parent)
 
 void Tf_reporte_votos::FormShow()
 {
-    reports::setItems(cmbCiclo, lista_ciclos(dm->q4, true));
+    reports::setItems(cmbCiclo, core::lista_ciclos(dm->q4, true));
     if (cmbCiclo->count() > 0) cmbCiclo->setCurrentIndex(0);
     rdFiltro->setItemIndex(0);
     rdTipo->setItemIndex(0);

@@ -17,7 +17,7 @@ namespace {
 const QString kAtencion = QStringLiteral("Nubra - Atención");
 
 // Owed and overdue against the server's date; any cycle.
-QString vencido() { return cargoAbierto(QStringLiteral("e")) + QStringLiteral(" AND e.ec_fecha < CURDATE()"); }
+QString vencido() { return core::cargoAbierto(QStringLiteral("e")) + QStringLiteral(" AND e.ec_fecha < CURDATE()"); }
 
 void totalReporteSaldoVencido(report::Layout& l, const QString& label, const QString& column, double x, double w)
 {
@@ -93,7 +93,7 @@ void Tfr_reporte_saldo_vencido::rb_grupoClick() { muestraAlumno(false); }
 
 void Tfr_reporte_saldo_vencido::btn_buscarClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (!m.isEmpty()) txt_matricula->setText(m);
 }
 

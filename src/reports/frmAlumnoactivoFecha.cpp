@@ -6,7 +6,7 @@
 
 TfrmAlumnoactivoFecha* frmAlumnoactivoFecha = nullptr;
 
-namespace alumno_activo_fecha {
+namespace reports::alumno_activo_fecha {
 
 QString alumnos()
 {
@@ -50,7 +50,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     return l;
 }
 
-} // namespace alumno_activo_fecha
+} // namespace reports::alumno_activo_fecha
 
 TfrmAlumnoactivoFecha::TfrmAlumnoactivoFecha(QWidget* parent)
     : ReportForm(QStringLiteral("frmAlumnoactivoFecha"), QStringLiteral("Busqueda Alumnos Activos"),
@@ -72,11 +72,11 @@ void TfrmAlumnoactivoFecha::FormShow()
 void TfrmAlumnoactivoFecha::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q2, alumno_activo_fecha::alumnos());
+    db::Query& q = run.statement(dm->q2, reports::alumno_activo_fecha::alumnos());
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    run.preview(alumno_activo_fecha::layout(reports::rowsOf(q), sesion));
+    run.preview(reports::alumno_activo_fecha::layout(reports::rowsOf(q), sesion));
 }

@@ -19,7 +19,7 @@ public slots:
 
 extern TfrmAlumnoactivoFecha* frmAlumnoactivoFecha;
 
-namespace alumno_activo_fecha {
+namespace reports::alumno_activo_fecha {
 QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s);
-} // namespace alumno_activo_fecha
+} // namespace reports::alumno_activo_fecha

@@ -82,16 +82,16 @@ void TfrmReporteCancelaciones::rbTipoClick(int index)
 
 void TfrmReporteCancelaciones::txtMatriculaKeyPress()
 {
-    lblNombre->setText(nombre_alumno(txtMatricula->text().trimmed()));
+    lblNombre->setText(core::nombre_alumno(txtMatricula->text().trimmed()));
     btnImprimir->setFocus();
 }
 
 void TfrmReporteCancelaciones::btnBuscarClick()
 {
-    const QString m = busca_alumno();
+    const QString m = core::busca_alumno();
     if (m.isEmpty()) return;
     txtMatricula->setText(m);
-    lblNombre->setText(nombre_alumno(m));
+    lblNombre->setText(core::nombre_alumno(m));
 }
 
 report::Layout TfrmReporteCancelaciones::layout(std::shared_ptr<const report::RowSource> rows)

@@ -7,7 +7,7 @@
 
 Tfm_hrtrabajadas* fm_hrtrabajadas = nullptr;
 
-namespace ht = horas_trabajadas;
+namespace ht = reports::horas_trabajadas;
 
 namespace {
 QRadioButton* nombrado(reports::RadioGroup* g, int i, const char* name)

@@ -45,7 +45,7 @@ private:
     void llenaGrid(const QString& where, const QString& param, const QString& valor);
     // The pickers with their labels; the name filter with its label and the grid.
     void habilita(bool fechas, bool nombre);
-    horas_trabajadas::Eleccion eleccion() const;
+    reports::horas_trabajadas::Eleccion eleccion() const;
     QLabel* lblDesde;
     QLabel* lblHasta;
     QLabel* lblNombre;

@@ -107,9 +107,9 @@ void Tform_rep_acad_efecmae::limpiar() { resetGrid(); }
 
 void Tform_rep_acad_efecmae::btnBuscarClick()
 {
-    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    const QString id = core::busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     clave_maestro = id;
-    edBusqueda->setText(id.isEmpty() ? QString() : nombre_empleado(id));
+    edBusqueda->setText(id.isEmpty() ? QString() : core::nombre_empleado(id));
     edBusquedaID->setText(id);
     // Another teacher's lines never stay under this one's name.
     resetGrid();
@@ -152,7 +152,7 @@ void Tform_rep_acad_efecmae::bactualizarClick()
             l.clave = clave;
             lineas.push_back(l);
         }
-        lineas[it->second].suma += promedios::centesimas(l.promedio);
+        lineas[it->second].suma += reports::promedios::centesimas(l.promedio);
         lineas[it->second].n += 1;
     }
     q.close();
@@ -160,14 +160,14 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     AdvStringGrid1->clearRows();
     qint64 suma = 0;
     for (const LineaRepAcadEfecmae& l : lineas) {
-        const qint64 valor = ninguno ? l.suma : promedios::media(l.suma, l.n);
+        const qint64 valor = ninguno ? l.suma : reports::promedios::media(l.suma, l.n);
         suma += valor;
         AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
-                                ninguno ? l.promedio : promedios::dos_decimales(valor)});
+                                ninguno ? l.promedio : reports::promedios::dos_decimales(valor)});
     }
     if (ninguno) AdvStringGrid1->showColumn(3);
     else AdvStringGrid1->hideCol(3);
-    Edit1->setText(promedios::forma_corta(promedios::media(suma, qint64(lineas.size()))));
+    Edit1->setText(reports::promedios::forma_corta(reports::promedios::media(suma, qint64(lineas.size()))));
     bactualizar->setEnabled(false);
 }
 

@@ -6,7 +6,7 @@
 
 Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel = nullptr;
 
-namespace documentos_por_nivel {
+namespace reports::documentos_por_nivel {
 
 namespace {
 const QString kTituloReporteDocumentosPorNivel = QStringLiteral("Reporte de Documentos por Nivel");
@@ -51,7 +51,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::
     return l;
 }
 
-} // namespace documentos_por_nivel
+} // namespace reports::documentos_por_nivel
 
 Tf_reporte_documentos_por_nivel::Tf_reporte_documentos_por_nivel(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_documentos_por_nivel"), QStringLiteral("Reporte de Documentos por nivel"),
@@ -113,15 +113,15 @@ void Tf_reporte_documentos_por_nivel::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     const bool uno = !todos();
-    db::Query& niveles = run.statement(dm->q1, documentos_por_nivel::niveles(uno));
+    db::Query& niveles = run.statement(dm->q1, reports::documentos_por_nivel::niveles(uno));
     if (uno) niveles.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     if (!run.open(niveles, reports::EmptyResult::focusing(cmbNiveles))) return;
     setWaiting(true);
     // Every level's documents in one statement, grouped by level in memory.
-    db::Query& docs = run.statement(dm->q2, documentos_por_nivel::documentosDeLosNiveles(uno));
+    db::Query& docs = run.statement(dm->q2, reports::documentos_por_nivel::documentosDeLosNiveles(uno));
     if (uno) docs.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     docs.open();
-    run.preview(documentos_por_nivel::layout(reports::rowsOf(niveles),
+    run.preview(reports::documentos_por_nivel::layout(reports::rowsOf(niveles),
                                              reports::childrenByKey(docs, QStringLiteral("id_nivel"),
                                                                     QStringLiteral("idniveles")),
                                              sesion));

@@ -28,7 +28,7 @@ private:
 
 extern Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel;
 
-namespace documentos_por_nivel {
+namespace reports::documentos_por_nivel {
 
 // The master statement (the active levels; with `uno`, the one of :nivel).
 QString niveles(bool uno);
@@ -41,4 +41,4 @@ QString documentosDeUnNivel();
 report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
                       const Sesion& s);
 
-} // namespace documentos_por_nivel
+} // namespace reports::documentos_por_nivel

@@ -26,12 +26,14 @@ report::Layout layoutFiscal(db::Query& q)
     l.detail.memo(QStringLiteral("domicilio"), QRectF(102, 0.5, 88, 4), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("nombre")).setText(c.field(QStringLiteral("nombre")).str());
-        c.item(QStringLiteral("domicilio")).setText(domicilioFiscal(c.row()));
+        c.item(QStringLiteral("domicilio")).setText(reports::domicilioFiscal(c.row()));
     };
     return l;
 }
 
 } // namespace
+
+namespace reports {
 
 QString domicilioFiscal(const report::Row& row)
 {
@@ -42,6 +44,8 @@ QString domicilioFiscal(const report::Row& row)
     return row.field(QStringLiteral("calle")).str() + u' ' + exterior + u' ' + interior + u' ' +
            row.field(QStringLiteral("colonia")).str();
 }
+
+} // namespace reports
 
 Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_fiscal"), kTituloReporteFiscal, QStringLiteral("   ") + kTituloReporteFiscal, parent)

@@ -17,7 +17,11 @@ public slots:
 
 extern Tf_reporte_fiscal* f_reporte_fiscal;
 
+namespace reports {
+
 // The address line of a customer's row: calle, the exterior part, the
 // interior part and colonia joined by blanks ("# EXT. n", " # INT. n", each
 // empty when its number is).
 QString domicilioFiscal(const report::Row& row);
+
+} // namespace reports

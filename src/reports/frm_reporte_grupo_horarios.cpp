@@ -76,7 +76,7 @@ void Tf_reporte_grupo_horarios::FormShow()
         cmbGruposID->clear();
         cmbGrupos->addItem(kPrimeroReporteGrupoHorarios);
         cmbGruposID->addItem(kPrimeroReporteGrupoHorarios);
-        for (const auto& gr : asignaciones::grupos_activos(dm->q1)) {
+        for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
             cmbGrupos->addItem(gr.texto);
             cmbGruposID->addItem(gr.id);
         }
@@ -128,7 +128,7 @@ void Tf_reporte_grupo_horarios::construye()
         q.param(":c", ciclo);
         q.open();
         for (; !q.eof(); q.next()) {
-            const int col = horario::posicion_dia(q.field("nombre_tab").str());
+            const int col = academics::horario::posicion_dia(q.field("nombre_tab").str());
             if (col < 0) continue;
             for (int r = 1; r < g->rows(); ++r)
                 if (g->cell(0, r) == q.field("entrada").str()) g->setCell(col + 2, r, q.field("clave").str());

@@ -173,7 +173,7 @@ void Tf_reporte_historial_clinico::llenaAlumnos(const QString& texto)
         sql += QStringLiteral(" WHERE a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t");
     q.sql(sql + QStringLiteral(" ORDER BY a.matricula"));
     // "%" and "_" typed by the user are letters of the name, not wildcards.
-    if (!texto.isEmpty()) q.param(":t", patron_contiene(texto));
+    if (!texto.isEmpty()) q.param(":t", ui::patron_contiene(texto));
     q.open();
     const ui::Grid::Batch lote(*gridAlumnos);
     gridAlumnos->setRows(1 + q.rowCount());

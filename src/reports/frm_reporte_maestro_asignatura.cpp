@@ -80,7 +80,7 @@ void Tf_reporte_maestro_asignatura::tMaestroChange()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, clave_empleado, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
                          "FROM empleados WHERE nombre LIKE :a OR ap_paterno LIKE :b OR ap_materno LIKE :c ORDER BY nombre"));
-    const QString p = patron_contiene(tMaestro->text());
+    const QString p = ui::patron_contiene(tMaestro->text());
     q.param(":a", p);
     q.param(":b", p);
     q.param(":c", p);

@@ -90,9 +90,9 @@ void Tf_reporte_maestro_horarios::rdFiltroClick(int index)
 
 void Tf_reporte_maestro_horarios::btnBuscarClick()
 {
-    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    const QString id = core::busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     clave_maestro = id;
-    edBusqueda->setText(id.isEmpty() ? QString() : nombre_empleado(id));
+    edBusqueda->setText(id.isEmpty() ? QString() : core::nombre_empleado(id));
     edBusquedaID->setText(id);
 }
 

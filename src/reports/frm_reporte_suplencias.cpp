@@ -37,7 +37,7 @@ report::Layout layoutSuplencias(db::Query& q)
     l.detail.text(QStringLiteral("fecha"), QRectF(100, 9, 40, 4.5), QString(), f);
     l.detail.text(QStringLiteral("tipo"), QRectF(140, 9, 50, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("fecha")).setText(fechaCorta(c.field(QStringLiteral("fecha")).date()));
+        c.item(QStringLiteral("fecha")).setText(platform::fechaCorta(c.field(QStringLiteral("fecha")).date()));
         c.item(QStringLiteral("tipo")).setText(c.field(QStringLiteral("tipo_suplencia")).str() == QLatin1String("0")
                                                    ? QStringLiteral("Día completo")
                                                    : QStringLiteral("Horas"));
@@ -99,11 +99,11 @@ void Tf_reporte_suplencias::rgTipoClick(int index)
 
 void Tf_reporte_suplencias::btnBuscarClick()
 {
-    const QString id = busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    const QString id = core::busca_maestro(3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     if (id.isEmpty()) return;
     clave_maestro = id;
     Edit2->setText(id);
-    Edit1->setText(nombre_empleado(id));
+    Edit1->setText(core::nombre_empleado(id));
 }
 
 void Tf_reporte_suplencias::btnImprimirClick()

@@ -113,7 +113,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
     const CellMaker conciliacion = [](const report::Row& r) {
         const QDateTime t = QDateTime::fromString(r.field(QStringLiteral("fecha_conciliacion")).str().left(19),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return t.isValid() ? fechaCorta(t.date()) : QString();
+        return t.isValid() ? platform::fechaCorta(t.date()) : QString();
     };
     report::Layout l = listaCobranza(
         conCiclo(QStringLiteral("Reporte de Ingreso Diario Banco")),

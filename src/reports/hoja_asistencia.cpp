@@ -1,6 +1,6 @@
 #include "reports/hoja_asistencia.h"
 
-namespace hoja_asistencia {
+namespace reports::hoja_asistencia {
 
 QRectF casilla(int k, double x0, double top)
 {
@@ -26,4 +26,4 @@ void letras(report::Band& band, double x0, double top, const report::Font& f)
     }
 }
 
-} // namespace hoja_asistencia
+} // namespace reports::hoja_asistencia

@@ -6,7 +6,7 @@
 #include "platform/report/layout.h"
 #include <QRectF>
 
-namespace hoja_asistencia {
+namespace reports::hoja_asistencia {
 
 constexpr double kAncho = 4;       // mm: a box of about 15 x 20 pixels
 constexpr double kAlto = 5.2;
@@ -19,4 +19,4 @@ QRectF semana(int w, double x0, double top, double height);
 // The weekday letters "L M M J V" over each of the five weeks (items "dia1".."dia25").
 void letras(report::Band& band, double x0, double top, const report::Font& f);
 
-} // namespace hoja_asistencia
+} // namespace reports::hoja_asistencia

@@ -1,7 +1,7 @@
 #include "reports/horas_trabajadas.h"
 #include "reportkit/report_header.h"
 
-namespace horas_trabajadas {
+namespace reports::horas_trabajadas {
 
 Decision elige(const Eleccion& e, const QDate& desde, const QDate& hasta)
 {
@@ -190,4 +190,4 @@ report::Layout dePersona(Reporte r, std::shared_ptr<const report::RowSource> fil
     return l;
 }
 
-} // namespace horas_trabajadas
+} // namespace reports::horas_trabajadas

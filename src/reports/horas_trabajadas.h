@@ -9,7 +9,7 @@
 #include <QDate>
 #include <optional>
 
-namespace horas_trabajadas {
+namespace reports::horas_trabajadas {
 
 enum class Reporte {
     MaestrosPorFechas,   // teachers with class-log rows in the range, each with its rows
@@ -53,4 +53,4 @@ report::Layout porFechas(Reporte r, std::shared_ptr<const report::RowSource> per
                          const Sesion& s);
 report::Layout dePersona(Reporte r, std::shared_ptr<const report::RowSource> filas, const Sesion& s);
 
-} // namespace horas_trabajadas
+} // namespace reports::horas_trabajadas

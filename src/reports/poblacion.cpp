@@ -4,7 +4,7 @@
 #include "reportkit/report_header.h"
 #include <cstdlib>
 
-namespace poblacion {
+namespace reports::poblacion {
 
 namespace {
 
@@ -375,7 +375,7 @@ report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s)
     return l;
 }
 
-} // namespace poblacion
+} // namespace reports::poblacion
 
 namespace reports {
 

@@ -11,7 +11,7 @@
 #include "reportkit/report_rows.h"
 #include <QComboBox>
 
-namespace poblacion {
+namespace reports::poblacion {
 
 inline const QString kND = QStringLiteral("N/D");
 
@@ -61,7 +61,7 @@ report::Layout layoutInscripciones(const reports::Figures& f, const QString& cic
 QString sqlPorGrado();
 report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s);
 
-} // namespace poblacion
+} // namespace reports::poblacion
 
 namespace reports {
 

@@ -1,7 +1,7 @@
 #include "reports/promedios.h"
 #include "platform/money.h"
 
-namespace promedios {
+namespace reports::promedios {
 
 qint64 centesimas(const QString& texto)
 {
@@ -33,4 +33,4 @@ QString forma_corta(qint64 c)
     return s;
 }
 
-} // namespace promedios
+} // namespace reports::promedios

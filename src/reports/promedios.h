@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace promedios {
+namespace reports::promedios {
 
 qint64 centesimas(const QString& texto);
 // sum / n rounded half away from zero; 0 when n is 0.
@@ -14,4 +14,4 @@ QString dos_decimales(qint64 c);
 // The shortest plain decimal form: "7.69", "8.5", "9".
 QString forma_corta(qint64 c);
 
-} // namespace promedios
+} // namespace reports::promedios

@@ -74,13 +74,13 @@ std::optional<Rechazo> revisa_ahorro(const CapturaAlumno& c)
     if (!c.ahorro) return std::nullopt;
     if (c.banco_ahorro.isEmpty())
         return Rechazo{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
-    if (vacio(c.clabe_ahorro))
+    if (core::vacio(c.clabe_ahorro))
         return Rechazo{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
                        QStringLiteral("tahorroclabe")};
     if (c.clabe_ahorro.trimmed().size() != 18)
         return Rechazo{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
                        QStringLiteral("tahorroclabe")};
-    if (vacio(c.titular_ahorro))
+    if (core::vacio(c.titular_ahorro))
         return Rechazo{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
                        QStringLiteral("ttitular_cuenta")};
     return std::nullopt;
@@ -94,7 +94,7 @@ void inserta_historial(db::Query& q, const QString& matricula, const QString& st
     q.param(":m", matricula);
     q.param(":s", status);
     q.param(":f", fecha);
-    q.param(":u", texto_o_nulo(usuario));
+    q.param(":u", students::texto_o_nulo(usuario));
     q.param(":c", ciclo);
     q.exec();
 }
@@ -115,7 +115,7 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     // The plan prices of the level in that cycle (the first row of a concept).
     q.sql(QStringLiteral("SELECT id_cuotas_concepto, precio FROM relacion_nivel_cuotas_concepto "
                          "WHERE id_nivel = :n AND ciclo_actual = :c ORDER BY id"));
-    q.param(":n", texto_o_nulo(idNivel));
+    q.param(":n", students::texto_o_nulo(idNivel));
     q.param(":c", ciclo);
     q.open();
     QHash<QString, Money> precios;
@@ -130,7 +130,7 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_cargo, aplicado, ec_descuento_sep FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ec_ciclo_escolar = :c AND status <> 'C' "
                          "AND LEFT(ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
-          + ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
+          + core::ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula);
     q.param(":c", ciclo);
     q.open();
@@ -172,6 +172,8 @@ void pon_hermanos(db::Query& q, const QString& idPadre, int n)
 }
 
 } // namespace
+
+namespace students {
 
 QString ciclo_de_guardado(const CapturaAlumno& c)
 {
@@ -387,3 +389,5 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
         return r;
     });
 }
+
+} // namespace students

@@ -24,8 +24,12 @@ struct ResultadoActualizacion {
     ActualizacionHecha hecha;
 };
 
+namespace students {
+
 // The cycle a save writes: the re-enrolment list's cycle when one is chosen,
 // else the enrolment cycle shown.
 QString ciclo_de_guardado(const CapturaAlumno& c);
 
 ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s);
+
+} // namespace students

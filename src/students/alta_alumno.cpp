@@ -36,6 +36,8 @@ std::optional<Rechazo> revisa_duplicado(db::Query& q, const CapturaAlumno& c)
 
 } // namespace
 
+namespace students {
+
 db::Value texto_o_nulo(const QString& t)
 {
     const QString s = t.trimmed();
@@ -84,21 +86,21 @@ std::optional<Rechazo> revisa_requeridos(const CapturaAlumno& c, bool nuevo)
         int pagina;
         const char* foco;
     } reglas[] = {
-        {vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, nuevo ? "tmatricula" : ""},
-        {vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
-        {vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
+        {core::vacio(c.matricula), "La matricula del alumno no puede estar vacia", 0, nuevo ? "tmatricula" : ""},
+        {core::vacio(c.apellidop), "El apellido paterno del alumno no puede estar vacio", 0, "tapellidop"},
+        {core::vacio(c.nombres), "El nombre del alumno no puede estar vacio", 0, "tnombre"},
         {curpVacia, "La CURP del alumno no puede estar vacia", 0, "tcurp"},
         {c.dia.isEmpty() || c.mes.isEmpty() || c.ano.isEmpty(),
          "La fecha de nacimiento del alumno no puede estar vacio", 0, "Combodia"},
         {c.sexo.isEmpty(), "El sexo del alumno no puede estar vacio", 0, "ComboSexo"},
-        {vacio(c.grupo), "El Grupo no puede estar vacio", 0, "bbuscar_grupo"},
+        {core::vacio(c.grupo), "El Grupo no puede estar vacio", 0, "bbuscar_grupo"},
         {c.tipo_insc.isEmpty(), "El Tipo de inscripción no puede estar vacio", 0, "Combotipo_inscripcion"},
-        {c.beca_sep == QLatin1String("SI") && vacio(c.descuento_beca),
+        {c.beca_sep == QLatin1String("SI") && core::vacio(c.descuento_beca),
          "El descuento de la beca SEP no puede estar vacio", 0, "tdescuento_beca"},
-        {!c.autoriza.isEmpty() && vacio(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio", 0,
+        {!c.autoriza.isEmpty() && core::vacio(c.descuento_empresa), "El descuento de la Empresa no puede estar vacio", 0,
          "tdescuento_empresa"},
-        {vacio(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
-        {c.factura == QLatin1String("SI") && vacio(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio", 2,
+        {core::vacio(c.id_padre), "El id del padre no puede estar vacio", 1, "tid_padre"},
+        {c.factura == QLatin1String("SI") && core::vacio(c.cliente_fiscal), "El Cliente Fiscal no puede estar vacio", 2,
          nuevo ? "tcliente_fiscal" : ""},
     };
     for (const auto& r : reglas)
@@ -114,7 +116,7 @@ std::optional<Rechazo> revisa_descuentos(const CapturaAlumno& c)
 {
     // A discount is hundredths of a percent here: 0 to 10000.
     const auto fuera = [](const QString& t) {
-        if (vacio(t)) return false;
+        if (core::vacio(t)) return false;
         const auto m = Money::parse(t);
         return !m || m->cents() < 0 || m->cents() > 10000 || t.contains(QLatin1Char(','));
     };
@@ -328,3 +330,5 @@ ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const Co
         return r;
     });
 }
+
+} // namespace students

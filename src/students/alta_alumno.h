@@ -79,12 +79,18 @@ struct ResultadoAlta {
     AltaHecha alta;
 };
 
+namespace students {
+
 ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s);
+
+} // namespace students
 
 // ---- Shared by both saves ----
 
 inline const QString kSinCicloReinsc = QStringLiteral("Selecciona un ciclo");
 inline const QString kCurpExtranjero = QStringLiteral("EXTRANJERO");
+
+namespace students {
 
 // The required fields in the form's order; nuevo chooses the new-student
 // variants (focus on tmatricula, the CURP look-up's not-found texts refused,
@@ -131,3 +137,5 @@ db::Value texto_o_nulo(const QString& t);
 // Binds the columns the new-student insert and the update write alike from
 // the form's capture (":apellidop" ... ":beca_insc").
 void liga_datos_alumno(db::Query& q, const CapturaAlumno& c, const QDate& nacimiento, const QString& reinsc);
+
+} // namespace students

@@ -4,7 +4,7 @@
 #include "platform/settings.h"
 #include <QLocale>
 
-namespace eventos {
+namespace students::eventos {
 
 const QStringList& tipos_evento()
 {
@@ -119,7 +119,7 @@ QString aviso(const Evento& e)
 {
     const QString br = QStringLiteral("</br>");
     QString t = QStringLiteral("Evento: ") + escapa_html(e.tipo_evento) + br;
-    t += QStringLiteral("Fecha del Evento: ") + fechaCorta(e.fecha_sucedio) + br;
+    t += QStringLiteral("Fecha del Evento: ") + platform::fechaCorta(e.fecha_sucedio) + br;
     t += QStringLiteral("Persona que reporta: ") + escapa_html(e.persona_reporta) + br;
     if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapa_html(e.area) + br;
     if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapa_html(e.asignatura) + br;
@@ -127,7 +127,7 @@ QString aviso(const Evento& e)
     QString detalles = e.evento;
     detalles.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     detalles.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    t += br + StringToHtml(detalles);
+    t += br + core::StringToHtml(detalles);
     t.replace(QLatin1Char('\r'), br);
     return t;
 }
@@ -151,7 +151,7 @@ QString correos_padres(db::Query& q, const QString& matricula)
 
 net::SmtpServer servidor_bitacora()
 {
-    const Settings& s = appSettings();
+    const Settings& s = platform::appSettings();
     net::SmtpServer server;
     server.host = s.value(QStringLiteral("correo_bitacora/host")).toString();
     server.port = s.value(QStringLiteral("correo_bitacora/puerto"), 25).toInt();
@@ -161,7 +161,7 @@ net::SmtpServer servidor_bitacora()
 
 void envia_aviso_padres(const QString& destinos, const QString& asunto, const QString& html)
 {
-    const QString remitente = appSettings().value(QStringLiteral("correo_bitacora/usuario")).toString();
+    const QString remitente = platform::appSettings().value(QStringLiteral("correo_bitacora/usuario")).toString();
     net::MailMessage m;
     m.fromName = remitente;
     m.fromAddress = remitente;
@@ -203,4 +203,4 @@ std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f)
     return r;
 }
 
-} // namespace eventos
+} // namespace students::eventos

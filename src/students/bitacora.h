@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace eventos {
+namespace students::eventos {
 
 // The thirteen event types in list order.
 const QStringList& tipos_evento();
@@ -65,4 +65,4 @@ struct Filtro {
 // "materia grade level" (empty when none or inactive), in one statement.
 std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f = {});
 
-} // namespace eventos
+} // namespace students::eventos

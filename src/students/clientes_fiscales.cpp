@@ -1,6 +1,6 @@
 #include "students/clientes_fiscales.h"
 
-namespace fiscal {
+namespace students::fiscal {
 
 namespace {
 const QString kPaisClientesFiscales = QStringLiteral("MEXICO");
@@ -121,4 +121,4 @@ std::optional<Ubicacion> ubicacion(db::Query& kvr, const QString& idMunicipio)
     return r;
 }
 
-} // namespace fiscal
+} // namespace students::fiscal

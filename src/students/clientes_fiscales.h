@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace fiscal {
+namespace students::fiscal {
 
 struct Cliente {
     QString id, nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais;
@@ -41,4 +41,4 @@ struct Ubicacion {
 // The names of a municipality (by ID) and of its state; nothing without them.
 std::optional<Ubicacion> ubicacion(db::Query& kvr, const QString& idMunicipio);
 
-} // namespace fiscal
+} // namespace students::fiscal

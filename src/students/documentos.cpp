@@ -1,7 +1,7 @@
 #include "students/documentos.h"
 #include "platform/db/retry.h"
 
-namespace documentos {
+namespace students::documentos {
 
 QString siguiente_id(db::Query& q)
 {
@@ -121,4 +121,4 @@ int guarda_entregados(db::Connection& conn, const QString& matricula, const QStr
     });
 }
 
-} // namespace documentos
+} // namespace students::documentos

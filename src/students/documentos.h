@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace documentos {
+namespace students::documentos {
 
 // The id a new document would get: the largest + 1, "1" for an empty table.
 QString siguiente_id(db::Query& q);
@@ -46,4 +46,4 @@ int guarda_entregados(db::Connection& conn, const QString& matricula, const QStr
 int escribe_entregados(db::Query& q, const QString& matricula, const QString& idNivel,
                        const QStringList& entregados, bool reemplaza);
 
-} // namespace documentos
+} // namespace students::documentos

@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 
 namespace {
-bool escribeEscrituraEstructura(const EscrituraEstructura& e, const estructura::Fila& fila, bool nueva, const QString& id,
+bool escribeEscrituraEstructura(const EscrituraEstructura& e, const students::estructura::Fila& fila, bool nueva, const QString& id,
              const QString& textoHecho, const QString& documento)
 {
     const auto duplicado = [&e] {
@@ -12,10 +12,10 @@ bool escribeEscrituraEstructura(const EscrituraEstructura& e, const estructura::
         e.alDuplicar();
         return false;
     };
-    if (estructura::duplicado(dm->q1, e.tabla, fila, id)) return duplicado();
+    if (students::estructura::duplicado(dm->q1, e.tabla, fila, id)) return duplicado();
     try {
-        if (nueva) estructura::inserta(dm->q1, e.tabla, fila);
-        else estructura::actualiza(dm->q1, e.tabla, id, fila);
+        if (nueva) students::estructura::inserta(dm->q1, e.tabla, fila);
+        else students::estructura::actualiza(dm->q1, e.tabla, id, fila);
     } catch (const db::Error& x) {
         // Another workstation stored the same row since the check.
         if (!x.isDuplicateKey()) throw;
@@ -26,6 +26,8 @@ bool escribeEscrituraEstructura(const EscrituraEstructura& e, const estructura::
     return true;
 }
 } // namespace
+
+namespace students {
 
 bool alta_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& textoHecho,
                      const QString& documento)
@@ -63,3 +65,5 @@ void borra_estructura(const EscrituraEstructura& e, const QString& id, const Tex
         break;
     }
 }
+
+} // namespace students

@@ -6,12 +6,14 @@
 #include <functional>
 
 struct EscrituraEstructura {
-    estructura::Tabla tabla;
+    students::estructura::Tabla tabla;
     QString titulo;                     // title of the result boxes
     QString modulo;                     // audit-log module
     QString duplicado;                  // box text when the row exists already
     std::function<void()> alDuplicar;   // what the screen does after that box
 };
+
+namespace students {
 
 // Inserts fila. Returns true when written, after the box textoHecho and the
 // audit entry "ALTAS" of documento.
@@ -21,6 +23,8 @@ bool alta_estructura(const EscrituraEstructura& e, const estructura::Fila& fila,
 bool cambio_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& id,
                        const QString& textoHecho, const QString& documento);
 
+} // namespace students
+
 struct TextosBaja {
     QString eliminado;    // the row was deleted
     QString conAlumnos;   // students refer to it
@@ -29,7 +33,11 @@ struct TextosBaja {
     QString conDocumentos{};   // documents refer to it (levels only)
 };
 
+namespace students {
+
 // Deletes row id unless something refers to it, with the box of what happened
 // and, when deleted, the audit entry of documento.
 void borra_estructura(const EscrituraEstructura& e, const QString& id, const TextosBaja& textos,
                       const QString& documento);
+
+} // namespace students

@@ -1,7 +1,7 @@
 #include "students/estructura.h"
 #include <QStringList>
 
-namespace estructura {
+namespace students::estructura {
 namespace {
 
 struct Definicion {
@@ -140,4 +140,4 @@ Uso borra(db::Query& q, Tabla t, const QString& id)
     return uso == Uso::Ninguno ? Uso::NoExiste : uso;
 }
 
-} // namespace estructura
+} // namespace students::estructura

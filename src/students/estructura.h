@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace estructura {
+namespace students::estructura {
 
 enum class Tabla { Niveles, Grados, Grupos };
 
@@ -37,4 +37,4 @@ Uso en_uso(db::Query& q, Tabla t, const QString& id);
 // Uso::NoExiste when there was no such row.
 Uso borra(db::Query& q, Tabla t, const QString& id);
 
-} // namespace estructura
+} // namespace students::estructura

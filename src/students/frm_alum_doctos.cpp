@@ -54,7 +54,7 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid1 = new ui::Grid(this);
     grid1->setObjectName(QStringLiteral("grid1"));
-    prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
+    ui::prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
                              {QStringLiteral("Nivel"), 200}});
     v->addWidget(grid1, 1);
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
@@ -90,7 +90,7 @@ bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
     }, true);
 }
 
-void Tf_alum_doctos::creafolio() { tcodigo->setText(documentos::siguiente_id(dm->q1)); }
+void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::siguiente_id(dm->q1)); }
 
 void Tf_alum_doctos::limpiardoctos()
 {
@@ -122,7 +122,7 @@ void Tf_alum_doctos::FormShow()
     db::Query& q = dm->q1;
     q.sql(kSelectAlumDoctos + QStringLiteral("ORDER BY d.id"));
     q.open();
-    llena_busqueda(grid1, q, filaAlumDoctos);
+    ui::llena_busqueda(grid1, q, filaAlumDoctos);
     comboniveles->clear();
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles"));
     q.open();
@@ -135,9 +135,9 @@ void Tf_alum_doctos::tdescripcionKeyUp()
 {
     db::Query& q = dm->q1;
     q.sql(kSelectAlumDoctos + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
-    q.param(":t", patron_contiene(tdescripcion->text()));
+    q.param(":t", ui::patron_contiene(tdescripcion->text()));
     q.open();
-    llena_busqueda(grid1, q, filaAlumDoctos);
+    ui::llena_busqueda(grid1, q, filaAlumDoctos);
 }
 
 void Tf_alum_doctos::grid1DblClick()
@@ -172,21 +172,21 @@ void Tf_alum_doctos::duplicado()
 
 void Tf_alum_doctos::bguardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida()) return;
     const QString documento = tdescripcion->text();
     const QString nivel = comboniveles->currentText();
-    if (documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
-    const QString idNivel = documentos::id_nivel(dm->q1, nivel);
+    if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
+    const QString idNivel = students::documentos::id_nivel(dm->q1, nivel);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
     for (int intento = 0;; ++intento) {
         try {
-            documentos::inserta(dm->q1, tcodigo->text(), documento, idNivel);
+            students::documentos::inserta(dm->q1, tcodigo->text(), documento, idNivel);
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || intento >= 5) throw;
-            if (documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
+            if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
             creafolio();
         }
     }
@@ -197,13 +197,13 @@ void Tf_alum_doctos::bguardarClick()
 
 void Tf_alum_doctos::bactualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida()) return;
     const QString documento = tdescripcion->text();
     const QString nivel = comboniveles->currentText();
-    if (documentos::duplicado(dm->q1, documento, nivel, tcodigo->text())) return duplicado();
+    if (students::documentos::duplicado(dm->q1, documento, nivel, tcodigo->text())) return duplicado();
     try {
-        documentos::actualiza(dm->q1, tcodigo->text(), documento, documentos::id_nivel(dm->q1, nivel));
+        students::documentos::actualiza(dm->q1, tcodigo->text(), documento, students::documentos::id_nivel(dm->q1, nivel));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         return duplicado();
@@ -215,10 +215,10 @@ void Tf_alum_doctos::bactualizarClick()
 
 void Tf_alum_doctos::bbajasClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloAlumDoctos)) return;
     const QString documento = tdescripcion->text();
-    documentos::borra(dm->q1, tcodigo->text());
+    students::documentos::borra(dm->q1, tcodigo->text());
     ui::info(QStringLiteral("Documento Eliminado con Éxito"), kTituloAlumDoctos);
     dm->log(kModuloAlumDoctos, documento, QStringLiteral("BAJAS"));
     FormShow();

@@ -100,6 +100,8 @@ private:
 
 } // namespace
 
+namespace students {
+
 void colorea_campo(QWidget* w, bool blanco)
 {
     QPalette p = w->palette();
@@ -107,6 +109,8 @@ void colorea_campo(QWidget* w, bool blanco)
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, c);
     w->setPalette(p);
 }
+
+} // namespace students
 
 Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
 {
@@ -199,12 +203,12 @@ void Tf_alumnos::conecta()
     ui::connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
 
-    registra_ficha_alumno_grupo(&modulo, &id_grupo);
+    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);
 }
 
 void Tf_alumnos::llenaAnos()
 {
-    const QStringList anos = anos_nacimiento(sesion.fecha_sistema);
+    const QStringList anos = students::anos_nacimiento(sesion.fecha_sistema);
     const int ultimo = anos.last().toInt();
     if (ultimo == anoLista_) return;
     anoLista_ = ultimo;
@@ -225,7 +229,7 @@ void Tf_alumnos::showEvent(QShowEvent* e)
 
 void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 {
-    ui::error(texto, alumnos_form::kTituloAlumnos);
+    ui::error(texto, students::alumnos_form::kTituloAlumnos);
     pagealumnos->setCurrentIndex(pagina);
     ui::revealAndFocus(foco);
 }
@@ -234,12 +238,12 @@ void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
 
 void Tf_alumnos::FormShow()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     try {
         llenaAnos();
         for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
         Combociclo_reinscripcion->clear();
-        Combociclo_reinscripcion->addItem(alumnos_form::kSeleccionaCiclo);
+        Combociclo_reinscripcion->addItem(students::alumnos_form::kSeleccionaCiclo);
         creamatricula();
         limpiatab1();
         limpiatab2();
@@ -251,8 +255,8 @@ void Tf_alumnos::FormShow()
         CheckComedor->setChecked(false);
         CheckComedor->setEnabled(true);
         for (QComboBox* c : {Combociclo_reinscripcion, Combociclo_escolar, Combotipo_inscripcion}) c->setEnabled(false);
-        alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, alumnos_form::kPreinscripcion);
-        alumnos_form::seleccionaAlumnos(Combociclo_reinscripcion, alumnos_form::kSeleccionaCiclo);
+        students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
+        students::alumnos_form::seleccionaAlumnos(Combociclo_reinscripcion, students::alumnos_form::kSeleccionaCiclo);
         Combociclo_escolar->clear();
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
@@ -264,13 +268,13 @@ void Tf_alumnos::FormShow()
         q.close();
         Combociclo_escolar->setCurrentIndex(-1);
         Comboautoriza->clear();
-        Comboautoriza->addItems(autorizadores_beca(dm->q1));
+        Comboautoriza->addItems(students::autorizadores_beca(dm->q1));
         Comboautoriza->setCurrentIndex(-1);
         creadatosgenerales();
         pagealumnos->setCurrentIndex(pPersonales);
         // New mode: the proposed matricula may be typed over, as after "Nuevo".
         tmatricula->setEnabled(true);
-        colorea_campo(tmatricula, true);
+        students::colorea_campo(tmatricula, true);
         desactivabotones();
         tapellidop->setFocus();
     } catch (const db::Error&) {
@@ -292,18 +296,18 @@ void Tf_alumnos::desactivabotones()
 
 void Tf_alumnos::creamatricula()
 {
-    matricula_alumno = siguiente_matricula(dm->q1);
+    matricula_alumno = students::siguiente_matricula(dm->q1);
     const QSignalBlocker b(tmatricula);
     tmatricula->setText(matricula_alumno);
 }
 
 void Tf_alumnos::creadatosgenerales()
 {
-    const auto c = lee_configuracion(dm->q1);
+    const auto c = core::lee_configuracion(dm->q1);
     if (!c) return;
     Ldominio->setText(c->dominio_correo);
     const QSignalBlocker b(Combociclo_escolar);
-    alumnos_form::seleccionaAlumnos(Combociclo_escolar, c->ciclo);
+    students::alumnos_form::seleccionaAlumnos(Combociclo_escolar, c->ciclo);
 }
 
 void Tf_alumnos::AdvSmoothButton4Click()
@@ -322,7 +326,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
 
 void Tf_alumnos::bnuevoClick()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     creamatricula();
     limpiatab1();
     limpiatab2();
@@ -333,13 +337,13 @@ void Tf_alumnos::bnuevoClick()
     limpiatab7();
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(true);
-    colorea_campo(tmatricula, true);
+    students::colorea_campo(tmatricula, true);
     bcrear_correo->setEnabled(false);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
     CheckComedor->setChecked(false);
     CheckComedor->setEnabled(true);
     Combociclo_reinscripcion->setEnabled(false);
-    alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, alumnos_form::kPreinscripcion);
+    students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
     Combotipo_inscripcion->setEnabled(false);
     Checkbeca_inscripcion->setEnabled(true);
     desactivabotones();
@@ -415,10 +419,10 @@ void Tf_alumnos::muestraRechazo(const Rechazo& r)
 {
     if (r.activa_cliente_fiscal) {
         tcliente_fiscal->setEnabled(true);
-        colorea_campo(tcliente_fiscal, true);
+        students::colorea_campo(tcliente_fiscal, true);
     }
     if (r.pagina < 0) {
-        ui::error(r.texto, alumnos_form::kTituloAlumnos);
+        ui::error(r.texto, students::alumnos_form::kTituloAlumnos);
         return;
     }
     rechaza(r.texto, r.pagina, r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco));
@@ -426,21 +430,21 @@ void Tf_alumnos::muestraRechazo(const Rechazo& r)
 
 void Tf_alumnos::bguardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) {
         pagealumnos->setCurrentIndex(pPersonales);
         tmatricula->setFocus();
         return;
     }
     CapturaAlumno c = capturaAlumnos(*this);
     c.id_grupo = id_grupook;
-    const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
+    const ResultadoAlta r = students::alta_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 
     const AltaHecha& a = r.alta;
     id_grado = a.id_grado;
     id_nivel = a.id_nivel;
     {
-        const alumnos_form::BloqueoAlumnos b(this);
+        const students::alumnos_form::BloqueoAlumnos b(this);
         treferencia->setText(a.referencias.referencia);
         treferencia_libros->setText(a.referencias.libros);
         treferencia_uniformes->setText(a.referencias.uniformes);
@@ -449,22 +453,22 @@ void Tf_alumnos::bguardarClick()
     }
     matricula_alumno = a.matricula;
     generacorreo();
-    dm->log(alumnos_form::kTituloAlumnos, a.matricula, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Alumno Registrado Éxito"), alumnos_form::kTituloAlumnos);
+    dm->log(students::alumnos_form::kTituloAlumnos, a.matricula, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Alumno Registrado Éxito"), students::alumnos_form::kTituloAlumnos);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(false);
-    colorea_campo(tmatricula, false);
+    students::colorea_campo(tmatricula, false);
     activabotones();
 }
 
 void Tf_alumnos::bactualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     CapturaAlumno c = capturaAlumnos(*this);
     c.id_grupo = id_grupo;
     c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
-    const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
+    const ResultadoActualizacion r = students::actualiza_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
     if (r.rechazo) return muestraRechazo(*r.rechazo);
 
     const ActualizacionHecha& h = r.hecha;
@@ -474,19 +478,19 @@ void Tf_alumnos::bactualizarClick()
         // The student's cycle is now the one this save wrote: a second save
         // before the student is loaded again works in that cycle.
         const QSignalBlocker b(Combociclo_escolar);
-        muestra_guardado(Combociclo_escolar, ciclo_de_guardado(c));
+        muestra_guardado(Combociclo_escolar, students::ciclo_de_guardado(c));
     }
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
     {
-        const alumnos_form::BloqueoAlumnos b(this);
+        const students::alumnos_form::BloqueoAlumnos b(this);
         thermanos->setText(h.hermanos);
         TPass->setText(Combofactura->currentText() == QLatin1String("SI") ? tPassFact->text() : QString());
     }
-    dm->log(alumnos_form::kTituloAlumnos, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), alumnos_form::kTituloAlumnos);
+    dm->log(students::alumnos_form::kTituloAlumnos, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::alumnos_form::kTituloAlumnos);
     pagealumnos->setCurrentIndex(pPersonales);
 
-    QDialog* edoCuenta = screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
+    QDialog* edoCuenta = core::screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
     if (h.genera_edo_cuenta && edoCuenta && !edoCuenta->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
@@ -500,11 +504,11 @@ void Tf_alumnos::bactualizarClick()
 bool Tf_alumnos::revisa_edad(int idNivel)
 {
     const QDate nacimiento =
-        fecha_de_listas(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
+        students::fecha_de_listas(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
     if (!nacimiento.isValid())
         throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida")
                                   .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
-    if (edad_permitida(nacimiento, sesion.fecha_sistema, idNivel)) return true;
+    if (students::edad_permitida(nacimiento, sesion.fecha_sistema, idNivel)) return true;
     rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
             nullptr);
     return false;
@@ -512,7 +516,7 @@ bool Tf_alumnos::revisa_edad(int idNivel)
 
 void Tf_alumnos::bbuscar_alumnoClick()
 {
-    matricula_alumno = busca_alumno();
+    matricula_alumno = core::busca_alumno();
     {
         const QSignalBlocker b(tmatricula);
         tmatricula->setText(matricula_alumno);
@@ -531,12 +535,12 @@ void Tf_alumnos::bbuscar_grupoClick()
     const QString antes = id_grupo;
     modulo = QStringLiteral("grupo");
     id_grupo.clear();
-    registra_ficha_alumno_grupo(&modulo, &id_grupo);   // ours, whoever registered last
+    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);   // ours, whoever registered last
     ui::showModal(*f_busqueda_grupo);
     modulo.clear();
     const auto noTomado = [this, antes] { id_grupo = antes; };
     if (id_grupo.isEmpty()) return noTomado();
-    const auto g = lee_grupo(dm->q1, id_grupo);
+    const auto g = students::lee_grupo(dm->q1, id_grupo);
     if (!g) return noTomado();
     if (Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0) {
         noTomado();
@@ -571,7 +575,7 @@ void Tf_alumnos::tmatriculaKeyPress()
 
 void Tf_alumnos::consulta_alumno(const QString& matricula)
 {
-    const alumnos_form::BloqueoAlumnos bloqueo(this);
+    const students::alumnos_form::BloqueoAlumnos bloqueo(this);
     llenaAnos();
     limpiatab1();
     limpiatab2();
@@ -585,38 +589,38 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     if (!a.leer(dm->q1, matricula)) return;
 
     tmatricula->setEnabled(false);
-    colorea_campo(tmatricula, false);
+    students::colorea_campo(tmatricula, false);
     tmatricula->setText(a.v("matricula"));
     tapellidop->setText(a.v("apellidop"));
     tapellidom->setText(a.v("apellidom"));
     tnombre->setText(a.v("nombres"));
 
     // A missing reference is rebuilt for display; the update stores it.
-    const QString base = base_referencia(sesion.homoclave, a.v("matricula"));
+    const QString base = students::base_referencia(sesion.homoclave, a.v("matricula"));
     const std::tuple<const char*, QLineEdit*, const char*> refs[] = {
         {"referencia", treferencia, ""}, {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
     for (const auto& [col, e, letra] : refs)
-        e->setText(a.vacio(col) ? completa_referencia(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
+        e->setText(a.vacio(col) ? students::completa_referencia(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
                                       .value_or(QString())
                                 : a.v(col));
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
-    alumnos_form::seleccionaAlumnos(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
+    students::alumnos_form::seleccionaAlumnos(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
     const QDate nacimiento = a.fecha("fecha_nacimiento");
     if (nacimiento.isValid()) {
-        alumnos_form::seleccionaAlumnos(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
-        alumnos_form::seleccionaAlumnos(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
-        alumnos_form::seleccionaAlumnos(Comboano, QString::number(nacimiento.year()));
+        students::alumnos_form::seleccionaAlumnos(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::seleccionaAlumnos(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::seleccionaAlumnos(Comboano, QString::number(nacimiento.year()));
     }
     tcurp->setText(a.v("curp"));
-    alumnos_form::seleccionaAlumnos(ComboSexo, a.v("sexo"));
+    students::alumnos_form::seleccionaAlumnos(ComboSexo, a.v("sexo"));
     muestra_guardado(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
     muestra_guardado(Combociclo_escolar, a.v("ciclo_escolar"));
 
     if (!a.nulo("id_grupo"))
-        if (const auto g = lee_grupo(dm->q2, a.v("id_grupo"))) {
+        if (const auto g = students::lee_grupo(dm->q2, a.v("id_grupo"))) {
             id_grupo = a.v("id_grupo");
             id_grado = a.v("id_grado");
             id_nivel = a.v("id_nivel");
@@ -625,9 +629,9 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
             tnivel->setText(g->nivel);
         }
 
-    alumnos_form::seleccionaAlumnos(ComboEstatus, a.v("status"));
+    students::alumnos_form::seleccionaAlumnos(ComboEstatus, a.v("status"));
     Combotipo_inscripcion->setEnabled(true);
-    alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, a.v("tipo_insc"));
+    students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, a.v("tipo_insc"));
     Combociclo_reinscripcion->setEnabled(true);
 
     if (!a.nulo("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
@@ -636,7 +640,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
         lreinscripcion->show();
         Datereinscripcion->setDate(a.fecha("fecha_reinscripcion"));
     }
-    if (Combotipo_inscripcion->currentText() == alumnos_form::kReinscripcion) {
+    if (Combotipo_inscripcion->currentText() == students::alumnos_form::kReinscripcion) {
         db::Query& q = dm->q2;
         q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m "
                              "AND status = 'Reinscripción' AND ciclo_escolar = :c ORDER BY id DESC LIMIT 1"));
@@ -651,17 +655,17 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
         q.close();
     }
 
-    alumnos_form::seleccionaAlumnos(Combobeca, a.v("aut_beca_sep"));
+    students::alumnos_form::seleccionaAlumnos(Combobeca, a.v("aut_beca_sep"));
     if (!ceroONulo(a.v("descuento_beca_sep"), a.nulo("descuento_beca_sep")))
         tdescuento_beca->setText(numeroMostrado(a.v("descuento_beca_sep")));
     muestra_guardado(Comboautoriza, a.v("aut_beca_emp"));
     const bool sep = Combobeca->currentText() == QLatin1String("SI");
-    colorea_campo(tdescuento_beca, sep);
+    students::colorea_campo(tdescuento_beca, sep);
     tdescuento_beca->setEnabled(sep);
     if (!ceroONulo(a.v("descuento_beca_emp"), a.nulo("descuento_beca_emp")))
         tdescuento_empresa->setText(numeroMostrado(a.v("descuento_beca_emp")));
     const bool autoriza = !Comboautoriza->currentText().isEmpty();
-    colorea_campo(tdescuento_empresa, autoriza);
+    students::colorea_campo(tdescuento_empresa, autoriza);
     tdescuento_empresa->setEnabled(autoriza);
     const bool becaInscripcion = a.v("beca_inscripcion").toInt() != 0;
     Checkbeca_inscripcion->setChecked(becaInscripcion);
@@ -677,11 +681,11 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool comedor = !ceroONulo(a.v("comedor"), a.nulo("comedor"));
     CheckComedor->setChecked(comedor);
     CheckComedor->setEnabled(!comedor);
-    alumnos_form::seleccionaAlumnos(combodias_recargos, a.v("dias_recargos"));
+    students::alumnos_form::seleccionaAlumnos(combodias_recargos, a.v("dias_recargos"));
     tescuela_procedencia->setText(a.v("esc_procedencia"));
-    alumnos_form::seleccionaAlumnos(Comboescuela_publica, a.v("esc_publica"));
+    students::alumnos_form::seleccionaAlumnos(Comboescuela_publica, a.v("esc_publica"));
     tpromedio_anterior->setText(a.v("ult_promedio"));
-    alumnos_form::seleccionaAlumnos(Combofactura, a.v("factura"));
+    students::alumnos_form::seleccionaAlumnos(Combofactura, a.v("factura"));
 
     id_fiscal.clear();
     if (!ceroONulo(a.v("cliente_fiscal"), a.nulo("cliente_fiscal"))) {
@@ -697,7 +701,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool factura = Combofactura->currentText() == QLatin1String("SI");
     if (!factura) tPassFact->clear();
     for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
-        colorea_campo(e, factura);
+        students::colorea_campo(e, factura);
         e->setEnabled(factura);
     }
     bbuscar_cliente_fiscal->setEnabled(factura);
@@ -713,7 +717,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     if (!a.vacio("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
-    const documentos::Reparto docs = documentos::del_alumno(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    const students::documentos::Reparto docs = students::documentos::del_alumno(dm->q3, a.v("matricula"), a.v("id_nivel"));
     ListBox1->clear();
     ListBox2->clear();
     ListBox1->addItems(docs.pendientes);
@@ -724,7 +728,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool ahorro = a.v("ahorro_por_transferencia").toInt() != 0;
     checkahorro->setChecked(ahorro);
     tahorroclabe->setText(a.v("referencia_ahorro"));
-    alumnos_form::seleccionaAlumnos(Comboahorro, a.v("banco_ahorro"));
+    students::alumnos_form::seleccionaAlumnos(Comboahorro, a.v("banco_ahorro"));
     ttitular_cuenta->setText(a.v("titular_ahorro"));
     // Bank and CLABE are editable exactly while the transfer box is ticked.
     Comboahorro->setEnabled(ahorro);
@@ -738,7 +742,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
 
 void Tf_alumnos::bimprimirClick()
 {
-    const auto hoja = hoja_alumno::layout(dm->q1, tmatricula->text(), sesion);
+    const auto hoja = students::hoja_alumno::layout(dm->q1, tmatricula->text(), sesion);
     if (!hoja) {
         ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
         return;

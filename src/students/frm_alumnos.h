@@ -21,10 +21,11 @@
 #include <QTabWidget>
 
 struct Rechazo;
+
 namespace ui {
 class Grid;
 }
-namespace eventos {
+namespace students::eventos {
 struct Filtro;
 }
 
@@ -205,7 +206,7 @@ private:
     void construyeAhorros(QWidget* w);
     void construyeClinica(QWidget* w);
     void construyeBitacora(QWidget* w);
-    void muestraEventos(const eventos::Filtro& f);
+    void muestraEventos(const students::eventos::Filtro& f);
     void conecta();
     // The birth years up to the working date's year (rebuilt when it changes).
     void llenaAnos();
@@ -219,5 +220,9 @@ private:
 
 extern Tf_alumnos* f_alumnos;
 
+namespace students {
+
 // Colours an edit or list white (editable) or silver (locked).
 void colorea_campo(QWidget* w, bool blanco);
+
+} // namespace students

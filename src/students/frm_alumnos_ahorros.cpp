@@ -45,7 +45,7 @@ void Tf_alumnos::construyeAhorros(QWidget* w)
 
 void Tf_alumnos::limpiatab7()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     checkahorro->setChecked(false);
     Comboahorro->setCurrentIndex(-1);
     tahorroclabe->clear();

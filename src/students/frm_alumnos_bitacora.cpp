@@ -16,7 +16,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
     auto* v = new QVBoxLayout(w);
     auto* filtros = new QHBoxLayout;
     v->addLayout(filtros);
-    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento(), -1);
+    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::eventos::tipos_evento(), -1);
     ui::pickOnly(Comboevento);
     filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
     filtros->addWidget(Comboevento);
@@ -47,7 +47,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
 
 void Tf_alumnos::limpiatab5()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     {
         const ui::Grid::Batch lote(*gbitacora);
         gbitacora->setRows(2);
@@ -58,14 +58,14 @@ void Tf_alumnos::limpiatab5()
     Datehasta->setDate(QDate::currentDate());
 }
 
-void Tf_alumnos::muestraEventos(const eventos::Filtro& f)
+void Tf_alumnos::muestraEventos(const students::eventos::Filtro& f)
 {
-    const std::vector<eventos::Fila> filas = eventos::lista(dm->q3, matricula_alumno, f);
+    const std::vector<students::eventos::Fila> filas = students::eventos::lista(dm->q3, matricula_alumno, f);
     const ui::Grid::Batch lote(*gbitacora);
     gbitacora->setRows(1 + std::max<int>(1, int(filas.size())));
     for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     int r = 1;
-    for (const eventos::Fila& e : filas) {
+    for (const students::eventos::Fila& e : filas) {
         const QString celdas[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
                                   e.persona_reporta, e.area, e.asignatura};
         for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, celdas[c]);
@@ -79,7 +79,7 @@ void Tf_alumnos::llenabitacora()
         const QSignalBlocker b(Comboevento);
         Comboevento->setCurrentIndex(-1);
     }
-    muestraEventos(eventos::Filtro{});
+    muestraEventos(students::eventos::Filtro{});
 }
 
 void Tf_alumnos::ComboeventoChange()
@@ -89,7 +89,7 @@ void Tf_alumnos::ComboeventoChange()
         datedesde->setDate(QDate::currentDate());
         Datehasta->setDate(QDate::currentDate());
     }
-    eventos::Filtro f;
+    students::eventos::Filtro f;
     if (Comboevento->currentText() != QLatin1String("TODOS")) f.tipo = Comboevento->currentText();
     muestraEventos(f);
 }
@@ -100,7 +100,7 @@ void Tf_alumnos::consultabitacorafechas()
         const QSignalBlocker b(Comboevento);
         Comboevento->setCurrentIndex(-1);
     }
-    eventos::Filtro f;
+    students::eventos::Filtro f;
     f.fechas = std::pair{datedesde->date(), Datehasta->date()};
     muestraEventos(f);
 }

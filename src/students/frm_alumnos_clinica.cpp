@@ -62,7 +62,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
         pageclinica->addTab(area, QStringLiteral("Página %1").arg(i + 1));
     }
     int filas[2] = {0, 0};
-    for (const clinica::Campo& c : clinica::campos()) {
+    for (const students::clinica::Campo& c : students::clinica::campos()) {
         QGridLayout* g = rejillas[c.pagina];
         QWidget* hoja = g->parentWidget();
         int& r = filas[c.pagina];
@@ -74,13 +74,13 @@ void Tf_alumnos::construyeClinica(QWidget* w)
         const QString etiqueta = QString::fromUtf8(c.etiqueta);
         QWidget* control = nullptr;
         switch (c.tipo) {
-        case clinica::Tipo::Casilla: {
+        case students::clinica::Tipo::Casilla: {
             auto* x = new QCheckBox(etiqueta, hoja);
             g->addWidget(x, r++, 1);
             control = x;
             break;
         }
-        case clinica::Tipo::SiNo: {
+        case students::clinica::Tipo::SiNo: {
             // Each pair in a box of its own, so the two pairs do not exclude each other.
             auto* par = new QWidget(hoja);
             auto* h = new QHBoxLayout(par);
@@ -96,14 +96,14 @@ void Tf_alumnos::construyeClinica(QWidget* w)
             g->addWidget(par, r++, 1);
             break;
         }
-        case clinica::Tipo::Frecuencia:
-            control = ui::comboBox(hoja, c.control, clinica::frecuencias(), -1);
+        case students::clinica::Tipo::Frecuencia:
+            control = ui::comboBox(hoja, c.control, students::clinica::frecuencias(), -1);
             ui::pickOnly(static_cast<QComboBox*>(control));
             g->addWidget(new QLabel(etiqueta, hoja), r, 0);
             g->addWidget(control, r++, 1);
             break;
-        case clinica::Tipo::Texto:
-        case clinica::Tipo::TextoVacio:
+        case students::clinica::Tipo::Texto:
+        case students::clinica::Tipo::TextoVacio:
             if (c.memo) {
                 auto* m = new QPlainTextEdit(hoja);
                 m->setMaximumHeight(70);
@@ -173,7 +173,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
 
 void Tf_alumnos::limpiatab6()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     QWidget* pagina = pagealumnos->widget(pClinica);
     for (QLineEdit* e : pagina->findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
@@ -187,32 +187,32 @@ void Tf_alumnos::limpiatab6()
 void Tf_alumnos::historial_clinico(const QString& matricula)
 {
     if (matricula.isEmpty()) return;
-    const auto fila = clinica::lee(dm->q2, matricula);
+    const auto fila = students::clinica::lee(dm->q2, matricula);
     if (!fila) {
         ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
         return;
     }
-    const alumnos_form::BloqueoAlumnos b(this);
-    for (const clinica::Campo& c : clinica::campos()) {
+    const students::alumnos_form::BloqueoAlumnos b(this);
+    for (const students::clinica::Campo& c : students::clinica::campos()) {
         const std::optional<QString>& v = fila->at(QString::fromLatin1(c.columna));
         const QString nombre = QString::fromLatin1(c.control);
         switch (c.tipo) {
-        case clinica::Tipo::Texto:
+        case students::clinica::Tipo::Texto:
             if (v) findChild<QLineEdit*>(nombre)->setText(*v);
             break;
-        case clinica::Tipo::TextoVacio:
+        case students::clinica::Tipo::TextoVacio:
             if (c.memo) findChild<QPlainTextEdit*>(nombre)->setPlainText(v.value_or(QString()));
             else findChild<QLineEdit*>(nombre)->setText(v.value_or(QString()));
             break;
-        case clinica::Tipo::Casilla:
+        case students::clinica::Tipo::Casilla:
             findChild<QCheckBox*>(nombre)->setChecked(v == QStringLiteral("1"));
             break;
-        case clinica::Tipo::SiNo:
+        case students::clinica::Tipo::SiNo:
             findChild<QRadioButton*>(v == QStringLiteral("1") ? nombre : QString::fromLatin1(c.control_no))
                 ->setChecked(true);
             break;
-        case clinica::Tipo::Frecuencia:
-            if (v) alumnos_form::seleccionaAlumnos(findChild<QComboBox*>(nombre), *v);
+        case students::clinica::Tipo::Frecuencia:
+            if (v) students::alumnos_form::seleccionaAlumnos(findChild<QComboBox*>(nombre), *v);
             break;
         }
     }
@@ -222,23 +222,23 @@ void Tf_alumnos::inserta_actualiza_HClinico(const QString& matricula)
 {
     // On the school connection: inside the student update it joins its transaction.
     db::Query q(dm->CONEXION_COLEGIO);
-    clinica::guarda(q, matricula, respuestas_clinicas());
+    students::clinica::guarda(q, matricula, respuestas_clinicas());
 }
 
 QStringList Tf_alumnos::respuestas_clinicas() const
 {
     QStringList r;
-    for (const clinica::Campo& c : clinica::campos()) {
+    for (const students::clinica::Campo& c : students::clinica::campos()) {
         const QString nombre = QString::fromLatin1(c.control);
         switch (c.tipo) {
-        case clinica::Tipo::Texto:
-        case clinica::Tipo::TextoVacio:
+        case students::clinica::Tipo::Texto:
+        case students::clinica::Tipo::TextoVacio:
             r << (c.memo ? findChild<QPlainTextEdit*>(nombre)->toPlainText() : findChild<QLineEdit*>(nombre)->text());
             break;
-        case clinica::Tipo::Casilla:
+        case students::clinica::Tipo::Casilla:
             r << (findChild<QCheckBox*>(nombre)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             break;
-        case clinica::Tipo::SiNo: {
+        case students::clinica::Tipo::SiNo: {
             // Allergies count as "SI" unless "NO" is chosen; vaccination only when "SI" is.
             const bool si = c.columna == std::string_view("alergias")
                                 ? !findChild<QRadioButton*>(QString::fromLatin1(c.control_no))->isChecked()
@@ -246,7 +246,7 @@ QStringList Tf_alumnos::respuestas_clinicas() const
             r << (si ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
-        case clinica::Tipo::Frecuencia: {
+        case students::clinica::Tipo::Frecuencia: {
             const QComboBox* l = findChild<QComboBox*>(nombre);
             r << (l->currentIndex() < 0 ? QString() : l->currentText());
             break;

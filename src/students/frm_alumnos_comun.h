@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace alumnos_form {
+namespace students::alumnos_form {
 
 inline const QString kTituloAlumnos = QStringLiteral("Alumnos");
 inline const QString kSeleccionaCiclo = QStringLiteral("Selecciona un ciclo");
@@ -55,4 +55,4 @@ private:
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueos_;
 };
 
-} // namespace alumnos_form
+} // namespace students::alumnos_form

@@ -38,7 +38,7 @@ void Tf_alumnos::construyeDocumentacion(QWidget* w)
 
 void Tf_alumnos::limpiatab4()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     Memoobservaciones->clear();
     ListBox2->clear();
     llenadocumentos();
@@ -48,7 +48,7 @@ void Tf_alumnos::llenadocumentos()
 {
     ListBox1->clear();
     ListBox2->clear();
-    ListBox1->addItems(documentos::del_nivel(dm->q3, tnivel->text()));
+    ListBox1->addItems(students::documentos::del_nivel(dm->q3, tnivel->text()));
     if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
     benviar->setEnabled(true);
     bregresar->setEnabled(false);
@@ -58,7 +58,7 @@ void Tf_alumnos::enviadocumento()
 {
     QListWidgetItem* it = ListBox1->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), alumnos_form::kTituloAlumnos);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kTituloAlumnos);
         return;
     }
     ListBox2->addItem(it->text());
@@ -77,7 +77,7 @@ void Tf_alumnos::regresadocumento()
 {
     QListWidgetItem* it = ListBox2->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), alumnos_form::kTituloAlumnos);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kTituloAlumnos);
         return;
     }
     ListBox1->addItem(it->text());

@@ -27,7 +27,7 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
     g->addWidget(checkestancia, 0, 0);
     g->addWidget(CheckComedor, 0, 1);
-    combodias_recargos = ui::comboBox(w, "combodias_recargos", alumnos_form::numerosAlumnos(1, 31, 1), -1);
+    combodias_recargos = ui::comboBox(w, "combodias_recargos", students::alumnos_form::numerosAlumnos(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
     bautorizar_Recargos = ui::button(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
@@ -90,16 +90,16 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
 
 void Tf_alumnos::limpiatab3()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     checkestancia->setChecked(false);
     combodias_recargos->setCurrentIndex(-1);
     tescuela_procedencia->clear();
     tpromedio_anterior->clear();
-    alumnos_form::seleccionaAlumnos(Comboescuela_publica, QStringLiteral("NO"));
-    alumnos_form::seleccionaAlumnos(Combofactura, QStringLiteral("NO"));
+    students::alumnos_form::seleccionaAlumnos(Comboescuela_publica, QStringLiteral("NO"));
+    students::alumnos_form::seleccionaAlumnos(Combofactura, QStringLiteral("NO"));
     for (QLineEdit* e : {tcliente_fiscal, tcorreo, tpassword, tPassFact}) {
         e->clear();
-        colorea_campo(e, false);
+        students::colorea_campo(e, false);
         e->setEnabled(false);
     }
     bbuscar_cliente_fiscal->setEnabled(false);
@@ -114,7 +114,7 @@ void Tf_alumnos::bautorizar_RecargosClick() { combodias_recargos->setEnabled(tru
 void Tf_alumnos::generacorreo()
 {
     tcorreo->setText(sesion.homoclave + tmatricula->text());
-    tpassword->setText(GenerarClave(6));
+    tpassword->setText(students::GenerarClave(6));
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT a.correo_sistema, a.password, g.correo FROM alumnos a "
                          "JOIN grados g ON a.id_grado = g.idgrados WHERE a.matricula = :m"));
@@ -155,13 +155,13 @@ void Tf_alumnos::bcrear_correoClick()
     const QString nombre = q.field("nombres").str();
     const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
     q.close();
-    if (!panel_web::crea_buzon({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
+    if (!core::panel_web::crea_buzon({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
     q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
     q.param(":c", tcorreo->text());
     q.param(":p", tpassword->text());
     q.param(":m", tmatricula->text());
     q.exec();
-    ui::info(QStringLiteral("Correo Generado con éxito"), alumnos_form::kTituloAlumnos);
+    ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kTituloAlumnos);
     bcrear_correo->setEnabled(false);
 }
 
@@ -174,15 +174,15 @@ void Tf_alumnos::CombofacturaChange()
         tPassFact->clear();
     }
     for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
-        colorea_campo(e, si);
+        students::colorea_campo(e, si);
         e->setEnabled(si);
     }
     bbuscar_cliente_fiscal->setEnabled(si);
     bllama_cliente_fiscal->setEnabled(si);
     if (!si) return;
-    const padres::PassFweb p = padres::pass_fweb(dm->q3, tid_padre->text());
+    const students::padres::PassFweb p = students::padres::pass_fweb(dm->q3, tid_padre->text());
     if (!p.existe) return;
-    tPassFact->setText(!p.nulo && p.texto.isEmpty() ? GenerarClave(6) : p.texto);
+    tPassFact->setText(!p.nulo && p.texto.isEmpty() ? students::GenerarClave(6) : p.texto);
 }
 
 void Tf_alumnos::tcliente_fiscalChange() { tPassFact->setEnabled(true); }

@@ -22,7 +22,7 @@ namespace {
 
 const QStringList& estadosNacimiento()
 {
-    static const QStringList e = curp::estados() + QStringList{alumnos_form::kExtranjero};
+    static const QStringList e = core::curp::estados() + QStringList{students::alumnos_form::kExtranjero};
     return e;
 }
 
@@ -58,8 +58,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
-    Combodia = ui::comboBox(nac, "Combodia", alumnos_form::numerosAlumnos(1, 31, 2), -1);
-    Combomes = ui::comboBox(nac, "Combomes", alumnos_form::numerosAlumnos(1, 12, 2), -1);
+    Combodia = ui::comboBox(nac, "Combodia", students::alumnos_form::numerosAlumnos(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", students::alumnos_form::numerosAlumnos(1, 12, 2), -1);
     Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
     fila(QStringLiteral("Fecha Nacimiento"), nac);
@@ -79,9 +79,9 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
     Combociclo_escolar->setEnabled(false);
     fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
-    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {alumnos_form::kSeleccionaCiclo}, -1);
+    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kSeleccionaCiclo}, -1);
     fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
-    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), alumnos_form::kReinscripcion}, -1);
+    Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), students::alumnos_form::kReinscripcion}, -1);
     fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
     ComboEstatus = ui::comboBox(w, "ComboEstatus", {QStringLiteral("Activo"), QStringLiteral("Baja"), QStringLiteral("Reactivar")}, -1);
     fila(QStringLiteral("Estatus"), ComboEstatus);
@@ -157,7 +157,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
 
 void Tf_alumnos::limpiatab1()
 {
-    const alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::BloqueoAlumnos b(this);
     Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
                          treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
@@ -166,11 +166,11 @@ void Tf_alumnos::limpiatab1()
     for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
                          Comboautoriza})
         c->setCurrentIndex(-1);
-    alumnos_form::seleccionaAlumnos(ComboEstatus, QStringLiteral("Activo"));
-    alumnos_form::seleccionaAlumnos(Combobeca, QStringLiteral("NO"));
+    students::alumnos_form::seleccionaAlumnos(ComboEstatus, QStringLiteral("Activo"));
+    students::alumnos_form::seleccionaAlumnos(Combobeca, QStringLiteral("NO"));
     for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
         e->clear();
-        colorea_campo(e, false);
+        students::colorea_campo(e, false);
         e->setEnabled(false);
     }
     tcurp->setEnabled(true);
@@ -201,13 +201,13 @@ void Tf_alumnos::btnBuscarClick()
     };
     for (const Requisito& r : requisitos)
         if (r.falta) return rechaza(QString::fromUtf8(r.texto), pPersonales, r.foco);
-    const QString estado = curp::codigo_estado(Combociudad_nacimiento->currentIndex());
+    const QString estado = core::curp::codigo_estado(Combociudad_nacimiento->currentIndex());
     if (estado.isEmpty()) return;   // born abroad: nothing to ask
 
     const ui::PanelShown espera(JvCaptionPanel1);
-    tcurp->setText(panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
+    tcurp->setText(core::panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
                                              Combodia->currentText(), Combomes->currentText(),
-                                             Comboano->currentText(), curp::codigo_sexo(ComboSexo->currentText()),
+                                             Comboano->currentText(), core::curp::codigo_sexo(ComboSexo->currentText()),
                                              estado}));
 }
 
@@ -215,7 +215,7 @@ void Tf_alumnos::CombobecaChange()
 {
     const bool si = Combobeca->currentText() == QLatin1String("SI");
     if (!si) tdescuento_beca->clear();
-    colorea_campo(tdescuento_beca, si);
+    students::colorea_campo(tdescuento_beca, si);
     tdescuento_beca->setEnabled(si);
 }
 
@@ -223,13 +223,13 @@ void Tf_alumnos::ComboautorizaChange()
 {
     const bool elegido = !Comboautoriza->currentText().isEmpty();
     if (!elegido) tdescuento_empresa->clear();
-    colorea_campo(tdescuento_empresa, elegido);
+    students::colorea_campo(tdescuento_empresa, elegido);
     tdescuento_empresa->setEnabled(elegido);
 }
 
 void Tf_alumnos::Combotipo_inscripcionChange()
 {
-    const bool re = Combotipo_inscripcion->currentText() == alumnos_form::kReinscripcion;
+    const bool re = Combotipo_inscripcion->currentText() == students::alumnos_form::kReinscripcion;
     Datereinscripcion->setEnabled(re);
     Datereinscripcion->setVisible(re);
     lreinscripcion->setVisible(re);
@@ -247,13 +247,13 @@ void Tf_alumnos::Combociclo_reinscripcionChange()
 
 void Tf_alumnos::Combociudad_nacimientoChange()
 {
-    const bool fuera = Combociudad_nacimiento->currentText() == alumnos_form::kExtranjero;
-    tcurp->setText(fuera ? alumnos_form::kExtranjero : QString());
+    const bool fuera = Combociudad_nacimiento->currentText() == students::alumnos_form::kExtranjero;
+    tcurp->setText(fuera ? students::alumnos_form::kExtranjero : QString());
     tcurp->setEnabled(!fuera);
     btnBuscar->setEnabled(!fuera);
 }
 
 void Tf_alumnos::tcurpExit()
 {
-    if (Combociudad_nacimiento->currentText() == alumnos_form::kExtranjero) Combociudad_nacimientoChange();
+    if (Combociudad_nacimiento->currentText() == students::alumnos_form::kExtranjero) Combociudad_nacimientoChange();
 }

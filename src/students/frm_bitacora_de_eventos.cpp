@@ -44,7 +44,7 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     dateregistro = ui::dateEdit(this, "dateregistro");
     fila("Fecha de Registro", dateregistro);
     Combotipo_evento = ui::pickList(this, "Combotipo_evento");
-    Combotipo_evento->addItems(eventos::tipos_evento());
+    Combotipo_evento->addItems(students::eventos::tipos_evento());
     fila("Historial del Alumno", Combotipo_evento);
     Datesucedio = ui::dateEdit(this, "Datesucedio");
     fila("Fecha en que sucedió", Datesucedio);
@@ -110,7 +110,7 @@ void Tf_bitacora_de_eventos::limpiar_bitacora()
 
 void Tf_bitacora_de_eventos::bbuscar_asignaturaClick()
 {
-    screens::pick(QStringLiteral("Tf_busqueda_materia"), QStringLiteral("asignatura"));
+    core::screens::pick(QStringLiteral("Tf_busqueda_materia"), QStringLiteral("asignatura"));
     if (id_asignatura.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT m.materia, g.descripcion AS grado, n.descripcion AS nivel FROM materias m "
@@ -140,7 +140,7 @@ void Tf_bitacora_de_eventos::bguardarClick()
             return;
         }
 
-    eventos::Evento e;
+    students::eventos::Evento e;
     e.matricula = f_alumnos->matricula_alumno;
     e.fecha_registro = dateregistro->date();
     e.tipo_evento = Combotipo_evento->currentText();
@@ -150,16 +150,16 @@ void Tf_bitacora_de_eventos::bguardarClick()
     e.area = tarea->text();
     e.id_materia = id_asignatura;
     e.asignatura = lasignatura->text();
-    const qint64 id = eventos::inserta(dm->q1, e);
+    const qint64 id = students::eventos::inserta(dm->q1, e);
     if (id > 0) dm->log(kTituloBitacoraDeEventos, QString::number(id), QStringLiteral("ALTAS"));
     f_alumnos->llenabitacora();
 
-    const QString aviso = eventos::aviso(e);
-    frmfunciones->enviacorreo(aviso, appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
+    const QString aviso = students::eventos::aviso(e);
+    frmfunciones->enviacorreo(aviso, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
     // The parents of the student the event was saved for.
-    const QString destinos = eventos::correos_padres(dm->q1, e.matricula);
+    const QString destinos = students::eventos::correos_padres(dm->q1, e.matricula);
     if (!destinos.isEmpty()) {
-        eventos::envia_aviso_padres(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), aviso);
+        students::eventos::envia_aviso_padres(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), aviso);
         ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
     }
     ui::info(QStringLiteral("Evento guardado con éxito"), kTituloBitacoraDeEventos);

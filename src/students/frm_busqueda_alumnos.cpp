@@ -55,10 +55,14 @@ ui::SearchDescriptor descriptorBusquedaAlumnos()
 
 } // namespace
 
+namespace students {
+
 void registra_respuesta_alumno(EsperaAlumno quien, RespuestaAlumno respuesta)
 {
     respuestas()[size_t(quien)] = std::move(respuesta);
 }
+
+} // namespace students
 
 Tf_busqueda_alumnos::Tf_busqueda_alumnos(QWidget* parent) : ui::SearchDialog(descriptorBusquedaAlumnos(), parent)
 {

@@ -11,7 +11,12 @@ enum class EsperaAlumno { V7Registro, Candidatos, Asesorias, CapturaCalificacion
 // and, when set, takes the chosen row (grid columns 0 to 7). Each form installs
 // its own when it is created; it never clears its request here.
 using RespuestaAlumno = std::function<void(const QStringList& fila)>;
+
+namespace students {
+
 void registra_respuesta_alumno(EsperaAlumno quien, RespuestaAlumno respuesta);
+
+} // namespace students
 
 class Tf_busqueda_alumnos : public ui::SearchDialog {
     Q_OBJECT

@@ -38,11 +38,15 @@ ui::SearchDescriptor descriptorBusquedaGrupo()
 }
 } // namespace
 
+namespace students {
+
 void registra_ficha_alumno_grupo(QString* modulo, QString* id_grupo)
 {
     moduloAlumnos = modulo;
     idGrupoAlumnos = id_grupo;
 }
+
+} // namespace students
 
 Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : BusquedaEstructura(descriptorBusquedaGrupo(), parent)
 {

@@ -4,11 +4,15 @@
 // search of the groups screen, which loads the chosen group (chosenId).
 #include "students/busqueda_estructura.h"
 
+namespace students {
+
 // The student record's request fields (its public modulo and id_grupo), given
 // by that form when it is created. While modulo is "grupo" the dialog lists only
 // groups of active grades and levels and answers the pick into id_grupo; every
 // close empties modulo.
 void registra_ficha_alumno_grupo(QString* modulo, QString* id_grupo);
+
+} // namespace students
 
 class Tf_busqueda_grupo : public BusquedaEstructura {
     Q_OBJECT

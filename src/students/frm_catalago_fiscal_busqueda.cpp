@@ -83,7 +83,7 @@ void Tf_catalago_fiscal_busqueda::tbuscarChange()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, rfc FROM cat_datos_fiscales WHERE nombre LIKE :t OR rfc LIKE :t "
                          "ORDER BY nombre"));
-    q.param(":t", patron_contiene(tbuscar->text()));
+    q.param(":t", ui::patron_contiene(tbuscar->text()));
     q.open();
     llena_busqueda(g, q, filaCatalagoFiscalBusqueda);
     g->setRow(1);

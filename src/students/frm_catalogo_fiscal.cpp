@@ -125,7 +125,7 @@ void Tf_catalogo_fiscal::llenar_estado()
     const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
     cmbEdo->clear();
     cmbEdo->addItem(kEstadoPrompt);
-    cmbEdo->addItems(fiscal::estados(dm->query_kvr1));
+    cmbEdo->addItems(students::fiscal::estados(dm->query_kvr1));
     cmbEdo->setCurrentIndex(0);
     cmbMuni->clear();
     cmbMuni->addItem(kMunicipioPrompt);
@@ -158,7 +158,7 @@ void Tf_catalogo_fiscal::llenaMunicipios()
     cmbMuni->addItem(kMunicipioPrompt);
     cmbMuni->setCurrentIndex(0);
     const bool estado = cmbEdo->currentIndex() > 0;
-    if (estado) cmbMuni->addItems(fiscal::municipios(dm->query_kvr2, cmbEdo->currentText()));
+    if (estado) cmbMuni->addItems(students::fiscal::municipios(dm->query_kvr2, cmbEdo->currentText()));
     cmbMuni->setEnabled(estado);
 }
 
@@ -167,7 +167,7 @@ void Tf_catalogo_fiscal::cmbEdoChange() { llenaMunicipios(); }
 void Tf_catalogo_fiscal::llenar_datos()
 {
     llenar_estado();
-    const auto c = fiscal::lee(dm->q1, id_fiscal);
+    const auto c = students::fiscal::lee(dm->q1, id_fiscal);
     if (!c) {
         limpiar();
         return;
@@ -182,7 +182,7 @@ void Tf_catalogo_fiscal::llenar_datos()
     tExt->setText(c->num_ext);
     tCol->setText(c->colonia);
     tcp->setText(c->cp);
-    const auto u = fiscal::ubicacion(dm->query_kvr1, c->municipio);
+    const auto u = students::fiscal::ubicacion(dm->query_kvr1, c->municipio);
     if (!u) return;
     {
         const QSignalBlocker b(cmbEdo);
@@ -222,7 +222,7 @@ void Tf_catalogo_fiscal::respondeAlumnos()
 }
 
 namespace {
-fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
+students::fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
 {
     return {f.id_fiscal,       f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
             f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kPaisCatalogoFiscal};
@@ -231,7 +231,7 @@ fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
 // The duplicate-RFC notice, with the name of the customer that holds it.
 bool rfcOcupado(const QString& rfc, const QString& salvo)
 {
-    const auto otro = fiscal::rfc_de_otro(dm->q1, rfc, salvo);
+    const auto otro = students::fiscal::rfc_de_otro(dm->q1, rfc, salvo);
     if (!otro) return false;
     ui::notice(QStringLiteral("Ya existe este RFC con: ") + *otro);
     return true;
@@ -240,12 +240,12 @@ bool rfcOcupado(const QString& rfc, const QString& salvo)
 
 void Tf_catalogo_fiscal::btnGuardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida()) return;
     if (rfcOcupado(tRFC->text(), {})) return;
-    id_municipio = fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
+    id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        fiscal::inserta(dm->q1, cliente(*this));
+        students::fiscal::inserta(dm->q1, cliente(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), {})) throw;
         return;
@@ -259,12 +259,12 @@ void Tf_catalogo_fiscal::btnGuardarClick()
 
 void Tf_catalogo_fiscal::btnActualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida()) return;
     if (rfcOcupado(tRFC->text(), id_fiscal)) return;
-    id_municipio = fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
+    id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        fiscal::actualiza(dm->q1, cliente(*this));
+        students::fiscal::actualiza(dm->q1, cliente(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
         return;
@@ -278,9 +278,9 @@ void Tf_catalogo_fiscal::btnActualizarClick()
 
 void Tf_catalogo_fiscal::btnEliminarClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
-    fiscal::borra(dm->q1, id_fiscal);
+    students::fiscal::borra(dm->q1, id_fiscal);
     ui::plain(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
     dm->log(kModuloCatalogoFiscal, tnombre->text(), QStringLiteral("BAJAS"));
     limpiar();

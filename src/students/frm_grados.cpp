@@ -15,7 +15,7 @@ const QString kPromptGrados = QStringLiteral("Seleccione un nivel");
 TextosPantallaEstructura textosGrados()
 {
     return {"f_grados", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Grados"),
-            estructura::Tabla::Grados, kTituloGrados, QStringLiteral("Catalogo Grados"),
+            students::estructura::Tabla::Grados, kTituloGrados, QStringLiteral("Catalogo Grados"),
             QStringLiteral("Ya existe grado, favor de corregirlo."), false, true,
             QStringLiteral("Grado insertado correctamente !"), QStringLiteral("¿Desea modificar el grado?"),
             QStringLiteral("Grado modificado correctamente !"), QStringLiteral("¿Desea eliminar el grado?"),
@@ -64,7 +64,7 @@ void Tf_grados::ComboBox1Change(int index)
     tomaPadre(index);
 }
 
-void Tf_grados::muestraFila(const estructura::Fila& f)
+void Tf_grados::muestraFila(const students::estructura::Fila& f)
 {
     Edit2->setText(f.at(QStringLiteral("descripcion")));
     muestraPadre(QStringLiteral("SELECT descripcion AS texto FROM niveles WHERE idniveles = :id"),
@@ -97,7 +97,7 @@ bool Tf_grados::valida(bool alta)
     return true;
 }
 
-estructura::Fila Tf_grados::fila() const
+students::estructura::Fila Tf_grados::fila() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

@@ -25,10 +25,10 @@ public slots:
 protected:
     void llenaListas() override { llena_niveles(); }
     void limpiaCampos() override;
-    void muestraFila(const estructura::Fila& f) override;
+    void muestraFila(const students::estructura::Fila& f) override;
     // Altas checks every field; Actualizar saves as it is.
     bool valida(bool alta) override;
-    estructura::Fila fila() const override;
+    students::estructura::Fila fila() const override;
 };
 
 extern Tf_grados* f_grados;

@@ -16,7 +16,7 @@ const QString kGradoNivel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.
 TextosPantallaEstructura textosGrupos()
 {
     return {"f_grupos", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Grupos"),
-            estructura::Tabla::Grupos, kTituloGrupos, QStringLiteral("Catalogo Grupos"),
+            students::estructura::Tabla::Grupos, kTituloGrupos, QStringLiteral("Catalogo Grupos"),
             QStringLiteral("Ya existe el grupo, favor de corregirlo."), true, false,
             QStringLiteral("Grupo insertado correctamente !"), QStringLiteral("¿Desea modificar el grupo?"),
             QStringLiteral("Grupo modificado correctamente !"), QStringLiteral("¿Desea eliminar el grupo?"),
@@ -55,7 +55,7 @@ void Tf_grupos::ComboBox1Change(int index)
     tomaPadre(index);
 }
 
-void Tf_grupos::muestraFila(const estructura::Fila& f)
+void Tf_grupos::muestraFila(const students::estructura::Fila& f)
 {
     Edit1->setText(f.at(QStringLiteral("grupo")));
     muestraPadre(QStringLiteral("SELECT %1 AS texto FROM grados g LEFT JOIN niveles n ON g.clave_nivel = n.idniveles "
@@ -80,7 +80,7 @@ bool Tf_grupos::valida(bool alta)
     return true;
 }
 
-estructura::Fila Tf_grupos::fila() const
+students::estructura::Fila Tf_grupos::fila() const
 {
     return {{QStringLiteral("grupo"), Edit1->text()}, {QStringLiteral("clave_grado"), Edit2->text()}};
 }

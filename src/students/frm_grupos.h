@@ -20,9 +20,9 @@ public slots:
 protected:
     void llenaListas() override { llena_grados(); }
     void limpiaCampos() override;
-    void muestraFila(const estructura::Fila& f) override;
+    void muestraFila(const students::estructura::Fila& f) override;
     bool valida(bool alta) override;
-    estructura::Fila fila() const override;
+    students::estructura::Fila fila() const override;
 };
 
 extern Tf_grupos* f_grupos;

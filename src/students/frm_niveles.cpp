@@ -14,7 +14,7 @@ const QString kTituloNiveles = QStringLiteral("Niveles");
 TextosPantallaEstructura textosNiveles()
 {
     return {"f_niveles", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Niveles"),
-            estructura::Tabla::Niveles, kTituloNiveles, QStringLiteral("Catalogo Nivel"),
+            students::estructura::Tabla::Niveles, kTituloNiveles, QStringLiteral("Catalogo Nivel"),
             QStringLiteral("Ya existe el nivel, favor de corregirlo."), false, false,
             QStringLiteral("Nivel insertado correctamente !"), QStringLiteral("¿Desea modificar el Nivel?"),
             QStringLiteral("Nivel modificado correctamente !"), QStringLiteral("¿Desea eliminar el nivel?"),
@@ -62,7 +62,7 @@ void Tf_niveles::limpiaCampos()
         ui::uncheck(r);
 }
 
-void Tf_niveles::muestraFila(const estructura::Fila& f)
+void Tf_niveles::muestraFila(const students::estructura::Fila& f)
 {
     Edit2->setText(f.at(QStringLiteral("descripcion")));
     (f.at(QStringLiteral("status")).toInt() == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
@@ -100,7 +100,7 @@ bool Tf_niveles::valida(bool alta)
     return true;
 }
 
-estructura::Fila Tf_niveles::fila() const
+students::estructura::Fila Tf_niveles::fila() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

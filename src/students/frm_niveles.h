@@ -21,10 +21,10 @@ public:
 
 protected:
     void limpiaCampos() override;
-    void muestraFila(const estructura::Fila& f) override;
+    void muestraFila(const students::estructura::Fila& f) override;
     // Trimmed for Altas, as typed for Actualizar.
     bool valida(bool alta) override;
-    estructura::Fila fila() const override;
+    students::estructura::Fila fila() const override;
 };
 
 extern Tf_niveles* f_niveles;

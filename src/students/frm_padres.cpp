@@ -28,7 +28,7 @@ QComboBox* listaEscolaridad(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->addItems(padres::escolaridades());
+    c->addItems(students::padres::escolaridades());
     c->setCurrentIndex(-1);
     return c;
 }
@@ -206,12 +206,12 @@ void Tf_padres::desactivabotones()
 
 void Tf_padres::buscar_padre()
 {
-    const auto fila = padres::lee(dm->q1, id_padres);
+    const auto fila = students::padres::lee(dm->q1, id_padres);
     if (!fila) {
         limpiarpadres();
         return;
     }
-    const padres::Fila& f = *fila;
+    const students::padres::Fila& f = *fila;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
     for (const auto& [e, c] : columnas()) e->setText(col(c));
     seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
@@ -239,28 +239,28 @@ bool Tf_padres::valida(bool correosPrimero)
         ui::refuse(QString::fromUtf8(texto), kTituloPadres, foco);
         return false;
     };
-    if (vacio(tnombrep) && vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
-    if (vacio(tdomiciliop) && vacio(tdomiciliom))
+    if (core::vacio(tnombrep) && core::vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
+    if (core::vacio(tdomiciliop) && core::vacio(tdomiciliom))
         return rechaza("El domicilio del papá o de la mamá es requerido", tdomiciliop);
     const auto correos = [&] {
-        if (vacio(tcorreop) && vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
+        if (core::vacio(tcorreop) && core::vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
     const auto telefonos = [&] {
-        if (vacio(ttelp) && vacio(ttelm) && vacio(tcelp) && vacio(tcelm))
+        if (core::vacio(ttelp) && core::vacio(ttelm) && core::vacio(tcelp) && core::vacio(tcelm))
             return rechaza("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
         return true;
     };
     if (correosPrimero ? !(correos() && telefonos()) : !(telefonos() && correos())) return false;
-    if (comboescolaridadp->currentIndex() < 0 && !vacio(tnombrep))
+    if (comboescolaridadp->currentIndex() < 0 && !core::vacio(tnombrep))
         return rechaza("Debe seleccionar la escolaridad del papá", comboescolaridadp);
-    if (comboescolaridadm->currentIndex() < 0 && !vacio(tnombrem))
+    if (comboescolaridadm->currentIndex() < 0 && !core::vacio(tnombrem))
         return rechaza("Debe seleccionar la escolaridad de la mamá", comboescolaridadm);
     return true;
 }
 
 namespace {
-padres::Fila filaPadres(const Tf_padres& f)
+students::padres::Fila filaPadres(const Tf_padres& f)
 {
     return {
         {"pa_nombre", f.tnombrep->text()},       {"pa_dom", f.tdomiciliop->text()},
@@ -290,13 +290,13 @@ void Tf_padres::respondeAlumnos(const QString& id)
 
 void Tf_padres::bguardarClick()
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
     if (!valida(true)) return;
-    if (padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
+    if (students::padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
         ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kTituloPadres, tnombrep);
         return;
     }
-    const QString id = padres::inserta(dm->q1, filaPadres(*this));
+    const QString id = students::padres::inserta(dm->q1, filaPadres(*this));
     ui::info(QStringLiteral("Guardado con Éxito"), kTituloPadres);
     limpiarpadres();
     dm->log(kModuloPadres, id, QStringLiteral("ALTAS"));
@@ -305,9 +305,9 @@ void Tf_padres::bguardarClick()
 
 void Tf_padres::bactualizarClick()
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
     if (!valida(false)) return;
-    padres::actualiza(dm->q1, id_padres, filaPadres(*this));
+    students::padres::actualiza(dm->q1, id_padres, filaPadres(*this));
     dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
     ui::info(QStringLiteral("Actualizado con Éxito"), kTituloPadres);
     limpiarpadres();
@@ -316,21 +316,21 @@ void Tf_padres::bactualizarClick()
 
 void Tf_padres::bbajasClick()
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloPadres)) {
         limpiarpadres();
         return;
     }
-    switch (padres::borra(dm->q1, id_padres)) {
-    case padres::Baja::Enlazada:
+    switch (students::padres::borra(dm->q1, id_padres)) {
+    case students::padres::Baja::Enlazada:
         ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kTituloPadres);
         break;
-    case padres::Baja::Eliminada:
+    case students::padres::Baja::Eliminada:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
         ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloPadres);
         limpiarpadres();
         break;
-    case padres::Baja::NoExiste:
+    case students::padres::Baja::NoExiste:
         limpiarpadres();
         break;
     }

@@ -117,7 +117,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
     ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
-    registra_respuesta_alumno(EsperaAlumno::V7Registro, [this](const QStringList& fila) {
+    students::registra_respuesta_alumno(EsperaAlumno::V7Registro, [this](const QStringList& fila) {
         if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
     });
     limpia();
@@ -303,7 +303,7 @@ void Tf_v7_registro::busca_papa()
 
 void Tf_v7_registro::bactualizarClick()
 {
-    if (!permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"))) {
+    if (!core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"))) {
         ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
         return;
     }
@@ -315,7 +315,7 @@ void Tf_v7_registro::bactualizarClick()
 
 void Tf_v7_registro::bguardarClick()
 {
-    if (!permiso_catalogo(sesion.id_usuario, QStringLiteral("ALTAS"))) {
+    if (!core::permiso_catalogo(sesion.id_usuario, QStringLiteral("ALTAS"))) {
         ui::error(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"));
         return;
     }
@@ -335,7 +335,7 @@ void Tf_v7_registro::bguardarClick()
             completo = false;
         }
     if (!completo) return;
-    vinculo7::Registro r;
+    students::vinculo7::Registro r;
     r.nombre = EditNombre->text();
     r.homo = sesion.homoclave;
     r.grupo = grupo;
@@ -347,7 +347,7 @@ void Tf_v7_registro::bguardarClick()
     r.telwork = EditTelWork->text();
     r.mail = EditCorreo->text();
     r.matricula = matricula;
-    vinculo7::registra(dm->qa, r);
+    students::vinculo7::registra(dm->qa, r);
     ui::info(QStringLiteral("Padre registrado con éxito"), kTituloV7Registro);
     limpia();
 }

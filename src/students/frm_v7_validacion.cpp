@@ -169,9 +169,9 @@ void Tf_v7_validacion::bvalidarClick()
     try {
         for (int r = 1; r < stringvalida->rows(); ++r) {
             if (!stringvalida->isChecked(0, r)) continue;
-            const QString html = vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
+            const QString html = students::vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
                                                              stringvalida->cell(6, r), stringvalida->cell(7, r));
-            vinculo7::envia_validacion(stringvalida->cell(5, r), html);
+            students::vinculo7::envia_validacion(stringvalida->cell(5, r), html);
             enviados << stringvalida->cell(8, r);
         }
     } catch (...) {

@@ -1,7 +1,7 @@
 #include "students/historial_clinico.h"
 #include <stdexcept>
 
-namespace clinica {
+namespace students::clinica {
 
 const std::vector<Campo>& campos()
 {
@@ -107,4 +107,4 @@ void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
     q.exec();
 }
 
-} // namespace clinica
+} // namespace students::clinica

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace clinica {
+namespace students::clinica {
 
 enum class Tipo {
     Texto,       // edit: kept as it is when the column is null
@@ -43,4 +43,4 @@ std::optional<Fila> lee(db::Query& q, const QString& matricula);
 // replaced by one statement.
 void guarda(db::Query& q, const QString& matricula, const QStringList& valores);
 
-} // namespace clinica
+} // namespace students::clinica

@@ -1,7 +1,7 @@
 #include "students/hoja_alumno.h"
 #include "reportkit/report_header.h"
 
-namespace hoja_alumno {
+namespace students::hoja_alumno {
 
 std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Sesion& s, const QDate& hoy)
 {
@@ -63,4 +63,4 @@ std::optional<report::Layout> layout(db::Query& q, const QString& matricula, con
     return l;
 }
 
-} // namespace hoja_alumno
+} // namespace students::hoja_alumno

@@ -7,11 +7,11 @@
 #include <QDate>
 #include <optional>
 
-namespace hoja_alumno {
+namespace students::hoja_alumno {
 
 // The sheet of the student, read on q's connection; nullopt when there is no
 // such student. Null columns print empty.
 std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Sesion& s,
                                      const QDate& hoy = QDate::currentDate());
 
-} // namespace hoja_alumno
+} // namespace students::hoja_alumno

@@ -1,6 +1,6 @@
 #include "students/padres.h"
 
-namespace padres {
+namespace students::padres {
 
 const QStringList& columnas_capturadas()
 {
@@ -108,4 +108,4 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     return r;
 }
 
-} // namespace padres
+} // namespace students::padres

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-namespace padres {
+namespace students::padres {
 
 // Column name -> text.
 using Fila = std::map<QString, QString>;
@@ -44,4 +44,4 @@ struct PassFweb {
 };
 PassFweb pass_fweb(db::Query& q, const QString& id);
 
-} // namespace padres
+} // namespace students::padres

@@ -116,7 +116,7 @@ void PantallaEstructura::Edit3Change()
         limpiar();
         return;
     }
-    const auto f = estructura::lee(dm->q1, t_.tabla, Edit3->text());
+    const auto f = students::estructura::lee(dm->q1, t_.tabla, Edit3->text());
     if (!f) return;
     muestraFila(*f);
     btnAltas->setEnabled(false);
@@ -137,13 +137,13 @@ std::optional<QString> PantallaEstructura::write(CatalogWrite w)
     const QString nombre = primerCampo->text();
     switch (w) {
     case CatalogWrite::Add:
-        if (alta_estructura(escritura(), fila(), t_.insertado, nombre)) return nombre;
+        if (students::alta_estructura(escritura(), fila(), t_.insertado, nombre)) return nombre;
         return std::nullopt;
     case CatalogWrite::Change:
-        if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
+        if (students::cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
         return std::nullopt;
     case CatalogWrite::Delete:
-        borra_estructura(escritura(), Edit3->text(), t_.baja, nombre);
+        students::borra_estructura(escritura(), Edit3->text(), t_.baja, nombre);
         return nombre;
     }
     return std::nullopt;

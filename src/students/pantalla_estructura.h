@@ -16,7 +16,7 @@ struct TextosPantallaEstructura {
     const char* nombre;        // the screen's object name
     QString caption;           // window title
     QString encabezado;        // the title over the fields
-    estructura::Tabla tabla;
+    students::estructura::Tabla tabla;
     QString titulo;            // title of the boxes
     QString modulo;            // audit-log module
     QString duplicado;         // box text when the row exists already
@@ -74,10 +74,10 @@ protected:
 
     virtual void llenaListas() {}
     virtual void limpiaCampos() = 0;
-    virtual void muestraFila(const estructura::Fila& f) = 0;
+    virtual void muestraFila(const students::estructura::Fila& f) = 0;
     // The checks of a save, each with its box; alta for Altas, else Actualizar.
     virtual bool valida(bool alta) = 0;
-    virtual estructura::Fila fila() const = 0;
+    virtual students::estructura::Fila fila() const = 0;
 
 private:
     bool checks(bool adding) override { return valida(adding); }

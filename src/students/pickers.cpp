@@ -9,12 +9,12 @@ namespace students {
 
 void registerPickers()
 {
-    screens::registerPicker(QStringLiteral("Tf_busqueda_alumnos"), [](const QString&) {
+    core::screens::registerPicker(QStringLiteral("Tf_busqueda_alumnos"), [](const QString&) {
         ui::showModal(*f_busqueda_alumnos);
         const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
         return g->row() >= 1 ? g->cell(Tf_busqueda_alumnos::cMatricula, g->row()) : QString();
     });
-    screens::registerPicker(QStringLiteral("Tf_busqueda_grupo"), [](const QString&) {
+    core::screens::registerPicker(QStringLiteral("Tf_busqueda_grupo"), [](const QString&) {
         ui::showModal(*f_busqueda_grupo);
         return f_busqueda_grupo->chosenId();
     });

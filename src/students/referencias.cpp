@@ -1,6 +1,8 @@
 #include "students/referencias.h"
 #include "core/check_digits.h"
 
+namespace students {
+
 QString base_referencia(const QString& homoclave, const QString& matricula)
 {
     bool ok = false;
@@ -11,8 +13,8 @@ QString base_referencia(const QString& homoclave, const QString& matricula)
 ReferenciasAlumno referencias_alumno(const QString& banco, const QString& homoclave, const QString& matricula)
 {
     const QString base = base_referencia(homoclave, matricula);
-    return {bankReference(banco, base), bankReference(banco, base + QLatin1Char('L')),
-            bankReference(banco, base + QLatin1Char('U'))};
+    return {core::bankReference(banco, base), core::bankReference(banco, base + QLatin1Char('L')),
+            core::bankReference(banco, base + QLatin1Char('U'))};
 }
 
 std::optional<QString> banco_del_ciclo(db::Query& q, const QString& ciclo)
@@ -30,7 +32,7 @@ std::optional<QString> completa_referencia(db::Query& q, const QString& ciclo, c
 {
     const auto banco = banco_del_ciclo(q, ciclo);
     if (!banco) return std::nullopt;
-    return bankReference(*banco, texto);
+    return core::bankReference(*banco, texto);
 }
 
 std::optional<ReferenciasAlumno> referencias_alumno(db::Query& q, const QString& ciclo, const QString& homoclave,
@@ -51,3 +53,5 @@ void guarda_referencias(db::Query& q, const QString& matricula, const Referencia
     q.param(":m", matricula);
     q.exec();
 }
+
+} // namespace students

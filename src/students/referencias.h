@@ -15,6 +15,8 @@ struct ReferenciasAlumno {
     QString referencia, libros, uniformes;
 };
 
+namespace students {
+
 // The base of a student's references: homoclave in capitals + matricula
 // without leading zeros.
 QString base_referencia(const QString& homoclave, const QString& matricula);
@@ -37,3 +39,5 @@ std::optional<ReferenciasAlumno> referencias_alumno(db::Query& q, const QString&
 
 // Writes the three texts into the student's row in one statement.
 void guarda_referencias(db::Query& q, const QString& matricula, const ReferenciasAlumno& r);
+
+} // namespace students

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+namespace students {
+
 int DiffYears(const QDate& D1, const QDate& D2)
 {
     if (!D1.isValid() || !D2.isValid()) return 0;
@@ -41,7 +43,7 @@ QStringList anos_nacimiento(const QDate& hoy)
     return l;
 }
 
-QString GenerarClave(int n) { return GenerarClave(0, std::clamp(n, 2, 9)); }
+QString GenerarClave(int n) { return core::GenerarClave(0, std::clamp(n, 2, 9)); }
 
 QString siguiente_matricula(db::Query& q)
 {
@@ -77,3 +79,5 @@ QStringList autorizadores_beca(db::Query& q)
     q.close();
     return l;
 }
+
+} // namespace students

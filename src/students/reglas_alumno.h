@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace students {
+
 // Whole years from D1 to D2: the difference of the years, one less when D1 is
 // before D2 and D2's month * 31 + day is smaller than D1's, one more when D1 is
 // after D2 and it is larger. Invalid dates count as 0 years.
@@ -37,13 +39,20 @@ QString GenerarClave(int n);
 // empty table. Only a proposal: the insert takes the database's own number.
 QString siguiente_matricula(db::Query& q);
 
+} // namespace students
+
 // A group with its grade and level.
 struct GrupoAlumno {
     QString idgrupo, grupo, idgrado, grado, idnivel, nivel;
 };
+
+namespace students {
+
 // Nothing when the group, its grade or its level is missing.
 std::optional<GrupoAlumno> lee_grupo(db::Query& q, const QString& idGrupo);
 
 // The codes of the scholarship authorisers in display order, after an empty
 // first entry.
 QStringList autorizadores_beca(db::Query& q);
+
+} // namespace students

@@ -5,13 +5,13 @@
 #include "students/bitacora.h"
 #include <QRandomGenerator>
 
-namespace vinculo7 {
+namespace students::vinculo7 {
 
 namespace {
 
 QString ajuste(const char* clave, const QVariant& def = {})
 {
-    return appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(clave), def).toString();
+    return platform::appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(clave), def).toString();
 }
 
 constexpr int kIntentos = 120;
@@ -105,11 +105,11 @@ void envia_validacion(const QString& destino, const QString& html)
     m.fromAddress = remitente;
     m.to << destino.trimmed();
     const QString segundo =
-        appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();
+        platform::appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();
     if (!segundo.isEmpty()) m.to << segundo;
     m.subject = QStringLiteral("Vinculo 7");
     m.html = html;
     net::Smtp::send(server, m);
 }
 
-} // namespace vinculo7
+} // namespace students::vinculo7

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-namespace vinculo7 {
+namespace students::vinculo7 {
 
 // The survey site's user name: the school code and the moment as "ddmmyyhhmmss".
 QString clave(const QString& homoclave, const QDateTime& momento);
@@ -34,4 +34,4 @@ QString cuerpo_validacion(const QString& nombre, const QString& clave, const QSt
 // second recipient.
 void envia_validacion(const QString& destino, const QString& html);
 
-} // namespace vinculo7
+} // namespace students::vinculo7

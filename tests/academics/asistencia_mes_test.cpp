@@ -27,11 +27,11 @@ void alumnosGrupo(int n, int desde = 1, int grupo = 2)
         v.join(','));
 }
 
-std::vector<asistencia::Fila> filasAsistencia(int n, int desde = 1)
+std::vector<academics::asistencia::Fila> filasAsistencia(int n, int desde = 1)
 {
-    std::vector<asistencia::Fila> l;
+    std::vector<academics::asistencia::Fila> l;
     for (int i = desde; i < desde + n; ++i) {
-        asistencia::Fila f;
+        academics::asistencia::Fila f;
         f.matricula = QString::number(i);
         f.marcas[0] = 1;
         f.marcas[size_t(i % 25)] = 1;
@@ -43,7 +43,7 @@ std::vector<asistencia::Fila> filasAsistencia(int n, int desde = 1)
     return l;
 }
 
-const asistencia::Lista kMarzo{"2", "2", "Marzo", "2026-2027"};
+const academics::asistencia::Lista kMarzo{"2", "2", "Marzo", "2026-2027"};
 
 class AsistenciaGuardado : public Escuela {};
 
@@ -51,7 +51,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     alumnosGrupo(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), asistencia::Guardado::Guardada);
+    EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), academics::asistencia::Guardado::Guardada);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -60,7 +60,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 
     // One student more than the saved list: the whole second list is refused.
     alumnosGrupo(1, 4);
-    EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), asistencia::Guardado::YaGuardada);
+    EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), academics::asistencia::Guardado::YaGuardada);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -72,13 +72,13 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
+    EXPECT_THROW(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), asistencia::Guardado::Guardada);
-    std::vector<asistencia::Fila> l = filasAsistencia(25);
+    ASSERT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), academics::asistencia::Guardado::Guardada);
+    std::vector<academics::asistencia::Fila> l = filasAsistencia(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
@@ -86,10 +86,10 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
         l[i].marcas.fill(0);
     }
     l[19].id_grado = "no es numero";
-    EXPECT_THROW(asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l), db::Error);
+    EXPECT_THROW(academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l), db::Error);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "25");
     l[19].id_grado = "2";
-    asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+    academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "0");
 }
 
@@ -106,18 +106,18 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     };
     const Caso casos[] = {
         {"the new list", "INSERT",
-         [] { EXPECT_EQ(asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), asistencia::Guardado::Guardada); },
+         [] { EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), academics::asistencia::Guardado::Guardada); },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
-             std::vector<asistencia::Fila> l = filasAsistencia(5);
+             std::vector<academics::asistencia::Fila> l = filasAsistencia(5);
              db::Query q(dm->CONEXION_COLEGIO);
              q.sql("SELECT idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
              for (size_t i = 0; !q.eof(); q.next(), ++i) {
                  l[i].idasistencia_mes = q.field("idasistencia_mes").str();
                  l[i].marcas[0] = 0;
              }
-             asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+             academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
          },
          "5|0"},
     };
@@ -154,14 +154,14 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
     int malos = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
-        asistencia::Guardado r[2] = {asistencia::Guardado::YaGuardada, asistencia::Guardado::YaGuardada};
+        academics::asistencia::Guardado r[2] = {academics::asistencia::Guardado::YaGuardada, academics::asistencia::Guardado::YaGuardada};
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const std::vector<asistencia::Fila> lista = filasAsistencia(30);
+            const std::vector<academics::asistencia::Fila> lista = filasAsistencia(30);
             start();
-            r[i] = asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
+            r[i] = academics::asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
             return QString();
         }));
-        if (int(r[0] == asistencia::Guardado::Guardada) + int(r[1] == asistencia::Guardado::Guardada) != 1 ||
+        if (int(r[0] == academics::asistencia::Guardado::Guardada) + int(r[1] == academics::asistencia::Guardado::Guardada) != 1 ||
             schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++malos;
     }
@@ -345,7 +345,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
     otra.setParams(dm->CONEXION_COLEGIO.params());
-    asistencia::guarda_lista(otra, kMarzo, filasAsistencia(1));
+    academics::asistencia::guarda_lista(otra, kMarzo, filasAsistencia(1));
     marca(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
@@ -357,7 +357,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 
 TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
 {
-    asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
+    academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
     carga();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);

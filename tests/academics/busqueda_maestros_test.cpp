@@ -49,7 +49,7 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
         f.bsalirClick();
         return f.result();
     });
-    busca_maestro(3, {"1", "2", "3"});
+    core::busca_maestro(3, {"1", "2", "3"});
     ASSERT_EQ(filas.size(), 5);
     EXPECT_EQ(filas[0], (QStringList{"1", "A01", "LAURA VEGA RIOS", "Administrativo", "NO", "ACTIVO"}));
     EXPECT_EQ(filas[1], (QStringList{"2", "M02", "CARLOS MENDOZA ", "MAESTRO", "NO", "ACTIVO"}));
@@ -72,7 +72,7 @@ TEST_F(BusquedaMaestros, ListsTheCallersStatementInItsColumns)
             f.bsalirClick();
             return f.result();
         });
-        busca_maestro(c.selector, c.tipos);
+        core::busca_maestro(c.selector, c.tipos);
         EXPECT_EQ(ids, c.ids) << c.selector;
     }
 }
@@ -86,7 +86,7 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
         f.grid1DblClick();
         return f.result();
     });
-    EXPECT_EQ(busca_maestro(3, {"1", "2", "3"}), QStringLiteral("5"));
+    EXPECT_EQ(core::busca_maestro(3, {"1", "2", "3"}), QStringLiteral("5"));
 
     modal.on("f_busqueda_maestros", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
@@ -94,7 +94,7 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
         f.bsalirClick();
         return f.result();
     });
-    EXPECT_EQ(busca_maestro(3, {"1", "2", "3"}), QString());
+    EXPECT_EQ(core::busca_maestro(3, {"1", "2", "3"}), QString());
     // Left without a choice: the grid keeps only an empty row.
     EXPECT_EQ(f_busqueda_maestros->grid1->rows(), 2);
     EXPECT_EQ(f_busqueda_maestros->grid1->cell(0, 1), QString());
@@ -105,7 +105,7 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
         f.close();   // the window's close box
         return f.result();
     });
-    EXPECT_EQ(busca_maestro(3, {"1", "2", "3"}), QString());
+    EXPECT_EQ(core::busca_maestro(3, {"1", "2", "3"}), QString());
 
     modal.on("f_busqueda_maestros", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_maestros&>(d);
@@ -115,7 +115,7 @@ TEST_F(BusquedaMaestros, ADoubleClickChoosesAndLeavingDoesNot)
         f.bsalirClick();
         return f.result();
     });
-    EXPECT_EQ(busca_maestro(3, {"9"}), QString());
+    EXPECT_EQ(core::busca_maestro(3, {"9"}), QString());
 }
 
 TEST_F(BusquedaMaestros, QuickSearchMovesTheSelectionByTheNamesBeginning)
@@ -140,7 +140,7 @@ TEST_F(BusquedaMaestros, QuickSearchMovesTheSelectionByTheNamesBeginning)
         f.grid1DblClick();
         return f.result();
     });
-    EXPECT_EQ(busca_maestro(3, {"1", "2", "3"}), QStringLiteral("3"));
+    EXPECT_EQ(core::busca_maestro(3, {"1", "2", "3"}), QStringLiteral("3"));
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
         db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
         c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
         db::Query q(c);
-        guardada = materias::inserta(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+        guardada = academics::materias::inserta(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b.commit();
@@ -116,7 +116,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
 {
     Tf_materias* f = open(f_materias);
     QString paraBitacora;
-    registra_respuesta_asignatura([&](const QString& id) { paraBitacora = id; });
+    academics::registra_respuesta_asignatura([&](const QString& id) { paraBitacora = id; });
     ModalScript modal;
     const auto elige = [](const QString& id) {
         return [id](QDialog& d) {
@@ -148,7 +148,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
     EXPECT_EQ(paraBitacora, "5");
-    registra_respuesta_asignatura({});
+    academics::registra_respuesta_asignatura({});
 }
 
 using ListaMaestro = Cadena;
@@ -177,7 +177,7 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1");
 
     // The save repeats the check: an assignment made meanwhile keeps the subject.
-    EXPECT_EQ(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), asignaciones::Resultado::EnUso);
+    EXPECT_EQ(academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), academics::asignaciones::Resultado::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_asignaturas", QString()), "1");
 }
 
@@ -187,7 +187,7 @@ TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
         "CREATE TRIGGER rechaza_lista BEFORE INSERT ON relacion_maestros_asignaturas FOR EACH ROW "
         "BEGIN IF NEW.id_asignatura = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; END IF; END//\n"
         "DELIMITER ;\n");
-    EXPECT_THROW(asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
+    EXPECT_THROW(academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
     schoolSql("DROP TRIGGER rechaza_lista");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1,2");
 
@@ -264,8 +264,8 @@ TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
     const auto lado = [](int cual) {
         return [=](db::Connection& c, int vuelta) {
             const std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
-            if (asignaciones::guarda_grupo(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", filas)
-                != asignaciones::Resultado::Guardado)
+            if (academics::asignaciones::guarda_grupo(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", filas)
+                != academics::asignaciones::Resultado::Guardado)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
@@ -289,7 +289,7 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
                           "después quite al maestro del grupo."));
     EXPECT_EQ(f->g->cell(0, 1), "1");
     // The save repeats the check.
-    EXPECT_EQ(asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), asignaciones::Resultado::EnUso);
+    EXPECT_EQ(academics::asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), academics::asignaciones::Resultado::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
 
     // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.

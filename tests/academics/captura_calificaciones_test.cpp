@@ -398,14 +398,14 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     sql(QStringLiteral("DROP TRIGGER falla_calificaciones"));
 
     // Two workstations saving the same student at once leave one complete set.
-    using namespace calificacion;
+    using namespace academics::calificacion;
     AlumnoCalificaciones a;
     a.matricula = QStringLiteral("101");
     a.idGrupo = QStringLiteral("2");
     auto juego = [](const QString& marca, int n) {
         Renglones r;
         for (int i = 0; i < n; ++i)
-            r.oficiales.push_back(calificacion::filaNueva(marca + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
+            r.oficiales.push_back(academics::calificacion::filaNueva(marca + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
         return r;
     };
     const Renglones ra = juego(QStringLiteral("A"), 5), rb = juego(QStringLiteral("B"), 8);
@@ -439,7 +439,7 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
 // each other, nothing stored yet): every save is written.
 TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
 {
-    using namespace calificacion;
+    using namespace academics::calificacion;
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo, status) "
                        "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
     const auto lado = [](int cual) {

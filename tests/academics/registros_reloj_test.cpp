@@ -108,9 +108,9 @@ TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
     }
 
     const QString dias[] = {"Lunes    ", "Martes   ", "Miercoles", "Jueves   ", "Viernes  ", "Sabado   ", "Domingo  "};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(reloj::nombre_dia(QDate(2026, 3, 2).addDays(i)), dias[i]);
-    EXPECT_EQ(reloj::hora_dia(25 * 3600), "01:00:00");
-    EXPECT_EQ(reloj::hora_dia(7 * 3600 + 61), "07:01:01");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(academics::reloj::nombre_dia(QDate(2026, 3, 2).addDays(i)), dias[i]);
+    EXPECT_EQ(academics::reloj::hora_dia(25 * 3600), "01:00:00");
+    EXPECT_EQ(academics::reloj::hora_dia(7 * 3600 + 61), "07:01:01");
 }
 
 TEST_F(RegistrosReloj, StudentSearchAndCancel)

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace asistencia;
+using namespace academics::asistencia;
 
 namespace {
 
@@ -55,8 +55,8 @@ TEST(ReglasAsistencia, MonthListAndNames)
     EXPECT_FALSE(elige("2014-2015", 0).has_value());
     ASSERT_TRUE(elige("2014-2015", 9).has_value());
     EXPECT_EQ(elige("2014-2015", 9)->anio, 2014);
-    EXPECT_EQ(asistencia::numero_mes("Marzo"), 3);
-    EXPECT_EQ(asistencia::numero_mes("Seleccionar un mes"), 0);
+    EXPECT_EQ(academics::asistencia::numero_mes("Marzo"), 3);
+    EXPECT_EQ(academics::asistencia::numero_mes("Seleccionar un mes"), 0);
     ASSERT_EQ(columnas().size(), kCeldas);
     EXPECT_EQ(columnas()[15], "diesciseis");
     EXPECT_EQ(columnas()[24], "veinticinco");

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-using namespace calificacion;
+using namespace academics::calificacion;
 
 namespace {
 

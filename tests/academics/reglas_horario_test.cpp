@@ -1,7 +1,7 @@
 #include "academics/reglas_horario.h"
 #include <gtest/gtest.h>
 
-using namespace horario;
+using namespace academics::horario;
 
 namespace {
 

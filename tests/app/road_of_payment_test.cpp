@@ -196,8 +196,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     // Late enrolment (fee due 15 August, enrolled the 20th): the enrolment is
     // dated on the enrolment day; the uniform is no charge of the plan.
-    const QString e = fechaCorta(QDate(2026, 8, 20)), s = fechaCorta(QDate(2026, 9, 5)),
-                  o = fechaCorta(QDate(2026, 10, 5));
+    const QString e = platform::fechaCorta(QDate(2026, 8, 20)), s = platform::fechaCorta(QDate(2026, 9, 5)),
+                  o = platform::fechaCorta(QDate(2026, 10, 5));
     EXPECT_EQ(generados, (QStringList{"1|INSCRIPCIÓN|" + e + "|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|" + s + "|2,000.00",
                                       "3|MENSUALIDAD OCTUBRE|" + o + "|2,000.00"}));
     EXPECT_EQ(totalGenerado, "7,000.00");
@@ -311,7 +311,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         k->Edit1->setText(m);
         k->Edit1KeyPress();
         EXPECT_EQ(celdas(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
-                  QStringList{"1001|" + fechaCorta(QDate::currentDate()) + "|" + referencia + "|" + m
+                  QStringList{"1001|" + platform::fechaCorta(QDate::currentDate()) + "|" + referencia + "|" + m
                               + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());

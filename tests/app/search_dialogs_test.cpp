@@ -191,12 +191,12 @@ TEST_F(SearchDialogs, DateNameAndUnfilteredSearchesHandBackTheirChoice)
         s.grid1DblClick();
         return s.result();
     });
-    EXPECT_EQ(busca_maestro(0, {QStringLiteral("2")}), QStringLiteral("2"));
+    EXPECT_EQ(core::busca_maestro(0, {QStringLiteral("2")}), QStringLiteral("2"));
     modal.on("f_busqueda_maestros", [](QDialog& shown) {
         static_cast<Tf_busqueda_maestros&>(shown).bsalirClick();
         return shown.result();
     });
-    EXPECT_TRUE(busca_maestro(0, {QStringLiteral("2")}).isEmpty());
+    EXPECT_TRUE(core::busca_maestro(0, {QStringLiteral("2")}).isEmpty());
 
     modal.on("f_busqueda_pagos_libros_uniformes", [](QDialog& shown) {
         auto& s = static_cast<Tf_busqueda_pagos_libros_uniformes&>(shown);

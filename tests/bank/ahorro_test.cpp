@@ -279,7 +279,7 @@ TEST_F(AhorroReporte, TheSixVariants)
         EXPECT_EQ(d.texts("total"), c.totales) << c.nombre;
     }
     // "Grupo" + "Detallado" dates a student's line with his latest deposit.
-    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), fechaCorta(QDate(2026, 9, 30)));
+    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), platform::fechaCorta(QDate(2026, 9, 30)));
     // Detailed prints leave no scratch rows of the user.
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 0);
 

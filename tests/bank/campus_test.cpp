@@ -186,8 +186,8 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(capturas.docs[0].texts("memo").mid(12).join(""), largo);
     EXPECT_EQ(bank::memoPizarra("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
                                                 "* PROVEEDORA .-\r\n\r\nc");
-    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + fechaCorta(dia)});
-    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + fechaCorta(dia)) << "the preview window's title";
+    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::fechaCorta(dia)});
+    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::fechaCorta(dia)) << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
     expectMensaje(mensajes, "No existen datos para imprimir.", "Atención", ui::Icon::Error);

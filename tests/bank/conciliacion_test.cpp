@@ -101,7 +101,7 @@ protected:
     void SetUp() override
     {
         BankTest::SetUp();
-        sesion.password_usuario = hashPassword(QStringLiteral("clave"));
+        sesion.password_usuario = core::hashPassword(QStringLiteral("clave"));
         sql(QStringLiteral("INSERT INTO permisos (id, username, bancos) VALUES (1, 'banco', '1');"), QStringLiteral("kvr"));
         sql(QStringLiteral(R"SQL(
 INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 40);
@@ -612,7 +612,7 @@ TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     ReciboGuardado g;
     QString error;
     try {
-        g = guardaRecibo(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), TipoCobro::Cuota,
+        g = billing::guardaRecibo(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), TipoCobro::Cuota,
                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(800),
                                      Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {

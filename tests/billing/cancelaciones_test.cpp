@@ -59,7 +59,7 @@ protected:
             r.lineas.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                 q.field("diferencia").money(), abono, idmov});
         }
-        const ReciboGuardado g = guardaRecibo(conn, r);
+        const ReciboGuardado g = billing::guardaRecibo(conn, r);
         EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
         return g.recibo;
     }
@@ -100,10 +100,10 @@ TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
     const qint64 a = cargo(QStringLiteral("A"), "100", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("B"), "200", "2026-09-01");
     const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
-    guardaEstadosCargos(conn, 7, {a, b}, {c});
+    billing::guardaEstadosCargos(conn, 7, {a, b}, {c});
     EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
     // Another student's row is never touched through a foreign idmov.
-    guardaEstadosCargos(conn, 8, {}, {a});
+    billing::guardaEstadosCargos(conn, 8, {}, {a});
     EXPECT_EQ(cargos().first(), "A|0.00|100.00|C");
 }
 
@@ -115,7 +115,7 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         SCOPED_TRACE(despues);
         const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
-        const ReciboCancelado r = cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
+        const ReciboCancelado r = billing::cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
         ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
@@ -126,13 +126,13 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
                                        .arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(cancelaRecibo(conn, {7, n, true, QString(), kCycle}).estado, ReciboCancelado::Estado::YaCancelado);
+        EXPECT_EQ(billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle}).estado, ReciboCancelado::Estado::YaCancelado);
         EXPECT_EQ(foto(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
     schoolSql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"), Names::Utf8mb4);
     const QStringList antes = cargos();
-    EXPECT_EQ(cancelaRecibo(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
+    EXPECT_EQ(billing::cancelaRecibo(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
     EXPECT_EQ(cargos(), antes);
 }
 
@@ -145,7 +145,7 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     const QStringList antes = foto();
-    EXPECT_THROW(cancelaRecibo(conn, {7, n, true, QString(), kCycle}), db::Error);
+    EXPECT_THROW(billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle}), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_EQ(foto(), antes);
     EXPECT_FALSE(conn.inTransaction());
@@ -154,7 +154,7 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     const auto cancela = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const ReciboCancelado r = cancelaRecibo(c, {7, n, true, QString(), kCycle});
+        const ReciboCancelado r = billing::cancelaRecibo(c, {7, n, true, QString(), kCycle});
         (r.estado == ReciboCancelado::Estado::Cancelado ? canceladas : rechazadas)++;
     };
     std::thread t1(cancela), t2(cancela);
@@ -194,7 +194,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
         cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
         const qint64 id = saldoPendiente(c.saldo);
-        const SaldoAplicado r = aplicaSaldoPendiente(conn, id);
+        const SaldoAplicado r = billing::aplicaSaldoPendiente(conn, id);
         ASSERT_EQ(r.estado, SaldoAplicado::Estado::Aplicado);
         EXPECT_EQ(r.recibo, 40);
         EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
@@ -213,7 +213,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         EXPECT_EQ(filas(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::YaAplicado);
+        EXPECT_EQ(billing::aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::YaAplicado);
         EXPECT_EQ(foto(), antes);
     }
 }
@@ -223,7 +223,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
     const qint64 id = saldoPendiente("300");
     const QStringList antes = foto();
-    EXPECT_EQ(aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::SinCargos);
+    EXPECT_EQ(billing::aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::SinCargos);
     EXPECT_EQ(foto(), antes) << "no number taken, still pending";
 
     cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
@@ -231,7 +231,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     const auto aplica = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (aplicaSaldoPendiente(c, id).estado == SaldoAplicado::Estado::Aplicado ? aplicados : rechazados)++;
+        (billing::aplicaSaldoPendiente(c, id).estado == SaldoAplicado::Estado::Aplicado ? aplicados : rechazados)++;
     };
     std::thread t1(aplica), t2(aplica);
     t1.join();
@@ -265,16 +265,16 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         d.ciclo = kCycle;
         d.referenciaPago = QStringLiteral("D2");
         d.referenciaAlumno = QStringLiteral("TSTL7");
-        d.depositos = depositosPendientes(conn, d.referenciaAlumno);
+        d.depositos = billing::depositosPendientes(conn, d.referenciaAlumno);
         d.filas = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
-        const ReciboLibrosGuardado g = guardaReciboLibros(conn, d);
+        const ReciboLibrosGuardado g = billing::guardaReciboLibros(conn, d);
         EXPECT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
         return g.recibo;
     };
     const auto noCuota = [&] {
         DatosRecibo r{7, kCycle, kEfectivo, TipoCobro::NoCuota, {}};
         r.lineas.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
-        const ReciboGuardado g = guardaRecibo(conn, r);
+        const ReciboGuardado g = billing::guardaRecibo(conn, r);
         EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
         return g.recibo;
     };
@@ -288,7 +288,7 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
         const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.venta();
-        const ReciboCancelado r = cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
+        const ReciboCancelado r = billing::cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
         ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
@@ -307,12 +307,12 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
-    const ReciboCancelado c = cancelaRecibo(conn, {7, n, true, QString(), kCycle});
-    const SaldoAplicado s = aplicaSaldoPendiente(conn, c.id);
+    const ReciboCancelado c = billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle});
+    const SaldoAplicado s = billing::aplicaSaldoPendiente(conn, c.id);
     ASSERT_EQ(s.estado, SaldoAplicado::Estado::Aplicado);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
-    cancelaRecibo(conn, {7, s.recibo, false, QString(), kCycle});
+    billing::cancelaRecibo(conn, {7, s.recibo, false, QString(), kCycle});
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
 }
 
@@ -341,7 +341,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
              const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
                  CancelacionRecibo r{7, n, true, QStringLiteral("nota"), kCycle, token};
-                 switch (cancelaRecibo(c, r).estado) {
+                 switch (billing::cancelaRecibo(c, r).estado) {
                  case ReciboCancelado::Estado::Cancelado: return "saved";
                  case ReciboCancelado::Estado::YaGuardado: return "already";
                  case ReciboCancelado::Estado::NoGuardado: return "lost";
@@ -359,7 +359,7 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
              cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const qint64 id = saldoPendiente("800");
              return [id](db::Connection& c, const QString& token) -> std::string {
-                 switch (aplicaSaldoPendiente(c, id, token).estado) {
+                 switch (billing::aplicaSaldoPendiente(c, id, token).estado) {
                  case SaldoAplicado::Estado::Aplicado: return "saved";
                  case SaldoAplicado::Estado::YaGuardado: return "already";
                  case SaldoAplicado::Estado::NoGuardado: return "lost";
@@ -492,7 +492,7 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 {
     cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
     cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
-    const SaldoAplicado a = aplicaSaldoPendiente(conn, saldoPendiente("2033.33"));
+    const SaldoAplicado a = billing::aplicaSaldoPendiente(conn, saldoPendiente("2033.33"));
     ASSERT_EQ(a.estado, SaldoAplicado::Estado::Aplicado);
     const int n = a.recibo;
     EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
@@ -555,9 +555,9 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     d.ciclo = kCycle;
     d.referenciaPago = QStringLiteral("D1");
     d.referenciaAlumno = QStringLiteral("TSTL7");
-    d.depositos = depositosPendientes(conn, d.referenciaAlumno);
+    d.depositos = billing::depositosPendientes(conn, d.referenciaAlumno);
     d.filas = {libro};
-    const ReciboLibrosGuardado g = guardaReciboLibros(conn, d);
+    const ReciboLibrosGuardado g = billing::guardaReciboLibros(conn, d);
     ASSERT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
     const QString credito = (libro.saldo() + libro.impuesto()).format();
     ASSERT_EQ(credito, QStringLiteral("673.19"));

@@ -64,7 +64,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
                                       "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
                            .arg(m), Names::Utf8mb4);
-            ASSERT_EQ(guardaCargosGenerados(conn, m, kCycle,
+            ASSERT_EQ(billing::guardaCargosGenerados(conn, m, kCycle,
                                             {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
                                              {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
                                              {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
@@ -184,10 +184,10 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
-    const ResumenCargos r = resumen_cargos(q, hoy.addDays(30));
+    const ResumenCargos r = core::resumen_cargos(q, hoy.addDays(30));
     EXPECT_EQ(r.saldo.format(), "12,500.00");
     EXPECT_EQ(r.alumnos, 3);
-    EXPECT_EQ(resumen_cargos(q, hoy).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::resumen_cargos(q, hoy).saldo.format(), "9,000.00");
 
     // "Imprimir" previews receipt 15 at 70 %.
     std::vector<report::Document> docs;
@@ -230,10 +230,10 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
         "UPDATE movimientos_edocuenta SET ec_cargo = 2700, aplicado = 3000, diferencia = -300 "
         "WHERE ec_matricula IN (7, 8) AND ec_idconcepto = '1';"
         "UPDATE movimientos_edocuenta SET aplicado = ec_cargo, diferencia = 0 WHERE ec_matricula = 8 AND ec_idconcepto <> '1';"), Names::Utf8mb4);
-    EXPECT_TRUE(tiene_adeudo(QStringLiteral("7")));
-    EXPECT_FALSE(tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
+    EXPECT_TRUE(core::tiene_adeudo(QStringLiteral("7")));
+    EXPECT_FALSE(core::tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
-    EXPECT_EQ(resumen_cargos(q, hoy.addDays(30)).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::resumen_cargos(q, hoy.addDays(30)).saldo.format(), "9,000.00");
 
     cargaAlumno(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 3);
@@ -523,7 +523,7 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
             if (q.eof()) break;
             LineaRecibo l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                           q.field("diferencia").money(), q.field("idmov").integer()};
-            const ReciboGuardado g = guardaRecibo(conn, {c->matricula, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = billing::guardaRecibo(conn, {c->matricula, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
             if (g.estado == ReciboGuardado::Estado::Guardado) c->numeros.push_back(g.recibo);
             else ++c->refusals;
         }
@@ -596,7 +596,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     QString errorA;
     std::thread ta([&] {
         try {
-            deA = guardaRecibo(*a, recibo(7, cargo(7, 0)));
+            deA = billing::guardaRecibo(*a, recibo(7, cargo(7, 0)));
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
@@ -606,7 +606,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     ReciboGuardado deB;
     QString errorB;
     try {
-        deB = guardaRecibo(*b, recibo(8, cargo(8, 0)));
+        deB = billing::guardaRecibo(*b, recibo(8, cargo(8, 0)));
     } catch (const std::exception& e) {
         errorB = QString::fromUtf8(e.what());
     }
@@ -616,7 +616,7 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     ReciboGuardado deC;
     QString errorC;
     try {
-        deC = guardaRecibo(*b, recibo(9, cargo(9, 0)));
+        deC = billing::guardaRecibo(*b, recibo(9, cargo(9, 0)));
     } catch (const std::exception& e) {
         errorC = QString::fromUtf8(e.what());
     }
@@ -702,7 +702,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
 
     // The save itself refuses a matricula without a student row.
     const QStringList antes = foto();
-    const ReciboGuardado g = guardaRecibo(
+    const ReciboGuardado g = billing::guardaRecibo(
         conn, {999, kCycle, kEfectivo, TipoCobro::NoCuota, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
     EXPECT_EQ(g.estado, ReciboGuardado::Estado::SinAlumno);
     EXPECT_EQ(foto(), antes);

@@ -67,15 +67,15 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
         {"no enrolment row: the start stands", "2014-09-15", nullptr, "DGB", 10, "4290.00", {}},
     };
     for (const Caso& c : casos) {
-        const auto meses = genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
+        const auto meses = billing::genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
                                           QLatin1String(c.modo), kCicloComedor);
         EXPECT_EQ(int(meses.size()), c.filas) << c.nombre;
         EXPECT_EQ(total(meses).plain(), QLatin1String(c.total)) << c.nombre;
         EXPECT_EQ(textoMeses(meses).mid(0, c.primeras.size()), c.primeras) << c.nombre;
     }
-    EXPECT_EQ(textoMeses(genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
+    EXPECT_EQ(textoMeses(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
-    EXPECT_TRUE(genera_comedor(QDate(), d("2014-08-15"), "DGB", kCicloComedor).empty());
+    EXPECT_TRUE(billing::genera_comedor(QDate(), d("2014-08-15"), "DGB", kCicloComedor).empty());
 }
 
 class Comedor : public ::testing::Test {
@@ -99,14 +99,14 @@ protected:
 
 TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
-    const auto meses = genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
-    EXPECT_EQ(guardaComedor(conn, 8, kCicloComedor, meses), ComedorGuardado::NoExisteAlumno);
-    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, {}), ComedorGuardado::SinDatos);
+    const auto meses = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
+    EXPECT_EQ(billing::guardaComedor(conn, 8, kCicloComedor, meses), ComedorGuardado::NoExisteAlumno);
+    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, {}), ComedorGuardado::SinDatos);
     std::atomic<int> guardados{0}, rechazados{0};
     const auto guarda = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (guardaComedor(c, 7, kCicloComedor, meses) == ComedorGuardado::Guardado ? guardados : rechazados)++;
+        (billing::guardaComedor(c, 7, kCicloComedor, meses) == ComedorGuardado::Guardado ? guardados : rechazados)++;
     };
     std::thread t1(guarda), t2(guarda);
     t1.join();
@@ -119,10 +119,10 @@ TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
     EXPECT_EQ(filas(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::YaGenerado);
+    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::YaGenerado);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
-    EXPECT_EQ(guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::SinConcepto);
+    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::SinConcepto);
 }
 
 class PaginaComedor : public Comedor {

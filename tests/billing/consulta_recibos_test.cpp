@@ -65,7 +65,7 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
         return -1;
     }
     bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
-    static QString dia(int offset) { return fechaCorta(QDate::currentDate().addDays(offset)); }
+    static QString dia(int offset) { return platform::fechaCorta(QDate::currentDate().addDays(offset)); }
 
     MessageRecorder msgs;
     TFConsultaR* f = nullptr;
@@ -198,7 +198,7 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
         .open();
     QStringList whole;
     for (int n = 1; !q.eof(); q.next(), ++n)
-        whole << QStringList{QString::number(n), q.field("num_recibo").str(), fechaCorta(q.field("f").date()),
+        whole << QStringList{QString::number(n), q.field("num_recibo").str(), platform::fechaCorta(q.field("f").date()),
                              q.field("ref").str(), q.field("mat").str(), q.field("alumno").str(), q.field("ciclo").str(),
                              q.field("total").money().plain(), q.field("status").str()}
                      .join(QLatin1Char('|'));
@@ -229,7 +229,7 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
                               "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, '0' FROM seq_1_to_2400"),
                QStringLiteral("aulario_TST"));
     ui::Grid& g = *f->GrSr;
-    abreListaRecibos(g, dm->q1.connection(), QDate::currentDate(), 50);
+    billing::abreListaRecibos(g, dm->q1.connection(), QDate::currentDate(), 50);
     ASSERT_EQ(g.rows() - 1, 50);
     g.setRow(3);
     ASSERT_EQ(g.cell(TFConsultaR::cRecibo, 3), "1298");

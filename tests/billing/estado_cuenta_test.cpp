@@ -134,7 +134,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
     MessageRecorder msgs;
 };
 
-QString fc(int y, int m, int d) { return fechaCorta(QDate(y, m, d)); }
+QString fc(int y, int m, int d) { return platform::fechaCorta(QDate(y, m, d)); }
 
 // ---- Stored-ledger view ----
 
@@ -530,7 +530,7 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
     EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("title"), QStringList{"Estado de Cuenta"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{platform::fechaCorta(QDate::currentDate())});
     EXPECT_EQ(p.texts("lNombre") + p.texts("nombre"), (QStringList{"Nombre", "LOPEZ DIAZ ANA"}));
     EXPECT_EQ(p.texts("lMatricula") + p.texts("matricula"), (QStringList{"Matricula", "1"}));
     EXPECT_EQ(p.texts("lNivel") + p.texts("nivel"), (QStringList{"Nivel", "PRIMERO \"A\" DE PRIMARIA"}));
@@ -678,7 +678,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
     // Small pages: every boundary carries its balance on.
-    ASSERT_GE(abreEstadoCuenta(g, dm->q1.connection(), 1, 40), 40);
+    ASSERT_GE(billing::abreEstadoCuenta(g, dm->q1.connection(), 1, 40), 40);
     g.setRow(3);
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, whole.size());

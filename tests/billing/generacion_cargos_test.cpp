@@ -190,7 +190,7 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const Generation g = generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
+        const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
         EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
         EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
     }
@@ -217,7 +217,7 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
     std::vector<PlanRow> alReves(filas.rbegin(), filas.rend());
     for (const auto& p : {filas, alReves})
-        EXPECT_EQ(textoGeneracion(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
+        EXPECT_EQ(textoGeneracion(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 
 TEST(GeneracionCargos, Refusals)
@@ -225,16 +225,16 @@ TEST(GeneracionCargos, Refusals)
     const std::vector<PlanRow> plan1 = {inscripcion()};
     const auto baja = con(alumno(), [](StudentForCharges& s) { s.status = QStringLiteral("Baja"); });
     const auto pre = alumno(1, "PRIMERO", "Preinscripción");
-    EXPECT_EQ(generateCharges(baja, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(baja, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
-    EXPECT_EQ(generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(pre, kCicloCargos, fecha("2014-08-01"), plan1, "DGB").refusal,
               GenerationRefusal::BajaOrPreinscription);
     const std::vector<PlanRow> soloVentas = {plan(3, "UNIFORME", nullptr, "800", false, "NO")};
-    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), soloVentas, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
+    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), {}, "DGB").refusal,
               GenerationRefusal::NothingToCharge);
-    EXPECT_EQ(generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
+    EXPECT_EQ(billing::generateCharges(alumno(), kCicloCargos, QDate(), plan1, "DGB").refusal, GenerationRefusal::NothingToCharge);
 }
 
 TEST(GeneracionCargos, DiffMonthsTable)
@@ -252,7 +252,7 @@ TEST(GeneracionCargos, DiffMonthsTable)
         {"2014-09-10", "2014-09-10", 0},
         {"2014-01-31", "2014-02-28", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DiffMonths(fecha(c.d), fecha(c.e)), c.months) << c.d << " → " << c.e;
+    for (const Case& c : cases) EXPECT_EQ(billing::DiffMonths(fecha(c.d), fecha(c.e)), c.months) << c.d << " → " << c.e;
 }
 
 TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
@@ -262,7 +262,7 @@ TEST(GeneracionCargos, YearOfAMonthWithinTheCycle)
         {"2014-2015", 7, 2014}, {"2014-2015", 12, 2014}, {"2014-2015", 1, 2015}, {"2014-2015", 6, 2015},
         {"2026-2027", 9, 2026}, {"2014-2015", 0, 0},     {"2014-2015", 13, 0},   {"", 7, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
+    for (const Case& c : cases) EXPECT_EQ(billing::cycleYearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio) << c.ciclo << " " << c.mes;
 }
 
 TEST(GeneracionCargos, PlanDueDates)
@@ -279,18 +279,18 @@ TEST(GeneracionCargos, PlanDueDates)
         {"2014-2015", 0, 5, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(planDueDate(QString::fromLatin1(c.ciclo), c.mes, c.dia, c.clamp).toString(Qt::ISODate),
+        EXPECT_EQ(billing::planDueDate(QString::fromLatin1(c.ciclo), c.mes, c.dia, c.clamp).toString(Qt::ISODate),
                   QString::fromLatin1(c.vence))
             << c.ciclo << " " << c.mes << " " << c.dia;
 }
 
 TEST(GeneracionCargos, ConceptNamesFoldAccentsButKeepEnie)
 {
-    EXPECT_EQ(foldConceptName(QStringLiteral(" Inscripción ")), QStringLiteral("INSCRIPCION"));
-    EXPECT_EQ(foldConceptName(QStringLiteral("INSCRIPCIÓN")), foldConceptName(QStringLiteral("INSCRIPCION")));
-    EXPECT_EQ(foldConceptName(QString::fromUtf8("INSCRIPCIO\xcc\x81N")), QStringLiteral("INSCRIPCION"));   // decomposed accent
-    EXPECT_EQ(foldConceptName(QStringLiteral("año")), QStringLiteral("AÑO"));
-    EXPECT_NE(foldConceptName(QStringLiteral("AÑO")), foldConceptName(QStringLiteral("ANO")));
+    EXPECT_EQ(billing::foldConceptName(QStringLiteral(" Inscripción ")), QStringLiteral("INSCRIPCION"));
+    EXPECT_EQ(billing::foldConceptName(QStringLiteral("INSCRIPCIÓN")), billing::foldConceptName(QStringLiteral("INSCRIPCION")));
+    EXPECT_EQ(billing::foldConceptName(QString::fromUtf8("INSCRIPCIO\xcc\x81N")), QStringLiteral("INSCRIPCION"));   // decomposed accent
+    EXPECT_EQ(billing::foldConceptName(QStringLiteral("año")), QStringLiteral("AÑO"));
+    EXPECT_NE(billing::foldConceptName(QStringLiteral("AÑO")), billing::foldConceptName(QStringLiteral("ANO")));
 }
 
 } // namespace

@@ -78,11 +78,11 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The rule as the statements write it, plain and over an alias.
     const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
-                                              + cargoAbierto() + QStringLiteral(" ORDER BY idmov"));
+                                              + core::cargoAbierto() + QStringLiteral(" ORDER BY idmov"));
     // The join leaves the bare column names ambiguous: only the qualified ones work.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov WHERE ")
-                                              + cargoAbierto(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
+                                              + core::cargoAbierto(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
         EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
@@ -92,7 +92,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
-    const ResumenCargos r = resumen_cargos(q, QDate(2026, 9, 14));
+    const ResumenCargos r = core::resumen_cargos(q, QDate(2026, 9, 14));
     EXPECT_EQ(r.cargos, abiertos.size());
     EXPECT_EQ(r.saldo.plain(), debe.plain());
     EXPECT_EQ(r.alumnos, 1);
@@ -112,13 +112,13 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
     const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
-                                              + ordenVencimiento());
+                                              + core::ordenVencimiento());
     EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
     // Over an alias, in a join where the bare column names would be ambiguous.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
                                                              "WHERE e.ec_matricula = 7 ORDER BY ")
-                                              + ordenVencimiento(QStringLiteral("e")));
+                                              + core::ordenVencimiento(QStringLiteral("e")));
     EXPECT_EQ(alias, orden);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
@@ -128,7 +128,7 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
     const QStringList despues = queryRows(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
-                                                + ordenVencimiento());
+                                                + core::ordenVencimiento());
     EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
                                     "8|100.00"}));
 }
@@ -144,15 +144,15 @@ LedgerRow row(const char* cargo, const char* abono)
 TEST(LedgerBalance, RunningBalanceAddsChargesLessPayments)
 {
     const std::vector<LedgerRow> rows = {row("50.10", "0"), row("1000", "0"), row("0", "600.25"), row("1000", "0")};
-    const std::vector<Money> balance = runningBalance(rows);
+    const std::vector<Money> balance = core::runningBalance(rows);
     ASSERT_EQ(balance.size(), 4u);
     EXPECT_EQ(balance[0].plain(), "50.10");
     EXPECT_EQ(balance[1].plain(), "1050.10");
     EXPECT_EQ(balance[2].plain(), "449.85");
     EXPECT_EQ(balance[3].plain(), "1449.85");
-    EXPECT_EQ(totalBalance(rows), balance.back());
-    EXPECT_TRUE(runningBalance({}).empty());
-    EXPECT_TRUE(totalBalance({}).isZero());
+    EXPECT_EQ(core::totalBalance(rows), balance.back());
+    EXPECT_TRUE(core::runningBalance({}).empty());
+    EXPECT_TRUE(core::totalBalance({}).isZero());
 }
 
 } // namespace
@@ -194,7 +194,7 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         return c;
     };
     const auto antes = contadores();
-    EXPECT_EQ(matricula_saldo_mas_antiguo(q, QDate(2026, 9, 14)), "123");
+    EXPECT_EQ(core::matricula_saldo_mas_antiguo(q, QDate(2026, 9, 14)), "123");
     const auto despues = contadores();
     EXPECT_EQ(despues.at(QStringLiteral("Sort_range")) + despues.at(QStringLiteral("Sort_scan")),
               antes.at(QStringLiteral("Sort_range")) + antes.at(QStringLiteral("Sort_scan")))
@@ -204,7 +204,7 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
               5)
         << "the first entry of the index, not every open charge";
     // Nothing open on or before the day: none.
-    EXPECT_EQ(matricula_saldo_mas_antiguo(q, QDate(2024, 12, 31)), QString());
+    EXPECT_EQ(core::matricula_saldo_mas_antiguo(q, QDate(2024, 12, 31)), QString());
 }
 
 } // namespace

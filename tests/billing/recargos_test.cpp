@@ -94,7 +94,7 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
     alumnoConCargo(13, 7, "1000", "1000");                                 // no day
 
-    const CorridaRecargos r = generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+    const CorridaRecargos r = billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
     ASSERT_EQ(r.estado, CorridaRecargos::Estado::Generado);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
@@ -107,11 +107,11 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
 
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
-    EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
+    EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
               CorridaRecargos::Estado::YaGenerado);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
-    const CorridaRecargos nov = generaRecargos(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
+    const CorridaRecargos nov = billing::generaRecargos(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
     ASSERT_EQ(nov.estado, CorridaRecargos::Estado::Generado);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
@@ -125,10 +125,10 @@ TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 {
     alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
                   CorridaRecargos::Estado::SinRecargos);
     EXPECT_TRUE(corridas().isEmpty());
-    EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
+    EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
               CorridaRecargos::Estado::Generado);
 }
 
@@ -137,7 +137,7 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    EXPECT_THROW(generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
+    EXPECT_THROW(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_TRUE(recargos().isEmpty());
     EXPECT_TRUE(corridas().isEmpty());
@@ -146,7 +146,7 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     const auto corre = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const CorridaRecargos r = generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+        const CorridaRecargos r = billing::generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
         (r.estado == CorridaRecargos::Estado::Generado ? generadas : rechazadas)++;
     };
     std::thread t1(corre), t2(corre);
@@ -213,8 +213,8 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
                                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
                                           Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && otra == Otra::Recibo) recibo = guardaRecibo(c, datos);
-                else corridas[i] = generaRecargos(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
+                if (i == 1 && otra == Otra::Recibo) recibo = billing::guardaRecibo(c, datos);
+                else corridas[i] = billing::generaRecargos(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
             if (!ambos) continue;
@@ -264,7 +264,7 @@ struct CorridaEnCurso {
             try {
                 PasosRecargos p;
                 p.alumnosPorPaso = porPaso;
-                r = generaRecargos(conn, kCycle, QDate(2026, 10, 15), usuario, p);
+                r = billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), usuario, p);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -345,7 +345,7 @@ TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
     ReciboGuardado g;
     QString error;
     try {
-        g = guardaRecibo(cajero, {3, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+        g = billing::guardaRecibo(cajero, {3, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
                                   {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), Money::fromUnits(100),
                                     Money::fromUnits(100), primero.value(0).toLongLong()},
                                    {QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000),
@@ -409,7 +409,7 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         EXPECT_EQ(porAlumno(), todos(1, 12));
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
-        EXPECT_EQ(generaRecargos(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
+        EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
                   CorridaRecargos::Estado::YaGenerado);
     }
 }
@@ -462,10 +462,10 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
                     const Money debe = q.field("diferencia").money();
                     const Money abono = std::min(debe, Money::fromUnits(250));
                     const QString concepto = q.field("ec_concepto").str();
-                    const LineaRecibo l{q.field("ec_idconcepto").str(), abono < debe ? conAbono(concepto) : concepto, debe,
+                    const LineaRecibo l{q.field("ec_idconcepto").str(), abono < debe ? billing::conAbono(concepto) : concepto, debe,
                                         abono, q.field("idmov").integer()};
                     q.close();
-                    const ReciboGuardado g = guardaRecibo(c, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+                    const ReciboGuardado g = billing::guardaRecibo(c, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
                     (g.estado == ReciboGuardado::Estado::Guardado ? recibos : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);

@@ -118,7 +118,7 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros
             const LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                 q.field("diferencia").money(), q.field("idmov").integer()};
             q.close();
-            const ReciboGuardado g = guardaRecibo(conn, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
+            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
             if (g.estado == ReciboGuardado::Estado::Guardado) {
                 caja.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
@@ -328,8 +328,8 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
             const DatosRecibo datos{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000), idmov}}};
             start();
-            if (i == 0) corrida = generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-            else recibo = guardaRecibo(c, datos);
+            if (i == 0) corrida = billing::generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+            else recibo = billing::guardaRecibo(c, datos);
             return QString();
         });
         fallos.add(errores);
@@ -353,9 +353,9 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
     RecordProperty("receipts_saved_first", guardadosPrimero);
 }
 
-empleados::Empleado empleado(const QString& rfc)
+academics::empleados::Empleado empleado(const QString& rfc)
 {
-    empleados::Empleado e;
+    academics::empleados::Empleado e;
     e.tipo = 2;
     e.clave = QStringLiteral("K-") + rfc;
     e.nombre = QStringLiteral("LUZ");
@@ -388,11 +388,11 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     QString otro;
     for (int r = 0; r < kRondas; ++r) {
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
-        std::array<std::optional<empleados::Rechazo>, 2> rechazos;
+        std::array<std::optional<academics::empleados::Rechazo>, 2> rechazos;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const empleados::Empleado e = empleado(rfc);
+            const academics::empleados::Empleado e = empleado(rfc);
             start();
-            rechazos[size_t(i)] = empleados::agrega(*estaciones[size_t(i)], e);
+            rechazos[size_t(i)] = academics::empleados::agrega(*estaciones[size_t(i)], e);
             return QString();
         });
         const int guardados = nodos().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();

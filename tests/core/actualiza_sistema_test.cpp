@@ -31,7 +31,7 @@
 #include <sys/socket.h>
 
 using namespace testsupport;
-using namespace actualizacion;
+using namespace core::actualizacion;
 
 namespace {
 
@@ -114,13 +114,13 @@ public:
         writeFile(programa, viejo);
         QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        fija_ruta_programa(programa);
+        core::fija_ruta_programa(programa);
     }
     void TearDown() override
     {
         // The main window is shared by the whole binary: leave it as a normal start finds it.
         f_menu_principal->argumentos.clear();
-        fija_ruta_programa(QString());
+        core::fija_ruta_programa(QString());
         f_menu_principal->argumentos.clear();
         QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -315,7 +315,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     inicia();
     configura(peer->port(), QStringLiteral("liba.so, libb.so"));
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so",
                                          "URGENTE!!!, Requiere actualizar unas Librerias libb.so"}));
     EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
@@ -325,13 +325,13 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     QFile::remove(carpeta + "/libb.so");
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}}, {{QStringLiteral("libb.so"), "BBBX"}});
     msgs.clear();
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_FALSE(QFile::exists(carpeta + "/libb.so"));
     EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     msgs.clear();
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
     EXPECT_EQ(readFile(carpeta + "/libb.so"), QByteArray("BBBB"));
 
@@ -339,7 +339,7 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     Escucha escucha;
     configura(escucha.port(), QStringLiteral("liba.so,libb.so"));
     msgs.clear();
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_FALSE(escucha.alguienConecto());
 }
@@ -394,11 +394,11 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
     publica({{QStringLiteral("liba.so"), "AAAA"}});
     const QString aviso = QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
                                          "programa y no se usan: ../evil.so, sub/x.so, ..");
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{aviso, "URGENTE!!!, Requiere actualizar unas Librerias liba.so"}));
     EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
     msgs.clear();
-    verifica_librerias();
+    core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{aviso});
     EXPECT_FALSE(QFile::exists(base.path() + "/evil.so"));
     EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
@@ -413,7 +413,7 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
     peer = std::make_unique<FtpPeer>(ftpRoot, 0, kParada);
     configura(peer->port());
-    EXPECT_LE(ftp_descargas().estancadoS, 5);
+    EXPECT_LE(core::ftp_descargas().estancadoS, 5);
     int duranteParada = 0;
     QTimer reloj;
     reloj.setInterval(20);
@@ -484,7 +484,7 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
         if (!c.fila.isEmpty())
             TestServer::instance().sql(QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ") + c.fila,
                                        QStringLiteral("kvr"));
-        EXPECT_EQ(requiere_actualizacion(), c.esperado);
+        EXPECT_EQ(core::requiere_actualizacion(), c.esperado);
     }
 }
 

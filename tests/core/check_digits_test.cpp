@@ -19,7 +19,7 @@ class SantanderDigit : public testing::TestWithParam<DigitCase> {};
 TEST_P(SantanderDigit, AppendsTheDigit)
 {
     const DigitCase& c = GetParam();
-    EXPECT_EQ(s_digito(QString::fromUtf8(c.base)), QString::fromUtf8(c.expected));
+    EXPECT_EQ(core::s_digito(QString::fromUtf8(c.base)), QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckDigits, SantanderDigit, testing::Values(
@@ -52,7 +52,7 @@ TEST_P(SantanderDigitRefuses, NamesTheCharacter)
 {
     const BadCharacterCase& c = GetParam();
     try {
-        s_digito(QString::fromUtf8(c.base));
+        core::s_digito(QString::fromUtf8(c.base));
         FAIL() << "no error for " << c.base;
     } catch (const CheckDigitError& e) {
         EXPECT_EQ(e.character(), QChar(c.bad));
@@ -75,7 +75,7 @@ class BancomerDigit : public testing::TestWithParam<DigitCase> {};
 TEST_P(BancomerDigit, AppendsTheDigitAndFitsTwentyCharacters)
 {
     const DigitCase& c = GetParam();
-    const QString result = digito_bancomer(QString::fromUtf8(c.base));
+    const QString result = core::digito_bancomer(QString::fromUtf8(c.base));
     EXPECT_EQ(result, padded20(c.expected));
     EXPECT_EQ(result.size(), 20);
 }
@@ -116,7 +116,7 @@ class BankReferenceDigit : public testing::TestWithParam<BankCase> {};
 TEST_P(BankReferenceDigit, FollowsTheBanksRule)
 {
     const BankCase& c = GetParam();
-    EXPECT_EQ(bankReference(QString::fromUtf8(c.bank), QString::fromUtf8(c.base)),
+    EXPECT_EQ(core::bankReference(QString::fromUtf8(c.bank), QString::fromUtf8(c.base)),
               QString::fromUtf8(c.expected));
 }
 

@@ -59,7 +59,7 @@ TEST_F(Ciclos, ListsTheCyclesAndAddsANewOneWithEnter)
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None);
     EXPECT_EQ(lista(), (QStringList{"2024-2025", "2025-2026", "2026-2027"}));
     EXPECT_TRUE(f_ciclos->tciclo->text().isEmpty());
-    EXPECT_EQ(lista_ciclos(dm->q4, true).first(), QStringLiteral("2026-2027")) << "newest first for the other screens";
+    EXPECT_EQ(core::lista_ciclos(dm->q4, true).first(), QStringLiteral("2026-2027")) << "newest first for the other screens";
 }
 
 TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
@@ -94,18 +94,18 @@ TEST_F(Ciclos, RefusesEmptyMisshapenAndRepeatedCycles)
     msgs.clear();
     f_ciclos->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"No tiene permiso para dar de alta"});
-    EXPECT_EQ(lista_ciclos(dm->q4, false).size(), 2);
+    EXPECT_EQ(core::lista_ciclos(dm->q4, false).size(), 2);
 }
 
 TEST_F(Ciclos, TheUniqueKeyAnswersLikeTheCheck)
 {
     // Stored by another workstation between the check and the insert: the key refuses it.
-    EXPECT_EQ(agrega_ciclo(dm->q4, QStringLiteral("2030-2031")), AltaCiclo::Guardado);
+    EXPECT_EQ(core::agrega_ciclo(dm->q4, QStringLiteral("2030-2031")), AltaCiclo::Guardado);
     EXPECT_THROW(TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2030-2031')"),
                                             QStringLiteral("aulario")),
                  std::exception);
-    EXPECT_EQ(agrega_ciclo(dm->q4, QStringLiteral("2030-2031")), AltaCiclo::Duplicado);
-    for (const char* c : {"2014-2015", "1999-2000", "2099-2100"}) EXPECT_TRUE(ciclo_valido(QString::fromLatin1(c))) << c;
+    EXPECT_EQ(core::agrega_ciclo(dm->q4, QStringLiteral("2030-2031")), AltaCiclo::Duplicado);
+    for (const char* c : {"2014-2015", "1999-2000", "2099-2100"}) EXPECT_TRUE(core::ciclo_valido(QString::fromLatin1(c))) << c;
 }
 
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
 
     // The main connection still serves the cycle lists.
     TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027')"), QStringLiteral("aulario"));
-    EXPECT_EQ(lista_ciclos(dm->q4, true), (QStringList{"2026-2027"}));
+    EXPECT_EQ(core::lista_ciclos(dm->q4, true), (QStringList{"2026-2027"}));
 }
 
 // The new school ended once by the server as a deadlock's victim runs again

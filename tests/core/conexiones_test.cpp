@@ -59,12 +59,12 @@ TEST(HostChoice, PrefersTheLanServerThenThisWorkstationThenTheInternetHost)
         Listener lan("127.0.0.2", port);
         Listener local("127.0.0.1", port);
         ASSERT_TRUE(lan.ok && local.ok);
-        EXPECT_EQ(elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("127.0.0.2"));
-        EXPECT_EQ(elige_servidor("127.0.0.3", "db.example.org", port, 500), QStringLiteral("localhost"));
-        EXPECT_EQ(elige_servidor("", "db.example.org", port, 500), QStringLiteral("localhost"));
+        EXPECT_EQ(core::elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(core::elige_servidor("127.0.0.3", "db.example.org", port, 500), QStringLiteral("localhost"));
+        EXPECT_EQ(core::elige_servidor("", "db.example.org", port, 500), QStringLiteral("localhost"));
     }
-    EXPECT_EQ(elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("db.example.org"));
-    EXPECT_FALSE(puerto_abierto(QStringLiteral("not an address"), port, 500));
+    EXPECT_EQ(core::elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("db.example.org"));
+    EXPECT_FALSE(core::puerto_abierto(QStringLiteral("not an address"), port, 500));
 }
 
 TEST(HostChoice, AProbeThatGetsNoAnswerGivesUpWithinItsTimeout)
@@ -75,7 +75,7 @@ TEST(HostChoice, AProbeThatGetsNoAnswerGivesUpWithinItsTimeout)
     silent.fillQueue("127.0.0.5", port);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(elige_servidor("127.0.0.5", "db.example.org", port, 300), QStringLiteral("db.example.org"));
+    EXPECT_EQ(core::elige_servidor("127.0.0.5", "db.example.org", port, 300), QStringLiteral("db.example.org"));
     EXPECT_LT(t.elapsed(), 3000);
 }
 

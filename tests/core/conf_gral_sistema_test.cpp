@@ -26,7 +26,7 @@ protected:
         TestServer::instance().resetData();
         addTestGroup();
         TestServer::instance().writeSettings({QStringLiteral("dominios_correo=prueba.edu.mx,otro.edu.mx")});
-        reloadSettings();
+        platform::reloadSettings();
         dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         // State codes that differ from the rows' ids, so that a look-up by the
         // wrong column shows another state.
@@ -52,13 +52,13 @@ protected:
 
 TEST_F(ConfGral, ReferencesFollowTheBanksRule)
 {
-    const ReferenciasServicio s = referencias_servicio(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
-    EXPECT_EQ(s.ahorro, s_digito(QStringLiteral("ABCA14")));
-    EXPECT_EQ(s.votos, s_digito(QStringLiteral("ABCV14")));
-    EXPECT_EQ(s.cafeteria, s_digito(QStringLiteral("ABCC14")));
+    const ReferenciasServicio s = core::referencias_servicio(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
+    EXPECT_EQ(s.ahorro, core::s_digito(QStringLiteral("ABCA14")));
+    EXPECT_EQ(s.votos, core::s_digito(QStringLiteral("ABCV14")));
+    EXPECT_EQ(s.cafeteria, core::s_digito(QStringLiteral("ABCC14")));
     EXPECT_EQ(s.ahorro.size(), 7);
 
-    const ReferenciasServicio b = referencias_servicio(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
+    const ReferenciasServicio b = core::referencias_servicio(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
     // Worked by hand: ABCA14 -> 4+6+6+4+3+5 = 28, digit 2; filled with blanks to 20.
     EXPECT_EQ(b.ahorro, QStringLiteral("ABCA142             "));
     EXPECT_EQ(b.votos, QStringLiteral("ABCV149             "));
@@ -139,14 +139,14 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
     EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', homoclave, nombre, direccion, id_estado, id_municipio, ciclo, dominio_correo, banco, modo_cobro) "
                   "FROM configuracion_sistema"),
               "TST|COLEGIO PRUEBA|NUEVA 2|26|6|2027-2028|otro.edu.mx|SANTANDER|UNISON");
-    EXPECT_EQ(schoolValue("SELECT ahorro FROM configuracion_sistema"), s_digito(QStringLiteral("TSTA27")));
-    EXPECT_EQ(schoolValue("SELECT cafeteria FROM configuracion_sistema"), s_digito(QStringLiteral("TSTC27")));
+    EXPECT_EQ(schoolValue("SELECT ahorro FROM configuracion_sistema"), core::s_digito(QStringLiteral("TSTA27")));
+    EXPECT_EQ(schoolValue("SELECT cafeteria FROM configuracion_sistema"), core::s_digito(QStringLiteral("TSTC27")));
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', MAX(folio)) FROM docfolios WHERE documento = 'Recibo'"), "1:250");
 
     // The session takes the new values at once, but the collection mode only at the next login.
     EXPECT_EQ(sesion.ciclo_escolar, QStringLiteral("2027-2028"));
     EXPECT_EQ(sesion.dominio_correo, QStringLiteral("otro.edu.mx"));
-    EXPECT_EQ(sesion.referencia_votos, s_digito(QStringLiteral("TSTV27")));
+    EXPECT_EQ(sesion.referencia_votos, core::s_digito(QStringLiteral("TSTV27")));
     EXPECT_EQ(sesion.referencia_ahorro, f.tAhorro->text());
     EXPECT_EQ(sesion.referencia_cafeteria, f.tcafeteria->text());
     EXPECT_EQ(sesion.modo_cobro, QStringLiteral("DGB"));
@@ -202,7 +202,7 @@ TEST_F(ConfGral, UpdateWritesTheCounterOnlyWhenChangedAndNeverBackwards)
     EXPECT_EQ(schoolValue("SELECT folio FROM docfolios"), "120") << "the folio left as loaded is not written back";
     EXPECT_EQ(schoolValue("SELECT modo_cobro FROM configuracion_sistema"), "UNISON");
     EXPECT_EQ(sesion.modo_cobro, QStringLiteral("DGB"));
-    EXPECT_EQ(schoolValue("SELECT votos FROM configuracion_sistema"), digito_bancomer(QStringLiteral("TSTV26")));
+    EXPECT_EQ(schoolValue("SELECT votos FROM configuracion_sistema"), core::digito_bancomer(QStringLiteral("TSTV26")));
 
     // Below the counter: refused, nothing written.
     f.tfolio_recibos->setText(QStringLiteral("119"));
@@ -280,7 +280,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 TEST_F(ConfGral, WithoutConfiguredDomainsNoDomainIsRequired)
 {
     TestServer::instance().writeSettings();
-    reloadSettings();
+    platform::reloadSettings();
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
     f.FormShow();
     msgs.clear();

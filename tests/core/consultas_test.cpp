@@ -67,7 +67,7 @@ TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
                 std::vector<int> propios;
                 for (int i = 0; i < 200; ++i) {
                     db::Transaction tx(c);
-                    propios.push_back(toma_folio_recibo(c));
+                    propios.push_back(core::toma_folio_recibo(c));
                     tx.commit();
                 }
                 const std::lock_guard<std::mutex> lock(m);
@@ -84,22 +84,22 @@ TEST_F(Consultas, EightWorkstationsTakeDistinctConsecutiveReceiptNumbers)
     std::sort(tomados.begin(), tomados.end());
     for (int i = 0; i < 1600; ++i) ASSERT_EQ(tomados[size_t(i)], i + 1) << "position " << i;
     EXPECT_EQ(folioGuardado(), 1601);
-    EXPECT_EQ(folio_recibo(), 1601);
+    EXPECT_EQ(core::folio_recibo(), 1601);
 }
 
 TEST_F(Consultas, AnEmptyFolioCountsAsOne)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', NULL)"));
-    EXPECT_EQ(folio_recibo(), 1);
+    EXPECT_EQ(core::folio_recibo(), 1);
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
-        EXPECT_EQ(toma_folio_recibo(dm->CONEXION_COLEGIO), 1);
+        EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 1);
         tx.commit();
     }
     EXPECT_EQ(folioGuardado(), 2);
 
     schoolSql(QStringLiteral("UPDATE docfolios SET folio = NULL"));
-    incrementa_folio_recibo(dm->CONEXION_COLEGIO);
+    core::incrementa_folio_recibo(dm->CONEXION_COLEGIO);
     EXPECT_EQ(folioGuardado(), 2);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 40)"));
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
-        EXPECT_EQ(toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
+        EXPECT_EQ(core::toma_folio_recibo(dm->CONEXION_COLEGIO), 40);
     }   // the receipt failed: no commit
     EXPECT_EQ(folioGuardado(), 40);
 }
@@ -116,13 +116,13 @@ TEST_F(Consultas, ANumberTakenInARolledBackReceiptIsGivenBack)
 TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Factura', 7)"));
-    EXPECT_EQ(folio_recibo(), 1);   // only what the next receipt is expected to take
+    EXPECT_EQ(core::folio_recibo(), 1);   // only what the next receipt is expected to take
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
-        EXPECT_THROW(toma_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+        EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
         tx.commit();
     }
-    EXPECT_THROW(incrementa_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+    EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
     EXPECT_EQ(filasFolios(), 1);
     EXPECT_EQ(folioGuardado(), -1);
 }
@@ -130,7 +130,7 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
 TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 {
     schoolSql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 5)"));
-    EXPECT_THROW(toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
+    EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), std::logic_error);
     EXPECT_EQ(folioGuardado(), 5);
 }
 
@@ -145,9 +145,9 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     db::Connection& c = dm->CONEXION_COLEGIO;
     {
         db::Transaction t(c);
-        EXPECT_EQ(takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), 2);
-        EXPECT_TRUE(takeTurn(c, TurnOf::Group, 1));
-        EXPECT_FALSE(takeTurn(c, TurnOf::Employee, 5));
+        EXPECT_EQ(core::takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), 2);
+        EXPECT_TRUE(core::takeTurn(c, TurnOf::Group, 1));
+        EXPECT_FALSE(core::takeTurn(c, TurnOf::Employee, 5));
         t.commit();
     }
     EXPECT_EQ(queryValue(c, QStringLiteral("SELECT GROUP_CONCAT(turno ORDER BY idgrupos) FROM grupos")), "2,1");
@@ -159,7 +159,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     const Columna vuelve;
     db::Transaction t(c);
     try {
-        takeTurn(c, TurnOf::Student, 1);
+        core::takeTurn(c, TurnOf::Student, 1);
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e), QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "
@@ -177,7 +177,7 @@ TEST_F(Consultas, MonthNumbers)
         {"setiembre", ""}, {"sep", ""}, {" enero", ""}, {"enero ", ""}, {"", ""}, {"13", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.numero)) << c.mes;
+        EXPECT_EQ(core::numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.numero)) << c.mes;
 }
 
 TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
@@ -198,7 +198,7 @@ TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
         {"no student", "77", "  de "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.texto)) << c.name;
+        EXPECT_EQ(core::grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.texto)) << c.name;
 }
 
 TEST_F(Consultas, NamesOfStudentsAndEmployees)
@@ -209,12 +209,12 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
         "INSERT INTO empleados (id, nombre, ap_paterno, ap_materno) VALUES (3, 'JUAN', 'RUIZ', ''), (4, 'EVA', 'MORA', 'DIAZ');"));
     struct Case { const char* name; QString (*fn)(const QString&); const char* id; const char* texto; };
     const Case cases[] = {
-        {"student", nombre_alumno, "1", "ANA MARÍA PÉREZ LUNA"},
-        {"student without second surname ends with a blank", nombre_alumno, "2", "LUIS SOTO "},
-        {"no student", nombre_alumno, "9", ""},
-        {"employee without second surname", nombre_empleado, "3", "JUAN RUIZ "},
-        {"employee", nombre_empleado, "4", "EVA MORA DIAZ"},
-        {"no employee", nombre_empleado, "9", ""},
+        {"student", core::nombre_alumno, "1", "ANA MARÍA PÉREZ LUNA"},
+        {"student without second surname ends with a blank", core::nombre_alumno, "2", "LUIS SOTO "},
+        {"no student", core::nombre_alumno, "9", ""},
+        {"employee without second surname", core::nombre_empleado, "3", "JUAN RUIZ "},
+        {"employee", core::nombre_empleado, "4", "EVA MORA DIAZ"},
+        {"no employee", core::nombre_empleado, "9", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.texto)) << c.name;
@@ -224,17 +224,17 @@ TEST_F(Consultas, StudentDataByColumnNames)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, apellidop, curp, id_papa, status) VALUES "
                        "(10, 'ROSA', 'GIL', 'GIRO010101MSRLSS01', NULL, 'Baja'), (11, 'PEPE', 'LARA', '', 3, 'Reactivar')"));
-    EXPECT_EQ(datos_alumno(QStringLiteral("10"), {"curp", "nombres", "id_papa", "status"}),
+    EXPECT_EQ(core::datos_alumno(QStringLiteral("10"), {"curp", "nombres", "id_papa", "status"}),
               (QStringList{"GIRO010101MSRLSS01", "ROSA", "", "Baja"}));
-    EXPECT_EQ(datos_alumno(QStringLiteral("11"), {"id_papa"}), QStringList{"3"});
-    EXPECT_TRUE(datos_alumno(QStringLiteral("12"), {"nombres"}).isEmpty());
+    EXPECT_EQ(core::datos_alumno(QStringLiteral("11"), {"id_papa"}), QStringList{"3"});
+    EXPECT_TRUE(core::datos_alumno(QStringLiteral("12"), {"nombres"}).isEmpty());
     // Only columns of alumnos: anything else never reaches the statement.
     for (const char* bad : {"nombre", "curp FROM alumnos; --", "1", "COUNT(*)", ""})
-        EXPECT_THROW(datos_alumno(QStringLiteral("10"), {"nombres", QString::fromUtf8(bad)}), std::invalid_argument) << bad;
+        EXPECT_THROW(core::datos_alumno(QStringLiteral("10"), {"nombres", QString::fromUtf8(bad)}), std::invalid_argument) << bad;
 
-    EXPECT_TRUE(alumno_de_baja(QStringLiteral("10")));
-    EXPECT_FALSE(alumno_de_baja(QStringLiteral("11")));
-    EXPECT_FALSE(alumno_de_baja(QStringLiteral("12")));
+    EXPECT_TRUE(core::alumno_de_baja(QStringLiteral("10")));
+    EXPECT_FALSE(core::alumno_de_baja(QStringLiteral("11")));
+    EXPECT_FALSE(core::alumno_de_baja(QStringLiteral("12")));
 }
 
 TEST_F(Consultas, OpenChargesInAnyCycle)
@@ -249,7 +249,7 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
         ;
     struct Case { const char* matricula; bool adeudo; };
     const Case cases[] = {{"1", true}, {"2", false}, {"3", false}, {"4", false}, {"5", false}, {"6", false}};
-    for (const auto& c : cases) EXPECT_EQ(tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
+    for (const auto& c : cases) EXPECT_EQ(core::tiene_adeudo(QString::fromLatin1(c.matricula)), c.adeudo) << c.matricula;
 }
 
 // ---- Pickers ----
@@ -265,7 +265,7 @@ TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
         f.grid_alumnosDblClick();
         return f.result();
     });
-    EXPECT_EQ(busca_alumno(), QStringLiteral("2"));
+    EXPECT_EQ(core::busca_alumno(), QStringLiteral("2"));
     EXPECT_FALSE(f_busqueda_alumnos->salir);
 
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
@@ -274,7 +274,7 @@ TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
         f.bsalirClick();
         return f.result();
     });
-    EXPECT_EQ(busca_alumno(), QStringLiteral("1"));
+    EXPECT_EQ(core::busca_alumno(), QStringLiteral("1"));
     EXPECT_TRUE(f_busqueda_alumnos->salir);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
         f.gridBusquedaDblClick();
         return f.result();
     });
-    EXPECT_EQ(busca_grupo(), QStringLiteral("2"));
+    EXPECT_EQ(core::busca_grupo(), QStringLiteral("2"));
 
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grupo&>(d);
@@ -296,7 +296,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
         f.AdvSmoothButton7Click();
         return f.result();
     });
-    EXPECT_EQ(busca_grupo(), QString());
+    EXPECT_EQ(core::busca_grupo(), QString());
 
     schoolSql(QStringLiteral("DELETE FROM grupos"));
     modal.on("f_busqueda_grupo", [](QDialog& d) {
@@ -307,7 +307,7 @@ TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
         f.AdvSmoothButton7Click();
         return f.result();
     });
-    EXPECT_EQ(busca_grupo(), QString());
+    EXPECT_EQ(core::busca_grupo(), QString());
 }
 
 TEST_F(Consultas, TeacherPickerStatement)
@@ -332,17 +332,17 @@ TEST_F(Consultas, TeacherPickerStatement)
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(sentencia_maestros(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
+        EXPECT_EQ(ids(core::sentencia_maestros(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(sentencia_maestros(3, {"3"})).open();
+    q.sql(core::sentencia_maestros(3, {"3"})).open();
     QStringList columnas;
     for (int i = 0; i < q.columnCount(); ++i) columnas << q.columnName(i);
     EXPECT_EQ(columnas, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios", "status"}));
 
-    EXPECT_THROW(sentencia_maestros(3, {}), std::invalid_argument);
-    EXPECT_THROW(sentencia_maestros(3, {"2) OR (1=1"}), std::invalid_argument);
+    EXPECT_THROW(core::sentencia_maestros(3, {}), std::invalid_argument);
+    EXPECT_THROW(core::sentencia_maestros(3, {"2) OR (1=1"}), std::invalid_argument);
 }
 
 } // namespace

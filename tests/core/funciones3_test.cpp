@@ -28,7 +28,7 @@ TEST(StringToHtml, Table)
          QStringLiteral("&Aacute;&Eacute;&Iacute;&Oacute;&Uacute;&aacute;&eacute;&iacute;&oacute;&uacute;&uuml;&Uuml;"
                         "&ntilde;&copy;&reg;&#162;&#163;")},
     };
-    for (const Case& c : cases) EXPECT_EQ(StringToHtml(c.in), c.out) << c.in.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(core::StringToHtml(c.in), c.out) << c.in.toStdString();
 }
 
 class EnviaCorreo : public ::testing::Test {

@@ -18,10 +18,10 @@ TEST(GenerarClave, SyllablesAndDigits)
     for (const Caso& c : casos) {
         const QRegularExpression forma(QString::fromLatin1(c.forma));
         for (int i = 0; i < 200; ++i) {
-            const QString clave = GenerarClave(c.silabas, c.numeros);
+            const QString clave = core::GenerarClave(c.silabas, c.numeros);
             ASSERT_TRUE(forma.match(clave).hasMatch()) << c.silabas << "," << c.numeros << ": " << clave.toStdString();
         }
     }
     // Six-digit passwords are not all alike.
-    EXPECT_NE(GenerarClave(0, 6) + GenerarClave(0, 6) + GenerarClave(0, 6), GenerarClave(0, 6).repeated(3));
+    EXPECT_NE(core::GenerarClave(0, 6) + core::GenerarClave(0, 6) + core::GenerarClave(0, 6), core::GenerarClave(0, 6).repeated(3));
 }

@@ -85,7 +85,7 @@ TEST_F(Login, ValidatedUserFillsTheSessionAndEntersTheUnit)
     EXPECT_EQ(sesion.username, QStringLiteral("ana"));
     EXPECT_EQ(sesion.nombre_usuario, QStringLiteral("ANA LOPEZ"));
     EXPECT_EQ(sesion.id_tipo_usuario, QStringLiteral("3"));
-    EXPECT_TRUE(verifyPassword(sesion.password_usuario, QStringLiteral("secreta")));
+    EXPECT_TRUE(core::verifyPassword(sesion.password_usuario, QStringLiteral("secreta")));
     EXPECT_NE(sesion.password_usuario, QStringLiteral("secreta"));
     EXPECT_EQ(f_menu_principal->lblUsuario->text(), QStringLiteral("ANA LOPEZ"));
     EXPECT_EQ(units(), (QStringList{"SELECCIONA UNIDAD", "COLEGIO PRUEBA"}));
@@ -215,8 +215,8 @@ TEST_F(Login, AClearPasswordIsReplacedByItsHashAtFirstUse)
     f_login->btnValidarClick();
     EXPECT_TRUE(f_login->acceso);
     const QString stored = storedPassword(QStringLiteral("vieja"));
-    EXPECT_TRUE(isPasswordHash(stored));
-    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("clave1")));
+    EXPECT_TRUE(core::isPasswordHash(stored));
+    EXPECT_TRUE(core::verifyPassword(stored, QStringLiteral("clave1")));
     EXPECT_EQ(sesion.password_usuario, stored);
 
     // The hash keeps working, and a wrong password stays wrong.

@@ -26,7 +26,7 @@ protected:
     QStringList enabledItems() const
     {
         QStringList out;
-        const auto& table = menu_principal_items();
+        const auto& table = core::menu_principal_items();
         for (size_t i = 0; i < table.size(); ++i)
             if (!table[i].caption.isEmpty() && f_menu_principal->items[i]->isEnabled()) out << table[i].caption;
         return out;
@@ -55,7 +55,7 @@ protected:
 TEST_F(MenuItems, CaptionsAreThePrivilegeKeysLetterForLetter)
 {
     QStringList captions;
-    for (const auto& e : menu_principal_items()) captions << e.caption;
+    for (const auto& e : core::menu_principal_items()) captions << e.caption;
     for (const char* c : {"Reportes Facturación ", "Alumnos ", "Histrorial Clinico", "Padres de Fam.",
                           "Comparativo Inicio,Termino y Bajas", "Importar Saldos aulario-nubra",
                           "Recibos Libros y Uniformes - Microsip"})

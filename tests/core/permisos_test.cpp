@@ -35,7 +35,7 @@ TEST_F(Permisos, CatalogueRightsFollowTheUsersRow)
         {"9", "ALTAS", false},        // no row: nothing allowed
     };
     for (const auto& c : cases)
-        EXPECT_EQ(permiso_catalogo(c.user, c.action), c.allowed) << c.user << " " << c.action;
+        EXPECT_EQ(core::permiso_catalogo(c.user, c.action), c.allowed) << c.user << " " << c.action;
 }
 
 TEST_F(Permisos, TheRefusalNamesTheAction)
@@ -43,9 +43,9 @@ TEST_F(Permisos, TheRefusalNamesTheAction)
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (7, '0', '0', '1');"), QStringLiteral("kvr"));
     sesion.id_usuario = QStringLiteral("7");
     MessageRecorder msgs;
-    EXPECT_FALSE(verifica_permiso(QStringLiteral("ALTAS")));
-    EXPECT_FALSE(verifica_permiso(QStringLiteral("CAMBIOS")));
-    EXPECT_TRUE(verifica_permiso(QStringLiteral("BAJAS")));
+    EXPECT_FALSE(core::verifica_permiso(QStringLiteral("ALTAS")));
+    EXPECT_FALSE(core::verifica_permiso(QStringLiteral("CAMBIOS")));
+    EXPECT_TRUE(core::verifica_permiso(QStringLiteral("BAJAS")));
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("No tiene permiso para hacer cambios"));
@@ -58,13 +58,13 @@ TEST_F(Permisos, BanksAuthorizationAndPasswordCheck)
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos (id, bancos) VALUES (4, '1'), (5, '0');"), QStringLiteral("kvr"));
     for (auto [id, allowed] : {std::pair{"4", true}, {"5", false}, {"6", false}}) {
         sesion.id_usuario = QString::fromLatin1(id);
-        EXPECT_EQ(permiso_bancos(), allowed) << id;
+        EXPECT_EQ(core::permiso_bancos(), allowed) << id;
     }
-    sesion.password_usuario = hashPassword(QStringLiteral("Clave 1"));
-    EXPECT_TRUE(valida_password(QStringLiteral("Clave 1")));
-    EXPECT_FALSE(valida_password(QStringLiteral("Clave 1 ")));
-    EXPECT_FALSE(valida_password(QStringLiteral("clave 1")));
-    EXPECT_FALSE(valida_password(QString()));
+    sesion.password_usuario = core::hashPassword(QStringLiteral("Clave 1"));
+    EXPECT_TRUE(core::valida_password(QStringLiteral("Clave 1")));
+    EXPECT_FALSE(core::valida_password(QStringLiteral("Clave 1 ")));
+    EXPECT_FALSE(core::valida_password(QStringLiteral("clave 1")));
+    EXPECT_FALSE(core::valida_password(QString()));
 }
 
 } // namespace

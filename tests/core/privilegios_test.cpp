@@ -83,7 +83,7 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
         sesion.id_usuario = QString::number(usuario);
         f_menu_principal->recargamenu();
         sesion.id_usuario = antes;
-        const auto& table = menu_principal_items();
+        const auto& table = core::menu_principal_items();
         QStringList enabled;
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) {
             const size_t i = size_t(n->data(0, Qt::UserRole + 1).toInt());
@@ -120,7 +120,7 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->AdvSmoothButton4Click();
     f_privilegios_usuarios->btnAltasClick();
     QStringList esperado;
-    for (const MenuEntry& e : menu_principal_items())
+    for (const MenuEntry& e : core::menu_principal_items())
         if (!e.caption.isEmpty()) esperado << e.caption;
     db::Query q(dm->CONEXION_KVR);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
@@ -156,7 +156,7 @@ protected:
     }
     std::vector<bool> arbol()
     {
-        std::vector<bool> m(menu_principal_items().size(), false);
+        std::vector<bool> m(core::menu_principal_items().size(), false);
         for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) m[indice(n)] = n->checkState(0) == Qt::Checked;
         return m;
     }
@@ -175,7 +175,7 @@ protected:
     // Saves the tree as it stands and checks the four views of it.
     void acuerdan()
     {
-        const auto& table = menu_principal_items();
+        const auto& table = core::menu_principal_items();
         const std::vector<bool> visto = arbol();
         QStringList filas;
         for (size_t i = 0; i < table.size(); ++i)
@@ -202,7 +202,7 @@ protected:
 
 TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
 {
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     QMap<QString, int> veces;
     for (const MenuEntry& e : table)
         if (!e.caption.isEmpty()) ++veces[e.caption];
@@ -243,7 +243,7 @@ TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
 
 TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
 {
-    const auto& table = menu_principal_items();
+    const auto& table = core::menu_principal_items();
     std::vector<size_t> nodos;
     for (size_t i = 0; i < table.size(); ++i)
         if (!table[i].caption.isEmpty()) nodos.push_back(i);
@@ -350,9 +350,9 @@ TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
 
     sesion.id_usuario = QString::number(usuario);
-    EXPECT_TRUE(permiso_bancos());
+    EXPECT_TRUE(core::permiso_bancos());
     sesion.id_usuario = QString::number(otro);
-    EXPECT_FALSE(permiso_bancos());
+    EXPECT_FALSE(core::permiso_bancos());
 }
 
 TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)

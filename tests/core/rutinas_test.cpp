@@ -27,31 +27,31 @@ TEST_P(RutinasText, Gives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasText, testing::Values(
-    TextCase{"CopiaMiddle", [] { return copia(u8("abcdef"), 2, 3); }, "bcd"},
-    TextCase{"CopiaCountPastEnd", [] { return copia(u8("abcdef"), 5, 10); }, "ef"},
-    TextCase{"CopiaPositionBelowOneCountsAsOne", [] { return copia(u8("abcdef"), 0, 2); }, "ab"},
-    TextCase{"CopiaNegativePosition", [] { return copia(u8("abcdef"), -3, 2); }, "ab"},
-    TextCase{"CopiaPositionPastEnd", [] { return copia(u8("abc"), 4, 1); }, ""},
-    TextCase{"CopiaNegativeCount", [] { return copia(u8("abc"), 1, -1); }, ""},
-    TextCase{"ReplicaThree", [] { return replica(u8("ab"), 3); }, "ababab"},
-    TextCase{"ReplicaZero", [] { return replica(u8("ab"), 0); }, ""},
-    TextCase{"ReplicaNegative", [] { return replica(u8("ab"), -2); }, ""},
-    TextCase{"IzquierdaTwo", [] { return izquierda(u8("abc"), 2); }, "ab"},
-    TextCase{"IzquierdaZero", [] { return izquierda(u8("abc"), 0); }, ""},
-    TextCase{"IzquierdaNegative", [] { return izquierda(u8("abc"), -1); }, ""},
-    TextCase{"IzquierdaLonger", [] { return izquierda(u8("abc"), 5); }, "abc"},
-    TextCase{"DerechaTwo", [] { return derecha(u8("abc"), 2); }, "bc"},
-    TextCase{"DerechaLonger", [] { return derecha(u8("abc"), 5); }, "abc"},
-    TextCase{"DerechaNegative", [] { return derecha(u8("abc"), -1); }, ""},
-    TextCase{"DerechaAccents", [] { return derecha(u8("AÑO"), 2); }, "ÑO"},
-    TextCase{"RellenaIzquierdaFills", [] { return rellena_izquierda(u8("7"), 3, u8("0")); }, "007"},
-    TextCase{"RellenaIzquierdaCutsNothingAdded", [] { return rellena_izquierda(u8("12345"), 3, u8("0")); }, "123"},
-    TextCase{"RellenaIzquierdaExact", [] { return rellena_izquierda(u8("123"), 3, u8("0")); }, "123"},
-    TextCase{"RellenaDerechaFills", [] { return rellena_derecha(u8("ab"), 5, u8(" ")); }, "ab   "},
-    TextCase{"RellenaDerechaCuts", [] { return rellena_derecha(u8("abcdef"), 4, u8("*")); }, "abcd"},
+    TextCase{"CopiaMiddle", [] { return core::copia(u8("abcdef"), 2, 3); }, "bcd"},
+    TextCase{"CopiaCountPastEnd", [] { return core::copia(u8("abcdef"), 5, 10); }, "ef"},
+    TextCase{"CopiaPositionBelowOneCountsAsOne", [] { return core::copia(u8("abcdef"), 0, 2); }, "ab"},
+    TextCase{"CopiaNegativePosition", [] { return core::copia(u8("abcdef"), -3, 2); }, "ab"},
+    TextCase{"CopiaPositionPastEnd", [] { return core::copia(u8("abc"), 4, 1); }, ""},
+    TextCase{"CopiaNegativeCount", [] { return core::copia(u8("abc"), 1, -1); }, ""},
+    TextCase{"ReplicaThree", [] { return core::replica(u8("ab"), 3); }, "ababab"},
+    TextCase{"ReplicaZero", [] { return core::replica(u8("ab"), 0); }, ""},
+    TextCase{"ReplicaNegative", [] { return core::replica(u8("ab"), -2); }, ""},
+    TextCase{"IzquierdaTwo", [] { return core::izquierda(u8("abc"), 2); }, "ab"},
+    TextCase{"IzquierdaZero", [] { return core::izquierda(u8("abc"), 0); }, ""},
+    TextCase{"IzquierdaNegative", [] { return core::izquierda(u8("abc"), -1); }, ""},
+    TextCase{"IzquierdaLonger", [] { return core::izquierda(u8("abc"), 5); }, "abc"},
+    TextCase{"DerechaTwo", [] { return core::derecha(u8("abc"), 2); }, "bc"},
+    TextCase{"DerechaLonger", [] { return core::derecha(u8("abc"), 5); }, "abc"},
+    TextCase{"DerechaNegative", [] { return core::derecha(u8("abc"), -1); }, ""},
+    TextCase{"DerechaAccents", [] { return core::derecha(u8("AÑO"), 2); }, "ÑO"},
+    TextCase{"RellenaIzquierdaFills", [] { return core::rellena_izquierda(u8("7"), 3, u8("0")); }, "007"},
+    TextCase{"RellenaIzquierdaCutsNothingAdded", [] { return core::rellena_izquierda(u8("12345"), 3, u8("0")); }, "123"},
+    TextCase{"RellenaIzquierdaExact", [] { return core::rellena_izquierda(u8("123"), 3, u8("0")); }, "123"},
+    TextCase{"RellenaDerechaFills", [] { return core::rellena_derecha(u8("ab"), 5, u8(" ")); }, "ab   "},
+    TextCase{"RellenaDerechaCuts", [] { return core::rellena_derecha(u8("abcdef"), 4, u8("*")); }, "abcd"},
     // the fill is repeated once per missing character, whatever its length
-    TextCase{"RellenaDerechaLongFill", [] { return rellena_derecha(u8("a"), 3, u8("xy")); }, "axyxy"},
-    TextCase{"RellenaIzquierdaZeroWidth", [] { return rellena_izquierda(u8("abc"), 0, u8("0")); }, ""}),
+    TextCase{"RellenaDerechaLongFill", [] { return core::rellena_derecha(u8("a"), 3, u8("xy")); }, "axyxy"},
+    TextCase{"RellenaIzquierdaZeroWidth", [] { return core::rellena_izquierda(u8("abc"), 0, u8("0")); }, ""}),
     testsupport::caseName<TextCase>);
 
 // ---------------------------------------------------------------- numbers
@@ -70,37 +70,37 @@ TEST_P(RutinasNumber, Gives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasNumber, testing::Values(
-    NumberCase{"WholeRightAligned", [] { return numero_a_texto(2, 3); }, " 3"},
-    NumberCase{"DecimalsGiveOneDecimal", [] { return numero_a_texto(1, 2.75); }, "2.8"},
-    NumberCase{"WiderThanAsked", [] { return numero_a_texto(2, 123); }, "123"},
+    NumberCase{"WholeRightAligned", [] { return core::numero_a_texto(2, 3); }, " 3"},
+    NumberCase{"DecimalsGiveOneDecimal", [] { return core::numero_a_texto(1, 2.75); }, "2.8"},
+    NumberCase{"WiderThanAsked", [] { return core::numero_a_texto(2, 123); }, "123"},
     // half away from zero, not to the even neighbour
-    NumberCase{"HalfAwayFromZero", [] { return numero_a_texto(1, 2.25); }, "2.3"},
-    NumberCase{"NegativeHalfAwayFromZero", [] { return numero_a_texto(6, -2.25); }, "  -2.3"},
-    NumberCase{"SmallFractionKeepsOneDecimal", [] { return numero_a_texto(1, 0.04); }, "0.0"},
-    NumberCase{"LargeWhole", [] { return numero_a_texto(1, 1e20); }, "100000000000000000000"},
-    NumberCase{"TenWide", [] { return numero_a_texto_10(2.75); }, "      2.75"},
-    NumberCase{"TenWideWhole", [] { return numero_a_texto_10(42); }, "        42"},
+    NumberCase{"HalfAwayFromZero", [] { return core::numero_a_texto(1, 2.25); }, "2.3"},
+    NumberCase{"NegativeHalfAwayFromZero", [] { return core::numero_a_texto(6, -2.25); }, "  -2.3"},
+    NumberCase{"SmallFractionKeepsOneDecimal", [] { return core::numero_a_texto(1, 0.04); }, "0.0"},
+    NumberCase{"LargeWhole", [] { return core::numero_a_texto(1, 1e20); }, "100000000000000000000"},
+    NumberCase{"TenWide", [] { return core::numero_a_texto_10(2.75); }, "      2.75"},
+    NumberCase{"TenWideWhole", [] { return core::numero_a_texto_10(42); }, "        42"},
     // a double's noise beyond 15 digits is not shown
-    NumberCase{"TenWideNoBinaryNoise", [] { return numero_a_texto_10(0.1 + 0.2); }, "       0.3"},
-    NumberCase{"TenWideLonger", [] { return numero_a_texto_10(-12345678.125); }, "-12345678.125"},
-    NumberCase{"DecFixedDecimals", [] { return numero_a_texto_dec(8, 2, 3); }, "    3.00"},
+    NumberCase{"TenWideNoBinaryNoise", [] { return core::numero_a_texto_10(0.1 + 0.2); }, "       0.3"},
+    NumberCase{"TenWideLonger", [] { return core::numero_a_texto_10(-12345678.125); }, "-12345678.125"},
+    NumberCase{"DecFixedDecimals", [] { return core::numero_a_texto_dec(8, 2, 3); }, "    3.00"},
     // 2.675 is stored as 2.67499999...; rounded as written
-    NumberCase{"DecRoundsAsWritten", [] { return numero_a_texto_dec(1, 2, 2.675); }, "2.68"},
-    NumberCase{"DecCarry", [] { return numero_a_texto_dec(1, 1, 9.96); }, "10.0"},
-    NumberCase{"DecNoDecimals", [] { return numero_a_texto_dec(3, 0, 2.5); }, "  3"},
-    NumberCase{"DecNegativeDecimalsCountZero", [] { return numero_a_texto_dec(1, -2, 7.4); }, "7"},
-    NumberCase{"DecNoNegativeZero", [] { return numero_a_texto_dec(1, 2, -0.001); }, "0.00"},
-    NumberCase{"DecMoney", [] { return numero_a_texto_dec(9, 2, Money::fromCents(-123456)); }, " -1234.56"},
-    NumberCase{"DecMoneyRounded", [] { return numero_a_texto_dec(1, 1, Money::fromCents(105)); }, "1.1"},
-    NumberCase{"DecNotANumber", [] { return numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
+    NumberCase{"DecRoundsAsWritten", [] { return core::numero_a_texto_dec(1, 2, 2.675); }, "2.68"},
+    NumberCase{"DecCarry", [] { return core::numero_a_texto_dec(1, 1, 9.96); }, "10.0"},
+    NumberCase{"DecNoDecimals", [] { return core::numero_a_texto_dec(3, 0, 2.5); }, "  3"},
+    NumberCase{"DecNegativeDecimalsCountZero", [] { return core::numero_a_texto_dec(1, -2, 7.4); }, "7"},
+    NumberCase{"DecNoNegativeZero", [] { return core::numero_a_texto_dec(1, 2, -0.001); }, "0.00"},
+    NumberCase{"DecMoney", [] { return core::numero_a_texto_dec(9, 2, Money::fromCents(-123456)); }, " -1234.56"},
+    NumberCase{"DecMoneyRounded", [] { return core::numero_a_texto_dec(1, 1, Money::fromCents(105)); }, "1.1"},
+    NumberCase{"DecNotANumber", [] { return core::numero_a_texto_dec(5, 2, std::nan("")); }, "  NAN"}),
     testsupport::caseName<NumberCase>);
 
 TEST(RutinasNumberLocale, SeparatorsDoNotFollowTheLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(numero_a_texto_dec(1, 2, 1234.5), u8("1234.50"));
-    EXPECT_EQ(formato_mascara(u8("999,999.99"), 1234.5), u8("  1,234.50"));
+    EXPECT_EQ(core::numero_a_texto_dec(1, 2, 1234.5), u8("1234.50"));
+    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), 1234.5), u8("  1,234.50"));
     QLocale::setDefault(before);
 }
 
@@ -118,7 +118,7 @@ class RutinasMask : public testing::TestWithParam<MaskCase> {};
 TEST_P(RutinasMask, Formats)
 {
     const MaskCase& c = GetParam();
-    EXPECT_EQ(formato_mascara(u8(c.mask), c.number), u8(c.expected));
+    EXPECT_EQ(core::formato_mascara(u8(c.mask), c.number), u8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask, testing::Values(
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasMask, testing::Values(
 
 TEST(RutinasMaskMoney, FormatsCentsExactly)
 {
-    EXPECT_EQ(formato_mascara(u8("999,999.99"), Money::fromUnits(150).times(7)), u8("  1,050.00"));
-    EXPECT_EQ(formato_mascara(u8("999,999.99"), Money::fromCents(123456789)), u8("    ***.**"));
-    EXPECT_EQ(formato_mascara(u8("999.9"), Money::fromCents(1005)), u8(" 10.1"));
+    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), Money::fromUnits(150).times(7)), u8("  1,050.00"));
+    EXPECT_EQ(core::formato_mascara(u8("999,999.99"), Money::fromCents(123456789)), u8("    ***.**"));
+    EXPECT_EQ(core::formato_mascara(u8("999.9"), Money::fromCents(1005)), u8(" 10.1"));
 }
 
 // ---------------------------------------------------------------- texto_a_entero
@@ -162,7 +162,7 @@ class RutinasInteger : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(RutinasInteger, Reads)
 {
-    EXPECT_EQ(texto_a_entero(u8(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(core::texto_a_entero(u8(GetParam().text)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasInteger, testing::Values(
@@ -198,7 +198,7 @@ TEST(RutinasAlerta, ShowsAnErrorBoxTitledAlerta)
         shown.push_back(m);
         return true;
     });
-    alerta(u8("El período no debe de ser mayor a 16 días"));
+    core::alerta(u8("El período no debe de ser mayor a 16 días"));
     ui::setPresenter(before);
 
     ASSERT_EQ(shown.size(), 1u);
@@ -253,20 +253,20 @@ TEST_P(RutinasRandom, EveryDigitEquallyLikely)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rutinas, RutinasRandom, testing::Values(
-    RandomCase{"GeneralPurpose", numero_aleatorio},
-    RandomCase{"Secure", secureRandomDigits}),
+    RandomCase{"GeneralPurpose", core::numero_aleatorio},
+    RandomCase{"Secure", core::secureRandomDigits}),
     testsupport::caseName<RandomCase>);
 
 TEST(RutinasSecureText, DrawsOnlyFromTheAlphabet)
 {
     const QString alphabet = u8("abcXYZ23ñ");
-    const QString s = secureRandomText(3000, alphabet);
+    const QString s = core::secureRandomText(3000, alphabet);
     ASSERT_EQ(s.size(), 3000);
     for (QChar c : alphabet)
         EXPECT_GT(s.count(c), 200) << qPrintable(QString(c));   // about 333 each
     for (QChar c : s)
         EXPECT_TRUE(alphabet.contains(c));
-    EXPECT_TRUE(secureRandomText(5, QString()).isEmpty());
+    EXPECT_TRUE(core::secureRandomText(5, QString()).isEmpty());
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
             continue;
         }
         EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
-        EXPECT_TRUE(verifyPassword(stored, c.password.trimmed()));
+        EXPECT_TRUE(core::verifyPassword(stored, c.password.trimmed()));
         EXPECT_TRUE(msgs.last(QStringLiteral("Información Guardada")));
         for (const ui::Message& m : msgs.messages) {
             EXPECT_FALSE(m.text.contains(c.password.trimmed()));
@@ -161,7 +161,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
     EXPECT_EQ(rows, (QStringList{"Usuarios|u2|ALTAS", "Usuarios|u3|ALTAS"}));
 
     // The real login takes the trimmed password.
-    EXPECT_TRUE(verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'u3'")),
+    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'u3'")),
                                QStringLiteral("abcdefghijkl")));
 }
 
@@ -172,7 +172,7 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
     EXPECT_TRUE(std::all_of(propuesta.begin(), propuesta.end(), [](QChar c) { return c.isDigit(); }));
     llena();
     f_usuarios->btnGuardarClick();
-    EXPECT_TRUE(verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), propuesta));
+    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), propuesta));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
 }
 
@@ -238,7 +238,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
     carga(QStringLiteral("lperez"));
     tecleaPassword(QStringLiteral("otra-clave"));
     f_usuarios->btnActualizarClick();
-    EXPECT_TRUE(verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
+    EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
 }
 
 TEST_F(Usuarios, DuplicateUserName)
@@ -341,7 +341,7 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
         }
         EXPECT_EQ(uno(QStringLiteral("SELECT CONCAT(correo, deruna) FROM coordinacion")),
                   QStringLiteral("%1%2").arg(int(c.correo)).arg(int(c.deruna)));
-        EXPECT_TRUE(verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("buzon-2026")));
+        EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("buzon-2026")));
     }
 }
 

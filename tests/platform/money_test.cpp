@@ -74,7 +74,7 @@ TEST(Money, GroupedFormatOfScaledDecimals)
         {"no decimals", 1234567, 0, "1,234,567"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatGrouped(c.scaled, c.places), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(platform::formatGrouped(c.scaled, c.places), QString::fromUtf8(c.text)) << c.name;
     for (const Case& c : cases) {
         if (c.places == 2) {
             EXPECT_EQ(Money::fromCents(c.scaled).format(), QString::fromUtf8(c.text)) << c.name;
@@ -86,7 +86,7 @@ TEST(Money, GroupedFormatOfScaledDecimals)
         {"0001", "0,001"},
     };
     for (const auto& [in, out] : digits)
-        EXPECT_EQ(groupThousands(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+        EXPECT_EQ(platform::groupThousands(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
 TEST(Money, PercentagesAndDivisionRoundHalfAwayFromZero)

@@ -33,9 +33,9 @@ protected:
 
 TEST(AttendanceBoxes, CellsFollowTheWeekAndWeekday)
 {
-    using hoja_asistencia::casilla;
+    using reports::hoja_asistencia::casilla;
     // Cell k: week (k - 1) / 5, weekday (k - 1) % 5; a gap between weeks.
-    const double step = hoja_asistencia::kAncho, week = 5 * step + hoja_asistencia::kHueco;
+    const double step = reports::hoja_asistencia::kAncho, week = 5 * step + reports::hoja_asistencia::kHueco;
     struct Case { int k; double x; };
     const Case cases[] = {{1, 0}, {2, step}, {5, 4 * step}, {6, week}, {11, 2 * week}, {23, 4 * week + 2 * step},
                           {25, 4 * week + 4 * step}};
@@ -43,7 +43,7 @@ TEST(AttendanceBoxes, CellsFollowTheWeekAndWeekday)
         EXPECT_DOUBLE_EQ(casilla(c.k, 10).left(), 10 + c.x) << c.k;
         EXPECT_DOUBLE_EQ(casilla(c.k, 10).width(), step) << c.k;
     }
-    EXPECT_DOUBLE_EQ(hoja_asistencia::semana(2, 10, 0, 4).left(), casilla(6, 10).left());
+    EXPECT_DOUBLE_EQ(reports::hoja_asistencia::semana(2, 10, 0, 4).left(), casilla(6, 10).left());
 }
 
 TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
@@ -89,7 +89,7 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
+                    reports::hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
     }
     // The lists lose their choice after a print.
     EXPECT_EQ(f->cascada->id_grupos, 0);
@@ -105,7 +105,7 @@ void asistenciaMes(int matricula, const std::vector<int>& marcas, int grado, int
     for (int k = 0; k < 25; ++k) v << QString::number(k < int(marcas.size()) ? marcas[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                        "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
-            .arg(asistencia::columnas().join(u','))
+            .arg(academics::asistencia::columnas().join(u','))
             .arg(matricula)
             .arg(v.join(u','))
             .arg(grado)
@@ -148,7 +148,7 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
     EXPECT_TRUE(f->txtIdGrado->isHidden());
     QStringList meses;
     for (int i = 0; i < f->cmbMes->count(); ++i) meses << f->cmbMes->itemText(i);
-    EXPECT_EQ(meses, asistencia::lista_meses());
+    EXPECT_EQ(meses, academics::asistencia::lista_meses());
     expectCleared(f);
 
     struct Case { QString grado, grupo, mes, message; QWidget* focus; };
@@ -208,7 +208,7 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
+                    reports::hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
     }
     EXPECT_EQ(d.texts("title"), QStringList{"Reporte de asistencia por mes"});
     EXPECT_EQ(d.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});

@@ -177,9 +177,9 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
 
 TEST_F(Cadena, EffectivenessAveragesInHundredths)
 {
-    EXPECT_EQ(promedios::forma_corta(promedios::media(850 + 725 + 900 + 600, 4)), "7.69");
-    EXPECT_EQ(promedios::dos_decimales(promedios::media(5, 2)), "0.03");
-    EXPECT_EQ(promedios::forma_corta(850), "8.5");
+    EXPECT_EQ(reports::promedios::forma_corta(reports::promedios::media(850 + 725 + 900 + 600, 4)), "7.69");
+    EXPECT_EQ(reports::promedios::dos_decimales(reports::promedios::media(5, 2)), "0.03");
+    EXPECT_EQ(reports::promedios::forma_corta(850), "8.5");
 
     schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
         "(1, 103, 3, '2026-2027'), (1, 102, 1, '2025-2026');"

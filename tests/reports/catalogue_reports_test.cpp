@@ -41,7 +41,7 @@ void expectCommonHeader(const report::Document& doc, const QString& title, const
     EXPECT_EQ(p.texts("title"), QStringList{title});
     EXPECT_EQ(p.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR : 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{"Fecha: " + fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{"Fecha: " + platform::fechaCorta(QDate::currentDate())});
     QStringList h;
     for (int i = 0; i < headings.size(); ++i) h += p.texts(QStringLiteral("heading%1").arg(i));
     EXPECT_EQ(h, headings);
@@ -412,7 +412,7 @@ TEST_F(DocumentsByLevel, EveryActiveLevelFollowedByItsDocumentsInTwoStatements)
     EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("title"), QStringList{"Reporte de Documentos por Nivel"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{platform::fechaCorta(QDate::currentDate())});
     EXPECT_TRUE(p.texts("school").isEmpty());
     EXPECT_EQ(p.texts("page"), QStringList{"Página: 1"});
     EXPECT_TRUE(waitingDuring);
@@ -442,7 +442,7 @@ TEST_F(DocumentsByLevel, NoActiveLevelSaysSoAndFocusesTheList)
 
 TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPrints)
 {
-    namespace dpn = documentos_por_nivel;
+    namespace dpn = reports::documentos_por_nivel;
     // Documents that the level table's order and the document ids would put
     // in different orders, and one of a level that is not printed.
     schoolSql("INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");

@@ -43,7 +43,7 @@ TEST(ReportHeader, TheCommonHeaderPrintsTheSessionsSchoolCycleAndTodayOnEveryPag
         EXPECT_EQ(page.texts("title"), QStringList{"Reporte de Grupos"}) << p;
         EXPECT_EQ(page.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"}) << p;
         EXPECT_EQ(page.texts("cycle"), QStringList{"CICLO ESCOLAR : 2026-2027"}) << p;
-        EXPECT_EQ(page.texts("date"), QStringList{"Fecha: " + fechaCorta(today)}) << p;
+        EXPECT_EQ(page.texts("date"), QStringList{"Fecha: " + platform::fechaCorta(today)}) << p;
         EXPECT_EQ(page.texts("heading0") + page.texts("heading1"), (QStringList{"GRADO", "GRUPO"})) << p;
         EXPECT_EQ(page.texts("page"), QStringList{QStringLiteral("Página: %1").arg(p + 1)}) << p;
     }
@@ -66,13 +66,13 @@ TEST(ReportHeader, HeaderVariants)
     colon.cycleLabel = "CICLO ESCOLAR:";
     const Case cases[] = {
         {"second style: the school on top, no ESCUELA line, a bare date", second, {"COLEGIO PRUEBA"},
-         {"CICLO ESCOLAR 2026-2027"}, {fechaCorta(today)}, {}},
+         {"CICLO ESCOLAR 2026-2027"}, {platform::fechaCorta(today)}, {}},
         {"second style on the working date", working, {"COLEGIO PRUEBA"}, {"CICLO ESCOLAR 2026-2027"},
-         {fechaCorta(QDate(2026, 9, 14))}, {}},
+         {platform::fechaCorta(QDate(2026, 9, 14))}, {}},
         {"no current cycle: the label alone", noCycle, {"SISTEMA EDUCATIVO MONTALBO"}, {"CICLO ESCOLAR :"},
-         {"Fecha: " + fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
+         {"Fecha: " + platform::fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
         {"the label without blank before the colon", colon, {"SISTEMA EDUCATIVO MONTALBO"},
-         {"CICLO ESCOLAR: 2026-2027"}, {"Fecha: " + fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
+         {"CICLO ESCOLAR: 2026-2027"}, {"Fecha: " + platform::fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
     };
     for (const Case& c : cases) {
         const report::Document doc = report::layOut(linesUnder(c.header, 1));
@@ -118,7 +118,7 @@ TEST(ReportFormats, AmountsAndDatesAsTheBandsPrintThem)
     };
     for (const Case& c : cases) {
         QString expected = QString::fromUtf8(c.expected);
-        if (QString(c.name).startsWith("a date")) expected = fechaCorta(QDate(2026, 9, 14));
+        if (QString(c.name).startsWith("a date")) expected = platform::fechaCorta(QDate(2026, 9, 14));
         EXPECT_EQ(c.printed, expected) << c.name;
     }
 }

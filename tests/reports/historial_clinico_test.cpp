@@ -25,9 +25,9 @@ protected:
     static void historia(int matricula, const QString& si_no, const QString& texto)
     {
         QStringList cols, vals;
-        for (const clinica::Campo& c : clinica::campos()) {
+        for (const students::clinica::Campo& c : students::clinica::campos()) {
             cols << QString::fromLatin1(c.columna);
-            const bool casilla = c.tipo == clinica::Tipo::Casilla || c.tipo == clinica::Tipo::SiNo;
+            const bool casilla = c.tipo == students::clinica::Tipo::Casilla || c.tipo == students::clinica::Tipo::SiNo;
             vals << QLatin1Char('\'') + (casilla ? si_no : texto + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
                         QLatin1Char('\'');
         }
@@ -52,8 +52,8 @@ protected:
     static QStringList columnasCasilla()
     {
         QStringList l;
-        for (const clinica::Campo& c : clinica::campos())
-            if (c.tipo == clinica::Tipo::Casilla || c.tipo == clinica::Tipo::SiNo) l << QString::fromLatin1(c.columna);
+        for (const students::clinica::Campo& c : students::clinica::campos())
+            if (c.tipo == students::clinica::Tipo::Casilla || c.tipo == students::clinica::Tipo::SiNo) l << QString::fromLatin1(c.columna);
         l.removeAll(QStringLiteral("alergias"));   // not on the sheet
         return l;
     }

@@ -165,7 +165,7 @@ TEST_F(PrintFlow, RowsGoToThePreviewWithTheQueriesOpenUntilItCloses)
     const report::Page& p = previews.docs[0].page(0);
     EXPECT_EQ(p.texts("nombre"), (QStringList{"UNO", "DOS"}));
     EXPECT_EQ(p.texts("importe"), (QStringList{"1,234.50 ", ""}));
-    EXPECT_EQ(p.texts("fecha"), (QStringList{fechaCorta(QDate(2026, 9, 1)), "         -"}));
+    EXPECT_EQ(p.texts("fecha"), (QStringList{platform::fechaCorta(QDate(2026, 9, 1)), "         -"}));
     EXPECT_EQ(p.texts("total"), QStringList{"1,244.50"});
     EXPECT_TRUE(openDuring);
     EXPECT_TRUE(waitingDuring);

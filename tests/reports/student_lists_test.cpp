@@ -210,9 +210,9 @@ TEST_F(StudentLists, ActiveStudentsByDate)
     const report::Document& d = previews.docs[0];
     const QString dash = reports::kSinFecha;
     EXPECT_EQ(documentLines(d, {"matricula", "nombre", "fecha_inscripcion", "fecha_reinscripcion"}),
-              (QStringList{"1|PEREZ SOTO ANA|" + fechaCorta(QDate(2026, 8, 10)) + "|" + dash,
-                           "2|PEREZ SOTO BETO|" + fechaCorta(QDate(2024, 8, 1)) + "|" + fechaCorta(QDate(2026, 8, 20)),
-                           "3|PEREZ SOTO CARLA|" + dash + "|" + fechaCorta(QDate(2026, 8, 31))}));
+              (QStringList{"1|PEREZ SOTO ANA|" + platform::fechaCorta(QDate(2026, 8, 10)) + "|" + dash,
+                           "2|PEREZ SOTO BETO|" + platform::fechaCorta(QDate(2024, 8, 1)) + "|" + platform::fechaCorta(QDate(2026, 8, 20)),
+                           "3|PEREZ SOTO CARLA|" + dash + "|" + platform::fechaCorta(QDate(2026, 8, 31))}));
     EXPECT_EQ(d.texts("total"), QStringList{"3"});
     EXPECT_EQ(d.texts("subtitulo"), QStringList{"ALUMNOS ACTIVOS"});
     EXPECT_TRUE(queriesClosed());
@@ -242,7 +242,7 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
     f->txtMatricula->setText(QStringLiteral("5"));
     QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(f->txtMatricula, &letra);
-    expectMessage(QStringLiteral("Introduzca solo números, por favor"), detalle_solicitud::kTitulo, ui::Icon::Information);
+    expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::detalle_solicitud::kTitulo, ui::Icon::Information);
     EXPECT_EQ(f->txtMatricula->text(), QStringLiteral("5"));
 
     msgs.clear();
@@ -270,10 +270,10 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
 
     f->txtMatricula->setText(QStringLiteral("6"));
     f->btnImprimirClick();
-    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), detalle_solicitud::kTitulo, ui::Icon::Information);
+    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::detalle_solicitud::kTitulo, ui::Icon::Information);
     msgs.clear();
     f->btnImprimirClick();
-    expectMessage(QStringLiteral("La matrícula del alumno no puede estar vacía"), detalle_solicitud::kTitulo,
+    expectMessage(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo,
                   ui::Icon::Error);
     EXPECT_EQ(previews.docs.size(), 1u);
 }

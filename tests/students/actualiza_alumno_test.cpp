@@ -684,11 +684,11 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const ResultadoAlta r = alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    const ResultadoAlta r = students::alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
                     return r.rechazo ? r.rechazo->texto : QString();
                 }
                 const ResultadoActualizacion r =
-                    actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                    students::actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
                 return r.rechazo ? r.rechazo->texto : QString();
             }));
             const QString hecho = schoolValue("SELECT CONCAT(h.hermanos, '|', "
@@ -726,11 +726,11 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
                 CapturaAlumno c = capturaFamilia3(0, QStringLiteral("Activo"), par);
                 c.id_padre = familia;
                 start();
-                rechazo = alta_alumno(*estaciones[0], c, ctx).rechazo;
+                rechazo = students::alta_alumno(*estaciones[0], c, ctx).rechazo;
             } else {
                 db::Query q(*estaciones[1]);
                 start();
-                padres::borra(q, familia);
+                students::padres::borra(q, familia);
             }
             return QString();
         }));
@@ -825,7 +825,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          [&] {
              CapturaAlumno c = capturaFamilia3(57, QStringLiteral("Activo"));
              c.nombres = QStringLiteral("ANA MARIA");
-             const ResultadoActualizacion r = actualiza_alumno(dm->CONEXION_COLEGIO, c, ctx);
+             const ResultadoActualizacion r = students::actualiza_alumno(dm->CONEXION_COLEGIO, c, ctx);
              return r.rechazo ? r.rechazo->texto : QString();
          },
          "SELECT CONCAT(nombres, '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno = 57)) "
@@ -833,7 +833,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const ResultadoAlta r = alta_alumno(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             const ResultadoAlta r = students::alta_alumno(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
              return r.rechazo ? r.rechazo->texto : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
@@ -841,7 +841,7 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
          "1|1"},
         {"the delivered documents", "documentos_alumnos", "INSERT",
          [&] {
-             documentos::guarda_entregados(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
+             students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
                                            {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
              return QString();
          },
@@ -906,7 +906,7 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         QString rechazo = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const ResultadoActualizacion r = actualiza_alumno(*dos.estaciones[0], beca, ctx);
+                const ResultadoActualizacion r = students::actualiza_alumno(*dos.estaciones[0], beca, ctx);
                 rechazo = r.rechazo ? r.rechazo->texto : QString();
             } catch (const std::exception& e) {
                 rechazo = QString::fromUtf8(e.what());
@@ -933,10 +933,10 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
                                       Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
-                recibo = guardaRecibo(c, datos);
+                recibo = billing::guardaRecibo(c, datos);
                 return QString();
             }
-            const ResultadoActualizacion r = actualiza_alumno(c, beca, ctx);
+            const ResultadoActualizacion r = students::actualiza_alumno(c, beca, ctx);
             return r.rechazo ? r.rechazo->texto : QString();
         }));
         // Paid first, then re-priced around the payment; or re-priced first,

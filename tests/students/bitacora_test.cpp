@@ -42,25 +42,25 @@ TEST(ValidEmail, Table)
         {"\"abierto@correo.mx", false},
     };
     for (const auto& [correo, valido] : casos)
-        EXPECT_EQ(eventos::ValidEmail(QString::fromUtf8(correo)), valido) << correo;
+        EXPECT_EQ(students::eventos::ValidEmail(QString::fromUtf8(correo)), valido) << correo;
 }
 
 TEST(AvisoEvento, ExactHtml)
 {
-    eventos::Evento e;
+    students::eventos::Evento e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    const QString fecha = fechaCorta(QDate(2026, 9, 3));
-    EXPECT_EQ(eventos::aviso(e),
+    const QString fecha = platform::fechaCorta(QDate(2026, 9, 3));
+    EXPECT_EQ(students::eventos::aviso(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
                   .arg(fecha));
     e.area = QStringLiteral("DIRECCIÓN \"A\"");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("UNA LÍNEA");
-    EXPECT_EQ(eventos::aviso(e),
+    EXPECT_EQ(students::eventos::aviso(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
                              "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
@@ -153,7 +153,7 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 {
     f_bitacora_de_eventos->FormShow();
     EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta), (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
-    EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), eventos::tipos_evento());
+    EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), students::eventos::tipos_evento());
     EXPECT_EQ(f_bitacora_de_eventos->Combotipo_evento->currentIndex(), -1);
     EXPECT_EQ(f_bitacora_de_eventos->Datesucedio->date(), QDate::currentDate());
 
@@ -226,15 +226,15 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(p[0].to, QStringList{"papa@correo.mx"}) << "the mother's address is not acceptable";
     EXPECT_TRUE(p[0].data.contains("multipart/related; type=\"multipart/alternative\""));
     EXPECT_EQ(parte(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
-    eventos::Evento e;
+    students::eventos::Evento e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("SOTO VEGA MARIA");
     e.area = QStringLiteral("A<B");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    EXPECT_EQ(parte(p[0].data, "text/html"), eventos::aviso(e));
-    EXPECT_EQ(eventos::correos_padres(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
+    EXPECT_EQ(parte(p[0].data, "text/html"), students::eventos::aviso(e));
+    EXPECT_EQ(students::eventos::correos_padres(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
 
     // The screen keeps what was typed: a second save records a second event.
     guarda();

@@ -50,7 +50,7 @@ protected:
             if (f.isVisible()) f.close();
             return f.result();
         });
-        return busca_alumno();
+        return core::busca_alumno();
     }
     MessageRecorder msgs;
 };
@@ -171,8 +171,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
             e.edit3 = fila[4];
         };
     };
-    registra_respuesta_alumno(EsperaAlumno::Asesorias, responde(asesorias, "asesorias", "asesorias"));
-    registra_respuesta_alumno(EsperaAlumno::Candidatos, responde(candidatos, "candidatos", "candidatos"));
+    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, responde(asesorias, "asesorias", "asesorias"));
+    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, responde(candidatos, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
     candidatos.modulo = QStringLiteral("candidatos");
@@ -196,15 +196,15 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
     EXPECT_EQ(asesorias.veces, 2);
 
-    registra_respuesta_alumno(EsperaAlumno::Asesorias, {});
-    registra_respuesta_alumno(EsperaAlumno::Candidatos, {});
+    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, {});
+    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, {});
 }
 
 // The group search answering the student record (request word "grupo").
 TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
 {
     QString modulo, id_grupo;
-    registra_ficha_alumno_grupo(&modulo, &id_grupo);
+    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);
     auto muestra = [](std::function<void(Tf_busqueda_grupo&)> act) {
         ModalScript modal;
         modal.on("f_busqueda_grupo", [act](QDialog& d) {
@@ -251,7 +251,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusquedaDblClick();
     });
     EXPECT_TRUE(id_grupo.isEmpty());
-    registra_ficha_alumno_grupo(nullptr, nullptr);
+    students::registra_ficha_alumno_grupo(nullptr, nullptr);
 }
 
 } // namespace

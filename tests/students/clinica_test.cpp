@@ -39,7 +39,7 @@ protected:
     static QStringList columnas()
     {
         QStringList l;
-        for (const clinica::Campo& c : clinica::campos()) l << QString::fromLatin1(c.columna);
+        for (const students::clinica::Campo& c : students::clinica::campos()) l << QString::fromLatin1(c.columna);
         return l;
     }
     // Stores a row for 57: one value per column, NULL for a null entry.
@@ -67,11 +67,11 @@ protected:
     static std::vector<std::optional<QString>> respuestas(const QString& si_no, const QString& frecuencia)
     {
         std::vector<std::optional<QString>> v;
-        for (const clinica::Campo& c : clinica::campos()) {
+        for (const students::clinica::Campo& c : students::clinica::campos()) {
             switch (c.tipo) {
-            case clinica::Tipo::Casilla:
-            case clinica::Tipo::SiNo: v.push_back(si_no); break;
-            case clinica::Tipo::Frecuencia: v.push_back(frecuencia); break;
+            case students::clinica::Tipo::Casilla:
+            case students::clinica::Tipo::SiNo: v.push_back(si_no); break;
+            case students::clinica::Tipo::Frecuencia: v.push_back(frecuencia); break;
             default:
                 v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
                                    : QString::fromLatin1(c.columna).toUpper() + si_no);
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(Clinica, EveryAnswerTravelsBothWays)
 {
-    ASSERT_EQ(clinica::campos().size(), 46u);
+    ASSERT_EQ(students::clinica::campos().size(), 46u);
     for (const auto& [sino, frecuencia] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
         SCOPED_TRACE(sino);
         const auto fila = respuestas(QLatin1String(sino), QLatin1String(frecuencia));

@@ -199,19 +199,19 @@ TEST_F(Documentos, DeliveredDocumentsAreRecordedAndReplaced)
                                   "FROM documentos_alumnos WHERE matricula_al = ") + m);
     };
     // A new student only adds; a description the level no longer has is skipped.
-    EXPECT_EQ(documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false), 2);
+    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false), 2);
     EXPECT_EQ(entregados("7"), "1,2") << "the ACTA of the student's level";
     // An update replaces the whole list.
-    EXPECT_EQ(documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
+    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
     EXPECT_EQ(entregados("7"), "1");
-    EXPECT_EQ(documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
+    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
     EXPECT_EQ(entregados("7"), "");
     EXPECT_EQ(entregados("9"), "3") << "other students keep theirs";
 
-    const documentos::Reparto r = [] {
+    const students::documentos::Reparto r = [] {
         db::Query q(dm->CONEXION_COLEGIO);
         sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (7, 2)"));
-        return documentos::del_alumno(q, "7", "4");
+        return students::documentos::del_alumno(q, "7", "4");
     }();
     EXPECT_EQ(r.pendientes, QStringList{"ACTA"});
     EXPECT_EQ(r.entregados, QStringList{"CURP"});

@@ -169,15 +169,15 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
         {QDate(2026, 8, 20), QDate(2026, 8, 20), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DiffYears(c.d1, c.d2), c.anos) << c.d1.toString(Qt::ISODate).toStdString() << " "
+        EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.anos) << c.d1.toString(Qt::ISODate).toStdString() << " "
                                                   << c.d2.toString(Qt::ISODate).toStdString();
-    EXPECT_TRUE(fecha_de_listas("29", "02", "2008").isValid());
-    EXPECT_FALSE(fecha_de_listas("31", "02", "2010").isValid());
-    EXPECT_FALSE(fecha_de_listas("", "02", "2010").isValid());
-    EXPECT_EQ(RepetirCadena("ab", 3), QStringLiteral("ababab"));
-    EXPECT_TRUE(RepetirCadena("ab", 0).isEmpty());
+    EXPECT_TRUE(students::fecha_de_listas("29", "02", "2008").isValid());
+    EXPECT_FALSE(students::fecha_de_listas("31", "02", "2010").isValid());
+    EXPECT_FALSE(students::fecha_de_listas("", "02", "2010").isValid());
+    EXPECT_EQ(students::RepetirCadena("ab", 3), QStringLiteral("ababab"));
+    EXPECT_TRUE(students::RepetirCadena("ab", 0).isEmpty());
     for (int i = 0; i < 50; ++i) {
-        const QString c = GenerarClave(6);
+        const QString c = students::GenerarClave(6);
         ASSERT_EQ(c.size(), 6);
         EXPECT_NE(c[0], QLatin1Char('0'));
         for (QChar ch : c) EXPECT_TRUE(ch.isDigit());

@@ -172,20 +172,20 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
         EXPECT_FALSE(valida(QString::fromLatin1(mala))) << mala;
     for (const char* buena : {"0", "7", "999998"}) EXPECT_TRUE(valida(QString::fromLatin1(buena))) << buena;
     for (int i = 0; i < 200; ++i) {
-        const QString p = vinculo7::pswd();
+        const QString p = students::vinculo7::pswd();
         EXPECT_TRUE(valida(p)) << p.toStdString();
     }
-    EXPECT_EQ(vinculo7::clave(QStringLiteral("TST"), QDateTime(QDate(2026, 9, 4), QTime(7, 5, 9))),
+    EXPECT_EQ(students::vinculo7::clave(QStringLiteral("TST"), QDateTime(QDate(2026, 9, 4), QTime(7, 5, 9))),
               QStringLiteral("TST040926070509"));
 
     // Two registrations of the school in the same second get two user names.
     const QDateTime momento(QDate(2026, 9, 4), QTime(7, 5, 59));
-    vinculo7::Registro r;
+    students::vinculo7::Registro r;
     r.homo = QStringLiteral("TST");
     r.nombre = QStringLiteral("UNO");
-    EXPECT_EQ(vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070559"));
+    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070559"));
     r.nombre = QStringLiteral("DOS");
-    EXPECT_EQ(vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070600"));
+    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070600"));
 }
 
 TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)

@@ -50,7 +50,7 @@ QString storedHash(const QString& password)
 {
     static QHash<QString, QString> made;
     auto it = made.find(password);
-    if (it == made.end()) it = made.insert(password, hashPassword(password));
+    if (it == made.end()) it = made.insert(password, core::hashPassword(password));
     return *it;
 }
 } // namespace

@@ -368,7 +368,7 @@ QString TestServer::writeSettings(const QStringList& extra, const QString& lanAd
     f.write(lines.join('\n').toUtf8() + "\n");
     f.close();
     qputenv("NUBRA_SETTINGS", path.toLocal8Bit());
-    reloadSettings();
+    platform::reloadSettings();
     return path;
 }
 

@@ -46,7 +46,7 @@ QString groupDigits(QString digits, bool thousands, int minWhole)
 {
     while (digits.size() < minWhole) digits.prepend(u'0');
     if (minWhole == 0 && digits == u"0") digits.clear();
-    return thousands ? groupThousands(digits) : digits;
+    return thousands ? platform::groupThousands(digits) : digits;
 }
 
 // cents * 10^(decimals-2), rounded half away from zero when decimals < 2.
@@ -56,7 +56,7 @@ QString render(int64_t cents, const Picture& p)
     int places = p.decimals;
     if (places < 2) {
         int64_t den = places == 1 ? 10 : 100;
-        scaled = roundedDivide(cents, den);
+        scaled = platform::roundedDivide(cents, den);
     }
     const bool neg = scaled < 0;
     const uint64_t a = neg ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);

@@ -1,6 +1,8 @@
 #include "platform/ui/busqueda_catalogo.h"
 #include "platform/ui/fit.h"
 
+namespace ui {
+
 void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas)
 {
     grid->setCols(int(columnas.size()));
@@ -31,4 +33,6 @@ QString patron_contiene(const QString& texto)
     e.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + e + QLatin1Char('%');
 }
+
+} // namespace ui
 

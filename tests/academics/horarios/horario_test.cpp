@@ -7,8 +7,8 @@
 #include <thread>
 
 using namespace cadenatest;
-using horario::Asignacion;
-using horario::Casilla;
+using academics::horario::Asignacion;
+using academics::horario::Casilla;
 
 namespace {
 
@@ -171,13 +171,13 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 }
 
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
-void aLaVez(const std::vector<Casilla>& a, const std::vector<Casilla>& b, horario::Guardado* ra, horario::Guardado* rb)
+void aLaVez(const std::vector<Casilla>& a, const std::vector<Casilla>& b, academics::horario::Guardado* ra, academics::horario::Guardado* rb)
 {
-    const auto guarda = [](const QString& g, const std::vector<Casilla>& s, horario::Guardado* r) {
+    const auto guarda = [](const QString& g, const std::vector<Casilla>& s, academics::horario::Guardado* r) {
         db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
         c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
         const std::vector<Asignacion> pantalla = {{"3", "2", "", "", "", "1", 0}};
-        *r = horario::guarda_horario(c, g, "2026-2027", pantalla, s);
+        *r = academics::horario::guarda_horario(c, g, "2026-2027", pantalla, s);
     };
     std::thread ta(guarda, QStringLiteral("101"), a, ra);
     std::thread tb(guarda, QStringLiteral("102"), b, rb);
@@ -199,7 +199,7 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
     };
     for (const auto& c : cases) {
         schoolSql("DELETE FROM relacion_grupo_horarios");
-        horario::Guardado ra, rb;
+        academics::horario::Guardado ra, rb;
         aLaVez({c.a}, {c.b}, &ra, &rb);
         EXPECT_NE(ra.escrito, rb.escrito) << c.aviso.toStdString();
         EXPECT_EQ(ra.escrito ? rb.aviso : ra.aviso, c.aviso);
@@ -220,7 +220,7 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
             const std::vector<Asignacion> pantalla = {{maestro, materia, "", "", "", "2", 0}};
             const std::vector<Casilla> casillas = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
                                                    slot(maestro, materia, hora, "00", hora, "50", "martes")};
-            const horario::Guardado r = horario::guarda_horario(c, grupo, "2026-2027", pantalla, casillas);
+            const academics::horario::Guardado r = academics::horario::guarda_horario(c, grupo, "2026-2027", pantalla, casillas);
             if (!r.escrito) throw db::Error(0, {}, r.aviso);
         };
     };
@@ -245,7 +245,7 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
             q.param(":t", maestro);
             q.exec();
         } catch (const db::Error& e) {
-            return horario::aviso_clave_duplicada(e.message());
+            return academics::horario::aviso_clave_duplicada(e.message());
         }
         return QString("stored");
     };

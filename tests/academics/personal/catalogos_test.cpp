@@ -242,7 +242,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     EXPECT_TRUE(msgs.last("el Horario esta asignado no se puede Eliminar"));
     EXPECT_EQ(msgs.answers.size(), 1u);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
-    EXPECT_FALSE(personal::borra_horario(dm->q1, "TURNO 0"));   // the guarded statement alone
+    EXPECT_FALSE(academics::personal::borra_horario(dm->q1, "TURNO 0"));   // the guarded statement alone
     schoolSql("UPDATE empleados SET clave_hr = '' WHERE id = 5");
     f->grid_Horarios->setRow(1);
     msgs.answers = {true};
@@ -451,7 +451,7 @@ TEST_F(Personal, CatalogueLists)
     EXPECT_TRUE(previews.docs[1].texts().contains("Puesto"));
     EXPECT_EQ(previews.docs[2].texts("clave"), QStringList({"F", "R"}));
     EXPECT_EQ(previews.docs[3].texts("descripcion"), QStringList({"REVOLUCION", "NAVIDAD"}));
-    EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), fechaCorta(QDate(2026, 11, 16)));
+    EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), platform::fechaCorta(QDate(2026, 11, 16)));
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 using namespace cadenatest;
 using testsupport::SeeLockWaits;
 using testsupport::waitsForLock;
-using empleados::Empleado;
-using empleados::Pestana;
+using academics::empleados::Empleado;
+using academics::empleados::Pestana;
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
         Empleado e = base(c.tipo, c.honorarios, rfc);
         c.cambia(e);
         qint64 id = 0;
-        const auto r = empleados::agrega(dm->CONEXION_COLEGIO, e, &id);
+        const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e, &id);
         if (*c.mensaje) {
             ASSERT_TRUE(r.has_value());
             EXPECT_EQ(r->mensaje, QString::fromUtf8(c.mensaje));
@@ -112,10 +112,10 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
     // A second RFC of another person is refused; a clock number of a dropped employee too.
     schoolSql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
     Empleado e = base(2, true, "R0");
-    EXPECT_EQ(empleados::agrega(dm->CONEXION_COLEGIO, e)->mensaje, "Ya existe un usuario con este RFC.");
+    EXPECT_EQ(academics::empleados::agrega(dm->CONEXION_COLEGIO, e)->mensaje, "Ya existe un usuario con este RFC.");
     e = base(2, true, "NUEVO");
     e.id_checador = " 77 ";
-    const auto r = empleados::agrega(dm->CONEXION_COLEGIO, e);
+    const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->mensaje, "Ya esta asignado ese ID Checador a otro empleado");
     EXPECT_EQ(r->titulo, "Nubra - Aviso");
@@ -143,10 +143,10 @@ TEST_F(Empleados, AssignmentRuleOnChange)
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.alta;
         e.baja = QDate(2026, 9, 30);
-        const auto r = empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
+        const auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
         EXPECT_EQ(r.has_value(), c.refused);
         if (r) {
-            EXPECT_EQ(r->mensaje, empleados::kAsignado);
+            EXPECT_EQ(r->mensaje, academics::empleados::kAsignado);
         } else {
             EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id), QString()),
                       QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
@@ -155,7 +155,7 @@ TEST_F(Empleados, AssignmentRuleOnChange)
     // A change does not test the RFC against other rows.
     Empleado e = base(2, false, "RFC3");
     e.clave = "M2";
-    EXPECT_FALSE(empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
+    EXPECT_FALSE(academics::empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
 }
 
@@ -178,12 +178,12 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     ca.setParams(params);
     db::Query(ca).sql("SELECT 1").open();
     std::atomic<bool> fin{false};
-    std::optional<empleados::Rechazo> deA;
+    std::optional<academics::empleados::Rechazo> deA;
     std::thread a([&] {
         try {
-            deA = empleados::agrega(ca, base(2, true, "DOBLE"));
+            deA = academics::empleados::agrega(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
-            empleados::Rechazo r;
+            academics::empleados::Rechazo r;
             r.mensaje = QString::fromUtf8(e.what());
             deA = r;
         }
@@ -204,7 +204,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
             c.setParams(params);
             db::Query(c).sql("SELECT 1").open();
             start();
-            const std::optional<empleados::Rechazo> x = empleados::agrega(c, base(2, true, rfc));
+            const std::optional<academics::empleados::Rechazo> x = academics::empleados::agrega(c, base(2, true, rfc));
             return x ? x->mensaje : QString();
         });
         EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
@@ -224,7 +224,7 @@ TEST_F(Empleados, AnAddTakesNoNamedLock)
     q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
     ASSERT_EQ(q.field("ok").integer(), 1);
     qint64 id = 0;
-    EXPECT_FALSE(empleados::agrega(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
+    EXPECT_FALSE(academics::empleados::agrega(dm->CONEXION_COLEGIO, base(1, false, "SINCANDADO"), &id).has_value());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT rfc FROM empleados WHERE id = %1").arg(id), QString()), "SINCANDADO");
 }
 

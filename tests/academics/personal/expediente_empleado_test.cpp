@@ -121,7 +121,7 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
               QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
     ASSERT_EQ(f->gHist->rows(), 3);   // highest id first, dates in the short format
     EXPECT_EQ(f->gHist->cell(3, 1), QStringLiteral("RECONOCIMIENTO"));
-    EXPECT_EQ(f->gHist->cell(1, 2), fechaCorta(QDate(2025, 11, 3)));
+    EXPECT_EQ(f->gHist->cell(1, 2), platform::fechaCorta(QDate(2025, 11, 3)));
 
     // The pick takes the stored date, not the two-digit year of the cell.
     f->gHist->setRow(2);

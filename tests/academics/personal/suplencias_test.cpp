@@ -122,7 +122,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     // yet committed; A's registration waits on the row, then finds B's.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
-    const std::vector<suplencias::Clase> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
+    const std::vector<academics::suplencias::Clase> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
     b.begin();
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
@@ -134,7 +134,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
         ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
         try {
-            deA = suplencias::registra(ca, "1", "A", 0, kLunes, una);
+            deA = academics::suplencias::registra(ca, "1", "A", 0, kLunes, una);
         } catch (...) {
             deA = true;   // shows as a failure below
         }

@@ -74,7 +74,7 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
     for (const Case& c : cases) {
         TestServer::instance().writeSettings(c.settings);
         app::apply_locale_setting();
-        EXPECT_EQ(fechaCorta(QDate(2026, 12, 15)), c.fecha) << c.name;
+        EXPECT_EQ(platform::fechaCorta(QDate(2026, 12, 15)), c.fecha) << c.name;
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.aceptar) << c.name;
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancelar) << c.name;
@@ -93,8 +93,8 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
     const Case cases[] = {{"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
     for (const Case& c : cases) {
         ui::applyLocale(QString::fromLatin1(c.locale));
-        EXPECT_EQ(fechaCorta(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
-        EXPECT_EQ(fechaCorta(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
+        EXPECT_EQ(platform::fechaCorta(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
+        EXPECT_EQ(platform::fechaCorta(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
         QDateEdit caja(QDate(2026, 12, 16));   // a date box as the forms make it
         caja.show();
         QCoreApplication::processEvents();

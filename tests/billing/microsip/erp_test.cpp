@@ -47,32 +47,32 @@ TEST_F(Erp, RoutinesFoundAndNot)
 {
     struct Caso { const char* nombre; QString obtenido; QString esperado; };
     const std::vector<Caso> casos = {
-        {"kit", EsJuego(erp, 104) ? "S" : "N", "S"},
-        {"not a kit", EsJuego(erp, 101) ? "S" : "N", "N"},
-        {"no article is no kit", EsJuego(erp, 999) ? "S" : "N", "N"},
-        {"stock", ExistenciaArticulo(erp, "101", "MCE", kHoy), "10"},
-        {"stock of another warehouse", ExistenciaArticulo(erp, "105", "OTRO", kHoy), "7"},
-        {"stock before the movements", ExistenciaArticulo(erp, "101", "MCE", QDate(2024, 7, 1)), "0"},
-        {"zero stock", ExistenciaArticulo(erp, "103", "MCE", kHoy), "0"},
-        {"negative stock", ExistenciaArticulo(erp, "202", "MCE", kHoy), "0"},
-        {"article without a line", ExistenciaArticulo(erp, "301", "MCE", kHoy), "0"},
-        {"no such article", ExistenciaArticulo(erp, "999", "MCE", kHoy), "0"},
-        {"no article id", ExistenciaArticulo(erp, "", "MCE", kHoy), "0"},
-        {"id by name", IdArticuloPorNombre(erp, "LIBRO ESPAÑOL 1"), "102"},
-        {"id by unknown name", IdArticuloPorNombre(erp, "NADA"), ""},
-        {"id by second key", IdArticuloPorClave(erp, "MAT1"), "101"},
-        {"id by unknown key", IdArticuloPorClave(erp, "XX"), ""},
-        {"kit components, one per component", ComponentesJuego(erp, 104).join(","), "MAT1,LE1,CP100"},
-        {"kit without components", ComponentesJuego(erp, 106).join(","), ""},
-        {"name", NombreArticulo(erp, 201), "PLAYERA DEPORTIVA CH"},
-        {"name of no article", NombreArticulo(erp, 999), ""},
-        {"tax", QString::number(ImpuestoArticulo(erp, "CP100")), "16"},
-        {"zero tax", QString::number(ImpuestoArticulo(erp, "LM1")), "0"},
-        {"tax without a price row", QString::number(ImpuestoArticulo(erp, "USE-M")), "0"},
-        {"tax of no key", QString::number(ImpuestoArticulo(erp, "XX")), "0"},
-        {"price", PrecioArticulo(erp, 105, kHoy), "35.50"},
-        {"no price row", PrecioArticulo(erp, 202, kHoy), "0.00"},
-        {"price of no article", PrecioArticulo(erp, 999, kHoy), "0.00"},
+        {"kit", billing::EsJuego(erp, 104) ? "S" : "N", "S"},
+        {"not a kit", billing::EsJuego(erp, 101) ? "S" : "N", "N"},
+        {"no article is no kit", billing::EsJuego(erp, 999) ? "S" : "N", "N"},
+        {"stock", billing::ExistenciaArticulo(erp, "101", "MCE", kHoy), "10"},
+        {"stock of another warehouse", billing::ExistenciaArticulo(erp, "105", "OTRO", kHoy), "7"},
+        {"stock before the movements", billing::ExistenciaArticulo(erp, "101", "MCE", QDate(2024, 7, 1)), "0"},
+        {"zero stock", billing::ExistenciaArticulo(erp, "103", "MCE", kHoy), "0"},
+        {"negative stock", billing::ExistenciaArticulo(erp, "202", "MCE", kHoy), "0"},
+        {"article without a line", billing::ExistenciaArticulo(erp, "301", "MCE", kHoy), "0"},
+        {"no such article", billing::ExistenciaArticulo(erp, "999", "MCE", kHoy), "0"},
+        {"no article id", billing::ExistenciaArticulo(erp, "", "MCE", kHoy), "0"},
+        {"id by name", billing::IdArticuloPorNombre(erp, "LIBRO ESPAÑOL 1"), "102"},
+        {"id by unknown name", billing::IdArticuloPorNombre(erp, "NADA"), ""},
+        {"id by second key", billing::IdArticuloPorClave(erp, "MAT1"), "101"},
+        {"id by unknown key", billing::IdArticuloPorClave(erp, "XX"), ""},
+        {"kit components, one per component", billing::ComponentesJuego(erp, 104).join(","), "MAT1,LE1,CP100"},
+        {"kit without components", billing::ComponentesJuego(erp, 106).join(","), ""},
+        {"name", billing::NombreArticulo(erp, 201), "PLAYERA DEPORTIVA CH"},
+        {"name of no article", billing::NombreArticulo(erp, 999), ""},
+        {"tax", QString::number(billing::ImpuestoArticulo(erp, "CP100")), "16"},
+        {"zero tax", QString::number(billing::ImpuestoArticulo(erp, "LM1")), "0"},
+        {"tax without a price row", QString::number(billing::ImpuestoArticulo(erp, "USE-M")), "0"},
+        {"tax of no key", QString::number(billing::ImpuestoArticulo(erp, "XX")), "0"},
+        {"price", billing::PrecioArticulo(erp, 105, kHoy), "35.50"},
+        {"no price row", billing::PrecioArticulo(erp, 202, kHoy), "0.00"},
+        {"price of no article", billing::PrecioArticulo(erp, 999, kHoy), "0.00"},
     };
     for (const Caso& c : casos) EXPECT_EQ(c.obtenido, c.esperado) << c.nombre;
 }
@@ -84,7 +84,7 @@ TEST_F(Erp, WritesFail)
     EXPECT_THROW(erp.run(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'X' WHERE ARTICULO_ID = ?"), {qint64(101)},
                          nullptr, nullptr),
                  erp::Error);
-    EXPECT_EQ(NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
+    EXPECT_EQ(billing::NombreArticulo(erp, 101), QStringLiteral("LIBRO MATEMATICAS 1"));
 }
 
 QStringList filasGrid(const ui::Grid* g, int cols)
@@ -111,7 +111,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->Button3Click();
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("L")), QStringLiteral("L"));
+    EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("L")), QStringLiteral("L"));
     listado.sort();
     EXPECT_EQ(listado, (QStringList{"LC1|LIBRO CIENCIAS 1", "LE1|LIBRO ESPAÑOL 1", "LM1|LIBRO MATEMATICAS 1"}));
 
@@ -126,7 +126,7 @@ TEST_F(Erp, KeySearch)
         QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
         return FrmInvConsClave->result();
     });
-    EXPECT_EQ(BuscaArticulo(), QStringLiteral("MAT1"));
+    EXPECT_EQ(billing::BuscaArticulo(), QStringLiteral("MAT1"));
     EXPECT_EQ(listado, QStringList{"MAT1|LIBRO MATEMATICAS 1"});
     FrmInvConsClave->cBAnyPos->setChecked(false);
 
@@ -139,7 +139,7 @@ TEST_F(Erp, KeySearch)
         QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
         return FrmInvConsClave->result();
     });
-    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("PAQ1")), QStringLiteral("PAQ1"));
+    EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("PAQ1")), QStringLiteral("PAQ1"));
     EXPECT_EQ(listado.size(), 10);
     EXPECT_EQ(listado.filter(QStringLiteral("LIBRO MATEMATICAS 1")).size(), 2);
 
@@ -151,7 +151,7 @@ TEST_F(Erp, KeySearch)
         FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(BuscaArticuloClave(QStringLiteral("LM1")), QStringLiteral("LM1"));
+    EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("LM1")), QStringLiteral("LM1"));
     EXPECT_EQ(listado, QStringList{"|"});
     EXPECT_TRUE(rec.last(QStringLiteral("No se encontro artículo")));
 }

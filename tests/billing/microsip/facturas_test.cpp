@@ -19,13 +19,13 @@ namespace {
 
 TEST(FacturasReglas, MonthNamesAndAddress)
 {
-    EXPECT_EQ(nombreMesFactura(1), QStringLiteral("Enero"));
-    EXPECT_EQ(nombreMesFactura(9), QStringLiteral("Septiembre"));
-    EXPECT_EQ(nombreMesFactura(12), QStringLiteral("Diciembre"));
-    EXPECT_EQ(nombreMesFactura(0), QString());
-    EXPECT_EQ(nombreMesFactura(13), QString());
-    EXPECT_EQ(nombreMesFactura(-1), QString());
-    EXPECT_EQ(direccionFactura(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"), QStringLiteral("12"))
+    EXPECT_EQ(billing::nombreMesFactura(1), QStringLiteral("Enero"));
+    EXPECT_EQ(billing::nombreMesFactura(9), QStringLiteral("Septiembre"));
+    EXPECT_EQ(billing::nombreMesFactura(12), QStringLiteral("Diciembre"));
+    EXPECT_EQ(billing::nombreMesFactura(0), QString());
+    EXPECT_EQ(billing::nombreMesFactura(13), QString());
+    EXPECT_EQ(billing::nombreMesFactura(-1), QString());
+    EXPECT_EQ(billing::direccionFactura(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"), QStringLiteral("12"))
                   .toEncoded(),
               QByteArray("http://127.0.0.1:8080/fe/crea_pdf.php?f=TST%207%26x&id=12"));
 }

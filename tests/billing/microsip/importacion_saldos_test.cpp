@@ -95,12 +95,12 @@ TEST(LecturaSaldos, SplitModesAndErrors)
          "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
     for (const Caso& c : casos) {
-        const LecturaSaldos l = leeArchivoSaldos(c.bytes, c.o, text::Encoding::Windows1252);
+        const LecturaSaldos l = billing::leeArchivoSaldos(c.bytes, c.o, text::Encoding::Windows1252);
         EXPECT_EQ(filasLeidas(l), c.filas) << c.nombre;
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
-    const LecturaSaldos l = leeArchivoSaldos(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
+    const LecturaSaldos l = billing::leeArchivoSaldos(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
                                              opciones(Modo::Automatico), text::Encoding::Windows1252);
     EXPECT_EQ(l.lineaError, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();

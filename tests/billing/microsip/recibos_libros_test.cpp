@@ -50,7 +50,7 @@ TEST(RecibosLibrosReglas, Distribucion)
         {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
     };
     for (const Caso& c : casos) {
-        const Distribucion d = distribuyePago(c.saldos, c.deposito, c.banco, c.otro);
+        const Distribucion d = billing::distribuyePago(c.saldos, c.deposito, c.banco, c.otro);
         EXPECT_EQ(d.pagos, c.pagos) << c.nombre;
         EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
     }
@@ -60,10 +60,10 @@ TEST(RecibosLibrosReglas, Distribucion)
     filas[0].iva = 16;
     filas[1].cantidad = 1;
     filas[1].precio = m("150");
-    const TotalesVenta t = totalesVenta(filas);
+    const TotalesVenta t = billing::totalesVenta(filas);
     EXPECT_EQ(t.subtotal, m("256.65"));
     EXPECT_EQ(t.impuesto, m("17.06"));   // 106.65 x 16 % = 17.064
-    EXPECT_EQ(textoTotal(t.total()), QStringLiteral("        273.71"));
+    EXPECT_EQ(billing::textoTotal(t.total()), QStringLiteral("        273.71"));
 }
 
 class RecibosLibros : public ::testing::Test {
@@ -357,8 +357,8 @@ TEST_F(RecibosLibros, PendingDepositList)
         return int(QDialog::Accepted);
     });
     f->bbuscarClick();
-    EXPECT_EQ(listado, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + fechaCorta(QDate(2026, 11, 2)) + "|300.00|7",
-                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + fechaCorta(QDate(2026, 11, 3)) + "|200.00|7"}));
+    EXPECT_EQ(listado, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + platform::fechaCorta(QDate(2026, 11, 2)) + "|300.00|7",
+                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::fechaCorta(QDate(2026, 11, 3)) + "|200.00|7"}));
     EXPECT_TRUE(f_busqueda_pagos_libros_uniformes->salir);
     EXPECT_EQ(f->Ematricula->text(), QStringLiteral("7"));
     EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
@@ -374,7 +374,7 @@ DatosReciboLibros venta(db::Connection& c, const QString& ref)
     d.ciclo = kCycle;
     d.referenciaPago = QStringLiteral("DEP001");
     d.referenciaAlumno = ref;
-    d.depositos = depositosPendientes(c, ref);
+    d.depositos = billing::depositosPendientes(c, ref);
     ArticuloVenta a;
     a.clave = QStringLiteral("LM1");
     a.concepto = QStringLiteral("LIBRO MATEMATICAS 1");
@@ -392,7 +392,7 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
     b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     const DatosReciboLibros da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
     ReciboLibrosGuardado ga, gb;
-    std::thread ta([&] { ga = guardaReciboLibros(a, da); }), tb([&] { gb = guardaReciboLibros(b, dbb); });
+    std::thread ta([&] { ga = billing::guardaReciboLibros(a, da); }), tb([&] { gb = billing::guardaReciboLibros(b, dbb); });
     ta.join();
     tb.join();
     std::vector<ReciboLibrosGuardado::Estado> estados{ga.estado, gb.estado};
@@ -410,12 +410,12 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     const DatosReciboLibros d = venta(conn, kRefLibros);
-    EXPECT_THROW(guardaReciboLibros(conn, d), db::Error);
+    EXPECT_THROW(billing::guardaReciboLibros(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
     EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
-    EXPECT_EQ(guardaReciboLibros(conn, d).estado, ReciboLibrosGuardado::Estado::Guardado);
+    EXPECT_EQ(billing::guardaReciboLibros(conn, d).estado, ReciboLibrosGuardado::Estado::Guardado);
 }
 
 // The connection lost at the COMMIT or inside the save: the screen tells the
