@@ -77,14 +77,19 @@ void importacion(int n, int rondas)
     // Each round imports the file into an empty store, then the server loads
     // the same rows into an empty table of the same definition; the medians
     // of the rounds are compared (the machine is shared and its load varies).
+    // Round 0 measures the peak memory and is not timed: measuring it gives
+    // the freed heap back to the system first, so that round's import would
+    // fault in every page it touches while the server works in its warm
+    // buffer pool. The timed rounds are warm on both sides.
     std::vector<double> lee, duplicados, guarda, total, carga;
     int filas = 0, cargadas = 0;
     uint64_t sentencias = 0;
     double picoLectura = 0, picoTotal = 0;
     const double base = bench::residentMb();
-    for (int ronda = 0; ronda < rondas; ++ronda) {
+    for (int ronda = 0; ronda <= rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
-        bench::resetPeak();
+        const bool memoria = ronda == 0;
+        if (memoria) bench::resetPeak();
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = Clock::now();
         QFile f(archivo);
@@ -92,7 +97,7 @@ void importacion(int n, int rondas)
         const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(f, text::Encoding::Windows1252);
         f.close();
         const auto t1 = Clock::now();
-        picoLectura = std::max(picoLectura, bench::peakMb());
+        if (memoria) picoLectura = bench::peakMb();
         const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
         const auto t2 = Clock::now();
         std::vector<bank::LineaEstado> nuevas;
@@ -102,7 +107,7 @@ void importacion(int n, int rondas)
         const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
         const auto t3 = Clock::now();
         sentencias = db::Connection::statementsSent() - s0;
-        picoTotal = std::max(picoTotal, bench::peakMb());
+        if (memoria) picoTotal = bench::peakMb();
         filas = g.filas;
 
         // The same rows as the save writes them, loaded by the server itself.
@@ -127,6 +132,7 @@ void importacion(int n, int rondas)
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
         cargadas = int(q.field("n").integer());
         q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
+        if (memoria) continue;
         lee.push_back(secs(t1 - t0));
         duplicados.push_back(secs(t2 - t1));
         guarda.push_back(secs(t3 - t2));

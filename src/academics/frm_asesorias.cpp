@@ -2,7 +2,6 @@
 #include "academics/frm_lista_asesorias.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -10,12 +9,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -27,16 +25,20 @@ const QString kModuloAsesorias = QStringLiteral("asesorias");
 const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 } // namespace
 
-Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
+Tf_asesorias::Tf_asesorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+                     .added = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
+                     .changed = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
+                     .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias},
+                     .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias},
+                     .logModule = kModuloLog},
+                    parent)
 {
     setObjectName(QStringLiteral("f_asesorias"));
     setWindowTitle(QStringLiteral("Catálogo de Asesorías"));
-    setModal(true);
     resize(760, 620);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asesorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asesorías"));
 
     auto etiqueta = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -47,14 +49,14 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("<b>Información del Alumno</b>"), this), 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Nombre del Alumno"), this), 1, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(200);
     g->addWidget(Edit1, 1, 1, 1, 2);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 1, 3);
-    Edit2 = edit_catalogo(this, "Edit2");
+    Edit2 = ui::lineEdit(this, "Edit2");
     Edit2->hide();
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     g->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), this), 2, 0);
     lgrado_grupo = etiqueta("lgrado_grupo");
@@ -69,21 +71,21 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     lciclo = etiqueta("lciclo");
     g->addWidget(lciclo, 3, 3);
     g->addWidget(new QLabel(QStringLiteral("Maestro titular o tutor"), this), 4, 0);
-    Edit7 = edit_catalogo(this, "Edit7");
+    Edit7 = ui::lineEdit(this, "Edit7");
     Edit7->setReadOnly(true);
     g->addWidget(Edit7, 4, 1, 1, 2);
-    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("..."));
+    AdvSmoothButton2 = ui::button(this, "AdvSmoothButton2", QStringLiteral("..."));
     g->addWidget(AdvSmoothButton2, 4, 3);
-    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Revisar Expediente"));
+    AdvSmoothButton1 = ui::button(this, "AdvSmoothButton1", QStringLiteral("Revisar Expediente"));
     g->addWidget(AdvSmoothButton1, 5, 3);
 
     g->addWidget(new QLabel(QStringLiteral("<b>Expediente del Alumno</b>"), this), 6, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Problema"), this), 7, 0);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->setMaxLength(200);
     g->addWidget(Edit4, 7, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Canalización"), this), 8, 0);
-    Edit5 = edit_catalogo(this, "Edit5");
+    Edit5 = ui::lineEdit(this, "Edit5");
     Edit5->setMaxLength(200);
     g->addWidget(Edit5, 8, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 9, 0);
@@ -91,7 +93,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     g->addWidget(DateTimePicker1, 9, 1);
-    Edit6 = edit_catalogo(this, "Edit6");
+    Edit6 = ui::lineEdit(this, "Edit6");
     Edit6->hide();
     auto memo = [this](const char* name) {
         auto* m = new QPlainTextEdit(this);
@@ -109,7 +111,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     g->addWidget(Memo3, 11, 2, 1, 2);
     v->addLayout(g, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -121,9 +123,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_asesorias::bbuscarClick);
     ui::connect(AdvSmoothButton2, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton2Click);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_asesorias::AdvSmoothButton1Click);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_asesorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_asesorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_asesorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_asesorias::btnImprimirClick);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
@@ -138,14 +138,6 @@ Tf_asesorias::Tf_asesorias(QWidget* parent) : QDialog(parent)
         }
         // Every answer refreshes the labels, also for a second student of the same group.
         Edit3Change();
-    });
-}
-
-void Tf_asesorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
     });
 }
 
@@ -235,9 +227,9 @@ void Tf_asesorias::cargaExpediente(const Expediente& e)
     btnImprimir->setEnabled(true);
 }
 
-bool Tf_asesorias::valida(bool recortando)
+bool Tf_asesorias::checks(bool adding)
 {
-    auto vacio = [recortando](const QString& t) { return (recortando ? t.trimmed() : t).isEmpty(); };
+    auto vacio = [adding](const QString& t) { return (adding ? t.trimmed() : t).isEmpty(); };
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloAsesorias);
         foco->setFocus();
@@ -269,59 +261,48 @@ void valoresAsesorias(db::Query& q, const Tf_asesorias& f)
 }
 } // namespace
 
-void Tf_asesorias::btnAltasClick()
+std::optional<QString> Tf_asesorias::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida(true)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
-                         "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
-                         ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-    valoresAsesorias(q, *this);
-    q.exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("ALTAS"));
+    switch (w) {
+    case CatalogWrite::Add: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
+                             "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
+                             ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
+        valoresAsesorias(q, *this);
+        q.exec();
+        return Edit2->text();
+    }
+    case CatalogWrite::Change: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
+                             "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
+                             "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
+        valoresAsesorias(q, *this);
+        q.param(":id", Edit6->text()).exec();
+        return Edit2->text();
+    }
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
+        q.param(":id", Edit6->text()).exec();
+        return Edit2->text();
+    }
+    }
+    return std::nullopt;
+}
+
+// A new file leaves "Imprimir" as it was.
+void Tf_asesorias::afterWrite(CatalogWrite w)
+{
+    if (w != CatalogWrite::Add) return btnLimpiarClick();
     limpiar();
     nuevo();
 }
 
-void Tf_asesorias::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias)) {
-        btnLimpiarClick();
-        return;
-    }
-    if (!valida(false)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
-                         "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
-                         "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
-    valoresAsesorias(q, *this);
-    q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Expediente guardado !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("CAMBIOS"));
-    btnLimpiarClick();
-}
-
-void Tf_asesorias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias)) {
-        btnLimpiarClick();
-        return;
-    }
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
-    q.param(":id", Edit6->text()).exec();
-    ui::info(QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias);
-    dm->log(kModuloLog, Edit2->text(), QStringLiteral("BAJAS"));
-    btnLimpiarClick();
-}
-
 void Tf_asesorias::btnImprimirClick()
 {
-    if (!valida(false)) return;
+    if (!checks(false)) return;
     auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
     fila->add({fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});

@@ -2,20 +2,17 @@
 // Advising files of students: created, changed, deleted and printed here;
 // listed, filtered and loaded back through the advising list. modulo holds
 // "asesorias" only while this screen's student search or list is open.
+#include "students/catalog_screen.h"
 #include <QDate>
 #include <QDateEdit>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
-class Tf_asesorias : public QDialog {
+class Tf_asesorias : public CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_asesorias(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
     QLineEdit* Edit1;      // student's name
     QPushButton* bbuscar;
     QLineEdit* Edit2;      // matricula (hidden)
@@ -34,12 +31,8 @@ public:
     QPlainTextEdit* Memo1; // follow-up
     QPlainTextEdit* Memo2; // subject
     QPlainTextEdit* Memo3; // observations
-    QPushButton* btnAltas;
-    QPushButton* btnBajas;
-    QPushButton* btnActualizar;
     QPushButton* btnLimpiar;
     QPushButton* btnImprimir;
-    QPushButton* btnSalir;
 
     QString modulo;
 
@@ -52,24 +45,23 @@ public:
     void cargaExpediente(const Expediente& e);
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void limpiar();
     void Edit3Change();
     void bbuscarClick();
     void AdvSmoothButton2Click();
     void AdvSmoothButton1Click();
-    void btnAltasClick();
-    void btnActualizarClick();
-    void btnBajasClick();
     void btnImprimirClick();
     void btnLimpiarClick();
     void btnSalirClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    // Trimmed for Altas, as typed for Actualizar.
+    bool checks(bool adding) override;
+    std::optional<QString> write(CatalogWrite w) override;
+    void afterWrite(CatalogWrite w) override;
 
 private:
-    bool valida(bool recortando);
     void nuevo();
 };
 

@@ -10,7 +10,6 @@
 #include "reportkit/linea_encabezado.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -68,8 +67,8 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
     v->addWidget(lblGrupo);
     auto* medio = new QHBoxLayout;
-    btnAgregar = boton_catalogo(this, "btnAgregar", QStringLiteral("Agregar maestro al grupo"));
-    btnQuitar = boton_catalogo(this, "btnQuitar", QStringLiteral("Quitar maestro del grupo"));
+    btnAgregar = ui::button(this, "btnAgregar", QStringLiteral("Agregar maestro al grupo"));
+    btnQuitar = ui::button(this, "btnQuitar", QStringLiteral("Quitar maestro del grupo"));
     medio->addWidget(btnAgregar);
     medio->addWidget(btnQuitar);
     medio->addStretch();
@@ -83,7 +82,7 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     g->setColWidth(1, 370);
     g->setColWidth(2, 265);
     v->addWidget(g, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));

@@ -3,12 +3,10 @@
 #include "academics/horarios.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/span_header.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -58,8 +56,8 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     arriba->addWidget(cmbGrupos);
     cmbGruposID = ui::pickList(this, "cmbGruposID", {});
     cmbGruposID->hide();
-    btnAgregar = boton_catalogo(this, "btnAgregar", QStringLiteral("Agregar"));
-    btnQuitar = boton_catalogo(this, "btnQuitar", QStringLiteral("Eliminar"));
+    btnAgregar = ui::button(this, "btnAgregar", QStringLiteral("Agregar"));
+    btnQuitar = ui::button(this, "btnQuitar", QStringLiteral("Eliminar"));
     arriba->addWidget(btnAgregar);
     arriba->addWidget(btnQuitar);
     arriba->addStretch();
@@ -122,9 +120,9 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     g2->hide();
 
     auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnGuardar = ui::button(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = ui::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     b->addStretch();
     for (QPushButton* x : {btnGuardar, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);

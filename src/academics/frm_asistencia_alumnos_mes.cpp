@@ -4,7 +4,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/span_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
@@ -33,9 +33,9 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     v->addWidget(lblTitulo);
 
     auto* filtros = new QHBoxLayout;
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
-    ComboBox2 = lista_catalogo(this, "ComboBox2");
-    ComboBox3 = lista_catalogo(this, "ComboBox3");
+    ComboBox1 = ui::promptList(this, "ComboBox1");
+    ComboBox2 = ui::promptList(this, "ComboBox2");
+    ComboBox3 = ui::promptList(this, "ComboBox3");
     ComboBox3->addItems(asistencia::lista_meses());
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
     filtros->addWidget(new QLabel(QStringLiteral("Grado"), this));
@@ -44,7 +44,7 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     filtros->addWidget(ComboBox2);
     filtros->addWidget(new QLabel(QStringLiteral("Mes"), this));
     filtros->addWidget(ComboBox3);
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Buscar lista de Asistencia"));
+    btnAltas = ui::button(this, "btnAltas", QStringLiteral("Buscar lista de Asistencia"));
     filtros->addWidget(btnAltas);
     filtros->addStretch();
     v->addLayout(filtros);
@@ -62,16 +62,12 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     v->addWidget(dias);
     v->addWidget(gridBusqueda, 1);
 
-    auto* b = new QHBoxLayout;
-    AdvSmoothButton4 = boton_catalogo(this, "AdvSmoothButton4", QStringLiteral("Seleccionar todos"));
-    AdvSmoothButton1 = boton_catalogo(this, "AdvSmoothButton1", QStringLiteral("Quitar todo"));
-    guardar = boton_catalogo(this, "guardar", QStringLiteral("Guardar"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("Limpiar"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {AdvSmoothButton4, AdvSmoothButton1, guardar, btnActualizar, AdvSmoothButton2, btnSalir})
-        b->addWidget(x);
-    v->addLayout(b);
+    v->addLayout(ui::buttonRow(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
+            {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
+            {&guardar, "guardar", QStringLiteral("Guardar")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&AdvSmoothButton2, "AdvSmoothButton2", QStringLiteral("Limpiar")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(ComboBox1, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox1Change);
     ui::connect(ComboBox2, &QComboBox::activated, this, &Tf_asistencia_alumnos_mes::ComboBox2Change);
@@ -106,12 +102,12 @@ void Tf_asistencia_alumnos_mes::FormShow()
     ComboBox1->clear();
     for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("loko").str());
     q.close();
-    muestra_texto(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
+    ui::showText(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
 }
 
 void Tf_asistencia_alumnos_mes::limpiar()
 {
-    muestra_texto(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
+    ui::showText(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
     {
         const QSignalBlocker block(ComboBox2);
         ComboBox2->clear();

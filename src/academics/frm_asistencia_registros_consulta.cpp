@@ -8,7 +8,7 @@
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,16 +32,16 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
     v->addWidget(lblTitulo);
 
     auto* f = new QHBoxLayout;
-    Ematricula = edit_catalogo(this, "Ematricula");
+    Ematricula = ui::lineEdit(this, "Ematricula");
     Ematricula->setMaxLength(20);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
     dtp1 = new QDateEdit(this);
     dtp1->setObjectName(QStringLiteral("dtp1"));
     dtp2 = new QDateEdit(this);
     dtp2->setObjectName(QStringLiteral("dtp2"));
     for (QDateEdit* d : {dtp1, dtp2}) d->setCalendarPopup(true);
-    btnbuscar = boton_catalogo(this, "btnbuscar", QStringLiteral("Buscar"));
+    btnbuscar = ui::button(this, "btnbuscar", QStringLiteral("Buscar"));
     f->addWidget(new QLabel(QStringLiteral("Alumno"), this));
     f->addWidget(Ematricula);
     f->addWidget(bbuscar);
@@ -69,8 +69,8 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
     v->addWidget(AdvStringGrid1, 1);
 
     auto* b = new QHBoxLayout;
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnImprimir = ui::button(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     b->addStretch();
     b->addWidget(btnImprimir);
     b->addWidget(btnSalir);

@@ -1,6 +1,8 @@
 #include "academics/frm_busqueda_departamentos.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/input_rules.h"
+#include <QLineEdit>
+#include <QPushButton>
 
 Tf_busqueda_departamentos* f_busqueda_departamentos = nullptr;
 
@@ -24,7 +26,7 @@ ui::SearchDescriptor descriptorBusquedaDepartamentos()
 Tf_busqueda_departamentos::Tf_busqueda_departamentos(QWidget* parent)
     : ui::SearchDialog(descriptorBusquedaDepartamentos(), parent)
 {
-    rechaza_numeros(edBuscar, QStringLiteral("No puedes escribir numeros !"));
+    ui::noDigits(edBuscar, ui::Letters::Upper, ui::KeyRefusal{QStringLiteral("No puedes escribir numeros !")});
 }
 
 void Tf_busqueda_departamentos::FormShow() { showList(); }

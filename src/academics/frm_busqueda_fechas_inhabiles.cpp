@@ -1,7 +1,9 @@
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/input_rules.h"
+#include <QDateEdit>
+#include <QPushButton>
 
 Tf_busqueda_fechas_inhabiles* f_busqueda_fechas_inhabiles = nullptr;
 
@@ -32,5 +34,5 @@ Tf_busqueda_fechas_inhabiles::Tf_busqueda_fechas_inhabiles(QWidget* parent)
     : ui::SearchDialog(descriptorBusquedaFechasInhabiles(), parent)
 {
     gridBusqueda->setColAlign(cFecha, Qt::AlignCenter);
-    rechaza_letras(dtpFecha);
+    ui::noLetters(dtpFecha, ui::KeyRefusal{ui::kNoLetters});
 }

@@ -1,6 +1,6 @@
 #include "academics/frm_busqueda_materia.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/input_rules.h"
 
 Tf_busqueda_materia* f_busqueda_materia = nullptr;
 
@@ -41,7 +41,7 @@ void registra_respuesta_asignatura(RespuestaAsignatura r) { respuestaAsignatura(
 
 Tf_busqueda_materia::Tf_busqueda_materia(QWidget* parent) : ui::CatalogSearch(descriptorBusquedaMateria(), parent)
 {
-    rechaza_numeros(Edit1);
+    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }
 
 void Tf_busqueda_materia::chosen(const QStringList& row)

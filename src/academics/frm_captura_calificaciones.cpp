@@ -14,7 +14,6 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,13 +71,13 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::digitsOnly(tMatricula);
     tMatricula->setMaxLength(11);
     d->addWidget(tMatricula, 0, 1);
-    btnBuscarAlumno = boton_catalogo(this, "btnBuscarAlumno", QStringLiteral("..."));
+    btnBuscarAlumno = ui::button(this, "btnBuscarAlumno", QStringLiteral("..."));
     d->addWidget(btnBuscarAlumno, 0, 2);
     d->addWidget(new QLabel(QStringLiteral("Ciclo:"), this), 0, 3);
     cmbCiclo = new QComboBox(this);
     cmbCiclo->setObjectName(QStringLiteral("cmbCiclo"));
     d->addWidget(cmbCiclo, 0, 4);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("Buscar"));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("Buscar"));
     d->addWidget(btnBuscar, 0, 5);
     d->addWidget(new QLabel(QStringLiteral("Alumno:"), this), 1, 0);
     tAlumno = ui::lineEdit(this, "tAlumno", true);
@@ -126,10 +125,10 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     v->addLayout(p);
 
     auto* b = new QHBoxLayout;
-    btnGuardar = boton_catalogo(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnImprimir = boton_catalogo(this, "btnImprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    btnGuardar = ui::button(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = ui::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnImprimir = ui::button(this, "btnImprimir", QStringLiteral("Imprimir"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     b->addStretch();
     for (QPushButton* x : {btnGuardar, btnLimpiar, btnImprimir, btnSalir}) b->addWidget(x);
     v->addLayout(b);

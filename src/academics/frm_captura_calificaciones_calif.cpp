@@ -1,7 +1,7 @@
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/reglas_calificacion.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -30,7 +30,7 @@ Tf_captura_calificaciones_calif::Tf_captura_calificaciones_calif(QWidget* parent
     cmbAc = new QComboBox(this);
     cmbAc->setObjectName(QStringLiteral("cmbAc"));
     cmbAc->addItems({QStringLiteral("Acreditado (A)"), QStringLiteral("No Acreditado (NA)")});
-    solo_lista(cmbAc);
+    ui::pickOnly(cmbAc);
     v->addWidget(cmbAc);
     tCalif->installEventFilter(this);
     cmbAc->installEventFilter(this);

@@ -3,13 +3,12 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -23,47 +22,50 @@ const QString kSeleccionarTipo = QStringLiteral("Seleccionar Tipo");
 // The main window's routine for the one form that no menu item carries.
 void Tf_menu_principal::muestra_catalogo_calificaciones() { ui::showModal(*f_catalogo_calificaciones); }
 
-Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialog(parent)
+Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Calificación insertada correctamente !"), kTituloCatalogoCalificaciones},
+                     .changed = {QStringLiteral("Calificación modificada correctamente !"), kTituloCatalogoCalificaciones},
+                     .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kTituloCatalogoCalificaciones},
+                     .askChange = {QStringLiteral("¿Desea modificar la calificación?"), kTituloCatalogoCalificaciones},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la calificación?"), kTituloCatalogoCalificaciones}},
+                    parent)
 {
     setObjectName(QStringLiteral("f_catalogo_calificaciones"));
     setWindowTitle(QStringLiteral("Catálogo de Calificaciones"));
-    setModal(true);
 
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("  Calificaciones"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("  Calificaciones"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Calificación "), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(20);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Tipo"), this), 1, 0);
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("Aprobatoria"), QStringLiteral("Reprobatoria")});
     g->addWidget(ComboBox1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Bajo"), this), 2, 0);
-    Edit2 = edit_catalogo(this, "Edit2");
-    rechaza_letras(Edit2);
+    Edit2 = ui::lineEdit(this, "Edit2");
+    ui::decimalKeys(Edit2, ui::KeyRefusal{ui::kNoLetters});
     Edit2->setMaxLength(20);
     g->addWidget(Edit2, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Porcentaje Alto"), this), 3, 0);
-    Edit3 = edit_catalogo(this, "Edit3");
-    rechaza_letras(Edit3);
+    Edit3 = ui::lineEdit(this, "Edit3");
+    ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
     Edit3->setMaxLength(20);
     g->addWidget(Edit3, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesoria"), this), 4, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Si"), RadioButton2, "RadioButton2",
                               QStringLiteral("No")),
                  4, 1);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -71,19 +73,9 @@ Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent) : QDialo
 
     ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_catalogo_calificaciones::Edit4Change);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBuscarClick);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnBajasClick);
+    connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_catalogo_calificaciones::btnSalirClick);
-}
-
-void Tf_catalogo_calificaciones::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_catalogo_calificaciones::FormShow() { limpiar(); }
@@ -95,9 +87,9 @@ void Tf_catalogo_calificaciones::limpiar()
         const QSignalBlocker block(Edit4);
         Edit4->clear();
     }
-    muestra_texto(ComboBox1, kSeleccionarTipo);
-    desmarca(RadioButton1);
-    desmarca(RadioButton2);
+    ui::showText(ComboBox1, kSeleccionarTipo);
+    ui::uncheck(RadioButton1);
+    ui::uncheck(RadioButton2);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -120,7 +112,7 @@ void Tf_catalogo_calificaciones::Edit4Change()
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(i);
     } else {
-        muestra_texto(ComboBox1, q.field("tipo").str());
+        ui::showText(ComboBox1, q.field("tipo").str());
     }
     Edit2->setText(q.field("porBajo").str());
     Edit3->setText(q.field("porAlto").str());
@@ -137,9 +129,9 @@ void Tf_catalogo_calificaciones::btnBuscarClick()
     ui::loadChosen(*f_busqueda_calificaciones, Edit4);
 }
 
-bool Tf_catalogo_calificaciones::valida(bool recortando)
+bool Tf_catalogo_calificaciones::checks(bool adding)
 {
-    auto texto = [recortando](QLineEdit* e) { return recortando ? e->text().trimmed() : e->text(); };
+    auto texto = [adding](QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloCatalogoCalificaciones);
         foco->setFocus();
@@ -165,48 +157,35 @@ void valoresCatalogoCalificaciones(db::Query& q, const Tf_catalogo_calificacione
 }
 } // namespace
 
-void Tf_catalogo_calificaciones::btnAltasClick()
+std::optional<QString> Tf_catalogo_calificaciones::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida(true)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
-                         "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
-    valoresCatalogoCalificaciones(q, *this);
-    q.exec();
-    ui::info(QStringLiteral("Calificación insertada correctamente !"), kTituloCatalogoCalificaciones);
-    limpiar();
-}
-
-void Tf_catalogo_calificaciones::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la calificación?"), kTituloCatalogoCalificaciones)) {
-        limpiar();
-        return;
+    switch (w) {
+    case CatalogWrite::Add: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
+                             "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
+        valoresCatalogoCalificaciones(q, *this);
+        q.exec();
+        return Edit1->text();
     }
-    if (!valida(false)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
-                         "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
-    valoresCatalogoCalificaciones(q, *this);
-    q.param(":id", Edit4->text());
-    q.exec();
-    ui::info(QStringLiteral("Calificación modificada correctamente !"), kTituloCatalogoCalificaciones);
-    limpiar();
-}
-
-void Tf_catalogo_calificaciones::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la calificación?"), kTituloCatalogoCalificaciones)) {
+    case CatalogWrite::Change: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
+                             "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
+        valoresCatalogoCalificaciones(q, *this);
+        q.param(":id", Edit4->text());
+        q.exec();
+        return Edit1->text();
+    }
+    case CatalogWrite::Delete: {
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("DELETE FROM calificaciones WHERE idcalificaciones = :id"));
         q.param(":id", Edit4->text());
         q.exec();
-        ui::info(QStringLiteral("Calificación eliminada correctamente !"), kTituloCatalogoCalificaciones);
+        return Edit1->text();
     }
-    limpiar();
+    }
+    return std::nullopt;
 }
 
 void Tf_catalogo_calificaciones::btnLimpiarClick() { limpiar(); }

@@ -3,19 +3,16 @@
 // percentage range and whether it calls for tutoring. Writing an id into the
 // hidden Edit4 loads that grade (how the search dialog answers). No menu item
 // carries it: the main window's muestra_catalogo_calificaciones shows it.
+#include "students/catalog_screen.h"
 #include <QComboBox>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
-class Tf_catalogo_calificaciones : public QDialog {
+class Tf_catalogo_calificaciones : public CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_catalogo_calificaciones(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
     QLineEdit* Edit1;             // calificacion
     QComboBox* ComboBox1;         // tipo
     QLineEdit* Edit2;             // porBajo
@@ -24,29 +21,20 @@ public:
     QRadioButton* RadioButton2;   // asesoria No
     QLineEdit* Edit4;             // hidden id of the grade on screen
     QPushButton* btnBuscar;
-    QPushButton* btnAltas;
-    QPushButton* btnActualizar;
-    QPushButton* btnBajas;
     QPushButton* btnLimpiar;
-    QPushButton* btnSalir;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void limpiar();
     void Edit4Change();
     void btnBuscarClick();
-    void btnAltasClick();
-    void btnActualizarClick();
-    void btnBajasClick();
     void btnLimpiarClick();
     void btnSalirClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    // The checks of a save; trimmed for Altas, as typed for Actualizar.
-    bool valida(bool recortando);
+    // Trimmed for Altas, as typed for Actualizar.
+    bool checks(bool adding) override;
+    std::optional<QString> write(CatalogWrite w) override;
 };
 
 extern Tf_catalogo_calificaciones* f_catalogo_calificaciones;

@@ -2,15 +2,13 @@
 #include "academics/catalogos_personal.h"
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -22,52 +20,48 @@ const QString kModuloDiasInhabiles = QStringLiteral("Catalogo Dias Inhabiles");
 QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
-Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent) : QDialog(parent)
+Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Fecha capturada correctamente !"), kTituloDiasInhabiles},
+                     .changed = {QStringLiteral("Fecha modificada correctamente !"), kTituloDiasInhabiles},
+                     .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kTituloDiasInhabiles},
+                     .askChange = {QStringLiteral("¿Desea modificar la Fecha?"), kTituloDiasInhabiles},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTituloDiasInhabiles},
+                     .logModule = kModuloDiasInhabiles,
+                     .askChangeFirst = false},
+                    parent)
 {
     setObjectName(QStringLiteral("f_dias_inhabiles"));
     setWindowTitle(QStringLiteral("Días Inhábiles"));
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("     Días Inhábiles"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("     Días Inhábiles"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 0, 0);
-    edDescripcion = edit_catalogo(this, "edDescripcion");
+    edDescripcion = ui::lineEdit(this, "edDescripcion");
     ui::upperCase(edDescripcion);
     edDescripcion->setMaxLength(100);
     g->addWidget(edDescripcion, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), this), 1, 0);
     dtpFecha = new QDateEdit(this);
     dtpFecha->setObjectName(QStringLiteral("dtpFecha"));
     dtpFecha->setCalendarPopup(true);
     g->addWidget(dtpFecha, 1, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnAltasClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBajasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnActualizarClick);
+    connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_dias_inhabiles::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnSalirClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnImprimirClick);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_dias_inhabiles::btnBuscarClick);
     limpiar();
-}
-
-void Tf_dias_inhabiles::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_dias_inhabiles::FormShow()
@@ -97,55 +91,38 @@ void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, con
     btnAltas->setEnabled(false);
 }
 
-void Tf_dias_inhabiles::btnAltasClick()
+bool Tf_dias_inhabiles::checks(bool)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const QString d = edDescripcion->text().trimmed();
-    if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
-        edDescripcion->setFocus();
-        return;
-    }
+    if (!edDescripcion->text().trimmed().isEmpty()) return true;
+    ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
+    edDescripcion->setFocus();
+    return false;
+}
+
+std::optional<QString> Tf_dias_inhabiles::write(CatalogWrite w)
+{
     const QDate fecha = dtpFecha->date();
-    if (personal::existe(dm->q1, personal::kFechasInhabiles, fecha)) {
-        ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTituloDiasInhabiles);
-        edDescripcion->clear();
-        edDescripcion->setFocus();
-        return;
+    switch (w) {
+    case CatalogWrite::Add: {
+        if (personal::existe(dm->q1, personal::kFechasInhabiles, fecha)) {
+            ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTituloDiasInhabiles);
+            edDescripcion->clear();
+            edDescripcion->setFocus();
+            return std::nullopt;
+        }
+        personal::inserta(dm->q1, personal::kFechasInhabiles, {fecha, edDescripcion->text().trimmed()});
+        return iso(fecha);
     }
-    personal::inserta(dm->q1, personal::kFechasInhabiles, {fecha, d});
-    ui::info(QStringLiteral("Fecha capturada correctamente !"), kTituloDiasInhabiles);
-    dm->log(kModuloDiasInhabiles, iso(fecha), QStringLiteral("ALTAS"));
-    limpiar();
-}
-
-void Tf_dias_inhabiles::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    const QString d = edDescripcion->text().trimmed();
-    if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
-        edDescripcion->setFocus();
-        return;
+    case CatalogWrite::Change: {
+        personal::actualiza(dm->q1, personal::kFechasInhabiles, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
+        return iso(fecha);
     }
-    if (ui::ask(QStringLiteral("¿Desea modificar la Fecha?"), kTituloDiasInhabiles)) {
-        const QDate fecha = dtpFecha->date();
-        personal::actualiza(dm->q1, personal::kFechasInhabiles, Edit3->text(), {fecha, d});
-        ui::info(QStringLiteral("Fecha modificada correctamente !"), kTituloDiasInhabiles);
-        dm->log(kModuloDiasInhabiles, iso(fecha), QStringLiteral("CAMBIOS"));
-    }
-    limpiar();
-}
-
-void Tf_dias_inhabiles::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTituloDiasInhabiles)) {
+    case CatalogWrite::Delete: {
         personal::borra(dm->q1, personal::kFechasInhabiles, Edit3->text());
-        ui::info(QStringLiteral("Fecha eliminada correctamente !"), kTituloDiasInhabiles);
-        dm->log(kModuloDiasInhabiles, iso(dtpFecha->date()), QStringLiteral("BAJAS"));
+        return iso(dtpFecha->date());
     }
-    limpiar();
+    }
+    return std::nullopt;
 }
 
 void Tf_dias_inhabiles::btnSalirClick()

@@ -4,7 +4,6 @@
 #include "core/curp.h"
 #include "core/panel_web.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
@@ -14,7 +13,6 @@
 #include "core/frm_menu_principal.h"
 #include "reportkit/report_form.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,7 +46,7 @@ QPlainTextEdit* textoEmpleados(QWidget* parent, const char* name, int alto = 0)
 {
     auto* t = new QPlainTextEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
-    mayusculas(t);
+    ui::upperCase(t);
     if (alto > 0) t->setMaximumHeight(alto);
     return t;
 }
@@ -96,7 +94,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     construyeDatosFiscales();
     construyePie(v);
     conecta();
-    pnlEspera = espera_curp(this, "pnlEspera", 640, 250);
+    pnlEspera = ui::curpWaitPanel(this, "pnlEspera", 640, 250);
     limpiar();
 }
 
@@ -143,7 +141,7 @@ void Tf_empleados::construyeDatosEmpleado()
     tRfc = ui::lineEdit(p1, "tRfc", 16, true);
     f1->addRow(QStringLiteral("* R.F.C."), tRfc);
     tCurp = ui::lineEdit(p1, "tCurp", 30, true);   // room for the look-up's "CURP NO ENCONTRADO!!!"
-    btnBuscar = boton_catalogo(p1, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(p1, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     btnBuscar->setFixedWidth(32);
     auto* curpFila = new QHBoxLayout;
@@ -186,7 +184,7 @@ void Tf_empleados::construyeDatosEmpleado()
     tPassword->setReadOnly(true);
     gc->addWidget(new QLabel(QStringLiteral("Contraseña:"), correo), 1, 0);
     gc->addWidget(tPassword, 1, 1);
-    btnCorreo = boton_catalogo(correo, "btnCorreo", QStringLiteral("Crear"));
+    btnCorreo = ui::button(correo, "btnCorreo", QStringLiteral("Crear"));
     gc->addWidget(btnCorreo, 1, 2, 1, 2, Qt::AlignLeft);
     lblCorreo = new QLabel(correo);
     lblCorreo->setObjectName(QStringLiteral("lblCorreo"));
@@ -279,8 +277,8 @@ void Tf_empleados::construyeHojaServicio()
     tDetalleH = textoEmpleados(historial, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
     auto* bh = new QHBoxLayout;
-    btnGuardarHistorial = boton_catalogo(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
-    btnLimpiarHistorial = boton_catalogo(historial, "btnLimpiarHistorial", QStringLiteral("Limpiar Evento"));
+    btnGuardarHistorial = ui::button(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
+    btnLimpiarHistorial = ui::button(historial, "btnLimpiarHistorial", QStringLiteral("Limpiar Evento"));
     bh->addWidget(btnGuardarHistorial);
     bh->addWidget(btnLimpiarHistorial);
     bh->addStretch(1);
@@ -330,8 +328,8 @@ void Tf_empleados::construyeDatosFiscales()
     tPaisf = ui::lineEdit(p5, "tPaisf", 60, true);
     f5->addRow(QStringLiteral("Pais:"), tPaisf);
     auto* bf = new QHBoxLayout;
-    btnGuardarFiscal = boton_catalogo(p5, "btnGuardarFiscal", QStringLiteral("Guardar Datos Fiscales"));
-    btnLimpiarFiscal = boton_catalogo(p5, "btnLimpiarFiscal", QStringLiteral("Limpiar Datos Fiscales"));
+    btnGuardarFiscal = ui::button(p5, "btnGuardarFiscal", QStringLiteral("Guardar Datos Fiscales"));
+    btnLimpiarFiscal = ui::button(p5, "btnLimpiarFiscal", QStringLiteral("Limpiar Datos Fiscales"));
     bf->addWidget(btnGuardarFiscal);
     bf->addWidget(btnLimpiarFiscal);
     bf->addStretch(1);
@@ -352,7 +350,7 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
 
     auto* b = new QHBoxLayout;
     const auto boton = [this, b](const char* name, const QString& text) {
-        QPushButton* x = boton_catalogo(this, name, text);
+        QPushButton* x = ui::button(this, name, text);
         b->addWidget(x);
         return x;
     };
@@ -937,7 +935,7 @@ void Tf_empleados::btnBuscarClick()
     if (tNombre->text().trimmed().isEmpty()) return muestra(falta[1]);
     if (estado.isEmpty()) return muestra(falta[2]);
 
-    const MuestraEspera espera(pnlEspera);
+    const ui::PanelShown espera(pnlEspera);
     const QDate nac = FechaNac->date();
     tCurp->setText(panel_web::consulta_curp({tPaterno->text(), tMaterno->text(), tNombre->text(),
                                              nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),

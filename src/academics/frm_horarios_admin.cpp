@@ -2,7 +2,6 @@
 #include "academics/catalogos_personal.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/report/engine.h"
@@ -13,7 +12,6 @@
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -51,12 +49,12 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
-    txt_clave = edit_catalogo(this, "txt_clave");
+    txt_clave = ui::lineEdit(this, "txt_clave");
     ui::upperCase(txt_clave);
     txt_clave->setMaxLength(5);
     g->addWidget(txt_clave, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 1, 0);
-    txt_nombre = edit_catalogo(this, "txt_nombre");
+    txt_nombre = ui::lineEdit(this, "txt_nombre");
     ui::upperCase(txt_nombre);
     txt_nombre->setMaxLength(60);
     g->addWidget(txt_nombre, 1, 1, 1, 3);
@@ -81,7 +79,7 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
                                      {QStringLiteral("HR.ENTRADA"), 90},
                                      {QStringLiteral("HR.SALIDA"), 90}});
     v->addWidget(grid_Horarios, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));

@@ -7,7 +7,7 @@
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -34,12 +34,12 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave:"), this), 0, 0);
-    txt_clave = edit_catalogo(this, "txt_clave");
+    txt_clave = ui::lineEdit(this, "txt_clave");
     ui::upperCase(txt_clave);
     txt_clave->setMaxLength(5);
     g->addWidget(txt_clave, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Incidencia:"), this), 1, 0);
-    txt_incidencia = edit_catalogo(this, "txt_incidencia");
+    txt_incidencia = ui::lineEdit(this, "txt_incidencia");
     ui::upperCase(txt_incidencia);
     txt_incidencia->setMaxLength(100);
     g->addWidget(txt_incidencia, 1, 1);
@@ -49,7 +49,7 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     prepara_busqueda(grid_incidencia,
                      {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
     v->addWidget(grid_incidencia, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

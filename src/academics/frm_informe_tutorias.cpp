@@ -13,13 +13,12 @@
 #include "platform/ui/modal.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -56,30 +55,34 @@ const std::array<const char*, Tf_informe_tutorias::kSecciones>& Tf_informe_tutor
     return c;
 }
 
-Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
+Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
+                     .added = {QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias},
+                     .changed = {QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias},
+                     .checksRights = false,
+                     .clearOnNo = false},
+                    parent)
 {
     setObjectName(QStringLiteral("f_informe_tutorias"));
     setWindowTitle(QStringLiteral("Tutorías"));
-    setModal(true);
     resize(820, 600);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Informe de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Informe de Tutorías"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
-    ttutor = edit_catalogo(this, "ttutor");
+    ttutor = ui::lineEdit(this, "ttutor");
     ttutor->setMaxLength(200);
     g->addWidget(ttutor, 0, 1);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("..."));
     g->addWidget(bbuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Ciclo Escolar:"), this), 0, 3);
     lciclo_escolar = new QLabel(this);
     lciclo_escolar->setObjectName(QStringLiteral("lciclo_escolar"));
     g->addWidget(lciclo_escolar, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
-    Combomes = lista_catalogo(this, "Combomes");
+    Combomes = ui::promptList(this, "Combomes");
     Combomes->addItems(asistencia::meses());
     g->addWidget(Combomes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
@@ -87,7 +90,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     lasesor->setObjectName(QStringLiteral("lasesor"));
     g->addWidget(lasesor, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Num. de Alumnos"), this), 2, 0);
-    tnum_alumnos = edit_catalogo(this, "tnum_alumnos");
+    tnum_alumnos = ui::lineEdit(this, "tnum_alumnos");
     tnum_alumnos->setMaxLength(10);
     ui::digitsOnly(tnum_alumnos);
     g->addWidget(tnum_alumnos, 2, 1);
@@ -121,7 +124,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     Memo1->setAcceptDrops(false);
     v->addWidget(Pager, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -131,20 +134,10 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent) : QDialog(parent)
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_informe_tutorias::bbuscarClick);
     ui::connect(Combomes, &QComboBox::activated, this, &Tf_informe_tutorias::CombomesChange);
     ui::connect(Memo1, &QPlainTextEdit::textChanged, this, &Tf_informe_tutorias::Memo1Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_informe_tutorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_informe_tutorias::bimprimirClick);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_informe_tutorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_informe_tutorias::btnSalirClick);
-}
-
-void Tf_informe_tutorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 // The "Altas" section takes students through F1 only: keys that type a
@@ -218,7 +211,7 @@ void Tf_informe_tutorias::Memo1F1()
                                                 : QStringLiteral("\n") + m + QStringLiteral(",  ") + nombre);
 }
 
-bool Tf_informe_tutorias::valida()
+bool Tf_informe_tutorias::checks(bool)
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloInformeTutorias);
@@ -240,51 +233,46 @@ void Tf_informe_tutorias::valores(db::Query& q) const
         q.param(QStringLiteral(":") + QLatin1String(columnas()[size_t(i)]), secciones[size_t(i)]->toPlainText());
 }
 
-void Tf_informe_tutorias::btnAltasClick()
+std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
 {
-    if (!valida()) return;
-    QStringList cols, vals;
-    for (const char* c : columnas()) {
-        cols << QLatin1String(c);
-        vals << QStringLiteral(":") + QLatin1String(c);
+    switch (w) {
+    case CatalogWrite::Add: {
+        QStringList cols, vals;
+        for (const char* c : columnas()) {
+            cols << QLatin1String(c);
+            vals << QStringLiteral(":") + QLatin1String(c);
+        }
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
+                  .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
+        valores(q);
+        try {
+            q.exec();
+        } catch (const db::Error& e) {
+            if (!e.isDuplicateKey()) throw;
+            ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
+            return std::nullopt;
+        }
+        return Combomes->currentText();
     }
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
-              .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
-    valores(q);
-    try {
+    case CatalogWrite::Change: {
+        QStringList sets;
+        for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
+                  .arg(sets.join(QStringLiteral(", "))));
+        valores(q);
         q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
-        return;
+        return Combomes->currentText();
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
-}
-
-void Tf_informe_tutorias::btnActualizarClick()
-{
-    if (!valida()) return;
-    QStringList sets;
-    for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
-              .arg(sets.join(QStringLiteral(", "))));
-    valores(q);
-    q.exec();
-    ui::info(QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
-}
-
-void Tf_informe_tutorias::btnBajasClick()
-{
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
-    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias);
-    btnLimpiarClick();
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
+        q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
+        return Combomes->currentText();
+    }
+    }
+    return std::nullopt;
 }
 
 void Tf_informe_tutorias::bimprimirClick()

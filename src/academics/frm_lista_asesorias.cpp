@@ -1,7 +1,8 @@
 #include "academics/frm_lista_asesorias.h"
 #include "academics/frm_asesorias.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -10,7 +11,6 @@
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,12 +38,12 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
     v->addWidget(titulo);
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Nombre"), this));
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(200);
-    rechaza_numeros(Edit1);
+    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
     h->addWidget(Edit1, 1);
-    AdvSmoothButton2 = boton_catalogo(this, "AdvSmoothButton2", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
+    AdvSmoothButton2 = ui::button(this, "AdvSmoothButton2", QStringLiteral("Imprimir"));
+    btnSalir = ui::button(this, "btnSalir", QStringLiteral("Salir"));
     h->addWidget(AdvSmoothButton2);
     h->addWidget(btnSalir);
     v->addLayout(h);

@@ -2,15 +2,13 @@
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "core/permisos.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -20,16 +18,19 @@ namespace {
 const QString kTituloMaestrosDeTutorias = QStringLiteral("Tutorías");
 } // namespace
 
-Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(parent)
+Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { btnlimpiarClick(); },
+                     .added = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
+                     .changed = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias},
+                     .clearOnNo = false},
+                    parent)
 {
     setObjectName(QStringLiteral("f_maestros_de_tutorias"));
     setWindowTitle(QStringLiteral("Maestros de tutorías"));
-    setModal(true);
     resize(520, 260);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("Asignacion de Maestros de Tutorías"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("Asignacion de Maestros de Tutorías"));
 
     auto* g = new QGridLayout;
     auto etiqueta = [this](const char* name) {
@@ -42,26 +43,26 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
     ltutor = etiqueta("ltutor");
     g->addWidget(ltutor, 0, 1);
-    btutor = boton_catalogo(this, "btutor", QStringLiteral("..."));
+    btutor = ui::button(this, "btutor", QStringLiteral("..."));
     g->addWidget(btutor, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Maestro o Asesor"), this), 1, 0);
     lasesor = etiqueta("lasesor");
     g->addWidget(lasesor, 1, 1);
-    basesor = boton_catalogo(this, "basesor", QStringLiteral("..."));
+    basesor = ui::button(this, "basesor", QStringLiteral("..."));
     g->addWidget(basesor, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Ciclo escolar"), this), 2, 0);
-    Combociclo_escolar = lista_catalogo(this, "Combociclo_escolar");
+    Combociclo_escolar = ui::promptList(this, "Combociclo_escolar");
     g->addWidget(Combociclo_escolar, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Asignatura"), this), 3, 0);
-    tasignatura = edit_catalogo(this, "tasignatura");
+    tasignatura = ui::lineEdit(this, "tasignatura");
     tasignatura->setMaxLength(100);
     ui::upperCase(tasignatura);
     g->addWidget(tasignatura, 3, 1);
-    bbuscar = boton_catalogo(this, "bbuscar", QStringLiteral("Busqueda"));
+    bbuscar = ui::button(this, "bbuscar", QStringLiteral("Busqueda"));
     g->addWidget(bbuscar, 3, 2);
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnlimpiar, "btnlimpiar", QStringLiteral("Limpiar")},
@@ -70,19 +71,9 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent) : QDialog(pare
     ui::connect(btutor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btutorClick);
     ui::connect(basesor, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::basesorClick);
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::bbuscarClick);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnBajasClick);
+    connectFlowButtons();
     ui::connect(btnlimpiar, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnlimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_maestros_de_tutorias::btnSalirClick);
-}
-
-void Tf_maestros_de_tutorias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_maestros_de_tutorias::FormShow()
@@ -152,7 +143,7 @@ void Tf_maestros_de_tutorias::bbuscarClick()
     btnActualizar->setEnabled(true);
 }
 
-bool Tf_maestros_de_tutorias::valida()
+bool Tf_maestros_de_tutorias::checks(bool)
 {
     auto falta = [](const QString& mensaje, QWidget* foco) {
         ui::error(mensaje, kTituloMaestrosDeTutorias);
@@ -166,7 +157,7 @@ bool Tf_maestros_de_tutorias::valida()
     return true;
 }
 
-bool Tf_maestros_de_tutorias::escribe(const QString& sql)
+std::optional<QString> Tf_maestros_de_tutorias::escribe(const QString& sql)
 {
     db::Query& q = dm->q1;
     q.sql(sql);
@@ -180,39 +171,37 @@ bool Tf_maestros_de_tutorias::escribe(const QString& sql)
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
         ui::error(QStringLiteral("La asignacion ya esta registrada"), kTituloMaestrosDeTutorias);
-        return false;
+        return std::nullopt;
     }
-    ui::info(QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias);
+    return tasignatura->text();
+}
+
+std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
+{
+    switch (w) {
+    case CatalogWrite::Add: {
+        return escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
+                                      "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
+    }
+    case CatalogWrite::Change: {
+        return escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
+                                      "asignatura = :asignatura WHERE idtutorias = :id"));
+    }
+    case CatalogWrite::Delete: {
+        db::Query& q = dm->q1;
+        q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
+        q.param(":id", id_tutores).exec();
+        return tasignatura->text();
+    }
+    }
+    return std::nullopt;
+}
+
+// A delete also reloads the cycles.
+void Tf_maestros_de_tutorias::afterWrite(CatalogWrite w)
+{
     btnlimpiarClick();
-    return true;
-}
-
-void Tf_maestros_de_tutorias::btnAltasClick()
-{
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida()) return;
-    escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
-                           "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
-}
-
-void Tf_maestros_de_tutorias::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida()) return;
-    escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
-                           "asignatura = :asignatura WHERE idtutorias = :id"));
-}
-
-void Tf_maestros_de_tutorias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias)) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
-    q.param(":id", id_tutores).exec();
-    ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias);
-    btnlimpiarClick();
-    FormShow();
+    if (w == CatalogWrite::Delete) FormShow();
 }
 
 void Tf_maestros_de_tutorias::btnlimpiarClick()

@@ -4,16 +4,14 @@
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "reportkit/grade_list.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -27,52 +25,56 @@ const QString kPromptMaterias = QStringLiteral("Seleccione un grado");
 const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 } // namespace
 
-Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
+Tf_materias::Tf_materias(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias},
+                     .changed = {QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias},
+                     .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
+                     .askChange = {QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias},
+                     .logModule = kModuloMaterias},
+                    parent)
 {
     setObjectName(QStringLiteral("f_materias"));
     setWindowTitle(QStringLiteral("Catálogo de Asignaturas"));
-    setModal(true);
 
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Asignaturas"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Asignaturas"));
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Clave :"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     ui::upperCase(Edit1);
     Edit1->setMaxLength(20);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Asignatura :"), this), 1, 0);
-    Edit2 = edit_catalogo(this, "Edit2");
-    rechaza_numeros(Edit2);
+    Edit2 = ui::lineEdit(this, "Edit2");
+    ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     Edit2->setMaxLength(100);
     g->addWidget(Edit2, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Grado :"), this), 2, 0);
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
+    ComboBox1 = ui::promptList(this, "ComboBox1");
     g->addWidget(ComboBox1, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 3, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
                               "RadioButton2", QStringLiteral("No activo")), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo :"), this), 4, 0);
-    g->addWidget(par_catalogo(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
+    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Oficial"), RadioButton4,
                               "RadioButton4", QStringLiteral("Complementaria")), 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Horas a la semana :"), this), 5, 0);
-    Edit5 = edit_catalogo(this, "Edit5");
-    rechaza_letras(Edit5);
+    Edit5 = ui::lineEdit(this, "Edit5");
+    ui::decimalKeys(Edit5, ui::KeyRefusal{ui::kNoLetters});
     Edit5->setMaxLength(10);
     g->addWidget(Edit5, 5, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     ui::fitColumns(QStringLiteral("materias"), {{Edit1, "clave"}, {Edit2, "materia"}});
     v->addLayout(g);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+    v->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -81,28 +83,19 @@ Tf_materias::Tf_materias(QWidget* parent) : QDialog(parent)
 
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_materias::ComboBox1Change);
     ui::connect(Edit3, &QLineEdit::textChanged, this, &Tf_materias::Edit3Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_materias::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_materias::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_materias::btnBajasClick);
+    connectFlowButtons();
+    setRefusalFocus(Edit1);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_materias::btnLimpiarClick);
     ui::connect(bimprimir, &QPushButton::clicked, this, &Tf_materias::bimprimirClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_materias::btnSalirClick);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_materias::btnBuscarClick);
 }
 
-void Tf_materias::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
-}
-
 void Tf_materias::FormShow()
 {
     limpiar();
     reports::fillGradeList(ComboBox1, dm->q1);
-    muestra_texto(ComboBox1, kPromptMaterias);
+    ui::showText(ComboBox1, kPromptMaterias);
 }
 
 void Tf_materias::limpiar()
@@ -112,8 +105,8 @@ void Tf_materias::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    muestra_texto(ComboBox1, kPromptMaterias);
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
+    ui::showText(ComboBox1, kPromptMaterias);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) ui::uncheck(r);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -148,7 +141,7 @@ void Tf_materias::Edit3Change()
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(i);
     } else {
-        muestra_texto(ComboBox1, etiqueta);
+        ui::showText(ComboBox1, etiqueta);
     }
     btnAltas->setEnabled(false);
     btnBajas->setEnabled(true);
@@ -189,64 +182,40 @@ materias::Materia materia(const Tf_materias& f)
 }
 } // namespace
 
-void Tf_materias::btnAltasClick()
+bool Tf_materias::checks(bool adding)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    if (!revisaMaterias(*this, true, QStringLiteral("Seleccione un grado !"))) return;
-    if (!materias::inserta(dm->q1, materia(*this))) {
-        ui::error(kDuplicada, QStringLiteral("Atención"));
-        Edit1->setFocus();
-        return;
-    }
-    ui::info(QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias);
-    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("ALTAS"));
-    limpiar();
+    return revisaMaterias(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
 }
 
-void Tf_materias::btnActualizarClick()
+std::optional<QString> Tf_materias::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    if (!ui::ask(QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias)) {
-        limpiar();
-        return;
-    }
-    if (!revisaMaterias(*this, false, QStringLiteral("Seleccionar grado !"))) return;
-    if (!materias::actualiza(dm->q1, Edit3->text(), materia(*this))) {
+    switch (w) {
+    case CatalogWrite::Add: {
+        if (materias::inserta(dm->q1, materia(*this))) return Edit2->text();
         ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
-        return;
+        return std::nullopt;
     }
-    ui::info(QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias);
-    dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
-}
-
-void Tf_materias::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
+    case CatalogWrite::Change: {
+        if (materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
+        ui::error(kDuplicada, QStringLiteral("Atención"));
         Edit1->setFocus();
-        return;
+        return std::nullopt;
     }
-    if (ui::ask(QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias)) {
+    case CatalogWrite::Delete: {
         switch (materias::borra(dm->q1, Edit3->text())) {
         case materias::Baja::Borrada:
-            ui::info(QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias"));
-            dm->log(kModuloMaterias, Edit2->text(), QStringLiteral("BAJAS"));
-            break;
+            return Edit2->text();
         case materias::Baja::Asignada:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
             break;
         case materias::Baja::NoExiste:
             break;
         }
+        return std::nullopt;
     }
-    limpiar();
+    }
+    return std::nullopt;
 }
 
 void Tf_materias::btnLimpiarClick() { limpiar(); }

@@ -1,19 +1,16 @@
 #pragma once
 // Subject catalogue: adds, changes and deletes each grade's subjects. Writing an
 // id into the hidden Edit3 loads that subject (how the subject search answers).
+#include "students/catalog_screen.h"
 #include <QComboBox>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
-class Tf_materias : public QDialog {
+class Tf_materias : public CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_materias(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
     QLineEdit* Edit1;             // clave
     QLineEdit* Edit2;             // materia
     QComboBox* ComboBox1;         // grade label
@@ -25,28 +22,22 @@ public:
     QLineEdit* Edit3;             // hidden id of the loaded subject
     QLineEdit* Edit4;             // hidden id of the chosen grade
     QPushButton* btnBuscar;
-    QPushButton* btnAltas;
-    QPushButton* btnActualizar;
-    QPushButton* btnBajas;
     QPushButton* btnLimpiar;
     QPushButton* bimprimir;
-    QPushButton* btnSalir;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void limpiar();
     void ComboBox1Change(int index);
     void Edit3Change();
-    void btnAltasClick();
-    void btnActualizarClick();
-    void btnBajasClick();
     void btnLimpiarClick();
     void bimprimirClick();
     void btnSalirClick();
     void btnBuscarClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool checks(bool adding) override;
+    std::optional<QString> write(CatalogWrite w) override;
 };
 
 extern Tf_materias* f_materias;

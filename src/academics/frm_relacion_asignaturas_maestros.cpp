@@ -2,12 +2,10 @@
 #include "academics/asignaciones.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -40,7 +38,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
 
     auto* arriba = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
-    tMaestro = edit_catalogo(this, "tMaestro");
+    tMaestro = ui::lineEdit(this, "tMaestro");
     tMaestro->setMaxLength(100);
     izq->addWidget(new QLabel(QStringLiteral("Maestro:"), this));
     izq->addWidget(tMaestro);
@@ -59,7 +57,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     der->addWidget(lblNota);
     cmbNivel = new QComboBox(this);
     cmbNivel->setObjectName(QStringLiteral("cmbNivel"));
-    solo_lista(cmbNivel);
+    ui::pickOnly(cmbNivel);
     der->addWidget(new QLabel(QStringLiteral("Nivel:"), this));
     der->addWidget(cmbNivel);
     auto* listas = new QGridLayout;
@@ -71,8 +69,8 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     lstMateriasAsignadasID = ui::shown(ui::listWidget(this, "lstMateriasAsignadasID"), false);
     listas->addWidget(lstMaterias, 1, 0);
     auto* botones = new QVBoxLayout;
-    btnMas = boton_catalogo(this, "btnMas", QStringLiteral(">"));
-    btnMenos = boton_catalogo(this, "btnMenos", QStringLiteral("<"));
+    btnMas = ui::button(this, "btnMas", QStringLiteral(">"));
+    btnMenos = ui::button(this, "btnMenos", QStringLiteral("<"));
     botones->addStretch();
     botones->addWidget(btnMas);
     botones->addWidget(btnMenos);
@@ -83,7 +81,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     arriba->addLayout(der, 2);
     v->addLayout(arriba, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));

@@ -3,15 +3,14 @@
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -23,23 +22,28 @@ const QString kModuloRelojChecador = QStringLiteral("Catalogo Reloj checador");
 const QString kSinIp = QStringLiteral("0.0.0.0");
 } // namespace
 
-Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
+Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTituloRelojChecador},
+                     .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTituloRelojChecador},
+                     .deleted = {QStringLiteral("Reloj eliminado correctamente !"), QStringLiteral("Reloj Checador")},
+                     .askChange = {QStringLiteral("¿Desea modificar el reloj checador?"), kTituloRelojChecador},
+                     .askDelete = {QStringLiteral("¿Desea eliminar el reloj checador?"), QStringLiteral("Reloj Checador")},
+                     .logModule = kModuloRelojChecador},
+                    parent)
 {
     setObjectName(QStringLiteral("f_reloj_checador"));
     setWindowTitle(QStringLiteral("Reloj Checador"));
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Reloj"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Reloj"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nombre del reloj"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setMaxLength(60);
     g->addWidget(Edit1, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("IP"), this), 1, 0);
-    JvIPAddress1 = edit_catalogo(this, "JvIPAddress1");
+    JvIPAddress1 = ui::lineEdit(this, "JvIPAddress1");
     const QString octeto = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     JvIPAddress1->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(octeto)), JvIPAddress1));
@@ -47,42 +51,33 @@ Tf_reloj_checador::Tf_reloj_checador(QWidget* parent) : QDialog(parent)
     g->addWidget(JvIPAddress1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Ejemplo 192.1.1.1"), this), 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Puerto"), this), 2, 0);
-    Edit3 = edit_catalogo(this, "Edit3");
-    rechaza_letras(Edit3);
+    Edit3 = ui::lineEdit(this, "Edit3");
+    ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters});
     Edit3->setMaxLength(10);
     g->addWidget(Edit3, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Tipo de reloj"), this), 3, 0);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("Alumnos"), QStringLiteral("Empleados")});
-    solo_lista(ComboBox1);
+    ui::pickOnly(ComboBox1);
     g->addWidget(ComboBox1, 3, 1);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     Edit4->hide();
     v->addLayout(g);
-    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+    v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")},
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     ui::connect(Edit4, &QLineEdit::textChanged, this, &Tf_reloj_checador::Edit4Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tf_reloj_checador::btnAltasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tf_reloj_checador::btnActualizarClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tf_reloj_checador::btnBajasClick);
+    connectFlowButtons();
+    setRefusalFocus(Edit1);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_reloj_checador::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reloj_checador::btnImprimirClick);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tf_reloj_checador::btnBuscarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
     limpiar();
-}
-
-void Tf_reloj_checador::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tf_reloj_checador::FormShow() { limpiar(); }
@@ -119,23 +114,23 @@ void Tf_reloj_checador::Edit4Change()
     q.close();
 }
 
-namespace {
-// The three checks of both saves; the add trims name and port, the change does not.
-bool revisaRelojChecador(Tf_reloj_checador& f, bool recorta)
+// The add trims name and port, the change does not.
+bool Tf_reloj_checador::checks(bool adding)
 {
-    const auto texto = [recorta](const QLineEdit* e) { return recorta ? e->text().trimmed() : e->text(); };
+    const auto texto = [adding](const QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
     const auto falla = [](const QString& m, QWidget* foco) {
         ui::error(m, kTituloRelojChecador);
         foco->setFocus();
         return false;
     };
-    if (texto(f.Edit1).isEmpty()) return falla(QStringLiteral("Introducir nombre de reloj !"), f.Edit1);
-    if (f.JvIPAddress1->text() == kSinIp || !f.JvIPAddress1->hasAcceptableInput())
-        return falla(QStringLiteral("Introducir IP !"), f.JvIPAddress1);
-    if (texto(f.Edit3).isEmpty()) return falla(QStringLiteral("Introducir Puerto !"), f.Edit3);
+    if (texto(Edit1).isEmpty()) return falla(QStringLiteral("Introducir nombre de reloj !"), Edit1);
+    if (JvIPAddress1->text() == kSinIp || !JvIPAddress1->hasAcceptableInput())
+        return falla(QStringLiteral("Introducir IP !"), JvIPAddress1);
+    if (texto(Edit3).isEmpty()) return falla(QStringLiteral("Introducir Puerto !"), Edit3);
     return true;
 }
 
+namespace {
 std::vector<db::Value> valoresRelojChecador(const Tf_reloj_checador& f)
 {
     // The list is pick-only, so its index is always 0 or 1.
@@ -143,51 +138,23 @@ std::vector<db::Value> valoresRelojChecador(const Tf_reloj_checador& f)
 }
 } // namespace
 
-void Tf_reloj_checador::btnAltasClick()
+std::optional<QString> Tf_reloj_checador::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        Edit1->setFocus();
-        return;
+    switch (w) {
+    case CatalogWrite::Add: {
+        personal::inserta(dm->q1, personal::kRelojes, valoresRelojChecador(*this));
+        return Edit1->text();
     }
-    if (!revisaRelojChecador(*this, true)) return;
-    personal::inserta(dm->q1, personal::kRelojes, valoresRelojChecador(*this));
-    ui::info(QStringLiteral("Reloj checador insertado correctamente !"), kTituloRelojChecador);
-    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("ALTAS"));
-    limpiar();
-}
-
-void Tf_reloj_checador::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        Edit1->setFocus();
-        return;
+    case CatalogWrite::Change: {
+        personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
+        return Edit1->text();
     }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el reloj checador?"), kTituloRelojChecador)) {
-        limpiar();
-        return;
+    case CatalogWrite::Delete: {
+        personal::borra(dm->q1, personal::kRelojes, Edit4->text());
+        return Edit1->text();
     }
-    if (!revisaRelojChecador(*this, false)) return;
-    personal::actualiza(dm->q1, personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
-    ui::info(QStringLiteral("Reloj checador modificado correctamente !"), kTituloRelojChecador);
-    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("CAMBIOS"));
-    limpiar();
-}
-
-void Tf_reloj_checador::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
-        Edit1->setFocus();
-        return;
     }
-    const QString titulo = QStringLiteral("Reloj Checador");
-    if (!ui::ask(QStringLiteral("¿Desea eliminar el reloj checador?"), titulo)) {
-        limpiar();
-        return;
-    }
-    personal::borra(dm->q1, personal::kRelojes, Edit4->text());
-    ui::info(QStringLiteral("Reloj eliminado correctamente !"), titulo);
-    dm->log(kModuloRelojChecador, Edit1->text(), QStringLiteral("BAJAS"));
-    limpiar();
+    return std::nullopt;
 }
 
 void Tf_reloj_checador::btnLimpiarClick() { limpiar(); }

@@ -2,44 +2,35 @@
 // The school's time clocks: name, IPv4 address, port and kind. Only kept and
 // printed; nothing here talks to a device. Writing an id into the hidden
 // Edit4 loads that clock (how the search dialog answers).
+#include "students/catalog_screen.h"
 #include <QComboBox>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
-class Tf_reloj_checador : public QDialog {
+class Tf_reloj_checador : public CatalogScreen {
     Q_OBJECT
 public:
     explicit Tf_reloj_checador(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
     QLineEdit* Edit1;           // name
     QLineEdit* JvIPAddress1;    // IPv4 address, "0.0.0.0" when not given
     QLineEdit* Edit3;           // port
     QComboBox* ComboBox1;       // "Alumnos" (0), "Empleados" (1)
     QLineEdit* Edit4;           // hidden id of the clock on screen
     QPushButton* btnBuscar;
-    QPushButton* btnBajas;
-    QPushButton* btnAltas;
     QPushButton* btnLimpiar;
-    QPushButton* btnActualizar;
-    QPushButton* btnSalir;
     QPushButton* btnImprimir;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void limpiar();
     void Edit4Change();
-    void btnAltasClick();
-    void btnActualizarClick();
-    void btnBajasClick();
     void btnLimpiarClick();
     void btnImprimirClick();
     void btnBuscarClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool checks(bool adding) override;
+    std::optional<QString> write(CatalogWrite w) override;
 };
 
 extern Tf_reloj_checador* f_reloj_checador;

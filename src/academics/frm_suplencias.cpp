@@ -7,7 +7,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_form.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -65,7 +65,7 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     v->addWidget(g, 1);
     auto* b = new QHBoxLayout;
     const auto boton = [this, b](const char* name, const QString& text) {
-        QPushButton* x = boton_catalogo(this, name, text);
+        QPushButton* x = ui::button(this, name, text);
         b->addWidget(x);
         return x;
     };

@@ -1,17 +1,15 @@
 #include "academics/puestos.h"
 #include "academics/catalogos_personal.h"
 #include "core/conexiones.h"
-#include "core/permisos.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -23,29 +21,35 @@ const QString kModuloPuestos = QStringLiteral("Catalogo Puestos");
 QStringList filaPuestos(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
 } // namespace
 
-Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
+Tfrm_puestos::Tfrm_puestos(QWidget* parent)
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .added = {QStringLiteral("Puesto insertado correctamente !"), kTituloPuestos},
+                     .changed = {QStringLiteral("Puesto modificado correctamente !"), kTituloPuestos},
+                     .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kTituloPuestos},
+                     .askChange = {QStringLiteral("¿Desea modificar el puesto?"), kTituloPuestos},
+                     .askDelete = {QStringLiteral("¿Desea eliminar el puesto?"), kTituloPuestos},
+                     .logModule = kModuloPuestos,
+                     .clearOnNo = false},
+                    parent)
 {
     setObjectName(QStringLiteral("frm_puestos"));
     setWindowTitle(kTituloPuestos);
-    setModal(true);
     resize(600, 480);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(QStringLiteral("   Puestos"), this);
-    v->addWidget(lblTitulo);
+    auto* v = titled(QStringLiteral("   Puestos"), false);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Puesto :"), this), 0, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1");
     ui::upperCase(Edit1);
     Edit1->setMaxLength(100);
     g->addWidget(Edit1, 0, 1);
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     v->addLayout(g);
     auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
     auto* cv = new QVBoxLayout(caja);
     auto* ch = new QHBoxLayout;
     ch->addWidget(new QLabel(QStringLiteral("Descripción :"), caja));
-    Edit2 = edit_catalogo(caja, "Edit2");
+    Edit2 = ui::lineEdit(caja, "Edit2");
     ui::upperCase(Edit2);
     Edit2->setMaxLength(100);
     ch->addWidget(Edit2, 1);
@@ -55,7 +59,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
     prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(caja, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+    v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
             {&btnAltas, "btnAltas", QStringLiteral("Altas")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
@@ -63,20 +67,11 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent) : QDialog(parent)
             {&btnImprimir, "btnImprimir", QStringLiteral("Imprimir")}}));
     ui::connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_puestos::Edit2Change);
     ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tfrm_puestos::gridBusquedaDblClick);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &Tfrm_puestos::btnAltasClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &Tfrm_puestos::btnBajasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &Tfrm_puestos::btnActualizarClick);
+    connectFlowButtons();
+    setRefusalFocus(Edit1);
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tfrm_puestos::limpiar);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrm_puestos::btnImprimirClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void Tfrm_puestos::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void Tfrm_puestos::FormShow()
@@ -125,61 +120,41 @@ void Tfrm_puestos::gridBusquedaDblClick()
     Edit2->clear();   // lists every position again
 }
 
-void Tfrm_puestos::btnAltasClick()
+bool Tfrm_puestos::checks(bool)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    const QString d = Edit1->text().trimmed();
-    if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
-        Edit1->setFocus();
-        return;
-    }
-    if (personal::existe(dm->query_kvr1, personal::kPuestos, d)) {
-        ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
-        Edit1->setFocus();
-        return;
-    }
-    personal::inserta(dm->query_kvr1, personal::kPuestos, {d});
-    ui::info(QStringLiteral("Puesto insertado correctamente !"), kTituloPuestos);
-    dm->log(kModuloPuestos, d, QStringLiteral("ALTAS"));
-    cargaGrid();
-    limpiar();
-}
-
-void Tfrm_puestos::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        Edit1->setFocus();
-        return;
-    }
-    if (!ui::ask(QStringLiteral("¿Desea modificar el puesto?"), kTituloPuestos)) return;
-    const QString d = Edit1->text().trimmed();
-    if (d.isEmpty()) {
-        ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
-        Edit1->setFocus();
-        return;
-    }
-    personal::actualiza(dm->query_kvr1, personal::kPuestos, Edit3->text(), {d});
-    ui::info(QStringLiteral("Puesto modificado correctamente !"), kTituloPuestos);
-    dm->log(kModuloPuestos, d, QStringLiteral("CAMBIOS"));
+    if (!Edit1->text().trimmed().isEmpty()) return true;
+    ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
     Edit1->setFocus();
-    cargaGrid();
-    limpiar();
+    return false;
 }
 
-void Tfrm_puestos::btnBajasClick()
+std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
-        Edit1->setFocus();
-        return;
+    const QString d = Edit1->text().trimmed();
+    switch (w) {
+    case CatalogWrite::Add: {
+        if (personal::existe(dm->query_kvr1, personal::kPuestos, d)) {
+            ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
+            Edit1->setFocus();
+            return std::nullopt;
+        }
+        personal::inserta(dm->query_kvr1, personal::kPuestos, {d});
+        return d;
     }
-    if (!ui::ask(QStringLiteral("¿Desea eliminar el puesto?"), kTituloPuestos)) return;
-    personal::borra(dm->query_kvr1, personal::kPuestos, Edit3->text());
-    ui::info(QStringLiteral("Puesto eliminado correctamente !"), kTituloPuestos);
-    dm->log(kModuloPuestos, Edit1->text(), QStringLiteral("BAJAS"));
+    case CatalogWrite::Change: {
+        personal::actualiza(dm->query_kvr1, personal::kPuestos, Edit3->text(), {d});
+        return d;
+    }
+    case CatalogWrite::Delete: {
+        personal::borra(dm->query_kvr1, personal::kPuestos, Edit3->text());
+        return Edit1->text();
+    }
+    }
+    return std::nullopt;
+}
+
+void Tfrm_puestos::afterWrite(CatalogWrite)
+{
     cargaGrid();
     limpiar();
 }

@@ -1,13 +1,13 @@
 #include "bank/correccion_concepto.h"
 #include "platform/db/retry.h"
-#include "bank/statement_import.h"
 #include "platform/db/query.h"
+#include "platform/db/quoted_name.h"
 
 namespace bank {
 
 ResultadoCorreccion corrigeConcepto(db::Connection& escuela, const QString& bdEmpresa, const Correccion& c)
 {
-    const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
     const QString t = c.momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return db::inTransaction(escuela, [&](db::Transaction& tx) -> ResultadoCorreccion {
         db::Query q(escuela);

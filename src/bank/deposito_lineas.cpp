@@ -1,6 +1,6 @@
 #include "bank/deposito_lineas.h"
-#include "bank/statement_import.h"
 #include "platform/db/query.h"
+#include "platform/db/quoted_name.h"
 #include <QStringList>
 
 namespace bank {
@@ -19,7 +19,7 @@ QString lista(const QString& prefijo, size_t n)
 std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
 {
     std::vector<qint64> tomadas;
-    const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
     db::Query q(escuela);
     for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
         const size_t n = std::min(kPorSentencia, ids.size() - desde);
@@ -41,7 +41,7 @@ std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa
 
 bool tomaTodas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
 {
-    const QString tabla = bdCitada(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
     db::Query q(escuela);
     for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
         const size_t n = std::min(kPorSentencia, ids.size() - desde);

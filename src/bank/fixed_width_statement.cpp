@@ -9,6 +9,11 @@ namespace {
 
 constexpr int kMinima = 109;
 constexpr int kMaxima = 153;
+// Bytes read at a time. Small enough that the piece and its text are served
+// from the heap and the same memory is reused from piece to piece: larger
+// blocks are mapped afresh for each piece and every page of them is faulted
+// in again.
+constexpr qsizetype kPiezaLectura = qsizetype(1) << 15;
 
 // One line by character (code point): a character outside the basic plane
 // takes two UTF-16 units and must not shift the fields after it.
@@ -157,7 +162,7 @@ EstadoAnchoFijo leeEstadoAnchoFijo(QIODevice& in, text::Encoding codePage)
     // Room for as many lines as the file can hold; pages never written are
     // never resident.
     if (!in.isSequential()) out.lineas.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / (kMinima + 1) + 1));
-    text::LineReader lector(in, codePage);
+    text::LineReader lector(in, codePage, kPiezaLectura);
     Repetidos repetidos;
     std::optional<ErrorLinea> rechazo;
     // End-of-file bytes (0x1A) at the very end of the file are no record, nor

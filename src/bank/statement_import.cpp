@@ -2,10 +2,10 @@
 #include "billing/guardado_unico.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
+#include "platform/db/quoted_name.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace bank {
@@ -15,8 +15,14 @@ namespace {
 // Rows per insert: a few hundred kilobytes of JSON, far below the server's
 // packet limit.
 constexpr size_t kFilasPorSentencia = 1000;
-// Keys per duplicate test: about 2 MB of JSON.
-constexpr size_t kClavesPorSentencia = 20000;
+// Rows written at a time into the bulk load: some tens of kilobytes.
+constexpr size_t kFilasPorTrozo = 256;
+// Keys per duplicate test: some 200 kB of JSON. Small enough that each
+// statement's text and its copies are served again from the memory the one
+// before freed; one statement of a large file's keys maps megabytes afresh
+// and faults in every page of them, which costs more than the round trips
+// saved.
+constexpr size_t kClavesPorSentencia = 2000;
 
 QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
@@ -51,18 +57,6 @@ const QString kEscuelas = QStringLiteral(
     "FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa ");
 
 } // namespace
-
-bool nombreBdValido(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
-    return re.match(name).hasMatch();
-}
-
-QString bdCitada(const QString& name)
-{
-    if (!nombreBdValido(name)) throw std::invalid_argument("database name is not an identifier");
-    return QLatin1Char('`') + name + QLatin1Char('`');
-}
 
 std::optional<EscuelaEstado> escuelaDeCuenta(db::Connection& grupo, const QString& cuenta)
 {
@@ -111,7 +105,7 @@ QStringList cuentasDeEmpresa(db::Connection& grupo, const QString& bd)
 
 void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QString& bd)
 {
-    if (!nombreBdValido(bd)) throw std::invalid_argument("database name is not an identifier");
+    db::quotedName(bd);   // refuses what cannot name a database, before the connection takes it
     db::ConnectionParams p = base;
     p.database = bd;
     c.setParams(p);
@@ -120,10 +114,9 @@ void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QS
 std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<LineaEstado>& lineas)
 {
     std::vector<bool> out(lineas.size(), false);
-    // The file's keys travel as one JSON parameter (a statement file is one
-    // statement; only a very large one is split, to stay under the server's
-    // packet limit); each is looked up through the unique key, and the answer
-    // names the stored ones by ordinal.
+    // The file's keys travel as one JSON parameter per some thousands of
+    // lines; each is looked up through the unique key, and the answer names
+    // the stored ones by ordinal.
     db::Query q(empresa);
     for (size_t desde = 0; desde < lineas.size(); desde += kClavesPorSentencia) {
         const size_t hasta = std::min(lineas.size(), desde + kClavesPorSentencia);
@@ -168,14 +161,21 @@ const QString kColumnasStatementImport = QStringLiteral("cuenta, fecha, hora, su
 // stored as sent.
 std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
 {
-    db::LoadRows filas;
-    filas.reserve(qsizetype(lineas.size()) * 200);
-    for (const LineaEstado& l : lineas) {
-        filas.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
-        filas.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-        filas.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave());
-        filas.endRow();
-    }
+    // The rows are written a few at a time while the server stores the ones
+    // before: no copy of the whole statement, and the writing overlaps the
+    // server's work.
+    size_t siguiente = 0;
+    const db::RowSource filas = [&](db::LoadRows& f) {
+        const size_t hasta = std::min(lineas.size(), siguiente + kFilasPorTrozo);
+        for (; siguiente < hasta; ++siguiente) {
+            const LineaEstado& l = lineas[siguiente];
+            f.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
+            f.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
+            f.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave());
+            f.endRow();
+        }
+        return siguiente < lineas.size();
+    };
     db::Query q(empresa);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n =

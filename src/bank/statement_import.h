@@ -21,11 +21,6 @@ struct EscuelaEstado {
     QString bdEmpresa;     // my_empresas.BD of the school's company
 };
 
-// Whether a database name may be used as an identifier (letters, digits, "_", "$").
-bool nombreBdValido(const QString& name);
-// `name` in backquotes after nombreBdValido(); throws std::invalid_argument otherwise.
-QString bdCitada(const QString& name);
-
 // The school (any status) whose colegios.cuenta is `cuenta`, with its company database.
 std::optional<EscuelaEstado> escuelaDeCuenta(db::Connection& grupo, const QString& cuenta);
 // The active schools of a bank ("SANTANDER", "BANCOMER"), by name.

@@ -1,7 +1,6 @@
 #include "core/Colegios.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "core/validacion.h"
 #include "platform/db/query.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +56,7 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
         if (col == 2) ++r;
     };
     Edit1 = ui::lineEdit(this, "Edit1", 100, false);
-    rechaza_numeros(Edit1);
+    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers, QStringLiteral("Aviso"), ui::Icon::Information});
     Edit16 = ui::lineEdit(this, "Edit16", 11, false);
     Edit16->setReadOnly(true);
     f->addWidget(new QLabel(QStringLiteral("Nombre del Colegio:"), this), r, 0);
@@ -71,23 +69,23 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     ++r;
     Edit2 = ui::lineEdit(this, "Edit2", 100, true);
     Edit3 = ui::lineEdit(this, "Edit3", 10, true);
-    rechaza_letras(Edit3);
+    ui::decimalKeys(Edit3, ui::KeyRefusal{ui::kNoLetters, QStringLiteral("Aviso"), ui::Icon::Information});
     Edit4 = ui::lineEdit(this, "Edit4", 10, true);
     Edit5 = ui::lineEdit(this, "Edit5", 100, true);
     Edit6 = ui::lineEdit(this, "Edit6", 10, true);
-    rechaza_letras(Edit6);
-    ComboBox1 = lista_catalogo(this, "ComboBox1");
-    ComboBox2 = lista_catalogo(this, "ComboBox2");
+    ui::decimalKeys(Edit6, ui::KeyRefusal{ui::kNoLetters, QStringLiteral("Aviso"), ui::Icon::Information});
+    ComboBox1 = ui::promptList(this, "ComboBox1");
+    ComboBox2 = ui::promptList(this, "ComboBox2");
     Edit7 = ui::lineEdit(this, "Edit7", 40, true);
     Edit8 = ui::lineEdit(this, "Edit8", 80, true);
     Edit9 = ui::lineEdit(this, "Edit9", 100, true);
     Edit10 = ui::lineEdit(this, "Edit10", 20, false);
     Edit11 = ui::lineEdit(this, "Edit11", 30, false);
-    ComboBox3 = lista_catalogo(this, "ComboBox3");
+    ComboBox3 = ui::promptList(this, "ComboBox3");
     Edit12 = ui::lineEdit(this, "Edit12", 30, true);
     Edit13 = ui::lineEdit(this, "Edit13", 100, true);
     Edit14 = ui::lineEdit(this, "Edit14", 100, true);
-    ComboBox4 = lista_catalogo(this, "ComboBox4");
+    ComboBox4 = ui::promptList(this, "ComboBox4");
     cmbBanco = new QComboBox(this);
     cmbBanco->setObjectName(QStringLiteral("cmbBanco"));
     cmbBanco->addItems({kPromptBanco, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
@@ -109,7 +107,7 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Folder factura:"), Edit13);
     row(QStringLiteral("Folder escolar:"), Edit14, 2);
     row(QStringLiteral("I.V.A"), ComboBox4);
-    QWidget* status = par_catalogo(this, rdbActivo, "rdbActivo", QStringLiteral("Activo"), rdbNoActivo, "rdbNoActivo",
+    QWidget* status = ui::radioPair(this, rdbActivo, "rdbActivo", QStringLiteral("Activo"), rdbNoActivo, "rdbNoActivo",
                                    QStringLiteral("No Activo"));
     row(QStringLiteral("Status:"), status, 2);
     row(QStringLiteral("Banco:"), cmbBanco);
@@ -120,7 +118,7 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     Edit18 = ui::lineEdit(this, "Edit18", 64, false);
     for (QLineEdit* e : {Edit15, Edit17, Edit18}) e->hide();
 
-    v->addLayout(fila_botones_catalogo(this, {{&BitBtn2, "BitBtn2", QStringLiteral("Agregar")},
+    v->addLayout(ui::buttonRow(this, {{&BitBtn2, "BitBtn2", QStringLiteral("Agregar")},
             {&BitBtn3, "BitBtn3", QStringLiteral("Modificar")},
             {&BitBtn4, "BitBtn4", QStringLiteral("Eliminar")},
             {&BitBtn5, "BitBtn5", QStringLiteral("Cancelar")},
@@ -197,23 +195,23 @@ void TfrmColegios::Edit1Change()
         q.close();
         for (const auto& [e, column] : campos) e->clear();
         Edit18->clear();
-        muestra_texto(ComboBox1, kPromptEstadoColegios);
-        muestra_texto(ComboBox2, kPromptMunicipioColegios);
-        muestra_texto(ComboBox3, kPromptEmpresa);
-        muestra_texto(ComboBox4, QString());
+        ui::showText(ComboBox1, kPromptEstadoColegios);
+        ui::showText(ComboBox2, kPromptMunicipioColegios);
+        ui::showText(ComboBox3, kPromptEmpresa);
+        ui::showText(ComboBox4, QString());
         cmbBanco->setCurrentIndex(0);
         estadoNuevo();
         return;
     }
     for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
-    muestra_texto(ComboBox1, q.field("estado").str());
+    ui::showText(ComboBox1, q.field("estado").str());
     const int estado = ComboBox1->findText(q.field("estado").str());
     if (estado >= 0) {
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(estado);
     }
     ComboBox2->clear();
-    muestra_texto(ComboBox2, q.field("municipio").str());
+    ui::showText(ComboBox2, q.field("municipio").str());
     const int banco = cmbBanco->findText(q.field("banco_cuenta").str());
     cmbBanco->setCurrentIndex(banco > 0 ? banco : 0);
     (q.field("estado_colegio").integer() == 1 ? rdbActivo : rdbNoActivo)->setChecked(true);
@@ -222,9 +220,9 @@ void TfrmColegios::Edit1Change()
         const QSignalBlocker block(ComboBox3);
         ComboBox3->setCurrentIndex(empresa);
     } else {
-        muestra_texto(ComboBox3, q.field("empresa_nombre").str());
+        ui::showText(ComboBox3, q.field("empresa_nombre").str());
     }
-    muestra_texto(ComboBox4, q.field("porcentaje").str());
+    ui::showText(ComboBox4, q.field("porcentaje").str());
     const int iva = ComboBox4->findText(q.field("porcentaje").str());
     if (iva >= 0 && !q.field("porcentaje").isNull()) {
         const QSignalBlocker block(ComboBox4);
@@ -258,7 +256,7 @@ void TfrmColegios::ComboBox1Change()
     }
     q.close();
     if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
-    else muestra_texto(ComboBox2, kPromptMunicipioColegios);
+    else ui::showText(ComboBox2, kPromptMunicipioColegios);
 }
 
 void TfrmColegios::ComboBox3Change()
@@ -291,13 +289,13 @@ void TfrmColegios::limpiar()
                          Edit15, tCuenta})
         e->clear();
     limpiando_ = false;
-    muestra_texto(ComboBox1, kPromptEstadoColegios);
-    muestra_texto(ComboBox2, kPromptMunicipioColegios);
-    muestra_texto(ComboBox3, kPromptEmpresa);
-    muestra_texto(ComboBox4, QString());
+    ui::showText(ComboBox1, kPromptEstadoColegios);
+    ui::showText(ComboBox2, kPromptMunicipioColegios);
+    ui::showText(ComboBox3, kPromptEmpresa);
+    ui::showText(ComboBox4, QString());
     cmbBanco->setCurrentIndex(0);
-    desmarca(rdbActivo);
-    desmarca(rdbNoActivo);
+    ui::uncheck(rdbActivo);
+    ui::uncheck(rdbNoActivo);
     Edit1->setFocus();
     estadoNuevo();
 }
@@ -488,8 +486,8 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     h->addWidget(new QLabel(QStringLiteral("Nombre Colegio:"), this));
     Edit1 = ui::lineEdit(this, "Edit1", 100, true);
     h->addWidget(Edit1, 1);
-    BitBtn1 = boton_catalogo(this, "BitBtn1", QStringLiteral("Limpiar"));
-    BitBtn2 = boton_catalogo(this, "BitBtn2", QStringLiteral("Salir"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("Limpiar"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("Salir"));
     h->addWidget(BitBtn1);
     h->addWidget(BitBtn2);
     v->addLayout(h);

@@ -1,11 +1,7 @@
 #include "core/alta_colegio.h"
 #include "platform/db/retry.h"
 #include "platform/db/query.h"
-
-QString identificador(const QString& nombre)
-{
-    return QLatin1Char('`') + QString(nombre).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
-}
+#include "platform/db/quoted_name.h"
 
 namespace {
 
@@ -63,7 +59,7 @@ qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, cons
         q.exec();
         const qint64 id = qint64(q.lastInsertId());
 
-        const QString bd = identificador(bdEmpresa);
+        const QString bd = db::quotedName(bdEmpresa);
         QStringList rows;
         for (size_t i = 0; i < std::size(kConceptos); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
         q.sql(QStringLiteral("INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")

@@ -10,9 +10,6 @@
 // The colegios columns an add or a change writes, in order, with their values.
 using ColumnasColegio = std::vector<std::pair<QString, db::Value>>;
 
-// A database name as a quoted identifier: backticks around, a backtick doubled.
-QString identificador(const QString& nombre);
-
 // Inserts the school and seeds `bdEmpresa`.conceptos (8 rows) and
 // com_movimientos (15 rows) with homo = homoclabe. Returns the new id_colegio.
 // Throws db::Error; nothing stays written then.

@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,10 +40,10 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
 
     auto* aut = new QGroupBox(QStringLiteral("Autorizaciones"), this);
     auto* ah = new QHBoxLayout(aut);
-    CheckBajas = casilla_catalogo(aut, "CheckBajas", QStringLiteral("Bajas"));
-    CheckBancos = casilla_catalogo(aut, "CheckBancos", QStringLiteral("Bancos"));
-    CheckEspeciales = casilla_catalogo(aut, "CheckEspeciales", QStringLiteral("Especiales"));
-    checkrecibos = casilla_catalogo(aut, "checkrecibos", QStringLiteral("Activar Recibos"));
+    CheckBajas = ui::checkBox(aut, "CheckBajas", QStringLiteral("Bajas"));
+    CheckBancos = ui::checkBox(aut, "CheckBancos", QStringLiteral("Bancos"));
+    CheckEspeciales = ui::checkBox(aut, "CheckEspeciales", QStringLiteral("Especiales"));
+    checkrecibos = ui::checkBox(aut, "checkrecibos", QStringLiteral("Activar Recibos"));
     for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales, checkrecibos}) ah->addWidget(c);
     v->addWidget(aut);
 

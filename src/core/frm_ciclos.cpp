@@ -2,7 +2,6 @@
 #include "core/ciclos.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>
@@ -85,5 +84,5 @@ void Tf_ciclos::btnGuardarClick()
     }
     cargar_grid();
     tciclo->clear();
-    mensaje_titulado(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
 }

@@ -4,7 +4,6 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/settings.h"
 #include "platform/ui/input_rules.h"
@@ -77,7 +76,7 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     tDireccion = new QPlainTextEdit(this);
     tDireccion->setObjectName(QStringLiteral("tDireccion"));
     tDireccion->setTabChangesFocus(true);
-    mayusculas(tDireccion);
+    ui::upperCase(tDireccion);
     cmbEstado = combo("cmbEstado");
     cmbMunicipio = combo("cmbMunicipio");
     tRFC = lineEdit("tRFC");
@@ -384,7 +383,7 @@ void Tf_conf_gral_sistema::btnGuardarClick()
     if (!guarda(true, true)) return;
     refrescaSesion();
     existe_registro = true;
-    mensaje_titulado(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
+    ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
     btnEliminar->setEnabled(true);
@@ -400,7 +399,7 @@ void Tf_conf_gral_sistema::btnActualizarClick()
     // taken numbers since the screen was loaded.
     if (!guarda(false, tfolio_recibos->text() != folioCargado_)) return;
     refrescaSesion();
-    mensaje_titulado(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
+    ui::plain(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
     btnEliminar->setEnabled(true);
@@ -417,7 +416,7 @@ void Tf_conf_gral_sistema::btnEliminarClick()
     sesion.referencia_ahorro.clear();
     sesion.referencia_cafeteria.clear();
     f_menu_principal->lblCiclo->setText(QStringLiteral("SIN CICLO ESCOLAR"));
-    mensaje_titulado(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
+    ui::plain(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(true);
     btnActualizar->setEnabled(false);
     btnEliminar->setEnabled(false);

@@ -5,7 +5,7 @@
 #include "core/privilegios.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,13 +60,13 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
 
     auto* cat = new QGroupBox(QStringLiteral("Permisos para catálogos"), this);
     auto* cv = new QHBoxLayout(cat);
-    CheckBox1 = casilla_catalogo(cat, "CheckBox1", QStringLiteral("Nuevo Registro"));
-    CheckBox2 = casilla_catalogo(cat, "CheckBox2", QStringLiteral("Editar Registro"));
-    CheckBox3 = casilla_catalogo(cat, "CheckBox3", QStringLiteral("Eliminar Registro"));
+    CheckBox1 = ui::checkBox(cat, "CheckBox1", QStringLiteral("Nuevo Registro"));
+    CheckBox2 = ui::checkBox(cat, "CheckBox2", QStringLiteral("Editar Registro"));
+    CheckBox3 = ui::checkBox(cat, "CheckBox3", QStringLiteral("Eliminar Registro"));
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) cv->addWidget(c);
     left->addWidget(cat);
 
-    left->addLayout(fila_botones_catalogo(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
+    left->addLayout(ui::buttonRow(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
             {&AdvSmoothButton1, "AdvSmoothButton1", QStringLiteral("Quitar todo")},
             {&btnAltas, "btnAltas", QStringLiteral("Guardar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

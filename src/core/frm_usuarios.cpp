@@ -9,7 +9,6 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,10 +85,10 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Puesto:"), cmbPuesto, 2);
 
     auto* boxes = new QHBoxLayout;
-    chkCorreo = casilla_catalogo(this, "chkCorreo", QStringLiteral("Correo"));
-    chkMensajero = casilla_catalogo(this, "chkMensajero", QStringLiteral("Mensajero"));
-    chkDeruna = casilla_catalogo(this, "chkDeruna", QStringLiteral("DERUNA"));
-    chkControl = casilla_catalogo(this, "chkControl", QStringLiteral("Control de Comunicados"));
+    chkCorreo = ui::checkBox(this, "chkCorreo", QStringLiteral("Correo"));
+    chkMensajero = ui::checkBox(this, "chkMensajero", QStringLiteral("Mensajero"));
+    chkDeruna = ui::checkBox(this, "chkDeruna", QStringLiteral("DERUNA"));
+    chkControl = ui::checkBox(this, "chkControl", QStringLiteral("Control de Comunicados"));
     for (QCheckBox* c : {chkCorreo, chkMensajero, chkDeruna, chkControl}) boxes->addWidget(c);
     boxes->addStretch();
     f->addLayout(boxes, r++, 0, 1, 3);
@@ -112,7 +111,7 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("Teléfono:"), txtTel, 2);
     row(QStringLiteral("Extensión:"), txtExt, 2);
     row(QStringLiteral("IP:"), txtIP, 2);
-    chkCoordinacion = casilla_catalogo(this, "chkCoordinacion", QStringLiteral("Coordinación"));
+    chkCoordinacion = ui::checkBox(this, "chkCoordinacion", QStringLiteral("Coordinación"));
     f->addWidget(chkCoordinacion, r++, 1);
     cmbEscuela = ui::comboBox(this, "cmbEscuela");
     row(QStringLiteral("Escuela:"), cmbEscuela, 2);
@@ -143,7 +142,7 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     top->addWidget(busqueda, 2);
     v->addLayout(top, 1);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},

@@ -1,14 +1,12 @@
 #include "core/razon_social.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "core/validacion.h"
 #include "platform/db/query.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +67,7 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     f->addLayout(bd, r / 2, (r % 2) * 2 + 1);
     v->addLayout(f);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Cambios")},
             {&btnEliminar, "btnEliminar", QStringLiteral("Baja")},
             {&btnCancelar, "btnCancelar", QStringLiteral("Limpiar")},

@@ -1,8 +1,10 @@
 #include "reports/frm_reporte_empleados.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/lista_personal.h"
+#include <QComboBox>
+#include <QPushButton>
 
 Tf_reporte_empleados* f_reporte_empleados = nullptr;
 
@@ -19,13 +21,13 @@ Tf_reporte_empleados::Tf_reporte_empleados(QWidget* parent)
     cmbEdo = new QComboBox;
     cmbEdo->setObjectName(QStringLiteral("cmbEdo"));
     cmbEdo->addItems({kElige, QStringLiteral("ACTIVO"), QStringLiteral("INACTIVO"), QStringLiteral("AMBAS")});
-    solo_lista(cmbEdo);
+    ui::pickOnly(cmbEdo);
     addFilter(QStringLiteral("Estado:"), cmbEdo);
     cmbFiltro = new QComboBox;
     cmbFiltro->setObjectName(QStringLiteral("cmbFiltro"));
     cmbFiltro->addItems({kElige, QStringLiteral("TODO EL PERSONAL"), QStringLiteral("ADMINISTRATIVOS"),
                          QStringLiteral("MAESTROS"), QStringLiteral("TUTORES")});
-    solo_lista(cmbFiltro);
+    ui::pickOnly(cmbFiltro);
     addFilter(QStringLiteral("Tipo:"), cmbFiltro);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_empleados::btnImprimirClick);
 }

@@ -2,7 +2,6 @@
 #include "academics/asignaciones.h"
 #include "academics/reglas_horario.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
@@ -11,6 +10,8 @@
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QSignalBlocker>
+#include <QComboBox>
+#include <QPushButton>
 
 Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;
 

@@ -7,7 +7,7 @@
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/busqueda_catalogo.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/documentos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,11 +40,11 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Codigo"), this), 0, 0);
-    tcodigo = edit_catalogo(this, "tcodigo");
+    tcodigo = ui::lineEdit(this, "tcodigo");
     tcodigo->setReadOnly(true);
     g->addWidget(tcodigo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Descripción"), this), 1, 0);
-    tdescripcion = edit_catalogo(this, "tdescripcion");
+    tdescripcion = ui::lineEdit(this, "tdescripcion");
     ui::upperCase(tdescripcion);
     g->addWidget(tdescripcion, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Nivel"), this), 2, 0);
@@ -57,7 +57,7 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
                              {QStringLiteral("Nivel"), 200}});
     v->addWidget(grid1, 1);
-    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
             {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
             {&bbajas, "bbajas", QStringLiteral("Bajas")},
             {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},

@@ -7,7 +7,6 @@
 #include "core/configuracion.h"
 #include "core/conexiones.h"
 #include "core/consultas.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
@@ -17,7 +16,6 @@
 #include "core/permisos.h"
 #include "students/actualiza_alumno.h"
 #include "students/alta_alumno.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/documentos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
@@ -140,7 +138,7 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     construyeClinica(paginas[pClinica]);
     construyeBitacora(paginas[pBitacora]);
 
-    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
             {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
             {&bsalir, "bsalir", QStringLiteral("Salir")},
             {&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Limpiar")},
@@ -154,7 +152,7 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
                     {ttitular_cuenta, "titular_ahorro"}});
     ui::fitColumn(tPassFact, QStringLiteral("datos_padres"), QStringLiteral("pass_fweb"));
     // The waiting panel of the CURP look-up, over the form while a request runs.
-    JvCaptionPanel1 = espera_curp(this, "JvCaptionPanel1", 330, 250);
+    JvCaptionPanel1 = ui::curpWaitPanel(this, "JvCaptionPanel1", 330, 250);
 
     conecta();
     llenaAnos();

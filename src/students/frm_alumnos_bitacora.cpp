@@ -2,12 +2,10 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "students/bitacora.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,7 +17,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
     auto* filtros = new QHBoxLayout;
     v->addLayout(filtros);
     Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + eventos::tipos_evento(), -1);
-    solo_lista(Comboevento);
+    ui::pickOnly(Comboevento);
     filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
     filtros->addWidget(Comboevento);
     filtros->addSpacing(20);
@@ -31,7 +29,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
     filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));
     filtros->addWidget(Datehasta);
     filtros->addStretch();
-    AdvSmoothButton1 = boton_catalogo(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
+    AdvSmoothButton1 = ui::button(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
     filtros->addWidget(AdvSmoothButton1);
     gbitacora = new ui::Grid(w);
     gbitacora->setObjectName(QStringLiteral("gbitacora"));

@@ -2,7 +2,6 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -14,6 +13,11 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -94,7 +98,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
         }
         case clinica::Tipo::Frecuencia:
             control = ui::comboBox(hoja, c.control, clinica::frecuencias(), -1);
-            solo_lista(static_cast<QComboBox*>(control));
+            ui::pickOnly(static_cast<QComboBox*>(control));
             g->addWidget(new QLabel(etiqueta, hoja), r, 0);
             g->addWidget(control, r++, 1);
             break;
@@ -103,7 +107,7 @@ void Tf_alumnos::construyeClinica(QWidget* w)
             if (c.memo) {
                 auto* m = new QPlainTextEdit(hoja);
                 m->setMaximumHeight(70);
-                if (c.mayusculas) mayusculas(m);
+                if (c.mayusculas) ui::upperCase(m);
                 control = m;
             } else {
                 auto* e = ui::lineEdit(hoja, "");

@@ -2,12 +2,13 @@
 #include "students/frm_alumnos.h"
 #include "students/frm_alumnos_comun.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/documentos.h"
 #include <QGridLayout>
 #include <QVBoxLayout>
+#include <QPlainTextEdit>
 
 void Tf_alumnos::construyeDocumentacion(QWidget* w)
 {
@@ -19,8 +20,8 @@ void Tf_alumnos::construyeDocumentacion(QWidget* w)
     ListBox2 = new QListWidget(w);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     auto* botones = new QVBoxLayout;
-    benviar = boton_catalogo(w, "benviar", QStringLiteral(">"));
-    bregresar = boton_catalogo(w, "bregresar", QStringLiteral("<"));
+    benviar = ui::button(w, "benviar", QStringLiteral(">"));
+    bregresar = ui::button(w, "bregresar", QStringLiteral("<"));
     botones->addStretch();
     botones->addWidget(benviar);
     botones->addWidget(bregresar);
@@ -31,7 +32,7 @@ void Tf_alumnos::construyeDocumentacion(QWidget* w)
     g->addWidget(new QLabel(QStringLiteral("Observaciones:"), w), 2, 0);
     Memoobservaciones = new QPlainTextEdit(w);
     Memoobservaciones->setObjectName(QStringLiteral("Memoobservaciones"));
-    mayusculas(Memoobservaciones);
+    ui::upperCase(Memoobservaciones);
     g->addWidget(Memoobservaciones, 3, 0, 1, 3);
 }
 

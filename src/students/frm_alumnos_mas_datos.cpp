@@ -10,12 +10,13 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/padres.h"
 #include "students/reglas_alumno.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLocale>
+#include <QCheckBox>
+#include <QLineEdit>
 
 void Tf_alumnos::construyeMasDatos(QWidget* w)
 {
@@ -28,7 +29,7 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     g->addWidget(CheckComedor, 0, 1);
     combodias_recargos = ui::comboBox(w, "combodias_recargos", alumnos_form::numerosAlumnos(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
-    bautorizar_Recargos = boton_catalogo(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
+    bautorizar_Recargos = ui::button(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
     g->addWidget(combodias_recargos, 1, 1);
     g->addWidget(bautorizar_Recargos, 1, 2);
@@ -50,7 +51,7 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     Ldominio = new QLabel(QStringLiteral("tareas."), correo);
     Ldominio->setObjectName(QStringLiteral("Ldominio"));
     tpassword = ui::lineEdit(correo, "tpassword", true);
-    bcrear_correo = boton_catalogo(correo, "bcrear_correo", QStringLiteral("CREAR"));
+    bcrear_correo = ui::button(correo, "bcrear_correo", QStringLiteral("CREAR"));
     lcorreo_mensaje = new QLabel(correo);
     lcorreo_mensaje->setObjectName(QStringLiteral("lcorreo_mensaje"));
     gc->addWidget(new QLabel(QStringLiteral("Correo del Sistema"), correo), 0, 0);
@@ -70,8 +71,8 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     ui::digitsOnly(tcliente_fiscal);
     lcliente_fiscal = new QLabel(fact);
     lcliente_fiscal->setObjectName(QStringLiteral("lcliente_fiscal"));
-    bbuscar_cliente_fiscal = boton_catalogo(fact, "bbuscar_cliente_fiscal", QStringLiteral("Buscar Datos Fiscales"));
-    bllama_cliente_fiscal = boton_catalogo(fact, "bllama_cliente_fiscal", QStringLiteral("Agregar datos fiscales"));
+    bbuscar_cliente_fiscal = ui::button(fact, "bbuscar_cliente_fiscal", QStringLiteral("Buscar Datos Fiscales"));
+    bllama_cliente_fiscal = ui::button(fact, "bllama_cliente_fiscal", QStringLiteral("Agregar datos fiscales"));
     tPassFact = ui::lineEdit(fact, "tPassFact");
     ui::digitsOnly(tPassFact);
     gf->addWidget(new QLabel(QStringLiteral("Requiere Factura"), fact), 0, 0);

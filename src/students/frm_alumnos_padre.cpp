@@ -7,11 +7,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/tab_order.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/frm_padres.h"
 #include "students/padres.h"
 #include <QGridLayout>
+#include <QLineEdit>
 
 void Tf_alumnos::construyePadre(QWidget* w)
 {
@@ -20,8 +20,8 @@ void Tf_alumnos::construyePadre(QWidget* w)
     ui::tabByColumns(w);
     tid_padre = ui::lineEdit(w, "tid_padre");
     ui::digitsOnly(tid_padre);
-    bbuscar = boton_catalogo(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
-    bllama_padre = boton_catalogo(w, "bllama_padre", QStringLiteral("Agregar Padre de Familia"));
+    bbuscar = ui::button(w, "bbuscar", QStringLiteral("Buscar Padres de Familia"));
+    bllama_padre = ui::button(w, "bllama_padre", QStringLiteral("Agregar Padre de Familia"));
     g->addWidget(new QLabel(QStringLiteral("Id Padre"), w), 0, 0);
     g->addWidget(tid_padre, 0, 1);
     g->addWidget(bbuscar, 0, 2);

@@ -4,17 +4,19 @@
 #include "core/curp.h"
 #include "core/conexiones.h"
 #include "core/panel_web.h"
-#include "platform/ui/reglas_captura.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/tab_order.h"
-#include "platform/ui/controles_catalogo.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLocale>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -43,7 +45,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
         ++r;
     };
     tmatricula = ui::lineEdit(w, "tmatricula");
-    bbuscar_alumno = boton_catalogo(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
+    bbuscar_alumno = ui::button(w, "bbuscar_alumno", QStringLiteral("Buscar Alumnos"));
     fila(QStringLiteral("Matrícula"), tmatricula, bbuscar_alumno);
     tapellidop = ui::lineEdit(w, "tapellidop");
     fila(QStringLiteral("Apellido Paterno"), tapellidop);
@@ -64,11 +66,11 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", estadosNacimiento(), -1);
     fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
     tcurp = ui::lineEdit(w, "tcurp");
-    btnBuscar = boton_catalogo(w, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(w, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     fila(QStringLiteral("CURP"), tcurp, btnBuscar);
     tgrupo = ui::lineEdit(w, "tgrupo", true);
-    bbuscar_grupo = boton_catalogo(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
+    bbuscar_grupo = ui::button(w, "bbuscar_grupo", QStringLiteral("Buscar Grupos"));
     fila(QStringLiteral("Grupo"), tgrupo, bbuscar_grupo);
     tgrado = ui::lineEdit(w, "tgrado", true);
     fila(QStringLiteral("Grado"), tgrado);
@@ -146,7 +148,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     g->setRowStretch(r, 1);
 
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, tcurp}) ui::upperCase(e);
-    mayusculas(Memodescripcion);
+    ui::upperCase(Memodescripcion);
     ui::digitsOnly(tmatricula);
     ui::digitsOnly(tdescuento_beca);
     const QString decimales = QStringLiteral("0123456789.") + QLocale().decimalPoint();
@@ -202,7 +204,7 @@ void Tf_alumnos::btnBuscarClick()
     const QString estado = curp::codigo_estado(Combociudad_nacimiento->currentIndex());
     if (estado.isEmpty()) return;   // born abroad: nothing to ask
 
-    const MuestraEspera espera(JvCaptionPanel1);
+    const ui::PanelShown espera(JvCaptionPanel1);
     tcurp->setText(panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
                                              Combodia->currentText(), Combomes->currentText(),
                                              Comboano->currentText(), curp::codigo_sexo(ComboSexo->currentText()),

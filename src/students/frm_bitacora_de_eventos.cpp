@@ -2,18 +2,17 @@
 #include "core/screen_registry.h"
 #include "core/Funciones3.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/bitacora.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
 
 Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
 
@@ -51,21 +50,21 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     fila("Fecha en que sucedió", Datesucedio);
     combopersona_que_reporta = ui::pickList(this, "combopersona_que_reporta");
     fila("Persona que reporta", combopersona_que_reporta);
-    tarea = edit_catalogo(this, "tarea");
+    tarea = ui::lineEdit(this, "tarea");
     ui::upperCase(tarea);
     fila("Área", tarea);
-    bbuscar_asignatura = boton_catalogo(this, "bbuscar_asignatura", QStringLiteral("Elegir Asignatura"));
+    bbuscar_asignatura = ui::button(this, "bbuscar_asignatura", QStringLiteral("Elegir Asignatura"));
     lasignatura = ui::label(this, "lasignatura");
     fila("Asignatura con la cual se relaciona", bbuscar_asignatura, lasignatura);
     lnivel = ui::label(this, "lnivel");
     g->addWidget(lnivel, r++, 2);
     Memodetalles = new QPlainTextEdit(this);
     Memodetalles->setObjectName(QStringLiteral("Memodetalles"));
-    mayusculas(Memodetalles);
+    ui::upperCase(Memodetalles);
     fila("Detalle del Evento", Memodetalles);
     auto* b = new QHBoxLayout;
-    bguardar = boton_catalogo(this, "bguardar", QStringLiteral("Guardar"));
-    bsalir = boton_catalogo(this, "bsalir", QStringLiteral("Salir"));
+    bguardar = ui::button(this, "bguardar", QStringLiteral("Guardar"));
+    bsalir = ui::button(this, "bsalir", QStringLiteral("Salir"));
     b->addStretch();
     b->addWidget(bguardar);
     b->addWidget(bsalir);

@@ -1,6 +1,6 @@
 #include "students/frm_busqueda_grado.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/input_rules.h"
 
 Tf_busqueda_grado* f_busqueda_grado = nullptr;
 
@@ -36,5 +36,5 @@ ui::SearchDescriptor descriptorBusquedaGrado()
 
 Tf_busqueda_grado::Tf_busqueda_grado(QWidget* parent) : BusquedaEstructura(descriptorBusquedaGrado(), parent)
 {
-    rechaza_numeros(Edit1);
+    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }

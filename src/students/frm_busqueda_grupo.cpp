@@ -1,6 +1,6 @@
 #include "students/frm_busqueda_grupo.h"
 #include "core/conexiones.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/input_rules.h"
 
 Tf_busqueda_grupo* f_busqueda_grupo = nullptr;
 
@@ -46,7 +46,7 @@ void registra_ficha_alumno_grupo(QString* modulo, QString* id_grupo)
 
 Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : BusquedaEstructura(descriptorBusquedaGrupo(), parent)
 {
-    rechaza_numeros(Edit1);
+    ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }
 
 void Tf_busqueda_grupo::showList()

@@ -8,7 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,12 +42,12 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nombre fiscal:"), this), 0, 0);
-    tnombre = edit_catalogo(this, "tnombre");
+    tnombre = ui::lineEdit(this, "tnombre");
     g->addWidget(tnombre, 0, 1);
-    btnBuscar = boton_catalogo(this, "btnBuscar", QStringLiteral("..."));
+    btnBuscar = ui::button(this, "btnBuscar", QStringLiteral("..."));
     g->addWidget(btnBuscar, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("RFC:"), this), 1, 0);
-    tRFC = edit_catalogo(this, "tRFC");
+    tRFC = ui::lineEdit(this, "tRFC");
     g->addWidget(tRFC, 1, 1);
     v->addLayout(g);
 
@@ -60,7 +60,7 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     int r = 0;
     for (const auto& [etiqueta, nombre] : campos) {
         gd->addWidget(new QLabel(QString::fromUtf8(etiqueta), dir), r, 0);
-        *destinos[r] = edit_catalogo(dir, nombre);
+        *destinos[r] = ui::lineEdit(dir, nombre);
         gd->addWidget(*destinos[r], r, 1);
         ++r;
     }
@@ -73,7 +73,7 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     cmbMuni->setObjectName(QStringLiteral("cmbMuni"));
     gd->addWidget(cmbMuni, r++, 1);
     gd->addWidget(new QLabel(QStringLiteral("Pais:"), dir), r, 0);
-    tPais = edit_catalogo(dir, "tPais");
+    tPais = ui::lineEdit(dir, "tPais");
     ui::fitColumns(QStringLiteral("cat_datos_fiscales"), {{tnombre, "nombre"}, {tRFC, "rfc"}, {tCalle, "calle"},
                                                           {tInt, "num_int"}, {tExt, "num_ext"}, {tCol, "colonia"},
                                                           {tcp, "cp"}});
@@ -85,7 +85,7 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol}) ui::upperCase(e);
     ui::digitsOnly(tcp);
 
-    v->addLayout(fila_botones_catalogo(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnEliminar, "btnEliminar", QStringLiteral("Eliminar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
             {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},

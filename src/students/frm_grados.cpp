@@ -1,9 +1,10 @@
 #include "students/frm_grados.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_grado.h"
+#include <QLineEdit>
 
 Tf_grados* f_grados = nullptr;
 
@@ -33,14 +34,14 @@ Tf_grados::Tf_grados(QWidget* parent) : PantallaEstructura(textosGrados(), paren
     ui::upperCase(Edit2);
     ComboBox1 = filaLista(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 2, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
                               "RadioButton2", QStringLiteral("No activo")), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Correo :"), this), 3, 0);
-    g->addWidget(par_catalogo(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4,
+    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4,
                               "RadioButton4", QStringLiteral("No")), 3, 1);
     terminaForma();
-    enter_pasa_a(Edit2, ComboBox1);
-    enter_pasa_a(ComboBox1, RadioButton1);
+    ui::enterMovesTo(Edit2, ComboBox1);
+    ui::enterMovesTo(ComboBox1, RadioButton1);
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grados::ComboBox1Change);
 }
 
@@ -54,8 +55,8 @@ void Tf_grados::llena_niveles()
 void Tf_grados::limpiaCampos()
 {
     Edit2->clear();
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) desmarca(r);
-    muestra_texto(ComboBox1, kPromptGrados);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) ui::uncheck(r);
+    ui::showText(ComboBox1, kPromptGrados);
 }
 
 void Tf_grados::ComboBox1Change(int index)

@@ -1,8 +1,9 @@
 #include "students/frm_grupos.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_grupo.h"
+#include <QLineEdit>
 
 Tf_grupos* f_grupos = nullptr;
 
@@ -46,7 +47,7 @@ void Tf_grupos::llena_grados()
 void Tf_grupos::limpiaCampos()
 {
     Edit1->clear();
-    muestra_texto(ComboBox1, kPromptGrupos);
+    ui::showText(ComboBox1, kPromptGrupos);
 }
 
 void Tf_grupos::ComboBox1Change(int index)

@@ -1,9 +1,10 @@
 #include "students/frm_niveles.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
 #include "students/frm_busqueda_nivel.h"
+#include <QLineEdit>
 
 Tf_niveles* f_niveles = nullptr;
 
@@ -31,34 +32,34 @@ Tf_niveles::Tf_niveles(QWidget* parent) : PantallaEstructura(textosNiveles(), pa
 {
     QGridLayout* g = campos;
     Edit2 = primeraFila(QStringLiteral("Descripción :"), "Edit2");
-    rechaza_numeros(Edit2);
+    ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 1, 0);
-    g->addWidget(par_catalogo(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2, "RadioButton2",
+    g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2, "RadioButton2",
                      QStringLiteral("No activo")), 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Semestral :"), this), 2, 0);
-    g->addWidget(par_catalogo(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4, "RadioButton4",
+    g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4, "RadioButton4",
                      QStringLiteral("No")), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Cuatrimestral :"), this), 3, 0);
-    g->addWidget(par_catalogo(this, RadioButton5, "RadioButton5", QStringLiteral("Si"), RadioButton6, "RadioButton6",
+    g->addWidget(ui::radioPair(this, RadioButton5, "RadioButton5", QStringLiteral("Si"), RadioButton6, "RadioButton6",
                      QStringLiteral("No")), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Calificación mínima :"), this), 4, 0);
-    Edit1 = edit_catalogo(this, "Edit1");
-    rechaza_letras(Edit1);
+    Edit1 = ui::lineEdit(this, "Edit1");
+    ui::decimalKeys(Edit1, ui::KeyRefusal{ui::kNoLetters});
     g->addWidget(Edit1, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Registro SEP :"), this), 5, 0);
-    Edit4 = edit_catalogo(this, "Edit4");
+    Edit4 = ui::lineEdit(this, "Edit4");
     ui::upperCase(Edit4);
     g->addWidget(Edit4, 5, 1);
     ui::fitColumns(QStringLiteral("niveles"), {{Edit2, "descripcion"}, {Edit1, "calf"}, {Edit4, "registro_sep"}});
     terminaForma();
-    enter_pasa_a(Edit2, RadioButton1);
+    ui::enterMovesTo(Edit2, RadioButton1);
 }
 
 void Tf_niveles::limpiaCampos()
 {
     for (QLineEdit* e : {Edit2, Edit1, Edit4}) e->clear();
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
-        desmarca(r);
+        ui::uncheck(r);
 }
 
 void Tf_niveles::muestraFila(const estructura::Fila& f)

@@ -7,7 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_busqueda_padres.h"
 #include "students/padres.h"
@@ -75,10 +75,10 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
                 g->addWidget(escolaridad, fila++, 1);
             }
             g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), fila, 0);
-            edits[i] = edit_catalogo(w, (QByteArray(nombres[i]) + sufijo).constData());
+            edits[i] = ui::lineEdit(w, (QByteArray(nombres[i]) + sufijo).constData());
             g->addWidget(edits[i], fila, 1);
             if (i == 0) {
-                boton = boton_catalogo(w, nombreBoton, QStringLiteral("..."));
+                boton = ui::button(w, nombreBoton, QStringLiteral("..."));
                 g->addWidget(boton, fila, 2);
             }
             ++fila;
@@ -100,13 +100,13 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     auto* otra = new QWidget(oficer);
     auto* go = new QGridLayout(otra);
     go->addWidget(new QLabel(QStringLiteral("Nombre Completo"), otra), 0, 0);
-    tnombreo = edit_catalogo(otra, "tnombreo");
+    tnombreo = ui::lineEdit(otra, "tnombreo");
     go->addWidget(tnombreo, 0, 1);
     go->addWidget(new QLabel(QStringLiteral("Parentesco"), otra), 1, 0);
-    tparentescoo = edit_catalogo(otra, "tparentescoo");
+    tparentescoo = ui::lineEdit(otra, "tparentescoo");
     go->addWidget(tparentescoo, 1, 1);
     go->addWidget(new QLabel(QStringLiteral("Teléfono"), otra), 2, 0);
-    ttelefonoo = edit_catalogo(otra, "ttelefonoo");
+    ttelefonoo = ui::lineEdit(otra, "ttelefonoo");
     go->addWidget(ttelefonoo, 2, 1);
     go->setRowStretch(3, 1);
     oficer->addTab(otra, QStringLiteral("Otra persona autorizada"));
@@ -128,7 +128,7 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     h->addWidget(lstatus, 1);
     v->addLayout(h);
 
-    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
             {&bbajas, "bbajas", QStringLiteral("Bajas")},
             {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
             {&blimpiar, "blimpiar", QStringLiteral("Limpiar")},

@@ -4,7 +4,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_padres.h"
 #include "students/vinculo7.h"
@@ -55,16 +55,16 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
 
     auto* alumno = new QGroupBox(QStringLiteral("Datos del Alumno"), this);
     auto* ga = new QGridLayout(alumno);
-    EditMatricula = edit_catalogo(alumno, "EditMatricula");
+    EditMatricula = ui::lineEdit(alumno, "EditMatricula");
     EditMatricula->installEventFilter(new SoloDigitos(EditMatricula));
-    bbuscar_alumno = boton_catalogo(alumno, "bbuscar_alumno", QStringLiteral("..."));
+    bbuscar_alumno = ui::button(alumno, "bbuscar_alumno", QStringLiteral("..."));
     bbuscar_alumno->setToolTip(QStringLiteral("Buscar Alumnos"));
-    EditNomAl = edit_catalogo(alumno, "EditNomAl");
-    EditMaestro = edit_catalogo(alumno, "EditMaestro");
+    EditNomAl = ui::lineEdit(alumno, "EditNomAl");
+    EditMaestro = ui::lineEdit(alumno, "EditMaestro");
     Combomaestro = new QComboBox(alumno);
     Combomaestro->setObjectName(QStringLiteral("Combomaestro"));
-    EditNivel = edit_catalogo(alumno, "EditNivel");
-    EditGdo = edit_catalogo(alumno, "EditGdo");
+    EditNivel = ui::lineEdit(alumno, "EditNivel");
+    EditGdo = ui::lineEdit(alumno, "EditGdo");
     ga->addWidget(new QLabel(QStringLiteral("Matrícula "), alumno), 0, 0);
     ga->addWidget(EditMatricula, 0, 1);
     ga->addWidget(bbuscar_alumno, 0, 2);
@@ -96,13 +96,13 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     const char* const etiquetas[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
     int r = 1;
     for (const auto& [nombre, e] : cajasPadre) {
-        *e = edit_catalogo(padre, nombre);
+        *e = ui::lineEdit(padre, nombre);
         gp->addWidget(new QLabel(QString::fromUtf8(etiquetas[r - 1]), padre), r, 0);
         gp->addWidget(*e, r++, 1, 1, 2);
     }
     v->addWidget(padre);
 
-    v->addLayout(fila_botones_catalogo(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
+    v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
             {&bactualizar, "bactualizar", QStringLiteral("Modificar")},
             {&bnuevo, "bnuevo", QStringLiteral("Nuevo")},
             {&bsalir, "bsalir", QStringLiteral("Salir")}}));

@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include "students/vinculo7.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,7 +48,7 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     v->addWidget(lblTitulo);
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Busqueda por nombre:"), this));
-    EditNombre = edit_catalogo(this, "EditNombre");
+    EditNombre = ui::lineEdit(this, "EditNombre");
     EditNombre->installEventFilter(new SinNumeros(EditNombre));
     h->addWidget(EditNombre, 1);
     v->addLayout(h);
@@ -57,9 +57,9 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     stringvalida->setCols(9);
     v->addWidget(stringvalida, 1);
     auto* b = new QHBoxLayout;
-    bmarcar = boton_catalogo(this, "bmarcar", kMarcar);
-    bvalidar = boton_catalogo(this, "bvalidar", QStringLiteral("Validar"));
-    bSalir = boton_catalogo(this, "bSalir", QStringLiteral("Salir"));
+    bmarcar = ui::button(this, "bmarcar", kMarcar);
+    bvalidar = ui::button(this, "bvalidar", QStringLiteral("Validar"));
+    bSalir = ui::button(this, "bSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {bmarcar, bvalidar, bSalir}) b->addWidget(x);
     v->addLayout(b);
 

@@ -1,24 +1,22 @@
 #include "students/pantalla_estructura.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "core/permisos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/controles_catalogo.h"
+#include "platform/ui/builders.h"
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QSignalBlocker>
 
 PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent)
-    : QDialog(parent), t_(std::move(textos))
+    : CatalogScreen({.clear = [this] { limpiar(); },
+                     .askChange = {textos.preguntaCambio, textos.titulo},
+                     .askDelete = {textos.preguntaBaja, textos.titulo}},
+                    parent),
+      t_(std::move(textos))
 {
     setObjectName(QString::fromLatin1(t_.nombre));
     setWindowTitle(t_.caption);
-    setModal(true);
-    auto* v = new QVBoxLayout(this);
-    lblTitulo = new QLabel(t_.encabezado, this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(lblTitulo);
+    auto* v = titled(t_.encabezado);
     campos = new QGridLayout;
     v->addLayout(campos);
 }
@@ -26,9 +24,10 @@ PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget*
 QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* name)
 {
     campos->addWidget(new QLabel(caption, this), 0, 0);
-    primerCampo = edit_catalogo(this, name);
+    primerCampo = ui::lineEdit(this, name);
+    setRefusalFocus(primerCampo);
     campos->addWidget(primerCampo, 0, 1);
-    AdvSmoothButton3 = boton_catalogo(this, "AdvSmoothButton3", QStringLiteral("..."));
+    AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     campos->addWidget(AdvSmoothButton3, 0, 2);
     return primerCampo;
 }
@@ -36,9 +35,9 @@ QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* n
 QComboBox* PantallaEstructura::filaLista(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave)
 {
     campos->addWidget(new QLabel(caption, this), row, 0);
-    QComboBox* lista = lista_catalogo(this, "ComboBox1");
+    QComboBox* lista = ui::promptList(this, "ComboBox1");
     campos->addWidget(lista, row, 1);
-    clave = edit_catalogo(this, nombreClave);
+    clave = ui::lineEdit(this, nombreClave);
     clave->hide();
     lista_ = lista;
     clavePadre_ = clave;
@@ -54,7 +53,7 @@ void PantallaEstructura::llenaLista(const QString& sql, const QString& prompt)
     q.open();
     for (; !q.eof(); q.next()) lista_->addItem(q.field("texto").str(), q.field("clave").str());
     q.close();
-    muestra_texto(lista_, prompt);
+    ui::showText(lista_, prompt);
 }
 
 void PantallaEstructura::tomaPadre(int index)
@@ -68,41 +67,28 @@ void PantallaEstructura::muestraPadre(const QString& sql, const QString& clave)
     q.sql(sql);
     q.param(":id", clave);
     q.open();
-    muestra_texto(lista_, q.eof() ? QString() : q.field("texto").str());
+    ui::showText(lista_, q.eof() ? QString() : q.field("texto").str());
     q.close();
     clavePadre_->setText(clave);
 }
 
 void PantallaEstructura::terminaForma()
 {
-    Edit3 = edit_catalogo(this, "Edit3");
+    Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
-    auto* b = new QHBoxLayout;
-    btnAltas = boton_catalogo(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton_catalogo(this, "btnBajas", QStringLiteral("Bajas"));
-    btnActualizar = boton_catalogo(this, "btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton_catalogo(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton_catalogo(this, "bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton_catalogo(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* x : {btnAltas, btnBajas, btnActualizar, btnLimpiar, bimprimir, btnSalir}) b->addWidget(x);
-    static_cast<QVBoxLayout*>(layout())->addLayout(b);
+    static_cast<QVBoxLayout*>(layout())->addLayout(ui::buttonRow(this, {{&btnAltas, "btnAltas", QStringLiteral("Altas")},
+            {&btnBajas, "btnBajas", QStringLiteral("Bajas")},
+            {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
+            {&btnLimpiar, "btnLimpiar", QStringLiteral("Limpiar")},
+            {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
+            {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
     ui::connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
-    ui::connect(btnAltas, &QPushButton::clicked, this, &PantallaEstructura::btnAltasClick);
-    ui::connect(btnBajas, &QPushButton::clicked, this, &PantallaEstructura::btnBajasClick);
-    ui::connect(btnActualizar, &QPushButton::clicked, this, &PantallaEstructura::btnActualizarClick);
+    connectFlowButtons();
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
     ui::connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
     ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
-}
-
-void PantallaEstructura::showEvent(QShowEvent* e)
-{
-    ui::guarded([&] {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
-    });
 }
 
 void PantallaEstructura::FormShow()
@@ -146,38 +132,21 @@ EscrituraEstructura PantallaEstructura::escritura()
             }};
 }
 
-void PantallaEstructura::btnAltasClick()
+std::optional<QString> PantallaEstructura::write(CatalogWrite w)
 {
-    if (!verifica_permiso(QStringLiteral("ALTAS"))) {
-        primerCampo->setFocus();
-        return;
+    const QString nombre = primerCampo->text();
+    switch (w) {
+    case CatalogWrite::Add:
+        if (alta_estructura(escritura(), fila(), t_.insertado, nombre)) return nombre;
+        return std::nullopt;
+    case CatalogWrite::Change:
+        if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
+        return std::nullopt;
+    case CatalogWrite::Delete:
+        borra_estructura(escritura(), Edit3->text(), t_.baja, nombre);
+        return nombre;
     }
-    if (!valida(true)) return;
-    if (alta_estructura(escritura(), fila(), t_.insertado, primerCampo->text())) limpiar();
-}
-
-void PantallaEstructura::btnActualizarClick()
-{
-    if (!verifica_permiso(QStringLiteral("CAMBIOS"))) {
-        primerCampo->setFocus();
-        return;
-    }
-    if (!ui::ask(t_.preguntaCambio, t_.titulo)) {
-        limpiar();
-        return;
-    }
-    if (!valida(false)) return;
-    if (cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, primerCampo->text())) limpiar();
-}
-
-void PantallaEstructura::btnBajasClick()
-{
-    if (!verifica_permiso(QStringLiteral("BAJAS"))) {
-        primerCampo->setFocus();
-        return;
-    }
-    if (ui::ask(t_.preguntaBaja, t_.titulo)) borra_estructura(escritura(), Edit3->text(), t_.baja, primerCampo->text());
-    limpiar();
+    return std::nullopt;
 }
 
 void PantallaEstructura::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }

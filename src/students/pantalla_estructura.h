@@ -1,17 +1,15 @@
 #pragma once
 // What the level, grade and group catalogue screens share: the title, the
 // fields' grid with the search button beside the first field, the hidden key
-// Edit3 whose change loads a row, the six buttons, and the flow of Altas,
-// Actualizar and Bajas. Each screen adds its fields, its checks and its row.
+// Edit3 whose change loads a row, the six buttons, and the catalogue flow of
+// Altas, Actualizar and Bajas. Each screen adds its fields, its checks and its row.
+#include "students/catalog_screen.h"
 #include "students/escritura_estructura.h"
 #include "students/estructura.h"
 #include "platform/ui/search_dialog.h"
 #include <QComboBox>
-#include <QDialog>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 struct TextosPantallaEstructura {
@@ -33,35 +31,26 @@ struct TextosPantallaEstructura {
     QString reporte;                               // its report screen's class, opened by "Imprimir"
 };
 
-class PantallaEstructura : public QDialog {
+class PantallaEstructura : public CatalogScreen {
     Q_OBJECT
 public:
     PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent);
 
-    QLabel* lblTitulo;
     QLineEdit* Edit3 = nullptr;   // hidden key of the loaded row
     QPushButton* AdvSmoothButton3 = nullptr;
-    QPushButton* btnAltas = nullptr;
-    QPushButton* btnBajas = nullptr;
-    QPushButton* btnActualizar = nullptr;
     QPushButton* btnLimpiar = nullptr;
     QPushButton* bimprimir = nullptr;
-    QPushButton* btnSalir = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void limpiar();
     void Edit3Change();
-    void btnAltasClick();
-    void btnActualizarClick();
-    void btnBajasClick();
     void btnLimpiarClick() { limpiar(); }
     void bimprimirClick();
     void btnSalirClick() { close(); }
     void AdvSmoothButton3Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     // The fields' grid, filled by the screen: primeraFila first, then its rows.
     QGridLayout* campos;
     // Row 0: the caption, the first field (see primerCampo) and the search button.
@@ -91,6 +80,9 @@ protected:
     virtual estructura::Fila fila() const = 0;
 
 private:
+    bool checks(bool adding) override { return valida(adding); }
+    // The writes show their own boxes and audit entries.
+    std::optional<QString> write(CatalogWrite w) override;
     EscrituraEstructura escritura();
     QComboBox* lista_ = nullptr;
     QLineEdit* clavePadre_ = nullptr;

@@ -205,6 +205,8 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     });
     ui::showModal(*fl());
     EXPECT_TRUE(msgs.last("No puedes escribir números !"));
+    EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Aviso"));
+    EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
     EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
 
     revisa("SOTO MAR EVA");

@@ -231,6 +231,36 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
     }
 }
 
+// The duplicate test of a statement of thousands of lines asks in several
+// statements: the stored lines are named wherever they fall, at either side
+// of a statement's first and last key, and no other line is.
+TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
+{
+    std::vector<LineaEstado> lineas;
+    for (int i = 0; i < 4500; ++i) {
+        LineaEstado l;
+        l.cuenta = kCuentaTst;
+        l.fecha = QDate(2026, 3, 5).addDays(i % 20);
+        l.hora = QStringLiteral("09:15");
+        l.abono = Money::fromCents(100 + i % 50);
+        l.referencia = QString::number(i % 1000);
+        lineas.push_back(l);
+    }
+    asignaClaves(lineas);   // many lines repeat: their ordinals tell them apart
+    const std::vector<size_t> guardar{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
+    std::vector<LineaEstado> antes;
+    for (size_t i : guardar) antes.push_back(lineas[i]);
+    db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
+    c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
+    ASSERT_EQ(guardaLineas(c, antes, true).filas, int(guardar.size()));
+    const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
+    ASSERT_EQ(guardadas.size(), lineas.size());
+    std::vector<size_t> halladas;
+    for (size_t i = 0; i < guardadas.size(); ++i)
+        if (guardadas[i]) halladas.push_back(i);
+    EXPECT_EQ(halladas, guardar);
+}
+
 // The connection lost at the COMMIT or inside the save: the outcome is
 // looked up and told in Spanish, "Guardar" stays when nothing was stored, and
 // saving again stores each line once.

@@ -150,6 +150,40 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
     }
 }
 
+// A file of many read pieces: each line comes out as it does alone, with its
+// own line number, whatever piece boundary or line break falls where; a
+// refused line after many pieces is named by its number.
+TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
+{
+    QByteArray archivo;
+    std::vector<QByteArray> solas;
+    for (int i = 0; i < 1500; ++i) {
+        Campos c;
+        c.hora = QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        c.importe = QString::number(100 + i).rightJustified(14, QLatin1Char('0'));
+        // Concepts of every length up to the widest, some with a letter beyond ASCII.
+        c.concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
+        c.concepto = c.concepto.leftJustified(i % 45, QLatin1Char('X'));
+        const QByteArray sola = linea(c).toLatin1();
+        solas.push_back(sola);
+        archivo += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+    }
+    ASSERT_GT(archivo.size(), 4 << 15);   // several pieces
+    const auto r = leeEstadoAnchoFijo(archivo, text::Encoding::Windows1252);
+    ASSERT_FALSE(r.error.has_value()) << mensajeError(*r.error).toStdString();
+    ASSERT_EQ(r.lineas.size(), solas.size());
+    for (size_t i = 0; i < solas.size(); ++i) {
+        const auto sola = leeEstadoAnchoFijo(solas[i], text::Encoding::Windows1252);
+        ASSERT_EQ(sola.lineas.size(), 1u) << i;
+        EXPECT_EQ(r.lineas[i].lineaArchivo, int(i) + 1);
+        EXPECT_EQ(render({r.lineas[i]}).section(QLatin1Char('|'), 1), render(sola.lineas).section(QLatin1Char('|'), 1)) << i;
+    }
+    const auto malo = leeEstadoAnchoFijo(archivo + linea().left(100).toLatin1() + "\r\n" + solas.front(),
+                                         text::Encoding::Windows1252);
+    ASSERT_TRUE(malo.error.has_value());
+    EXPECT_EQ(malo.error->linea, 1501);
+}
+
 TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
 {
     const QString ok = linea() + QStringLiteral("\r\n");

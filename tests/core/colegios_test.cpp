@@ -3,15 +3,18 @@
 #include "core/ciclos.h"
 #include "core/conexiones.h"
 #include "core/razon_social.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include "support/forced_deadlock.h"
-#include "platform/ui/controles_catalogo.h"
 #include "support/recorder.h"
 #include "support/school_db.h"
 #include "support/widgets.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace testsupport;
 
@@ -90,7 +93,7 @@ TEST_F(Colegios, ChecksInOrder)
         {"3", [](TfrmColegios* f) { f->Edit3->clear(); }, "Favor de introducir Número exterior !", t, i},
         {"4", [](TfrmColegios* f) { f->Edit5->clear(); }, "Favor de introducir Colonia !", t, i},
         {"5", [](TfrmColegios* f) { f->Edit6->clear(); }, "Favor de introducir Codigo Postal !", t, i},
-        {"6", [](TfrmColegios* f) { muestra_texto(f->ComboBox1, QStringLiteral("Seleccione un estado")); },
+        {"6", [](TfrmColegios* f) { ui::showText(f->ComboBox1, QStringLiteral("Seleccione un estado")); },
          "Favor de introducir un Estado !", t, i},
         {"7", [](TfrmColegios* f) { choose(f->ComboBox1, QStringLiteral("SIN MUNICIPIOS")); }, "Favor de introducir un Municipio !", t, i},
         {"8", [](TfrmColegios* f) { f->Edit7->clear(); }, "Favor de introducir Pais !", t, i},
@@ -98,13 +101,13 @@ TEST_F(Colegios, ChecksInOrder)
         {"10", [](TfrmColegios* f) { f->Edit9->clear(); }, "Favor de introducir Correo del colegio !", t, i},
         {"11", [](TfrmColegios* f) { f->Edit10->clear(); }, "Favor de introducir Homoclave !", t, i},
         {"12", [](TfrmColegios* f) { f->Edit11->clear(); }, "Favor de introducir Teléfono !", t, i},
-        {"13", [](TfrmColegios* f) { muestra_texto(f->ComboBox3, QStringLiteral("Seleccione una empresa")); },
+        {"13", [](TfrmColegios* f) { ui::showText(f->ComboBox3, QStringLiteral("Seleccione una empresa")); },
          "Favor de introducir empresa que pertenece !", t, i},
         {"14", [](TfrmColegios* f) { f->Edit12->clear(); }, "Favor de introducir Registro patronal !", t, i},
         {"15", [](TfrmColegios* f) { f->Edit13->clear(); }, "Favor de introducir Folder de factura !", t, i},
         {"16", [](TfrmColegios* f) { f->Edit14->clear(); }, "Favor de introducir Folder escolar !", t, i},
-        {"17", [](TfrmColegios* f) { muestra_texto(f->ComboBox4, QString()); }, "Favor de seleccionar I.V.A !", t, i},
-        {"18", [](TfrmColegios* f) { desmarca(f->rdbActivo); }, "Favor de seleccionar un status para el colegio", t, i},
+        {"17", [](TfrmColegios* f) { ui::showText(f->ComboBox4, QString()); }, "Favor de seleccionar I.V.A !", t, i},
+        {"18", [](TfrmColegios* f) { ui::uncheck(f->rdbActivo); }, "Favor de seleccionar un status para el colegio", t, i},
         {"19", [](TfrmColegios* f) { f->cmbBanco->setCurrentIndex(0); }, "Selecciona un banco.", QString(), ui::Icon::None},
         {"20", [](TfrmColegios*) { llena(QStringLiteral("COLEGIO DOS")); },
          "Ya existe el nombre del colegio, favor de corregirlo.", QStringLiteral("Atención"), ui::Icon::Error},
@@ -231,7 +234,7 @@ TEST_F(Colegios, LoadAndModify)
 
     // Checks run after the "Yes": a prompt is never stored.
     frmColegios->Edit10->setText(QStringLiteral("DOS"));
-    muestra_texto(frmColegios->ComboBox3, QStringLiteral("Seleccione una empresa"));
+    ui::showText(frmColegios->ComboBox3, QStringLiteral("Seleccione una empresa"));
     frmColegios->Edit15->clear();
     msgs.answers = {true};
     frmColegios->BitBtn3Click();
@@ -273,6 +276,51 @@ TEST_F(Colegios, ModifyRefusesACompanyThatNoLongerExists)
     frmColegios->BitBtn3Click();
     EXPECT_TRUE(msgs.texts().contains(QStringLiteral("Colegio modificado correctamente !")));
     EXPECT_EQ(groupValue(QStringLiteral("SELECT FKempresa FROM colegios WHERE id_colegio = 2")), QStringLiteral("2"));
+}
+
+// The name refuses digits, the exterior number and the postcode take only
+// numbers; each typed refusal is an information box titled "Aviso", pasted
+// text is kept to the same rule without one.
+TEST_F(Colegios, KeyFiltersAnswerWithAnInformationBox)
+{
+    auto teclea = [](QWidget* w, int key, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    struct Case {
+        const char* name;
+        QLineEdit* edit;
+        int refusedKey;
+        QString refused;
+        int takenKey;
+        QString taken;
+        QString shown;     // what the edit holds after the taken key
+        QString message;
+        QString pasted;    // refused whole
+    };
+    TfrmColegios* f = frmColegios;
+    const Case cases[] = {
+        {"name", f->Edit1, Qt::Key_7, QStringLiteral("7"), Qt::Key_A, QStringLiteral("a"), QStringLiteral("A"),
+         QStringLiteral("No puedes escribir números !"), QStringLiteral("B2")},
+        {"exterior number", f->Edit3, Qt::Key_X, QStringLiteral("x"), Qt::Key_4, QStringLiteral("4"), QStringLiteral("4"),
+         QStringLiteral("No puedes escribir letras !"), QStringLiteral("5B")},
+        {"postcode", f->Edit6, Qt::Key_Q, QStringLiteral("q"), Qt::Key_8, QStringLiteral("8"), QStringLiteral("8"),
+         QStringLiteral("No puedes escribir letras !"), QStringLiteral("Q1")},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        c.edit->clear();
+        teclea(c.edit, c.refusedKey, c.refused);
+        teclea(c.edit, c.takenKey, c.taken);
+        EXPECT_EQ(c.edit->text(), c.shown) << c.name;
+        ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, c.message) << c.name;
+        EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso")) << c.name;
+        EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Information) << c.name;
+        c.edit->insert(c.pasted);
+        EXPECT_EQ(c.edit->text(), c.shown) << c.name;
+        EXPECT_EQ(msgs.messages.size(), 1u) << c.name << ": pasted text is refused without a box";
+    }
 }
 
 TEST_F(Colegios, DeleteAndSearch)

@@ -1,6 +1,6 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/reglas_captura.h"
+#include "platform/ui/builders.h"
 #include "core/sesion.h"
 #include "students/alumnos_fixture.h"
 #include "students/estructura.h"
@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <QRadioButton>
 
 using namespace testsupport;
 using alumnostest::bitacora;
@@ -25,8 +26,8 @@ namespace {
 
 void desmarcaTodos(QRadioButton* a, QRadioButton* b)
 {
-    desmarca(a);
-    desmarca(b);
+    ui::uncheck(a);
+    ui::uncheck(b);
 }
 
 class Estructura : public ::testing::Test {

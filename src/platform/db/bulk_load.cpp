@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 namespace db {
@@ -16,6 +17,11 @@ constexpr const char* kNombreBulkLoad = "nubra-filas";
 struct Armed {
     const QByteArray* data = nullptr;
     qsizetype pos = 0;
+    // Set for rows written on demand: `data` is rows->bytes(), refilled by `next`.
+    LoadRows* rows = nullptr;
+    const RowSource* next = nullptr;
+    bool more = true;
+    std::exception_ptr failure;
 };
 // Set only while this thread runs a load statement.
 thread_local Armed* tArmed = nullptr;
@@ -35,6 +41,18 @@ int readRows(void* ptr, char* buf, unsigned int len)
 {
     auto* a = static_cast<Armed*>(ptr);
     if (!a) return -1;
+    while (a->pos >= a->data->size()) {
+        if (!a->next || !a->more) return 0;
+        a->rows->drain();
+        a->pos = 0;
+        // Nothing may be thrown through the client library's frames.
+        try {
+            a->more = (*a->next)(*a->rows);
+        } catch (...) {
+            a->failure = std::current_exception();
+            return -1;
+        }
+    }
     const qsizetype n = std::min<qsizetype>(qsizetype(len), a->data->size() - a->pos);
     std::memcpy(buf, a->data->constData() + a->pos, size_t(n));
     a->pos += n;
@@ -143,21 +161,28 @@ void LoadRows::endRow()
     ++rows_;
 }
 
-std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows)
+namespace {
+
+// Runs the load of what `a` serves; `rows` counts the rows served once it has ended.
+std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStringList& columns, Armed& a,
+                                const LoadRows& rows)
 {
     MYSQL* m = c.handle();   // a transaction the server ended throws here
-    if (!c.inTransaction()) throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
-    if (rows.rows() == 0) return 0;
     const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kNombreBulkLoad) + QStringLiteral("' INTO TABLE ")
                             + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", "))
                             + QLatin1Char(')'))
                                .toUtf8();
     Connection::countStatement();
     countRoundTrip();
-    Armed a{&rows.bytes(), 0};
     tArmed = &a;
     const int r = mysql_real_query(m, sql.constData(), (unsigned long)sql.size());
     tArmed = nullptr;
+    if (a.failure) {
+        // The server has taken part of the rows as if they were all: the
+        // session ends, and the transaction with it.
+        c.close();
+        std::rethrow_exception(a.failure);
+    }
     if (r != 0) {
         if (isLocalLoadRefused(mysql_errno(m))) return std::nullopt;
         c.throwLast();
@@ -166,6 +191,40 @@ std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const
     c.checkTransactionOpen();
     if (mysql_warning_count(m) != 0 || stored != rows.rows()) return std::nullopt;
     return stored;
+}
+
+void requireTransaction(Connection& c)
+{
+    c.handle();   // a transaction the server ended throws here
+    if (!c.inTransaction()) throw std::logic_error("a local load runs inside a transaction: a partial one is rolled back");
+}
+
+} // namespace
+
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows)
+{
+    requireTransaction(c);
+    if (rows.rows() == 0) return 0;
+    Armed a;
+    a.data = &rows.bytes();
+    return runLoad(c, table, columns, a, rows);
+}
+
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const RowSource& next)
+{
+    requireTransaction(c);
+    // The first rows are written before the statement, so that a load of
+    // none sends nothing.
+    LoadRows rows;
+    bool more = true;
+    while (more && rows.rows() == 0) more = next(rows);
+    if (rows.rows() == 0) return 0;
+    Armed a;
+    a.data = &rows.bytes();
+    a.rows = &rows;
+    a.next = &next;
+    a.more = more;
+    return runLoad(c, table, columns, a, rows);
 }
 
 namespace detail {

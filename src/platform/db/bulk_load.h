@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 struct st_mysql;
@@ -24,6 +25,8 @@ public:
     LoadRows& integer(qint64 n);
     void endRow();
     void reserve(qsizetype bytes) { b_.reserve(bytes); }
+    // Forgets the bytes written (the room stays), not the rows counted.
+    void drain() { b_.resize(0); }
     size_t rows() const { return rows_; }
     const QByteArray& bytes() const { return b_; }
 
@@ -41,6 +44,16 @@ private:
 // on the way (a warning): the caller then rolls the transaction back. Other
 // errors throw db::Error.
 std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const LoadRows& rows);
+
+// Appends the next few rows to `rows`; answers false once no row is left.
+using RowSource = std::function<bool(LoadRows& rows)>;
+// The same, with the rows written while the server reads them: `next` is
+// asked for more each time the server has taken what was written, into one
+// buffer reused, so the rows are never held all at once and the server
+// stores the first ones while the later ones are being written. What `next`
+// throws ends the session (the server rolls the transaction back) and is
+// thrown here.
+std::optional<uint64_t> loadLocalRows(Connection& c, const QString& table, const QStringList& columns, const RowSource& next);
 
 namespace detail {
 // Installs, on a new session, the handler that serves only armed rows.

@@ -1,14 +1,20 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input_rules.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace ui {
 namespace {
@@ -75,6 +81,39 @@ QLineEdit* lineEdit(QWidget* parent, QAnyStringView name, int maxLength, bool up
     return e;
 }
 
+QHBoxLayout* buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (const RowButton& b : buttons) {
+        *b.button = button(parent, b.name, b.text);
+        row->addWidget(*b.button);
+    }
+    return row;
+}
+
+QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QWidget* radioPair(QWidget* parent, QRadioButton*& a, QAnyStringView nameA, const QString& textA,
+                   QRadioButton*& b, QAnyStringView nameB, const QString& textB)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    a = new QRadioButton(textA, w);
+    a->setObjectName(nameA);
+    b = new QRadioButton(textB, w);
+    b->setObjectName(nameB);
+    h->addWidget(a);
+    h->addWidget(b);
+    h->addStretch();
+    return w;
+}
+
 QComboBox* comboBox(QWidget* parent, QAnyStringView name, const QStringList& items, int current)
 {
     auto* c = new QComboBox(parent);
@@ -89,6 +128,22 @@ QComboBox* pickList(QWidget* parent, QAnyStringView name, const QStringList& ite
     QComboBox* c = comboBox(parent, name, items);
     pickOnly(c);
     return c;
+}
+
+QComboBox* promptList(QWidget* parent, QAnyStringView name)
+{
+    QComboBox* c = comboBox(parent, name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    pickOnly(c);
+    return c;
+}
+
+void showText(QComboBox* combo, const QString& text)
+{
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 QListWidget* listWidget(QWidget* parent, QAnyStringView name)
@@ -125,5 +180,34 @@ void pickOnly(QComboBox* combo)
         combo->lineEdit()->installEventFilter(f);
     }
 }
+
+void uncheck(QRadioButton* button)
+{
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(exclusive);
+}
+
+QWidget* curpWaitPanel(QWidget* parent, QAnyStringView name, int x, int y)
+{
+    auto* p = new QGroupBox(QStringLiteral("Mensaje de espera"), parent);
+    p->setObjectName(name);
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(new QLabel(QStringLiteral("Buscando CURP, favor de esperar..."), p));
+    p->setAutoFillBackground(true);
+    p->setGeometry(x, y, 320, 90);
+    p->hide();
+    return p;
+}
+
+PanelShown::PanelShown(QWidget* panel) : panel_(panel)
+{
+    panel_->show();
+    panel_->raise();
+    panel_->repaint();
+}
+
+PanelShown::~PanelShown() { panel_->hide(); }
 
 } // namespace ui

@@ -1,9 +1,36 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/messages.h"
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 namespace ui {
+namespace {
+
+class EnterMovesFocus : public QObject {
+public:
+    EnterMovesFocus(QObject* parent, QWidget* to) : QObject(parent), to_(to) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return ui::guarded([&] {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                to_->setFocus();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+        }, true);
+    }
+
+private:
+    QWidget* to_;
+};
+
+} // namespace
 
 void revealAndFocus(QWidget* field)
 {
@@ -19,6 +46,14 @@ void revealAndFocus(QWidget* field)
             stack->setCurrentWidget(w);
     }
     field->setFocus(Qt::OtherFocusReason);
+}
+
+void enterMovesTo(QWidget* from, QWidget* to)
+{
+    auto* f = new EnterMovesFocus(from, to);
+    from->installEventFilter(f);
+    if (auto* combo = qobject_cast<QComboBox*>(from); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(f);
 }
 
 void refuse(const QString& text, const QString& title, QWidget* field)

@@ -11,6 +11,10 @@ namespace ui {
 // gives the field the focus. A null field does nothing.
 void revealAndFocus(QWidget* field);
 
+// Enter (or Return) in `from` moves the focus to `to` (in an editable list,
+// from its text too).
+void enterMovesTo(QWidget* from, QWidget* to);
+
 // The refusal of a form's check: the error box (text, title), then the field it names.
 void refuse(const QString& text, const QString& title, QWidget* field);
 

@@ -1,9 +1,15 @@
 #include "platform/ui/input_rules.h"
 #include "platform/db/column_widths.h"
+#include <QDateTimeEdit>
 #include <QDebug>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QValidator>
+#include <functional>
 
 namespace ui {
 namespace {
@@ -17,6 +23,59 @@ public:
         return Acceptable;
     }
 };
+
+class UpperNoDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (c.isDigit()) return Invalid;
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+void showRefusal(const KeyRefusal& box)
+{
+    switch (box.icon) {
+    case Icon::Information: info(box.text, box.title); break;
+    case Icon::Warning: warning(box.text, box.title); break;
+    case Icon::None: plain(box.text, box.title); break;
+    case Icon::Error:
+    case Icon::Question: error(box.text, box.title); break;
+    }
+}
+
+// Answers a typed key that the rule refuses with its box; the validator has
+// the last word on what the edit takes, pasted text included.
+class RefusedKeyBox : public QObject {
+public:
+    RefusedKeyBox(QObject* parent, std::function<bool(QChar)> refused, KeyRefusal box)
+        : QObject(parent), refused_(std::move(refused)), box_(std::move(box)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return ui::guarded([&] {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (t.size() == 1 && t[0].isPrint() && refused_(t[0])) {
+                showRefusal(box_);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+        }, true);
+    }
+
+private:
+    std::function<bool(QChar)> refused_;
+    KeyRefusal box_;
+};
+
+void answerRefusedKeys(QWidget* w, std::function<bool(QChar)> refused, const std::optional<KeyRefusal>& box)
+{
+    if (box) w->installEventFilter(new RefusedKeyBox(w, std::move(refused), *box));
+}
 
 } // namespace
 
@@ -49,14 +108,52 @@ void fitColumns(const QString& table, const ColumnEdits& edits)
     for (const auto& [edit, column] : edits) fitColumn(edit, table, QString::fromUtf8(column));
 }
 
-void noDigits(QLineEdit* edit)
+void noDigits(QLineEdit* edit, Letters letters, const std::optional<KeyRefusal>& box)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*")), edit));
+    if (letters == Letters::Upper) edit->setValidator(new UpperNoDigitsValidator(edit));
+    else edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^0-9]*")), edit));
+    answerRefusedKeys(edit, [](QChar c) { return c.isDigit(); }, box);
+}
+
+void decimalKeys(QLineEdit* edit, const std::optional<KeyRefusal>& box)
+{
+    QString allowed = QStringLiteral("0123456789-.");
+    const QString sep = QLocale().decimalPoint();
+    if (!allowed.contains(sep)) allowed += sep;
+    allowOnly(edit, allowed);
+    answerRefusedKeys(edit, [allowed](QChar c) { return !allowed.contains(c); }, box);
+}
+
+void noLetters(QDateTimeEdit* date, const KeyRefusal& box)
+{
+    const auto letter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
+    auto* f = new RefusedKeyBox(date, letter, box);
+    // Keys reach the box or, with the focus, its text part.
+    date->installEventFilter(f);
+    if (auto* text = date->findChild<QLineEdit*>()) text->installEventFilter(f);
 }
 
 void upperCase(QLineEdit* edit)
 {
     edit->setValidator(new UpperValidator(edit));
+}
+
+void upperCase(QPlainTextEdit* memo)
+{
+    ui::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+        const QString t = memo->toPlainText();
+        const QString u = t.toUpper();
+        if (t == u) return;
+        QTextCursor c = memo->textCursor();
+        const int pos = c.position();
+        const QSignalBlocker block(memo);
+        memo->setPlainText(u);
+        c = memo->textCursor();
+        c.setPosition(qMin(pos, int(u.size())));
+        memo->setTextCursor(c);
+    });
 }
 
 } // namespace ui

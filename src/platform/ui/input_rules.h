@@ -1,12 +1,31 @@
 #pragma once
 // Input rules of edits, written once: a validator per rule, so that pasted text
-// obeys the same rule as typed text. Backspace is always accepted.
+// obeys the same rule as typed text. Backspace is always accepted. A rule that
+// answers a refused key with a box does so for typed keys only; pasted text is
+// kept to the rule without one.
+#include "platform/ui/messages.h"
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QDateTimeEdit;
+class QPlainTextEdit;
+
 namespace ui {
+
+// The box that answers a refused key.
+struct KeyRefusal {
+    QString text;
+    QString title = QStringLiteral("Aviso");
+    Icon icon = Icon::Error;
+};
+inline const QString kNoNumbers = QStringLiteral("No puedes escribir números !");
+inline const QString kNoLetters = QStringLiteral("No puedes escribir letras !");
+
+// Whether letters keep the case they are typed in or turn to capitals.
+enum class Letters { Kept, Upper };
 
 // Only the given characters ("0123456789" for numbers, "0123456789-" for a
 // telephone...). Other keys are dropped without a message.
@@ -24,9 +43,17 @@ int fitColumn(QLineEdit* edit, const QString& table, const QString& column);
 // The same for the edits of one table: {edit, column} pairs.
 using ColumnEdits = std::vector<std::pair<QLineEdit*, const char*>>;
 void fitColumns(const QString& table, const ColumnEdits& edits);
-// Letters, blanks and punctuation, but no digits.
-void noDigits(QLineEdit* edit);
+// Letters, blanks and punctuation, but no digits. A typed digit is dropped
+// silently, or answered with `box`.
+void noDigits(QLineEdit* edit, Letters letters = Letters::Kept, const std::optional<KeyRefusal>& box = std::nullopt);
+// Numbers as typed by hand: digits, "-", "." and the workstation's decimal
+// separator. Any other key is dropped silently, or answered with `box`.
+void decimalKeys(QLineEdit* edit, const std::optional<KeyRefusal>& box = std::nullopt);
+// Date boxes: a typed letter (a to z) is answered with `box` and dropped (the
+// box keeps pasted text to a date on its own).
+void noLetters(QDateTimeEdit* date, const KeyRefusal& box);
 // Whatever is typed or pasted turns to capitals.
 void upperCase(QLineEdit* edit);
+void upperCase(QPlainTextEdit* memo);
 
 } // namespace ui

@@ -297,6 +297,88 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     EXPECT_EQ(count(QStringLiteral("t")), 0);
 }
 
+// Rows written on demand, a few at a time while the server reads them: every
+// row arrives once and in order across many refills; a bad row in a late
+// refill still gives no count; what the writer throws ends the session and
+// leaves nothing stored; a writer of no rows sends no statement.
+TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
+{
+    const QStringList columnas{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
+    // 5,000 rows of some 130 bytes, 7 per refill: far more than one read of the client library.
+    constexpr int kFilas = 5000, kPorVez = 7;
+    const auto fuente = [&](int malaEn, int fallaEnVez, int& veces) {
+        return db::RowSource([=, &veces, i = 0](db::LoadRows& f) mutable {
+            if (++veces == fallaEnVez) throw std::runtime_error("writer failed");
+            for (int k = 0; k < kPorVez && i < kFilas; ++k, ++i) {
+                const QString txt = i == malaEn ? QString(201, QLatin1Char('x'))
+                                                : QStringLiteral("fila %1 ").arg(i) + QString(100, QLatin1Char('a' + i % 26));
+                f.text(txt).integer(i).date(QDate(2026, 1, 1).addDays(i % 365)).money(Money::fromCents(i)).endRow();
+            }
+            return i < kFilas;
+        });
+    };
+    {
+        int veces = 0;
+        db::Transaction tx(conn);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(-1, -1, veces)),
+                  std::optional<uint64_t>(kFilas));
+        tx.commit();
+        EXPECT_EQ(veces, (kFilas + kPorVez - 1) / kPorVez);
+    }
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT COUNT(*) AS c, COUNT(DISTINCT n) AS u, SUM(n) AS s, MIN(n) AS lo, MAX(n) AS hi, "
+                         "SUM(n <> id - (SELECT MIN(id) FROM t)) AS desorden, "
+                         "SUM(txt <> CONCAT('fila ', n, ' ', REPEAT(CHAR(97 + n MOD 26), 100))) AS distintas, "
+                         "SUM(m * 100 <> n) AS montos FROM t"))
+        .open();
+    EXPECT_EQ(q.field("c").integer(), kFilas);
+    EXPECT_EQ(q.field("u").integer(), kFilas);
+    EXPECT_EQ(q.field("s").integer(), qint64(kFilas) * (kFilas - 1) / 2);
+    EXPECT_EQ(q.field("lo").integer(), 0);
+    EXPECT_EQ(q.field("hi").integer(), kFilas - 1);
+    EXPECT_EQ(q.field("desorden").integer(), 0);
+    EXPECT_EQ(q.field("distintas").integer(), 0);
+    EXPECT_EQ(q.field("montos").integer(), 0);
+
+    TestServer::instance().sql(QStringLiteral("TRUNCATE t"), QStringLiteral("aulario_TST"));
+    {
+        SCOPED_TRACE("a value too long in a late refill");
+        int veces = 0;
+        db::Transaction tx(conn);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(4321, -1, veces)), std::nullopt);
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+    for (const int vez : {1, 2, 300}) {
+        SCOPED_TRACE(vez);
+        int veces = 0;
+        {
+            db::Transaction tx(conn);
+            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(-1, vez, veces)), std::runtime_error);
+        }
+        EXPECT_EQ(veces, vez);
+        EXPECT_EQ(count(QStringLiteral("t")), 0);
+        q.sql(QStringLiteral("SELECT 1 AS uno")).open();   // the connection goes on, on a new session
+        EXPECT_EQ(q.field("uno").integer(), 1);
+    }
+    {
+        // As many statements as an empty transaction's.
+        const auto sentencias = [&](const std::function<void()>& dentro) {
+            const uint64_t antes = db::Connection::statementsSent();
+            db::Transaction tx(conn);
+            dentro();
+            tx.commit();
+            return db::Connection::statementsSent() - antes;
+        };
+        const uint64_t vacia = sentencias([] {});
+        EXPECT_EQ(sentencias([&] {
+                      EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, [](db::LoadRows&) { return false; }),
+                                std::optional<uint64_t>(0));
+                  }),
+                  vacia);
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), 0);
+}
+
 TEST_F(Db, ErrorsCarryServerCodeAndAMissingParameterIsRefused)
 {
     db::Query q(conn);
