@@ -1,73 +1,9 @@
-// The main of every test binary: a QApplication on Qt's offscreen platform
-// (set by ctest), the application's default locale, and GoogleTest.
+// The main of the test binaries that show widgets: a QApplication on Qt's
+// offscreen platform (set by ctest), the application's default locale, and GoogleTest.
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
+#include "support/hang_watch.h"
 #include <gtest/gtest.h>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <unistd.h>
-
-namespace {
-
-// Fails the run when one test goes on for far longer than any test takes on
-// a loaded machine: that is a hang, and it is named. A slow but healthy run
-// never meets it (there is no limit on the whole binary's time).
-class HangWatch : public ::testing::EmptyTestEventListener {
-public:
-    explicit HangWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { watch(); }) {}
-    ~HangWatch() override
-    {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-    void OnTestStart(const ::testing::TestInfo& t) override
-    {
-        std::lock_guard<std::mutex> l(m_);
-        name_ = std::string(t.test_suite_name()) + "." + t.name();
-        since_ = std::chrono::steady_clock::now();
-        running_ = true;
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        std::lock_guard<std::mutex> l(m_);
-        running_ = false;
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> l(m_);
-        while (!done_) {
-            cv_.wait_for(l, std::chrono::seconds(1));
-            if (running_ && std::chrono::steady_clock::now() - since_ > limit_) {
-                std::fprintf(stderr, "\n%s has run for more than %lld s: stopped as hung\n", name_.c_str(),
-                             static_cast<long long>(limit_.count()));
-                std::fflush(stderr);
-                ::_exit(124);
-            }
-        }
-    }
-
-    const std::chrono::seconds limit_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::string name_;
-    std::chrono::steady_clock::time_point since_;
-    bool running_ = false;
-    bool done_ = false;
-    std::thread thread_;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -76,8 +12,6 @@ int main(int argc, char** argv)
     // Texts and dates are asserted in the application's default language.
     ui::applyLocale(QString::fromLatin1(ui::kDefaultLocale));
     ::testing::InitGoogleTest(&argc, argv);
-    bool ok = false;
-    const int limit = qEnvironmentVariableIntValue("NUBRA_TEST_HANG_SECONDS", &ok);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(std::chrono::seconds(ok && limit > 0 ? limit : 600)));
+    testsupport::watchForHangs();
     return RUN_ALL_TESTS();
 }
