@@ -67,9 +67,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir base;
     const QString ftpRoot = base.filePath(QStringLiteral("ftp"));
-    const QString carpeta = base.filePath(QStringLiteral("programa"));
+    const QString folder = base.filePath(QStringLiteral("programa"));
     QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
-    QDir().mkpath(carpeta);
+    QDir().mkpath(folder);
 
     // The published program: random bytes, written in pieces.
     const QString publicado = ftpRoot + QStringLiteral("/brezal/nubra");
@@ -84,23 +84,23 @@ int main(int argc, char** argv)
     }
     QByteArray seed(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(seed.data()), 8);
-    Registro r;
+    Record r;
     r.version = QStringLiteral("bench");
-    Entrada e;
+    Entry e;
     e.nombre = QStringLiteral("nubra");
-    e.sha256 = sha256_archivo(publicado, &e.tamano);
-    r.archivos.push_back(e);
-    const QByteArray texto = escribe_registro(r);
+    e.sha256 = fileSha256(publicado, &e.size);
+    r.files.push_back(e);
+    const QByteArray content = writeRecord(r);
     QFile rf(ftpRoot + QStringLiteral("/brezal/release.txt"));
     rf.open(QIODevice::WriteOnly);
-    rf.write(texto);
+    rf.write(content);
     rf.close();
     QFile sf(ftpRoot + QStringLiteral("/brezal/release.sig"));
     sf.open(QIODevice::WriteOnly);
-    sf.write(firma(texto, seed));
+    sf.write(signature(content, seed));
     sf.close();
-    const QString programa = carpeta + QStringLiteral("/nubra");
-    QFile p(programa);
+    const QString program = folder + QStringLiteral("/nubra");
+    QFile p(program);
     p.open(QIODevice::WriteOnly);
     p.write("#!/bin/sh\n");
     p.close();
@@ -110,14 +110,14 @@ int main(int argc, char** argv)
     // The settings of the private server, with the update folder's.
     auto& server = testsupport::TestServer::instance();
     server.writeSettings({QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(cfg.port),
-                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(clave_publica_de_semilla(seed).toHex()),
+                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(publicKeyOfSeed(seed).toHex()),
                           QStringLiteral("[cuenta_ftp]"), QStringLiteral("usuario=") + cfg.user,
                           QStringLiteral("password=") + cfg.password});
     server.sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
                               "VALUES ('nubra', 'bench', 0, '')"),
                QStringLiteral("kvr"));
     dm = new Tdm;
-    core::fija_ruta_programa(programa);
+    core::setProgramPath(program);
 
     std::vector<double> plain, verified;
     long growPlain = 0, growVerified = 0;
@@ -127,8 +127,8 @@ int main(int argc, char** argv)
             const long before = kib("VmRSS:");
             resetPeak();
             const auto t0 = Clock::now();
-            const QString destino = carpeta + QStringLiteral("/plain.bin");
-            FILE* out = std::fopen(QFile::encodeName(destino).constData(), "wb");
+            const QString destination = folder + QStringLiteral("/plain.bin");
+            FILE* out = std::fopen(QFile::encodeName(destination).constData(), "wb");
             CURL* h = curl_easy_init();
             const QByteArray url = QStringLiteral("ftp://127.0.0.1:%1/brezal/nubra").arg(cfg.port).toUtf8();
             curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
             if (rc != CURLE_OK) { std::fprintf(stderr, "plain download failed\n"); return 1; }
             plain.push_back(t);
             growPlain = std::max(growPlain, kib("VmHWM:") - before);
-            QFile::remove(destino);
+            QFile::remove(destination);
         }
         // Verified, as the updater does it: record and signature, streamed
         // check into a temporary file, flushed to disk, ".001" link, rename.
@@ -152,10 +152,10 @@ int main(int argc, char** argv)
             const long before = kib("VmRSS:");
             resetPeak();
             const auto t0 = Clock::now();
-            net::Ftp ftp(core::ftp_descargas());
-            std::unique_ptr<ArchivoVerificado> listo;
-            const Resultado res = core::descarga_verificada(ftp, QStringLiteral("nubra"), carpeta, listo);
-            const bool ok = res == Resultado::Listo && listo->instala(true);
+            net::Ftp ftp(core::ftpDownloads());
+            std::unique_ptr<VerifiedFile> listo;
+            const Outcome res = core::verifiedDownload(ftp, QStringLiteral("nubra"), folder, listo);
+            const bool ok = res == Outcome::Done && listo->instala(true);
             const double t = ms(Clock::now() - t0);
             if (!ok) { std::fprintf(stderr, "verified update failed\n"); return 1; }
             verified.push_back(t);

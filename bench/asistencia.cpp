@@ -34,13 +34,13 @@ double vistaReloj(db::Connection& c)
 {
     db::Query q(c);
     std::vector<double> t;
-    size_t filas = 0;
+    size_t rowList = 0;
     for (int i = 0; i < 100; ++i) {
         const Clock::time_point a = Clock::now();
-        filas = academics::reloj::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31)).registros.size();
+        rowList = academics::clock_records::consulta(q, QStringLiteral("42"), QDate(2026, 3, 1), QDate(2026, 3, 31)).records.size();
         t.push_back(ms(Clock::now() - a));
     }
-    std::printf("    %zu records found; ", filas);
+    std::printf("    %zu records found; ", rowList);
     return mediana(t);
 }
 
@@ -49,7 +49,7 @@ double vistaReloj(db::Connection& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int registros = argc > 1 ? std::max(3000, atoi(argv[1])) : 1000000;
+    const int records = argc > 1 ? std::max(3000, atoi(argv[1])) : 1000000;
     const int alumnos = argc > 2 ? std::max(80, atoi(argv[2])) : 3000;
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
                    "INSERT INTO solo_reloj.alumnos (matricula, apellidop, nombres, folio_reloj_checador) "
                    "SELECT matricula, apellidop, nombres, folio_reloj_checador FROM alumnos WHERE matricula = 42;"
                    "INSERT INTO solo_reloj.asistencia_movtos SELECT * FROM asistencia_movtos WHERE idchecador = 'C0042';")
-                   .arg(registros - 1)
+                   .arg(records - 1)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
                QStringLiteral("aulario_TST"));
     // The program's account reaches only the group's databases: this one is the bench's own.
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     solo.setParams(server.params(QStringLiteral("solo_reloj")));
     std::printf("clock records of one student in March 2026 (median of 100):\n");
     const double g = vistaReloj(grande);
-    std::printf("%d records over 3,000 clock numbers: %.3f ms\n", registros, g);
+    std::printf("%d records over 3,000 clock numbers: %.3f ms\n", records, g);
     const double s = vistaReloj(solo);
     std::printf("only the student's records: %.3f ms\n", s);
     std::printf("  ratio %.2f (target within 3x)\n", g / s);
@@ -95,41 +95,41 @@ int main(int argc, char** argv)
                    .arg(alumnos)
                    .replace(QStringLiteral("%%"), QStringLiteral("%")),
                QStringLiteral("aulario_TST"));
-    std::vector<std::vector<academics::asistencia::Fila>> listas(80);
-    std::vector<academics::asistencia::Fila> todas;
+    std::vector<std::vector<academics::asistencia::Row>> lists(80);
+    std::vector<academics::asistencia::Row> todas;
     {
         db::Query q(grande);
         q.sql(QStringLiteral("SELECT matricula, id_nivel, id_grado, id_grupo FROM alumnos ORDER BY matricula")).open();
         for (; !q.eof(); q.next()) {
-            academics::asistencia::Fila f;
+            academics::asistencia::Row f;
             f.matricula = q.field("matricula").str();
-            for (int k = 1; k < 24; ++k) f.marcas[size_t(k)] = (k + q.recNo()) % 9 ? 1 : 0;
+            for (int k = 1; k < 24; ++k) f.marks[size_t(k)] = (k + q.recNo()) % 9 ? 1 : 0;
             f.id_nivel = q.field("id_nivel").str();
             f.id_grado = q.field("id_grado").str();
             f.id_grupo = q.field("id_grupo").str();
-            listas[size_t(q.field("id_grupo").integer() - 1)].push_back(f);
+            lists[size_t(q.field("id_grupo").integer() - 1)].push_back(f);
             todas.push_back(f);
         }
     }
     std::vector<double> porLista;
     const uint64_t antes = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
-    for (const auto& l : listas) {
+    for (const auto& l : lists) {
         const Clock::time_point a = Clock::now();
-        academics::asistencia::guarda_lista(grande, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
+        academics::asistencia::saveList(grande, {l[0].id_grado, l[0].id_grupo, QStringLiteral("Septiembre"),
                                           QStringLiteral("2026-2027")},
                                  l);
         porLista.push_back(ms(Clock::now() - a));
     }
     const double total = ms(Clock::now() - t0);
-    const double sentencias = double(db::Connection::statementsSent() - antes) / 80;
+    const double statements = double(db::Connection::statementsSent() - antes) / 80;
     // The limit: the same rows as one plain multi-row insert (values are the bench's own numbers).
-    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + academics::asistencia::columnas().join(u',') +
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + academics::asistencia::columns().join(u',') +
                   QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
     for (size_t i = 0; i < todas.size(); ++i) {
-        const academics::asistencia::Fila& f = todas[i];
+        const academics::asistencia::Row& f = todas[i];
         QStringList v{f.matricula};
-        for (int m : f.marcas) v << QString::number(m);
+        for (int m : f.marks) v << QString::number(m);
         v << f.id_nivel << f.id_grado << f.id_grupo << QStringLiteral("'Octubre'") << QStringLiteral("'2026-2027'");
         sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + v.join(u',') + u')';
     }
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     const double limite = ms(Clock::now() - l0);
     std::printf("attendance of %d students in 80 lists: total %.0f ms; median per list %.2f ms; "
                 "statements per list %.1f\n",
-                alumnos, total, mediana(porLista), sentencias);
+                alumnos, total, mediana(porLista), statements);
     std::printf("one multi-row insert of the same %zu rows: %.0f ms; ratio %.2f (target within 3x)\n", todas.size(),
                 limite, total / limite);
     return 0;

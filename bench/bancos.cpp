@@ -39,7 +39,7 @@ namespace {
 
 double secs(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-QString linea(int i)
+QString textLine(int i)
 {
     const QString cuenta = QStringLiteral("65501234567");
     return cuenta.leftJustified(16) + QStringLiteral("05032026")
@@ -61,13 +61,13 @@ void importacion(int n, int rondas)
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
     QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("estado.txt"));
-    qint64 tamano = 0;
+    const QString dataFile = dir.filePath(QStringLiteral("estado.txt"));
+    qint64 size = 0;
     {
-        QFile f(archivo);
+        QFile f(dataFile);
         f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < n; ++i) f.write(linea(i).toLatin1() + "\r\n");
-        tamano = f.size();
+        for (int i = 0; i < n; ++i) f.write(textLine(i).toLatin1() + "\r\n");
+        size = f.size();
     }
 
     db::Connection empresa(QStringLiteral("bench-empresa"), db::OnLostConnection::Report);
@@ -81,9 +81,9 @@ void importacion(int n, int rondas)
     // the freed heap back to the system first, so that round's import would
     // fault in every page it touches while the server works in its warm
     // buffer pool. The timed rounds are warm on both sides.
-    std::vector<double> lee, duplicados, guarda, total, carga;
-    int filas = 0, cargadas = 0;
-    uint64_t sentencias = 0;
+    std::vector<double> lee, duplicados, guarda, total, load;
+    int rowList = 0, cargadas = 0;
+    uint64_t statements = 0;
     double picoLectura = 0, picoTotal = 0;
     const double base = bench::residentMb();
     for (int ronda = 0; ronda <= rondas; ++ronda) {
@@ -92,32 +92,32 @@ void importacion(int n, int rondas)
         if (memoria) bench::resetPeak();
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = Clock::now();
-        QFile f(archivo);
+        QFile f(dataFile);
         f.open(QIODevice::ReadOnly);
-        const bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(f, text::Encoding::Windows1252);
+        const bank::FixedWidthStatementResult r = bank::readFixedWidthStatement(f, text::Encoding::Windows1252);
         f.close();
         const auto t1 = Clock::now();
         if (memoria) picoLectura = bench::peakMb();
-        const std::vector<bool> guardadas = bank::lineasGuardadas(empresa, r.lineas);
+        const std::vector<bool> guardadas = bank::savedLines(empresa, r.lines);
         const auto t2 = Clock::now();
-        std::vector<bank::LineaEstado> nuevas;
-        nuevas.reserve(r.lineas.size());
-        for (size_t i = 0; i < r.lineas.size(); ++i)
-            if (!guardadas[i]) nuevas.push_back(r.lineas[i]);
-        const bank::ResultadoGuardado g = bank::guardaLineas(empresa, nuevas, true);
+        std::vector<bank::StatementLine> nuevas;
+        nuevas.reserve(r.lines.size());
+        for (size_t i = 0; i < r.lines.size(); ++i)
+            if (!guardadas[i]) nuevas.push_back(r.lines[i]);
+        const bank::SaveResult g = bank::saveLines(empresa, nuevas, true);
         const auto t3 = Clock::now();
-        sentencias = db::Connection::statementsSent() - s0;
+        statements = db::Connection::statementsSent() - s0;
         if (memoria) picoTotal = bench::peakMb();
-        filas = g.filas;
+        rowList = g.rowList;
 
         // The same rows as the save writes them, loaded by the server itself.
         {
             QFile t(path);
             t.open(QIODevice::WriteOnly);
-            for (const bank::LineaEstado& l : r.lineas)
+            for (const bank::StatementLine& l : r.lines)
                 t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
                                      l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
-                                     QString::number(bank::conciliadoInicial(l, true)), l.clave()}
+                                     QString::number(bank::initiallyReconciled(l, true)), l.clave()}
                              .join(QLatin1Char('\t'))
                          + QLatin1Char('\n'))
                             .toUtf8());
@@ -137,23 +137,23 @@ void importacion(int n, int rondas)
         duplicados.push_back(secs(t2 - t1));
         guarda.push_back(secs(t3 - t2));
         total.push_back(secs(t3 - t0));
-        carga.push_back(secs(t5 - t4));
+        load.push_back(secs(t5 - t4));
     }
-    const double nuestro = mediana(total), servidor = mediana(carga);
+    const double nuestro = mediana(total), servidor = mediana(load);
     std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
                 "total %.3f s, %llu statements\n",
-                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), filas, nuestro,
-                (unsigned long long)sentencias);
+                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), rowList, nuestro,
+                (unsigned long long)statements);
     std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.7x)\n",
                 cargadas, servidor, servidor / nuestro);
     std::printf("resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
                 "(target < 120 MB at 200,000 lines), through the save %.0f MB\n",
-                base, double(tamano) / 1048576.0, picoLectura, picoTotal);
+                base, double(size) / 1048576.0, picoLectura, picoTotal);
 }
 
 struct Conciliado {
-    double clasificacion = 0, aplicacion = 0, porSegundo = 0, sentencias = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
-    size_t depositos = 0, grupos = 0;
+    double clasificacion = 0, aplicacion = 0, porSegundo = 0, statements = 0, viajes = 0, servidorMs = 0, picoMb = 0, datosMb = 0, poolMb = 0;
+    size_t deposits = 0, grupos = 0;
     int recibos = 0;
 };
 
@@ -171,7 +171,7 @@ double tiempoServidor(db::Connection& c)
 // charges of 1,000.00 each; deposit i names student (i - 1) mod alumnos + 1,
 // so past one deposit per student a student's deposits form one group.
 // Applied group by group (the screen's way before batches) or in batches.
-Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
+Conciliado conciliacion(int deposits, int alumnos, bool enLotes)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
@@ -194,7 +194,7 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
                               "INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, conciliado, "
                               "clave_importacion) SELECT '99', '2026-03-05', '09:00', 1500, seq, CONCAT('REF', MOD(seq - 1, %2) + 1), "
                               "0, CONCAT('k', seq) FROM seq_1_to_%1;")
-                   .arg(depositos)
+                   .arg(deposits)
                    .arg(alumnos),
                QStringLiteral("brz_tst"));
     db::Connection escuela(QStringLiteral("bench-escuela"), db::OnLostConnection::Rerun);
@@ -206,27 +206,27 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
     const double srv0 = tiempoServidor(escuela);
     const uint64_t s0 = db::Connection::statementsSent(), v0 = db::roundTrips();
     const auto t0 = Clock::now();
-    const std::vector<bank::LineaPendiente> p = bank::lineasPendientes(empresa, QStringLiteral("99"));
+    const std::vector<bank::PendingLine> p = bank::pendingLines(empresa, QStringLiteral("99"));
     QStringList conceptos;
-    for (const auto& l : p) conceptos << bank::conceptoClasificado(l.concepto);
-    const auto c = bank::clasifica(conceptos, bank::leeReferenciasServicio(escuela),
-                                   bank::coincidenciasAlumnos(escuela, conceptos));
+    for (const auto& l : p) conceptos << bank::classifiedConcept(l.concepto);
+    const auto c = bank::clasifica(conceptos, bank::readServiceReferences(escuela),
+                                   bank::studentMatches(escuela, conceptos));
     const auto t1 = Clock::now();
     // The screen's groups: one per reference, its lines in the pending order.
-    std::vector<bank::GrupoCuotas> grupos;
+    std::vector<bank::FeeGroup> grupos;
     std::map<QString, size_t> grupoDe;
     for (size_t i = 0; i < p.size(); ++i) {
-        if (c[i].destino != bank::Destino::Recibos) continue;
+        if (c[i].destination != bank::Destination::Receipts) continue;
         const QString& concepto = conceptos[qsizetype(i)];
         auto [it, nuevo] = grupoDe.try_emplace(concepto, grupos.size());
         if (nuevo) {
-            bank::GrupoCuotas g;
+            bank::FeeGroup g;
             g.concepto = concepto;
             g.matricula = c[i].matricula;
             g.grado = c[i].grado;
             grupos.push_back(std::move(g));
         }
-        bank::LineaConciliar l;
+        bank::LineToReconcile l;
         l.id = p[i].id;
         l.cuenta = p[i].cuenta;
         l.fecha = p[i].fecha;
@@ -235,18 +235,18 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
         l.referencia = p[i].referencia;
         l.concepto = concepto;
         l.matricula = c[i].matricula;
-        grupos[it->second].lineas.push_back(l);
+        grupos[it->second].lines.push_back(l);
     }
     int recibos = 0;
     const QDateTime ahora = QDateTime::currentDateTime();
     if (enLotes) {
-        for (const bank::SalidaCuotas& r :
-             bank::aplicaDepositosCuotas(escuela, QStringLiteral("brz_tst"), grupos, QStringLiteral("2026-2027"), ahora))
-            recibos += r.resultado.estado == bank::ResultadoCuotas::Estado::Aplicado;
+        for (const bank::FeeOutput& r :
+             bank::applyFeeDeposits(escuela, QStringLiteral("brz_tst"), grupos, QStringLiteral("2026-2027"), ahora))
+            recibos += r.result.estado == bank::FeeResult::State::Applied;
     } else {
-        for (const bank::GrupoCuotas& g : grupos)
-            recibos += bank::aplicaDepositoCuotas(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), ahora)
-                           .estado == bank::ResultadoCuotas::Estado::Aplicado;
+        for (const bank::FeeGroup& g : grupos)
+            recibos += bank::applyFeeDeposit(escuela, QStringLiteral("brz_tst"), g, QStringLiteral("2026-2027"), ahora)
+                           .estado == bank::FeeResult::State::Applied;
     }
     const auto t2 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent(), v1 = db::roundTrips();
@@ -255,7 +255,7 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
     out.clasificacion = secs(t1 - t0);
     out.aplicacion = secs(t2 - t1);
     out.porSegundo = double(p.size()) / secs(t2 - t0);
-    out.sentencias = double(s1 - s0) / double(p.size());
+    out.statements = double(s1 - s0) / double(p.size());
     out.viajes = double(v1 - v0) / double(p.size());
     out.servidorMs = (srv1 - srv0) * 1000.0 / double(p.size());
     out.picoMb = bench::peakMb();
@@ -268,16 +268,16 @@ Conciliado conciliacion(int depositos, int alumnos, bool enLotes)
     out.datosMb = q.field("mb").str().toDouble();
     q.sql(QStringLiteral("SELECT @@innodb_buffer_pool_size / 1048576 AS mb")).open();
     out.poolMb = q.field("mb").str().toDouble();
-    out.depositos = p.size();
+    out.deposits = p.size();
     out.grupos = grupos.size();
     out.recibos = recibos;
     return out;
 }
 
-std::vector<int> tamanos(const char* texto)
+std::vector<int> tamanos(const char* content)
 {
     std::vector<int> out;
-    for (const QString& t : QString::fromLatin1(texto).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(t.toInt());
+    for (const QString& t : QString::fromLatin1(content).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(t.toInt());
     return out;
 }
 
@@ -288,10 +288,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString tamanosLineas = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000");
     const bool rapido = tamanosLineas == QLatin1String("quick");
-    std::vector<int> lineas;
+    std::vector<int> lines;
     for (const QString& t : (rapido ? QStringLiteral("1000,10000") : tamanosLineas).split(QLatin1Char(',')))
-        if (t.toInt() > 0) lineas.push_back(t.toInt());
-    const std::vector<int> depositos = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
+        if (t.toInt() > 0) lines.push_back(t.toInt());
+    const std::vector<int> deposits = tamanos(argc > 2 ? argv[2] : (rapido ? "200" : "2000"));
     const std::vector<int> alumnos = tamanos(argc > 3 ? argv[3] : "3000");
     const int rondas = argc > 4 ? std::max(1, std::atoi(argv[4])) : (rapido ? 3 : 5);
     const int pool = argc > 5 ? std::atoi(argv[5]) : 0;   // 0: the test server's own
@@ -308,10 +308,10 @@ int main(int argc, char** argv)
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
     bench::printLoad("at the start");
-    for (int n : lineas) importacion(n, rondas);
+    for (int n : lines) importacion(n, rondas);
     // Each round on fresh data, both ways in turn; the median round of each is reported.
     for (int a : alumnos)
-        for (int d : depositos) {
+        for (int d : deposits) {
             if (d <= 0 || a <= 0) continue;
             for (bool enLotes : {false, true}) {
                 std::vector<Conciliado> r;
@@ -327,8 +327,8 @@ int main(int argc, char** argv)
                             "%.3f s, application %.3f s, %d receipts, %.0f deposits/s (target >= 1,000), %.2f statements "
                             "and %.2f round trips per deposit, server busy %.3f ms per deposit (wall %.3f ms), peak "
                             "resident %.0f MB; students and ledger %.0f MB, server's buffer pool %.0f MB\n",
-                            enLotes ? "in batches" : "one by one", m.depositos, m.grupos, a, r.size(), m.clasificacion,
-                            m.aplicacion, m.recibos, m.porSegundo, m.sentencias, m.viajes, m.servidorMs,
+                            enLotes ? "in batches" : "one by one", m.deposits, m.grupos, a, r.size(), m.clasificacion,
+                            m.aplicacion, m.recibos, m.porSegundo, m.statements, m.viajes, m.servidorMs,
                             1000.0 / m.porSegundo, m.picoMb, m.datosMb, m.poolMb);
                 std::fflush(stdout);
             }

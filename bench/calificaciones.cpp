@@ -70,7 +70,7 @@ struct Corrida {
     double totalMs = 0;
     double lecturasMs = 0, guardadoMs = 0;   // the screen's reads; the saves
     double sentenciasPorAlumno = 0;
-    int filas = 0;
+    int rowList = 0;
 };
 
 // Every student once, as the screen does it.
@@ -82,24 +82,24 @@ Corrida captura(db::Connection& c, int alumnos)
     const Clock::time_point t0 = Clock::now();
     for (int m = 1; m <= alumnos; ++m) {
         const Clock::time_point a = Clock::now();
-        const auto al = leeAlumno(q, QString::number(m));
-        Renglones g = leeGuardadas(q, al->matricula, kCiclo);
-        if (g.vacio()) g = listaMaterias(q, al->idGrupo, kCiclo);
+        const auto al = readStudent(q, QString::number(m));
+        Rows g = readSavedGrades(q, al->matricula, kCiclo);
+        if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
         r.lecturasMs += ms(Clock::now() - a);
         int k = 0;
-        for (QStringList& f : g.oficiales) {
-            f[cDiagnostico] = Centesimas::de(700 + (m + k) % 300).texto();
-            for (int b = cBim1; b < cBim1 + 3; ++b) f[b] = Centesimas::de(500 + (m * 7 + k * 13 + b) % 501).texto();
+        for (QStringList& f : g.official) {
+            f[kDiagnosticColumn] = Hundredths::de(700 + (m + k) % 300).content();
+            for (int b = kTerm1Column; b < kTerm1Column + 3; ++b) f[b] = Hundredths::de(500 + (m * 7 + k * 13 + b) % 501).content();
             ++k;
         }
-        for (QStringList& f : g.complementarias) f[cDiagnostico] = QStringLiteral("9.00");
-        recalculaPromedios(g.oficiales);
-        const Promedios p = promedios(g.oficiales);
+        for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
+        recomputeAverages(g.official);
+        const Averages p = averages(g.official);
         (void)p;
         const Clock::time_point s = Clock::now();
-        guardaCalificaciones(c, *al, kCiclo, g);
+        saveGrades(c, *al, kCiclo, g);
         r.guardadoMs += ms(Clock::now() - s);
-        r.filas += int(g.oficiales.size() + g.complementarias.size());
+        r.rowList += int(g.official.size() + g.supplementary.size());
         r.porAlumno.push_back(ms(Clock::now() - a));
     }
     r.totalMs = ms(Clock::now() - t0);
@@ -128,39 +128,39 @@ Limite limite(db::Connection& c)
     QStringList cols;
     for (int i = 0; i < q.columnCount(); ++i) cols << QLatin1Char('`') + q.columnName(i) + QLatin1Char('`');
     const QString cabeza = QStringLiteral("INSERT INTO captura_calificaciones (%1) VALUES ").arg(cols.join(u','));
-    QStringList filas;
+    QStringList rowList;
     std::vector<qsizetype> inicioAlumno;   // where each student's rows start
     QString anterior;
     for (; !q.eof(); q.next()) {
         if (q.field("matricula").str() != anterior) {
             anterior = q.field("matricula").str();
-            inicioAlumno.push_back(filas.size());
+            inicioAlumno.push_back(rowList.size());
         }
         QStringList v;
         for (int i = 0; i < q.columnCount(); ++i) v << literal(q.field(i).str());
-        filas << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
+        rowList << QLatin1Char('(') + v.join(u',') + QLatin1Char(')');
     }
     q.close();
     auto escribe = [&](qsizetype porSentencia) {
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
         const Clock::time_point t0 = Clock::now();
         db::Transaction tx(c);
-        for (qsizetype desde = 0; desde < filas.size(); desde += porSentencia)
-            q.sql(cabeza + filas.mid(desde, porSentencia).join(u',')).exec();
+        for (qsizetype since = 0; since < rowList.size(); since += porSentencia)
+            q.sql(cabeza + rowList.mid(since, porSentencia).join(u',')).exec();
         tx.commit();
         return ms(Clock::now() - t0);
     };
     Limite l;
-    l.una = escribe(filas.size());
+    l.una = escribe(rowList.size());
     l.lotes = escribe(1000);
     // What no save of one student at a time gets under: each student's rows
     // by one text insert, committed on its own.
     q.sql(QStringLiteral("DELETE FROM captura_calificaciones")).exec();
-    inicioAlumno.push_back(filas.size());
+    inicioAlumno.push_back(rowList.size());
     const Clock::time_point t0 = Clock::now();
     for (size_t i = 0; i + 1 < inicioAlumno.size(); ++i) {
         db::Transaction tx(c);
-        q.sql(cabeza + filas.mid(inicioAlumno[i], inicioAlumno[i + 1] - inicioAlumno[i]).join(u',')).exec();
+        q.sql(cabeza + rowList.mid(inicioAlumno[i], inicioAlumno[i + 1] - inicioAlumno[i]).join(u',')).exec();
         tx.commit();
     }
     l.porAlumno = ms(Clock::now() - t0);
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     const uint64_t v0 = db::roundTrips();
     const Corrida r = captura(c, alumnos);
     const double viajes = double(db::roundTrips() - v0) / alumnos;
-    std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.filas);
+    std::printf("grades of %d students x %d subjects (%d rows):\n", alumnos, materias, r.rowList);
     std::printf("  per student: median %.2f ms; total %.0f ms (reads %.0f ms, saves %.0f ms); statements per student "
                 "%.1f, round trips %.1f; peak resident %.0f MB\n",
                 mediana(r.porAlumno), r.totalMs, r.lecturasMs, r.guardadoMs, r.sentenciasPorAlumno, viajes,
@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     const Limite lim = limite(c);
     std::printf("  limit, the same %d rows in one transaction: one insert %.0f ms, inserts of 1,000 rows %.0f ms; "
                 "total / best = %.1f (target <= 3); peak resident %.0f MB\n",
-                r.filas, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
+                r.rowList, lim.una, lim.lotes, r.totalMs / std::min(lim.una, lim.lotes), bench::peakMb());
     std::printf("  floor of saving student by student: each student's rows by one text insert in a transaction of "
                 "its own, %.0f ms (saves / floor = %.1f)\n",
                 lim.porAlumno, r.guardadoMs / lim.porAlumno);

@@ -57,14 +57,14 @@ void reporte(int n, int tipo, int filtro = 0)
     bench::resetPeak();
     report::Document doc;
     Clock::time_point hecho;
-    std::shared_ptr<report::Table> niveles, depositos;
+    std::shared_ptr<report::Table> niveles, deposits;
     report::setPreviewHandler([&](const report::Document& d, report::Zoom) {
         hecho = Clock::now();
         doc = d;
         // The detailed print's rows, while its statements are still open (levels on q1, deposits on q2).
         if (tipo == 1) {
             niveles = report::copyRows(dm->q1);
-            depositos = report::copyRows(dm->q2);
+            deposits = report::copyRows(dm->q2);
         }
     });
     const uint64_t s0 = db::Connection::statementsSent();
@@ -75,18 +75,18 @@ void reporte(int n, int tipo, int filtro = 0)
     const auto t1 = Clock::now();
     report::writePdf(doc, dir.filePath(QStringLiteral("ahorro.pdf")));
     const auto t2 = Clock::now();
-    const char* variante = tipo == 1 ? "Niveles+Detallado" : filtro == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
+    const char* variant = tipo == 1 ? "Niveles+Detallado" : filtro == 1 ? "Grupo+Sencillo" : "Niveles+Sencillo";
     std::printf("%d students, %s: %llu statements, %.1f ms to the laid-out report (%d pages), PDF %.1f ms, "
                 "peak resident %.0f MB%s\n",
-                n, variante, (unsigned long long)enviados, ms(hecho - t0), int(doc.pages.size()), ms(t2 - t1),
+                n, variant, (unsigned long long)enviados, ms(hecho - t0), int(doc.pages.size()), ms(t2 - t1),
                 bench::peakMb(), tipo == 0 ? " (target under 100 ms at 3,000 students)" : "");
     if (tipo != 1 || !niveles) return;
 
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
     const auto m0 = Clock::now();
-    const report::Document memoria = report::layOut(bank::ahorro_consulta::detallado(
+    const report::Document memoria = report::layOut(bank::savings_query::detailed(
         f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
-        report::byKey(depositos, QStringLiteral("clave"), QStringLiteral("id"))));
+        report::byKey(deposits, QStringLiteral("clave"), QStringLiteral("id"))));
     const auto m1 = Clock::now();
     report::writePdf(memoria, dir.filePath(QStringLiteral("memoria.pdf")));
     const auto m2 = Clock::now();
@@ -107,18 +107,18 @@ void totales(int n)
         const QString antes = QStringLiteral(
             "SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac IGNORE INDEX (ix_ciclo_alumno) "
             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1").arg(QLatin1String(por));
-        for (const auto& [nombre, texto] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
+        for (const auto& [nombre, content] : {std::pair{"from the index", sql}, std::pair{"reading the rows", antes}}) {
             db::Query q(dm->CONEXION_COLEGIO);
             std::vector<double> t;
             for (int i = 0; i < 5; ++i) {
                 const auto t0 = Clock::now();
-                q.sql(texto).param(":ciclo", QStringLiteral("2026-2027")).open();
+                q.sql(content).param(":ciclo", QStringLiteral("2026-2027")).open();
                 t.push_back(ms(Clock::now() - t0));
             }
             std::sort(t.begin(), t.end());
             if (std::getenv("NUBRA_EXPLAIN")) {
                 db::Query e(dm->CONEXION_COLEGIO);
-                e.sql(QStringLiteral("EXPLAIN ") + texto).param(":ciclo", QStringLiteral("2026-2027")).open();
+                e.sql(QStringLiteral("EXPLAIN ") + content).param(":ciclo", QStringLiteral("2026-2027")).open();
                 for (; !e.eof(); e.next()) {
                     QStringList c;
                     for (int i = 0; i < e.columnCount(); ++i) c << e.field(i).str();
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     testsupport::createProgramForms();
     server.resetData();
     testsupport::addTestGroup();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.id_usuario = QStringLiteral("1");
     sesion.ciclo_escolar = QStringLiteral("2026-2027");
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027');"), QStringLiteral("aulario"));
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     for (int i = 0; i < 3; ++i) {
         const auto t0 = Clock::now();
-        const bank::Conciliacion c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Ahorro, QStringLiteral("TSTAHORRO "),
+        const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, bank::Campus::Savings, QStringLiteral("TSTAHORRO "),
                                                     sesion.ciclo_escolar);
         std::printf("savings reconciliation over 250,000 movbancos rows: %.1f ms (bank %s)\n", ms(Clock::now() - t0),
                     qPrintable(c.banco.format()));

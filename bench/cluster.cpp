@@ -1,4 +1,4 @@
-// Receipts on a Galera cluster: the same cashiers' work (guardaRecibo, each
+// Receipts on a Galera cluster: the same cashiers' work (saveReceipt, each
 // cashier paying its own students' first open charge, receipt after receipt)
 // on a single private server, on one node of a three-node cluster on
 // loopback, and spread over the three nodes; receipts per second, median and
@@ -49,13 +49,13 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const bench::Clock::time_point t0 = bench::Clock::now();
         try {
-            const ReciboGuardado g = billing::guardaRecibo(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
-            if (g.estado != ReciboGuardado::Estado::Guardado) ++c->failed;
+            const SavedReceipt g = billing::saveReceipt(conn, {m, QStringLiteral("2026-2027"), QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
+            if (g.estado != SavedReceipt::State::Saved) ++c->failed;
         } catch (const std::exception&) {
             ++c->failed;
         }

@@ -44,7 +44,7 @@ void sql(const QString& text) { testsupport::TestServer::instance().sql(text, QS
 
 // 3,000 students in 12 groups, each with the 11 monthly fees of the cycle
 // (August to June, due on the 5th, surcharged from the 10th at 10 %).
-void datos()
+void details()
 {
     sql(QStringLiteral(R"SQL(
 INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1'), (3, 'PREPARATORIA', '1');
@@ -99,12 +99,12 @@ int main(int argc, char** argv)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     testsupport::addTestGroup();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     sesion.ciclo_escolar = kCiclo;
     server.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027');"), QStringLiteral("aulario"));
     const Clock::time_point l0 = Clock::now();
-    datos();
+    details();
     std::printf("data loaded in %.0f ms\n", ms(Clock::now() - l0));
 
     db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
 
     // August: one overdue fee per student; October: three.
     for (const QDate fecha : {QDate(2026, 8, 15), QDate(2026, 10, 15)}) {
-        CorridaRecargos r;
-        const Medida m = mide([&] { r = billing::generaRecargos(conn, kCiclo, fecha, QStringLiteral("bench")); });
+        SurchargeRun r;
+        const Medida m = mide([&] { r = billing::generateSurcharges(conn, kCiclo, fecha, QStringLiteral("bench")); });
         std::printf("surcharge run %s: %d surcharges, %d students, %s, %.0f ms, %llu statements\n",
                     qPrintable(fecha.toString(Qt::ISODate)), r.cargos, r.alumnos, qPrintable(r.cantidad.format()), m.ms,
                     static_cast<unsigned long long>(m.statements));
@@ -123,13 +123,13 @@ int main(int argc, char** argv)
             db::Transaction tx(conn);
             db::Query q(conn);
             for (int from = 0; from < r.cargos; from += 10000) {
-                QStringList filas;
+                QStringList rowList;
                 for (int i = from; i < std::min(r.cargos, from + 10000); ++i)
-                    filas << QStringLiteral("(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
+                    rowList << QStringLiteral("(%1, '0', 'RECARGO MENSUALIDAD AGOSTO', '2026-2027', 0, '2026-10-15', '0001-01-01', "
                                             "100.00, 0, 0, 100.00)").arg(1 + i % 3000);
                 q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                                      "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia) VALUES ") +
-                      filas.join(QStringLiteral(", ")));
+                      rowList.join(QStringLiteral(", ")));
                 q.exec();
             }
         });

@@ -59,11 +59,11 @@ void ledger(int receipts)
         QByteArray b;
         const QDate d0(2026, 1, 1);
         // The 300 dates the rows cycle through, written once.
-        std::vector<QByteArray> fechas;
-        for (int d = 0; d < 300; ++d) fechas.push_back(d0.addDays(d).toString(Qt::ISODate).toLatin1());
+        std::vector<QByteArray> dates;
+        for (int d = 0; d < 300; ++d) dates.push_back(d0.addDays(d).toString(Qt::ISODate).toLatin1());
         b.reserve((1 << 22) + 4096);
         for (int r = 1; r <= receipts; ++r) {
-            const QByteArray& fecha = fechas[size_t(r % 300)];
+            const QByteArray& fecha = dates[size_t(r % 300)];
             const QByteArray recibo = QByteArray::number(r), alumno = QByteArray::number(1 + r % 2000);
             for (char p : {'1', '2'}) {
                 b += alumno;
@@ -95,13 +95,13 @@ void ledger(int receipts)
     // of them in turn. Their definitions come from the table itself.
     q.sql(QStringLiteral("SHOW CREATE TABLE movimientos_edocuenta")).open();
     QStringList quita, pone;
-    for (QString linea : q.field(1).str().split(QLatin1Char('\n'))) {
-        linea = linea.trimmed();
-        if (linea.endsWith(QLatin1Char(','))) linea.chop(1);
-        if (!linea.startsWith(QLatin1String("KEY `")) && !linea.startsWith(QLatin1String("UNIQUE KEY `"))) continue;
-        const qsizetype a = linea.indexOf(QLatin1Char('`')), z = linea.indexOf(QLatin1Char('`'), a + 1);
-        quita << QStringLiteral("DROP INDEX ") + linea.mid(a, z - a + 1);
-        pone << QStringLiteral("ADD ") + linea;
+    for (QString textLine : q.field(1).str().split(QLatin1Char('\n'))) {
+        textLine = textLine.trimmed();
+        if (textLine.endsWith(QLatin1Char(','))) textLine.chop(1);
+        if (!textLine.startsWith(QLatin1String("KEY `")) && !textLine.startsWith(QLatin1String("UNIQUE KEY `"))) continue;
+        const qsizetype a = textLine.indexOf(QLatin1Char('`')), z = textLine.indexOf(QLatin1Char('`'), a + 1);
+        quita << QStringLiteral("DROP INDEX ") + textLine.mid(a, z - a + 1);
+        pone << QStringLiteral("ADD ") + textLine;
     }
     q.close();
     if (!quita.isEmpty()) q.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta ") + quita.join(QStringLiteral(", "))).exec();
@@ -148,7 +148,7 @@ void corre(int receipts, int rounds)
         "AND m.ec_fecha <= '" + hoy + "' GROUP BY m.num_recibo ORDER BY m.num_recibo DESC";
     const QByteArray nombres = "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos";
 
-    Fase capi, orden, primera, desplaza, recorre, todas;
+    Fase capi, orden, first, desplaza, recorre, todas;
     int ventana = 0;
     for (int r = 0; r < rounds; ++r) {
         mide(capi, [&] { return streamed(conn, unaSentencia); });
@@ -162,8 +162,8 @@ void corre(int receipts, int rounds)
         grid.resize(1000, 600);
         grid.show();
         QCoreApplication::processEvents();
-        mide(primera, [&] {
-            billing::abreListaRecibos(grid, conn, QDate::currentDate());
+        mide(first, [&] {
+            billing::openReceiptList(grid, conn, QDate::currentDate());
             QCoreApplication::processEvents();   // the first screen drawn
             return long(grid.rows() - 1);
         });
@@ -195,9 +195,9 @@ void corre(int receipts, int rounds)
     const double base = mediana(capi.t);
     informa("baseline: one grouped statement with names, C API", capi, 0);
     informa("baseline: grouped in index order, names apart, C API", orden, base);
-    informa("look-up: first screen (target < 300 ms, < 250 MB)", primera, base);
+    informa("look-up: first screen (target < 300 ms, < 250 MB)", first, base);
     informa("look-up: scrolled through to the end, window of pages", desplaza, base);
-    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kRecibosPorPagina);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kReceiptsPerPage);
     informa("look-up: every row walked through the feed (a print)", recorre, base);
     informa("look-up: every page held in the grid (fetchAll)", todas, base);
 }

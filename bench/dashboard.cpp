@@ -19,22 +19,22 @@ int main(int argc, char** argv)
     p.host = QStringLiteral("127.0.0.1");
     p.port = s.puertoBd;
     p.database = QStringLiteral("aulario_MCE");
-    p.user = s.cuentaBd.user;
-    p.password = s.cuentaBd.password;
+    p.user = s.databaseAccount.user;
+    p.password = s.databaseAccount.password;
     c.setParams(p);
     db::Query q(c);
     const QDate hoy(2026, 12, 15);
     std::vector<double> ms;
     uint64_t statements = 0;
-    ResumenCargos r;
+    ChargesSummary r;
     QString antigua;
     qint64 activos = 0;
     for (int i = 0; i < 31; ++i) {
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = std::chrono::steady_clock::now();
-        r = core::resumen_cargos(q, hoy);
-        antigua = r.cargos ? core::matricula_saldo_mas_antiguo(q, hoy) : QString();
-        activos = core::alumnos_activos(q, QStringLiteral("2026-2027"));
+        r = core::chargesSummary(q, hoy);
+        antigua = r.cargos ? core::oldestBalanceEnrolment(q, hoy) : QString();
+        activos = core::activeStudents(q, QStringLiteral("2026-2027"));
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         statements = db::Connection::statementsSent() - s0;
     }
@@ -42,6 +42,6 @@ int main(int argc, char** argv)
     std::printf("dashboard over the ledger: median %.2f ms, min %.2f ms, max %.2f ms (%zu runs), %llu statements per refresh\n",
                 ms[ms.size() / 2], ms.front(), ms.back(), ms.size(), (unsigned long long)statements);
     std::printf("figures: saldo %s, alumnos %lld, vencido %s, cargos abiertos %lld, mas antiguo %s, activos %lld\n",
-                qPrintable(r.saldo.format()), r.alumnos, qPrintable(r.vencido.format()), r.cargos, qPrintable(antigua), activos);
+                qPrintable(r.saldo.format()), r.alumnos, qPrintable(r.overdue.format()), r.cargos, qPrintable(antigua), activos);
     return 0;
 }

@@ -45,11 +45,11 @@ namespace {
 
 const QString kEscuela = QStringLiteral("aulario_TST");
 const QString kEmpresa = QStringLiteral("brz_tst");
-const QString kCuenta = QStringLiteral("65501234567");
+const QString kReconciledAccount = QStringLiteral("65501234567");
 
 // Writes the rows `linea` makes into a file and loads them into `tabla`.
-void carga(const QString& database, const QString& tabla, const QString& columnas, int n,
-           const std::function<QByteArray(int)>& linea)
+void load(const QString& database, const QString& table, const QString& columns, int n,
+           const std::function<QByteArray(int)>& textLine)
 {
     auto& server = testsupport::TestServer::instance();
     server.sql(QStringLiteral("GRANT FILE ON *.* TO '%1'@'127.0.0.1';").arg(server.user()));
@@ -61,7 +61,7 @@ void carga(const QString& database, const QString& tabla, const QString& columna
         f.open(QIODevice::WriteOnly);
         QByteArray b;
         for (int i = 1; i <= n; ++i) {
-            b += linea(i);
+            b += textLine(i);
             if (b.size() > (1 << 22)) {
                 f.write(b);
                 b.clear();
@@ -73,10 +73,10 @@ void carga(const QString& database, const QString& tabla, const QString& columna
     c.setParams(server.params(database));
     db::Query q(c);
     q.sql(QStringLiteral("SET unique_checks = 0, foreign_key_checks = 0")).exec();
-    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE %2 (%3)").arg(path, tabla, columnas)).exec();
+    q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE %2 (%3)").arg(path, table, columns)).exec();
     q.sql(QStringLiteral("SET unique_checks = 1, foreign_key_checks = 1")).exec();
-    q.sql(QStringLiteral("ANALYZE TABLE %1").arg(tabla)).open();
-    std::printf("fixture: %d rows into %s in %.1f s\n", n, qPrintable(tabla), ms(Clock::now() - t0) / 1000.0);
+    q.sql(QStringLiteral("ANALYZE TABLE %1").arg(table)).open();
+    std::printf("fixture: %d rows into %s in %.1f s\n", n, qPrintable(table), ms(Clock::now() - t0) / 1000.0);
 }
 
 // Scrolls a fed grid through to its end.
@@ -106,16 +106,16 @@ void estadoCuenta(int n, int rounds)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // Student 1's N rows (a due date every five, some cancelled), then as many of 2,000 others.
-    carga(kEscuela, QStringLiteral("movimientos_edocuenta"),
+    load(kEscuela, QStringLiteral("movimientos_edocuenta"),
           QStringLiteral("ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, "
                          "ec_cargo, ec_abono, num_recibo, status"),
           2 * n, [n](int i) {
               const int m = i <= n ? 1 : 2 + i % 2000;
               const QByteArray fecha = QDate(2010, 1, 1).addDays(i / 5).toString(Qt::ISODate).toLatin1();
-              const bool pago = i % 3 == 0;
+              const bool payment = i % 3 == 0;
               return QByteArray::number(m) + '\t' + QByteArray::number(i % 7) + "\tMOVIMIENTO " + QByteArray::number(i)
-                     + "\t2026-2027\t" + fecha + '\t' + fecha + '\t' + (pago ? "0" : "350.25") + '\t'
-                     + (pago ? "500.00" : "0") + '\t' + (pago ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
+                     + "\t2026-2027\t" + fecha + '\t' + fecha + '\t' + (payment ? "0" : "350.25") + '\t'
+                     + (payment ? "500.00" : "0") + '\t' + (payment ? QByteArray::number(i) : QByteArray("\\N")) + '\t'
                      + (i % 11 == 0 ? "C" : "0") + '\n';
           });
 
@@ -124,7 +124,7 @@ void estadoCuenta(int n, int rounds)
     const QByteArray todo = "SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                             "aplicado, diferencia, num_recibo, status FROM movimientos_edocuenta WHERE ec_matricula = 1 "
                             "AND status <> 'C' ORDER BY fecha_aux_recargos, idmov";
-    Fase capi, antes, primera, desplaza, recorre;
+    Fase capi, antes, first, desplaza, recorre;
     int ventana = 0;
     for (int r = 0; r < rounds; ++r) {
         mide(capi, [&] { return streamed(conn, todo); });
@@ -157,9 +157,9 @@ void estadoCuenta(int n, int rounds)
         });
         g0.reset();
         std::unique_ptr<ui::Grid> grid(nuevaGrid(9));
-        mide(primera, [&] {
-            billing::abreEstadoCuenta(*grid, conn, 1);
-            const TotalesEstadoCuenta t = billing::totalesEstadoCuenta(conn, 1);
+        mide(first, [&] {
+            billing::openStatement(*grid, conn, 1);
+            const StatementTotals t = billing::statementTotals(conn, 1);
             (void)t;
             QCoreApplication::processEvents();
             return long(grid->rows() - 1);
@@ -179,25 +179,25 @@ void estadoCuenta(int n, int rounds)
     const double base = mediana(capi.t);
     informa("baseline: the view's statement, C API", capi, 0);
     informa("before: one statement, every row into the grid", antes, base);
-    informa("view: first screen (first page + totals statement)", primera, base);
+    informa("view: first screen (first page + totals statement)", first, base);
     informa("view: scrolled through to the end, window of pages", desplaza, base);
-    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kMovimientosPorPagina);
+    std::printf("    (pages held in the grid at the end: %d of %d rows each)\n", ventana, kMovementsPerPage);
     informa("view: every row walked through the feed", recorre, base);
 }
 
 // ---- The pending statement lines ----
 
-void lineas(int n, int rounds)
+void lines(int n, int rounds)
 {
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     // The account's N pending lines, then as many of another account and as many reconciled.
-    carga(kEmpresa, QStringLiteral("ban_movbancos_imp"),
+    load(kEmpresa, QStringLiteral("ban_movbancos_imp"),
           QStringLiteral("cuenta, fecha, hora, descripcion, abono, referencia, concepto, conciliado, clave_importacion"), 3 * n,
           [n](int i) {
               const int grupo = (i - 1) / n;   // 0 pending, 1 another account, 2 reconciled
               const QByteArray fecha = QDate(2020, 1, 1).addDays(i % 2000).toString(Qt::ISODate).toLatin1();
-              return (grupo == 1 ? QByteArray("0445566778") : kCuenta.toLatin1()) + '\t' + fecha + "\t0"
+              return (grupo == 1 ? QByteArray("0445566778") : kReconciledAccount.toLatin1()) + '\t' + fecha + "\t0"
                      + QByteArray::number(i % 10) + ":00\tDEPOSITO EN EFECTIVO\t" + QByteArray::number(100 + i % 900)
                      + "\tR" + QByteArray::number(i) + "\tTST" + QByteArray::number(i % 5000).rightJustified(7, '0') + '\t'
                      + (grupo == 2 ? "1" : "0") + "\tk" + QByteArray::number(i) + '\n';
@@ -206,24 +206,24 @@ void lineas(int n, int rounds)
     db::Connection conn(QStringLiteral("lineas"), db::OnLostConnection::Report);
     conn.setParams(server.params(kEmpresa));
     const QByteArray todo = "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, "
-                            "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kCuenta.toLatin1()
+                            "concepto, conciliado FROM ban_movbancos_imp WHERE cuenta = '" + kReconciledAccount.toLatin1()
                             + "' AND conciliado = 0 ORDER BY fecha, hora, concepto, id";
-    const auto celdas = [](const bank::LineaPendiente& l) {
+    const auto gridCells = [](const bank::PendingLine& l) {
         return QStringList{QString::number(l.id), l.cuenta, l.fecha.toString(), l.hora, l.sucursal, l.codigo, l.descripcion,
                            l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia, l.concepto, QStringLiteral("0")};
     };
-    Fase capi, antes, primera, desplaza, todas;
+    Fase capi, antes, first, desplaza, todas;
     int ventana = 0;
     for (int r = 0; r < rounds; ++r) {
         mide(capi, [&] { return streamed(conn, todo); });
         // As the list was filled before: every line read, every cell into the grid.
         std::unique_ptr<ui::Grid> g0(nuevaGrid(13));
         mide(antes, [&] {
-            const std::vector<bank::LineaPendiente> ls = bank::lineasPendientes(conn, kCuenta);
+            const std::vector<bank::PendingLine> ls = bank::pendingLines(conn, kReconciledAccount);
             g0->clearRows();
             g0->setRows(int(ls.size()) + 1);
             for (size_t i = 0; i < ls.size(); ++i) {
-                const QStringList c = celdas(ls[i]);
+                const QStringList c = gridCells(ls[i]);
                 for (int k = 0; k < c.size(); ++k) g0->setCell(k, 1 + int(i), c[k]);
             }
             QCoreApplication::processEvents();
@@ -231,19 +231,19 @@ void lineas(int n, int rounds)
         });
         g0.reset();
         std::unique_ptr<ui::Grid> grid(nuevaGrid(13));
-        mide(primera, [&] {
-            const qint64 tope = bank::ultimaLineaImportada(conn);
-            ui::GridPages::feed(*grid, [&conn, tope, &celdas](const QVariant& from, const QVariant&, int,
+        mide(first, [&] {
+            const qint64 tope = bank::lastImportedLine(conn);
+            ui::GridPages::feed(*grid, [&conn, tope, &gridCells](const QVariant& from, const QVariant&, int,
                                                               std::vector<ui::FetchedRow>& out, QVariant& next) {
                 const QVariantList k = from.toList();
-                bank::LineaPendiente d;
+                bank::PendingLine d;
                 d.fecha = k.value(0).toDate();
                 d.hora = k.value(1).toString();
                 d.concepto = k.value(2).toString();
                 d.id = k.value(3).toLongLong();
-                std::vector<bank::LineaPendiente> ls;
-                const bool more = bank::paginaPendientes(conn, kCuenta, tope, from.isValid() ? &d : nullptr, nullptr, 500, ls);
-                for (const bank::LineaPendiente& l : ls) out.push_back({celdas(l), QColor(), QColor()});
+                std::vector<bank::PendingLine> ls;
+                const bool more = bank::pendingPage(conn, kReconciledAccount, tope, from.isValid() ? &d : nullptr, nullptr, 500, ls);
+                for (const bank::PendingLine& l : ls) out.push_back({gridCells(l), QColor(), QColor()});
                 if (!ls.empty()) next = QVariantList{ls.back().fecha, ls.back().hora, ls.back().concepto, ls.back().id};
                 return more;
             });
@@ -255,11 +255,11 @@ void lineas(int n, int rounds)
         if (ui::GridPages* p = ui::GridPages::keyed(*grid)) ventana = p->heldPages();
         // What "Conciliar" reads: every line of the list, a page at a time.
         mide(todas, [&] {
-            const qint64 tope = bank::ultimaLineaImportada(conn);
-            std::vector<bank::LineaPendiente> ls;
+            const qint64 tope = bank::lastImportedLine(conn);
+            std::vector<bank::PendingLine> ls;
             for (bool more = true; more;) {
-                const bank::LineaPendiente d = ls.empty() ? bank::LineaPendiente() : ls.back();
-                more = bank::paginaPendientes(conn, kCuenta, tope, ls.empty() ? nullptr : &d, nullptr, 5000, ls);
+                const bank::PendingLine d = ls.empty() ? bank::PendingLine() : ls.back();
+                more = bank::pendingPage(conn, kReconciledAccount, tope, ls.empty() ? nullptr : &d, nullptr, 5000, ls);
             }
             return long(ls.size());
         });
@@ -268,7 +268,7 @@ void lineas(int n, int rounds)
     const double base = mediana(capi.t);
     informa("baseline: the list's statement, C API", capi, 0);
     informa("before: one statement, every line into the grid", antes, base);
-    informa("list: first screen (first page)", primera, base);
+    informa("list: first screen (first page)", first, base);
     informa("list: scrolled through to the end, window of pages", desplaza, base);
     std::printf("    (pages held in the grid at the end: %d of 500 lines each)\n", ventana);
     informa("\"Conciliar\": every line read by pages of 5,000", todas, base);
@@ -296,7 +296,7 @@ int main(int argc, char** argv)
     server.restart({QStringLiteral("--innodb-log-file-size=1G"), QStringLiteral("--innodb-buffer-pool-size=1024M")});
     bench::printLoad("at the start");
     for (int n : ledger) estadoCuenta(n, rounds);
-    for (int n : lineasBanco) lineas(n, rounds);
+    for (int n : lineasBanco) lines(n, rounds);
     bench::printLoad("at the end");
     return 0;
 }

@@ -32,8 +32,8 @@ std::vector<PlanRow> prepara(int students)
         "SET NAMES utf8mb4;\n"
         "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');\n"
         "INSERT INTO grados (idgrados, descripcion, clave_nivel, status, correo) VALUES (1, 'PRIMERO', 1, '1', '1');\n");
-    struct Concepto { const char* nombre; const char* fecha; int precio; };
-    const Concepto conceptos[] = {
+    struct Concept { const char* nombre; const char* fecha; int precio; };
+    const Concept conceptos[] = {
         {"INSCRIPCIÓN", "2026-08-15", 3000}, {"SEGURO", "2026-08-20", 400},   {"INTERNET", "2026-09-01", 300},
         {"SORTEO", "2026-10-01", 200},       {"MENSUALIDAD SEPTIEMBRE", "2026-09-05", 2500},
         {"MENSUALIDAD OCTUBRE", "2026-10-05", 2500},   {"MENSUALIDAD NOVIEMBRE", "2026-11-05", 2500},
@@ -44,7 +44,7 @@ std::vector<PlanRow> prepara(int students)
     };
     std::vector<PlanRow> plan;
     int id = 0;
-    for (const Concepto& c : conceptos) {
+    for (const Concept& c : conceptos) {
         ++id;
         sql += QStringLiteral("INSERT INTO cuotas_concepto (id, concepto, frecuencia_de_pago) VALUES (%1, '%2', 'Mensual');\n")
                    .arg(id).arg(QString::fromUtf8(c.nombre));
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         const Clock::time_point s0 = Clock::now();
         const Generation g = billing::generateCharges(alumno, kCiclo, inscrito, plan, QStringLiteral("DGB"));
         const Clock::time_point s1 = Clock::now();
-        if (billing::guardaCargosGenerados(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
+        if (billing::saveGeneratedCharges(conn, m, kCiclo, g.charges) != SaveResult::Saved) {
             std::fprintf(stderr, "student %d was not saved\n", m);
             return 1;
         }

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     bench::cargaAnoRegistrado();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT (SELECT COUNT(*) FROM log_asistencia) AS clases, (SELECT COUNT(*) FROM asistencia_movtos_maestros) AS movtos");
     q.open();
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     Money total;
     for (int r = 0; r < rondas; ++r) {
         const auto a = Clock::now();
-        const auto res = academics::honorarios::trae_horas(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
+        const auto res = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, QString::number(r % 100 + 1), "2026-2027",
                                                 QDate(2027, 3, 1), QDate(2027, 3, 17), Money::fromUnits(150));
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
         total = res.total;

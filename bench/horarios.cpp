@@ -1,4 +1,4 @@
-// Timetables: every group's timetable save (guarda_horario: group and teacher
+// Timetables: every group's timetable save (saveTimetable: group and teacher
 // locks, locking re-reads, the clash re-check, one delete and one multi-row
 // insert) on a school of 80 groups x 30 slots and 60 teachers, beside a bare
 // delete plus multi-row insert of the same rows in one transaction; and the
@@ -22,13 +22,13 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
-using academics::horario::Asignacion;
-using academics::horario::Casilla;
+using academics::timetable::Assignment;
+using academics::timetable::Slot;
 
 namespace {
 
 const QString kCiclo = QStringLiteral("2026-2027");
-constexpr int kGrupos = 80, kMaestros = 60, kMaterias = 6;
+constexpr int kGroups = 80, kMaestros = 60, kMaterias = 6;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double mediana(std::vector<double> v)
@@ -44,32 +44,32 @@ QString dos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 // no teacher is in two places at once.
 int maestro(int g, int k) { return ((g / 2) * kMaterias + k) / 4 + 1; }
 
-std::vector<Casilla> casillas(int g)
+std::vector<Slot> cells(int g)
 {
-    std::vector<Casilla> v;
+    std::vector<Slot> v;
     for (int d = 0; d < 6; ++d)
         for (int p = 0; p < 5; ++p) {
             const int k = (d + p) % kMaterias;
             const int periodo = p + (g % 2) * 5;
             const int ini = 7 * 60 + periodo * 50, fin = ini + 50;
-            Casilla c;
+            Slot c;
             c.id_maestro = QString::number(maestro(g, k));
             c.id_materia = QString::number(k + 1);
             c.hora_entrada = dos(ini / 60);
             c.minutos_entrada = dos(ini % 60);
             c.hora_salida = dos(fin / 60);
             c.minutos_salida = dos(fin % 60);
-            c.dia = academics::horario::dias()[d];
+            c.dia = academics::timetable::days()[d];
             v.push_back(c);
         }
     return v;
 }
 
-std::vector<Asignacion> asignaciones(int g)
+std::vector<Assignment> assignments(int g)
 {
-    std::vector<Asignacion> v;
+    std::vector<Assignment> v;
     for (int k = 0; k < kMaterias; ++k) {
-        Asignacion a;
+        Assignment a;
         a.id_maestro = QString::number(maestro(g, k));
         a.id_materia = QString::number(k + 1);
         a.horas = QStringLiteral("5");
@@ -88,24 +88,24 @@ void escuela()
            "SELECT seq, CONCAT('M', seq), 2, CONCAT('MAESTRO ', seq), 'APELLIDO', 'SEGUNDO' FROM seq_1_to_60;"
         << "INSERT INTO materias (idmaterias, clave, materia, clave_grado, horas) "
            "SELECT seq, CONCAT('MAT', seq), CONCAT('MATERIA ', seq), 1, '5' FROM seq_1_to_6;";
-    QStringList asig, filas;
-    for (int g = 1; g <= kGrupos; ++g) {
-        for (const Asignacion& a : asignaciones(g))
+    QStringList asig, rowList;
+    for (int g = 1; g <= kGroups; ++g) {
+        for (const Assignment& a : assignments(g))
             asig << QStringLiteral("(%1, %2, %3, '%4')").arg(a.id_maestro).arg(g).arg(a.id_materia, kCiclo);
-        for (const Casilla& c : casillas(g))
-            filas << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
+        for (const Slot& c : cells(g))
+            rowList << QStringLiteral("(%1, %2, %3, '%4', '%5', '%6', '%7', '%8', '%9')")
                          .arg(g)
                          .arg(c.id_maestro, c.id_materia, c.hora_entrada, c.minutos_entrada, c.hora_salida,
                               c.minutos_salida, c.dia, kCiclo);
     }
     sql << "INSERT INTO relacion_maestros_grupo VALUES " + asig.join(", ") + ";";
     sql << "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
-           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + filas.join(", ") + ";";
+           "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES " + rowList.join(", ") + ";";
     testsupport::TestServer::instance().sql(sql.join("\n"), QStringLiteral("aulario_TST"));
 }
 
 // The same rows written bare: one delete and one multi-row insert in a transaction.
-void bare(db::Connection& c, int g, const std::vector<Casilla>& s)
+void bare(db::Connection& c, int g, const std::vector<Slot>& s)
 {
     db::Query q(c);
     db::Transaction tx(c);
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     testsupport::createProgramForms();
     testsupport::TestServer::instance().resetData();
     testsupport::addTestGroup();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.ciclo_escolar = kCiclo;
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     escuela();
@@ -154,15 +154,15 @@ int main(int argc, char** argv)
     std::vector<uint64_t> stmts, plainStmts;
     int refused = 0;
     for (int r = 0; r < rounds; ++r)
-        for (int g = 1; g <= kGrupos; ++g) {
-            const auto s = casillas(g);
-            const auto a = asignaciones(g);
+        for (int g = 1; g <= kGroups; ++g) {
+            const auto s = cells(g);
+            const auto a = assignments(g);
             uint64_t n0 = db::Connection::statementsSent();
             Clock::time_point t0 = Clock::now();
-            const academics::horario::Guardado res = academics::horario::guarda_horario(conn, QString::number(g), kCiclo, a, s);
+            const academics::timetable::Saved res = academics::timetable::saveTimetable(conn, QString::number(g), kCiclo, a, s);
             save.push_back(ms(Clock::now() - t0));
             stmts.push_back(db::Connection::statementsSent() - n0);
-            if (!res.escrito) ++refused;
+            if (!res.written) ++refused;
             n0 = db::Connection::statementsSent();
             t0 = Clock::now();
             bare(conn, g, s);
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
             plainStmts.push_back(db::Connection::statementsSent() - n0);
         }
     std::printf("timetable save, %d groups x 30 slots, %d rounds: median %.2f ms, %llu..%llu statements per save, %d refused\n",
-                kGrupos, rounds, mediana(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
+                kGroups, rounds, mediana(save), (unsigned long long)*std::min_element(stmts.begin(), stmts.end()),
                 (unsigned long long)*std::max_element(stmts.begin(), stmts.end()), refused);
     std::printf("bare delete + multi-row insert: median %.2f ms, %llu statements; ratio %.2fx\n", mediana(plain),
                 (unsigned long long)plainStmts.front(), mediana(save) / std::max(0.001, mediana(plain)));
@@ -178,19 +178,19 @@ int main(int argc, char** argv)
     // A save of 6 slots takes as many statements as one of 30.
     {
         sesion.ciclo_escolar = kCiclo;
-        std::vector<Casilla> pocos;
-        std::vector<Asignacion> a = asignaciones(1);
+        std::vector<Slot> pocos;
+        std::vector<Assignment> a = assignments(1);
         for (auto& x : a) x.horas = QStringLiteral("1");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '1'", QStringLiteral("aulario_TST"));
-        for (const Casilla& c : casillas(1))
-            if (std::none_of(pocos.begin(), pocos.end(), [&](const Casilla& p) { return p.id_materia == c.id_materia; }))
+        for (const Slot& c : cells(1))
+            if (std::none_of(pocos.begin(), pocos.end(), [&](const Slot& p) { return p.id_materia == c.id_materia; }))
                 pocos.push_back(c);
         const uint64_t n0 = db::Connection::statementsSent();
-        const auto res = academics::horario::guarda_horario(conn, QStringLiteral("1"), kCiclo, a, pocos);
+        const auto res = academics::timetable::saveTimetable(conn, QStringLiteral("1"), kCiclo, a, pocos);
         std::printf("save of %zu slots: %llu statements (%s)\n", pocos.size(),
-                    (unsigned long long)(db::Connection::statementsSent() - n0), res.escrito ? "saved" : "refused");
+                    (unsigned long long)(db::Connection::statementsSent() - n0), res.written ? "saved" : "refused");
         testsupport::TestServer::instance().sql("UPDATE materias SET horas = '5'", QStringLiteral("aulario_TST"));
-        bare(conn, 1, casillas(1));
+        bare(conn, 1, cells(1));
     }
 
     // The "GENERAL" teacher-timetable report.
@@ -204,6 +204,6 @@ int main(int argc, char** argv)
         layout.push_back(ms(Clock::now() - t0));
     }
     std::printf("GENERAL teacher timetables (%d teachers, %d slots): median %.1f ms read + lay-out, %d statements, %d pages\n",
-                kMaestros, kGrupos * 30, mediana(layout), f_reporte_maestro_horarios->sentencias, pages);
+                kMaestros, kGroups * 30, mediana(layout), f_reporte_maestro_horarios->statements, pages);
     return 0;
 }

@@ -24,7 +24,7 @@
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
-namespace ht = reports::horas_trabajadas;
+namespace ht = reports::hours_worked;
 
 namespace {
 
@@ -54,7 +54,7 @@ std::shared_ptr<report::Table> copia(const report::RowSource& s)
 }
 
 // Statements one "Imprimir" of the screen sends for "Honorarios", "Fechas", March.
-uint64_t sentenciasDelFormulario(int* paginas)
+uint64_t sentenciasDelFormulario(int* pages)
 {
     Tfm_hrtrabajadas* f = fm_hrtrabajadas;
     f->FormShow();
@@ -62,16 +62,16 @@ uint64_t sentenciasDelFormulario(int* paginas)
     f->rb_fechas->click();
     f->dtpDesde->setDate(kDesde);
     f->dtpHasta->setDate(kHasta);
-    report::setPreviewHandler([paginas](const report::Document& d, report::Zoom) { *paginas = d.pageCount(); });
+    report::setPreviewHandler([pages](const report::Document& d, report::Zoom) { *pages = d.pageCount(); });
     const uint64_t antes = db::Connection::statementsSent();
     f->btnImprimirClick();
     return db::Connection::statementsSent() - antes;
 }
 
 struct Vuelta {
-    double primera = 0, documento = 0, pdf = 0;
+    double first = 0, documento = 0, pdf = 0;
     QStringList textos;
-    std::shared_ptr<report::Table> maestros, clases;
+    std::shared_ptr<report::Table> maestros, lessons;
 };
 
 Vuelta desdeLaBase(const QString& pdf)
@@ -80,20 +80,20 @@ Vuelta desdeLaBase(const QString& pdf)
     db::Query& m = dm->q1;
     db::Query& c = dm->q2;
     const auto t0 = Clock::now();
-    m.sql(ht::maestrosDeFechas());
+    m.sql(ht::teachersOfDates());
     reports::bindRange(m, kDesde, kHasta);
     m.param(QStringLiteral(":honorarios"), 1);
     m.open();
-    c.sql(ht::clasesDeFechas());
+    c.sql(ht::lessonsOfDates());
     reports::bindRange(c, kDesde, kHasta);
     c.param(QStringLiteral(":honorarios"), 1);
     c.open();
     report::RunOptions o;
     o.pageDone = [&](const report::Document&, int page) {
-        if (page == 0) v.primera = ms(t0, Clock::now());
+        if (page == 0) v.first = ms(t0, Clock::now());
     };
     const report::Document d = report::layOut(
-        ht::porFechas(ht::Reporte::MaestrosPorFechas, reports::rowsOf(m),
+        ht::byDates(ht::Report::TeachersByDates, reports::rowsOf(m),
                       reports::childrenByKey(c, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion),
         o);
     v.documento = ms(t0, Clock::now());
@@ -101,19 +101,19 @@ Vuelta desdeLaBase(const QString& pdf)
     v.pdf = ms(t0, Clock::now());
     v.textos = d.texts();
     v.maestros = copia(*reports::rowsOf(m));
-    v.clases = copia(*reports::rowsOf(c));
+    v.lessons = copia(*reports::rowsOf(c));
     m.close();
     c.close();
     return v;
 }
 
 // The same layout over the rows copied into memory: time to the Document and to the PDF.
-std::pair<double, double> desdeMemoria(const Vuelta& datos, const QString& pdf, QStringList* textos)
+std::pair<double, double> desdeMemoria(const Vuelta& details, const QString& pdf, QStringList* textos)
 {
     const auto t0 = Clock::now();
     const report::Document d = report::layOut(
-        ht::porFechas(ht::Reporte::MaestrosPorFechas, datos.maestros,
-                      report::byKey(datos.clases, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
+        ht::byDates(ht::Report::TeachersByDates, details.maestros,
+                      report::byKey(details.lessons, QStringLiteral("id_maestro"), QStringLiteral("id_maestro")), sesion));
     const double t = ms(t0, Clock::now());
     report::writePdf(d, pdf);
     *textos = d.texts();
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
                               "INSERT INTO grupos (idgrupos, grupo, clave_grado) WITH RECURSIVE n(i) AS "
                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i, CONCAT('G', i), 1 FROM n;"),
                QStringLiteral("aulario_TST"));
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     sesion.ciclo_escolar = QStringLiteral("2026-2027");
     sesion.fecha_sistema = QDate(2027, 7, 23);
@@ -149,22 +149,22 @@ int main(int argc, char** argv)
     std::printf("recorded year: %lld class rows, %lld staff clock records; March: %lld class rows\n",
                 q.field("clases").integer(), q.field("movtos").integer(), q.field("marzo").integer());
 
-    int paginas = 0;
+    int pages = 0;
     server.sql(QStringLiteral("UPDATE empleados SET honorarios = 0 WHERE id BETWEEN 11 AND 100;"), QStringLiteral("aulario_TST"));
-    const uint64_t con10 = sentenciasDelFormulario(&paginas);
-    std::printf("statements of one print, 10 teachers:  %llu (%d pages)\n", static_cast<unsigned long long>(con10), paginas);
+    const uint64_t con10 = sentenciasDelFormulario(&pages);
+    std::printf("statements of one print, 10 teachers:  %llu (%d pages)\n", static_cast<unsigned long long>(con10), pages);
     server.sql(QStringLiteral("UPDATE empleados SET honorarios = 1 WHERE id <= 100;"), QStringLiteral("aulario_TST"));
-    const uint64_t con100 = sentenciasDelFormulario(&paginas);
-    std::printf("statements of one print, 100 teachers: %llu (%d pages)\n", static_cast<unsigned long long>(con100), paginas);
+    const uint64_t con100 = sentenciasDelFormulario(&pages);
+    std::printf("statements of one print, 100 teachers: %llu (%d pages)\n", static_cast<unsigned long long>(con100), pages);
     report::setPreviewHandler({});
 
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_horas_trabajadas.pdf"));
     desdeLaBase(pdf);   // warms the server's caches and the fonts
-    std::vector<double> primera, documento, aPdf, memoria, memoriaPdf;
+    std::vector<double> first, documento, aPdf, memoria, memoriaPdf;
     bool iguales = true;
     for (int i = 0; i < rondas; ++i) {
         const Vuelta v = desdeLaBase(pdf);
-        primera.push_back(v.primera);
+        first.push_back(v.first);
         documento.push_back(v.documento);
         aPdf.push_back(v.pdf);
         QStringList textos;
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     }
     const double doc = mediana(documento), mem = mediana(memoria);
     std::printf("100 teachers, March, median of %d runs:\n", rondas);
-    std::printf("  to the first page  %8.1f ms\n", mediana(primera));
+    std::printf("  to the first page  %8.1f ms\n", mediana(first));
     std::printf("  to the Document    %8.1f ms\n", doc);
     std::printf("  to the PDF         %8.1f ms\n", mediana(aPdf));
     std::printf("  from memory        %8.1f ms to the Document, %8.1f ms to the PDF (the same rows)\n", mem,

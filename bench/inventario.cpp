@@ -57,11 +57,11 @@ SET TERM ; ^
     const QDate hoy = QDate::currentDate();
     std::vector<double> una, porClave, bare, mismas;
     uint64_t sUna = 0, sPorClave = 0;
-    size_t filas = 0;
+    size_t rowList = 0;
     for (int r = 0; r < 5; ++r) {
         uint64_t s0 = erp::Database::statementsSent();
         Clock::time_point t0 = Clock::now();
-        filas = billing::ConsultaInventario(erp, QStringLiteral("MCE"), false, QString(), hoy).size();
+        rowList = billing::inventoryQuery(erp, QStringLiteral("MCE"), false, QString(), hoy).size();
         una.push_back(ms(Clock::now() - t0));
         sUna = erp::Database::statementsSent() - s0;
 
@@ -95,12 +95,12 @@ SET TERM ; ^
         for (const auto& row : rows) {
             const QString clave = row[0].value_or(QString());
             const QString precio = billing::PrecioArticulo(erp, billing::IdArticuloPorClave(erp, clave).toLongLong(), hoy);
-            billing::precioConImpuesto(precio, billing::ImpuestoArticulo(erp, clave));
+            billing::priceWithTax(precio, billing::ImpuestoArticulo(erp, clave));
         }
         porClave.push_back(ms(Clock::now() - t0) + bare.back());
         sPorClave = erp::Database::statementsSent() - s0;
     }
-    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", filas, mediana(una),
+    std::printf("stock search over %zu keys: one statement median %.0f ms (%llu statement)\n", rowList, mediana(una),
                 (unsigned long long)sUna);
     std::printf("per-key road: median %.0f ms (%llu statements)\n", mediana(porClave), (unsigned long long)sPorClave);
     std::printf("one raw statement returning the same rows: median %.0f ms; the search takes %.2fx of it\n",

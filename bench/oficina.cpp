@@ -1,11 +1,11 @@
 // The school office under load, through the program's own saves, each worker
 // on a connection and thread of its own, as each workstation is:
-//   - receipts (guardaRecibo) by 1, 10, 25 and 50 cashiers at once over a
+//   - receipts (saveReceipt) by 1, 10, 25 and 50 cashiers at once over a
 //     school of 3,000 students: p50, p99, receipts per second and the ratio to
 //     one cashier's rate;
-//   - the mixed office: 30 cashiers, 10 student updates (actualiza_alumno) and
-//     5 grade captures (guardaCalificaciones) at once, without and with the
-//     month's surcharge run (generaRecargos) started a third of the way in:
+//   - the mixed office: 30 cashiers, 10 student updates (updateStudent) and
+//     5 grade captures (saveGrades) at once, without and with the
+//     month's surcharge run (generateSurcharges) started a third of the way in:
 //     the receipt p99 and the longest wait of any save.
 // Every save is timed from its call to its return; what the screen reads
 // before it (the open charge, the student, his subjects) is not. Each worker
@@ -59,7 +59,7 @@ double pct(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-QString carga()
+QString load()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
@@ -178,13 +178,13 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
             continue;
         }
         vacios = 0;
-        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         try {
-            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCiclo, kEfectivo, TipoCobro::Cuota, {l}});
-            if (g.estado != ReciboGuardado::Estado::Guardado) ++rech;
+            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, kCash, ChargeKind::Cuota, {l}});
+            if (g.estado != SavedReceipt::State::Saved) ++rech;
         } catch (const std::exception& e) {
             if (fallo.empty()) fallo = e.what();
             ++fall;
@@ -195,9 +195,9 @@ void cajero(int k, int n, Clock::time_point fin, Serie* out)
 }
 
 // The student form's capture of student m as stored, with another remark.
-CapturaAlumno captura(int m, int vuelta)
+StudentCapture captura(int m, int vuelta)
 {
-    CapturaAlumno c;
+    StudentCapture c;
     const int grupo = 1 + (m - 1) % 12, grado = 1 + (grupo - 1) / 2, nivel = 1 + (grupo - 1) / 4;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("APELLIDO");
@@ -215,7 +215,7 @@ CapturaAlumno captura(int m, int vuelta)
     c.id_grado = QString::number(grado);
     c.id_nivel = QString::number(nivel);
     c.ciclo_escolar = kCiclo;
-    c.ciclo_reinscripcion = kSinCicloReinsc;
+    c.ciclo_reinscripcion = kNoReEnrolmentCycle;
     c.tipo_insc = QStringLiteral("Inscripción");
     c.status = QStringLiteral("Activo");
     c.beca_sep = QStringLiteral("NO");
@@ -232,18 +232,18 @@ void actualizador(int k, Clock::time_point fin, Serie* out)
 {
     db::Connection conn(QStringLiteral("alumnos%1").arg(k), db::OnLostConnection::Report);
     conn.setParams(params());
-    const ContextoGuardado ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
+    const SaveContext ctx{QStringLiteral("1"), kCiclo, QStringLiteral("TST"), QDate(2026, 10, 15)};
     std::vector<double> v;
     int rech = 0, fall = 0;
     std::string fallo;
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 797 + i * 61) % kAlumnos;
-        const CapturaAlumno c = captura(m, i);
+        const StudentCapture c = captura(m, i);
         const Clock::time_point t0 = Clock::now();
         try {
-            const ResultadoActualizacion r = students::actualiza_alumno(conn, c, ctx);
-            if (r.rechazo) {
-                if (fallo.empty()) fallo = r.rechazo->texto.toStdString();
+            const UpdateResult r = students::updateStudent(conn, c, ctx);
+            if (r.rejection) {
+                if (fallo.empty()) fallo = r.rejection->content.toStdString();
                 ++rech;
             }
         } catch (const std::exception& e) {
@@ -269,23 +269,23 @@ void capturista(int k, Clock::time_point fin, Serie* out)
     for (int i = 0; Clock::now() < fin; ++i) {
         const int m = 1 + (k * 600 + i) % kAlumnos;
         try {
-            const auto al = leeAlumno(q, QString::number(m));
+            const auto al = readStudent(q, QString::number(m));
             if (!al) {
                 ++rech;
                 continue;
             }
-            Renglones g = leeGuardadas(q, al->matricula, kCiclo);
-            if (g.vacio()) g = listaMaterias(q, al->idGrupo, kCiclo);
+            Rows g = readSavedGrades(q, al->matricula, kCiclo);
+            if (g.vacio()) g = subjectList(q, al->groupId, kCiclo);
             int n = 0;
-            for (QStringList& f : g.oficiales) {
-                f[cDiagnostico] = Centesimas::de(700 + (m + n + i) % 300).texto();
-                for (int b = cBim1; b < cBim1 + 3; ++b) f[b] = Centesimas::de(500 + (m * 7 + n * 13 + b + i) % 501).texto();
+            for (QStringList& f : g.official) {
+                f[kDiagnosticColumn] = Hundredths::de(700 + (m + n + i) % 300).content();
+                for (int b = kTerm1Column; b < kTerm1Column + 3; ++b) f[b] = Hundredths::de(500 + (m * 7 + n * 13 + b + i) % 501).content();
                 ++n;
             }
-            for (QStringList& f : g.complementarias) f[cDiagnostico] = QStringLiteral("9.00");
-            recalculaPromedios(g.oficiales);
+            for (QStringList& f : g.supplementary) f[kDiagnosticColumn] = QStringLiteral("9.00");
+            recomputeAverages(g.official);
             const Clock::time_point t0 = Clock::now();
-            if (guardaCalificaciones(conn, *al, kCiclo, g) != Guardado::Guardado) ++rech;
+            if (saveGrades(conn, *al, kCiclo, g) != Saved::Saved) ++rech;
             v.push_back(msDesde(t0));
         } catch (const std::exception& e) {
             if (fallo.empty()) fallo = e.what();
@@ -295,7 +295,7 @@ void capturista(int k, Clock::time_point fin, Serie* out)
     out->agrega(v, rech, fall, fallo);
 }
 
-struct Resultado {
+struct Outcome {
     QString nombre;
     int segundos = 0;
     Serie recibos, alumnos, calificaciones;
@@ -308,7 +308,7 @@ struct Resultado {
 // One configuration: `cajeros` cashiers, `actualizadores` student updates and
 // `capturistas` grade captures at once for `segundos`; with `recargos` the
 // month's surcharge run starts a third of the way in.
-void corre(Resultado& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, bool recargos)
+void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, bool recargos)
 {
     reinicia(extra);
     r.segundos = segundos;
@@ -325,7 +325,7 @@ void corre(Resultado& r, int segundos, int extra, int cajeros, int actualizadore
             std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
             try {
-                const CorridaRecargos c = billing::generaRecargos(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
+                const SurchargeRun c = billing::generateSurcharges(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
                 r.recargos = c.cargos;
             } catch (const std::exception& e) {
                 r.falloRecargos = e.what();
@@ -333,7 +333,7 @@ void corre(Resultado& r, int segundos, int extra, int cajeros, int actualizadore
             r.recargosMs = msDesde(t0);
         });
     for (std::thread& h : hilos) h.join();
-    r.cargaFin = carga();
+    r.cargaFin = load();
 }
 
 void fallos(const char* que, const Serie& s)
@@ -364,13 +364,13 @@ int main(int argc, char** argv)
     escuela();
 
     const int cajeros[] = {1, 10, 25, 50};
-    std::vector<std::unique_ptr<Resultado>> caja;
+    std::vector<std::unique_ptr<Outcome>> caja;
     for (int n : cajeros) {
-        caja.push_back(std::make_unique<Resultado>());
+        caja.push_back(std::make_unique<Outcome>());
         corre(*caja.back(), segundos, extra, n, 0, 0, false);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
-    Resultado sin, con;
+    Outcome sin, con;
     corre(sin, segundos, extra, 30, 10, 5, false);
     std::fprintf(stderr, "mixed office done\n");
     corre(con, segundos, extra, 30, 10, 5, true);
@@ -381,7 +381,7 @@ int main(int argc, char** argv)
                 "load");
     const double uno = caja.front()->recibos.ms.size() / double(segundos);
     for (size_t i = 0; i < caja.size(); ++i) {
-        const Resultado& r = *caja[i];
+        const Outcome& r = *caja[i];
         const double tasa = r.recibos.ms.size() / double(segundos);
         std::printf("  %8d %9zu %9.1f %9.1f %11.1f %13.2f %6s\n", cajeros[i], r.recibos.ms.size(), pct(r.recibos.ms, 0.5),
                     pct(r.recibos.ms, 0.99), tasa, uno > 0 ? tasa / uno : 0, qPrintable(r.cargaFin));
@@ -391,18 +391,18 @@ int main(int argc, char** argv)
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
     std::printf("  %-22s %9s %9s %9s %11s %17s %17s %13s %18s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
                 "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge run", "load");
-    for (Resultado* r : {&sin, &con}) {
+    for (Outcome* r : {&sin, &con}) {
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
         const char* cual = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
-        char corrida[64] = "-";
-        if (r->recargosMs >= 0) std::snprintf(corrida, sizeof corrida, "%d in %.0f ms", r->recargos, r->recargosMs);
+        char run[64] = "-";
+        if (r->recargosMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->recargosMs);
         std::printf("  %-22s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %18s %6s\n",
                     r == &sin ? "without surcharge run" : "with surcharge run", r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
                     pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
                     pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, cual,
-                    corrida, qPrintable(r->cargaFin));
+                    run, qPrintable(r->cargaFin));
     }
-    for (Resultado* r : {&sin, &con}) {
+    for (Outcome* r : {&sin, &con}) {
         const char* n = r == &sin ? "without run" : "with run";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);

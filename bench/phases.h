@@ -28,8 +28,8 @@ inline double mediana(std::vector<double> v)
 struct Fase {
     std::vector<double> t;
     double pico = 0;
-    uint64_t sentencias = 0;
-    long filas = 0;
+    uint64_t statements = 0;
+    long rowList = 0;
 };
 
 inline void mide(Fase& f, const std::function<long()>& corre)
@@ -37,9 +37,9 @@ inline void mide(Fase& f, const std::function<long()>& corre)
     resetPeak();
     const uint64_t s0 = db::Connection::statementsSent();
     const auto t0 = Clock::now();
-    f.filas = corre();
+    f.rowList = corre();
     f.t.push_back(ms(Clock::now() - t0));
-    f.sentencias = db::Connection::statementsSent() - s0;
+    f.statements = db::Connection::statementsSent() - s0;
     f.pico = std::max(f.pico, peakMb());
 }
 
@@ -47,8 +47,8 @@ inline void mide(Fase& f, const std::function<long()>& corre)
 inline void informa(const char* que, const Fase& f, double base)
 {
     if (f.t.empty()) return;
-    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.filas,
-                (unsigned long long)f.sentencias, f.pico);
+    std::printf("  %-58s median %8.1f ms  %7ld rows  %5llu statements  peak %6.0f MB", que, mediana(f.t), f.rowList,
+                (unsigned long long)f.statements, f.pico);
     if (base > 0) std::printf("  (%.2fx the C API statement)", mediana(f.t) / base);
     std::printf("\n");
 }

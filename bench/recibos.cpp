@@ -1,4 +1,4 @@
-// Receipts: the save of one receipt (rules level, guardaRecibo: student lock,
+// Receipts: the save of one receipt (rules level, saveReceipt: student lock,
 // due-order check, receipt number, receipt lines, payment rows and AplicaSaldo
 // in one transaction) by one cashier and by 4 cashiers at once on one school,
 // each on its own connection (the receipt look-up's list is measured by
@@ -77,14 +77,14 @@ void cobra(Cajero* c)
                              "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
         q.param(":m", m).open();
         if (q.eof()) continue;
-        LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+        ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                       q.field("diferencia").money(), q.field("idmov").integer()};
         q.close();
         const Clock::time_point t0 = Clock::now();
         const uint64_t r0 = db::roundTrips();
         try {
-            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), TipoCobro::Cuota, {l}});
-            if (g.estado != ReciboGuardado::Estado::Guardado) ++c->refused;
+            const SavedReceipt g = billing::saveReceipt(conn, {m, kCiclo, QStringLiteral("EFECTIVO"), ChargeKind::Cuota, {l}});
+            if (g.estado != SavedReceipt::State::Saved) ++c->refused;
         } catch (const db::Error& e) {
             std::fprintf(stderr, "receipt failed: %s\n", e.what());
             ++c->refused;
@@ -94,7 +94,7 @@ void cobra(Cajero* c)
     }
 }
 
-void corre(const char* titulo, int cashiers, int perCashier, int firstStudent)
+void corre(const char* titleText, int cashiers, int perCashier, int firstStudent)
 {
     std::vector<Cajero> cajeros(static_cast<size_t>(cashiers));
     for (int k = 0; k < cashiers; ++k) {
@@ -112,7 +112,7 @@ void corre(const char* titulo, int cashiers, int perCashier, int firstStudent)
         all.insert(all.end(), c.latencies.begin(), c.latencies.end());
         refused += c.refused;
     }
-    std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titulo,
+    std::printf("%-28s %d cashier(s), %zu receipts: median %.2f ms, p90 %.2f ms, %.0f receipts/s (refused %d)\n", titleText,
                 cashiers, all.size(), pct(all, 0.5), pct(all, 0.9), double(all.size()) / (total / 1000.0), refused);
     if (cashiers == 1 && !all.empty())
         std::printf("%-28s %.1f round trips per receipt save\n", "", double(cajeros[0].trips) / double(all.size()));
@@ -134,12 +134,12 @@ void insercion(int rows)
     const QDate d0(2026, 1, 1);
     const QDateTime t0(d0, QTime(8, 0));
     int vuelta = 0;   // plain text differs on every run, as pasted values do
-    auto corre = [&](const std::function<void()>& llena) {
+    auto corre = [&](const std::function<void()>& fill) {
         std::vector<double> t;
         for (int k = 0; k < 5; ++k, ++vuelta) {
             const Clock::time_point a = Clock::now();
             db::Transaction tx(conn);
-            llena();
+            fill();
             q.exec();
             tx.commit();
             t.push_back(ms(Clock::now() - a));

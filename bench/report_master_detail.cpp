@@ -19,7 +19,7 @@
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
-namespace dpn = reports::documentos_por_nivel;
+namespace dpn = reports::documents_by_level;
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Run {
     QStringList texts;
 };
 
-Run printOnce(db::Connection& c, bool keyed, const Sesion& s)
+Run printOnce(db::Connection& c, bool keyed, const Session& s)
 {
     db::Query masters(c), children(c);
     const uint64_t before = db::Connection::statementsSent();
@@ -40,10 +40,10 @@ Run printOnce(db::Connection& c, bool keyed, const Sesion& s)
     masters.sql(dpn::niveles(false)).open();
     report::ChildRows rows;
     if (keyed) {
-        children.sql(dpn::documentosDeLosNiveles(false)).open();
+        children.sql(dpn::documentsOfLevels(false)).open();
         rows = reports::childrenByKey(children, QStringLiteral("id_nivel"), QStringLiteral("idniveles"));
     } else {
-        rows = reports::childrenPerMaster(children, dpn::documentosDeUnNivel(), QStringLiteral(":idniveles"),
+        rows = reports::childrenPerMaster(children, dpn::documentsOfLevel(), QStringLiteral(":idniveles"),
                                           QStringLiteral("idniveles"));
     }
     const report::Document doc = report::layOut(dpn::layout(reports::rowsOf(masters), rows, s));
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     fill();
     db::Connection c(QStringLiteral("bench"), db::OnLostConnection::Rerun);
     c.setParams(server.params(QStringLiteral("aulario_TST")));
-    Sesion s;
+    Session s;
     s.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     s.ciclo_escolar = QStringLiteral("2026-2027");
     std::printf("%d masters, %d children each, %d runs per way\n", kMasters, kChildren, runs);

@@ -128,16 +128,16 @@ std::vector<Report> informes()
                                   f_reporte_padres_familia->btnImprimirClick(); }},
         {"padres (con hijos)", [] { f_reporte_padres_familia->rbDetalle->setChecked(true);
                                     f_reporte_padres_familia->btnImprimirClick(); }},
-        {"correo alumnos", [=] { pickAll(f_reporte_correo_alumnos->cascada);
+        {"correo alumnos", [=] { pickAll(f_reporte_correo_alumnos->cascade);
                                  f_reporte_correo_alumnos->btnImprimirClick(); }},
         {"alumnos facturas", [] { f_reporte_alumnos_facturas->btnImprimirClick(); }},
-        {"preinscritos", [=] { pickAll(frmReporteAlumnosPre->cascada); frmReporteAlumnosPre->btnImprimirClick(); }},
+        {"preinscritos", [=] { pickAll(frmReporteAlumnosPre->cascade); frmReporteAlumnosPre->btnImprimirClick(); }},
         {"activos por fecha", [] { frmAlumnoactivoFecha->dtpDesde->setDate(QDate(2026, 1, 1));
                                    frmAlumnoactivoFecha->dtpHasta->setDate(QDate(2027, 12, 31));
                                    frmAlumnoactivoFecha->btnImprimirClick(); }},
         {"detalle solicitud", [] { f_detalle_solicitud->txtMatricula->setText(QStringLiteral("1"));
                                    f_detalle_solicitud->btnImprimirClick(); }},
-        {"lista asistencia", [=] { pickAll(f_reporte_lista_asistencia_alumnos->cascada);
+        {"lista asistencia", [=] { pickAll(f_reporte_lista_asistencia_alumnos->cascade);
                                    f_reporte_lista_asistencia_alumnos->btnImprimirClick(); }},
         {"asistencia por mes", [] { Tf_reporte_asistencia_mes* f = f_reporte_asistencia_mes;
                                     f->cmbGrado->setEditText(QStringLiteral("GRADO 1 PREESCOLAR"));
@@ -216,8 +216,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<int, std::vector<uint64_t>>> counts;
     for (int n : {300, 3000}) {
         fill(n);
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
@@ -257,25 +257,25 @@ int main(int argc, char** argv)
     const Big bigs[] = {
         {"padres (con hijos)", 1,
          [] {
-             qa.sql(reports::padres_familia::familiasConHijos());
-             reports::padres_familia::bind(qa, sesion.ciclo_escolar);
+             qa.sql(reports::parents_report::familiesWithChildren());
+             reports::parents_report::bind(qa, sesion.ciclo_escolar);
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
          [](db::Query& q) { return report::copyRows(q); },
          [](const auto& rows) {
              reports::MastersWithChildren f = reports::mastersWithChildren(rows[0], QStringLiteral("id"));
-             return reports::padres_familia::detalle(f.masters, f.children, sesion);
+             return reports::parents_report::detail(f.masters, f.children, sesion);
          }},
         {"activos por fecha", 5,
          [bindActive] {
-             qa.sql(reports::alumno_activo_fecha::alumnos());
+             qa.sql(reports::active_on_date::alumnos());
              bindActive(qa);
              qa.open();
              return std::vector<db::Query*>{&qa};
          },
          [](db::Query& q) { return reports::rowsOf(q); },
-         [](const auto& rows) { return reports::alumno_activo_fecha::layout(rows[0], sesion); }},
+         [](const auto& rows) { return reports::active_on_date::layout(rows[0], sesion); }},
     };
     const std::vector<Report> all = informes();
     for (const Big& b : bigs) {

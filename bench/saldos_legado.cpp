@@ -18,10 +18,10 @@ namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-QByteArray archivo(int filas)
+QByteArray dataFile(int rowList)
 {
     QByteArray out;
-    for (int i = 0; i < filas; ++i) {
+    for (int i = 0; i < rowList; ++i) {
         const int alumno = 1 + i % 2000, mes = 1 + (i / 2000) % 12;
         out += QStringLiteral("L%1|PREVA|COLEGIATURA MES %2|2013-2014|2014-%3-01|1,%4.50|2014-%3-05|1|0\n")
                    .arg(alumno)
@@ -45,20 +45,20 @@ int main(int argc, char** argv)
                QStringLiteral("aulario_TST"));
     db::Connection conn(QStringLiteral("bench"), db::OnLostConnection::Report);
     conn.setParams(server.params(QStringLiteral("aulario_TST")));
-    const QByteArray bytes = archivo(n);
-    OpcionesImportacion o;
+    const QByteArray bytes = dataFile(n);
+    ImportOptions o;
 
     const uint64_t s0 = db::Connection::statementsSent();
     const Clock::time_point t0 = Clock::now();
-    const LecturaSaldos l = billing::leeArchivoSaldos(bytes, o, text::Encoding::Windows1252);
+    const BalanceReading l = billing::readBalanceFile(bytes, o, text::Encoding::Windows1252);
     const Clock::time_point t1 = Clock::now();
     QString faltante;
-    const auto m = billing::mapeaReferencias(conn, l.filas, &faltante);
+    const auto m = billing::mapReferences(conn, l.rowList, &faltante);
     const Clock::time_point t2 = Clock::now();
-    const int guardados = billing::guardaCargosImportados(conn, l.filas, *m);
+    const int guardados = billing::saveImportedCharges(conn, l.rowList, *m);
     const Clock::time_point t3 = Clock::now();
     const uint64_t s1 = db::Connection::statementsSent();
-    const int otraVez = billing::guardaCargosImportados(conn, l.filas, *m);
+    const int otraVez = billing::saveImportedCharges(conn, l.rowList, *m);
     const Clock::time_point t4 = Clock::now();
     const uint64_t s2 = db::Connection::statementsSent();
 
@@ -68,19 +68,19 @@ int main(int argc, char** argv)
     const Clock::time_point b0 = Clock::now();
     {
         db::Transaction tx(conn);
-        for (size_t desde = 0; desde < l.filas.size(); desde += 1000) {
-            const size_t hasta = std::min(l.filas.size(), desde + 1000);
+        for (size_t since = 0; since < l.rowList.size(); since += 1000) {
+            const size_t upTo = std::min(l.rowList.size(), since + 1000);
             QStringList valores;
-            for (size_t j = desde; j < hasta; ++j)
-                valores << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')").arg(j - desde);
+            for (size_t j = since; j < upTo; ++j)
+                valores << QStringLiteral("(:m%1, 'PREVA', :c%1, '2013-2014', :f%1, :a%1, :a%1, :x%1, 1, '0')").arg(j - since);
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                  "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + valores.join(QStringLiteral(", ")));
-            for (size_t j = desde; j < hasta; ++j) {
-                const QString p = QString::number(j - desde);
-                q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.filas[j].celdas[2]);
-                q.param(QStringLiteral(":f") + p, l.filas[j].fecha).param(QStringLiteral(":a") + p, l.filas[j].monto);
-                q.param(QStringLiteral(":x") + p, l.filas[j].fechaAux);
+            for (size_t j = since; j < upTo; ++j) {
+                const QString p = QString::number(j - since);
+                q.param(QStringLiteral(":m") + p, (*m)[j]).param(QStringLiteral(":c") + p, l.rowList[j].gridCells[2]);
+                q.param(QStringLiteral(":f") + p, l.rowList[j].fecha).param(QStringLiteral(":a") + p, l.rowList[j].monto);
+                q.param(QStringLiteral(":x") + p, l.rowList[j].auxDate);
             }
             q.exec();
         }

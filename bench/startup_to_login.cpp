@@ -42,8 +42,8 @@ int main(int argc, char** argv)
         return d.result();
     });
     const long long f0 = nowNs();
-    app::create_forms(100);
-    std::printf("create_forms_ms %.1f\npauses_ms %.1f\n", double(nowNs() - f0) / 1e6, app::pauses_ms());
+    app::createForms(100);
+    std::printf("create_forms_ms %.1f\npauses_ms %.1f\n", double(nowNs() - f0) / 1e6, app::pausesMs());
     const uint64_t before = db::Connection::statementsSent();
     f_menu_principal->FormShow();
     const uint64_t all = db::Connection::statementsSent() - before;

@@ -46,12 +46,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int alumnos = argc > 1 ? std::atoi(argv[1]) : 3000;
-    const int registros = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int records = argc > 2 ? std::atoi(argv[2]) : 300;
     testsupport::createProgramForms();
     auto& server = testsupport::TestServer::instance();
     server.resetData();
     testsupport::addTestGroup();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     sesion.homoclave = QStringLiteral("TST");
     server.sql(QStringLiteral(
                    "INSERT INTO niveles (idniveles, descripcion) VALUES (1, 'PRIMARIA');"
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
 
     // 1. The grid refill.
     Tf_reporte_historial_clinico& f = *f_reporte_historial_clinico;
-    const double grid = mejor(5, [&] { f.llenaAlumnos(QString()); });
+    const double grid = mejor(5, [&] { f.fillStudents(QString()); });
     db::Query q(dm->CONEXION_COLEGIO);
     const double bare = mejor(5, [&] {
         q.sql(QStringLiteral(
@@ -89,12 +89,12 @@ int main(int argc, char** argv)
     server.sql(QStringLiteral("INSERT INTO user_encuesta (nombre, clave, pswd, homo, mail, asistio, fec_insc) "
                               "SELECT CONCAT('PADRE ', seq), CONCAT('TST', seq), seq, 'TST', CONCAT('p', seq, '@x.mx'),"
                               " '0', NOW() FROM seq_1_to_%1")
-                   .arg(registros),
+                   .arg(records),
                QStringLiteral("encuestaorvanta"));
-    const QString html = students::vinculo7::cuerpo_validacion(QStringLiteral("PADRE 1"), QStringLiteral("TST1"),
+    const QString html = students::vinculo7::validationBody(QStringLiteral("PADRE 1"), QStringLiteral("TST1"),
                                                      QStringLiteral("1"), QStringLiteral("2026-09-01 08:00:00"));
     const Clock::time_point t1 = Clock::now();
-    for (int i = 1; i <= registros; ++i) students::vinculo7::envia_validacion(QStringLiteral("p%1@x.mx").arg(i), html);
+    for (int i = 1; i <= records; ++i) students::vinculo7::sendValidation(QStringLiteral("p%1@x.mx").arg(i), html);
     const double envios = ms(Clock::now() - t1);
     testsupport::MessageRecorder msgs;
     Tf_v7_validacion& v = *f_v7_validacion;
@@ -104,6 +104,6 @@ int main(int argc, char** argv)
     v.bvalidarClick();
     const double validar = ms(Clock::now() - t0);
     std::printf("Validar of %d ticked rows: %.0f ms; the %d sends alone %.0f ms; ratio %.2f (target <= 1.2); %zu mails\n",
-                registros, validar, registros, envios, validar / envios, sink.mails().size());
+                records, validar, records, envios, validar / envios, sink.mails().size());
     return 0;
 }

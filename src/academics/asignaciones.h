@@ -10,38 +10,38 @@
 #include <utility>
 #include <vector>
 
-namespace academics::asignaciones {
+namespace academics::assignments {
 
 // A group as the screens list it: grade description, group and level
 // description joined by single blanks, a missing part skipped.
-QString texto_grupo(const QString& grado, const QString& grupo, const QString& nivel);
+QString groupText(const QString& grado, const QString& grupo, const QString& nivel);
 
-struct GrupoActivo {
+struct ActiveGroup {
     QString id;
-    QString texto;
+    QString content;
     QString id_grado;
     QString id_nivel;
 };
 // Every group whose grade and level both have status 1, in the database's order.
-std::vector<GrupoActivo> grupos_activos(db::Query& q);
+std::vector<ActiveGroup> activeGroups(db::Query& q);
 
 // Whether the teacher teaches the subject to a group in the cycle.
-bool asignada_a_grupo(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo);
+bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo);
 // Whether the group has a slot of that teacher and subject, in any cycle.
-bool tiene_horario(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia);
+bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia);
 
-enum class Resultado { Guardado, EnUso, Duplicado };
+enum class Outcome { Saved, EnUso, Duplicate };
 
 // Replaces the teacher's list with `ids` (empty: no subjects). Refused (EnUso,
 // nothing written) when a subject leaving the list is assigned to a group
 // with this teacher in `ciclo`.
-Resultado guarda_lista_maestro(db::Connection& c, const QString& id_maestro, const QStringList& ids,
+Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
                                const QString& ciclo);
 
 // Replaces the group's assignments of the cycle with `filas` (teacher id,
 // subject id). The group row is locked first. Refused (EnUso, nothing written)
 // when an assignment leaving the group has a slot of that group in any cycle.
-Resultado guarda_grupo(db::Connection& c, const QString& id_grupo, const QString& ciclo,
-                       const std::vector<std::pair<QString, QString>>& filas);
+Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+                       const std::vector<std::pair<QString, QString>>& rowList);
 
 } // namespace academics::asignaciones

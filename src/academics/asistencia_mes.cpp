@@ -13,63 +13,63 @@ db::Value id(const QString& s)
 }
 
 // The marks are 0/1 values of our own, written as literals; everything else is bound.
-QString literales(const Fila& f)
+QString literales(const Row& f)
 {
     QString s;
-    s.reserve(2 * kCeldas);
-    for (int m : f.marcas) s += m == 1 ? QStringLiteral("1,") : QStringLiteral("0,");
+    s.reserve(2 * kCells);
+    for (int m : f.marks) s += m == 1 ? QStringLiteral("1,") : QStringLiteral("0,");
     return s;
 }
 
 } // namespace
 
-Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vector<Fila>& filas)
+Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& rowList)
 {
-    if (filas.empty()) return Guardado::Guardada;
-    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + columnas().join(QStringLiteral(", ")) +
+    if (rowList.empty()) return Saved::SavedList;
+    QString sql = QStringLiteral("INSERT INTO asistencia_mes (id_alumno, ") + columns().join(QStringLiteral(", ")) +
                   QStringLiteral(", id_nivel, id_grado, id_grupo, mes, ciclo) VALUES ");
-    sql.reserve(sql.size() + int(filas.size()) * 110);
-    for (size_t i = 0; i < filas.size(); ++i) {
+    sql.reserve(sql.size() + int(rowList.size()) * 110);
+    for (size_t i = 0; i < rowList.size(); ++i) {
         const QString n = QString::number(i);
         if (i) sql += QLatin1Char(',');
-        sql += QStringLiteral("(:a%1, ").arg(n) + literales(filas[i]) +
+        sql += QStringLiteral("(:a%1, ").arg(n) + literales(rowList[i]) +
                QStringLiteral(":n%1, :g%1, :r%1, :mes, :ciclo)").arg(n);
     }
-    return db::inTransaction(conn, [&](db::Transaction& tx) -> Guardado {
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> Saved {
         db::Query q(conn);
         q.sql(sql);
-        for (size_t i = 0; i < filas.size(); ++i) {
+        for (size_t i = 0; i < rowList.size(); ++i) {
             const QString n = QString::number(i);
-            q.param(":a" + n, filas[i].matricula)
-                .param(":n" + n, id(filas[i].id_nivel))
-                .param(":g" + n, id(filas[i].id_grado))
-                .param(":r" + n, id(filas[i].id_grupo));
+            q.param(":a" + n, rowList[i].matricula)
+                .param(":n" + n, id(rowList[i].id_nivel))
+                .param(":g" + n, id(rowList[i].id_grado))
+                .param(":r" + n, id(rowList[i].id_grupo));
         }
-        q.param(":mes", lista.mes).param(":ciclo", lista.ciclo);
+        q.param(":mes", list.mes).param(":ciclo", list.ciclo);
         try {
             q.exec();
         } catch (const db::Error& e) {
             // Two saves of one list meet on the unique key. When the server
             // breaks that meeting as a deadlock, this save runs again and then
             // meets the key.
-            if (e.isDuplicateKey()) return Guardado::YaGuardada;
+            if (e.isDuplicateKey()) return Saved::AlreadySaved;
             throw;
         }
         tx.commit();
-        return Guardado::Guardada;
+        return Saved::SavedList;
     });
 }
 
-void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas)
+void refreshList(db::Connection& conn, const std::vector<Row>& rowList)
 {
     QString sql = QStringLiteral("UPDATE asistencia_mes SET ");
-    for (const QString& c : columnas()) sql += c + QStringLiteral(" = :") + c + QStringLiteral(", ");
+    for (const QString& c : columns()) sql += c + QStringLiteral(" = :") + c + QStringLiteral(", ");
     sql += QStringLiteral("id_nivel = :nivel, id_grado = :grado, id_grupo = :grupo WHERE idasistencia_mes = :id");
     db::inTransaction(conn, [&](db::Transaction& tx) {
         db::Query q(conn);
-        for (const Fila& f : filas) {
+        for (const Row& f : rowList) {
             q.sql(sql);
-            for (int k = 0; k < kCeldas; ++k) q.param(":" + columnas()[k], f.marcas[size_t(k)] == 1 ? 1 : 0);
+            for (int k = 0; k < kCells; ++k) q.param(":" + columns()[k], f.marks[size_t(k)] == 1 ? 1 : 0);
             q.param(":nivel", id(f.id_nivel)).param(":grado", id(f.id_grado)).param(":grupo", id(f.id_grupo));
             q.param(":id", f.idasistencia_mes);
             q.exec();

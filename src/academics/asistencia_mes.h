@@ -13,7 +13,7 @@
 namespace academics::asistencia {
 
 // The list a grid was loaded for.
-struct Lista {
+struct List {
     QString id_grado;
     QString id_grupo;
     QString mes;      // "Enero" .. "Diciembre"
@@ -22,21 +22,21 @@ struct Lista {
 
 // One student row: the marks in cell order (1 ticked), the ids it carries,
 // and the row key for a saved list.
-struct Fila {
+struct Row {
     QString matricula;
-    std::array<int, kCeldas> marcas{};
+    std::array<int, kCells> marks{};
     QString id_nivel;
     QString id_grado;
     QString id_grupo;
     QString idasistencia_mes;
 };
 
-enum class Guardado { Guardada, YaGuardada };
+enum class Saved { SavedList, AlreadySaved };
 
 // Inserts every row of a new list under the list's grade, group, month and
-// cycle. YaGuardada when the unique key says a row of that list exists.
-Guardado guarda_lista(db::Connection& conn, const Lista& lista, const std::vector<Fila>& filas);
+// cycle. AlreadySaved when the unique key says a row of that list exists.
+Saved saveList(db::Connection& conn, const List& list, const std::vector<Row>& rowList);
 // Updates the marks and ids of each row by idasistencia_mes.
-void actualiza_lista(db::Connection& conn, const std::vector<Fila>& filas);
+void refreshList(db::Connection& conn, const std::vector<Row>& rowList);
 
 } // namespace academics::asistencia

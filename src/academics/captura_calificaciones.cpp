@@ -7,7 +7,7 @@ namespace academics::calificacion {
 
 namespace {
 
-QString juntos(const QStringList& partes)
+QString together(const QStringList& partes)
 {
     QStringList l;
     for (const QString& p : partes)
@@ -16,13 +16,13 @@ QString juntos(const QStringList& partes)
 }
 
 // The stored columns in grid order (0 to 12).
-const char* const kColumnasCapturaCalificaciones[cColumnas] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
+const char* const kGradeCaptureColumns[kColumnCount] = {"materia", "diagnostico", "1bim", "2bim", "3bim", "4bim", "5bim",
                                           "id_materia", "tipo_materia", "regularizacion", "especial",
                                           "intersemestral", "promedio_materias"};
 
 } // namespace
 
-std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matricula)
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grado, a.id_grupo, a.id_nivel, "
@@ -34,15 +34,15 @@ std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matri
         q.close();
         return std::nullopt;
     }
-    AlumnoCalificaciones a;
+    StudentGrades a;
     a.matricula = q.field("matricula").str();
-    a.nombre = juntos({q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()});
+    a.nombre = together({q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()});
     a.grado = q.field("grado").str();
     a.grupo = q.field("grupo").str();
     a.nivel = q.field("nivel").str();
-    a.idGrado = q.field("id_grado").str();
-    a.idGrupo = q.field("id_grupo").str();
-    a.idNivel = q.field("id_nivel").str();
+    a.gradeId = q.field("id_grado").str();
+    a.groupId = q.field("id_grupo").str();
+    a.levelId = q.field("id_nivel").str();
     a.semestral = q.field("semestral").str();
     a.calf = q.field("calf").str();
     a.status = q.field("status").str();
@@ -50,31 +50,31 @@ std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matri
     return a;
 }
 
-Renglones leeGuardadas(db::Query& q, const QString& matricula, const QString& ciclo)
+Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& ciclo)
 {
     QStringList cols;
-    for (const char* c : kColumnasCapturaCalificaciones) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
+    for (const char* c : kGradeCaptureColumns) cols << QStringLiteral("`%1`").arg(QLatin1String(c));
     // `orden` is text: ordered as a number, so that the tenth row follows the ninth.
     q.sql(QStringLiteral("SELECT %1 FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c "
                          "ORDER BY CAST(orden AS UNSIGNED)")
               .arg(cols.join(QStringLiteral(", "))));
     q.param(":m", matricula).param(":c", ciclo).open();
-    Renglones r;
+    Rows r;
     for (; !q.eof(); q.next()) {
         QStringList f;
-        for (int c = 0; c < cColumnas; ++c) f << q.field(c).str();
-        if (f[cTipoMateria] == QLatin1String("1")) {
-            r.oficiales.push_back(filaGuardadaOficial(f));
+        for (int c = 0; c < kColumnCount; ++c) f << q.field(c).str();
+        if (f[kSubjectTypeColumn] == QLatin1String("1")) {
+            r.official.push_back(savedOfficialRow(f));
         } else {
-            f[cPromedio].clear();
-            r.complementarias.push_back(f);
+            f[kAverageColumn].clear();
+            r.supplementary.push_back(f);
         }
     }
     q.close();
     return r;
 }
 
-Renglones listaMaterias(db::Query& q, const QString& idGrupo, const QString& ciclo)
+Rows subjectList(db::Query& q, const QString& groupId, const QString& ciclo)
 {
     // Each subject once, however many teachers teach it to the group.
     q.sql(QStringLiteral(
@@ -82,42 +82,42 @@ Renglones listaMaterias(db::Query& q, const QString& idGrupo, const QString& cic
         "WHERE m.idmaterias IN (SELECT r.id_materia FROM relacion_maestros_grupo r "
         "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c) "
         "ORDER BY m.tipo = '1' DESC, m.idmaterias"));
-    q.param(":g", idGrupo).param(":c", ciclo).open();
-    Renglones r;
+    q.param(":g", groupId).param(":c", ciclo).open();
+    Rows r;
     for (; !q.eof(); q.next()) {
         // Stored as 1 official, 0 complementary, whatever the other type.
         const QString tipo = q.field("tipo").str() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
-        QStringList f = filaNueva(q.field("materia").str(), q.field("idmaterias").str(), tipo);
-        (tipo == QLatin1String("1") ? r.oficiales : r.complementarias).push_back(f);
+        QStringList f = newRow(q.field("materia").str(), q.field("idmaterias").str(), tipo);
+        (tipo == QLatin1String("1") ? r.official : r.supplementary).push_back(f);
     }
     q.close();
     return r;
 }
 
-Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, const QString& ciclo,
-                              const Renglones& r)
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo,
+                              const Rows& r)
 {
     // The student's row serialises the saves of one student; read committed
     // keeps the delete and insert from taking gap locks that would tie two
     // students' saves together.
-    return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Saved {
         db::Query q(c);
         // The student's row, written, serialises two workstations saving the
         // same student, and the save with a change of the student's status.
         core::takeTurn(c, TurnOf::Student, a.matricula.toLongLong());
         q.sql(QStringLiteral("SELECT status FROM alumnos WHERE matricula = :m"));
         q.param(":m", a.matricula).open();
-        if (q.eof()) return Guardado::SinAlumno;
-        if (q.field("status").str() == QLatin1String("Baja")) return Guardado::Baja;
+        if (q.eof()) return Saved::NoStudent;
+        if (q.field("status").str() == QLatin1String("Baja")) return Saved::Baja;
 
         q.sql(QStringLiteral("DELETE FROM captura_calificaciones WHERE matricula = :m AND ciclo = :c"));
         q.param(":m", a.matricula).param(":c", ciclo).exec();
 
-        std::vector<const QStringList*> filas;
-        for (const auto* grupo : {&r.oficiales, &r.complementarias})
+        std::vector<const QStringList*> rowList;
+        for (const auto* grupo : {&r.official, &r.supplementary})
             for (const QStringList& f : *grupo)
-                if (!f.value(cAsignatura).isEmpty()) filas.push_back(&f);
-        if (!filas.empty()) {
+                if (!f.value(kSubjectColumn).isEmpty()) rowList.push_back(&f);
+        if (!rowList.empty()) {
             QString sql = QStringLiteral(
                 "INSERT INTO captura_calificaciones (matricula, ciclo, id_grado, id_grupo, id_nivel, id_materia, grado, "
                 "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
@@ -125,7 +125,7 @@ Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, 
             // The values shared by every row are bound once.
             const QString comunes = QStringLiteral(":m, :c, :ig, :ip, :in, ");
             const QString descripciones = QStringLiteral(":g, :p, :n, ");
-            for (size_t i = 0; i < filas.size(); ++i) {
+            for (size_t i = 0; i < rowList.size(); ++i) {
                 const QString p = QStringLiteral(":r%1_").arg(i);
                 if (i) sql += QStringLiteral(", ");
                 sql += QLatin1Char('(') + comunes + p + QStringLiteral("7, ") + descripciones;
@@ -134,18 +134,18 @@ Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, 
                        QStringLiteral("11)");
             }
             q.sql(sql);
-            q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.idGrado).param(":ip", a.idGrupo);
-            q.param(":in", a.idNivel).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
-            for (size_t i = 0; i < filas.size(); ++i) {
+            q.param(":m", a.matricula).param(":c", ciclo).param(":ig", a.gradeId).param(":ip", a.groupId);
+            q.param(":in", a.levelId).param(":g", a.grado).param(":p", a.grupo).param(":n", a.nivel);
+            for (size_t i = 0; i < rowList.size(); ++i) {
                 const QString p = QStringLiteral(":r%1_").arg(i);
-                const QStringList& f = *filas[i];
-                for (int col = 0; col < cColumnas; ++col) q.param(p + QString::number(col), f.value(col));
+                const QStringList& f = *rowList[i];
+                for (int col = 0; col < kColumnCount; ++col) q.param(p + QString::number(col), f.value(col));
                 q.param(p + QStringLiteral("o"), QString::number(i + 1));
             }
             q.exec();
         }
         tx.commit();
-        return Guardado::Guardado;
+        return Saved::Saved;
     }, db::Isolation::ReadCommitted);
 }
 

@@ -12,40 +12,40 @@
 
 namespace academics::calificacion {
 
-struct AlumnoCalificaciones {
+struct StudentGrades {
     QString matricula;
     QString nombre;          // apellidop apellidom nombres
     QString grado, grupo, nivel;
-    QString idGrado, idGrupo, idNivel;
+    QString gradeId, groupId, levelId;
     QString semestral;       // niveles.semestral
     QString calf;            // niveles.calf
     QString status;          // alumnos.status
 };
 
 // The student joined to his grade, group and level; nullopt when any is missing.
-std::optional<AlumnoCalificaciones> leeAlumno(db::Query& q, const QString& matricula);
+std::optional<StudentGrades> readStudent(db::Query& q, const QString& matricula);
 
-struct Renglones {
-    std::vector<QStringList> oficiales;
-    std::vector<QStringList> complementarias;
-    bool vacio() const { return oficiales.empty() && complementarias.empty(); }
+struct Rows {
+    std::vector<QStringList> official;
+    std::vector<QStringList> supplementary;
+    bool vacio() const { return official.empty() && supplementary.empty(); }
 };
 
 // The saved rows of a student and cycle in their order: official rows with the
 // grades shown with two decimals, complementary rows as stored with an empty average.
-Renglones leeGuardadas(db::Query& q, const QString& matricula, const QString& ciclo);
+Rows readSavedGrades(db::Query& q, const QString& matricula, const QString& ciclo);
 
 // The subjects assigned to the group in the cycle, each once, official first:
 // new rows ("0.00" official, "--" complementary).
-Renglones listaMaterias(db::Query& q, const QString& idGrupo, const QString& ciclo);
+Rows subjectList(db::Query& q, const QString& groupId, const QString& ciclo);
 
-enum class Guardado { Guardado, Baja, SinAlumno };
+enum class Saved { Saved, Baja, NoStudent };
 // Locks the student's row and re-reads his status ("Baja" and a student no
 // longer there write nothing), deletes his rows of the cycle and inserts every
 // row whose subject is not empty, official first, `orden` 1, 2, 3 ... in one
 // statement. One transaction: a failure keeps the previous rows, and two saves
 // of one student leave one complete set.
-Guardado guardaCalificaciones(db::Connection& c, const AlumnoCalificaciones& a, const QString& ciclo,
-                              const Renglones& r);
+Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo,
+                              const Rows& r);
 
 } // namespace academics::calificacion

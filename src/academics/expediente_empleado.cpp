@@ -8,7 +8,7 @@ namespace {
 
 const QString kFiscal = QStringLiteral("nombre_fiscal, rfc, calle, num_int, num_ext, colonia, cp, estado, municipio, pais");
 
-void liga_fiscal(db::Query& q, const DatosFiscales& d)
+void bindFiscal(db::Query& q, const FiscalData& d)
 {
     q.param(":nombre_fiscal", d.nombre_fiscal);
     q.param(":rfc", d.rfc);
@@ -33,20 +33,20 @@ QString id_fiscal(db::Connection& c, const QString& idEmpleado)
 
 } // namespace
 
-std::optional<DatosFiscales> lee_fiscal(db::Connection& c, const QString& idEmpleado)
+std::optional<FiscalData> readFiscal(db::Connection& c, const QString& idEmpleado)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id, %1 FROM empleados_fiscal WHERE id_empleado = :e").arg(kFiscal));
     q.param(":e", idEmpleado);
     q.open();
     if (q.eof()) return std::nullopt;
-    return DatosFiscales{q.field("id").str(),      q.field("nombre_fiscal").str(), q.field("rfc").str(),
+    return FiscalData{q.field("id").str(),      q.field("nombre_fiscal").str(), q.field("rfc").str(),
                          q.field("calle").str(),   q.field("num_int").str(),       q.field("num_ext").str(),
                          q.field("colonia").str(), q.field("cp").str(),            q.field("estado").str(),
                          q.field("municipio").str(), q.field("pais").str()};
 }
 
-GuardadoFiscal guarda_fiscal(db::Connection& c, const QString& idEmpleado, DatosFiscales& d)
+FiscalSave saveFiscal(db::Connection& c, const QString& idEmpleado, FiscalData& d)
 {
     const bool habia = !id_fiscal(c, idEmpleado).isEmpty();
     // The unique key on id_empleado makes a second save, or two workstations
@@ -60,27 +60,27 @@ GuardadoFiscal guarda_fiscal(db::Connection& c, const QString& idEmpleado, Datos
                          "pais = VALUES(pais)")
               .arg(kFiscal));
     q.param(":e", idEmpleado);
-    liga_fiscal(q, d);
+    bindFiscal(q, d);
     q.exec();
     d.id = id_fiscal(c, idEmpleado);
-    return habia ? GuardadoFiscal::Actualizado : GuardadoFiscal::Insertado;
+    return habia ? FiscalSave::Actualizado : FiscalSave::Insertado;
 }
 
-std::vector<Evento> eventos(db::Connection& c, const QString& idEmpleado)
+std::vector<Event> events(db::Connection& c, const QString& idEmpleado)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id, fecha_registro, ciclo_escolar, actividad, detalles FROM hoja_servicio "
                          "WHERE id_empleado = :e ORDER BY id DESC"));
     q.param(":e", idEmpleado);
     q.open();
-    std::vector<Evento> v;
+    std::vector<Event> v;
     for (; !q.eof(); q.next())
         v.push_back({q.field("id").str(), q.field("fecha_registro").date(), q.field("ciclo_escolar").str(),
                      q.field("actividad").str(), q.field("detalles").str()});
     return v;
 }
 
-void guarda_evento(db::Connection& c, const QString& idEmpleado, const Evento& e)
+void saveEventEntry(db::Connection& c, const QString& idEmpleado, const Event& e)
 {
     db::Query q(c);
     if (e.id.isEmpty()) {
@@ -99,7 +99,7 @@ void guarda_evento(db::Connection& c, const QString& idEmpleado, const Evento& e
     q.exec();
 }
 
-QStringList grupos_del_ciclo(db::Connection& c, const QString& idEmpleado, const QString& ciclo)
+QStringList cycleGroups(db::Connection& c, const QString& idEmpleado, const QString& ciclo)
 {
     db::Query q(c);
     q.sql(QStringLiteral(
@@ -112,26 +112,26 @@ QStringList grupos_del_ciclo(db::Connection& c, const QString& idEmpleado, const
     q.open();
     QStringList v;
     for (; !q.eof(); q.next())
-        v << asignaciones::texto_grupo(q.field("grado").str(), q.field("grupo").str(), q.field("nivel").str());
+        v << assignments::groupText(q.field("grado").str(), q.field("grupo").str(), q.field("nivel").str());
     return v;
 }
 
-EstadoCorreo estado_correo(int tipo, bool correo)
+MailboxState mailboxState(int tipo, bool correo)
 {
     if (tipo != 2)
-        return correo ? EstadoCorreo{true, false, false, QStringLiteral("No es maestro pero tiene correo.")}
-                      : EstadoCorreo{false, false, false,
+        return correo ? MailboxState{true, false, false, QStringLiteral("No es maestro pero tiene correo.")}
+                      : MailboxState{false, false, false,
                                      QStringLiteral("Imposible crear correo por no ser empleado tipo maestro.")};
-    return correo ? EstadoCorreo{true, false, false, QStringLiteral("Maestro con correo.")}
-                  : EstadoCorreo{false, true, true, QStringLiteral("Maestro sin correo.")};
+    return correo ? MailboxState{true, false, false, QStringLiteral("Maestro con correo.")}
+                  : MailboxState{false, true, true, QStringLiteral("Maestro sin correo.")};
 }
 
-QString usuario_propuesto(const QString& homoclave, const QString& rfc, const QString& id)
+QString proposedUser(const QString& homoclave, const QString& rfc, const QString& id)
 {
     return homoclave.toLower() + QLatin1Char('-') + rfc.left(4).toLower() + id;
 }
 
-void guarda_correo(db::Connection& c, const QString& idEmpleado, const QString& usuario, const QString& password)
+void saveMailbox(db::Connection& c, const QString& idEmpleado, const QString& usuario, const QString& password)
 {
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE empleados SET usuario = :u, password = :p, correo = 1 WHERE id = :id"));

@@ -20,18 +20,18 @@
 Tf_asesorias* f_asesorias = nullptr;
 
 namespace {
-const QString kTituloAsesorias = QStringLiteral("Asesorías");
-const QString kModuloAsesorias = QStringLiteral("asesorias");
+const QString kAdvisingTitle = QStringLiteral("Asesorías");
+const QString kAdvisingModule = QStringLiteral("asesorias");
 const QString kModuloLog = QStringLiteral("Catalogo Asesorias");
 } // namespace
 
 Tf_asesorias::Tf_asesorias(QWidget* parent)
     : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
-                     .added = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
-                     .changed = {QStringLiteral("Expediente guardado !"), kTituloAsesorias},
-                     .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kTituloAsesorias},
-                     .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kTituloAsesorias},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kTituloAsesorias},
+                     .added = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
+                     .changed = {QStringLiteral("Expediente guardado !"), kAdvisingTitle},
+                     .deleted = {QStringLiteral("Asesoría eliminada correctamente !"), kAdvisingTitle},
+                     .askChange = {QStringLiteral("¿Desea modificar la asesoría?"), kAdvisingTitle},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la asesoría?"), kAdvisingTitle},
                      .logModule = kModuloLog},
                     parent)
 {
@@ -40,7 +40,7 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     resize(760, 620);
     auto* v = titled(QStringLiteral("   Asesorías"));
 
-    auto etiqueta = [this](const char* name) {
+    auto label = [this](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(160);
@@ -59,16 +59,16 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
     g->addWidget(new QLabel(QStringLiteral("Grado y Grupo"), this), 2, 0);
-    lgrado_grupo = etiqueta("lgrado_grupo");
-    g->addWidget(lgrado_grupo, 2, 1);
+    gradeGroupLabel = label("lgrado_grupo");
+    g->addWidget(gradeGroupLabel, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Nivel"), this), 2, 2);
-    lnivel = etiqueta("lnivel");
+    lnivel = label("lnivel");
     g->addWidget(lnivel, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("Clave Nubra"), this), 3, 0);
-    lclave = etiqueta("lclave");
+    lclave = label("lclave");
     g->addWidget(lclave, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Ciclo escolar"), this), 3, 2);
-    lciclo = etiqueta("lciclo");
+    lciclo = label("lciclo");
     g->addWidget(lciclo, 3, 3);
     g->addWidget(new QLabel(QStringLiteral("Maestro titular o tutor"), this), 4, 0);
     Edit7 = ui::lineEdit(this, "Edit7");
@@ -128,13 +128,13 @@ Tf_asesorias::Tf_asesorias(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_asesorias::btnLimpiarClick);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_asesorias::btnSalirClick);
 
-    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, [this](const QStringList& fila) {
-        if (modulo != kModuloAsesorias) return;
-        Edit1->setText(fila.value(Tf_busqueda_alumnos::cApellidos) + u' ' + fila.value(Tf_busqueda_alumnos::cNombre));
-        Edit2->setText(fila.value(Tf_busqueda_alumnos::cMatricula));
+    students::registerStudentAnswer(StudentWaiter::Asesorias, [this](const QStringList& fila) {
+        if (modulo != kAdvisingModule) return;
+        Edit1->setText(fila.value(Tf_busqueda_alumnos::kSurnamesColumn) + u' ' + fila.value(Tf_busqueda_alumnos::kNameColumn));
+        Edit2->setText(fila.value(Tf_busqueda_alumnos::kEnrolmentColumn));
         {
             const QSignalBlocker block(Edit3);
-            Edit3->setText(fila.value(Tf_busqueda_alumnos::cIdGrupo));
+            Edit3->setText(fila.value(Tf_busqueda_alumnos::kGroupIdColumn));
         }
         // Every answer refreshes the labels, also for a second student of the same group.
         Edit3Change();
@@ -161,7 +161,7 @@ void Tf_asesorias::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    for (QLabel* l : {lgrado_grupo, lnivel, lclave, lciclo}) l->clear();
+    for (QLabel* l : {gradeGroupLabel, lnivel, lclave, lciclo}) l->clear();
     for (QPlainTextEdit* m : {Memo1, Memo2, Memo3}) m->clear();
     DateTimePicker1->setDate(QDate::currentDate());
 }
@@ -175,7 +175,7 @@ void Tf_asesorias::Edit3Change()
                          "WHERE a.matricula = :m"));
     q.param(":m", Edit2->text()).open();
     if (!q.eof()) {
-        lgrado_grupo->setText(q.field("grado").str() + u' ' + q.field("grupo").str());
+        gradeGroupLabel->setText(q.field("grado").str() + u' ' + q.field("grupo").str());
         lnivel->setText(q.field("nivel").str());
         lclave->setText(q.field("matricula").str());
         lciclo->setText(sesion.ciclo_escolar);
@@ -185,7 +185,7 @@ void Tf_asesorias::Edit3Change()
 
 void Tf_asesorias::bbuscarClick()
 {
-    modulo = kModuloAsesorias;
+    modulo = kAdvisingModule;
     ui::showModal(*f_busqueda_alumnos);
     modulo.clear();
 }
@@ -198,12 +198,12 @@ void Tf_asesorias::AdvSmoothButton2Click()
 
 void Tf_asesorias::AdvSmoothButton1Click()
 {
-    modulo = kModuloAsesorias;
+    modulo = kAdvisingModule;
     ui::showModal(*f_lista_asesorias);
     modulo.clear();
 }
 
-void Tf_asesorias::cargaExpediente(const Expediente& e)
+void Tf_asesorias::loadRecord(const EmployeeRecord& e)
 {
     Edit6->setText(e.idasesorias);
     Edit1->setText(e.alumno);
@@ -212,7 +212,7 @@ void Tf_asesorias::cargaExpediente(const Expediente& e)
         const QSignalBlocker block(Edit3);
         Edit3->setText(e.grupo);
     }
-    for (QLabel* l : {lgrado_grupo, lnivel, lclave, lciclo}) l->clear();
+    for (QLabel* l : {gradeGroupLabel, lnivel, lclave, lciclo}) l->clear();
     Edit3Change();
     Edit7->setText(e.maestro);
     Edit4->setText(e.problema);
@@ -230,23 +230,23 @@ void Tf_asesorias::cargaExpediente(const Expediente& e)
 bool Tf_asesorias::checks(bool adding)
 {
     auto vacio = [adding](const QString& t) { return (adding ? t.trimmed() : t).isEmpty(); };
-    auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTituloAsesorias);
-        foco->setFocus();
+    auto missing = [](const QString& messageText, QWidget* focus) {
+        ui::error(messageText, kAdvisingTitle);
+        focus->setFocus();
         return false;
     };
-    if (vacio(Edit1->text())) return falta(QStringLiteral("Buscar alumno !"), Edit1);
-    if (vacio(Edit7->text())) return falta(QStringLiteral("Seleccionar maestro !"), Edit7);
-    if (vacio(Edit4->text())) return falta(QStringLiteral("Introducir problema !"), Edit4);
-    if (vacio(Edit5->text())) return falta(QStringLiteral("Introducir canalización !"), Edit5);
-    if (vacio(Memo1->toPlainText())) return falta(QStringLiteral("Introducir Seguimiento !"), Memo1);
-    if (vacio(Memo2->toPlainText())) return falta(QStringLiteral("Intriducir asunto/asignatura !"), Memo2);
-    if (vacio(Memo3->toPlainText())) return falta(QStringLiteral("Introducir observaciones  !"), Memo3);
+    if (vacio(Edit1->text())) return missing(QStringLiteral("Buscar alumno !"), Edit1);
+    if (vacio(Edit7->text())) return missing(QStringLiteral("Seleccionar maestro !"), Edit7);
+    if (vacio(Edit4->text())) return missing(QStringLiteral("Introducir problema !"), Edit4);
+    if (vacio(Edit5->text())) return missing(QStringLiteral("Introducir canalización !"), Edit5);
+    if (vacio(Memo1->toPlainText())) return missing(QStringLiteral("Introducir Seguimiento !"), Memo1);
+    if (vacio(Memo2->toPlainText())) return missing(QStringLiteral("Intriducir asunto/asignatura !"), Memo2);
+    if (vacio(Memo3->toPlainText())) return missing(QStringLiteral("Introducir observaciones  !"), Memo3);
     return true;
 }
 
 namespace {
-void valoresAsesorias(db::Query& q, const Tf_asesorias& f)
+void advisingValues(db::Query& q, const Tf_asesorias& f)
 {
     q.param(":matricula", f.Edit2->text())
         .param(":alumno", f.Edit1->text())
@@ -269,7 +269,7 @@ std::optional<QString> Tf_asesorias::write(CatalogWrite w)
         q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
                              "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
                              ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-        valoresAsesorias(q, *this);
+        advisingValues(q, *this);
         q.exec();
         return Edit2->text();
     }
@@ -278,7 +278,7 @@ std::optional<QString> Tf_asesorias::write(CatalogWrite w)
         q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
                              "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
                              "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
-        valoresAsesorias(q, *this);
+        advisingValues(q, *this);
         q.param(":id", Edit6->text()).exec();
         return Edit2->text();
     }
@@ -304,16 +304,16 @@ void Tf_asesorias::btnImprimirClick()
 {
     if (!checks(false)) return;
     auto fila = std::make_shared<report::Table>(QStringList{"fecha", "seguimiento", "asunto", "observacion"});
-    fila->add({platform::fechaCorta(DateTimePicker1->date()), Memo1->toPlainText(),
+    fila->add({platform::shortDate(DateTimePicker1->date()), Memo1->toPlainText(),
                Memo2->toPlainText(), Memo3->toPlainText()});
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte de Asesorías");
-    l.name = titulo;
+    const QString titleText = QStringLiteral("Reporte de Asesorías");
+    l.name = titleText;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = fila;
     const double w = l.page.bodyWidth();
     report::CommonHeader h = reports::commonHeader(
-        sesion, titulo,
+        sesion, titleText,
         {{QStringLiteral("Fecha"), 0, 25}, {QStringLiteral("Seguimiento"), 27, 65},
          {QStringLiteral("Asunto/Asignatura"), 94, 65}, {QStringLiteral("Observaciones Generales"), 161, 65},
          {QStringLiteral("Firma"), 228, w - 228}});
@@ -321,9 +321,9 @@ void Tf_asesorias::btnImprimirClick()
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
-    const std::pair<QString, QString> lineas[] = {
+    const std::pair<QString, QString> lines[] = {
         {QStringLiteral("Nombre completo del alumno:"), Edit1->text()},
-        {QStringLiteral("Grado y grupo :"), lgrado_grupo->text()},
+        {QStringLiteral("Grado y grupo :"), gradeGroupLabel->text()},
         {QStringLiteral("Nivel:"), lnivel->text()},
         {QStringLiteral("Clave Nubra:"), lclave->text()},
         {QStringLiteral("Maestra titular o tutor:"), Edit7->text()},
@@ -332,8 +332,8 @@ void Tf_asesorias::btnImprimirClick()
     };
     double y = 0.5;
     int i = 0;
-    for (const auto& [etiqueta, valor] : lineas) {
-        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), etiqueta + u' ' + valor, b);
+    for (const auto& [label, valor] : lines) {
+        l.title.text(QStringLiteral("t%1").arg(i++), QRectF(0, y, w, 4.5), label + u' ' + valor, b);
         y += 5;
     }
     l.title.height = y + 1;

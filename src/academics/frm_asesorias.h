@@ -17,7 +17,7 @@ public:
     QPushButton* bbuscar;
     QLineEdit* Edit2;      // matricula (hidden)
     QLineEdit* Edit3;      // the student's group id as the search answers it (hidden)
-    QLabel* lgrado_grupo;
+    QLabel* gradeGroupLabel;
     QLabel* lnivel;
     QLabel* lclave;
     QLabel* lciclo;
@@ -37,12 +37,12 @@ public:
     QString modulo;
 
     // What the list writes into the screen when a file is chosen.
-    struct Expediente {
+    struct EmployeeRecord {
         QString idasesorias, alumno, matricula, grupo, maestro, problema, canalizacion;
         QDate fecha;
         QString seguimiento, asunto, observacion;
     };
-    void cargaExpediente(const Expediente& e);
+    void loadRecord(const EmployeeRecord& e);
 
 public slots:
     void FormShow() override;

@@ -20,7 +20,7 @@ Tf_asignacion_maestros_grupos* f_asignacion_maestros_grupos = nullptr;
 
 namespace {
 const QString kEncabezado = QStringLiteral("MAESTROS DEL GRUPO: ");
-const QString kSinGrupo = QStringLiteral("Seleccione el grupo.");
+const QString kNoGroup = QStringLiteral("Seleccione el grupo.");
 
 void alinea(QListWidget* l, int i)
 {
@@ -28,10 +28,10 @@ void alinea(QListWidget* l, int i)
     l->setCurrentRow(i);
 }
 
-QString textoAsignacionMaestrosGrupos(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
+QString teacherGroupAssignmentText(const QListWidget* l, int i) { return i >= 0 && i < l->count() ? l->item(i)->text() : QString(); }
 
 // The current row of a visible list, the first one when none is.
-int elegido(QListWidget* l)
+int chosen(QListWidget* l)
 {
     if (l->count() == 0) return -1;
     if (l->currentRow() < 0) alinea(l, 0);
@@ -46,10 +46,10 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     setModal(true);
     resize(1000, 600);
     auto* v = new QVBoxLayout(this);
-    auto* listas = new QGridLayout;
-    listas->addWidget(new QLabel(QStringLiteral("Grupos disponibles:"), this), 0, 0);
-    listas->addWidget(new QLabel(QStringLiteral("Maestros con capacidad para enseñar en el nivel:"), this), 0, 1);
-    listas->addWidget(new QLabel(QStringLiteral("Asignaturas del maestro seleccionado:"), this), 0, 2);
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("Grupos disponibles:"), this), 0, 0);
+    lists->addWidget(new QLabel(QStringLiteral("Maestros con capacidad para enseñar en el nivel:"), this), 0, 1);
+    lists->addWidget(new QLabel(QStringLiteral("Asignaturas del maestro seleccionado:"), this), 0, 2);
     lstGrupos = ui::shown(ui::listWidget(this, "lstGrupos"), true);
     lstNivelesID = ui::shown(ui::listWidget(this, "lstNivelesID"), false);
     lstGruposID = ui::shown(ui::listWidget(this, "lstGruposID"), false);
@@ -59,10 +59,10 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     lstMateriasAsignadas = ui::shown(ui::listWidget(this, "lstMateriasAsignadas"), true);
     lstMaterias = ui::shown(ui::listWidget(this, "lstMaterias"), false);
     lstMateriasID = ui::shown(ui::listWidget(this, "lstMateriasID"), false);
-    listas->addWidget(lstGrupos, 1, 0);
-    listas->addWidget(lstMaestros, 1, 1);
-    listas->addWidget(lstMateriasAsignadas, 1, 2);
-    v->addLayout(listas, 1);
+    lists->addWidget(lstGrupos, 1, 0);
+    lists->addWidget(lstMaestros, 1, 1);
+    lists->addWidget(lstMateriasAsignadas, 1, 2);
+    v->addLayout(lists, 1);
     lblGrupo = new QLabel(this);
     lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
     v->addWidget(lblGrupo);
@@ -115,8 +115,8 @@ void Tf_asignacion_maestros_grupos::FormShow()
 {
     limpiar();
     for (QListWidget* l : {lstGrupos, lstNivelesID, lstGruposID, lstGradosID}) l->clear();
-    for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
-        lstGrupos->addItem(gr.texto);
+    for (const auto& gr : academics::assignments::activeGroups(dm->q1)) {
+        lstGrupos->addItem(gr.content);
         lstNivelesID->addItem(gr.id_nivel);
         lstGruposID->addItem(gr.id);
         lstGradosID->addItem(gr.id_grado);
@@ -140,18 +140,18 @@ void Tf_asignacion_maestros_grupos::limpiar()
     alinea(lstGrupos, -1);
 }
 
-bool Tf_asignacion_maestros_grupos::hayGrupo()
+bool Tf_asignacion_maestros_grupos::hasGroup()
 {
     if (grupo >= 0) return true;
-    ui::notice(kSinGrupo);
+    ui::notice(kNoGroup);
     return false;
 }
 
-QString Tf_asignacion_maestros_grupos::idGrupo() const { return textoAsignacionMaestrosGrupos(lstGruposID, grupo); }
+QString Tf_asignacion_maestros_grupos::groupId() const { return teacherGroupAssignmentText(lstGruposID, grupo); }
 
 void Tf_asignacion_maestros_grupos::lstGruposClick()
 {
-    const int i = elegido(lstGrupos);
+    const int i = chosen(lstGrupos);
     if (i < 0) return;
     grupo = i;
     for (QListWidget* l : {lstNivelesID, lstGruposID, lstGradosID}) alinea(l, i);
@@ -166,7 +166,7 @@ void Tf_asignacion_maestros_grupos::lstGruposClick()
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "JOIN niveles n ON n.idniveles = g.clave_nivel "
                          "WHERE n.idniveles = :n GROUP BY e.id ORDER BY ap, e.id"));
-    q.param(":n", textoAsignacionMaestrosGrupos(lstNivelesID, i));
+    q.param(":n", teacherGroupAssignmentText(lstNivelesID, i));
     q.open();
     for (; !q.eof(); q.next()) {
         lstMaestros->addItem(q.field("nombre").str());
@@ -192,7 +192,7 @@ void Tf_asignacion_maestros_grupos::cargar_grid()
                          "JOIN materias m ON m.idmaterias = r.id_materia "
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
-    q.param(":g", idGrupo());
+    q.param(":g", groupId());
     q.param(":c", sesion.ciclo_escolar);
     q.open();
     for (; !q.eof(); q.next())
@@ -206,8 +206,8 @@ void Tf_asignacion_maestros_grupos::cargar_grid()
 
 void Tf_asignacion_maestros_grupos::lstMaestrosClick()
 {
-    if (!hayGrupo()) return;
-    const int i = elegido(lstMaestros);
+    if (!hasGroup()) return;
+    const int i = chosen(lstMaestros);
     if (i < 0) return;
     alinea(lstMaestrosID, i);
     lstMateriasAsignadas->clear();
@@ -220,9 +220,9 @@ void Tf_asignacion_maestros_grupos::lstMaestrosClick()
                          "JOIN grados g ON g.idgrados = m.clave_grado "
                          "JOIN niveles n ON n.idniveles = g.clave_nivel "
                          "WHERE r.id_maestro = :t AND g.idgrados = :gr AND n.idniveles = :n ORDER BY m.idmaterias"));
-    q.param(":t", textoAsignacionMaestrosGrupos(lstMaestrosID, i));
-    q.param(":gr", textoAsignacionMaestrosGrupos(lstGradosID, grupo));
-    q.param(":n", textoAsignacionMaestrosGrupos(lstNivelesID, grupo));
+    q.param(":t", teacherGroupAssignmentText(lstMaestrosID, i));
+    q.param(":gr", teacherGroupAssignmentText(lstGradosID, grupo));
+    q.param(":n", teacherGroupAssignmentText(lstNivelesID, grupo));
     q.open();
     for (; !q.eof(); q.next()) {
         lstMateriasAsignadas->addItem(q.field("largo").str());
@@ -235,8 +235,8 @@ void Tf_asignacion_maestros_grupos::lstMaestrosClick()
 
 void Tf_asignacion_maestros_grupos::lstMateriasAsignadasClick()
 {
-    if (!hayGrupo()) return;
-    const int i = elegido(lstMateriasAsignadas);
+    if (!hasGroup()) return;
+    const int i = chosen(lstMateriasAsignadas);
     btnAgregar->setEnabled(i >= 0);
     if (i < 0) return;
     alinea(lstMaterias, i);
@@ -248,14 +248,14 @@ void Tf_asignacion_maestros_grupos::btnAgregarClick()
     const int t = lstMaestros->currentRow();
     const int m = lstMateriasAsignadas->currentRow();
     if (t < 0 || m < 0) return;
-    const QString idMaestro = textoAsignacionMaestrosGrupos(lstMaestrosID, t);
-    const QString idMateria = textoAsignacionMaestrosGrupos(lstMateriasID, m);
+    const QString idMaestro = teacherGroupAssignmentText(lstMaestrosID, t);
+    const QString subjectId = teacherGroupAssignmentText(lstMateriasID, m);
     for (int r = 1; r < g->rows(); ++r)
-        if (g->cell(0, r) == idMaestro && g->cell(3, r) == idMateria) {
+        if (g->cell(0, r) == idMaestro && g->cell(3, r) == subjectId) {
             ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
             return;
         }
-    const QStringList fila{idMaestro, textoAsignacionMaestrosGrupos(lstMaestros, t), textoAsignacionMaestrosGrupos(lstMaterias, m), idMateria};
+    const QStringList fila{idMaestro, teacherGroupAssignmentText(lstMaestros, t), teacherGroupAssignmentText(lstMaterias, m), subjectId};
     if (g->rows() == 2 && g->cell(0, 1).isEmpty()) {
         for (int c = 0; c < 4; ++c) g->setCell(c, 1, fila[c]);
     } else {
@@ -271,7 +271,7 @@ void Tf_asignacion_maestros_grupos::btnQuitarClick()
     }
     const int r = g->row();
     if (r < 1 || g->cell(0, r).isEmpty()) return;
-    if (academics::asignaciones::tiene_horario(dm->q1, idGrupo(), g->cell(0, r), g->cell(3, r))) {
+    if (academics::assignments::hasTimetable(dm->q1, groupId(), g->cell(0, r), g->cell(3, r))) {
         ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
                                   "asignada y después quite al maestro del grupo."));
         return;
@@ -282,37 +282,37 @@ void Tf_asignacion_maestros_grupos::btnQuitarClick()
 
 void Tf_asignacion_maestros_grupos::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!hayGrupo()) return;
-    std::vector<std::pair<QString, QString>> filas;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!hasGroup()) return;
+    std::vector<std::pair<QString, QString>> rowList;
     for (int r = 1; r < g->rows(); ++r)
-        if (!g->cell(0, r).isEmpty()) filas.emplace_back(g->cell(0, r), g->cell(3, r));
-    switch (academics::asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, idGrupo(), sesion.ciclo_escolar, filas)) {
-    case academics::asignaciones::Resultado::EnUso:
+        if (!g->cell(0, r).isEmpty()) rowList.emplace_back(g->cell(0, r), g->cell(3, r));
+    switch (academics::assignments::saveGroup(dm->CONEXION_COLEGIO, groupId(), sesion.ciclo_escolar, rowList)) {
+    case academics::assignments::Outcome::EnUso:
         ui::notice(QStringLiteral("El maestro ya tiene horario asignado. Primero quite las horas que ya le fueron "
                                   "asignada y después quite al maestro del grupo."));
         return;
-    case academics::asignaciones::Resultado::Duplicado:
+    case academics::assignments::Outcome::Duplicate:
         ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
         return;
-    case academics::asignaciones::Resultado::Guardado:
+    case academics::assignments::Outcome::Saved:
         break;
     }
-    ui::notice(filas.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));
-    btnImprimir->setEnabled(!filas.empty());
+    ui::notice(rowList.empty() ? QStringLiteral("Grupo actualizado.") : QStringLiteral("Información guardada."));
+    btnImprimir->setEnabled(!rowList.empty());
 }
 
 void Tf_asignacion_maestros_grupos::btnLimpiarClick() { limpiar(); }
 
 void Tf_asignacion_maestros_grupos::btnImprimirClick()
 {
-    if (!hayGrupo()) return;
+    if (!hasGroup()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre) AS maestro, m.materia "
                          "FROM relacion_maestros_grupo r JOIN empleados e ON e.id = r.id_maestro "
                          "JOIN materias m ON m.idmaterias = r.id_materia "
                          "WHERE r.id_grupo = :g AND r.ciclo_escolar = :c"));
-    q.param(":g", idGrupo());
+    q.param(":g", groupId());
     q.param(":c", sesion.ciclo_escolar);
     q.open();
     if (q.eof()) {
@@ -321,14 +321,14 @@ void Tf_asignacion_maestros_grupos::btnImprimirClick()
         return;
     }
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte de maestros - grupo - asignaturas");
-    l.name = titulo;
+    const QString titleText = QStringLiteral("Reporte de maestros - grupo - asignaturas");
+    l.name = titleText;
     l.rows = reports::rowsOf(q);
     report::CommonHeader h = reports::commonHeader(
-        sesion, titulo, {{QStringLiteral("MAESTRO:"), 0, 100}, {QStringLiteral("ASIGNATURA:"), 105, 85}});
+        sesion, titleText, {{QStringLiteral("MAESTRO:"), 0, 100}, {QStringLiteral("ASIGNATURA:"), 105, 85}});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
-    reports::lineaEncabezado(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + lblGrupo->text());
+    reports::headerLine(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + lblGrupo->text());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("maestro"), QRectF(0, 0.5, 100, 4.5), QStringLiteral("maestro"), f);

@@ -50,8 +50,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool hayGrupo();
-    QString idGrupo() const;
+    bool hasGroup();
+    QString groupId() const;
     void cargar_grid();
 };
 

@@ -15,21 +15,21 @@
 
 Tf_asignar_horarios_grupo_materia* f_asignar_horarios_grupo_materia = nullptr;
 
-using academics::horario::Asignacion;
-using academics::horario::Casilla;
+using academics::timetable::Assignment;
+using academics::timetable::Slot;
 
 namespace {
-const QString kSeleccioneAsignarHorariosGrupoMateria = QStringLiteral("SELECCIONE");
+const QString kChooseGroupSubjectTimetable = QStringLiteral("SELECCIONE");
 
-QStringList numerosAsignarHorariosGrupoMateria(const QString& primero, int desde, int hasta, int paso)
+QStringList groupSubjectTimetableNumbers(const QString& firstValue, int since, int upTo, int paso)
 {
-    QStringList l{primero};
-    for (int i = desde; i <= hasta; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList l{firstValue};
+    for (int i = since; i <= upTo; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     return l;
 }
 
 // Header and one empty row.
-void vaciaAsignarHorariosGrupoMateria(ui::Grid* grid)
+void clearGroupSubjectTimetable(ui::Grid* grid)
 {
     grid->clearRows();
     grid->setRows(2);
@@ -67,31 +67,31 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
     medio->addWidget(g, 3);
-    auto* eleccion = new QGridLayout;
+    auto* choice = new QGridLayout;
     lblRow = ui::shown(ui::label(this, "lblRow"), false);
     lblIDMaestro = ui::shown(ui::label(this, "lblIDMaestro"), false);
     lblIDMateria = ui::shown(ui::label(this, "lblIDMateria"), false);
     lblMaestro = ui::label(this, "lblMaestro");
     lblMateria = ui::label(this, "lblMateria");
     lblHoras = ui::label(this, "lblHoras");
-    eleccion->addWidget(new QLabel(QStringLiteral("Maestro:"), this), 0, 0);
-    eleccion->addWidget(lblMaestro, 0, 1, 1, 3);
-    eleccion->addWidget(new QLabel(QStringLiteral("Materia:"), this), 1, 0);
-    eleccion->addWidget(lblMateria, 1, 1, 1, 3);
-    eleccion->addWidget(new QLabel(QStringLiteral("Horas:"), this), 2, 0);
-    eleccion->addWidget(lblHoras, 2, 1, 1, 3);
-    hora_entrada = ui::pickList(this, "hora_entrada", numerosAsignarHorariosGrupoMateria(QStringLiteral("HH"), 1, 24, 1));
-    min_entrada = ui::pickList(this, "min_entrada", numerosAsignarHorariosGrupoMateria(QStringLiteral("MM"), 0, 50, 10));
-    hora_salida = ui::pickList(this, "hora_salida", numerosAsignarHorariosGrupoMateria(QStringLiteral("HH"), 1, 24, 1));
-    min_salida = ui::pickList(this, "min_salida", numerosAsignarHorariosGrupoMateria(QStringLiteral("MM"), 0, 50, 10));
-    eleccion->addWidget(new QLabel(QStringLiteral("Entrada:"), this), 3, 0);
-    eleccion->addWidget(hora_entrada, 3, 1);
-    eleccion->addWidget(min_entrada, 3, 2);
-    eleccion->addWidget(new QLabel(QStringLiteral("Salida:"), this), 4, 0);
-    eleccion->addWidget(hora_salida, 4, 1);
-    eleccion->addWidget(min_salida, 4, 2);
-    eleccion->setRowStretch(5, 1);
-    medio->addLayout(eleccion, 1);
+    choice->addWidget(new QLabel(QStringLiteral("Maestro:"), this), 0, 0);
+    choice->addWidget(lblMaestro, 0, 1, 1, 3);
+    choice->addWidget(new QLabel(QStringLiteral("Materia:"), this), 1, 0);
+    choice->addWidget(lblMateria, 1, 1, 1, 3);
+    choice->addWidget(new QLabel(QStringLiteral("Horas:"), this), 2, 0);
+    choice->addWidget(lblHoras, 2, 1, 1, 3);
+    hora_entrada = ui::pickList(this, "hora_entrada", groupSubjectTimetableNumbers(QStringLiteral("HH"), 1, 24, 1));
+    min_entrada = ui::pickList(this, "min_entrada", groupSubjectTimetableNumbers(QStringLiteral("MM"), 0, 50, 10));
+    hora_salida = ui::pickList(this, "hora_salida", groupSubjectTimetableNumbers(QStringLiteral("HH"), 1, 24, 1));
+    min_salida = ui::pickList(this, "min_salida", groupSubjectTimetableNumbers(QStringLiteral("MM"), 0, 50, 10));
+    choice->addWidget(new QLabel(QStringLiteral("Entrada:"), this), 3, 0);
+    choice->addWidget(hora_entrada, 3, 1);
+    choice->addWidget(min_entrada, 3, 2);
+    choice->addWidget(new QLabel(QStringLiteral("Salida:"), this), 4, 0);
+    choice->addWidget(hora_salida, 4, 1);
+    choice->addWidget(min_salida, 4, 2);
+    choice->setRowStretch(5, 1);
+    medio->addLayout(choice, 1);
     v->addLayout(medio, 2);
 
     tabs = new QTabWidget(this);
@@ -99,21 +99,21 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     const QStringList nombres = {QStringLiteral("gLunes"), QStringLiteral("gMartes"), QStringLiteral("gMiercoles"),
                                  QStringLiteral("gJueves"), QStringLiteral("gViernes"), QStringLiteral("gSabado")};
     for (int p = 0; p < 6; ++p) {
-        auto* pagina = new QWidget(tabs);
-        pagina->setObjectName(academics::horario::dias()[p]);
-        auto* l = new QVBoxLayout(pagina);
-        auto* grid = new ui::Grid(pagina);
+        auto* currentPage = new QWidget(tabs);
+        currentPage->setObjectName(academics::timetable::days()[p]);
+        auto* l = new QVBoxLayout(currentPage);
+        auto* grid = new ui::Grid(currentPage);
         grid->setObjectName(nombres[p]);
         l->addWidget(grid);
-        dias_[size_t(p)] = grid;
-        tabs->addTab(pagina, academics::horario::dias()[p].toUpper());
+        days_[size_t(p)] = grid;
+        tabs->addTab(currentPage, academics::timetable::days()[p].toUpper());
     }
-    gLunes = dias_[0];
-    gMartes = dias_[1];
-    gMiercoles = dias_[2];
-    gJueves = dias_[3];
-    gViernes = dias_[4];
-    gSabado = dias_[5];
+    gLunes = days_[0];
+    gMartes = days_[1];
+    gMiercoles = days_[2];
+    gJueves = days_[3];
+    gViernes = days_[4];
+    gSabado = days_[5];
     v->addWidget(tabs, 3);
     g2 = new ui::Grid(this);
     g2->setObjectName(QStringLiteral("g2"));
@@ -128,7 +128,7 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     v->addLayout(b);
 
     cabeceras();
-    for (ui::Grid* d : dias_) cabecera_dia(d);
+    for (ui::Grid* d : days_) dayHeader(d);
     g2->setCols(10);
     g2->setHeaders({QStringLiteral("id_maestro"), QStringLiteral("hora_entrada"), QStringLiteral("minutos_entrada"),
                     QStringLiteral("hora_salida"), QStringLiteral("minutos_salida"), QStringLiteral("entrada"),
@@ -165,10 +165,10 @@ void Tf_asignar_horarios_grupo_materia::cabeceras()
         if (anchos[c] == 0) g->hideCol(c);
         else g->setColWidth(c, anchos[c]);
     }
-    vaciaAsignarHorariosGrupoMateria(g);
+    clearGroupSubjectTimetable(g);
 }
 
-void Tf_asignar_horarios_grupo_materia::cabecera_dia(ui::Grid* grid)
+void Tf_asignar_horarios_grupo_materia::dayHeader(ui::Grid* grid)
 {
     grid->setCols(11);
     grid->setHeaders({QStringLiteral("Maestro"), QString(), QString(), QString(), QString(), QString(), QString(),
@@ -183,7 +183,7 @@ void Tf_asignar_horarios_grupo_materia::cabecera_dia(ui::Grid* grid)
         if (anchos[c] == 0) grid->hideCol(c);
         else grid->setColWidth(c, anchos[c]);
     }
-    vaciaAsignarHorariosGrupoMateria(grid);
+    clearGroupSubjectTimetable(grid);
 }
 
 void Tf_asignar_horarios_grupo_materia::FormShow()
@@ -198,17 +198,17 @@ void Tf_asignar_horarios_grupo_materia::cargar_grupos()
     const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
     cmbGrupos->clear();
     cmbGruposID->clear();
-    cmbGrupos->addItem(kSeleccioneAsignarHorariosGrupoMateria);
-    cmbGruposID->addItem(kSeleccioneAsignarHorariosGrupoMateria);
-    for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
-        cmbGrupos->addItem(gr.texto);
+    cmbGrupos->addItem(kChooseGroupSubjectTimetable);
+    cmbGruposID->addItem(kChooseGroupSubjectTimetable);
+    for (const auto& gr : academics::assignments::activeGroups(dm->q1)) {
+        cmbGrupos->addItem(gr.content);
         cmbGruposID->addItem(gr.id);
     }
     cmbGrupos->setCurrentIndex(0);
     cmbGruposID->setCurrentIndex(0);
 }
 
-void Tf_asignar_horarios_grupo_materia::vacia_maestro() { vaciaAsignarHorariosGrupoMateria(g2); }
+void Tf_asignar_horarios_grupo_materia::clearTeacher() { clearGroupSubjectTimetable(g2); }
 
 void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
 {
@@ -216,9 +216,9 @@ void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
         const QSignalBlocker b(cmbGruposID);
         cmbGruposID->setCurrentIndex(index);
     }
-    vacia_maestro();
+    clearTeacher();
     if (index <= 0) {
-        for (ui::Grid* d : dias_) vaciaAsignarHorariosGrupoMateria(d);
+        for (ui::Grid* d : days_) clearGroupSubjectTimetable(d);
         limpiar();
         return;
     }
@@ -230,28 +230,28 @@ void Tf_asignar_horarios_grupo_materia::cmbGruposChange(int index)
 void Tf_asignar_horarios_grupo_materia::cargar_grid()
 {
     g->clearRows();
-    for (const Asignacion& a : academics::horario::asignaciones_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
-        const QString horas = QString::number(academics::horario::horas_enteras(a.horas));
+    for (const Assignment& a : academics::timetable::groupAssignments(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar)) {
+        const QString horas = QString::number(academics::timetable::wholeHours(a.horas));
         g->addRow({a.id_maestro, a.maestro, a.asignatura, a.id_materia, a.materia, horas, horas});
     }
     btnQuitar->setEnabled(g->rows() > 1);
-    if (g->rows() < 2) vaciaAsignarHorariosGrupoMateria(g);
+    if (g->rows() < 2) clearGroupSubjectTimetable(g);
 }
 
 void Tf_asignar_horarios_grupo_materia::cargar_horarios()
 {
-    for (ui::Grid* d : dias_) d->clearRows();
-    const auto casillas = academics::horario::casillas_grupo(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar);
-    for (const Casilla& c : casillas) {
-        const int p = academics::horario::posicion_dia(c.dia);
+    for (ui::Grid* d : days_) d->clearRows();
+    const auto cells = academics::timetable::groupCells(dm->q1, cmbGruposID->currentText(), sesion.ciclo_escolar);
+    for (const Slot& c : cells) {
+        const int p = academics::timetable::dayPosition(c.dia);
         if (p < 0) continue;
         dia(p)->addRow({c.maestro, c.hora_entrada, c.minutos_entrada, hora(c.hora_entrada, c.minutos_entrada),
                         c.hora_salida, c.minutos_salida, hora(c.hora_salida, c.minutos_salida), cmbGrupos->currentText(),
                         c.materia, c.id_maestro, c.id_materia});
     }
-    for (ui::Grid* d : dias_)
-        if (d->rows() < 2) vaciaAsignarHorariosGrupoMateria(d);
-    if (!casillas.empty()) calculo_horas_faltantes();
+    for (ui::Grid* d : days_)
+        if (d->rows() < 2) clearGroupSubjectTimetable(d);
+    if (!cells.empty()) calculo_horas_faltantes();
     tabs->setCurrentIndex(0);
 }
 
@@ -274,7 +274,7 @@ void Tf_asignar_horarios_grupo_materia::gDblClickCell()
 void Tf_asignar_horarios_grupo_materia::limpiar()
 {
     rLunes = rMartes = rMiercoles = rJueves = rViernes = rSabado = 1;
-    for (ui::Grid* d : dias_) vaciaAsignarHorariosGrupoMateria(d);
+    for (ui::Grid* d : days_) clearGroupSubjectTimetable(d);
     for (QLabel* l : {lblRow, lblIDMaestro, lblIDMateria, lblMaestro, lblMateria, lblHoras}) l->clear();
     {
         const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
@@ -286,8 +286,8 @@ void Tf_asignar_horarios_grupo_materia::limpiar()
         const QSignalBlocker b(c);
         c->setCurrentIndex(0);
     }
-    vaciaAsignarHorariosGrupoMateria(g);
-    vacia_maestro();
+    clearGroupSubjectTimetable(g);
+    clearTeacher();
     cmbGrupos->setFocus();
     btnQuitar->setEnabled(false);
 }
@@ -298,20 +298,20 @@ void Tf_asignar_horarios_grupo_materia::min_entradaChange() { calculo_salida(); 
 void Tf_asignar_horarios_grupo_materia::calculo_salida()
 {
     if (hora_entrada->currentIndex() <= 0 || min_entrada->currentIndex() <= 0) return;
-    const academics::horario::Hora s = academics::horario::propone_salida(hora_entrada->currentText(), min_entrada->currentText(),
+    const academics::timetable::Hour s = academics::timetable::proposeExit(hora_entrada->currentText(), min_entrada->currentText(),
                                                     sesion.duracion_clase);
     if (const int i = hora_salida->findText(s.hora); i > 0) hora_salida->setCurrentIndex(i);
-    if (const int i = min_salida->findText(s.minutos); i > 0) min_salida->setCurrentIndex(i);
+    if (const int i = min_salida->findText(s.minutes); i > 0) min_salida->setCurrentIndex(i);
 }
 
-std::vector<Casilla> Tf_asignar_horarios_grupo_materia::casillas() const
+std::vector<Slot> Tf_asignar_horarios_grupo_materia::cells() const
 {
-    std::vector<Casilla> v;
+    std::vector<Slot> v;
     for (int p = 0; p < 6; ++p) {
-        const ui::Grid* d = dias_[size_t(p)];
+        const ui::Grid* d = days_[size_t(p)];
         for (int r = 1; r < d->rows(); ++r) {
             if (d->cell(0, r).isEmpty()) continue;
-            Casilla c;
+            Slot c;
             c.maestro = d->cell(0, r);
             c.hora_entrada = d->cell(1, r);
             c.minutos_entrada = d->cell(2, r);
@@ -320,26 +320,26 @@ std::vector<Casilla> Tf_asignar_horarios_grupo_materia::casillas() const
             c.materia = d->cell(8, r);
             c.id_maestro = d->cell(9, r);
             c.id_materia = d->cell(10, r);
-            c.dia = academics::horario::dias()[p];
+            c.dia = academics::timetable::days()[p];
             v.push_back(c);
         }
     }
     return v;
 }
 
-std::vector<Asignacion> Tf_asignar_horarios_grupo_materia::asignaciones() const
+std::vector<Assignment> Tf_asignar_horarios_grupo_materia::assignments() const
 {
-    std::vector<Asignacion> v;
+    std::vector<Assignment> v;
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(0, r).isEmpty()) continue;
-        Asignacion a;
+        Assignment a;
         a.id_maestro = g->cell(0, r);
         a.maestro = g->cell(1, r);
         a.asignatura = g->cell(2, r);
         a.id_materia = g->cell(3, r);
         a.materia = g->cell(4, r);
         a.horas = g->cell(5, r);
-        a.faltantes = g->cell(6, r).toInt();
+        a.missingOnes = g->cell(6, r).toInt();
         v.push_back(a);
     }
     return v;
@@ -347,10 +347,10 @@ std::vector<Asignacion> Tf_asignar_horarios_grupo_materia::asignaciones() const
 
 void Tf_asignar_horarios_grupo_materia::calculo_horas_faltantes()
 {
-    const auto todas = casillas();
+    const auto todas = cells();
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(0, r).isEmpty()) continue;
-        const auto n = std::count_if(todas.begin(), todas.end(), [&](const Casilla& c) {
+        const auto n = std::count_if(todas.begin(), todas.end(), [&](const Slot& c) {
             return c.id_maestro == g->cell(0, r) && c.id_materia == g->cell(3, r);
         });
         g->setCell(6, r, QString::number(g->cell(6, r).toInt() - int(n)));
@@ -359,13 +359,13 @@ void Tf_asignar_horarios_grupo_materia::calculo_horas_faltantes()
 
 void Tf_asignar_horarios_grupo_materia::cargar_grid_maestro()
 {
-    vaciaAsignarHorariosGrupoMateria(g2);
+    clearGroupSubjectTimetable(g2);
     g2->clearRows();
-    for (const Casilla& c : academics::horario::semana_maestro(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
+    for (const Slot& c : academics::timetable::teacherWeek(dm->q1, lblIDMaestro->text(), sesion.ciclo_escolar,
                                                     cmbGruposID->currentText()))
         g2->addRow({c.id_maestro, c.hora_entrada, c.minutos_entrada, c.hora_salida, c.minutos_salida,
                     c.hora_entrada + c.minutos_entrada, c.hora_salida + c.minutos_salida, c.dia, c.materia, c.id_materia});
-    if (g2->rows() < 2) vaciaAsignarHorariosGrupoMateria(g2);
+    if (g2->rows() < 2) clearGroupSubjectTimetable(g2);
 }
 
 void Tf_asignar_horarios_grupo_materia::btnAgregarClick()
@@ -377,7 +377,7 @@ void Tf_asignar_horarios_grupo_materia::btnAgregarClick()
     }
     if (lblIDMaestro->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione el maestro"));
     if (lblIDMateria->text().isEmpty()) return ui::notice(QStringLiteral("Seleccione la asignatura"));
-    if (academics::horario::horas_enteras(lblHoras->text()) == 0)
+    if (academics::timetable::wholeHours(lblHoras->text()) == 0)
         return ui::notice(QStringLiteral("La asignatura necesita tener horas para poder ser asignada."));
     if (hora_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione la hora de entrada"));
     if (min_entrada->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione los minutos de entrada"));
@@ -386,46 +386,46 @@ void Tf_asignar_horarios_grupo_materia::btnAgregarClick()
     agregar_horario();
 }
 
-int& Tf_asignar_horarios_grupo_materia::siguiente(int pagina)
+int& Tf_asignar_horarios_grupo_materia::next(int currentPage)
 {
     int* r[] = {&rLunes, &rMartes, &rMiercoles, &rJueves, &rViernes, &rSabado};
-    return *r[pagina];
+    return *r[currentPage];
 }
 
 void Tf_asignar_horarios_grupo_materia::agregar_horario()
 {
     const int fila = lblRow->text().toInt();
-    const int pagina = tabs->currentIndex();
-    ui::Grid* d = dia(pagina);
-    Casilla nueva;
+    const int currentPage = tabs->currentIndex();
+    ui::Grid* d = dia(currentPage);
+    Slot nueva;
     nueva.id_maestro = lblIDMaestro->text();
     nueva.id_materia = lblIDMateria->text();
     nueva.hora_entrada = hora_entrada->currentText();
     nueva.minutos_entrada = min_entrada->currentText();
     nueva.hora_salida = hora_salida->currentText();
     nueva.minutos_salida = min_salida->currentText();
-    nueva.dia = academics::horario::dias()[pagina];
+    nueva.dia = academics::timetable::days()[currentPage];
 
-    std::vector<Casilla> semana;
+    std::vector<Slot> currentWeek;
     for (int r = 1; r < g2->rows(); ++r) {
         if (g2->cell(0, r).isEmpty()) continue;
-        semana.push_back({g2->cell(0, r), g2->cell(9, r), g2->cell(1, r), g2->cell(2, r), g2->cell(3, r),
+        currentWeek.push_back({g2->cell(0, r), g2->cell(9, r), g2->cell(1, r), g2->cell(2, r), g2->cell(3, r),
                           g2->cell(4, r), g2->cell(7, r), g2->cell(8, r), {}});
     }
-    std::vector<Casilla> delDia;
-    for (const Casilla& c : casillas())
+    std::vector<Slot> delDia;
+    for (const Slot& c : cells())
         if (c.dia == nueva.dia) delDia.push_back(c);
-    const QString aviso = academics::horario::prueba_agregar(g->cell(6, fila).toInt(), nueva, semana, delDia);
-    if (!aviso.isEmpty()) return ui::notice(aviso);
+    const QString notice = academics::timetable::checkAdd(g->cell(6, fila).toInt(), nueva, currentWeek, delDia);
+    if (!notice.isEmpty()) return ui::notice(notice);
 
-    int& libre = siguiente(pagina);
+    int& libre = next(currentPage);
     libre = (d->rows() == 2 && d->cell(0, 1).isEmpty()) ? 1 : d->rows();
     const int r = libre;
-    const QStringList celdas{lblMaestro->text(), nueva.hora_entrada, nueva.minutos_entrada,
+    const QStringList gridCells{lblMaestro->text(), nueva.hora_entrada, nueva.minutos_entrada,
                              hora(nueva.hora_entrada, nueva.minutos_entrada), nueva.hora_salida, nueva.minutos_salida,
                              hora(nueva.hora_salida, nueva.minutos_salida), cmbGrupos->currentText(), lblMateria->text(),
                              nueva.id_maestro, nueva.id_materia};
-    for (int c = 0; c < celdas.size(); ++c) d->setCell(c, r, celdas[c]);
+    for (int c = 0; c < gridCells.size(); ++c) d->setCell(c, r, gridCells[c]);
     d->setRows(r + 1);
     ++libre;
     g->setCell(6, fila, QString::number(g->cell(6, fila).toInt() - 1));
@@ -450,12 +450,12 @@ void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
 
 void Tf_asignar_horarios_grupo_materia::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (cmbGrupos->currentIndex() <= 0) return ui::notice(QStringLiteral("Seleccione el grupo."));
     // The screen's own check first: it names what the user sees.
-    if (const QString m = academics::horario::revisa_guardado(asignaciones()); !m.isEmpty()) return ui::notice(m);
-    const auto r = academics::horario::guarda_horario(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
-                                           asignaciones(), casillas());
-    if (r.escrito && !casillas().empty()) cargar_grid_maestro();
-    ui::notice(r.aviso);
+    if (const QString m = academics::timetable::checkSave(assignments()); !m.isEmpty()) return ui::notice(m);
+    const auto r = academics::timetable::saveTimetable(dm->CONEXION_COLEGIO, cmbGruposID->currentText(), sesion.ciclo_escolar,
+                                           assignments(), cells());
+    if (r.written && !cells().empty()) cargar_grid_maestro();
+    ui::notice(r.notice);
 }

@@ -47,9 +47,9 @@ public:
     int rLunes = 1, rMartes = 1, rMiercoles = 1, rJueves = 1, rViernes = 1, rSabado = 1;
 
     // The day grid of page 0 (lunes) .. 5 (sabado).
-    ui::Grid* dia(int pagina) const { return dias_[size_t(pagina)]; }
+    ui::Grid* dia(int currentPage) const { return days_[size_t(currentPage)]; }
     // The slots of the six day grids, page by page, each in grid order.
-    std::vector<academics::horario::Casilla> casillas() const;
+    std::vector<academics::timetable::Slot> cells() const;
 
 public slots:
     void FormShow();
@@ -74,11 +74,11 @@ protected:
 
 private:
     void cabeceras();
-    void cabecera_dia(ui::Grid* grid);
-    void vacia_maestro();
-    int& siguiente(int pagina);
-    std::vector<academics::horario::Asignacion> asignaciones() const;
-    std::array<ui::Grid*, 6> dias_{};
+    void dayHeader(ui::Grid* grid);
+    void clearTeacher();
+    int& next(int currentPage);
+    std::vector<academics::timetable::Assignment> assignments() const;
+    std::array<ui::Grid*, 6> days_{};
 };
 
 extern Tf_asignar_horarios_grupo_materia* f_asignar_horarios_grupo_materia;

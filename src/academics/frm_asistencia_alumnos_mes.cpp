@@ -14,9 +14,9 @@
 Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes = nullptr;
 
 namespace {
-const QString kTituloAsistenciaAlumnosMes = QStringLiteral("Asistencia de Alumnos");
-const QString kPromptGradoAsistenciaAlumnosMes = QStringLiteral("Seleccione un grado");
-const QString kNombreC = QStringLiteral(
+const QString kMonthlyAttendanceTitle = QStringLiteral("Asistencia de Alumnos");
+const QString kMonthlyAttendanceGradePrompt = QStringLiteral("Seleccione un grado");
+const QString kNameC = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 } // namespace
 
@@ -36,7 +36,7 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox2 = ui::promptList(this, "ComboBox2");
     ComboBox3 = ui::promptList(this, "ComboBox3");
-    ComboBox3->addItems(academics::asistencia::lista_meses());
+    ComboBox3->addItems(academics::asistencia::monthList());
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
     filtros->addWidget(new QLabel(QStringLiteral("Grado"), this));
     filtros->addWidget(ComboBox1);
@@ -56,10 +56,10 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     encabezado->show();
     encabezado->setMinimumSectionSize(0);
     // The weekday letters above each week, each letter over its day's column.
-    auto* dias = new ui::ColumnCaptions(gridBusqueda, this);
+    auto* days = new ui::ColumnCaptions(gridBusqueda, this);
     for (int w = 0; w < 5; ++w)
-        dias->addCaption(cPrimeraCelda + 5 * w, cPrimeraCelda + 5 * w + 4, QStringLiteral("L   M   M   J   V"));
-    v->addWidget(dias);
+        days->addCaption(kFirstCellColumn + 5 * w, kFirstCellColumn + 5 * w + 4, QStringLiteral("L   M   M   J   V"));
+    v->addWidget(days);
     v->addWidget(gridBusqueda, 1);
 
     v->addLayout(ui::buttonRow(this, {{&AdvSmoothButton4, "AdvSmoothButton4", QStringLiteral("Seleccionar todos")},
@@ -102,12 +102,12 @@ void Tf_asistencia_alumnos_mes::FormShow()
     ComboBox1->clear();
     for (; !q.eof(); q.next()) ComboBox1->addItem(q.field("loko").str());
     q.close();
-    ui::showText(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
+    ui::showText(ComboBox1, kMonthlyAttendanceGradePrompt);
 }
 
 void Tf_asistencia_alumnos_mes::limpiar()
 {
-    ui::showText(ComboBox1, kPromptGradoAsistenciaAlumnosMes);
+    ui::showText(ComboBox1, kMonthlyAttendanceGradePrompt);
     {
         const QSignalBlocker block(ComboBox2);
         ComboBox2->clear();
@@ -125,18 +125,18 @@ void Tf_asistencia_alumnos_mes::limpiar()
 
 void Tf_asistencia_alumnos_mes::cuadros()
 {
-    gridBusqueda->setCols(cColumnas);
-    QStringList t(cColumnas, QString());
-    t[cNombre] = QStringLiteral("Nombre del Alumno");
+    gridBusqueda->setCols(kColumnCount);
+    QStringList t(kColumnCount, QString());
+    t[kNameColumn] = QStringLiteral("Nombre del Alumno");
     gridBusqueda->setHeaders(t);
-    for (int c = 0; c < cColumnas; ++c) gridBusqueda->setColWidth(c, 0);
-    gridBusqueda->setColWidth(cNombre, 160);
-    for (int k = 0; k < academics::asistencia::kCeldas; ++k) gridBusqueda->setColWidth(cPrimeraCelda + k, 20);
-    for (int c : {int(cMatricula), int(cNivel), int(cGrado), int(cGrupo), int(cId)}) gridBusqueda->hideCol(c);
-    for (int c : {int(cMatricula), int(cNombre), int(cNivel), int(cGrado), int(cGrupo), int(cId)})
+    for (int c = 0; c < kColumnCount; ++c) gridBusqueda->setColWidth(c, 0);
+    gridBusqueda->setColWidth(kNameColumn, 160);
+    for (int k = 0; k < academics::asistencia::kCells; ++k) gridBusqueda->setColWidth(kFirstCellColumn + k, 20);
+    for (int c : {int(kEnrolmentColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)}) gridBusqueda->hideCol(c);
+    for (int c : {int(kEnrolmentColumn), int(kNameColumn), int(kLevelColumn), int(kGradeColumn), int(kGroupColumn), int(kIdColumn)})
         gridBusqueda->setColAlign(c, Qt::AlignCenter);
     for (int w = 0; w < 5; ++w)
-        encabezado->setSpan(cPrimeraCelda + 5 * w, cPrimeraCelda + 5 * w + 4,
+        encabezado->setSpan(kFirstCellColumn + 5 * w, kFirstCellColumn + 5 * w + 4,
                             QStringLiteral(" Semana %1 ").arg(w + 1));
 }
 
@@ -145,15 +145,15 @@ void Tf_asistencia_alumnos_mes::limpiarGrid()
     gridBusqueda->clearRows();
     gridBusqueda->setRows(2);
     cuadros();
-    cargada.reset();
-    grado_cargado_.clear();
+    loaded.reset();
+    loadedGrade_.clear();
 }
 
 void Tf_asistencia_alumnos_mes::asistencia(int fila)
 {
-    for (int k = 1; k <= academics::asistencia::kCeldas; ++k) {
-        const int col = cPrimeraCelda + k - 1;
-        if (mes && mes->tiene_casilla(k))
+    for (int k = 1; k <= academics::asistencia::kCells; ++k) {
+        const int col = kFirstCellColumn + k - 1;
+        if (mes && mes->hasCell(k))
             gridBusqueda->setCheckCell(col, fila, false);
         else
             gridBusqueda->clearCheckCell(col, fila);
@@ -193,20 +193,20 @@ void Tf_asistencia_alumnos_mes::ComboBox3Change()
     mes = academics::asistencia::elige(sesion.ciclo_escolar, ComboBox3->currentIndex());
 }
 
-bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
+bool Tf_asistencia_alumnos_mes::chosenLists(const QString& sinMes)
 {
     if (ComboBox1->currentIndex() < 0) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTituloAsistenciaAlumnosMes);
+        ui::error(QStringLiteral("Seleccionar un grado !"), kMonthlyAttendanceTitle);
         ComboBox1->setFocus();
         return false;
     }
     if (ComboBox2->count() == 0 || ComboBox2->currentText().isEmpty()) {
-        ui::error(QStringLiteral("Seleccionar un grupo !"), kTituloAsistenciaAlumnosMes);
+        ui::error(QStringLiteral("Seleccionar un grupo !"), kMonthlyAttendanceTitle);
         ComboBox2->setFocus();
         return false;
     }
     if (!mes) {
-        ui::error(sinMes, kTituloAsistenciaAlumnosMes);
+        ui::error(sinMes, kMonthlyAttendanceTitle);
         ComboBox3->setFocus();
         return false;
     }
@@ -215,18 +215,18 @@ bool Tf_asistencia_alumnos_mes::listasElegidas(const QString& sinMes)
 
 void Tf_asistencia_alumnos_mes::btnAltasClick()
 {
-    if (!listasElegidas(QStringLiteral("Seleccionar un mes !"))) return;
-    const academics::asistencia::Lista lista{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
+    if (!chosenLists(QStringLiteral("Seleccionar un mes !"))) return;
+    const academics::asistencia::List list{id_grado, id_grupo, ComboBox3->currentText(), sesion.ciclo_escolar};
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
                          "AND ciclo = :c LIMIT 1"));
-    q.param(":g", lista.id_grado).param(":r", lista.id_grupo).param(":m", lista.mes).param(":c", lista.ciclo).open();
+    q.param(":g", list.id_grado).param(":r", list.id_grupo).param(":m", list.mes).param(":c", list.ciclo).open();
     const bool guardada = !q.eof();
     limpiarGrid();
     if (!guardada) {
         q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, a.id_grado, a.id_grupo, %1 AS nombreC FROM alumnos a "
-                             "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC").arg(kNombreC));
-        q.param(":g", lista.id_grado).param(":r", lista.id_grupo).open();
+                             "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC").arg(kNameC));
+        q.param(":g", list.id_grado).param(":r", list.id_grupo).open();
         guardar->setEnabled(true);
         btnActualizar->setEnabled(false);
         if (q.eof()) {
@@ -236,14 +236,14 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
             return;
         }
     } else {
-        QString marcas;
-        for (const QString& c : academics::asistencia::columnas()) marcas += QStringLiteral("am.") + c + QStringLiteral(", ");
+        QString marks;
+        for (const QString& c : academics::asistencia::columns()) marks += QStringLiteral("am.") + c + QStringLiteral(", ");
         q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombreC, %2 am.id_nivel, am.id_grado, am.id_grupo, "
                              "am.idasistencia_mes, am.mes FROM asistencia_mes am "
                              "JOIN alumnos a ON a.matricula = am.id_alumno "
                              "WHERE am.id_grado = :g AND am.id_grupo = :r AND am.mes = :m AND am.ciclo = :c "
-                             "ORDER BY nombreC").arg(kNombreC, marcas));
-        q.param(":g", lista.id_grado).param(":r", lista.id_grupo).param(":m", lista.mes).param(":c", lista.ciclo);
+                             "ORDER BY nombreC").arg(kNameC, marks));
+        q.param(":g", list.id_grado).param(":r", list.id_grupo).param(":m", list.mes).param(":c", list.ciclo);
         q.open();
         if (q.eof()) {
             q.close();
@@ -259,60 +259,60 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
         gridBusqueda->setRows(1 + q.rowCount());
         for (int fila = 1; !q.eof(); q.next(), ++fila) {
             asistencia(fila);
-            gridBusqueda->setCell(cMatricula, fila, q.field("matricula").str());
-            gridBusqueda->setCell(cNombre, fila, q.field("nombreC").str());
+            gridBusqueda->setCell(kEnrolmentColumn, fila, q.field("matricula").str());
+            gridBusqueda->setCell(kNameColumn, fila, q.field("nombreC").str());
             if (guardada) {
-                for (int k = 1; k <= academics::asistencia::kCeldas; ++k)
-                    if (mes->tiene_casilla(k) && q.field(academics::asistencia::columnas()[k - 1]).integer() == 1)
-                        gridBusqueda->setCheckCell(cPrimeraCelda + k - 1, fila, true);
-                gridBusqueda->setCell(cId, fila, q.field("idasistencia_mes").str());
+                for (int k = 1; k <= academics::asistencia::kCells; ++k)
+                    if (mes->hasCell(k) && q.field(academics::asistencia::columns()[k - 1]).integer() == 1)
+                        gridBusqueda->setCheckCell(kFirstCellColumn + k - 1, fila, true);
+                gridBusqueda->setCell(kIdColumn, fila, q.field("idasistencia_mes").str());
             }
-            gridBusqueda->setCell(cNivel, fila, q.field("id_nivel").str());
-            gridBusqueda->setCell(cGrado, fila, q.field("id_grado").str());
-            gridBusqueda->setCell(cGrupo, fila, q.field("id_grupo").str());
+            gridBusqueda->setCell(kLevelColumn, fila, q.field("id_nivel").str());
+            gridBusqueda->setCell(kGradeColumn, fila, q.field("id_grado").str());
+            gridBusqueda->setCell(kGroupColumn, fila, q.field("id_grupo").str());
         }
     }
     q.close();
-    cargada = lista;
-    grado_cargado_ = ComboBox1->currentText();
+    loaded = list;
+    loadedGrade_ = ComboBox1->currentText();
 }
 
-bool Tf_asistencia_alumnos_mes::hayDatos()
+bool Tf_asistencia_alumnos_mes::hasData()
 {
-    if (gridBusqueda->rows() > 1 && !gridBusqueda->cell(cNombre, 1).isEmpty()) return true;
-    ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
+    if (gridBusqueda->rows() > 1 && !gridBusqueda->cell(kNameColumn, 1).isEmpty()) return true;
+    ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
     return false;
 }
 
-void Tf_asistencia_alumnos_mes::marcaTodo(bool marcado)
+void Tf_asistencia_alumnos_mes::markAll(bool marcado)
 {
-    if (!hayDatos()) return;
+    if (!hasData()) return;
     const ui::Grid::Batch batch(*gridBusqueda);
     for (int fila = 1; fila < gridBusqueda->rows(); ++fila)
-        for (int k = 0; k < academics::asistencia::kCeldas; ++k)
-            if (gridBusqueda->hasCheck(cPrimeraCelda + k, fila))
-                gridBusqueda->setCheckCell(cPrimeraCelda + k, fila, marcado);
+        for (int k = 0; k < academics::asistencia::kCells; ++k)
+            if (gridBusqueda->hasCheck(kFirstCellColumn + k, fila))
+                gridBusqueda->setCheckCell(kFirstCellColumn + k, fila, marcado);
 }
 
-void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { marcaTodo(true); }
+void Tf_asistencia_alumnos_mes::AdvSmoothButton4Click() { markAll(true); }
 
-void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { marcaTodo(false); }
+void Tf_asistencia_alumnos_mes::AdvSmoothButton1Click() { markAll(false); }
 
-std::vector<academics::asistencia::Fila> Tf_asistencia_alumnos_mes::filas() const
+std::vector<academics::asistencia::Row> Tf_asistencia_alumnos_mes::rowList() const
 {
-    std::vector<academics::asistencia::Fila> l;
+    std::vector<academics::asistencia::Row> l;
     for (int fila = 1; fila < gridBusqueda->rows(); ++fila) {
-        academics::asistencia::Fila f;
-        f.matricula = gridBusqueda->cell(cMatricula, fila);
+        academics::asistencia::Row f;
+        f.matricula = gridBusqueda->cell(kEnrolmentColumn, fila);
         if (f.matricula.isEmpty()) continue;
-        for (int k = 0; k < academics::asistencia::kCeldas; ++k) {
-            const int col = cPrimeraCelda + k;
-            f.marcas[size_t(k)] = gridBusqueda->hasCheck(col, fila) && gridBusqueda->isChecked(col, fila) ? 1 : 0;
+        for (int k = 0; k < academics::asistencia::kCells; ++k) {
+            const int col = kFirstCellColumn + k;
+            f.marks[size_t(k)] = gridBusqueda->hasCheck(col, fila) && gridBusqueda->isChecked(col, fila) ? 1 : 0;
         }
-        f.id_nivel = gridBusqueda->cell(cNivel, fila);
-        f.id_grado = gridBusqueda->cell(cGrado, fila);
-        f.id_grupo = gridBusqueda->cell(cGrupo, fila);
-        f.idasistencia_mes = gridBusqueda->cell(cId, fila);
+        f.id_nivel = gridBusqueda->cell(kLevelColumn, fila);
+        f.id_grado = gridBusqueda->cell(kGradeColumn, fila);
+        f.id_grupo = gridBusqueda->cell(kGroupColumn, fila);
+        f.idasistencia_mes = gridBusqueda->cell(kIdColumn, fila);
         l.push_back(std::move(f));
     }
     return l;
@@ -320,35 +320,35 @@ std::vector<academics::asistencia::Fila> Tf_asistencia_alumnos_mes::filas() cons
 
 void Tf_asistencia_alumnos_mes::guardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!listasElegidas(QStringLiteral("Seleccionar día !"))) return;
-    const std::vector<academics::asistencia::Fila> l = filas();
-    if (!cargada || l.empty()) {
-        ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!chosenLists(QStringLiteral("Seleccionar día !"))) return;
+    const std::vector<academics::asistencia::Row> l = rowList();
+    if (!loaded || l.empty()) {
+        ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
     }
-    if (academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, *cargada, l) == academics::asistencia::Guardado::YaGuardada) {
-        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kTituloAsistenciaAlumnosMes);
+    if (academics::asistencia::saveList(dm->CONEXION_COLEGIO, *loaded, l) == academics::asistencia::Saved::AlreadySaved) {
+        ui::error(QStringLiteral("La lista de asistencia de ese grupo y mes ya fue guardada."), kMonthlyAttendanceTitle);
         return;
     }
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
-    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), grado_cargado_, QStringLiteral("ALTAS"));
+    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), loadedGrade_, QStringLiteral("ALTAS"));
     limpiar();
     limpiarGrid();
 }
 
 void Tf_asistencia_alumnos_mes::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea modificar la lista de asistencia?"), QStringLiteral("Asistencia"))) return;
-    const std::vector<academics::asistencia::Fila> l = filas();
-    if (!cargada || l.empty()) {
-        ui::error(QStringLiteral("No existen datos !"), kTituloAsistenciaAlumnosMes);
+    const std::vector<academics::asistencia::Row> l = rowList();
+    if (!loaded || l.empty()) {
+        ui::error(QStringLiteral("No existen datos !"), kMonthlyAttendanceTitle);
         return;
     }
-    academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+    academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
     ui::info(QStringLiteral("Lista de asistencia guardada !"), QStringLiteral("Asistencia de alumnos"));
-    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), grado_cargado_, QStringLiteral("CAMBIOS"));
+    dm->log(QStringLiteral("Catalogo Asistencia Alumnos por mes"), loadedGrade_, QStringLiteral("CAMBIOS"));
     limpiar();
     limpiarGrid();
 }

@@ -19,7 +19,7 @@ public:
     explicit Tf_asistencia_alumnos_mes(QWidget* parent = nullptr);
 
     // Grid columns.
-    enum Col { cMatricula = 0, cNombre = 1, cPrimeraCelda = 2, cNivel = 27, cGrado = 28, cGrupo = 29, cId = 30, cColumnas = 31 };
+    enum Col { kEnrolmentColumn = 0, kNameColumn = 1, kFirstCellColumn = 2, kLevelColumn = 27, kGradeColumn = 28, kGroupColumn = 29, kIdColumn = 30, kColumnCount = 31 };
 
     QLabel* lblTitulo;
     QComboBox* ComboBox1;   // grade
@@ -40,7 +40,7 @@ public:
     // The chosen month's layout; none while "Seleccionar un mes" shows.
     std::optional<academics::asistencia::Mes> mes;
     // What the grid holds: set by a load, cleared with the grid.
-    std::optional<academics::asistencia::Lista> cargada;
+    std::optional<academics::asistencia::List> loaded;
 
 public slots:
     void FormShow();
@@ -64,11 +64,11 @@ protected:
 
 private:
     // The grade, group and month checks; sinMes is the refusal without a month.
-    bool listasElegidas(const QString& sinMes);
-    bool hayDatos();
-    void marcaTodo(bool marcado);
-    std::vector<academics::asistencia::Fila> filas() const;
-    QString grado_cargado_;   // the grade list's text at load, for the audit log
+    bool chosenLists(const QString& sinMes);
+    bool hasData();
+    void markAll(bool marcado);
+    std::vector<academics::asistencia::Row> rowList() const;
+    QString loadedGrade_;   // the grade list's text at load, for the audit log
 };
 
 extern Tf_asistencia_alumnos_mes* f_asistencia_alumnos_mes;

@@ -94,21 +94,21 @@ void TFAsistenciaRegistrosConsulta::vaciaGrid()
 {
     AdvStringGrid1->clearRows();
     AdvStringGrid1->setRows(2);
-    ultima_ = {};
+    last_ = {};
 }
 
 namespace {
 
 // The grid cells of one record, numbered `numero`.
-QStringList celdasRegistroReloj(int numero, const academics::reloj::Registro& r, const QLocale& local)
+QStringList clockRecordCells(int number, const academics::clock_records::Record& r, const QLocale& local)
 {
-    return {QString::number(numero), academics::reloj::nombre_dia(r.entrada.date()),
-            platform::fechaCorta(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.horaEntrada(),
-            r.horaSalida(), r.horas()};
+    return {QString::number(number), academics::clock_records::dayName(r.entrada.date()),
+            platform::shortDate(r.entrada.date()) + u' ' + local.toString(r.entrada.time(), QLocale::ShortFormat), r.entryTime(),
+            r.exitTime(), r.horas()};
 }
 
 // A page's key: the entry and id of the record it follows.
-QVariant claveRegistroReloj(const academics::reloj::Registro& r)
+QVariant clockRecordKey(const academics::clock_records::Record& r)
 {
     return QVariantList{r.entrada, r.id};
 }
@@ -142,26 +142,26 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         ui::error(QStringLiteral("Fecha Inicial es Mayor a la Final"));
         return;
     }
-    const academics::reloj::Alumno alumno = academics::reloj::alumno(dm->q1, Ematricula->text());
+    const academics::clock_records::Student alumno = academics::clock_records::alumno(dm->q1, Ematricula->text());
     const QDate de = dtp1->date(), a = dtp2->date();
     if (alumno.folio.isEmpty()) {
         ui::info(QStringLiteral("No Existen Registros"), QStringLiteral("Nubra - Aviso"));
         return;
     }
     // The records a page at a time; the printout reads them through the same pages.
-    const int porPagina = registrosPorPagina;
+    const int porPagina = recordsPerPage;
     auto q = std::make_shared<db::Query>(dm->q1.connection());
     ui::GridPages::feed(
         *AdvStringGrid1,
         [q, alumno, de, a, porPagina](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                       QVariant& next) {
             const QVariantList k = from.toList();
-            std::vector<academics::reloj::Registro> regs;
-            const bool more = academics::reloj::pagina(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
+            std::vector<academics::clock_records::Record> regs;
+            const bool more = academics::clock_records::currentPage(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
                                             porPagina, regs);
             const QLocale local;
-            for (size_t i = 0; i < regs.size(); ++i) out.push_back({celdasRegistroReloj(first + int(i) + 1, regs[i], local), {}, {}});
-            if (!regs.empty()) next = claveRegistroReloj(regs.back());
+            for (size_t i = 0; i < regs.size(); ++i) out.push_back({clockRecordCells(first + int(i) + 1, regs[i], local), {}, {}});
+            if (!regs.empty()) next = clockRecordKey(regs.back());
             return more;
         });
     if (AdvStringGrid1->rows() == 1) {
@@ -170,41 +170,41 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         return;
     }
     lnombre->setText(alumno.nombre);
-    ultima_ = {alumno.nombre, alumno.folio, de, a};
+    last_ = {alumno.nombre, alumno.folio, de, a};
 }
 
 void TFAsistenciaRegistrosConsulta::btnImprimirClick()
 {
     // Every record of the last search, read page by page (the grid holds only those in view).
-    auto filas = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
-    if (!ultima_.folio.isEmpty()) {
+    auto rowList = std::make_shared<report::Table>(QStringList{"fecha", "entrada", "salida", "horas"});
+    if (!last_.folio.isEmpty()) {
         QDateTime despues;
         qint64 id = 0;
         for (bool more = true; more;) {
-            std::vector<academics::reloj::Registro> regs;
-            more = academics::reloj::pagina(dm->q1, ultima_.folio, ultima_.de, ultima_.a, despues, id, registrosPorPagina, regs);
-            for (const academics::reloj::Registro& r : regs)
-                filas->add({academics::reloj::nombre_dia(r.entrada.date()) + u' ' + platform::fechaCorta(r.entrada.date()), r.horaEntrada(),
-                            r.horaSalida(), r.horas()});
+            std::vector<academics::clock_records::Record> regs;
+            more = academics::clock_records::currentPage(dm->q1, last_.folio, last_.de, last_.a, despues, id, recordsPerPage, regs);
+            for (const academics::clock_records::Record& r : regs)
+                rowList->add({academics::clock_records::dayName(r.entrada.date()) + u' ' + platform::shortDate(r.entrada.date()), r.entryTime(),
+                            r.exitTime(), r.horas()});
             if (regs.empty()) break;
             despues = regs.back().entrada;
             id = regs.back().id;
         }
     }
     report::Layout l;
-    const QString titulo = QStringLiteral("Consulta Registro Asistencia");
-    l.name = titulo;
-    l.rows = filas;
+    const QString titleText = QStringLiteral("Consulta Registro Asistencia");
+    l.name = titleText;
+    l.rows = rowList;
     report::CommonHeader h = reports::commonHeader(
-        sesion, titulo,
+        sesion, titleText,
         {{QStringLiteral("Fecha"), 0, 50}, {QStringLiteral("Hora Entrada"), 55, 35},
          {QStringLiteral("Hora Salida"), 95, 35}, {QStringLiteral("Horas"), 135, 35}});
     h.schoolLabel = QStringLiteral("Alumno:");
-    h.schoolName = ultima_.nombre;
+    h.schoolName = last_.nombre;
     h.cycleLabel.clear();
     h.cycle.clear();
     h.dateLabel = QStringLiteral("De:");
-    h.dateText = platform::fechaCorta(dtp1->date()) + QStringLiteral(" A: ") + platform::fechaCorta(dtp2->date());
+    h.dateText = platform::shortDate(dtp1->date()) + QStringLiteral(" A: ") + platform::shortDate(dtp2->date());
     h.rightLogo = QImage();
     reports::frame(l, h, QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);

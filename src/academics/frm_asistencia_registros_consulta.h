@@ -26,7 +26,7 @@ public:
     QPushButton* btnImprimir;
     QPushButton* btnSalir;
     QString matricula;   // public field of the form; not used
-    int registrosPorPagina = 500;   // records fetched per statement
+    int recordsPerPage = 500;   // records fetched per statement
 
 public slots:
     void FormShow();
@@ -41,11 +41,11 @@ protected:
 private:
     void vaciaGrid();
     // What the printout reads: the last search that found records.
-    struct Busqueda {
+    struct Search {
         QString nombre, folio;
         QDate de, a;
     };
-    Busqueda ultima_;
+    Search last_;
 };
 
 extern TFAsistenciaRegistrosConsulta* FAsistenciaRegistrosConsulta;

@@ -4,14 +4,14 @@
 Tf_busqueda_calificaciones* f_busqueda_calificaciones = nullptr;
 
 namespace {
-QStringList filaBusquedaCalificaciones(const db::Query& q)
+QStringList gradeScaleSearchRow(const db::Query& q)
 {
     return {q.field("idcalificaciones").str(), q.field("calificacion").str(), q.field("tipo").str(),
             q.field("porBajo").str(), q.field("porAlto").str(),
             q.field("asesoria").integer() == 1 ? QStringLiteral("Si") : QStringLiteral("No")};
 }
 
-ui::SearchDescriptor descriptorBusquedaCalificaciones()
+ui::SearchDescriptor gradeScaleSearchDescriptor()
 {
     return {{"f_busqueda_calificaciones", QStringLiteral("Catálogo de Calificaciones"),
              QStringLiteral("   Búsqueda de Calificaciones"), true, {520, 400}},
@@ -25,12 +25,12 @@ ui::SearchDescriptor descriptorBusquedaCalificaciones()
             {QStringLiteral("SELECT idcalificaciones, calificacion, tipo, porBajo, porAlto, asesoria "
                             "FROM calificaciones"),
              {}, {}, QStringLiteral("calificacion LIKE :t"), {}},
-            filaBusquedaCalificaciones,
+            gradeScaleSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 Tf_busqueda_calificaciones::Tf_busqueda_calificaciones(QWidget* parent)
-    : ui::CatalogSearch(descriptorBusquedaCalificaciones(), parent)
+    : ui::CatalogSearch(gradeScaleSearchDescriptor(), parent)
 {
 }

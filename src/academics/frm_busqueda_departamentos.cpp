@@ -7,9 +7,9 @@
 Tf_busqueda_departamentos* f_busqueda_departamentos = nullptr;
 
 namespace {
-QStringList filaBusquedaDepartamentos(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
+QStringList departmentSearchRow(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
 
-ui::SearchDescriptor descriptorBusquedaDepartamentos()
+ui::SearchDescriptor departmentSearchDescriptor()
 {
     return {{"f_busqueda_departamentos", QStringLiteral("Búsqueda de Departamentos"),
              QStringLiteral("Búsqueda de Departamentos"), false, {420, 360}},
@@ -18,13 +18,13 @@ ui::SearchDescriptor descriptorBusquedaDepartamentos()
             {"gridBusqueda", {{QString(), 0}, {QStringLiteral("Descripción"), 300}}, 0, true},
             {QStringLiteral("SELECT id, descripcion FROM departamentos"), {}, QStringLiteral("ORDER BY descripcion"),
              QStringLiteral("descripcion LIKE :t"), {}},
-            filaBusquedaDepartamentos,
+            departmentSearchRow,
             []() -> db::Query& { return dm->query_kvr1; }};
 }
 } // namespace
 
 Tf_busqueda_departamentos::Tf_busqueda_departamentos(QWidget* parent)
-    : ui::SearchDialog(descriptorBusquedaDepartamentos(), parent)
+    : ui::SearchDialog(departmentSearchDescriptor(), parent)
 {
     ui::noDigits(edBuscar, ui::Letters::Upper, ui::KeyRefusal{QStringLiteral("No puedes escribir numeros !")});
 }

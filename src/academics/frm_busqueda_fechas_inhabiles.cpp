@@ -9,13 +9,13 @@ Tf_busqueda_fechas_inhabiles* f_busqueda_fechas_inhabiles = nullptr;
 
 namespace {
 // The stored date goes to a hidden column; the shown one is for display only.
-QStringList filaBusquedaFechasInhabiles(const db::Query& q)
+QStringList holidaySearchRow(const db::Query& q)
 {
     const QDate d = q.field("dia_festivo").date();
-    return {q.field("id_fecha").str(), platform::fechaCorta(d), q.field("descripcion").str(), d.toString(Qt::ISODate)};
+    return {q.field("id_fecha").str(), platform::shortDate(d), q.field("descripcion").str(), d.toString(Qt::ISODate)};
 }
 
-ui::SearchDescriptor descriptorBusquedaFechasInhabiles()
+ui::SearchDescriptor holidaySearchDescriptor()
 {
     return {{"f_busqueda_fechas_inhabiles", QStringLiteral("Búsqueda de Días Inhábiles"),
              QStringLiteral("   Búsqueda de Días Inhábiles"), false, {420, 360}},
@@ -25,14 +25,14 @@ ui::SearchDescriptor descriptorBusquedaFechasInhabiles()
              true},
             {QStringLiteral("SELECT id_fecha, dia_festivo, descripcion FROM fechas_inhabiles"), {}, {},
              QStringLiteral("dia_festivo = :d"), QStringLiteral("ORDER BY dia_festivo")},
-            filaBusquedaFechasInhabiles,
+            holidaySearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 Tf_busqueda_fechas_inhabiles::Tf_busqueda_fechas_inhabiles(QWidget* parent)
-    : ui::SearchDialog(descriptorBusquedaFechasInhabiles(), parent)
+    : ui::SearchDialog(holidaySearchDescriptor(), parent)
 {
-    gridBusqueda->setColAlign(cFecha, Qt::AlignCenter);
+    gridBusqueda->setColAlign(kDateColumn, Qt::AlignCenter);
     ui::noLetters(dtpFecha, ui::KeyRefusal{ui::kNoLetters});
 }

@@ -15,7 +15,7 @@ public:
     ui::Grid* gridBusqueda = grid();
 
     // Grid columns of a row.
-    enum Col { cId = 0, cFecha, cDescripcion, cDia };
+    enum Col { kIdColumn = 0, kDateColumn, kDescriptionColumn, kDayColumn };
 
 public slots:
     void FormShow() { showList(); }

@@ -5,7 +5,7 @@
 Tf_busqueda_maestros* f_busqueda_maestros = nullptr;
 
 namespace {
-QStringList filaBusquedaMaestros(const db::Query& q)
+QStringList teacherSearchRow(const db::Query& q)
 {
     const qint64 tipo = q.field("tipo_empleado").integer();
     return {q.field("id").str(),
@@ -19,7 +19,7 @@ QStringList filaBusquedaMaestros(const db::Query& q)
             q.field("status").integer() == 1 ? QStringLiteral("ACTIVO") : QStringLiteral("BAJA")};
 }
 
-ui::SearchDescriptor descriptorBusquedaMaestros()
+ui::SearchDescriptor teacherSearchDescriptor()
 {
     return {{"f_busqueda_maestros", QStringLiteral("Busqueda de Maestros"), QStringLiteral("Busqueda de Maestros"),
              true, {640, 420}},
@@ -29,12 +29,12 @@ ui::SearchDescriptor descriptorBusquedaMaestros()
               {QStringLiteral("Tipo"), 128}, {QStringLiteral("Honorarios"), 99}, {QStringLiteral("status"), 64}},
              0, false},
             {{}, {}, {}, {}, {}},
-            filaBusquedaMaestros,
+            teacherSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
-Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : ui::SearchDialog(descriptorBusquedaMaestros(), parent)
+Tf_busqueda_maestros::Tf_busqueda_maestros(QWidget* parent) : ui::SearchDialog(teacherSearchDescriptor(), parent)
 {
     tbusqueda->installEventFilter(this);
 }
@@ -66,7 +66,7 @@ void Tf_busqueda_maestros::tbusquedaKeyPress(QChar key)
 void Tf_busqueda_maestros::done(int r)
 {
     ui::guarded([&] {
-    if (!eleccion) {
+    if (!choice) {
         // Left without a choice: the current row's id reads as empty.
         grid1->clearRows();
         grid1->setRows(2);

@@ -5,13 +5,13 @@
 Tf_busqueda_maestros_de_tutorias* f_busqueda_maestros_de_tutorias = nullptr;
 
 namespace {
-QStringList filaBusquedaTutorias(const db::Query& q)
+QStringList tutorSearchRow(const db::Query& q)
 {
     return {q.field("idtutorias").str(), q.field("ciclo_escolar").str(), q.field("tutor").str(),
             q.field("asesor").str(), q.field("asignatura").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaTutorias()
+ui::SearchDescriptor tutorSearchDescriptor()
 {
     return {{"f_busqueda_maestros_de_tutorias", QStringLiteral("Busqueda de Maestros de Tutorias"), {}, true,
              {560, 420}},
@@ -23,13 +23,13 @@ ui::SearchDescriptor descriptorBusquedaTutorias()
              0, true},
             {QStringLiteral("SELECT idtutorias, ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias"), {},
              {}, QStringLiteral("asesor LIKE :t"), {}},
-            filaBusquedaTutorias,
+            tutorSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 Tf_busqueda_maestros_de_tutorias::Tf_busqueda_maestros_de_tutorias(QWidget* parent)
-    : ui::SearchDialog(descriptorBusquedaTutorias(), parent)
+    : ui::SearchDialog(tutorSearchDescriptor(), parent)
 {
     grid1->verticalHeader()->hide();
     grid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: palette(button); }"));

@@ -5,19 +5,19 @@
 Tf_busqueda_materia* f_busqueda_materia = nullptr;
 
 namespace {
-RespuestaAsignatura& respuestaAsignatura()
+SubjectAnswer& subjectAnswer()
 {
-    static RespuestaAsignatura r;
+    static SubjectAnswer r;
     return r;
 }
 
-QStringList filaBusquedaMateria(const db::Query& q)
+QStringList subjectSearchRow(const db::Query& q)
 {
     return {QString(), q.field("materia").str(), q.field("grado").str(), q.field("nivel").str(),
             q.field("idmaterias").str(), q.field("horas").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaMateria()
+ui::SearchDescriptor subjectSearchDescriptor()
 {
     return {{"f_busqueda_materia", QStringLiteral("Catálogo de Asignaturas"),
              QStringLiteral("   Búsqueda de Asignatura"), true, {560, 420}},
@@ -32,25 +32,25 @@ ui::SearchDescriptor descriptorBusquedaMateria()
                             "g.clave_nivel = n.idniveles"),
              {}, QStringLiteral("ORDER BY m.idmaterias"), QStringLiteral("m.materia LIKE :t"),
              QStringLiteral("ORDER BY m.idmaterias")},
-            filaBusquedaMateria,
+            subjectSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 namespace academics {
 
-void registra_respuesta_asignatura(RespuestaAsignatura r) { respuestaAsignatura() = std::move(r); }
+void registerSubjectAnswer(SubjectAnswer r) { subjectAnswer() = std::move(r); }
 
 } // namespace academics
 
-Tf_busqueda_materia::Tf_busqueda_materia(QWidget* parent) : ui::CatalogSearch(descriptorBusquedaMateria(), parent)
+Tf_busqueda_materia::Tf_busqueda_materia(QWidget* parent) : ui::CatalogSearch(subjectSearchDescriptor(), parent)
 {
     ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }
 
 void Tf_busqueda_materia::chosen(const QStringList& row)
 {
-    if (modulo == QLatin1String("asignatura") && respuestaAsignatura()) respuestaAsignatura()(row.value(4));
+    if (modulo == QLatin1String("asignatura") && subjectAnswer()) subjectAnswer()(row.value(4));
 }
 
 void Tf_busqueda_materia::done(int r)

@@ -8,11 +8,11 @@
 
 // The event log's answer for the request word "asignatura": takes the chosen
 // subject's id. Installed by that form when it is created.
-using RespuestaAsignatura = std::function<void(const QString& idmaterias)>;
+using SubjectAnswer = std::function<void(const QString& idmaterias)>;
 
 namespace academics {
 
-void registra_respuesta_asignatura(RespuestaAsignatura respuesta);
+void registerSubjectAnswer(SubjectAnswer respuesta);
 
 } // namespace academics
 

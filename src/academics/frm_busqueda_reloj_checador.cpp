@@ -4,14 +4,14 @@
 Tf_busqueda_reloj_checador* f_busqueda_reloj_checador = nullptr;
 
 namespace {
-QStringList filaBusquedaRelojChecador(const db::Query& q)
+QStringList timeClockSearchRow(const db::Query& q)
 {
     return {q.field("id").str(), q.field("nombre").str(),
             q.field("tipoReloj").integer() != 0 ? QStringLiteral("Empleados") : QStringLiteral("Alumnos"),
             q.field("ip").str(), q.field("puerto").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaRelojChecador()
+ui::SearchDescriptor timeClockSearchDescriptor()
 {
     return {{"f_busqueda_reloj_checador", QStringLiteral("Busqueda reloj  checador"), QStringLiteral("   Reloj"),
              false, {500, 360}},
@@ -23,12 +23,12 @@ ui::SearchDescriptor descriptorBusquedaRelojChecador()
              0, true},
             {QStringLiteral("SELECT id, nombre, tipoReloj, ip, puerto FROM reloj_checador"), {}, {},
              QStringLiteral("nombre LIKE :t"), {}},
-            filaBusquedaRelojChecador,
+            timeClockSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 Tf_busqueda_reloj_checador::Tf_busqueda_reloj_checador(QWidget* parent)
-    : ui::CatalogSearch(descriptorBusquedaRelojChecador(), parent)
+    : ui::CatalogSearch(timeClockSearchDescriptor(), parent)
 {
 }

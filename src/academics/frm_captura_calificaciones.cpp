@@ -26,26 +26,26 @@ Tf_captura_calificaciones* f_captura_calificaciones = nullptr;
 
 namespace {
 
-const QString kBajaCapturaCalificaciones = QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
-const QString kSinAlumnoCapturaCalificaciones = QStringLiteral("Favor de seleccionar al alumno");
+const QString kGradeCaptureWithdrawn = QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja.");
+const QString kGradeCaptureNoStudent = QStringLiteral("Favor de seleccionar al alumno");
 
-const QStringList kTitulosCapturaCalificaciones = {
+const QStringList kGradeCaptureTitles = {
     QStringLiteral("ASIGNATURA"), QStringLiteral("DIAG."), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
     QStringLiteral("III BIM"), QStringLiteral("IV BIM"), QStringLiteral("V BIM"), QStringLiteral("ID_MATERIA"),
     QStringLiteral("TIPO MATERIA"), QStringLiteral("REGULARI."), QStringLiteral("ESPECIAL"),
     QStringLiteral("INTER. SEM."), QStringLiteral("PROMEDIO")};
-const int kAnchos[academics::calificacion::cColumnas] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
+const int kWidths[academics::calificacion::kColumnCount] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
-ui::Grid* rejillaCapturaCalificaciones(QWidget* parent, const char* name, bool titulos)
+ui::Grid* gradeCaptureGrid(QWidget* parent, const char* name, bool titulos)
 {
     auto* g = new ui::Grid(parent, titulos);
     g->setObjectName(QString::fromLatin1(name));
-    g->setCols(academics::calificacion::cColumnas);
-    if (titulos) g->setHeaders(kTitulosCapturaCalificaciones);
-    for (int c = 0; c < academics::calificacion::cColumnas; ++c) {
-        g->setColWidth(c, kAnchos[c]);
-        if (kAnchos[c] == 0) g->hideCol(c);
-        if (c > academics::calificacion::cAsignatura) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    g->setCols(academics::calificacion::kColumnCount);
+    if (titulos) g->setHeaders(kGradeCaptureTitles);
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) {
+        g->setColWidth(c, kWidths[c]);
+        if (kWidths[c] == 0) g->hideCol(c);
+        if (c > academics::calificacion::kSubjectColumn) g->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->horizontalHeader()->setStretchLastSection(false);
     return g;
@@ -88,15 +88,15 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     d->setColumnStretch(1, 1);
     v->addLayout(d);
 
-    g3 = rejillaCapturaCalificaciones(this, "g3", true);
+    g3 = gradeCaptureGrid(this, "g3", true);
     g3->setRows(1);
     g3->setFixedHeight(g3->horizontalHeader()->sizeHint().height() + 4);
     g3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->addWidget(g3);
-    g1 = rejillaCapturaCalificaciones(this, "g1", false);
+    g1 = gradeCaptureGrid(this, "g1", false);
     v->addWidget(g1, 3);
     v->addWidget(new QLabel(QStringLiteral("Complementarias:"), this));
-    g2 = rejillaCapturaCalificaciones(this, "g2", false);
+    g2 = gradeCaptureGrid(this, "g2", false);
     v->addWidget(g2, 2);
     // The headings stand over the columns of both data grids.
     ui::shareColumns(*g3, *g1);
@@ -157,7 +157,7 @@ Tf_captura_calificaciones::Tf_captura_calificaciones(QWidget* parent) : QDialog(
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_captura_calificaciones::btnSalirClick);
 
     // The student search writes the pick here while this form asked for it.
-    students::registra_respuesta_alumno(EsperaAlumno::CapturaCalificaciones, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::CapturaCalificaciones, [this](const QStringList& fila) {
         if (!buscar_alumno) return;
         lblMatricula->setText(fila.value(0));
         tMatricula->setText(fila.value(0));
@@ -178,7 +178,7 @@ void Tf_captura_calificaciones::FormShow()
     {
         const QSignalBlocker block(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItems(core::lista_ciclos(dm->q4, true));
+        cmbCiclo->addItems(core::cycleList(dm->q4, true));
     }
     limpiar();
 }
@@ -197,19 +197,19 @@ void Tf_captura_calificaciones::limpiar()
         cmbCiclo->setCurrentIndex(cmbCiclo->count() ? 0 : -1);
     }
     tMatricula->setEnabled(true);
-    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kSinCapturar);
-    lblProm->setText(academics::calificacion::kSinCapturar);
-    muestraBimestres45(true);
+    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kNotCaptured);
+    lblProm->setText(academics::calificacion::kNotCaptured);
+    showTerms45(true);
     g1->setRows(0);
     g2->setRows(0);
-    muestraExtras(false);
-    pintaEdits(Qt::white);
+    showExtras(false);
+    paintEdits(Qt::white);
     btnImprimir->setEnabled(false);
     btnGuardar->setEnabled(false);
     tMatricula->setFocus();
 }
 
-void Tf_captura_calificaciones::pintaEdits(const QColor& c)
+void Tf_captura_calificaciones::paintEdits(const QColor& c)
 {
     for (QLineEdit* e : {tAlumno, tMatricula, tGrupo}) {
         QPalette p = e->palette();
@@ -218,39 +218,39 @@ void Tf_captura_calificaciones::pintaEdits(const QColor& c)
     }
 }
 
-void Tf_captura_calificaciones::muestraExtras(bool visibles)
+void Tf_captura_calificaciones::showExtras(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = academics::calificacion::cRegularizacion; c <= academics::calificacion::cIntersemestral; ++c) {
+        for (int c = academics::calificacion::kMakeUpColumn; c <= academics::calificacion::kInterTermColumn; ++c) {
             g->setColumnHidden(c, !visibles);
-            if (visibles) g->setColWidth(c, kAnchos[c]);
+            if (visibles) g->setColWidth(c, kWidths[c]);
         }
 }
 
-void Tf_captura_calificaciones::muestraBimestres45(bool visibles)
+void Tf_captura_calificaciones::showTerms45(bool visibles)
 {
     for (ui::Grid* g : {g3, g1, g2})
-        for (int c = academics::calificacion::cBim5 - 1; c <= academics::calificacion::cBim5; ++c) {
+        for (int c = academics::calificacion::kTerm5Column - 1; c <= academics::calificacion::kTerm5Column; ++c) {
             g->setColumnHidden(c, !visibles);
-            if (visibles) g->setColWidth(c, kAnchos[c]);
+            if (visibles) g->setColWidth(c, kWidths[c]);
         }
     for (QWidget* w : std::initializer_list<QWidget*>{tProm[3], tProm[4], lblProm4, lblProm5}) w->setVisible(visibles);
 }
 
-std::vector<QStringList> Tf_captura_calificaciones::filas(const ui::Grid* g)
+std::vector<QStringList> Tf_captura_calificaciones::rowList(const ui::Grid* g)
 {
     std::vector<QStringList> l;
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         QStringList f;
-        for (int c = 0; c < academics::calificacion::cColumnas; ++c) f << g->cell(c, r);
+        for (int c = 0; c < academics::calificacion::kColumnCount; ++c) f << g->cell(c, r);
         l.push_back(f);
     }
     return l;
 }
 
-void Tf_captura_calificaciones::escribeFila(ui::Grid* g, int fila, const QStringList& celdas)
+void Tf_captura_calificaciones::writeRow(ui::Grid* g, int fila, const QStringList& gridCells)
 {
-    for (int c = 0; c < academics::calificacion::cColumnas; ++c) g->setCell(c, fila, celdas.value(c));
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) g->setCell(c, fila, gridCells.value(c));
 }
 
 void Tf_captura_calificaciones::tMatriculaChange(const QString& text) { lblMatricula->setText(text); }
@@ -272,10 +272,10 @@ void Tf_captura_calificaciones::btnBuscarAlumnoClick()
 void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
 {
     if (matricula.isEmpty()) {
-        ui::notice(kSinAlumnoCapturaCalificaciones);
+        ui::notice(kGradeCaptureNoStudent);
         return;
     }
-    const auto a = academics::calificacion::leeAlumno(dm->q1, matricula);
+    const auto a = academics::calificacion::readStudent(dm->q1, matricula);
     if (!a) {
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
@@ -293,13 +293,13 @@ void Tf_captura_calificaciones::llenar_datos_alumno(const QString& matricula)
     lblGrado->setText(a->grado);
     lblGrupo->setText(a->grupo);
     lblNivel->setText(a->nivel);
-    lblGradoID->setText(a->idGrado);
-    lblGrupoID->setText(a->idGrupo);
-    lblNivelID->setText(a->idNivel);
+    lblGradoID->setText(a->gradeId);
+    lblGrupoID->setText(a->groupId);
+    lblNivelID->setText(a->levelId);
     lblSemestral->setText(a->semestral);
     lblCalif->setText(a->calf);
     lblStatus->setText(a->status);
-    pintaEdits(a->status == QLatin1String("Baja") ? Qt::red : Qt::white);
+    paintEdits(a->status == QLatin1String("Baja") ? Qt::red : Qt::white);
     tMatricula->setEnabled(false);
     btnBuscarClick();
 }
@@ -317,79 +317,79 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g1->setRows(0);
     g2->setRows(0);
     const QString ciclo = cmbCiclo->currentText();
-    academics::calificacion::Renglones r = academics::calificacion::leeGuardadas(dm->q1, lblMatricula->text(), ciclo);
+    academics::calificacion::Rows r = academics::calificacion::readSavedGrades(dm->q1, lblMatricula->text(), ciclo);
     const bool guardadas = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
-    if (!guardadas) r = academics::calificacion::listaMaterias(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
-    for (const QStringList& f : r.oficiales) escribeFila(g1, g1->addRow(), f);
-    for (const QStringList& f : r.complementarias) escribeFila(g2, g2->addRow(), f);
-    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kSinCapturar);
-    lblProm->setText(academics::calificacion::kSinCapturar);
+    if (!guardadas) r = academics::calificacion::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
+    for (const QStringList& f : r.supplementary) writeRow(g2, g2->addRow(), f);
+    for (QLineEdit* t : tProm) t->setText(academics::calificacion::kNotCaptured);
+    lblProm->setText(academics::calificacion::kNotCaptured);
     btnImprimir->setEnabled(guardadas);
     if (guardadas) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }
-    muestraBimestres45(academics::calificacion::escala(lblSemestral->text()) == academics::calificacion::Escala::Bimestral);
+    showTerms45(academics::calificacion::scale(lblSemestral->text()) == academics::calificacion::Scale::TwoMonthly);
     btnGuardar->setEnabled(ciclo == sesion.ciclo_escolar && !r.vacio());
-    muestraExtras(academics::calificacion::extrasAlCargar(r.oficiales));
+    showExtras(academics::calificacion::extrasOnLoad(r.official));
 }
 
 void Tf_captura_calificaciones::cmbCicloChange(int) { btnBuscarClick(); }
 
 namespace {
-academics::calificacion::Contexto contextoCapturaCalificaciones(const Tf_captura_calificaciones& f)
+academics::calificacion::Context gradeCaptureContext(const Tf_captura_calificaciones& f)
 {
-    academics::calificacion::Contexto c;
-    c.hayAlumno = !(f.tAlumno->text().isEmpty() && f.tMatricula->text().isEmpty() && f.tGrupo->text().isEmpty());
-    c.cicloActual = f.cmbCiclo->currentText() == sesion.ciclo_escolar;
+    academics::calificacion::Context c;
+    c.hasStudent = !(f.tAlumno->text().isEmpty() && f.tMatricula->text().isEmpty() && f.tGrupo->text().isEmpty());
+    c.currentCycle = f.cmbCiclo->currentText() == sesion.ciclo_escolar;
     c.baja = f.lblStatus->text() == QLatin1String("Baja");
-    c.escala = academics::calificacion::escala(f.lblSemestral->text());
-    c.minimo = academics::calificacion::minimoAprobatorio(f.lblCalif->text());
+    c.scale = academics::calificacion::scale(f.lblSemestral->text());
+    c.minimum = academics::calificacion::passingMinimum(f.lblCalif->text());
     return c;
 }
 } // namespace
 
 void Tf_captura_calificaciones::g1DblClick(int columna, int fila)
 {
-    QStringList celdas;
-    for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g1->cell(c, fila);
-    const academics::calificacion::Decision d = academics::calificacion::decideOficial(contextoCapturaCalificaciones(*this), celdas, columna);
-    if (d.tipo == academics::calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != academics::calificacion::Decision::Tipo::Captura) return;
+    QStringList gridCells;
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, fila);
+    const academics::calificacion::Decision d = academics::calificacion::decideOfficial(gradeCaptureContext(*this), gridCells, columna);
+    if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
+    if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = true;
     g2_activo = false;
     var_oficial = true;
     col = columna;
     row = fila;
-    valor_celda = celdas[columna];
+    valor_celda = gridCells[columna];
     ui::showModal(*f_captura_calificaciones_calif);
 }
 
 void Tf_captura_calificaciones::g2DblClick(int columna, int fila)
 {
-    QStringList celdas;
-    for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g2->cell(c, fila);
-    const academics::calificacion::Decision d = academics::calificacion::decideComplementaria(contextoCapturaCalificaciones(*this), celdas, columna);
-    if (d.tipo == academics::calificacion::Decision::Tipo::Aviso) ui::notice(d.aviso);
-    if (d.tipo != academics::calificacion::Decision::Tipo::Captura) return;
+    QStringList gridCells;
+    for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g2->cell(c, fila);
+    const academics::calificacion::Decision d = academics::calificacion::decideSupplementary(gradeCaptureContext(*this), gridCells, columna);
+    if (d.tipo == academics::calificacion::Decision::Kind::Notice) ui::notice(d.notice);
+    if (d.tipo != academics::calificacion::Decision::Kind::Capture) return;
     g1_activo = false;
     g2_activo = true;
-    var_oficial = d.numerica;
+    var_oficial = d.numeric;
     col = columna;
     row = fila;
-    valor_celda = celdas[columna];
+    valor_celda = gridCells[columna];
     ui::showModal(*f_captura_calificaciones_calif);
 }
 
-void Tf_captura_calificaciones::despues_de_capturar(int columna)
+void Tf_captura_calificaciones::afterCapture(int columna)
 {
-    if (columna >= academics::calificacion::cBim1 && columna <= academics::calificacion::cBim5) calcular_promedios_materias();
-    if (columna >= academics::calificacion::cRegularizacion && columna <= academics::calificacion::cIntersemestral) {
-        QStringList celdas;
-        for (int c = 0; c < academics::calificacion::cColumnas; ++c) celdas << g1->cell(c, row);
-        academics::calificacion::aplicaExtras(celdas);
-        g1->setCell(academics::calificacion::cPromedio, row, celdas[academics::calificacion::cPromedio]);
+    if (columna >= academics::calificacion::kTerm1Column && columna <= academics::calificacion::kTerm5Column) calcular_promedios_materias();
+    if (columna >= academics::calificacion::kMakeUpColumn && columna <= academics::calificacion::kInterTermColumn) {
+        QStringList gridCells;
+        for (int c = 0; c < academics::calificacion::kColumnCount; ++c) gridCells << g1->cell(c, row);
+        academics::calificacion::aplicaExtras(gridCells);
+        g1->setCell(academics::calificacion::kAverageColumn, row, gridCells[academics::calificacion::kAverageColumn]);
     }
     calcular_promedios_bimestrales();
     calcular_promedio_total();
@@ -397,55 +397,55 @@ void Tf_captura_calificaciones::despues_de_capturar(int columna)
 
 void Tf_captura_calificaciones::calcular_promedios_materias()
 {
-    std::vector<QStringList> oficiales = filas(g1);
-    academics::calificacion::recalculaPromedios(oficiales);
-    for (size_t i = 0; i < oficiales.size(); ++i)
-        g1->setCell(academics::calificacion::cPromedio, g1->fixedRows() + int(i), oficiales[i][academics::calificacion::cPromedio]);
+    std::vector<QStringList> official = rowList(g1);
+    academics::calificacion::recomputeAverages(official);
+    for (size_t i = 0; i < official.size(); ++i)
+        g1->setCell(academics::calificacion::kAverageColumn, g1->fixedRows() + int(i), official[i][academics::calificacion::kAverageColumn]);
     validacion_examenes_extras();
 }
 
 void Tf_captura_calificaciones::calcular_promedios_bimestrales()
 {
-    const academics::calificacion::Promedios p = academics::calificacion::promedios(filas(g1));
-    for (int i = 0; i < 5; ++i) tProm[i]->setText(p.bimestre[i].texto());
+    const academics::calificacion::Averages p = academics::calificacion::averages(rowList(g1));
+    for (int i = 0; i < 5; ++i) tProm[i]->setText(p.term[i].content());
 }
 
-void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(academics::calificacion::promedios(filas(g1)).general.promedio()); }
+void Tf_captura_calificaciones::calcular_promedio_total() { lblProm->setText(academics::calificacion::averages(rowList(g1)).general.mean()); }
 
 void Tf_captura_calificaciones::validacion_examenes_extras()
 {
-    const auto visibles = academics::calificacion::extrasTrasCaptura(filas(g1), academics::calificacion::escala(lblSemestral->text()), academics::calificacion::minimoAprobatorio(lblCalif->text()));
-    if (visibles) muestraExtras(*visibles);
+    const auto visibles = academics::calificacion::extrasAfterCapture(rowList(g1), academics::calificacion::scale(lblSemestral->text()), academics::calificacion::passingMinimum(lblCalif->text()));
+    if (visibles) showExtras(*visibles);
 }
 
 void Tf_captura_calificaciones::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (lblMatricula->text().isEmpty()) {
-        ui::notice(kSinAlumnoCapturaCalificaciones);
+        ui::notice(kGradeCaptureNoStudent);
         return;
     }
     if (lblStatus->text() == QLatin1String("Baja")) {
-        ui::notice(kBajaCapturaCalificaciones);
+        ui::notice(kGradeCaptureWithdrawn);
         return;
     }
-    academics::calificacion::AlumnoCalificaciones a;
+    academics::calificacion::StudentGrades a;
     a.matricula = lblMatricula->text();
     a.grado = lblGrado->text();
     a.grupo = lblGrupo->text();
     a.nivel = lblNivel->text();
-    a.idGrado = lblGradoID->text();
-    a.idGrupo = lblGrupoID->text();
-    a.idNivel = lblNivelID->text();
-    const academics::calificacion::Renglones r{filas(g1), filas(g2)};
-    switch (academics::calificacion::guardaCalificaciones(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
-    case academics::calificacion::Guardado::Baja:
-        ui::notice(kBajaCapturaCalificaciones);
+    a.gradeId = lblGradoID->text();
+    a.groupId = lblGrupoID->text();
+    a.levelId = lblNivelID->text();
+    const academics::calificacion::Rows r{rowList(g1), rowList(g2)};
+    switch (academics::calificacion::saveGrades(dm->CONEXION_COLEGIO, a, cmbCiclo->currentText(), r)) {
+    case academics::calificacion::Saved::Baja:
+        ui::notice(kGradeCaptureWithdrawn);
         return;
-    case academics::calificacion::Guardado::SinAlumno:
+    case academics::calificacion::Saved::NoStudent:
         ui::notice(QStringLiteral("No existe la matricula solicitada."));
         return;
-    case academics::calificacion::Guardado::Guardado:
+    case academics::calificacion::Saved::Saved:
         break;
     }
     btnImprimir->setEnabled(true);
@@ -456,24 +456,24 @@ void Tf_captura_calificaciones::btnLimpiarClick() { limpiar(); }
 
 void Tf_captura_calificaciones::btnImprimirClick()
 {
-    academics::EncabezadoCalificaciones e;
+    academics::GradesHeader e;
     e.grupo = tGrupo->text();
     e.alumno = tAlumno->text();
     e.matricula = lblMatricula->text();
     e.ciclo = cmbCiclo->currentText();
-    e.semestral = academics::calificacion::escala(lblSemestral->text()) == academics::calificacion::Escala::Semestral;
-    for (int i = 0; i < 5; ++i) e.promediosBimestrales << tProm[i]->text();
-    e.promedioGeneral = lblProm->text();
+    e.semestral = academics::calificacion::scale(lblSemestral->text()) == academics::calificacion::Scale::HalfYearly;
+    for (int i = 0; i < 5; ++i) e.termAverages << tProm[i]->text();
+    e.overallAverage = lblProm->text();
     db::Query& q = dm->q1;
     struct Cierra {
         db::Query& q;
         ~Cierra() { q.close(); }
     } cierra{q};
-    if (!academics::abreCalificaciones(q, e.matricula, e.ciclo)) {
+    if (!academics::openGrades(q, e.matricula, e.ciclo)) {
         ui::notice(QStringLiteral("No hay registros."));
         return;
     }
-    report::preview(academics::documentoCalificaciones(q, sesion, e));
+    report::preview(academics::gradesDocument(q, sesion, e));
 }
 
 void Tf_captura_calificaciones::btnSalirClick() { close(); }

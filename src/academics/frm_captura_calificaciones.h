@@ -56,9 +56,9 @@ public:
     QLabel* lblStatus;
 
     // A grid's rows as cell texts (columns 0 to 12).
-    static std::vector<QStringList> filas(const ui::Grid* g);
+    static std::vector<QStringList> rowList(const ui::Grid* g);
     // The entry box's number went into g1 at `columna`: the averages follow.
-    void despues_de_capturar(int columna);
+    void afterCapture(int columna);
 
 public slots:
     void FormShow();
@@ -84,10 +84,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void muestraExtras(bool visibles);
-    void muestraBimestres45(bool visibles);
-    void pintaEdits(const QColor& c);
-    void escribeFila(ui::Grid* g, int fila, const QStringList& celdas);
+    void showExtras(bool visibles);
+    void showTerms45(bool visibles);
+    void paintEdits(const QColor& c);
+    void writeRow(ui::Grid* g, int fila, const QStringList& gridCells);
 };
 
 extern Tf_captura_calificaciones* f_captura_calificaciones;

@@ -77,7 +77,7 @@ bool Tf_captura_calificaciones_calif::eventFilter(QObject* o, QEvent* e)
 void Tf_captura_calificaciones_calif::tCalifEnter()
 {
     Tf_captura_calificaciones& f = *f_captura_calificaciones;
-    const academics::calificacion::Captura c = academics::calificacion::validaCaptura(tCalif->text(), academics::calificacion::escala(f.lblSemestral->text()), f.g1_activo);
+    const academics::calificacion::Capture c = academics::calificacion::validateCapture(tCalif->text(), academics::calificacion::scale(f.lblSemestral->text()), f.g1_activo);
     if (!c.error.isEmpty()) {
         ui::notice(c.error);
         tCalif->setFocus();
@@ -85,7 +85,7 @@ void Tf_captura_calificaciones_calif::tCalifEnter()
         return;
     }
     (f.g1_activo ? f.g1 : f.g2)->setCell(f.col, f.row, c.celda);
-    if (f.g1_activo) f.despues_de_capturar(f.col);
+    if (f.g1_activo) f.afterCapture(f.col);
     f.btnImprimir->setEnabled(false);
     accept();
 }

@@ -15,20 +15,20 @@
 Tf_catalogo_calificaciones* f_catalogo_calificaciones = nullptr;
 
 namespace {
-const QString kTituloCatalogoCalificaciones = QStringLiteral("Calificaciones");
-const QString kSeleccionarTipo = QStringLiteral("Seleccionar Tipo");
+const QString kGradeScaleCatalogueTitle = QStringLiteral("Calificaciones");
+const QString kChooseType = QStringLiteral("Seleccionar Tipo");
 } // namespace
 
 // The main window's routine for the one form that no menu item carries.
-void Tf_menu_principal::muestra_catalogo_calificaciones() { ui::showModal(*f_catalogo_calificaciones); }
+void Tf_menu_principal::showGradeScaleCatalogue() { ui::showModal(*f_catalogo_calificaciones); }
 
 Tf_catalogo_calificaciones::Tf_catalogo_calificaciones(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Calificación insertada correctamente !"), kTituloCatalogoCalificaciones},
-                     .changed = {QStringLiteral("Calificación modificada correctamente !"), kTituloCatalogoCalificaciones},
-                     .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kTituloCatalogoCalificaciones},
-                     .askChange = {QStringLiteral("¿Desea modificar la calificación?"), kTituloCatalogoCalificaciones},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la calificación?"), kTituloCatalogoCalificaciones}},
+                     .added = {QStringLiteral("Calificación insertada correctamente !"), kGradeScaleCatalogueTitle},
+                     .changed = {QStringLiteral("Calificación modificada correctamente !"), kGradeScaleCatalogueTitle},
+                     .deleted = {QStringLiteral("Calificación eliminada correctamente !"), kGradeScaleCatalogueTitle},
+                     .askChange = {QStringLiteral("¿Desea modificar la calificación?"), kGradeScaleCatalogueTitle},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la calificación?"), kGradeScaleCatalogueTitle}},
                     parent)
 {
     setObjectName(QStringLiteral("f_catalogo_calificaciones"));
@@ -87,7 +87,7 @@ void Tf_catalogo_calificaciones::limpiar()
         const QSignalBlocker block(Edit4);
         Edit4->clear();
     }
-    ui::showText(ComboBox1, kSeleccionarTipo);
+    ui::showText(ComboBox1, kChooseType);
     ui::uncheck(RadioButton1);
     ui::uncheck(RadioButton2);
     btnAltas->setEnabled(true);
@@ -131,23 +131,23 @@ void Tf_catalogo_calificaciones::btnBuscarClick()
 
 bool Tf_catalogo_calificaciones::checks(bool adding)
 {
-    auto texto = [adding](QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
-    auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTituloCatalogoCalificaciones);
-        foco->setFocus();
+    auto content = [adding](QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
+    auto missing = [](const QString& messageText, QWidget* focus) {
+        ui::error(messageText, kGradeScaleCatalogueTitle);
+        focus->setFocus();
         return false;
     };
-    if (texto(Edit1).isEmpty()) return falta(QStringLiteral("Introducir calificación !"), Edit1);
-    if (ComboBox1->currentIndex() < 0) return falta(QStringLiteral("Seleccionar Tipo !"), ComboBox1);
-    if (texto(Edit2).isEmpty()) return falta(QStringLiteral("Introducir Porcentaje Bajo !"), Edit2);
-    if (texto(Edit3).isEmpty()) return falta(QStringLiteral("Introducir Porcentaje Alto !"), Edit3);
+    if (content(Edit1).isEmpty()) return missing(QStringLiteral("Introducir calificación !"), Edit1);
+    if (ComboBox1->currentIndex() < 0) return missing(QStringLiteral("Seleccionar Tipo !"), ComboBox1);
+    if (content(Edit2).isEmpty()) return missing(QStringLiteral("Introducir Porcentaje Bajo !"), Edit2);
+    if (content(Edit3).isEmpty()) return missing(QStringLiteral("Introducir Porcentaje Alto !"), Edit3);
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked())
-        return falta(QStringLiteral("Seleccionar asesoria !"), RadioButton1);
+        return missing(QStringLiteral("Seleccionar asesoria !"), RadioButton1);
     return true;
 }
 
 namespace {
-void valoresCatalogoCalificaciones(db::Query& q, const Tf_catalogo_calificaciones& f)
+void gradeScaleCatalogueValues(db::Query& q, const Tf_catalogo_calificaciones& f)
 {
     q.param(":calificacion", f.Edit1->text())
         .param(":tipo", f.ComboBox1->currentText())
@@ -164,7 +164,7 @@ std::optional<QString> Tf_catalogo_calificaciones::write(CatalogWrite w)
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
                              "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
-        valoresCatalogoCalificaciones(q, *this);
+        gradeScaleCatalogueValues(q, *this);
         q.exec();
         return Edit1->text();
     }
@@ -172,7 +172,7 @@ std::optional<QString> Tf_catalogo_calificaciones::write(CatalogWrite w)
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
                              "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
-        valoresCatalogoCalificaciones(q, *this);
+        gradeScaleCatalogueValues(q, *this);
         q.param(":id", Edit4->text());
         q.exec();
         return Edit1->text();

@@ -2,7 +2,7 @@
 // Grade-scale catalogue: each grade with its type (passing or failing), its
 // percentage range and whether it calls for tutoring. Writing an id into the
 // hidden Edit4 loads that grade (how the search dialog answers). No menu item
-// carries it: the main window's muestra_catalogo_calificaciones shows it.
+// carries it: the main window's showGradeScaleCatalogue shows it.
 #include "students/catalog_screen.h"
 #include <QComboBox>
 #include <QLineEdit>

@@ -14,24 +14,24 @@
 Tf_crear_departamentos* f_crear_departamentos = nullptr;
 
 namespace {
-const QString kTituloCrearDepartamentos = QStringLiteral("Altas de departamentos");
-const QString kModuloCrearDepartamentos = QStringLiteral("Catalogo Departamentos");
+const QString kDepartmentsTitle = QStringLiteral("Altas de departamentos");
+const QString kDepartmentsModule = QStringLiteral("Catalogo Departamentos");
 } // namespace
 
 Tf_crear_departamentos::Tf_crear_departamentos(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Descripcion capturada correctamente !"), kTituloCrearDepartamentos},
-                     .changed = {QStringLiteral("Registro modificado correctamente !"), kTituloCrearDepartamentos},
-                     .deleted = {QStringLiteral("Departamento eliminado correctamente !"), kTituloCrearDepartamentos},
-                     .askChange = {QStringLiteral("¿Desea modificar el Departamento?"), kTituloCrearDepartamentos},
-                     .askDelete = {QStringLiteral("¿Desea eliminar el Departamento?"), kTituloCrearDepartamentos},
-                     .logModule = kModuloCrearDepartamentos,
+                     .added = {QStringLiteral("Descripcion capturada correctamente !"), kDepartmentsTitle},
+                     .changed = {QStringLiteral("Registro modificado correctamente !"), kDepartmentsTitle},
+                     .deleted = {QStringLiteral("Departamento eliminado correctamente !"), kDepartmentsTitle},
+                     .askChange = {QStringLiteral("¿Desea modificar el Departamento?"), kDepartmentsTitle},
+                     .askDelete = {QStringLiteral("¿Desea eliminar el Departamento?"), kDepartmentsTitle},
+                     .logModule = kDepartmentsModule,
                      .askChangeFirst = false},
                     parent)
 {
     setObjectName(QStringLiteral("f_crear_departamentos"));
     setWindowTitle(QStringLiteral("Altas de Departamentos"));
-    auto* v = titled(kTituloCrearDepartamentos);
+    auto* v = titled(kDepartmentsTitle);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Descripción:"), this), 0, 0);
     edDescripcion = ui::lineEdit(this, "edDescripcion");
@@ -81,7 +81,7 @@ bool Tf_crear_departamentos::checks(bool adding)
 {
     if (!edDescripcion->text().trimmed().isEmpty()) return true;
     ui::error(adding ? QStringLiteral("Introducir una Descripcion!") : QStringLiteral("Introducir una Descripcion !"),
-              kTituloCrearDepartamentos);
+              kDepartmentsTitle);
     edDescripcion->setFocus();
     return false;
 }
@@ -91,21 +91,21 @@ std::optional<QString> Tf_crear_departamentos::write(CatalogWrite w)
     const QString d = edDescripcion->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartamentos, d)) {
-            ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kTituloCrearDepartamentos);
+        if (academics::personal::existe(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, d)) {
+            ui::error(QStringLiteral("Este Departamento ya esta dado de alta!"), kDepartmentsTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::inserta(dm->query_kvr1, academics::personal::kDepartamentos, {d});
+        academics::personal::insert(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, {d});
         return d;
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartamentos, Edit3->text(), {d});
+        academics::personal::actualiza(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {
-        academics::personal::borra(dm->query_kvr1, academics::personal::kDepartamentos, Edit3->text());
+        academics::personal::remove(dm->query_kvr1, academics::personal::kDepartmentsCatalogue, Edit3->text());
         return edDescripcion->text();
     }
     }
@@ -117,7 +117,7 @@ void Tf_crear_departamentos::btnImprimirClick() { f_menu_principal->openScreen(Q
 void Tf_crear_departamentos::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_departamentos);
-    if (f_busqueda_departamentos->eleccion) {
+    if (f_busqueda_departamentos->choice) {
         const QStringList& fila = f_busqueda_departamentos->chosenRow();
         elige(fila.value(0), fila.value(1));
     }

@@ -15,19 +15,19 @@
 Tf_dias_inhabiles* f_dias_inhabiles = nullptr;
 
 namespace {
-const QString kTituloDiasInhabiles = QStringLiteral("Dias Inhabiles");
-const QString kModuloDiasInhabiles = QStringLiteral("Catalogo Dias Inhabiles");
+const QString kHolidaysTitle = QStringLiteral("Dias Inhabiles");
+const QString kHolidaysModule = QStringLiteral("Catalogo Dias Inhabiles");
 QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
 
 Tf_dias_inhabiles::Tf_dias_inhabiles(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Fecha capturada correctamente !"), kTituloDiasInhabiles},
-                     .changed = {QStringLiteral("Fecha modificada correctamente !"), kTituloDiasInhabiles},
-                     .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kTituloDiasInhabiles},
-                     .askChange = {QStringLiteral("¿Desea modificar la Fecha?"), kTituloDiasInhabiles},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kTituloDiasInhabiles},
-                     .logModule = kModuloDiasInhabiles,
+                     .added = {QStringLiteral("Fecha capturada correctamente !"), kHolidaysTitle},
+                     .changed = {QStringLiteral("Fecha modificada correctamente !"), kHolidaysTitle},
+                     .deleted = {QStringLiteral("Fecha eliminada correctamente !"), kHolidaysTitle},
+                     .askChange = {QStringLiteral("¿Desea modificar la Fecha?"), kHolidaysTitle},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la fecha seleccionada?"), kHolidaysTitle},
+                     .logModule = kHolidaysModule,
                      .askChangeFirst = false},
                     parent)
 {
@@ -94,7 +94,7 @@ void Tf_dias_inhabiles::elige(const QString& id, const QString& descripcion, con
 bool Tf_dias_inhabiles::checks(bool)
 {
     if (!edDescripcion->text().trimmed().isEmpty()) return true;
-    ui::error(QStringLiteral("Introducir una Descripcion !"), kTituloDiasInhabiles);
+    ui::error(QStringLiteral("Introducir una Descripcion !"), kHolidaysTitle);
     edDescripcion->setFocus();
     return false;
 }
@@ -104,21 +104,21 @@ std::optional<QString> Tf_dias_inhabiles::write(CatalogWrite w)
     const QDate fecha = dtpFecha->date();
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::personal::existe(dm->q1, academics::personal::kFechasInhabiles, fecha)) {
-            ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kTituloDiasInhabiles);
+        if (academics::personal::existe(dm->q1, academics::personal::kHolidaysCatalogue, fecha)) {
+            ui::error(QStringLiteral("Esta fecha ya esta dada de alta!"), kHolidaysTitle);
             edDescripcion->clear();
             edDescripcion->setFocus();
             return std::nullopt;
         }
-        academics::personal::inserta(dm->q1, academics::personal::kFechasInhabiles, {fecha, edDescripcion->text().trimmed()});
+        academics::personal::insert(dm->q1, academics::personal::kHolidaysCatalogue, {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->q1, academics::personal::kFechasInhabiles, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
+        academics::personal::actualiza(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text(), {fecha, edDescripcion->text().trimmed()});
         return iso(fecha);
     }
     case CatalogWrite::Delete: {
-        academics::personal::borra(dm->q1, academics::personal::kFechasInhabiles, Edit3->text());
+        academics::personal::remove(dm->q1, academics::personal::kHolidaysCatalogue, Edit3->text());
         return iso(dtpFecha->date());
     }
     }
@@ -136,9 +136,9 @@ void Tf_dias_inhabiles::btnImprimirClick() { f_menu_principal->openScreen(QStrin
 void Tf_dias_inhabiles::btnBuscarClick()
 {
     ui::showModal(*f_busqueda_fechas_inhabiles);
-    if (f_busqueda_fechas_inhabiles->eleccion) {
+    if (f_busqueda_fechas_inhabiles->choice) {
         const QStringList& fila = f_busqueda_fechas_inhabiles->chosenRow();
-        elige(fila.value(Tf_busqueda_fechas_inhabiles::cId), fila.value(Tf_busqueda_fechas_inhabiles::cDescripcion),
-              QDate::fromString(fila.value(Tf_busqueda_fechas_inhabiles::cDia), Qt::ISODate));
+        elige(fila.value(Tf_busqueda_fechas_inhabiles::kIdColumn), fila.value(Tf_busqueda_fechas_inhabiles::kDescriptionColumn),
+              QDate::fromString(fila.value(Tf_busqueda_fechas_inhabiles::kDayColumn), Qt::ISODate));
     }
 }

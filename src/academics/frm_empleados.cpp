@@ -25,24 +25,24 @@ Tf_empleados* f_empleados = nullptr;
 
 namespace {
 
-const QStringList& estados()
+const QStringList& states()
 {
-    static const QStringList l = QStringList{QStringLiteral("SELECCIONAR")} + core::curp::estados();
+    static const QStringList l = QStringList{QStringLiteral("SELECCIONAR")} + core::curp::states();
     return l;
 }
 
-const QStringList kActividades = {
+const QStringList kActivities = {
     QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
     QStringLiteral("SUSPENSIÓN"), QStringLiteral("REPORTE AL EXPEDIENTE"), QStringLiteral("AMONESTACIÓN"),
     QStringLiteral("BAJA TEMPORAL"), QStringLiteral("BAJA DEFINITIVA"), QStringLiteral("INTERCAMBIO"),
     QStringLiteral("INCAPACIDAD"), QStringLiteral("CAMBIO DE PUESTO"), QStringLiteral("OTRO")};
 
-const QString kTituloEmpleados = QStringLiteral("Empleados");
+const QString kEmployeesTitle = QStringLiteral("Empleados");
 
-const QString kNombreEmpleados = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
+const QString kEmployeesName = QStringLiteral("CONCAT_WS(' ', ap_paterno, ap_materno, nombre)");
 
 // A multi-line text in capitals; alto 0 leaves its height free.
-QPlainTextEdit* textoEmpleados(QWidget* parent, const char* name, int alto = 0)
+QPlainTextEdit* employeesText(QWidget* parent, const char* name, int alto = 0)
 {
     auto* t = new QPlainTextEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -51,7 +51,7 @@ QPlainTextEdit* textoEmpleados(QWidget* parent, const char* name, int alto = 0)
     return t;
 }
 
-QStringList filaEmpleados(const db::Query& q)
+QStringList employeeRow(const db::Query& q)
 {
     static const QStringList tipos = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
                                       QStringLiteral("Tutor")};
@@ -62,10 +62,10 @@ QStringList filaEmpleados(const db::Query& q)
 }
 
 // Selects the entry with that text, or none when no entry has it.
-void elige(QComboBox* c, const QString& textoEmpleados)
+void elige(QComboBox* c, const QString& employeesText)
 {
     const QSignalBlocker block(c);
-    c->setCurrentIndex(c->findText(textoEmpleados, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    c->setCurrentIndex(c->findText(employeesText, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 } // namespace
@@ -82,16 +82,16 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* cuerpo = new QHBoxLayout;
     v->addLayout(cuerpo, 1);
 
-    construyeLista(cuerpo);
+    buildList(cuerpo);
 
     pcDatos = new QTabWidget(this);
     pcDatos->setObjectName(QStringLiteral("pcDatos"));
     cuerpo->addWidget(pcDatos, 3);
-    construyeDatosEmpleado();
-    construyeDatosPersonales();
-    construyeGrupos();
-    construyeHojaServicio();
-    construyeDatosFiscales();
+    buildEmployeeData();
+    buildPersonalData();
+    buildGroups();
+    buildServiceSheet();
+    buildFiscalData();
     construyePie(v);
     conecta();
     pnlEspera = ui::curpWaitPanel(this, "pnlEspera", 640, 250);
@@ -99,7 +99,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 }
 
 // The filter and the list of employees, left of the pages.
-void Tf_empleados::construyeLista(QHBoxLayout* cuerpo)
+void Tf_empleados::buildList(QHBoxLayout* cuerpo)
 {
     auto* izquierda = new QVBoxLayout;
     auto* fl = new QHBoxLayout;
@@ -109,7 +109,7 @@ void Tf_empleados::construyeLista(QHBoxLayout* cuerpo)
     izquierda->addLayout(fl);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    ui::prepara_busqueda(g, {{QStringLiteral("ID"), 0},
+    ui::prepareSearch(g, {{QStringLiteral("ID"), 0},
                          {QStringLiteral("Clave"), 80},
                          {QStringLiteral("Nombre"), 180},
                          {QStringLiteral("Tipo"), 80},
@@ -119,7 +119,7 @@ void Tf_empleados::construyeLista(QHBoxLayout* cuerpo)
 }
 
 // Page "Datos Empleado": type, identity, contract and the mailbox.
-void Tf_empleados::construyeDatosEmpleado()
+void Tf_empleados::buildEmployeeData()
 {
     auto* p1 = new QWidget;
     auto* f1 = new QFormLayout(p1);
@@ -194,16 +194,16 @@ void Tf_empleados::construyeDatosEmpleado()
 }
 
 // Page "Datos Personales".
-void Tf_empleados::construyeDatosPersonales()
+void Tf_empleados::buildPersonalData()
 {
     auto* p2 = new QWidget;
     auto* f2 = new QFormLayout(p2);
-    tDireccion = textoEmpleados(p2, "tDireccion", 60);
+    tDireccion = employeesText(p2, "tDireccion", 60);
     f2->addRow(QStringLiteral("Dirección:"), tDireccion);
     tCP = ui::lineEdit(p2, "tCP", 10, false);
     ui::digitsOnly(tCP);
     f2->addRow(QStringLiteral("Código Postal:"), tCP);
-    cmbEdo = ui::pickList(p2, "cmbEdo", estados());
+    cmbEdo = ui::pickList(p2, "cmbEdo", states());
     f2->addRow(QStringLiteral("Estado:"), cmbEdo);
     tMunicipio = ui::lineEdit(p2, "tMunicipio", 80, true);
     f2->addRow(QStringLiteral("Municipio:"), tMunicipio);
@@ -223,13 +223,13 @@ void Tf_empleados::construyeDatosPersonales()
     f2->addRow(QStringLiteral("Tipo de Sangre:"), tTipoSangre);
     tOcupacion = ui::lineEdit(p2, "tOcupacion", 60, true);
     f2->addRow(QStringLiteral("Ocupación:"), tOcupacion);
-    tObservaciones = textoEmpleados(p2, "tObservaciones", 60);
+    tObservaciones = employeesText(p2, "tObservaciones", 60);
     f2->addRow(QStringLiteral("Observaciones:"), tObservaciones);
     pcDatos->addTab(p2, QStringLiteral("Datos Personales"));
 }
 
 // Page "Grupos": the groups the teacher is assigned to.
-void Tf_empleados::construyeGrupos()
+void Tf_empleados::buildGroups()
 {
     auto* p3 = new QWidget;
     auto* v3 = new QVBoxLayout(p3);
@@ -241,7 +241,7 @@ void Tf_empleados::construyeGrupos()
 }
 
 // Page "Hoja de servicio": studies, service history and its list.
-void Tf_empleados::construyeHojaServicio()
+void Tf_empleados::buildServiceSheet()
 {
     auto* p4 = new QWidget;
     auto* v4 = new QVBoxLayout(p4);
@@ -257,7 +257,7 @@ void Tf_empleados::construyeHojaServicio()
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
     tEgresadoH = ui::lineEdit(estudio, "tEgresadoH", 100, true);
     fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
-    tEstudiosH = textoEmpleados(estudio, "tEstudiosH", 80);
+    tEstudiosH = employeesText(estudio, "tEstudiosH", 80);
     fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
     tCedulaH = ui::lineEdit(estudio, "tCedulaH", 30, true);
     fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
@@ -272,9 +272,9 @@ void Tf_empleados::construyeHojaServicio()
     fh->addRow(QStringLiteral("Fecha de registro"), fecha_registroH);
     cmbCicloH = ui::pickList(historial, "cmbCicloH", {});
     fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
-    cmbActividadH = ui::pickList(historial, "cmbActividadH", kActividades);
+    cmbActividadH = ui::pickList(historial, "cmbActividadH", kActivities);
     fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
-    tDetalleH = textoEmpleados(historial, "tDetalleH");
+    tDetalleH = employeesText(historial, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
     auto* bh = new QHBoxLayout;
     btnGuardarHistorial = ui::button(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
@@ -296,7 +296,7 @@ void Tf_empleados::construyeHojaServicio()
 }
 
 // Page "Datos fiscales".
-void Tf_empleados::construyeDatosFiscales()
+void Tf_empleados::buildFiscalData()
 {
     auto* p5 = new QWidget;
     auto* f5 = new QFormLayout(p5);
@@ -349,16 +349,16 @@ void Tf_empleados::construyePie(QVBoxLayout* v)
     v->addWidget(lblAnuncio);
 
     auto* b = new QHBoxLayout;
-    const auto boton = [this, b](const char* name, const QString& text) {
+    const auto button = [this, b](const char* name, const QString& text) {
         QPushButton* x = ui::button(this, name, text);
         b->addWidget(x);
         return x;
     };
-    btnGuardar = boton("btnGuardar", QStringLiteral("Guardar"));
-    btnActualizar = boton("btnActualizar", QStringLiteral("Actualizar"));
-    btnLimpiar = boton("btnLimpiar", QStringLiteral("Limpiar"));
-    bimprimir = boton("bimprimir", QStringLiteral("Imprimir"));
-    btnSalir = boton("btnSalir", QStringLiteral("Salir"));
+    btnGuardar = button("btnGuardar", QStringLiteral("Guardar"));
+    btnActualizar = button("btnActualizar", QStringLiteral("Actualizar"));
+    btnLimpiar = button("btnLimpiar", QStringLiteral("Limpiar"));
+    bimprimir = button("bimprimir", QStringLiteral("Imprimir"));
+    btnSalir = button("btnSalir", QStringLiteral("Salir"));
     v->addLayout(b);
 }
 
@@ -419,12 +419,12 @@ void Tf_empleados::cargar_empleados()
 {
     db::Query& q = dm->q1;
     const QString filtro = tFiltro->text();
-    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kNombreEmpleados) +
-          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kNombreEmpleados)) +
+    q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kEmployeesName) +
+          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kEmployeesName)) +
           QStringLiteral("ORDER BY nombre_completo"));
-    if (!filtro.isEmpty()) q.param(":t", ui::patron_contiene(filtro));
+    if (!filtro.isEmpty()) q.param(":t", ui::containsPattern(filtro));
     q.open();
-    ui::llena_busqueda(g, q, filaEmpleados);
+    ui::fillSearch(g, q, employeeRow);
 }
 
 void Tf_empleados::tFiltroChange() { cargar_empleados(); }
@@ -561,7 +561,7 @@ void Tf_empleados::llenar_datos(const QString& id)
         const QString password = q.field("password").str();
         const QString rfc = q.field("rfc").str();
         q.close();
-        muestra_correo(t, correo, usuario, password, rfc);
+        showMailbox(t, correo, usuario, password, rfc);
         carga_grid_historial();
         llenar_datos_fiscales();
         verifica_grupos();
@@ -643,15 +643,15 @@ void Tf_empleados::tCostoExit()
     if (tCosto->text().isEmpty()) tCosto->setText(QStringLiteral("0"));
 }
 
-academics::empleados::Empleado Tf_empleados::datos() const
+academics::empleados::Employee Tf_empleados::details() const
 {
-    academics::empleados::Empleado e;
+    academics::empleados::Employee e;
     e.tipo = tipo();
     e.honorarios = chkHonorarios->isChecked();
     e.clave = tClave->text().trimmed();
     e.nombre = tNombre->text().trimmed();
-    e.paterno = tPaterno->text().trimmed();
-    e.materno = tMaterno->text().trimmed();
+    e.paternal = tPaterno->text().trimmed();
+    e.maternal = tMaterno->text().trimmed();
     e.rfc = tRfc->text().trimmed();
     e.curp = tCurp->text().trimmed();
     e.imss = tImss->text().trimmed();
@@ -677,27 +677,27 @@ academics::empleados::Empleado Tf_empleados::datos() const
     e.estudios = tEstudiosH->toPlainText();
     e.cedula_profesional = tCedulaH->text();
     e.horas = tHoras->text();
-    e.costo = tCosto->text();
+    e.cost = tCosto->text();
     e.clave_hr = cmbClave->currentIndex() >= 0 ? cmbClave->currentText() : QString();
     return e;
 }
 
-void Tf_empleados::muestra(const academics::empleados::Rechazo& r)
+void Tf_empleados::display(const academics::empleados::Rejection& r)
 {
-    if (r.pestana == academics::empleados::Pestana::DatosEmpleado) pcDatos->setCurrentIndex(0);
-    if (r.pestana == academics::empleados::Pestana::DatosPersonales) pcDatos->setCurrentIndex(1);
-    if (r.titulo.isEmpty() && r.icono == ui::Icon::None)
-        ui::notice(r.mensaje);
+    if (r.tab == academics::empleados::Tab::EmployeeData) pcDatos->setCurrentIndex(0);
+    if (r.tab == academics::empleados::Tab::PersonalData) pcDatos->setCurrentIndex(1);
+    if (r.titleText.isEmpty() && r.icon == ui::Icon::None)
+        ui::notice(r.messageText);
     else
-        ui::info(r.mensaje, r.titulo);
-    if (!r.campo.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.campo)) w->setFocus();
+        ui::info(r.messageText, r.titleText);
+    if (!r.field.isEmpty())
+        if (auto* w = findChild<QWidget*>(r.field)) w->setFocus();
 }
 
 void Tf_empleados::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, datos())) return muestra(*r);
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, details())) return display(*r);
     ui::info(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
@@ -711,7 +711,7 @@ void Tf_empleados::btnGuardarClick()
 void Tf_empleados::btnActualizarClick()
 {
     const bool permitido = core::permiso_catalogo(sesion.id_usuario, QStringLiteral("CAMBIOS"));
-    const academics::empleados::Empleado e = datos();
+    const academics::empleados::Employee e = details();
     if (e.tipo == 1 && e.clave_hr.isEmpty()) {
         ui::info(QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"));
         return;
@@ -720,16 +720,16 @@ void Tf_empleados::btnActualizarClick()
         ui::error(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"));
         return;
     }
-    const int filaEmpleados = g->row();
+    const int employeeRow = g->row();
     if (auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, id_empleado_privada, e,
                                       lblTipoGuardado->text().toInt() + 1,
                                       lblStatusGuardado->text() != QLatin1String("BAJA")))
-        return muestra(*r);
+        return display(*r);
     ui::info(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(false);
     cargar_empleados();
-    g->setRow(filaEmpleados);
+    g->setRow(employeeRow);
 }
 
 void Tf_empleados::bimprimirClick() { f_menu_principal->openScreen(QStringLiteral("Tf_reporte_empleados")); }
@@ -741,13 +741,13 @@ void Tf_empleados::limpiar_grupos() { lstGrupos->clear(); }
 void Tf_empleados::verifica_grupos()
 {
     lstGrupos->clear();
-    lstGrupos->addItems(academics::empleados::grupos_del_ciclo(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
+    lstGrupos->addItems(academics::empleados::cycleGroups(dm->CONEXION_COLEGIO, id_empleado_privada, sesion.ciclo_escolar));
 }
 
 void Tf_empleados::cargar_ciclos()
 {
     cmbCicloH->clear();
-    cmbCicloH->addItems(core::lista_ciclos(dm->q4, true));
+    cmbCicloH->addItems(core::cycleList(dm->q4, true));
     cmbCicloH->setCurrentIndex(cmbCicloH->count() > 0 ? 0 : -1);
 }
 
@@ -776,8 +776,8 @@ void Tf_empleados::limpiar_hoja_servicio()
 
 void Tf_empleados::cabecera_historial()
 {
-    eventos_.clear();
-    ui::prepara_busqueda(gHist, {{QStringLiteral("ID"), 0},
+    events_.clear();
+    ui::prepareSearch(gHist, {{QStringLiteral("ID"), 0},
                              {QStringLiteral("Fecha"), 100},
                              {QStringLiteral("Ciclo"), 100},
                              {QStringLiteral("Actividad"), 100},
@@ -789,14 +789,14 @@ void Tf_empleados::cabecera_historial()
 void Tf_empleados::carga_grid_historial()
 {
     cabecera_historial();
-    eventos_ = academics::empleados::eventos(dm->CONEXION_COLEGIO, id_empleado_privada);
-    if (eventos_.empty()) return;
+    events_ = academics::empleados::events(dm->CONEXION_COLEGIO, id_empleado_privada);
+    if (events_.empty()) return;
     const ui::Grid::Batch batch(*gHist);
-    gHist->setRows(int(eventos_.size()) + 1);
+    gHist->setRows(int(events_.size()) + 1);
     int r = 1;
-    for (const academics::empleados::Evento& e : eventos_) {
+    for (const academics::empleados::Event& e : events_) {
         gHist->setCell(0, r, e.id);
-        gHist->setCell(1, r, e.fecha.isValid() ? platform::fechaCorta(e.fecha) : QString());
+        gHist->setCell(1, r, e.fecha.isValid() ? platform::shortDate(e.fecha) : QString());
         gHist->setCell(2, r, e.ciclo);
         gHist->setCell(3, r, e.actividad);
         gHist->setCell(4, r, e.detalles);
@@ -808,12 +808,12 @@ void Tf_empleados::gHistDblClickCell()
 {
     const int r = gHist->row();
     const QString id = r >= 1 ? gHist->cell(0, r) : QString();
-    if (id.isEmpty() || size_t(r) > eventos_.size() || eventos_[size_t(r - 1)].id != id) {
+    if (id.isEmpty() || size_t(r) > events_.size() || events_[size_t(r - 1)].id != id) {
         ui::notice(QStringLiteral("Seleccione un evento."));
         lblIdEvento->clear();
         return;
     }
-    const academics::empleados::Evento& e = eventos_[size_t(r - 1)];
+    const academics::empleados::Event& e = events_[size_t(r - 1)];
     pcHoja->setCurrentIndex(1);
     limpiar_historial_servicio();
     lblIdEvento->setText(e.id);
@@ -830,7 +830,7 @@ void Tf_empleados::btnGuardarHistorialClick()
         ui::notice(QStringLiteral("Seleccione al empleado."));
         return;
     }
-    academics::empleados::guarda_evento(dm->CONEXION_COLEGIO, id_empleado_privada,
+    academics::empleados::saveEventEntry(dm->CONEXION_COLEGIO, id_empleado_privada,
                              {lblIdEvento->text(), fecha_registroH->date(), cmbCicloH->currentText(),
                               cmbActividadH->currentText(), tDetalleH->toPlainText()});
     limpiar_historial_servicio();
@@ -848,7 +848,7 @@ void Tf_empleados::limpiar_datos_fiscales()
 void Tf_empleados::llenar_datos_fiscales()
 {
     limpiar_datos_fiscales();
-    const std::optional<academics::empleados::DatosFiscales> d = academics::empleados::lee_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
+    const std::optional<academics::empleados::FiscalData> d = academics::empleados::readFiscal(dm->CONEXION_COLEGIO, id_empleado_privada);
     if (!d) {
         if (chkHonorarios->isChecked())
             lblAnuncio->setText(QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
@@ -875,13 +875,13 @@ void Tf_empleados::btnGuardarFiscalClick()
         return;
     }
     if (id_empleado_privada.isEmpty()) return;
-    academics::empleados::DatosFiscales d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
+    academics::empleados::FiscalData d{lblIdFiscal->text(), tNombref->text().trimmed(), tRFCf->text().trimmed(),
                                tCallef->text().trimmed(), tIntf->text().trimmed(), tExtf->text().trimmed(),
                                tColf->text().trimmed(), tcpf->text().trimmed(), tEstadof->text().trimmed(),
                                tMunicipiof->text().trimmed(), tPaisf->text().trimmed()};
-    const academics::empleados::GuardadoFiscal g = academics::empleados::guarda_fiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
+    const academics::empleados::FiscalSave g = academics::empleados::saveFiscal(dm->CONEXION_COLEGIO, id_empleado_privada, d);
     lblIdFiscal->setText(d.id);
-    if (g == academics::empleados::GuardadoFiscal::Actualizado) {
+    if (g == academics::empleados::FiscalSave::Actualizado) {
         ui::notice(QStringLiteral("Se actualizaron los datos fiscales correctamente."));
     } else {
         lblAnuncio->clear();
@@ -891,54 +891,54 @@ void Tf_empleados::btnGuardarFiscalClick()
 
 // ---- Web panel: mailbox and CURP look-up ----
 
-void Tf_empleados::muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password,
+void Tf_empleados::showMailbox(int tipo, bool correo, const QString& usuario, const QString& password,
                                   const QString& rfc)
 {
-    const academics::empleados::EstadoCorreo e = academics::empleados::estado_correo(tipo, correo);
-    if (e.guardado) {
+    const academics::empleados::MailboxState e = academics::empleados::mailboxState(tipo, correo);
+    if (e.saved) {
         tCorreo->setText(usuario);
         tPassword->setText(password);
     } else if (e.propone) {
-        tCorreo->setText(academics::empleados::usuario_propuesto(sesion.homoclave, rfc, id_empleado_privada));
+        tCorreo->setText(academics::empleados::proposedUser(sesion.homoclave, rfc, id_empleado_privada));
         tPassword->setText(core::GenerarClave(0, 6));
     } else {
         tCorreo->clear();
         tPassword->clear();
     }
-    btnCorreo->setEnabled(e.crear);
-    lblCorreo->setText(e.mensaje);
+    btnCorreo->setEnabled(e.create);
+    lblCorreo->setText(e.messageText);
 }
 
 void Tf_empleados::btnCorreoClick()
 {
     if (id_empleado_privada.isEmpty()) return;
-    const QString apellidos = tPaterno->text() + QLatin1Char(' ') + tMaterno->text();
-    if (!core::panel_web::crea_buzon({tNombre->text(), apellidos, tCorreo->text(), tPassword->text(), lblDominio->text()}))
+    const QString surnames = tPaterno->text() + QLatin1Char(' ') + tMaterno->text();
+    if (!core::panel_web::createMailbox({tNombre->text(), surnames, tCorreo->text(), tPassword->text(), lblDominio->text()}))
         return;
-    academics::empleados::guarda_correo(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
-    ui::info(QStringLiteral("Correo Generado con éxito"), kTituloEmpleados);
+    academics::empleados::saveMailbox(dm->CONEXION_COLEGIO, id_empleado_privada, tCorreo->text(), tPassword->text());
+    ui::info(QStringLiteral("Correo Generado con éxito"), kEmployeesTitle);
     limpiar();
 }
 
 void Tf_empleados::btnBuscarClick()
 {
-    const academics::empleados::Rechazo falta[] = {
-        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, academics::empleados::Pestana::DatosEmpleado,
+    const academics::empleados::Rejection missing[] = {
+        {QStringLiteral("Favor de capturar el apellido paterno."), {}, ui::Icon::None, academics::empleados::Tab::EmployeeData,
          QStringLiteral("tPaterno")},
-        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, academics::empleados::Pestana::DatosEmpleado,
+        {QStringLiteral("Favor de capturar el nombre."), {}, ui::Icon::None, academics::empleados::Tab::EmployeeData,
          QStringLiteral("tNombre")},
-        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, academics::empleados::Pestana::DatosPersonales,
+        {QStringLiteral("Favor de seleccionar el Estado."), {}, ui::Icon::None, academics::empleados::Tab::PersonalData,
          QStringLiteral("cmbEdo")},
     };
-    const QString estado = core::curp::codigo_estado(cmbEdo->currentText());
-    if (tPaterno->text().trimmed().isEmpty()) return muestra(falta[0]);
-    if (tNombre->text().trimmed().isEmpty()) return muestra(falta[1]);
-    if (estado.isEmpty()) return muestra(falta[2]);
+    const QString estado = core::curp::stateCode(cmbEdo->currentText());
+    if (tPaterno->text().trimmed().isEmpty()) return display(missing[0]);
+    if (tNombre->text().trimmed().isEmpty()) return display(missing[1]);
+    if (estado.isEmpty()) return display(missing[2]);
 
     const ui::PanelShown espera(pnlEspera);
     const QDate nac = FechaNac->date();
-    tCurp->setText(core::panel_web::consulta_curp({tPaterno->text(), tMaterno->text(), tNombre->text(),
+    tCurp->setText(core::panel_web::lookUpCurp({tPaterno->text(), tMaterno->text(), tNombre->text(),
                                              nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),
                                              nac.toString(QStringLiteral("yyyy")),
-                                             core::curp::codigo_sexo(cmbSexo->currentText()), estado}));
+                                             core::curp::sexCode(cmbSexo->currentText()), estado}));
 }

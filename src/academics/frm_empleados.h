@@ -82,7 +82,7 @@ public:
     QString id_empleado_privada;
 
     // The screen's values as a record.
-    academics::empleados::Empleado datos() const;
+    academics::empleados::Employee details() const;
 
 public slots:
     void FormShow();
@@ -127,19 +127,19 @@ protected:
 
 private:
     // The constructor's parts, in the order the controls are made (the tab order follows it).
-    void construyeLista(QHBoxLayout* cuerpo);
-    void construyeDatosEmpleado();
-    void construyeDatosPersonales();
-    void construyeGrupos();
-    void construyeHojaServicio();
-    void construyeDatosFiscales();
+    void buildList(QHBoxLayout* cuerpo);
+    void buildEmployeeData();
+    void buildPersonalData();
+    void buildGroups();
+    void buildServiceSheet();
+    void buildFiscalData();
     void construyePie(QVBoxLayout* v);
     void conecta();
-    void muestra(const academics::empleados::Rechazo& r);
+    void display(const academics::empleados::Rejection& r);
     int tipo() const;
-    void muestra_correo(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
+    void showMailbox(int tipo, bool correo, const QString& usuario, const QString& password, const QString& rfc);
     // The loaded events in grid order: the pick reads the stored date, not the cell text.
-    std::vector<academics::empleados::Evento> eventos_;
+    std::vector<academics::empleados::Event> events_;
 };
 
 extern Tf_empleados* f_empleados;

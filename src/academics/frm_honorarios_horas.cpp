@@ -17,12 +17,12 @@
 TForm_Honorarios_Horas* Form_Honorarios_Horas = nullptr;
 
 namespace {
-const QString kMascaraFormHonorariosHoras = QStringLiteral("999,999.99");
+const QString kFeePaidHoursFormMask = QStringLiteral("999,999.99");
 
-QStringList columnasReporte()
+QStringList reportColumns()
 {
     QStringList c;
-    for (int i = 0; i < academics::honorarios::kColumnas; ++i) c << QStringLiteral("c%1").arg(i);
+    for (int i = 0; i < academics::honorarios::kColumns; ++i) c << QStringLiteral("c%1").arg(i);
     return c;
 }
 } // namespace
@@ -61,10 +61,10 @@ TForm_Honorarios_Horas::TForm_Honorarios_Horas(QWidget* parent) : QDialog(parent
     v->addWidget(GridEmpleados, 1);
     GridHorarios = new ui::Grid(this);
     GridHorarios->setObjectName(QStringLiteral("GridHorarios"));
-    GridHorarios->setCols(academics::honorarios::kColumnas);
+    GridHorarios->setCols(academics::honorarios::kColumns);
     QStringList cab = {QStringLiteral("Materia"), QStringLiteral("Grupo")};
-    const QStringList dias = {"L", "M", "M", "J", "V", "S", "Tot"};
-    for (int s = 0; s < 4; ++s) cab << dias;
+    const QStringList days = {"L", "M", "M", "J", "V", "S", "Tot"};
+    for (int s = 0; s < 4; ++s) cab << days;
     cab << QStringLiteral("Costo x hr") << QStringLiteral("IdMateria");
     GridHorarios->setHeaders(cab);
     GridHorarios->setColWidth(0, 122);
@@ -166,7 +166,7 @@ void TForm_Honorarios_Horas::GridEmpleadosClick()
 
 void TForm_Honorarios_Horas::BtnConsultarClick()
 {
-    const QString refusal = academics::honorarios::revisa_periodo(dFecIni->date(), dFecFin->date());
+    const QString refusal = academics::honorarios::checkPeriod(dFecIni->date(), dFecFin->date());
     if (!refusal.isEmpty()) {
         core::alerta(refusal);
         return;
@@ -179,16 +179,16 @@ void TForm_Honorarios_Horas::TraeHoras()
     const int r = GridEmpleados->row();
     const QString id = r >= 1 ? GridEmpleados->cell(2, r) : QString();
     if (id.isEmpty()) return;
-    const Money costo = Money::parseOr0(GridEmpleados->cell(3, r));
-    const academics::honorarios::Resultado res =
-        academics::honorarios::trae_horas(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), costo);
+    const Money cost = Money::parseOr0(GridEmpleados->cell(3, r));
+    const academics::honorarios::Outcome res =
+        academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, id, sesion.ciclo_escolar, dFecIni->date(), dFecFin->date(), cost);
     GridHorarios->clearRows();
-    if (res.filas.empty()) return;
+    if (res.rowList.empty()) return;
     {
         ui::Grid::Batch batch(*GridHorarios);
-        for (const QStringList& f : res.filas) GridHorarios->addRow(f);
+        for (const QStringList& f : res.rowList) GridHorarios->addRow(f);
     }
-    nCostoTotal->setText(core::formato_mascara(kMascaraFormHonorariosHoras, res.total));
+    nCostoTotal->setText(core::formato_mascara(kFeePaidHoursFormMask, res.total));
     BotonImprimir->setEnabled(true);
 }
 
@@ -196,10 +196,10 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
 {
     const int r = GridEmpleados->row();
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte de Horas de Honorarios");
-    l.name = titulo;
-    l.rows = reports::gridRows(*GridHorarios, columnasReporte());
-    report::CommonHeader h = reports::commonHeader(sesion, titulo, {});
+    const QString titleText = QStringLiteral("Reporte de Horas de Honorarios");
+    l.name = titleText;
+    l.rows = reports::gridRows(*GridHorarios, reportColumns());
+    report::CommonHeader h = reports::commonHeader(sesion, titleText, {});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
     const report::Font f = report::font(QStringLiteral("Arial"), 7);
@@ -215,9 +215,9 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
     const double x0 = 52, paso = 4.3;
     l.title.text(QStringLiteral("hMateria"), QRectF(0, 11, 26, 4), QStringLiteral("Materia"), fb);
     l.title.text(QStringLiteral("hGrupo"), QRectF(26, 11, 26, 4), QStringLiteral("Grupo"), fb);
-    const QStringList dias = {"L", "M", "M", "J", "V", "S", "Tot"};
+    const QStringList days = {"L", "M", "M", "J", "V", "S", "Tot"};
     for (int c = 2; c < 30; ++c)
-        l.title.text(QStringLiteral("h%1").arg(c), QRectF(x0 + (c - 2) * paso, 11, paso, 4), dias[(c - 2) % 7], fb,
+        l.title.text(QStringLiteral("h%1").arg(c), QRectF(x0 + (c - 2) * paso, 11, paso, 4), days[(c - 2) % 7], fb,
                      Qt::AlignCenter);
     const double xs = x0 + 28 * paso;
     l.title.text(QStringLiteral("hSuma"), QRectF(xs, 11, 16, 4), QStringLiteral("Suma"), fb);

@@ -20,17 +20,17 @@
 Tf_horarios_admin* f_horarios_admin = nullptr;
 
 namespace {
-const QString kTituloHorariosAdmin = QStringLiteral("Aviso - Nubra");
+const QString kAdminTimetableTitle = QStringLiteral("Aviso - Nubra");
 
 // "00" up to `hasta`, two digits each.
-QStringList horasAdmin(int hasta)
+QStringList adminHours(int upTo)
 {
     QStringList l;
-    for (int i = 0; i <= hasta; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i <= upTo; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     return l;
 }
 
-QStringList filaHorariosAdmin(const db::Query& q)
+QStringList adminTimetableRow(const db::Query& q)
 {
     const auto hora = [&](const char* c) { return q.field(c).str().left(5); };
     return {q.field("idHrAdmin").str(), q.field("clave").str(), q.field("nombre").str(), hora("hr_entrada"),
@@ -59,21 +59,21 @@ Tf_horarios_admin::Tf_horarios_admin(QWidget* parent) : QDialog(parent)
     txt_nombre->setMaxLength(60);
     g->addWidget(txt_nombre, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("HR. Entrada:"), this), 2, 0);
-    cmbHrEntrada = ui::pickList(this, "cmbHrEntrada", horasAdmin(23));
-    cmbMinEntrada = ui::pickList(this, "cmbMinEntrada", horasAdmin(59));
+    cmbHrEntrada = ui::pickList(this, "cmbHrEntrada", adminHours(23));
+    cmbMinEntrada = ui::pickList(this, "cmbMinEntrada", adminHours(59));
     g->addWidget(cmbHrEntrada, 2, 1);
     g->addWidget(new QLabel(QStringLiteral(":"), this), 2, 2);
     g->addWidget(cmbMinEntrada, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("HR.Salida:"), this), 3, 0);
-    cmbHrSalida = ui::pickList(this, "cmbHrSalida", horasAdmin(23));
-    cmbMinSalida = ui::pickList(this, "cmbMinSalida", horasAdmin(59));
+    cmbHrSalida = ui::pickList(this, "cmbHrSalida", adminHours(23));
+    cmbMinSalida = ui::pickList(this, "cmbMinSalida", adminHours(59));
     g->addWidget(cmbHrSalida, 3, 1);
     g->addWidget(new QLabel(QStringLiteral(":"), this), 3, 2);
     g->addWidget(cmbMinSalida, 3, 3);
     v->addLayout(g);
     grid_Horarios = new ui::Grid(this);
     grid_Horarios->setObjectName(QStringLiteral("grid_Horarios"));
-    ui::prepara_busqueda(grid_Horarios, {{QStringLiteral("ID"), 40},
+    ui::prepareSearch(grid_Horarios, {{QStringLiteral("ID"), 40},
                                      {QStringLiteral("CLAVE"), 60},
                                      {QStringLiteral("NOMBRE"), 200},
                                      {QStringLiteral("HR.ENTRADA"), 90},
@@ -110,30 +110,30 @@ void Tf_horarios_admin::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idHrAdmin, clave, nombre, hr_entrada, hr_salida FROM cat_hr_admin"));
     q.open();
-    ui::llena_busqueda(grid_Horarios, q, filaHorariosAdmin);
+    ui::fillSearch(grid_Horarios, q, adminTimetableRow);
 }
 
 void Tf_horarios_admin::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto falla = [](const QString& texto, QWidget* foco) {
-        ui::info(texto, kTituloHorariosAdmin);
-        foco->setFocus();
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    const auto failure = [](const QString& content, QWidget* focus) {
+        ui::info(content, kAdminTimetableTitle);
+        focus->setFocus();
     };
     const QString clave = txt_clave->text().trimmed();
     const QString nombre = txt_nombre->text().trimmed();
-    if (clave.isEmpty()) return falla(QStringLiteral("Introduce una clave para el horario"), txt_clave);
-    if (nombre.isEmpty()) return falla(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
+    if (clave.isEmpty()) return failure(QStringLiteral("Introduce una clave para el horario"), txt_clave);
+    if (nombre.isEmpty()) return failure(QStringLiteral("Introduce el nombre del horario "), txt_nombre);
     const int he = cmbHrEntrada->currentText().toInt();
     const int hs = cmbHrSalida->currentText().toInt();
-    const QString regla = academics::personal::regla_horario(he, hs);
-    if (!regla.isEmpty()) return falla(regla, he == 0 ? cmbHrEntrada : cmbHrSalida);
-    if (academics::personal::existe(dm->q2, academics::personal::kHorarios, nombre))
-        return falla(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
-    academics::personal::inserta(dm->q1, academics::personal::kHorarios,
-                      {clave, nombre, academics::personal::hora_horario(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
-                       academics::personal::hora_horario(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
-    ui::info(QStringLiteral("Registro Guardado Exitosamente "), kTituloHorariosAdmin);
+    const QString rule = academics::personal::timetableRule(he, hs);
+    if (!rule.isEmpty()) return failure(rule, he == 0 ? cmbHrEntrada : cmbHrSalida);
+    if (academics::personal::existe(dm->q2, academics::personal::kTimetablesCatalogue, nombre))
+        return failure(QStringLiteral("Ya esta registrado el nombre del horario "), txt_nombre);
+    academics::personal::insert(dm->q1, academics::personal::kTimetablesCatalogue,
+                      {clave, nombre, academics::personal::timetableHour(cmbHrEntrada->currentText(), cmbMinEntrada->currentText()),
+                       academics::personal::timetableHour(cmbHrSalida->currentText(), cmbMinSalida->currentText())});
+    ui::info(QStringLiteral("Registro Guardado Exitosamente "), kAdminTimetableTitle);
     txt_clave->clear();
     txt_nombre->clear();
     for (QComboBox* c : {cmbHrEntrada, cmbMinEntrada, cmbHrSalida, cmbMinSalida}) c->setCurrentIndex(0);
@@ -143,31 +143,31 @@ void Tf_horarios_admin::btnGuardarClick()
 
 void Tf_horarios_admin::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     const int r = grid_Horarios->row();
     const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
     if (grid_Horarios->cell(0, r).isEmpty()) return;
     const QString asignado = QStringLiteral("el Horario esta asignado no se puede Eliminar");
-    if (academics::personal::horario_asignado(dm->q2, nombre)) return ui::info(asignado, kTituloHorariosAdmin);
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kTituloHorariosAdmin)) return;
+    if (academics::personal::assignedTimetable(dm->q2, nombre)) return ui::info(asignado, kAdminTimetableTitle);
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kAdminTimetableTitle)) return;
     try {
         // An employee given the schedule since the question keeps it.
-        if (!academics::personal::borra_horario(dm->q1, nombre)) ui::info(asignado, kTituloHorariosAdmin);
+        if (!academics::personal::deleteTimetable(dm->q1, nombre)) ui::info(asignado, kAdminTimetableTitle);
     } catch (const db::Error&) {
-        ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kTituloHorariosAdmin);
+        ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kAdminTimetableTitle);
     }
     cargaGrid();
 }
 
 namespace academics {
 
-report::Layout layoutHorariosAdmin(db::Query& q)
+report::Layout adminTimetableLayout(db::Query& q)
 {
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte  Tipo Horarios Administrativos");
-    l.name = titulo;
+    const QString titleText = QStringLiteral("Reporte  Tipo Horarios Administrativos");
+    l.name = titleText;
     l.rows = reports::rowsOf(q);
-    report::CommonHeader h = reports::commonHeader(sesion, titulo,
+    report::CommonHeader h = reports::commonHeader(sesion, titleText,
                                                    {{QStringLiteral("CLAVE"), 0, 25},
                                                     {QStringLiteral("NOMBRE"), 30, 80},
                                                     {QStringLiteral("HR. ENTREDA"), 115, 35},
@@ -192,10 +192,10 @@ void Tf_horarios_admin::btnImprimirClick()
     q.open();
     if (q.eof()) {
         q.close();
-        ui::info(QStringLiteral("NO existen registros para mostrar"), kTituloHorariosAdmin);
+        ui::info(QStringLiteral("NO existen registros para mostrar"), kAdminTimetableTitle);
         return;
     }
-    const report::Layout l = academics::layoutHorariosAdmin(q);
+    const report::Layout l = academics::adminTimetableLayout(q);
     report::preview(report::layOut(l));
     q.close();
 }

@@ -48,7 +48,7 @@ protected:
 namespace academics {
 
 // The schedule list over an open query of cat_hr_admin rows.
-report::Layout layoutHorariosAdmin(db::Query& q);
+report::Layout adminTimetableLayout(db::Query& q);
 
 } // namespace academics
 

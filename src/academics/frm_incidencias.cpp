@@ -16,8 +16,8 @@
 TForm_incidencias* Form_incidencias = nullptr;
 
 namespace {
-const QString kTituloIncidencias = QStringLiteral("Nubra - Aviso");
-QStringList filaIncidencias(const db::Query& q)
+const QString kIncidentsTitle = QStringLiteral("Nubra - Aviso");
+QStringList incidentRow(const db::Query& q)
 {
     return {q.field("id_incidencias").str(), q.field("clave").str(), q.field("incidencia").str()};
 }
@@ -46,7 +46,7 @@ TForm_incidencias::TForm_incidencias(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid_incidencia = new ui::Grid(this);
     grid_incidencia->setObjectName(QStringLiteral("grid_incidencia"));
-    ui::prepara_busqueda(grid_incidencia,
+    ui::prepareSearch(grid_incidencia,
                      {{QStringLiteral("ID"), 64}, {QStringLiteral("CLAVE"), 84}, {QStringLiteral("INCIDENCIA"), 330}});
     v->addWidget(grid_incidencia, 1);
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
@@ -80,7 +80,7 @@ void TForm_incidencias::FormShow()
 
 void TForm_incidencias::limpiar()
 {
-    id_incidencia.clear();
+    incidentId.clear();
     txt_clave->clear();
     txt_incidencia->clear();
     txt_clave->setEnabled(true);
@@ -93,7 +93,7 @@ void TForm_incidencias::cargaGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_incidencias, clave, incidencia FROM incidencias"));
     q.open();
-    ui::llena_busqueda(grid_incidencia, q, filaIncidencias);
+    ui::fillSearch(grid_incidencia, q, incidentRow);
 }
 
 void TForm_incidencias::grid_incidenciaDblClick()
@@ -101,7 +101,7 @@ void TForm_incidencias::grid_incidenciaDblClick()
     const int r = grid_incidencia->row();
     const QString id = r >= 1 ? grid_incidencia->cell(0, r) : QString();
     if (id.isEmpty()) return;
-    id_incidencia = id;
+    incidentId = id;
     txt_clave->setText(grid_incidencia->cell(1, r));
     txt_incidencia->setText(grid_incidencia->cell(2, r));
     btnGuardar->setEnabled(false);
@@ -112,12 +112,12 @@ namespace {
 bool requeridos(TForm_incidencias& f)
 {
     if (f.txt_clave->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kTituloIncidencias);
+        ui::error(QStringLiteral("Introduce Clave de La Incidencia"), kIncidentsTitle);
         f.txt_clave->setFocus();
         return false;
     }
     if (f.txt_incidencia->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introduce La Incidencia"), kTituloIncidencias);
+        ui::error(QStringLiteral("Introduce La Incidencia"), kIncidentsTitle);
         f.txt_incidencia->setFocus();
         return false;
     }
@@ -127,15 +127,15 @@ bool requeridos(TForm_incidencias& f)
 
 void TForm_incidencias::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!requeridos(*this)) return;
     const QString clave = txt_clave->text().trimmed();
-    if (academics::personal::existe(dm->q2, academics::personal::kIncidencias, clave)) {
-        ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kTituloIncidencias);
+    if (academics::personal::existe(dm->q2, academics::personal::kIncidentsCatalogue, clave)) {
+        ui::error(QStringLiteral("Ya Existe La Clave de La Incidencia"), kIncidentsTitle);
         return;
     }
-    academics::personal::inserta(dm->q1, academics::personal::kIncidencias, {clave, txt_incidencia->text().trimmed()});
-    ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kTituloIncidencias);
+    academics::personal::insert(dm->q1, academics::personal::kIncidentsCatalogue, {clave, txt_incidencia->text().trimmed()});
+    ui::info(QStringLiteral("Incidencia Registrada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     txt_clave->clear();
     txt_incidencia->clear();
@@ -144,29 +144,29 @@ void TForm_incidencias::btnGuardarClick()
 
 void TForm_incidencias::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (id_incidencia.isEmpty()) {
-        ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kTituloIncidencias);
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (incidentId.isEmpty()) {
+        ui::error(QStringLiteral("Selecciona Incidencia a Modificar"), kIncidentsTitle);
         return;
     }
     if (!requeridos(*this)) return;
-    academics::personal::actualiza(dm->q1, academics::personal::kIncidencias, id_incidencia,
+    academics::personal::actualiza(dm->q1, academics::personal::kIncidentsCatalogue, incidentId,
                         {txt_clave->text().trimmed(), txt_incidencia->text().trimmed()});
-    ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kTituloIncidencias);
+    ui::info(QStringLiteral("Incidencia Actualizada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     limpiar();
 }
 
 void TForm_incidencias::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (id_incidencia.isEmpty()) {
-        ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kTituloIncidencias);
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (incidentId.isEmpty()) {
+        ui::error(QStringLiteral("Selecciona La Incidencia a Eliminar"), kIncidentsTitle);
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kTituloIncidencias)) return;
-    academics::personal::borra(dm->q1, academics::personal::kIncidencias, id_incidencia);
-    ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kTituloIncidencias);
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar La Incidencia?"), kIncidentsTitle)) return;
+    academics::personal::remove(dm->q1, academics::personal::kIncidentsCatalogue, incidentId);
+    ui::info(QStringLiteral("Incidencia Eliminada Exitosamente"), kIncidentsTitle);
     cargaGrid();
     limpiar();
 }

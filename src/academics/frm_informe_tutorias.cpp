@@ -26,14 +26,14 @@ Tf_informe_tutorias* f_informe_tutorias = nullptr;
 
 namespace {
 
-const QString kTituloInformeTutorias = QStringLiteral("Tutorías");
+const QString kTutoringReportTitle = QStringLiteral("Tutorías");
 
 // One row of the pages: its on-screen heading and its printed heading.
-struct SeccionInformeTutorias {
-    const char* pantalla;
-    const char* impresa;
+struct TutoringReportSection {
+    const char* screen;
+    const char* printed;
 };
-const SeccionInformeTutorias kSeccionesPagina[8] = {
+const TutoringReportSection kPageSections[8] = {
     {"Altas (Nombre completo y clave Nubra)", "* Altas(nombre completo y clave Nubra).-"},
     {"Actividades Realizadas", "* Actividades realizadas.-"},
     {"Dificultades y problemas presentados", "* Dificultades y problemas presentados.-"},
@@ -46,9 +46,9 @@ const SeccionInformeTutorias kSeccionesPagina[8] = {
 
 } // namespace
 
-const std::array<const char*, Tf_informe_tutorias::kSecciones>& Tf_informe_tutorias::columnas()
+const std::array<const char*, Tf_informe_tutorias::kSections>& Tf_informe_tutorias::columns()
 {
-    static const std::array<const char*, kSecciones> c = {
+    static const std::array<const char*, kSections> c = {
         "altas", "comentarios", "act_realizadas", "comentarios2", "dificultades", "comentarios3",
         "asistencia_asesorias", "comentarios4", "asistencia_psicologia", "comentarios6", "propuestas_tutor",
         "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"};
@@ -57,10 +57,10 @@ const std::array<const char*, Tf_informe_tutorias::kSecciones>& Tf_informe_tutor
 
 Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     : CatalogScreen({.clear = [this] { btnLimpiarClick(); },
-                     .added = {QStringLiteral("Guardado con Éxito"), kTituloInformeTutorias},
-                     .changed = {QStringLiteral("Actualizado con Éxito"), kTituloInformeTutorias},
-                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloInformeTutorias},
-                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloInformeTutorias},
+                     .added = {QStringLiteral("Guardado con Éxito"), kTutoringReportTitle},
+                     .changed = {QStringLiteral("Actualizado con Éxito"), kTutoringReportTitle},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutoringReportTitle},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutoringReportTitle},
                      .checksRights = false,
                      .clearOnNo = false},
                     parent)
@@ -83,7 +83,7 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     g->addWidget(lciclo_escolar, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("Mes:"), this), 1, 0);
     Combomes = ui::promptList(this, "Combomes");
-    Combomes->addItems(academics::asistencia::meses());
+    Combomes->addItems(academics::asistencia::months());
     g->addWidget(Combomes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Asesor: "), this), 1, 3);
     lasesor = new QLabel(this);
@@ -99,26 +99,26 @@ Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
     Pager = new QTabWidget(this);
     Pager->setObjectName(QStringLiteral("Pager"));
     for (int p = 0; p < 4; ++p) {
-        auto* pagina = new QWidget(Pager);
-        auto* pg = new QGridLayout(pagina);
-        pg->addWidget(new QLabel(QStringLiteral("ASPECTOS"), pagina), 0, 0);
-        pg->addWidget(new QLabel(QStringLiteral("COMENTARIOS"), pagina), 0, 1);
+        auto* currentPage = new QWidget(Pager);
+        auto* pg = new QGridLayout(currentPage);
+        pg->addWidget(new QLabel(QStringLiteral("ASPECTOS"), currentPage), 0, 0);
+        pg->addWidget(new QLabel(QStringLiteral("COMENTARIOS"), currentPage), 0, 1);
         for (int s = 0; s < 2; ++s) {
             const int fila = 2 * p + s;
-            QString titulo = QString::fromUtf8(kSeccionesPagina[fila].pantalla);
-            if (fila == 0) titulo += QStringLiteral("    F1=BUSCA ALUMNO");
-            pg->addWidget(new QLabel(titulo, pagina), 1 + 2 * s, 0, 1, 2);
+            QString titleText = QString::fromUtf8(kPageSections[fila].screen);
+            if (fila == 0) titleText += QStringLiteral("    F1=BUSCA ALUMNO");
+            pg->addWidget(new QLabel(titleText, currentPage), 1 + 2 * s, 0, 1, 2);
             for (int k = 0; k < 2; ++k) {
-                auto* m = new QPlainTextEdit(pagina);
+                auto* m = new QPlainTextEdit(currentPage);
                 const int i = 2 * fila + k;
                 m->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
-                secciones[size_t(i)] = m;
+                sections[size_t(i)] = m;
                 pg->addWidget(m, 2 + 2 * s, k);
             }
         }
-        Pager->addTab(pagina, QStringLiteral("Página %1").arg(p + 1));
+        Pager->addTab(currentPage, QStringLiteral("Página %1").arg(p + 1));
     }
-    Memo1 = secciones[0];
+    Memo1 = sections[0];
     Memo1->installEventFilter(this);
     Memo1->setContextMenuPolicy(Qt::NoContextMenu);
     Memo1->setAcceptDrops(false);
@@ -164,7 +164,7 @@ void Tf_informe_tutorias::bbuscarClick()
     modulo = QStringLiteral("informe_tutorias");
     ui::showModal(*f_busqueda_maestros_de_tutorias);
     modulo.clear();
-    if (f_busqueda_maestros_de_tutorias->eleccion) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
+    if (f_busqueda_maestros_de_tutorias->choice) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
     if (id_tutores.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo_escolar, asesor, tutor FROM maestros_tutorias WHERE idtutorias = :id"));
@@ -181,14 +181,14 @@ void Tf_informe_tutorias::CombomesChange()
 {
     db::Query& q = dm->q1;
     QStringList cols;
-    for (const char* c : columnas()) cols << QStringLiteral("i.") + QLatin1String(c);
+    for (const char* c : columns()) cols << QStringLiteral("i.") + QLatin1String(c);
     q.sql(QStringLiteral("SELECT %1 FROM informe_tutorias i JOIN maestros_tutorias m ON m.idtutorias = i.idtutorias "
                          "WHERE i.idtutorias = :id AND i.mes = :mes").arg(cols.join(QStringLiteral(", "))));
     q.param(":id", id_tutores).param(":mes", Combomes->currentText()).open();
     const bool hay = !q.eof();
     // A NULL column shows as an empty section, never the previous month's text.
-    for (int i = 0; i < kSecciones; ++i)
-        secciones[size_t(i)]->setPlainText(hay ? q.field(QLatin1String(columnas()[size_t(i)])).str() : QString());
+    for (int i = 0; i < kSections; ++i)
+        sections[size_t(i)]->setPlainText(hay ? q.field(QLatin1String(columns()[size_t(i)])).str() : QString());
     q.close();
     btnAltas->setEnabled(!hay);
     btnActualizar->setEnabled(hay);
@@ -213,24 +213,24 @@ void Tf_informe_tutorias::Memo1F1()
 
 bool Tf_informe_tutorias::checks(bool)
 {
-    auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTituloInformeTutorias);
-        foco->setFocus();
+    auto missing = [](const QString& messageText, QWidget* focus) {
+        ui::error(messageText, kTutoringReportTitle);
+        focus->setFocus();
         return false;
     };
-    if (ttutor->text().trimmed().isEmpty()) return falta(QStringLiteral("El tutor no puede estar vacío"), ttutor);
-    if (lasesor->text().trimmed().isEmpty()) return falta(QStringLiteral("El asesor no puede estar vacío"), ttutor);
-    if (Combomes->currentIndex() < 0) return falta(QStringLiteral("El mes no puede estar vacío"), Combomes);
+    if (ttutor->text().trimmed().isEmpty()) return missing(QStringLiteral("El tutor no puede estar vacío"), ttutor);
+    if (lasesor->text().trimmed().isEmpty()) return missing(QStringLiteral("El asesor no puede estar vacío"), ttutor);
+    if (Combomes->currentIndex() < 0) return missing(QStringLiteral("El mes no puede estar vacío"), Combomes);
     if (Memo1->toPlainText().trimmed().isEmpty())
-        return falta(QStringLiteral("Las altas no pueden estar vacias"), ttutor);
+        return missing(QStringLiteral("Las altas no pueden estar vacias"), ttutor);
     return true;
 }
 
 void Tf_informe_tutorias::valores(db::Query& q) const
 {
     q.param(":id", id_tutores).param(":mes", Combomes->currentText()).param(":num", tnum_alumnos->text());
-    for (int i = 0; i < kSecciones; ++i)
-        q.param(QStringLiteral(":") + QLatin1String(columnas()[size_t(i)]), secciones[size_t(i)]->toPlainText());
+    for (int i = 0; i < kSections; ++i)
+        q.param(QStringLiteral(":") + QLatin1String(columns()[size_t(i)]), sections[size_t(i)]->toPlainText());
 }
 
 std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
@@ -238,7 +238,7 @@ std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
     switch (w) {
     case CatalogWrite::Add: {
         QStringList cols, vals;
-        for (const char* c : columnas()) {
+        for (const char* c : columns()) {
             cols << QLatin1String(c);
             vals << QStringLiteral(":") + QLatin1String(c);
         }
@@ -250,14 +250,14 @@ std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
             q.exec();
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey()) throw;
-            ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTituloInformeTutorias);
+            ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTutoringReportTitle);
             return std::nullopt;
         }
         return Combomes->currentText();
     }
     case CatalogWrite::Change: {
         QStringList sets;
-        for (const char* c : columnas()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
+        for (const char* c : columns()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
                   .arg(sets.join(QStringLiteral(", "))));
@@ -285,37 +285,37 @@ void Tf_informe_tutorias::bimprimirClick()
     q.open();
     if (q.eof()) {
         q.close();
-        ui::error(reports::kSinDatos, reports::kAtencion);
+        ui::error(reports::kNoData, reports::kAttention);
         return;
     }
-    auto campo = [&q](const char* c) { return q.field(QLatin1String(c)).str(); };
+    auto field = [&q](const char* c) { return q.field(QLatin1String(c)).str(); };
     // One printed line per row, so a long report flows over pages.
-    auto lineas = std::make_shared<report::Table>(QStringList{QStringLiteral("linea")});
+    auto lines = std::make_shared<report::Table>(QStringList{QStringLiteral("linea")});
     for (int s = 0; s < 8; ++s) {
-        QStringList bloque{QString::fromUtf8(kSeccionesPagina[s].impresa), campo(columnas()[size_t(2 * s)])};
-        if (s == 0) bloque << QString();
-        bloque << QStringLiteral("COMENTARIOS") << campo(columnas()[size_t(2 * s + 1)]);
-        if (s < 7) bloque << QString();
-        for (const QString& parte : bloque)
-            for (const QString& l : parte.split(QLatin1Char('\n'))) lineas->add({l});
+        QStringList chunk{QString::fromUtf8(kPageSections[s].printed), field(columns()[size_t(2 * s)])};
+        if (s == 0) chunk << QString();
+        chunk << QStringLiteral("COMENTARIOS") << field(columns()[size_t(2 * s + 1)]);
+        if (s < 7) chunk << QString();
+        for (const QString& parte : chunk)
+            for (const QString& l : parte.split(QLatin1Char('\n'))) lines->add({l});
     }
     report::Layout l;
-    const QString titulo = QStringLiteral("INFORME MENSUAL DE TUTORÍA");
-    l.name = titulo;
-    l.rows = lineas;
-    report::CommonHeader h = reports::schoolHeader(sesion, titulo, {});
-    h.cycle = campo("ciclo_escolar");
+    const QString titleText = QStringLiteral("INFORME MENSUAL DE TUTORÍA");
+    l.name = titleText;
+    l.rows = lines;
+    report::CommonHeader h = reports::schoolHeader(sesion, titleText, {});
+    h.cycle = field("ciclo_escolar");
     h.rightLogo = QImage();
     reports::frame(l, h, QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font negrita = report::font(QStringLiteral("Arial"), 9, true);
     l.title.height = 11;
     const double w = l.page.bodyWidth();
-    l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + campo("mes"), negrita);
+    l.title.text(QStringLiteral("mes"), QRectF(0, 0.5, w / 2, 4.5), QStringLiteral("Mes: ") + field("mes"), negrita);
     l.title.text(QStringLiteral("num_alumnos"), QRectF(w / 2, 0.5, w / 2, 4.5),
-                 QStringLiteral("Num. alumnos: ") + campo("num_alumnos"), negrita);
-    l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + campo("tutor"), negrita);
-    l.title.text(QStringLiteral("asesor"), QRectF(w / 2, 5.5, w / 2, 4.5), QStringLiteral("Asesor: ") + campo("asesor"),
+                 QStringLiteral("Num. alumnos: ") + field("num_alumnos"), negrita);
+    l.title.text(QStringLiteral("tutor"), QRectF(0, 5.5, w / 2, 4.5), QStringLiteral("Tutor: ") + field("tutor"), negrita);
+    l.title.text(QStringLiteral("asesor"), QRectF(w / 2, 5.5, w / 2, 4.5), QStringLiteral("Asesor: ") + field("asesor"),
                  negrita);
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("linea"), QRectF(0, 0, w, 4.5), QStringLiteral("linea"), f).setStretch(true).kind =
@@ -327,7 +327,7 @@ void Tf_informe_tutorias::bimprimirClick()
 
 void Tf_informe_tutorias::btnLimpiarClick()
 {
-    for (QPlainTextEdit* m : secciones) m->clear();
+    for (QPlainTextEdit* m : sections) m->clear();
     ttutor->clear();
     id_tutores.clear();
     lciclo_escolar->clear();

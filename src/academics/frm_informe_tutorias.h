@@ -16,9 +16,9 @@ class Tf_informe_tutorias : public CatalogScreen {
 public:
     explicit Tf_informe_tutorias(QWidget* parent = nullptr);
 
-    static constexpr int kSecciones = 16;
+    static constexpr int kSections = 16;
     // The columns of the sections, in page order: aspect, then its comments.
-    static const std::array<const char*, kSecciones>& columnas();
+    static const std::array<const char*, kSections>& columns();
 
     QLineEdit* ttutor;
     QPushButton* bbuscar;
@@ -28,7 +28,7 @@ public:
     QLineEdit* tnum_alumnos;
     QTabWidget* Pager;
     // Memo1 is the "Altas" section; the others follow columnas().
-    std::array<QPlainTextEdit*, kSecciones> secciones{};
+    std::array<QPlainTextEdit*, kSections> sections{};
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* btnLimpiar;
     QPushButton* bimprimir;

@@ -22,8 +22,8 @@
 Tf_lista_asesorias* f_lista_asesorias = nullptr;
 
 namespace {
-enum ColListaAsesorias { cId, cMatricula, cFechaListaAsesorias, cAlumno, cMaestro, cProblema, cCanalizacion, cSeguimiento, cAsunto, cObservacion,
-           cGrupo, cColumnasListaAsesorias };
+enum AdvisingListColumn { kIdColumn, kEnrolmentColumn, kAdvisingDateColumn, kStudentColumn, kTeacherColumn, kProblemColumn, kReferralColumn, kFollowUpColumn, kSubjectMatterColumn, kRemarkColumn,
+           kGroupColumn, kAdvisingListColumnCount };
 } // namespace
 
 Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
@@ -33,9 +33,9 @@ Tf_lista_asesorias::Tf_lista_asesorias(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(900, 500);
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("   Lista de Asesorías"), this);
-    titulo->setObjectName(QStringLiteral("lblTitulo"));
-    v->addWidget(titulo);
+    auto* titleText = new QLabel(QStringLiteral("   Lista de Asesorías"), this);
+    titleText->setObjectName(QStringLiteral("lblTitulo"));
+    v->addWidget(titleText);
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Nombre"), this));
     Edit1 = ui::lineEdit(this, "Edit1");
@@ -70,14 +70,14 @@ void Tf_lista_asesorias::showEvent(QShowEvent* e)
 
 void Tf_lista_asesorias::nombres()
 {
-    gridBusqueda->setCols(cColumnasListaAsesorias);
+    gridBusqueda->setCols(kAdvisingListColumnCount);
     gridBusqueda->setHeaders({QString(), QString(), QStringLiteral("Fecha"), QStringLiteral("Nombre del Alumno"),
                               QStringLiteral("Asesor"), QStringLiteral("Problema"), QStringLiteral("Canalización"),
                               QStringLiteral("Seguimiento"), QStringLiteral("Asunto"), QStringLiteral("Observación"),
                               QString()});
-    const int anchos[cColumnasListaAsesorias] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
-    for (int c = 0; c < cColumnasListaAsesorias; ++c) gridBusqueda->setColWidth(c, anchos[c]);
-    for (int c : {int(cId), int(cMatricula), int(cGrupo)}) gridBusqueda->hideCol(c);
+    const int anchos[kAdvisingListColumnCount] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
+    for (int c = 0; c < kAdvisingListColumnCount; ++c) gridBusqueda->setColWidth(c, anchos[c]);
+    for (int c : {int(kIdColumn), int(kEnrolmentColumn), int(kGroupColumn)}) gridBusqueda->hideCol(c);
 }
 
 void Tf_lista_asesorias::FormShow()
@@ -99,17 +99,17 @@ void Tf_lista_asesorias::recargarGrid()
     const QString filtro = Edit1->text();
     if (!filtro.isEmpty()) sql += QStringLiteral(" WHERE alumno LIKE :f");
     q.sql(sql);
-    if (!filtro.isEmpty()) q.param(":f", ui::patron_contiene(filtro));
+    if (!filtro.isEmpty()) q.param(":f", ui::containsPattern(filtro));
     q.open();
     const ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->clearRows();
     gridBusqueda->setRows(std::max(2, 1 + q.rowCount()));
-    fechas_.clear();
+    dates_.clear();
     for (int r = 1; !q.eof(); q.next(), ++r) {
         const QDate fecha = q.field("fecha").date();
-        fechas_.push_back(fecha);
-        for (int c = 0; c < cColumnasListaAsesorias; ++c)
-            gridBusqueda->setCell(c, r, c == cFechaListaAsesorias ? platform::fechaCorta(fecha) : q.field(c).str());
+        dates_.push_back(fecha);
+        for (int c = 0; c < kAdvisingListColumnCount; ++c)
+            gridBusqueda->setCell(c, r, c == kAdvisingDateColumn ? platform::shortDate(fecha) : q.field(c).str());
     }
     q.close();
     gridBusqueda->setRow(0);
@@ -120,25 +120,25 @@ void Tf_lista_asesorias::Edit1Change() { recargarGrid(); }
 void Tf_lista_asesorias::gridBusquedaClick()
 {
     const int r = gridBusqueda->row();
-    if (r >= 1) clave = gridBusqueda->cell(cId, r);
+    if (r >= 1) clave = gridBusqueda->cell(kIdColumn, r);
 }
 
 void Tf_lista_asesorias::gridBusquedaDblClick()
 {
     if (f_asesorias->modulo != QLatin1String("asesorias")) return;
     const int r = gridBusqueda->row();
-    if (r < 1 || gridBusqueda->cell(cId, r).isEmpty()) return;
+    if (r < 1 || gridBusqueda->cell(kIdColumn, r).isEmpty()) return;
     auto c = [&](int col) { return gridBusqueda->cell(col, r); };
-    f_asesorias->cargaExpediente({c(cId), c(cAlumno), c(cMatricula), c(cGrupo), c(cMaestro), c(cProblema),
-                                  c(cCanalizacion), fechas_.at(size_t(r - 1)), c(cSeguimiento), c(cAsunto),
-                                  c(cObservacion)});
+    f_asesorias->loadRecord({c(kIdColumn), c(kStudentColumn), c(kEnrolmentColumn), c(kGroupColumn), c(kTeacherColumn), c(kProblemColumn),
+                                  c(kReferralColumn), dates_.at(size_t(r - 1)), c(kFollowUpColumn), c(kSubjectMatterColumn),
+                                  c(kRemarkColumn)});
     accept();
 }
 
 void Tf_lista_asesorias::AdvSmoothButton2Click()
 {
-    if (gridBusqueda->cell(cId, 1).isEmpty()) {
-        ui::error(QStringLiteral("No existen datos para imprimir!"), reports::kAtencion);
+    if (gridBusqueda->cell(kIdColumn, 1).isEmpty()) {
+        ui::error(QStringLiteral("No existen datos para imprimir!"), reports::kAttention);
         return;
     }
     db::Query& q = dm->q1;
@@ -147,7 +147,7 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
     q.param(":id", clave).open();
     if (q.eof()) {
         q.close();
-        ui::error(reports::kSinDatos, reports::kAtencion);
+        ui::error(reports::kNoData, reports::kAttention);
         clave.clear();
         {
             const QSignalBlocker block(Edit1);
@@ -158,24 +158,24 @@ void Tf_lista_asesorias::AdvSmoothButton2Click()
     }
     const QString alumno = q.field("alumno").str();
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte de Asesorías");
-    l.name = titulo;
+    const QString titleText = QStringLiteral("Reporte de Asesorías");
+    l.name = titleText;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = reports::rowsOf(q);
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
-    struct Columna { const char* titulo; const char* campo; double x, w; };
-    const Columna cols[] = {{"FECHA", "fecha", 0, 22},           {"ASESOR", "maestro", 24, 40},
+    struct Column { const char* titleText; const char* field; double x, w; };
+    const Column cols[] = {{"FECHA", "fecha", 0, 22},           {"ASESOR", "maestro", 24, 40},
                             {"PROBLEMA", "problema", 66, 35},    {"CANALIZACIÓN", "canalizacion", 103, 35},
                             {"SEGUIMIENTO", "seguimiento", 140, 45}, {"ASUNTO", "asunto", 187, 40},
                             {"OBSERVACIÓN", "observacion", 229, 48}};
     std::vector<report::Column> encabezados;
-    for (const Columna& c : cols) encabezados.push_back({QString::fromUtf8(c.titulo), c.x, c.w});
-    reports::frame(l, reports::commonHeader(sesion, titulo, encabezados));
+    for (const Column& c : cols) encabezados.push_back({QString::fromUtf8(c.titleText), c.x, c.w});
+    reports::frame(l, reports::commonHeader(sesion, titleText, encabezados));
     // The student's line sits where the cycle's does in the common header.
     l.pageHeader.item(QStringLiteral("cycle")).setText(QStringLiteral("ALUMNO: ") + alumno);
     l.detail.height = 5;
-    for (const Columna& c : cols)
-        l.detail.memo(QLatin1String(c.campo), QRectF(c.x, 0.5, c.w, 4.5), QString(), f).field = QLatin1String(c.campo);
+    for (const Column& c : cols)
+        l.detail.memo(QLatin1String(c.field), QRectF(c.x, 0.5, c.w, 4.5), QString(), f).field = QLatin1String(c.field);
     const report::Document doc = report::layOut(l);
     q.close();
     report::preview(doc, report::Zoom::pageWidth(), this);

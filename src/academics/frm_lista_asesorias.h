@@ -33,7 +33,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    std::vector<QDate> fechas_;   // the date of each data row, row 1 first
+    std::vector<QDate> dates_;   // the date of each data row, row 1 first
 };
 
 extern Tf_lista_asesorias* f_lista_asesorias;

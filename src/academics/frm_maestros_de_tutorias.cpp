@@ -15,15 +15,15 @@
 Tf_maestros_de_tutorias* f_maestros_de_tutorias = nullptr;
 
 namespace {
-const QString kTituloMaestrosDeTutorias = QStringLiteral("Tutorías");
+const QString kTutorTeachersTitle = QStringLiteral("Tutorías");
 } // namespace
 
 Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     : CatalogScreen({.clear = [this] { btnlimpiarClick(); },
-                     .added = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
-                     .changed = {QStringLiteral("Guardado con Éxito"), kTituloMaestrosDeTutorias},
-                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTituloMaestrosDeTutorias},
-                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTituloMaestrosDeTutorias},
+                     .added = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
+                     .changed = {QStringLiteral("Guardado con Éxito"), kTutorTeachersTitle},
+                     .deleted = {QStringLiteral("Registro Eliminado con Éxito"), kTutorTeachersTitle},
+                     .askDelete = {QStringLiteral("¿Desea Eliminar el Registro?"), kTutorTeachersTitle},
                      .clearOnNo = false},
                     parent)
 {
@@ -33,7 +33,7 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
     auto* v = titled(QStringLiteral("Asignacion de Maestros de Tutorías"));
 
     auto* g = new QGridLayout;
-    auto etiqueta = [this](const char* name) {
+    auto label = [this](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::StyledPanel);
@@ -41,12 +41,12 @@ Tf_maestros_de_tutorias::Tf_maestros_de_tutorias(QWidget* parent)
         return l;
     };
     g->addWidget(new QLabel(QStringLiteral("Tutor"), this), 0, 0);
-    ltutor = etiqueta("ltutor");
+    ltutor = label("ltutor");
     g->addWidget(ltutor, 0, 1);
     btutor = ui::button(this, "btutor", QStringLiteral("..."));
     g->addWidget(btutor, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Maestro o Asesor"), this), 1, 0);
-    lasesor = etiqueta("lasesor");
+    lasesor = label("lasesor");
     g->addWidget(lasesor, 1, 1);
     basesor = ui::button(this, "basesor", QStringLiteral("..."));
     g->addWidget(basesor, 1, 2);
@@ -120,7 +120,7 @@ void Tf_maestros_de_tutorias::basesorClick()
 void Tf_maestros_de_tutorias::bbuscarClick()
 {
     ui::showModal(*f_busqueda_maestros_de_tutorias);
-    if (f_busqueda_maestros_de_tutorias->eleccion) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
+    if (f_busqueda_maestros_de_tutorias->choice) id_tutores = f_busqueda_maestros_de_tutorias->chosenId();
     if (id_tutores.isEmpty()) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo_escolar, tutor, asesor, asignatura FROM maestros_tutorias "
@@ -145,15 +145,15 @@ void Tf_maestros_de_tutorias::bbuscarClick()
 
 bool Tf_maestros_de_tutorias::checks(bool)
 {
-    auto falta = [](const QString& mensaje, QWidget* foco) {
-        ui::error(mensaje, kTituloMaestrosDeTutorias);
-        foco->setFocus();
+    auto missing = [](const QString& messageText, QWidget* focus) {
+        ui::error(messageText, kTutorTeachersTitle);
+        focus->setFocus();
         return false;
     };
-    if (ltutor->text().isEmpty()) return falta(QStringLiteral("El tutor no puede estar vacío"), btutor);
-    if (lasesor->text().isEmpty()) return falta(QStringLiteral("El Asesor no puede estar vacío"), basesor);
+    if (ltutor->text().isEmpty()) return missing(QStringLiteral("El tutor no puede estar vacío"), btutor);
+    if (lasesor->text().isEmpty()) return missing(QStringLiteral("El Asesor no puede estar vacío"), basesor);
     if (tasignatura->text().trimmed().isEmpty())
-        return falta(QStringLiteral("La asignatura no puede estar vacía"), tasignatura);
+        return missing(QStringLiteral("La asignatura no puede estar vacía"), tasignatura);
     return true;
 }
 
@@ -170,7 +170,7 @@ std::optional<QString> Tf_maestros_de_tutorias::escribe(const QString& sql)
         q.exec();
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTituloMaestrosDeTutorias);
+        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTutorTeachersTitle);
         return std::nullopt;
     }
     return tasignatura->text();

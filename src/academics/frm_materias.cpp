@@ -18,21 +18,21 @@
 Tf_materias* f_materias = nullptr;
 
 namespace {
-const QString kTituloMaterias = QStringLiteral("Asignaturas");
-const QString kAvisoMaterias = QStringLiteral("Materias");
-const QString kModuloMaterias = QStringLiteral("Catalogo Asignatura");
-const QString kPromptMaterias = QStringLiteral("Seleccione un grado");
-const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
+const QString kSubjectsTitle = QStringLiteral("Asignaturas");
+const QString kSubjectsNotice = QStringLiteral("Materias");
+const QString kSubjectsModule = QStringLiteral("Catalogo Asignatura");
+const QString kSubjectsPrompt = QStringLiteral("Seleccione un grado");
+const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 } // namespace
 
 Tf_materias::Tf_materias(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Materia guardada correctamente !"), kAvisoMaterias},
-                     .changed = {QStringLiteral("Materia modificada correctamente !"), kAvisoMaterias},
+                     .added = {QStringLiteral("Materia guardada correctamente !"), kSubjectsNotice},
+                     .changed = {QStringLiteral("Materia modificada correctamente !"), kSubjectsNotice},
                      .deleted = {QStringLiteral("Materia eliminada correctamente !"), QStringLiteral("Matereias")},
-                     .askChange = {QStringLiteral("¿Desea modificar la materia?"), kAvisoMaterias},
-                     .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kAvisoMaterias},
-                     .logModule = kModuloMaterias},
+                     .askChange = {QStringLiteral("¿Desea modificar la materia?"), kSubjectsNotice},
+                     .askDelete = {QStringLiteral("¿Desea eliminar la materia?"), kSubjectsNotice},
+                     .logModule = kSubjectsModule},
                     parent)
 {
     setObjectName(QStringLiteral("f_materias"));
@@ -95,7 +95,7 @@ void Tf_materias::FormShow()
 {
     limpiar();
     reports::fillGradeList(ComboBox1, dm->q1);
-    ui::showText(ComboBox1, kPromptMaterias);
+    ui::showText(ComboBox1, kSubjectsPrompt);
 }
 
 void Tf_materias::limpiar()
@@ -105,7 +105,7 @@ void Tf_materias::limpiar()
         const QSignalBlocker block(Edit3);
         Edit3->clear();
     }
-    ui::showText(ComboBox1, kPromptMaterias);
+    ui::showText(ComboBox1, kSubjectsPrompt);
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) ui::uncheck(r);
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
@@ -134,14 +134,14 @@ void Tf_materias::Edit3Change()
     Edit5->setText(q.field("horas").str());
     (q.field("status").str() == QLatin1String("1") ? RadioButton1 : RadioButton2)->setChecked(true);
     (q.field("tipo").str() == QLatin1String("1") ? RadioButton3 : RadioButton4)->setChecked(true);
-    const QString etiqueta = q.field("etiqueta").str();
+    const QString label = q.field("etiqueta").str();
     q.close();
-    const int i = ComboBox1->findText(etiqueta, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int i = ComboBox1->findText(label, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i >= 0) {
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(i);
     } else {
-        ui::showText(ComboBox1, etiqueta);
+        ui::showText(ComboBox1, label);
     }
     btnAltas->setEnabled(false);
     btnBajas->setEnabled(true);
@@ -150,28 +150,28 @@ void Tf_materias::Edit3Change()
 
 namespace {
 // The checks both saves make, in order; false after the refusal.
-bool revisaMaterias(Tf_materias& f, bool recorta, const QString& textoGrado)
+bool checkSubjects(Tf_materias& f, bool recorta, const QString& textoGrado)
 {
     const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
-    const auto falla = [](const QString& texto, QWidget* foco) {
-        ui::error(texto, kTituloMaterias);
-        if (foco) foco->setFocus();
+    const auto failure = [](const QString& content, QWidget* focus) {
+        ui::error(content, kSubjectsTitle);
+        if (focus) focus->setFocus();
         return false;
     };
-    if (vacio(f.Edit1)) return falla(QStringLiteral("Introducir clave !"), f.Edit1);
-    if (vacio(f.Edit2)) return falla(QStringLiteral("Introducir materia !"), f.Edit2);
-    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kPromptMaterias) return falla(textoGrado, f.ComboBox1);
+    if (vacio(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
+    if (vacio(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
+    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt) return failure(textoGrado, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
-        return falla(QStringLiteral("Seleccionar status !"), f.RadioButton1);
+        return failure(QStringLiteral("Seleccionar status !"), f.RadioButton1);
     if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())
-        return falla(QStringLiteral("Seleccionar tipo !"), f.RadioButton3);
+        return failure(QStringLiteral("Seleccionar tipo !"), f.RadioButton3);
     // Hours are whole weekly class slots.
-    if (!academics::horario::horas_validas(f.Edit5->text().trimmed()))
-        return falla(QStringLiteral("Introducir horas a la semana !"), f.Edit5);
+    if (!academics::timetable::validHours(f.Edit5->text().trimmed()))
+        return failure(QStringLiteral("Introducir horas a la semana !"), f.Edit5);
     return true;
 }
 
-academics::materias::Materia materia(const Tf_materias& f)
+academics::materias::Subject materia(const Tf_materias& f)
 {
     return {f.Edit1->text(),
             f.Edit2->text(),
@@ -184,32 +184,32 @@ academics::materias::Materia materia(const Tf_materias& f)
 
 bool Tf_materias::checks(bool adding)
 {
-    return revisaMaterias(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
+    return checkSubjects(*this, adding, adding ? QStringLiteral("Seleccione un grado !") : QStringLiteral("Seleccionar grado !"));
 }
 
 std::optional<QString> Tf_materias::write(CatalogWrite w)
 {
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::materias::inserta(dm->q1, materia(*this))) return Edit2->text();
-        ui::error(kDuplicada, QStringLiteral("Atención"));
+        if (academics::materias::insert(dm->q1, materia(*this))) return Edit2->text();
+        ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case CatalogWrite::Change: {
         if (academics::materias::actualiza(dm->q1, Edit3->text(), materia(*this))) return Edit2->text();
-        ui::error(kDuplicada, QStringLiteral("Atención"));
+        ui::error(kDuplicateSubject, QStringLiteral("Atención"));
         Edit1->setFocus();
         return std::nullopt;
     }
     case CatalogWrite::Delete: {
-        switch (academics::materias::borra(dm->q1, Edit3->text())) {
-        case academics::materias::Baja::Borrada:
+        switch (academics::materias::remove(dm->q1, Edit3->text())) {
+        case academics::materias::Baja::Deleted:
             return Edit2->text();
-        case academics::materias::Baja::Asignada:
+        case academics::materias::Baja::Assigned:
             ui::error(QStringLiteral("La materia esta asignada a un maestro, no se puede eliminar."), QStringLiteral("Atención"));
             break;
-        case academics::materias::Baja::NoExiste:
+        case academics::materias::Baja::Missing:
             break;
         }
         return std::nullopt;

@@ -15,10 +15,10 @@
 Tf_relacion_asignaturas_maestros* f_relacion_asignaturas_maestros = nullptr;
 
 namespace {
-const QString kPrimeroRelacionAsignaturasMaestros = QStringLiteral(".::SELECCIONAR::.");
-const QString kTextoMateria = QStringLiteral("CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia)");
+const QString kSubjectTeacherFirst = QStringLiteral(".::SELECCIONAR::.");
+const QString kSubjectText = QStringLiteral("CONCAT(g.descripcion, ' - ', n.descripcion, ' - ', m.materia)");
 
-void seleccionaRelacionAsignaturasMaestros(QListWidget* l, int i)
+void selectSubjectTeacher(QListWidget* l, int i)
 {
     const QSignalBlocker block(l);
     l->setCurrentRow(i);
@@ -44,7 +44,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     izq->addWidget(tMaestro);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    ui::prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
+    ui::prepareSearch(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
     izq->addWidget(g, 1);
     arriba->addLayout(izq, 1);
 
@@ -60,24 +60,24 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     ui::pickOnly(cmbNivel);
     der->addWidget(new QLabel(QStringLiteral("Nivel:"), this));
     der->addWidget(cmbNivel);
-    auto* listas = new QGridLayout;
-    listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS EN EL SISTEMA:"), this), 0, 0);
-    listas->addWidget(new QLabel(QStringLiteral("ASIGNATURAS PROGRAMADAS:"), this), 0, 2);
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("ASIGNATURAS EN EL SISTEMA:"), this), 0, 0);
+    lists->addWidget(new QLabel(QStringLiteral("ASIGNATURAS PROGRAMADAS:"), this), 0, 2);
     lstMaterias = ui::shown(ui::listWidget(this, "lstMaterias"), true);
     lstMateriasID = ui::shown(ui::listWidget(this, "lstMateriasID"), false);
     lstMateriasAsignadas = ui::shown(ui::listWidget(this, "lstMateriasAsignadas"), true);
     lstMateriasAsignadasID = ui::shown(ui::listWidget(this, "lstMateriasAsignadasID"), false);
-    listas->addWidget(lstMaterias, 1, 0);
-    auto* botones = new QVBoxLayout;
+    lists->addWidget(lstMaterias, 1, 0);
+    auto* buttons = new QVBoxLayout;
     btnMas = ui::button(this, "btnMas", QStringLiteral(">"));
     btnMenos = ui::button(this, "btnMenos", QStringLiteral("<"));
-    botones->addStretch();
-    botones->addWidget(btnMas);
-    botones->addWidget(btnMenos);
-    botones->addStretch();
-    listas->addLayout(botones, 1, 1);
-    listas->addWidget(lstMateriasAsignadas, 1, 2);
-    der->addLayout(listas, 1);
+    buttons->addStretch();
+    buttons->addWidget(btnMas);
+    buttons->addWidget(btnMenos);
+    buttons->addStretch();
+    lists->addLayout(buttons, 1, 1);
+    lists->addWidget(lstMateriasAsignadas, 1, 2);
+    der->addLayout(lists, 1);
     arriba->addLayout(der, 2);
     v->addLayout(arriba, 1);
 
@@ -122,7 +122,7 @@ void Tf_relacion_asignaturas_maestros::FormShow()
     {
         const QSignalBlocker block(cmbNivel);
         cmbNivel->clear();
-        cmbNivel->addItem(kPrimeroRelacionAsignaturasMaestros);
+        cmbNivel->addItem(kSubjectTeacherFirst);
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = '1' ORDER BY idniveles"));
         q.open();
@@ -130,11 +130,11 @@ void Tf_relacion_asignaturas_maestros::FormShow()
         q.close();
         cmbNivel->setCurrentIndex(0);
     }
-    llena_maestros(QString());
+    fillTeachers(QString());
     limpiar();
 }
 
-void Tf_relacion_asignaturas_maestros::llena_maestros(const QString& filtro)
+void Tf_relacion_asignaturas_maestros::fillTeachers(const QString& filtro)
 {
     db::Query& q = dm->q1;
     QString sql = QStringLiteral("SELECT id, clave, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
@@ -142,13 +142,13 @@ void Tf_relacion_asignaturas_maestros::llena_maestros(const QString& filtro)
     if (!filtro.isEmpty()) sql += QStringLiteral(" AND (nombre LIKE :t OR ap_paterno LIKE :t2 OR ap_materno LIKE :t3)");
     q.sql(sql + QStringLiteral(" ORDER BY nombre"));
     if (!filtro.isEmpty()) {
-        const QString p = ui::patron_contiene(filtro);
+        const QString p = ui::containsPattern(filtro);
         q.param(":t", p);
         q.param(":t2", p);
         q.param(":t3", p);
     }
     q.open();
-    ui::llena_busqueda(g, q, [](const db::Query& r) {
+    ui::fillSearch(g, q, [](const db::Query& r) {
         return QStringList{r.field("id").str(), r.field("clave").str(), r.field("nombre").str()};
     });
 }
@@ -172,7 +172,7 @@ void Tf_relacion_asignaturas_maestros::limpiar()
     for (QPushButton* b : {btnMas, btnMenos, btnGuardar, btnActualizar}) b->setEnabled(false);
 }
 
-void Tf_relacion_asignaturas_maestros::tMaestroChange() { llena_maestros(tMaestro->text()); }
+void Tf_relacion_asignaturas_maestros::tMaestroChange() { fillTeachers(tMaestro->text()); }
 
 void Tf_relacion_asignaturas_maestros::gDblClick()
 {
@@ -185,15 +185,15 @@ void Tf_relacion_asignaturas_maestros::gDblClick()
     clave_maestro = g->cell(1, r);
     nombre_maestro = g->cell(2, r);
     lblMaestro->setText(nombre_maestro);
-    carga_lista();
+    loadList();
 }
 
-void Tf_relacion_asignaturas_maestros::carga_lista()
+void Tf_relacion_asignaturas_maestros::loadList()
 {
     lstMateriasAsignadas->clear();
     lstMateriasAsignadasID->clear();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT r.id_asignatura, ") + kTextoMateria +
+    q.sql(QStringLiteral("SELECT r.id_asignatura, ") + kSubjectText +
           QStringLiteral(" AS texto FROM relacion_maestros_asignaturas r "
                          "JOIN materias m ON m.idmaterias = r.id_asignatura "
                          "JOIN grados g ON g.idgrados = m.clave_grado "
@@ -218,7 +218,7 @@ void Tf_relacion_asignaturas_maestros::cmbNivelChange(int index)
     lstMateriasID->clear();
     if (index > 0) {
         db::Query& q = dm->q1;
-        q.sql(QStringLiteral("SELECT m.idmaterias, ") + kTextoMateria +
+        q.sql(QStringLiteral("SELECT m.idmaterias, ") + kSubjectText +
               QStringLiteral(" AS texto FROM materias m JOIN grados g ON g.idgrados = m.clave_grado "
                              "JOIN niveles n ON n.idniveles = g.clave_nivel "
                              "WHERE n.descripcion = :n AND n.status = '1'"));
@@ -237,8 +237,8 @@ void Tf_relacion_asignaturas_maestros::lstMateriasClick()
 {
     lstMateriasAsignadas->clearSelection();
     if (lstMaterias->count() == 0) return;
-    if (lstMaterias->currentRow() < 0) seleccionaRelacionAsignaturasMaestros(lstMaterias, 0);
-    seleccionaRelacionAsignaturasMaestros(lstMateriasID, lstMaterias->currentRow());
+    if (lstMaterias->currentRow() < 0) selectSubjectTeacher(lstMaterias, 0);
+    selectSubjectTeacher(lstMateriasID, lstMaterias->currentRow());
     btnMas->setEnabled(true);
     btnMenos->setEnabled(false);
 }
@@ -247,8 +247,8 @@ void Tf_relacion_asignaturas_maestros::lstMateriasAsignadasClick()
 {
     lstMaterias->clearSelection();
     if (lstMateriasAsignadas->count() == 0) return;
-    if (lstMateriasAsignadas->currentRow() < 0) seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadas, 0);
-    seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadasID, lstMateriasAsignadas->currentRow());
+    if (lstMateriasAsignadas->currentRow() < 0) selectSubjectTeacher(lstMateriasAsignadas, 0);
+    selectSubjectTeacher(lstMateriasAsignadasID, lstMateriasAsignadas->currentRow());
     btnMenos->setEnabled(true);
     btnMas->setEnabled(false);
 }
@@ -266,8 +266,8 @@ void Tf_relacion_asignaturas_maestros::btnMasClick()
     lstMateriasAsignadas->addItem(lstMaterias->item(i)->text());
     lstMateriasAsignadasID->addItem(id);
     if (i + 1 < lstMaterias->count()) {
-        seleccionaRelacionAsignaturasMaestros(lstMaterias, i + 1);
-        seleccionaRelacionAsignaturasMaestros(lstMateriasID, i + 1);
+        selectSubjectTeacher(lstMaterias, i + 1);
+        selectSubjectTeacher(lstMateriasID, i + 1);
     }
 }
 
@@ -275,7 +275,7 @@ void Tf_relacion_asignaturas_maestros::btnMenosClick()
 {
     const int i = lstMateriasAsignadas->currentRow();
     if (i < 0 || i >= lstMateriasAsignadasID->count()) return;
-    if (academics::asignaciones::asignada_a_grupo(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
+    if (academics::assignments::assignedToGroup(dm->q1, id_maestro, lstMateriasAsignadasID->item(i)->text(), sesion.ciclo_escolar)) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
@@ -283,8 +283,8 @@ void Tf_relacion_asignaturas_maestros::btnMenosClick()
     delete lstMateriasAsignadas->takeItem(i);
     delete lstMateriasAsignadasID->takeItem(i);
     if (lstMateriasAsignadas->count() > 0) {
-        seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadas, 0);
-        seleccionaRelacionAsignaturasMaestros(lstMateriasAsignadasID, 0);
+        selectSubjectTeacher(lstMateriasAsignadas, 0);
+        selectSubjectTeacher(lstMateriasAsignadasID, 0);
     }
 }
 
@@ -299,7 +299,7 @@ QStringList ids(const QListWidget* l)
 
 void Tf_relacion_asignaturas_maestros::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (id_maestro.isEmpty()) {
         ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar al maestro"));
         return;
@@ -308,13 +308,13 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
         ui::notice(QStringLiteral("Imposible guardar información. Favor de seleccionar asignaturas"));
         return;
     }
-    const auto r = academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
                                                       sesion.ciclo_escolar);
-    if (r == academics::asignaciones::Resultado::Duplicado) {
+    if (r == academics::assignments::Outcome::Duplicate) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;
     }
-    if (r == academics::asignaciones::Resultado::EnUso) {
+    if (r == academics::assignments::Outcome::EnUso) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
@@ -325,17 +325,17 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
 
 void Tf_relacion_asignaturas_maestros::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
     if (lstMateriasAsignadasID->count() == 0 &&
         !ui::ask(QStringLiteral("¿Desea dejar al maestro sin ninguna asignatura?"), QStringLiteral("Quitando asignaturas")))
         return;
-    const auto r = academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
+    const auto r = academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, id_maestro, ids(lstMateriasAsignadasID),
                                                       sesion.ciclo_escolar);
-    if (r == academics::asignaciones::Resultado::Duplicado) {
+    if (r == academics::assignments::Outcome::Duplicate) {
         ui::notice(QStringLiteral("La asignatura seleccionada ya se encuentra en el listado de asignadas."));
         return;
     }
-    if (r == academics::asignaciones::Resultado::EnUso) {
+    if (r == academics::assignments::Outcome::EnUso) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;

@@ -53,8 +53,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void llena_maestros(const QString& filtro);
-    void carga_lista();
+    void fillTeachers(const QString& filtro);
+    void loadList();
 };
 
 extern Tf_relacion_asignaturas_maestros* f_relacion_asignaturas_maestros;

@@ -17,19 +17,19 @@
 Tf_reloj_checador* f_reloj_checador = nullptr;
 
 namespace {
-const QString kTituloRelojChecador = QStringLiteral("Reloj checador");
-const QString kModuloRelojChecador = QStringLiteral("Catalogo Reloj checador");
+const QString kTimeClockTitle = QStringLiteral("Reloj checador");
+const QString kTimeClockModule = QStringLiteral("Catalogo Reloj checador");
 const QString kSinIp = QStringLiteral("0.0.0.0");
 } // namespace
 
 Tf_reloj_checador::Tf_reloj_checador(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTituloRelojChecador},
-                     .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTituloRelojChecador},
+                     .added = {QStringLiteral("Reloj checador insertado correctamente !"), kTimeClockTitle},
+                     .changed = {QStringLiteral("Reloj checador modificado correctamente !"), kTimeClockTitle},
                      .deleted = {QStringLiteral("Reloj eliminado correctamente !"), QStringLiteral("Reloj Checador")},
-                     .askChange = {QStringLiteral("¿Desea modificar el reloj checador?"), kTituloRelojChecador},
+                     .askChange = {QStringLiteral("¿Desea modificar el reloj checador?"), kTimeClockTitle},
                      .askDelete = {QStringLiteral("¿Desea eliminar el reloj checador?"), QStringLiteral("Reloj Checador")},
-                     .logModule = kModuloRelojChecador},
+                     .logModule = kTimeClockModule},
                     parent)
 {
     setObjectName(QStringLiteral("f_reloj_checador"));
@@ -117,21 +117,21 @@ void Tf_reloj_checador::Edit4Change()
 // The add trims name and port, the change does not.
 bool Tf_reloj_checador::checks(bool adding)
 {
-    const auto texto = [adding](const QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
-    const auto falla = [](const QString& m, QWidget* foco) {
-        ui::error(m, kTituloRelojChecador);
-        foco->setFocus();
+    const auto content = [adding](const QLineEdit* e) { return adding ? e->text().trimmed() : e->text(); };
+    const auto failure = [](const QString& m, QWidget* focus) {
+        ui::error(m, kTimeClockTitle);
+        focus->setFocus();
         return false;
     };
-    if (texto(Edit1).isEmpty()) return falla(QStringLiteral("Introducir nombre de reloj !"), Edit1);
+    if (content(Edit1).isEmpty()) return failure(QStringLiteral("Introducir nombre de reloj !"), Edit1);
     if (JvIPAddress1->text() == kSinIp || !JvIPAddress1->hasAcceptableInput())
-        return falla(QStringLiteral("Introducir IP !"), JvIPAddress1);
-    if (texto(Edit3).isEmpty()) return falla(QStringLiteral("Introducir Puerto !"), Edit3);
+        return failure(QStringLiteral("Introducir IP !"), JvIPAddress1);
+    if (content(Edit3).isEmpty()) return failure(QStringLiteral("Introducir Puerto !"), Edit3);
     return true;
 }
 
 namespace {
-std::vector<db::Value> valoresRelojChecador(const Tf_reloj_checador& f)
+std::vector<db::Value> timeClockValues(const Tf_reloj_checador& f)
 {
     // The list is pick-only, so its index is always 0 or 1.
     return {f.Edit1->text(), f.JvIPAddress1->text(), f.Edit3->text(), f.ComboBox1->currentIndex() == 1 ? 1 : 0};
@@ -142,15 +142,15 @@ std::optional<QString> Tf_reloj_checador::write(CatalogWrite w)
 {
     switch (w) {
     case CatalogWrite::Add: {
-        academics::personal::inserta(dm->q1, academics::personal::kRelojes, valoresRelojChecador(*this));
+        academics::personal::insert(dm->q1, academics::personal::kClocksCatalogue, timeClockValues(*this));
         return Edit1->text();
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->q1, academics::personal::kRelojes, Edit4->text(), valoresRelojChecador(*this));
+        academics::personal::actualiza(dm->q1, academics::personal::kClocksCatalogue, Edit4->text(), timeClockValues(*this));
         return Edit1->text();
     }
     case CatalogWrite::Delete: {
-        academics::personal::borra(dm->q1, academics::personal::kRelojes, Edit4->text());
+        academics::personal::remove(dm->q1, academics::personal::kClocksCatalogue, Edit4->text());
         return Edit1->text();
     }
     }

@@ -15,7 +15,7 @@
 Tf_suplencias* f_suplencias = nullptr;
 
 namespace {
-const QString kTituloSuplencias = QStringLiteral("SUPLENCIAS");
+const QString kSubstitutionsTitle = QStringLiteral("SUPLENCIAS");
 }
 
 Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
@@ -64,15 +64,15 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     g->setRows(2);
     v->addWidget(g, 1);
     auto* b = new QHBoxLayout;
-    const auto boton = [this, b](const char* name, const QString& text) {
+    const auto button = [this, b](const char* name, const QString& text) {
         QPushButton* x = ui::button(this, name, text);
         b->addWidget(x);
         return x;
     };
-    btnAltas = boton("btnAltas", QStringLiteral("Altas"));
-    btncancelar = boton("btncancelar", QStringLiteral("Cancelar"));
-    btnLimpiar = boton("btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton("btnSalir", QStringLiteral("Salir"));
+    btnAltas = button("btnAltas", QStringLiteral("Altas"));
+    btncancelar = button("btncancelar", QStringLiteral("Cancelar"));
+    btnLimpiar = button("btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = button("btnSalir", QStringLiteral("Salir"));
     v->addLayout(b);
     ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_suplencias::bbuscar_alumnoClick);
     ui::connect(dtfecha, &QDateEdit::userDateChanged, this, &Tf_suplencias::dtfechaChange);
@@ -83,7 +83,7 @@ Tf_suplencias::Tf_suplencias(QWidget* parent) : QDialog(parent)
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_suplencias::btnSalirClick);
     // Registered rows and whole-day rows keep their ticks.
     ui::connect(g, &ui::Grid::checkToggled, this, [this](int col, int row, bool checked) {
-        if (fijos_ && checked == false) g->setCheckCell(col, row, true);
+        if (fixed_ && checked == false) g->setCheckCell(col, row, true);
     });
     btnLimpiarClick();
 }
@@ -124,70 +124,70 @@ void Tf_suplencias::rgtipoClick() { busca_suplencias(clave_maestro); }
 void Tf_suplencias::busca_suplencias(const QString& idMaestro)
 {
     reinicia();
-    const auto llena = [this](const std::vector<academics::suplencias::Clase>& clases, bool marcadas) {
+    const auto fill = [this](const std::vector<academics::suplencias::Lesson>& lessons, bool marcadas) {
         ui::Grid::Batch batch(*g);
-        g->setRows(int(clases.size()) + 1);
+        g->setRows(int(lessons.size()) + 1);
         int r = 1;
-        for (const academics::suplencias::Clase& k : clases) {
+        for (const academics::suplencias::Lesson& k : lessons) {
             g->setCell(1, r, k.dia);
             g->setCell(2, r, k.hora);
             g->setCheckCell(3, r, marcadas);
             g->setCell(4, r, k.grupo);
             g->setCell(5, r, k.materia);
-            g->setCell(6, r, k.idGrupo);
-            g->setCell(7, r, k.idMateria);
+            g->setCell(6, r, k.groupId);
+            g->setCell(7, r, k.subjectId);
             ++r;
         }
     };
-    const std::vector<academics::suplencias::Clase> hechas =
+    const std::vector<academics::suplencias::Lesson> hechas =
         academics::suplencias::registradas(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
     if (!hechas.empty()) {
-        fijos_ = true;
-        llena(hechas, true);
+        fixed_ = true;
+        fill(hechas, true);
         btnAltas->setEnabled(false);
         btncancelar->setEnabled(true);
         return;
     }
-    const std::vector<academics::suplencias::Clase> clases =
-        academics::suplencias::clases_del_dia(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
-    fijos_ = rgtipo->itemIndex() != 1;
-    if (!clases.empty()) llena(clases, fijos_);
+    const std::vector<academics::suplencias::Lesson> lessons =
+        academics::suplencias::classesOfDay(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date(), sesion.ciclo_escolar);
+    fixed_ = rgtipo->itemIndex() != 1;
+    if (!lessons.empty()) fill(lessons, fixed_);
     btnAltas->setEnabled(true);
     btncancelar->setEnabled(false);
 }
 
 void Tf_suplencias::btnAltasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (tsuplente->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("El suplente no puede estar vacio"), kTituloSuplencias);
+        ui::error(QStringLiteral("El suplente no puede estar vacio"), kSubstitutionsTitle);
         tsuplente->setFocus();
         return;
     }
     if (g->cell(1, 1).isEmpty()) return;
-    std::vector<academics::suplencias::Clase> marcadas;
+    std::vector<academics::suplencias::Lesson> marcadas;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isChecked(3, r))
             marcadas.push_back({g->cell(1, r), g->cell(2, r), g->cell(4, r), g->cell(5, r), g->cell(6, r), g->cell(7, r)});
     if (marcadas.empty()) {
-        ui::error(QStringLiteral("Seleccione las clases a suplir"), kTituloSuplencias);
+        ui::error(QStringLiteral("Seleccione las clases a suplir"), kSubstitutionsTitle);
         return;
     }
     const bool ok = academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
                                          rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas);
     if (ok)
-        ui::info(QStringLiteral("Guardado con éxito"), kTituloSuplencias);
+        ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle);
     else
-        ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kTituloSuplencias);
+        ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kSubstitutionsTitle);
     busca_suplencias(clave_maestro);
 }
 
 void Tf_suplencias::btncancelarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kTituloSuplencias)) return;
-    academics::suplencias::cancela(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
-    ui::info(QStringLiteral("Registro Cancelado con Éxito"), kTituloSuplencias);
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Cancelar las suplencias?"), kSubstitutionsTitle)) return;
+    academics::suplencias::cancel(dm->CONEXION_COLEGIO, clave_maestro, dtfecha->date());
+    ui::info(QStringLiteral("Registro Cancelado con Éxito"), kSubstitutionsTitle);
 }
 
 void Tf_suplencias::btnLimpiarClick()

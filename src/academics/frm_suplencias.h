@@ -46,7 +46,7 @@ protected:
 
 private:
     void reinicia();
-    bool fijos_ = true;   // the ticks cannot be changed
+    bool fixed_ = true;   // the ticks cannot be changed
 };
 
 extern Tf_suplencias* f_suplencias;

@@ -6,81 +6,81 @@
 namespace academics::honorarios {
 
 namespace {
-const QString kMascaraHonorariosHoras = QStringLiteral("999,999.99");
-const QStringList kDias = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
+const QString kFeePaidHoursMask = QStringLiteral("999,999.99");
+const QStringList kDays = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
                            QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
 } // namespace
 
-QString revisa_periodo(const QDate& a, const QDate& b)
+QString checkPeriod(const QDate& a, const QDate& b)
 {
-    const QDate desde = qMin(a, b);
-    const QDate hasta = qMax(a, b);
-    if (desde.daysTo(hasta) > 16) return QStringLiteral("El período no debe de ser mayor a 16 días");
+    const QDate since = qMin(a, b);
+    const QDate upTo = qMax(a, b);
+    if (since.daysTo(upTo) > 16) return QStringLiteral("El período no debe de ser mayor a 16 días");
     // A long period from a Saturday or Sunday reaches a fourth week, which has no columns.
-    if (columna(desde, hasta) >= 30) return QStringLiteral("El período no debe pasar de tres semanas");
+    if (columna(since, upTo) >= 30) return QStringLiteral("El período no debe pasar de tres semanas");
     return {};
 }
 
 int columna(const QDate& inicio, const QDate& d) { return 8 + inicio.dayOfWeek() + int(inicio.daysTo(d)); }
 
-Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Programada>& programadas,
+Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
                   const std::vector<Dada>& dadas, Money costoHora)
 {
-    Resultado r;
+    Outcome r;
     std::map<QString, size_t> filaDe;
     for (const Programada& p : programadas) {
         QStringList f;
-        for (int i = 0; i < kColumnas; ++i) f << QString();
+        for (int i = 0; i < kColumns; ++i) f << QString();
         f[0] = p.materia;
         f[1] = p.grupo;
-        int semana = 0;
+        int currentWeek = 0;
         for (int d = 0; d < 6; ++d) {
-            if (p.porDia[d]) f[2 + d] = QString::number(p.porDia[d]);
-            semana += p.porDia[d];
+            if (p.perDay[d]) f[2 + d] = QString::number(p.perDay[d]);
+            currentWeek += p.perDay[d];
         }
-        f[8] = QStringLiteral("%1").arg(semana, 2);
-        f[31] = p.idMateria;
-        filaDe[p.idMateria] = r.filas.size();
-        r.filas.push_back(f);
+        f[8] = QStringLiteral("%1").arg(currentWeek, 2);
+        f[31] = p.subjectId;
+        filaDe[p.subjectId] = r.rowList.size();
+        r.rowList.push_back(f);
     }
     // Classes given, grouped by subject id in the rows' order of arrival.
     std::map<QString, std::vector<const Dada*>> porMateria;
     std::vector<QString> orden;
     for (const Dada& d : dadas) {
-        if (d.fecha < desde || d.fecha > hasta) continue;
-        if (!porMateria.count(d.idMateria)) orden.push_back(d.idMateria);
-        porMateria[d.idMateria].push_back(&d);
+        if (d.fecha < since || d.fecha > upTo) continue;
+        if (!porMateria.count(d.subjectId)) orden.push_back(d.subjectId);
+        porMateria[d.subjectId].push_back(&d);
     }
     for (const QString& id : orden) {
-        const auto& lista = porMateria[id];
+        const auto& list = porMateria[id];
         if (!filaDe.count(id)) {
             QStringList f;
-            for (int i = 0; i < kColumnas; ++i) f << QString();
-            f[0] = lista.front()->materia;
+            for (int i = 0; i < kColumns; ++i) f << QString();
+            f[0] = list.front()->materia;
             f[8] = QStringLiteral("%1").arg(0, 2);
             f[31] = id;
-            filaDe[id] = r.filas.size();
-            r.filas.push_back(f);
+            filaDe[id] = r.rowList.size();
+            r.rowList.push_back(f);
         }
-        QStringList& f = r.filas[filaDe[id]];
-        int semanas[3] = {0, 0, 0};
-        for (const Dada* d : lista) {
-            const int col = columna(desde, d->fecha);
+        QStringList& f = r.rowList[filaDe[id]];
+        int weeks[3] = {0, 0, 0};
+        for (const Dada* d : list) {
+            const int col = columna(since, d->fecha);
             if (col < 9 || col > 28 || (col - 8) % 7 == 0) continue;   // Sundays and beyond week 3
-            f[col] = QString::number(f[col].toInt() + d->clases);
-            semanas[(col - 9) / 7] += d->clases;
+            f[col] = QString::number(f[col].toInt() + d->lessons);
+            weeks[(col - 9) / 7] += d->lessons;
         }
-        f[15] = QString::number(semanas[0]);
-        f[22] = QString::number(semanas[1]);
-        f[29] = QString::number(semanas[2]);
-        const Money pago = costoHora.times(semanas[0] + semanas[1] + semanas[2]);
-        f[30] = core::formato_mascara(kMascaraHonorariosHoras, pago);
-        r.total += pago;
+        f[15] = QString::number(weeks[0]);
+        f[22] = QString::number(weeks[1]);
+        f[29] = QString::number(weeks[2]);
+        const Money payment = costoHora.times(weeks[0] + weeks[1] + weeks[2]);
+        f[30] = core::formato_mascara(kFeePaidHoursMask, payment);
+        r.total += payment;
     }
     return r;
 }
 
-Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
                      Money costoHora)
 {
     if (b < a) std::swap(a, b);
@@ -99,11 +99,11 @@ Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString&
     std::vector<Programada> programadas;
     for (; !q.eof(); q.next()) {
         const QString id = q.field("id_materia").str();
-        if (programadas.empty() || programadas.back().idMateria != id) {
+        if (programadas.empty() || programadas.back().subjectId != id) {
             programadas.push_back({id, q.field("materia").str(), q.field("grupo").str()});
         }
-        const int dia = int(kDias.indexOf(q.field("nombre_tab").str()));
-        if (dia >= 0) programadas.back().porDia[dia] += int(q.field("clases").integer());
+        const int dia = int(kDays.indexOf(q.field("nombre_tab").str()));
+        if (dia >= 0) programadas.back().perDay[dia] += int(q.field("clases").integer());
     }
     if (programadas.empty()) return {};
     q.sql(QStringLiteral(

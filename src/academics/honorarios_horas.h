@@ -13,43 +13,43 @@
 
 namespace academics::honorarios {
 
-inline constexpr int kColumnas = 32;
+inline constexpr int kColumns = 32;
 
 // Slots of one subject of the teacher, counted per weekday (0 Monday .. 5 Saturday).
 struct Programada {
-    QString idMateria;
+    QString subjectId;
     QString materia;
     QString grupo;
-    int porDia[6] = {0, 0, 0, 0, 0, 0};
+    int perDay[6] = {0, 0, 0, 0, 0, 0};
 };
 
 // Classes given in one subject on one date.
 struct Dada {
-    QString idMateria;
+    QString subjectId;
     QString materia;
     QDate fecha;
-    int clases = 0;
+    int lessons = 0;
 };
 
-struct Resultado {
-    std::vector<QStringList> filas;   // the hours grid's rows, 32 cells each
+struct Outcome {
+    std::vector<QStringList> rowList;   // the hours grid's rows, 32 cells each
     Money total;
 };
 
 // The refusal of a period (in either order), empty when accepted.
-QString revisa_periodo(const QDate& a, const QDate& b);
+QString checkPeriod(const QDate& a, const QDate& b);
 // The grid column of a date in a period starting at `inicio`: 9..14 week 1,
 // 16..21 week 2, 23..28 week 3; a Sunday falls on 15, 22 or 29.
 int columna(const QDate& inicio, const QDate& d);
 
 // The rows and the pay; one row per subject id (subjects with classes given
 // and no slot get a row of their own at the end). `desde` <= `hasta`.
-Resultado calcula(const QDate& desde, const QDate& hasta, const std::vector<Programada>& programadas,
+Outcome calcula(const QDate& since, const QDate& upTo, const std::vector<Programada>& programadas,
                   const std::vector<Dada>& dadas, Money costoHora);
 
 // Two statements: the teacher's slots of the cycle, then the classes given in
 // the period (dates put in order first).
-Resultado trae_horas(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
+Outcome fetchHours(db::Connection& c, const QString& idMaestro, const QString& ciclo, QDate a, QDate b,
                      Money costoHora);
 
 } // namespace academics::honorarios

@@ -6,15 +6,15 @@
 #include <map>
 #include <set>
 
-namespace academics::horario {
+namespace academics::timetable {
 
 namespace {
 
-const QString kNombreHorarios = QStringLiteral("CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre)");
+const QString kTimetablesName = QStringLiteral("CONCAT(e.ap_paterno, ' ', e.ap_materno, ' ', e.nombre)");
 
-Casilla casilla(const db::Query& q)
+Slot cell(const db::Query& q)
 {
-    Casilla c;
+    Slot c;
     c.id_maestro = q.field("id_maestro").str();
     c.id_materia = q.field("id_materia").str();
     c.hora_entrada = q.field("hora_entrada").str();
@@ -27,45 +27,45 @@ Casilla casilla(const db::Query& q)
     return c;
 }
 
-// ":t0, :t1, ..." for the ids, bound by ligaHorarios().
-QString marcasHorarios(size_t n)
+// ":t0, :t1, ..." for the ids, bound by bindTimetables().
+QString timetableMarks(size_t n)
 {
     QStringList m;
     for (size_t i = 0; i < n; ++i) m << QStringLiteral(":t%1").arg(i);
     return m.join(QStringLiteral(", "));
 }
-void ligaHorarios(db::Query& q, const std::vector<qint64>& ids)
+void bindTimetables(db::Query& q, const std::vector<qint64>& ids)
 {
     for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":t%1").arg(i), ids[i]);
 }
 
 // The teachers' slots of the cycle in the other groups, as committed now: a
-// plain read, since the save holds those teachers' rows (see guarda_horario).
-std::map<QString, std::vector<Casilla>> semanas(db::Query& q, const std::vector<qint64>& ids, const QString& id_grupo,
+// plain read, since the save holds those teachers' rows (see saveTimetable).
+std::map<QString, std::vector<Slot>> weeks(db::Query& q, const std::vector<qint64>& ids, const QString& id_grupo,
                                                 const QString& ciclo)
 {
-    std::map<QString, std::vector<Casilla>> r;
+    std::map<QString, std::vector<Slot>> r;
     if (ids.empty()) return r;
     q.sql(QStringLiteral("SELECT h.*, m.materia FROM relacion_grupo_horarios h "
                          "LEFT JOIN materias m ON m.idmaterias = h.id_materia "
                          "WHERE h.ciclo_escolar = :c AND h.id_grupo <> :g AND h.id_maestro IN (") +
-          marcasHorarios(ids.size()) + QStringLiteral(")"));
-    ligaHorarios(q, ids);
+          timetableMarks(ids.size()) + QStringLiteral(")"));
+    bindTimetables(q, ids);
     q.param(":c", ciclo);
     q.param(":g", id_grupo);
     q.open();
     for (; !q.eof(); q.next()) {
-        Casilla s = casilla(q);
+        Slot s = cell(q);
         r[s.id_maestro].push_back(s);
     }
     q.close();
     return r;
 }
 
-QString prueba_semanas(const std::vector<Casilla>& casillas, std::map<QString, std::vector<Casilla>>& semanas)
+QString checkWeeks(const std::vector<Slot>& cells, std::map<QString, std::vector<Slot>>& weeks)
 {
-    for (const Casilla& s : casillas)
-        if (QString m = prueba_maestro(s, semanas[s.id_maestro]); !m.isEmpty()) return m;
+    for (const Slot& s : cells)
+        if (QString m = checkTeacher(s, weeks[s.id_maestro]); !m.isEmpty()) return m;
     return {};
 }
 
@@ -73,9 +73,9 @@ using Par = std::pair<QString, QString>;
 
 } // namespace
 
-std::vector<Asignacion> asignaciones_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo)
+std::vector<Assignment> groupAssignments(db::Query& q, const QString& id_grupo, const QString& ciclo)
 {
-    q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, ") + kNombreHorarios +
+    q.sql(QStringLiteral("SELECT r.id_maestro, r.id_materia, ") + kTimetablesName +
           QStringLiteral(" AS maestro, CONCAT(g.descripcion, ' - ', m.materia) AS asignatura, m.materia, m.horas "
                          "FROM relacion_maestros_grupo r "
                          "JOIN empleados e ON e.id = r.id_maestro "
@@ -85,25 +85,25 @@ std::vector<Asignacion> asignaciones_grupo(db::Query& q, const QString& id_grupo
     q.param(":g", id_grupo);
     q.param(":c", ciclo);
     q.open();
-    std::vector<Asignacion> v;
+    std::vector<Assignment> v;
     for (; !q.eof(); q.next()) {
-        Asignacion a;
+        Assignment a;
         a.id_maestro = q.field("id_maestro").str();
         a.id_materia = q.field("id_materia").str();
         a.maestro = q.field("maestro").str();
         a.asignatura = q.field("asignatura").str();
         a.materia = q.field("materia").str();
         a.horas = q.field("horas").str();
-        a.faltantes = horas_enteras(a.horas);
+        a.missingOnes = wholeHours(a.horas);
         v.push_back(a);
     }
     q.close();
     return v;
 }
 
-std::vector<Casilla> casillas_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo)
+std::vector<Slot> groupCells(db::Query& q, const QString& id_grupo, const QString& ciclo)
 {
-    q.sql(QStringLiteral("SELECT h.*, m.materia, ") + kNombreHorarios +
+    q.sql(QStringLiteral("SELECT h.*, m.materia, ") + kTimetablesName +
           QStringLiteral(" AS maestro FROM relacion_grupo_horarios h "
                          "JOIN empleados e ON e.id = h.id_maestro "
                          "JOIN materias m ON m.idmaterias = h.id_materia "
@@ -112,13 +112,13 @@ std::vector<Casilla> casillas_grupo(db::Query& q, const QString& id_grupo, const
     q.param(":g", id_grupo);
     q.param(":c", ciclo);
     q.open();
-    std::vector<Casilla> v;
-    for (; !q.eof(); q.next()) v.push_back(casilla(q));
+    std::vector<Slot> v;
+    for (; !q.eof(); q.next()) v.push_back(cell(q));
     q.close();
     return v;
 }
 
-std::vector<Casilla> semana_maestro(db::Query& q, const QString& id_maestro, const QString& ciclo,
+std::vector<Slot> teacherWeek(db::Query& q, const QString& id_maestro, const QString& ciclo,
                                     const QString& salvo_grupo)
 {
     q.sql(QStringLiteral("SELECT h.*, m.materia FROM relacion_grupo_horarios h "
@@ -128,28 +128,28 @@ std::vector<Casilla> semana_maestro(db::Query& q, const QString& id_maestro, con
     q.param(":c", ciclo);
     q.param(":g", salvo_grupo);
     q.open();
-    std::vector<Casilla> v;
-    for (; !q.eof(); q.next()) v.push_back(casilla(q));
+    std::vector<Slot> v;
+    for (; !q.eof(); q.next()) v.push_back(cell(q));
     q.close();
     return v;
 }
 
-QString aviso_clave_duplicada(const QString& mensajeError)
+QString duplicateKeyNotice(const QString& errorMessage)
 {
-    if (mensajeError.contains(QLatin1String("uk_grupo_entrada"))) return QStringLiteral("Ya existe ese horario de entrada.");
-    if (mensajeError.contains(QLatin1String("uk_maestro_entrada")))
+    if (errorMessage.contains(QLatin1String("uk_grupo_entrada"))) return QStringLiteral("Ya existe ese horario de entrada.");
+    if (errorMessage.contains(QLatin1String("uk_maestro_entrada")))
         return QStringLiteral("El maestro ya tiene una asignatura con este horario de entrada el dia: ");
     return {};
 }
 
-Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QString& ciclo,
-                        const std::vector<Asignacion>& pantalla, const std::vector<Casilla>& casillas)
+Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+                        const std::vector<Assignment>& screen, const std::vector<Slot>& cells)
 {
     // Every writer of a group's assignments or slots writes the group's row
     // first (takeTurn), and every writer of a teacher's slots that teacher's
     // row: those rows alone serialise the saves that could meet, so the rest is read
     // plainly as committed now, and no gap locks tie unrelated groups together.
-    return db::inTransaction(c, [&](db::Transaction& tx) -> Guardado {
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Saved {
         db::Query q(c);
 
         // Saves of one group wait for each other here, on the group's row they write.
@@ -158,8 +158,8 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         // Every teacher whose week this save may change, locked in id order, so that
         // two groups' saves sharing a teacher run one after the other.
         std::set<qint64> maestros;
-        for (const Asignacion& a : pantalla) maestros.insert(a.id_maestro.toLongLong());
-        for (const Casilla& s : casillas) maestros.insert(s.id_maestro.toLongLong());
+        for (const Assignment& a : screen) maestros.insert(a.id_maestro.toLongLong());
+        for (const Slot& s : cells) maestros.insert(s.id_maestro.toLongLong());
         q.sql(QStringLiteral("SELECT DISTINCT id_maestro FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
         q.param(":g", id_grupo);
         q.param(":c", ciclo);
@@ -179,43 +179,43 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         for (; !q.eof(); q.next()) horas[{q.field("id_maestro").str(), q.field("id_materia").str()}] = q.field("horas").str();
         const QString cambiaron = QStringLiteral("Las asignaciones del grupo cambiaron. Vuelva a cargar el grupo.");
         std::set<Par> enPantalla;
-        std::vector<Asignacion> actuales;
-        for (const Asignacion& a : pantalla) {
+        std::vector<Assignment> actuales;
+        for (const Assignment& a : screen) {
             const auto it = horas.find({a.id_maestro, a.id_materia});
             if (it == horas.end()) return {false, cambiaron};
             enPantalla.insert(it->first);
-            Asignacion b = a;
+            Assignment b = a;
             b.horas = it->second;
-            b.faltantes = faltantes(b, casillas);
+            b.missingOnes = missingOnes(b, cells);
             actuales.push_back(b);
         }
         if (enPantalla.size() != horas.size()) return {false, cambiaron};
-        for (const Casilla& s : casillas)
+        for (const Slot& s : cells)
             if (!horas.count({s.id_maestro, s.id_materia})) return {false, cambiaron};
-        if (QString m = revisa_guardado(actuales); !m.isEmpty()) return {false, m};
+        if (QString m = checkSave(actuales); !m.isEmpty()) return {false, m};
 
-        auto otras = semanas(q, ids, id_grupo, ciclo);
-        if (QString m = prueba_semanas(casillas, otras); !m.isEmpty()) return {false, m};
+        auto otras = weeks(q, ids, id_grupo, ciclo);
+        if (QString m = checkWeeks(cells, otras); !m.isEmpty()) return {false, m};
 
         q.sql(QStringLiteral("DELETE FROM relacion_grupo_horarios WHERE id_grupo = :g AND ciclo_escolar = :c"));
         q.param(":g", id_grupo);
         q.param(":c", ciclo);
         q.exec();
-        if (casillas.empty()) {
+        if (cells.empty()) {
             tx.commit();
             return {true, QStringLiteral("No existen datos para guardar. Favor de asignar horarios.")};
         }
 
         QStringList valores;
-        for (size_t i = 0; i < casillas.size(); ++i)
+        for (size_t i = 0; i < cells.size(); ++i)
             valores << QStringLiteral("(:g, :t%1, :m%1, :he%1, :me%1, :hs%1, :ms%1, :d%1, :c)").arg(i);
         q.sql(QStringLiteral("INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, "
                              "minutos_entrada, hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES ") +
               valores.join(QStringLiteral(", ")));
         q.param(":g", id_grupo);
         q.param(":c", ciclo);
-        for (size_t i = 0; i < casillas.size(); ++i) {
-            const Casilla& s = casillas[i];
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Slot& s = cells[i];
             const QString n = QString::number(i);
             q.param(":t" + n, s.id_maestro);
             q.param(":m" + n, s.id_materia);
@@ -228,15 +228,15 @@ Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QStrin
         try {
             q.exec();
         } catch (const db::Error& e) {
-            QString aviso = e.isDuplicateKey() ? aviso_clave_duplicada(e.message()) : QString();
-            if (aviso.isEmpty()) throw;
-            if (aviso.startsWith(QLatin1String("El maestro"))) {
+            QString notice = e.isDuplicateKey() ? duplicateKeyNotice(e.message()) : QString();
+            if (notice.isEmpty()) throw;
+            if (notice.startsWith(QLatin1String("El maestro"))) {
                 // Name the stored slot that took the entry, when it can be seen now.
-                auto ahora = semanas(q, ids, id_grupo, ciclo);
-                const QString m = prueba_semanas(casillas, ahora);
-                if (m.startsWith(aviso)) aviso = m;
+                auto ahora = weeks(q, ids, id_grupo, ciclo);
+                const QString m = checkWeeks(cells, ahora);
+                if (m.startsWith(notice)) notice = m;
             }
-            return {false, aviso};
+            return {false, notice};
         }
         tx.commit();
         return {true, QStringLiteral("Se guardo la información.")};

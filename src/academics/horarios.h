@@ -5,20 +5,20 @@
 #include "platform/db/query.h"
 #include <vector>
 
-namespace academics::horario {
+namespace academics::timetable {
 
 // The group's teacher-subject assignments of the cycle with their teacher,
 // subject and weekly hours (faltantes = whole weekly hours), database order.
-std::vector<Asignacion> asignaciones_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo);
+std::vector<Assignment> groupAssignments(db::Query& q, const QString& id_grupo, const QString& ciclo);
 // The group's slots of the cycle, ordered by weekday name, entry hour, entry minutes.
-std::vector<Casilla> casillas_grupo(db::Query& q, const QString& id_grupo, const QString& ciclo);
+std::vector<Slot> groupCells(db::Query& q, const QString& id_grupo, const QString& ciclo);
 // The teacher's stored slots of the cycle in the groups other than `salvo_grupo`.
-std::vector<Casilla> semana_maestro(db::Query& q, const QString& id_maestro, const QString& ciclo,
+std::vector<Slot> teacherWeek(db::Query& q, const QString& id_maestro, const QString& ciclo,
                                     const QString& salvo_grupo);
 
-struct Guardado {
-    bool escrito = false;   // the stored set now equals `casillas`
-    QString aviso;          // the notice to show (success or refusal)
+struct Saved {
+    bool written = false;   // the stored set now equals `casillas`
+    QString notice;          // the notice to show (success or refusal)
 };
 
 // Replaces the group's slots of the cycle with `casillas` in one transaction on
@@ -28,10 +28,10 @@ struct Guardado {
 // other groups; then one delete and one multi-row insert. A refusal or an
 // error leaves the stored set as it was. The number of statements does not
 // depend on the number of slots.
-Guardado guarda_horario(db::Connection& c, const QString& id_grupo, const QString& ciclo,
-                        const std::vector<Asignacion>& pantalla, const std::vector<Casilla>& casillas);
+Saved saveTimetable(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+                        const std::vector<Assignment>& screen, const std::vector<Slot>& cells);
 
 // The notice a duplicate-key error of the slot table stands for; empty for any other error.
-QString aviso_clave_duplicada(const QString& mensajeError);
+QString duplicateKeyNotice(const QString& errorMessage);
 
 } // namespace academics::horario

@@ -4,7 +4,7 @@
 namespace academics::materias {
 
 namespace {
-void ligaMaterias(db::Query& q, const Materia& m)
+void bindSubjects(db::Query& q, const Subject& m)
 {
     q.param(":clave", m.clave);
     q.param(":materia", m.materia);
@@ -14,7 +14,7 @@ void ligaMaterias(db::Query& q, const Materia& m)
     q.param(":horas", m.horas);
 }
 
-bool escribeMaterias(db::Query& q)
+bool writeSubjects(db::Query& q)
 {
     try {
         q.exec();
@@ -39,38 +39,38 @@ bool existe(db::Query& q, const QString& materia, const QString& clave_grado, co
     return r;
 }
 
-bool inserta(db::Query& q, const Materia& m)
+bool insert(db::Query& q, const Subject& m)
 {
     if (existe(q, m.materia, m.clave_grado)) return false;
     q.sql(QStringLiteral("INSERT INTO materias (clave, materia, clave_grado, status, tipo, horas) "
                          "VALUES (:clave, :materia, :grado, :status, :tipo, :horas)"));
-    ligaMaterias(q, m);
-    return escribeMaterias(q);
+    bindSubjects(q, m);
+    return writeSubjects(q);
 }
 
-bool actualiza(db::Query& q, const QString& id, const Materia& m)
+bool actualiza(db::Query& q, const QString& id, const Subject& m)
 {
     if (existe(q, m.materia, m.clave_grado, id)) return false;
     q.sql(QStringLiteral("UPDATE materias SET clave = :clave, materia = :materia, clave_grado = :grado, "
                          "status = :status, tipo = :tipo, horas = :horas WHERE idmaterias = :id"));
-    ligaMaterias(q, m);
+    bindSubjects(q, m);
     q.param(":id", id);
-    return escribeMaterias(q);
+    return writeSubjects(q);
 }
 
-Baja borra(db::Query& q, const QString& id)
+Baja remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM materias WHERE idmaterias = :id AND NOT EXISTS "
                          "(SELECT 1 FROM relacion_maestros_asignaturas r WHERE r.id_asignatura = :id2)"));
     q.param(":id", id);
     q.param(":id2", id);
-    if (q.exec() > 0) return Baja::Borrada;
+    if (q.exec() > 0) return Baja::Deleted;
     q.sql(QStringLiteral("SELECT idmaterias FROM materias WHERE idmaterias = :id"));
     q.param(":id", id);
     q.open();
     const bool hay = !q.eof();
     q.close();
-    return hay ? Baja::Asignada : Baja::NoExiste;
+    return hay ? Baja::Assigned : Baja::Missing;
 }
 
 } // namespace academics::materias

@@ -6,7 +6,7 @@
 
 namespace academics::materias {
 
-struct Materia {
+struct Subject {
     QString clave;
     QString materia;
     QString clave_grado;
@@ -17,13 +17,13 @@ struct Materia {
 
 // False when another subject of the same grade has that name (the unique key
 // answers for a row stored since any check); nothing is written then.
-bool inserta(db::Query& q, const Materia& m);
-bool actualiza(db::Query& q, const QString& id, const Materia& m);
+bool insert(db::Query& q, const Subject& m);
+bool actualiza(db::Query& q, const QString& id, const Subject& m);
 // Whether a subject other than `salvo` of that grade has that name.
 bool existe(db::Query& q, const QString& materia, const QString& clave_grado, const QString& salvo = {});
 
-enum class Baja { Borrada, Asignada, NoExiste };
+enum class Baja { Deleted, Assigned, Missing };
 // Deletes the subject in one statement only while no teacher's list names it.
-Baja borra(db::Query& q, const QString& id);
+Baja remove(db::Query& q, const QString& id);
 
 } // namespace academics::materias

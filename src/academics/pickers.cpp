@@ -9,7 +9,7 @@ namespace academics {
 
 void registerPickers()
 {
-    // The argument is the picker's statement (sentencia_maestros).
+    // The argument is the picker's statement (teachersStatement).
     core::screens::registerPicker(QStringLiteral("Tf_busqueda_maestros"), [](const QString& statement) {
         f_busqueda_maestros->busqueda_mysql_maestro = statement;
         ui::showModal(*f_busqueda_maestros);
@@ -17,7 +17,7 @@ void registerPickers()
     });
     // The argument is the request word; the form hands its choice to the
     // event log's hook, so nothing comes back here.
-    registra_respuesta_asignatura([](const QString& id) { f_bitacora_de_eventos->id_asignatura = id; });
+    registerSubjectAnswer([](const QString& id) { f_bitacora_de_eventos->id_asignatura = id; });
     core::screens::registerPicker(QStringLiteral("Tf_busqueda_materia"), [](const QString& requestWord) {
         f_busqueda_materia->modulo = requestWord;
         ui::showModal(*f_busqueda_materia);

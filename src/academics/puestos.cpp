@@ -16,24 +16,24 @@
 Tfrm_puestos* frm_puestos = nullptr;
 
 namespace {
-const QString kTituloPuestos = QStringLiteral("Puestos");
-const QString kModuloPuestos = QStringLiteral("Catalogo Puestos");
-QStringList filaPuestos(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
+const QString kPositionsTitle = QStringLiteral("Puestos");
+const QString kPositionsModule = QStringLiteral("Catalogo Puestos");
+QStringList positionRow(const db::Query& q) { return {q.field("id").str(), q.field("descripcion").str()}; }
 } // namespace
 
 Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .added = {QStringLiteral("Puesto insertado correctamente !"), kTituloPuestos},
-                     .changed = {QStringLiteral("Puesto modificado correctamente !"), kTituloPuestos},
-                     .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kTituloPuestos},
-                     .askChange = {QStringLiteral("¿Desea modificar el puesto?"), kTituloPuestos},
-                     .askDelete = {QStringLiteral("¿Desea eliminar el puesto?"), kTituloPuestos},
-                     .logModule = kModuloPuestos,
+                     .added = {QStringLiteral("Puesto insertado correctamente !"), kPositionsTitle},
+                     .changed = {QStringLiteral("Puesto modificado correctamente !"), kPositionsTitle},
+                     .deleted = {QStringLiteral("Puesto eliminado correctamente !"), kPositionsTitle},
+                     .askChange = {QStringLiteral("¿Desea modificar el puesto?"), kPositionsTitle},
+                     .askDelete = {QStringLiteral("¿Desea eliminar el puesto?"), kPositionsTitle},
+                     .logModule = kPositionsModule,
                      .clearOnNo = false},
                     parent)
 {
     setObjectName(QStringLiteral("frm_puestos"));
-    setWindowTitle(kTituloPuestos);
+    setWindowTitle(kPositionsTitle);
     resize(600, 480);
     auto* v = titled(QStringLiteral("   Puestos"), false);
     auto* g = new QGridLayout;
@@ -56,7 +56,7 @@ Tfrm_puestos::Tfrm_puestos(QWidget* parent)
     cv->addLayout(ch);
     gridBusqueda = new ui::Grid(caja);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    ui::prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
+    ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Puesto"), 500}});
     cv->addWidget(gridBusqueda, 1);
     v->addWidget(caja, 1);
     v->addLayout(ui::buttonRow(this, {{&btnBajas, "btnBajas", QStringLiteral("Bajas")},
@@ -95,16 +95,16 @@ void Tfrm_puestos::cargaGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos ORDER BY descripcion"));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaPuestos);
+    ui::fillSearch(gridBusqueda, q, positionRow);
 }
 
 void Tfrm_puestos::Edit2Change()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, descripcion FROM puestos WHERE descripcion LIKE :t ORDER BY descripcion"));
-    q.param(":t", ui::patron_contiene(Edit2->text()));
+    q.param(":t", ui::containsPattern(Edit2->text()));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaPuestos);
+    ui::fillSearch(gridBusqueda, q, positionRow);
 }
 
 void Tfrm_puestos::gridBusquedaDblClick()
@@ -123,7 +123,7 @@ void Tfrm_puestos::gridBusquedaDblClick()
 bool Tfrm_puestos::checks(bool)
 {
     if (!Edit1->text().trimmed().isEmpty()) return true;
-    ui::error(QStringLiteral("Introducir puesto !"), kTituloPuestos);
+    ui::error(QStringLiteral("Introducir puesto !"), kPositionsTitle);
     Edit1->setFocus();
     return false;
 }
@@ -133,20 +133,20 @@ std::optional<QString> Tfrm_puestos::write(CatalogWrite w)
     const QString d = Edit1->text().trimmed();
     switch (w) {
     case CatalogWrite::Add: {
-        if (academics::personal::existe(dm->query_kvr1, academics::personal::kPuestos, d)) {
+        if (academics::personal::existe(dm->query_kvr1, academics::personal::kPositionsCatalogue, d)) {
             ui::error(QStringLiteral("Ya existe el puesto, favor de corregirlo."), QStringLiteral("Atención"));
             Edit1->setFocus();
             return std::nullopt;
         }
-        academics::personal::inserta(dm->query_kvr1, academics::personal::kPuestos, {d});
+        academics::personal::insert(dm->query_kvr1, academics::personal::kPositionsCatalogue, {d});
         return d;
     }
     case CatalogWrite::Change: {
-        academics::personal::actualiza(dm->query_kvr1, academics::personal::kPuestos, Edit3->text(), {d});
+        academics::personal::actualiza(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text(), {d});
         return d;
     }
     case CatalogWrite::Delete: {
-        academics::personal::borra(dm->query_kvr1, academics::personal::kPuestos, Edit3->text());
+        academics::personal::remove(dm->query_kvr1, academics::personal::kPositionsCatalogue, Edit3->text());
         return Edit1->text();
     }
     }

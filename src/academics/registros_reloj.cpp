@@ -1,32 +1,32 @@
 #include "academics/registros_reloj.h"
 #include <QTime>
 
-namespace academics::reloj {
+namespace academics::clock_records {
 
-QString nombre_dia(const QDate& d)
+QString dayName(const QDate& d)
 {
     static const char* const nombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
     if (!d.isValid()) return QString();
     return QString::fromLatin1(nombres[d.dayOfWeek() - 1]).leftJustified(9, QLatin1Char(' '));
 }
 
-QString hora_dia(qint64 segundos)
+QString dayHour(qint64 segundos)
 {
     const qint64 dia = 24 * 3600;
     return QTime(0, 0).addSecs(int(((segundos % dia) + dia) % dia)).toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString Registro::horaSalida() const
+QString Record::exitTime() const
 {
-    return tieneSalida() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString();
+    return hasExit() ? salida.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-QString Registro::horas() const
+QString Record::horas() const
 {
-    return tieneSalida() ? hora_dia(entrada.secsTo(salida)) : QString();
+    return hasExit() ? dayHour(entrada.secsTo(salida)) : QString();
 }
 
-QString sentencia()
+QString statement()
 {
     return QStringLiteral(
         "SELECT a.apellidop, a.apellidom, a.nombres, a.matricula, a.folio_reloj_checador, m.* "
@@ -36,10 +36,10 @@ QString sentencia()
         "ORDER BY m.entrada");
 }
 
-Consulta consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a)
+Query consulta(db::Query& q, const QString& matricula, const QDate& de, const QDate& a)
 {
-    Consulta c;
-    q.sql(sentencia());
+    Query c;
+    q.sql(statement());
     q.param(":matricula", matricula.trimmed())
         .param(":desde", de.toString(QStringLiteral("yyyy/MM/dd")))
         .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")));
@@ -51,15 +51,15 @@ Consulta consulta(db::Query& q, const QString& matricula, const QDate& de, const
             c.nombre = partes.join(QLatin1Char(' '));
         }
         // A zero date reads as an invalid value: no exit.
-        c.registros.push_back({q.field("entrada").dateTime(), q.field("salida").dateTime()});
+        c.records.push_back({q.field("entrada").dateTime(), q.field("salida").dateTime()});
     }
     q.close();
     return c;
 }
 
-Alumno alumno(db::Query& q, const QString& matricula)
+Student alumno(db::Query& q, const QString& matricula)
 {
-    Alumno a;
+    Student a;
     q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, folio_reloj_checador FROM alumnos "
                          "WHERE matricula = :matricula AND folio_reloj_checador <> ''"));
     q.param(":matricula", matricula.trimmed()).open();
@@ -73,7 +73,7 @@ Alumno alumno(db::Query& q, const QString& matricula)
     return a;
 }
 
-QString sentenciaPagina()
+QString pageStatement()
 {
     return QStringLiteral(
         "SELECT m.id, m.entrada, m.salida FROM asistencia_movtos m "
@@ -83,15 +83,15 @@ QString sentenciaPagina()
         "ORDER BY m.entrada, m.id LIMIT :n");
 }
 
-bool pagina(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
-            std::vector<Registro>& out)
+bool currentPage(db::Query& q, const QString& folio, const QDate& de, const QDate& a, const QDateTime& entrada, qint64 id, int n,
+            std::vector<Record>& out)
 {
-    const QString desde = de.toString(QStringLiteral("yyyy/MM/dd"));
-    q.sql(sentenciaPagina());
+    const QString since = de.toString(QStringLiteral("yyyy/MM/dd"));
+    q.sql(pageStatement());
     q.param(":folio", folio)
-        .param(":desde", desde)
+        .param(":desde", since)
         .param(":limite", a.addDays(1).toString(QStringLiteral("yyyy/MM/dd")))
-        .param(":despues", entrada.isValid() ? entrada.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : desde)
+        .param(":despues", entrada.isValid() ? entrada.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : since)
         .param(":id", entrada.isValid() ? id : qint64(-1))
         .param(":n", n);
     q.open();

@@ -4,25 +4,25 @@
 
 namespace academics::asistencia {
 
-const QStringList& meses()
+const QStringList& months()
 {
     static const QStringList m = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
                                   "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return m;
 }
 
-const QStringList& lista_meses()
+const QStringList& monthList()
 {
-    static const QStringList l = QStringList{"Seleccionar un mes"} + meses();
+    static const QStringList l = QStringList{"Seleccionar un mes"} + months();
     return l;
 }
 
 int numero_mes(const QString& nombre)
 {
-    return meses().indexOf(nombre) + 1;
+    return months().indexOf(nombre) + 1;
 }
 
-const QStringList& columnas()
+const QStringList& columns()
 {
     static const QStringList c = {"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve",
                                   "diez", "once", "doce", "trece", "catorce", "quince", "diesciseis",
@@ -34,7 +34,7 @@ const QStringList& columnas()
 namespace {
 
 // Both years are checked whichever one is asked, so a half-broken cycle never places a month.
-int anio(const QString& ciclo, int desde)
+int anio(const QString& ciclo, int since)
 {
     bool ok = ciclo.size() == 9 && ciclo[4] == QLatin1Char('-');
     for (int i = 0; ok && i < 9; ++i)
@@ -42,7 +42,7 @@ int anio(const QString& ciclo, int desde)
     if (!ok)
         throw errors::Refused<>(
             QStringLiteral("El ciclo escolar \"%1\" no es válido: se espera como \"2014-2015\".").arg(ciclo));
-    return ciclo.mid(desde, 4).toInt();
+    return ciclo.mid(since, 4).toInt();
 }
 
 // Qt's weekday (1 = Monday .. 7 = Sunday) in the screen's numbering (1 = Sunday .. 7 = Saturday).
@@ -53,17 +53,17 @@ int dia_semana(const QDate& d)
 
 } // namespace
 
-int anio_del_mes(const QString& ciclo, int mes)
+int yearOfMonth(const QString& ciclo, int mes)
 {
     if (mes < 1 || mes > 12)
         throw std::invalid_argument("month out of range");
     return mes > 7 ? anio(ciclo, 0) : anio(ciclo, 5);
 }
 
-int Mes::casillas() const
+int Mes::cells() const
 {
     int n = 0;
-    for (const QDate& d : celdas)
+    for (const QDate& d : gridCells)
         n += d.isValid() ? 1 : 0;
     return n;
 }
@@ -72,18 +72,18 @@ Mes acomoda(const QString& ciclo, int mes)
 {
     Mes m;
     m.mes = mes;
-    m.anio = anio_del_mes(ciclo, mes);
-    const QDate primero(m.anio, mes, 1);
-    const QDate ultimo(m.anio, mes, primero.daysInMonth());
-    m.dia_primero = dia_semana(primero);
-    m.dia_ultimo = dia_semana(ultimo);
+    m.anio = yearOfMonth(ciclo, mes);
+    const QDate firstValue(m.anio, mes, 1);
+    const QDate ultimo(m.anio, mes, firstValue.daysInMonth());
+    m.firstDay = dia_semana(firstValue);
+    m.lastDay = dia_semana(ultimo);
     // Week 1 starts on the Monday on or before a weekday 1st, or the Monday after a weekend 1st.
-    const int dow = primero.dayOfWeek();
-    const QDate lunes = dow <= 5 ? primero.addDays(1 - dow) : primero.addDays(8 - dow);
-    for (int k = 1; k <= kCeldas; ++k) {
+    const int dow = firstValue.dayOfWeek();
+    const QDate lunes = dow <= 5 ? firstValue.addDays(1 - dow) : firstValue.addDays(8 - dow);
+    for (int k = 1; k <= kCells; ++k) {
         const QDate d = lunes.addDays(7 * ((k - 1) / 5) + (k - 1) % 5);
-        if (d >= primero && d <= ultimo)
-            m.celdas[k - 1] = d;
+        if (d >= firstValue && d <= ultimo)
+            m.gridCells[k - 1] = d;
     }
     return m;
 }

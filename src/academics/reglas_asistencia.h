@@ -10,34 +10,34 @@
 
 namespace academics::asistencia {
 
-constexpr int kCeldas = 25;
+constexpr int kCells = 25;
 
 // "Enero" .. "Diciembre".
-const QStringList& meses();
+const QStringList& months();
 // "Seleccionar un mes" followed by meses(): the month list's items.
-const QStringList& lista_meses();
+const QStringList& monthList();
 // 1..12 for a month name of meses(); 0 for any other text.
 int numero_mes(const QString& nombre);
 // The 25 mark columns of asistencia_mes in cell order ("uno" .. "veinticinco").
-const QStringList& columnas();
+const QStringList& columns();
 
 // Year of month `mes` (1..12) within a cycle "AAAA-BBBB": August to December
 // take the first year, January to July the second. An empty or malformed
 // cycle throws std::runtime_error with a message fit for the user.
-int anio_del_mes(const QString& ciclo, int mes);
+int yearOfMonth(const QString& ciclo, int mes);
 
 // One month laid into the 25 cells.
 struct Mes {
     int mes = 0;               // 1..12
     int anio = 0;
-    int dia_primero = 0;       // weekday of the 1st, 1 = Sunday .. 7 = Saturday
-    int dia_ultimo = 0;        // weekday of the last day, same numbering
-    std::array<QDate, kCeldas> celdas; // cell k (1..25) at index k-1; invalid = no box
-    bool tiene_casilla(int k) const { return k >= 1 && k <= kCeldas && celdas[k - 1].isValid(); }
-    int casillas() const;      // how many cells have a box
+    int firstDay = 0;       // weekday of the 1st, 1 = Sunday .. 7 = Saturday
+    int lastDay = 0;        // weekday of the last day, same numbering
+    std::array<QDate, kCells> gridCells; // cell k (1..25) at index k-1; invalid = no box
+    bool hasCell(int k) const { return k >= 1 && k <= kCells && gridCells[k - 1].isValid(); }
+    int cells() const;      // how many cells have a box
 };
 
-// Lays month `mes` (1..12) of the cycle; throws as anio_del_mes.
+// Lays month `mes` (1..12) of the cycle; throws as yearOfMonth.
 Mes acomoda(const QString& ciclo, int mes);
 // The month list's entry at `indice` (0 = "Seleccionar un mes" -> no month).
 std::optional<Mes> elige(const QString& ciclo, int indice);

@@ -7,26 +7,26 @@ namespace academics::empleados {
 
 namespace {
 
-Rechazo avisoReglasEmpleado(const QString& m, Pestana p = Pestana::Ninguna, const QString& campo = {})
+Rejection employeeRuleNotice(const QString& m, Tab p = Tab::NoTab, const QString& field = {})
 {
-    return {m, {}, ui::Icon::None, p, campo};
+    return {m, {}, ui::Icon::None, p, field};
 }
 
 // "0", "00", "0.00" and empty are no hours and no pay.
-bool sin_valor(const QString& t)
+bool noValue(const QString& t)
 {
     const std::optional<Money> m = Money::parse(t);
     return !m || m->isZero();
 }
 
-int horas_de(const QString& t) { return t.trimmed().toInt(); }
+int hoursOf(const QString& t) { return t.trimmed().toInt(); }
 
 // The adds of a school take turns on a row they all write: the "Empleados"
 // row of docfolios, made on the first add. A named lock or a read lock would
 // keep them apart on one server only; a written row is what a cluster's
 // certification sees too, so of two adds at once on two servers one is run
 // again and then finds the other's row.
-void turnoAltaEmpleado(db::Connection& c)
+void newEmployeeShift(db::Connection& c)
 {
     db::Query q(c);
     q.sql(QStringLiteral("INSERT INTO docfolios (documento, folio) VALUES ('Empleados', 1) "
@@ -34,7 +34,7 @@ void turnoAltaEmpleado(db::Connection& c)
     q.exec();
 }
 
-bool existeReglasEmpleado(db::Connection& c, const QString& columna, const QString& valor)
+bool employeeExists(db::Connection& c, const QString& columna, const QString& valor)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE %1 = :v LIMIT 1").arg(columna));
@@ -43,14 +43,14 @@ bool existeReglasEmpleado(db::Connection& c, const QString& columna, const QStri
     return !q.eof();
 }
 
-void ligaReglasEmpleado(db::Query& q, const Empleado& e)
+void bindEmployeeRules(db::Query& q, const Employee& e)
 {
     q.param(":clave", e.clave);
     q.param(":tipo", e.tipo);
     q.param(":hon", e.honorarios ? 1 : 0);
     q.param(":nombre", e.nombre);
-    q.param(":paterno", e.paterno);
-    q.param(":materno", e.materno);
+    q.param(":paterno", e.paternal);
+    q.param(":materno", e.maternal);
     q.param(":rfc", e.rfc);
     q.param(":curp", e.curp);
     q.param(":imss", e.imss);
@@ -72,12 +72,12 @@ void ligaReglasEmpleado(db::Query& q, const Empleado& e)
     q.param(":ocupacion", e.ocupacion);
     q.param(":obs", e.observaciones);
     q.param(":cedula", e.cedula_profesional);
-    q.param(":horas", horas_de(e.horas));
-    q.param(":costo", Money::parseOr0(e.costo));
+    q.param(":horas", hoursOf(e.horas));
+    q.param(":costo", Money::parseOr0(e.cost));
     q.param(":hr", e.clave_hr);
 }
 
-const QString kColumnasReglasEmpleado = QStringLiteral(
+const QString kEmployeeRuleColumns = QStringLiteral(
     "clave = :clave, tipo_empleado = :tipo, honorarios = :hon, nombre = :nombre, ap_paterno = :paterno, "
     "ap_materno = :materno, rfc = :rfc, curp = :curp, imss = :imss, id_checador = :checador, status = :status, "
     "ingreso = :ingreso, baja = :baja, direccion = :direccion, cp = :cp, estado = :estado, ciudad = :ciudad, "
@@ -87,49 +87,49 @@ const QString kColumnasReglasEmpleado = QStringLiteral(
 
 } // namespace
 
-bool pide_clave(int tipo, bool honorarios) { return tipo == 1 || (tipo == 2 && !honorarios); }
+bool askPassword(int tipo, bool honorarios) { return tipo == 1 || (tipo == 2 && !honorarios); }
 
-bool es_honorarios(int tipo, bool honorarios) { return tipo == 3 || (tipo == 2 && honorarios); }
+bool isFeePaid(int tipo, bool honorarios) { return tipo == 3 || (tipo == 2 && honorarios); }
 
-std::optional<Rechazo> revisa(const Empleado& e, Operacion op, const std::function<bool(const QString&)>& checadorUsado)
+std::optional<Rejection> revisa(const Employee& e, Operation op, const std::function<bool(const QString&)>& checadorUsado)
 {
-    const Pestana uno = Pestana::DatosEmpleado;
-    const bool clave = pide_clave(e.tipo, e.honorarios);
-    if (clave && e.clave.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar la clave."), uno, "tClave");
-    if (e.nombre.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el nombre."), uno, "tNombre");
-    if (e.paterno.trimmed().isEmpty())
-        return avisoReglasEmpleado(QStringLiteral("Favor de capturar el apellido paterno."), uno, "tPaterno");
-    if (e.rfc.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el RFC."), uno, "tRfc");
-    if (e.curp.trimmed().isEmpty()) return avisoReglasEmpleado(QStringLiteral("Favor de capturar el CURP."), uno, "tCurp");
+    const Tab uno = Tab::EmployeeData;
+    const bool clave = askPassword(e.tipo, e.honorarios);
+    if (clave && e.clave.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar la clave."), uno, "tClave");
+    if (e.nombre.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el nombre."), uno, "tNombre");
+    if (e.paternal.trimmed().isEmpty())
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el apellido paterno."), uno, "tPaterno");
+    if (e.rfc.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el RFC."), uno, "tRfc");
+    if (e.curp.trimmed().isEmpty()) return employeeRuleNotice(QStringLiteral("Favor de capturar el CURP."), uno, "tCurp");
     if (clave && e.imss.trimmed().isEmpty())
-        return avisoReglasEmpleado(QStringLiteral("Favor de capturar el número de afiliación."), uno, "tImss");
-    if (op == Operacion::Alta) {
+        return employeeRuleNotice(QStringLiteral("Favor de capturar el número de afiliación."), uno, "tImss");
+    if (op == Operation::Alta) {
         if (e.tipo == 1 && e.clave_hr.isEmpty())
-            return Rechazo{QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"),
-                           ui::Icon::Information, Pestana::Ninguna, {}};
+            return Rejection{QStringLiteral("Selecciona el horario del empleado"), QStringLiteral("Aviso - Nubra"),
+                           ui::Icon::Information, Tab::NoTab, {}};
         const QString checador = e.id_checador.trimmed();
         if (!checador.isEmpty() && checadorUsado && checadorUsado(checador))
-            return Rechazo{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
-                           QStringLiteral("Nubra - Aviso"), ui::Icon::Information, Pestana::Ninguna, {}};
+            return Rejection{QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"),
+                           QStringLiteral("Nubra - Aviso"), ui::Icon::Information, Tab::NoTab, {}};
     }
-    if (horas_de(e.horas) > 40) return avisoReglasEmpleado(QStringLiteral("No se pueden asignar más de 40 horas."), uno, "tHoras");
+    if (hoursOf(e.horas) > 40) return employeeRuleNotice(QStringLiteral("No se pueden asignar más de 40 horas."), uno, "tHoras");
     if (e.estado.isEmpty() || e.estado == QLatin1String("SELECCIONAR"))
-        return avisoReglasEmpleado(QStringLiteral("Favor de seleccionar el Estado."), Pestana::DatosPersonales, "cmbEdo");
+        return employeeRuleNotice(QStringLiteral("Favor de seleccionar el Estado."), Tab::PersonalData, "cmbEdo");
     if (e.tel_casa.trimmed().isEmpty() && e.celular.trimmed().isEmpty())
-        return avisoReglasEmpleado(QStringLiteral("Favor de capturar algún teléfono o celular."), Pestana::DatosPersonales, "tTel");
-    if (es_honorarios(e.tipo, e.honorarios) && (sin_valor(e.horas) || sin_valor(e.costo)))
-        return avisoReglasEmpleado(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), uno);
+        return employeeRuleNotice(QStringLiteral("Favor de capturar algún teléfono o celular."), Tab::PersonalData, "tTel");
+    if (isFeePaid(e.tipo, e.honorarios) && (noValue(e.horas) || noValue(e.cost)))
+        return employeeRuleNotice(QStringLiteral("Favor de capturar las horas contratadas y el costo por hora"), uno);
     return std::nullopt;
 }
 
-Empleado normaliza(Empleado e, Operacion op)
+Employee normaliza(Employee e, Operation op)
 {
-    e.honorarios = es_honorarios(e.tipo, e.honorarios);
-    if (op == Operacion::Alta) {
-        if (!pide_clave(e.tipo, e.honorarios)) e.clave.clear();
+    e.honorarios = isFeePaid(e.tipo, e.honorarios);
+    if (op == Operation::Alta) {
+        if (!askPassword(e.tipo, e.honorarios)) e.clave.clear();
         if (!e.honorarios) {
             e.horas = QStringLiteral("0");
-            e.costo = QStringLiteral("0");
+            e.cost = QStringLiteral("0");
         }
     }
     if (e.tipo != 1) e.clave_hr.clear();
@@ -138,24 +138,24 @@ Empleado normaliza(Empleado e, Operacion op)
     return e;
 }
 
-std::optional<Rechazo> agrega(db::Connection& c, const Empleado& dato, qint64* id)
+std::optional<Rejection> agrega(db::Connection& c, const Employee& dato, qint64* id)
 {
-    const Empleado e = normaliza(dato);
+    const Employee e = normaliza(dato);
     // Read committed: once its turn comes, the checks see the add that had it.
     return db::inTransaction(
         c,
-        [&](db::Transaction& t) -> std::optional<Rechazo> {
-            turnoAltaEmpleado(c);
-            if (auto r = revisa(e, Operacion::Alta,
-                                [&](const QString& v) { return existeReglasEmpleado(c, QStringLiteral("id_checador"), v); }))
+        [&](db::Transaction& t) -> std::optional<Rejection> {
+            newEmployeeShift(c);
+            if (auto r = revisa(e, Operation::Alta,
+                                [&](const QString& v) { return employeeExists(c, QStringLiteral("id_checador"), v); }))
                 return r;
-            if (pide_clave(e.tipo, e.honorarios) && !e.clave.isEmpty() && existeReglasEmpleado(c, QStringLiteral("clave"), e.clave))
-                return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con esta clave."));
-            if (existeReglasEmpleado(c, QStringLiteral("rfc"), e.rfc))
-                return avisoReglasEmpleado(QStringLiteral("Ya existe un usuario con este RFC."));
+            if (askPassword(e.tipo, e.honorarios) && !e.clave.isEmpty() && employeeExists(c, QStringLiteral("clave"), e.clave))
+                return employeeRuleNotice(QStringLiteral("Ya existe un usuario con esta clave."));
+            if (employeeExists(c, QStringLiteral("rfc"), e.rfc))
+                return employeeRuleNotice(QStringLiteral("Ya existe un usuario con este RFC."));
             db::Query q(c);
-            q.sql(QStringLiteral("INSERT INTO empleados SET ") + kColumnasReglasEmpleado);
-            ligaReglasEmpleado(q, e);
+            q.sql(QStringLiteral("INSERT INTO empleados SET ") + kEmployeeRuleColumns);
+            bindEmployeeRules(q, e);
             q.exec();
             if (id) *id = qint64(q.lastInsertId());
             t.commit();
@@ -164,7 +164,7 @@ std::optional<Rechazo> agrega(db::Connection& c, const Empleado& dato, qint64* i
         db::Isolation::ReadCommitted);
 }
 
-bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada, const Empleado& e)
+bool lockedChange(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada, const Employee& e)
 {
     const bool aBaja = altaGuardada && !e.alta;
     const bool aAdministrativo = (tipoGuardado == 2 || tipoGuardado == 3) && e.tipo == 1;
@@ -178,16 +178,16 @@ bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bo
     return q.field("hay").integer() != 0;
 }
 
-std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Empleado& dato, int tipoGuardado,
+std::optional<Rejection> actualiza(db::Connection& c, const QString& id, const Employee& dato, int tipoGuardado,
                                  bool altaGuardada)
 {
-    const Empleado e = normaliza(dato, Operacion::Cambio);
-    if (auto r = revisa(e, Operacion::Cambio)) return r;
-    if (cambio_bloqueado(c, id, tipoGuardado, altaGuardada, e)) return avisoReglasEmpleado(kAsignado);
+    const Employee e = normaliza(dato, Operation::Change);
+    if (auto r = revisa(e, Operation::Change)) return r;
+    if (lockedChange(c, id, tipoGuardado, altaGuardada, e)) return employeeRuleNotice(kAssigned);
     db::Query q(c);
-    q.sql(QStringLiteral("UPDATE empleados SET ") + kColumnasReglasEmpleado +
+    q.sql(QStringLiteral("UPDATE empleados SET ") + kEmployeeRuleColumns +
           QStringLiteral(", profesion = :prof, egresado = :egr, estudios = :est WHERE id = :id"));
-    ligaReglasEmpleado(q, e);
+    bindEmployeeRules(q, e);
     q.param(":prof", e.profesion);
     q.param(":egr", e.egresado);
     q.param(":est", e.estudios);

@@ -15,43 +15,43 @@
 
 namespace academics::empleados {
 
-struct Empleado {
+struct Employee {
     int tipo = 1;                 // 1 administrative, 2 teacher, 3 tutor
     bool honorarios = false;
-    QString clave, nombre, paterno, materno, rfc, curp, imss, id_checador;
+    QString clave, nombre, paternal, maternal, rfc, curp, imss, id_checador;
     bool alta = true;             // status "ALTA"
     QDate ingreso, baja;
     QString direccion, cp, estado, ciudad, tel_casa, celular, email;
     QDate fecha_nac;
     QString sexo, edo_civil, tipo_sangre, ocupacion, observaciones;
     QString profesion, egresado, estudios, cedula_profesional;
-    QString horas, costo;         // as typed
+    QString horas, cost;         // as typed
     QString clave_hr;             // chosen schedule name; empty: none chosen
 };
 
 // Tabs of the screen a refusal sends the user to.
-enum class Pestana { Ninguna, DatosEmpleado, DatosPersonales };
+enum class Tab { NoTab, EmployeeData, PersonalData };
 
-struct Rechazo {
-    QString mensaje;
-    QString titulo;               // empty with Icon::None: a plain notice
-    ui::Icon icono = ui::Icon::None;
-    Pestana pestana = Pestana::Ninguna;
-    QString campo;                // objectName of the field to focus; empty: none
-    bool operator==(const Rechazo&) const = default;
+struct Rejection {
+    QString messageText;
+    QString titleText;               // empty with Icon::None: a plain notice
+    ui::Icon icon = ui::Icon::None;
+    Tab tab = Tab::NoTab;
+    QString field;                // objectName of the field to focus; empty: none
+    bool operator==(const Rejection&) const = default;
 };
 
-enum class Operacion { Alta, Cambio };
+enum class Operation { Alta, Change };
 
 // Whether the payroll key and the IMSS number are asked of this type.
-bool pide_clave(int tipo, bool honorarios);
+bool askPassword(int tipo, bool honorarios);
 // Tutors are always fee-paid, administrative staff never.
-bool es_honorarios(int tipo, bool honorarios);
+bool isFeePaid(int tipo, bool honorarios);
 
 // The checks of an add or a change that need no other row, in the screen's
 // order. `checadorUsado` answers the add's clock-number test (step 9), which
 // stands between them; a change passes none.
-std::optional<Rechazo> revisa(const Empleado& e, Operacion op,
+std::optional<Rejection> revisa(const Employee& e, Operation op,
                               const std::function<bool(const QString&)>& checadorUsado = {});
 
 // The row as stored from what the screen holds: a tutor always fee-paid and
@@ -60,24 +60,24 @@ std::optional<Rechazo> revisa(const Empleado& e, Operacion op,
 // choices leave in a new record: a key only where the type asks for one,
 // hours and pay 0 unless fee-paid. A change writes the key, hours and pay the
 // loaded record shows, also where their fields are disabled.
-Empleado normaliza(Empleado e, Operacion op = Operacion::Alta);
+Employee normaliza(Employee e, Operation op = Operation::Alta);
 
 // The add: its turn taken on a row every add writes (the "Empleados" row of
 // docfolios, so two workstations, also on two servers of a cluster, never add
 // one employee twice), every check of the add, then the insert, in one
 // transaction (run again after a deadlock). Returns the refusal, or nothing
 // and the new id in *id.
-std::optional<Rechazo> agrega(db::Connection& c, const Empleado& e, qint64* id = nullptr);
+std::optional<Rejection> agrega(db::Connection& c, const Employee& e, qint64* id = nullptr);
 // The change: the checks of a change, the assignment rule, then the update.
-std::optional<Rechazo> actualiza(db::Connection& c, const QString& id, const Empleado& e, int tipoGuardado,
+std::optional<Rejection> actualiza(db::Connection& c, const QString& id, const Employee& e, int tipoGuardado,
                                  bool altaGuardada);
 
 // Whether a change from the stored type and status to the chosen ones is
 // barred because the employee has subjects or group assignments (any cycle).
-bool cambio_bloqueado(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada,
-                      const Empleado& e);
+bool lockedChange(db::Connection& c, const QString& id, int tipoGuardado, bool altaGuardada,
+                      const Employee& e);
 
-inline const QString kAsignado = QStringLiteral(
+inline const QString kAssigned = QStringLiteral(
     "No es posible cambiar el tipo de empleado a administrativo o cambiar el status si el empleado tiene "
     "asignaturas o esta asignado a un grupo.");
 

@@ -1,36 +1,36 @@
 #include "academics/reglas_horario.h"
 #include <algorithm>
 
-namespace academics::horario {
+namespace academics::timetable {
 
-const QStringList& dias()
+const QStringList& days()
 {
     static const QStringList d = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miercoles"),
                                   QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")};
     return d;
 }
 
-int posicion_dia(const QString& nombre_tab) { return int(dias().indexOf(nombre_tab)); }
+int dayPosition(const QString& nombre_tab) { return int(days().indexOf(nombre_tab)); }
 
-QString dia_impreso(const QString& nombre_tab)
+QString printedDay(const QString& nombre_tab)
 {
-    const int i = posicion_dia(nombre_tab);
+    const int i = dayPosition(nombre_tab);
     if (i < 0) return {};
-    QString s = dias()[i];
+    QString s = days()[i];
     s[0] = s[0].toUpper();
     return s;
 }
 
-int hhmm(const QString& hora, const QString& minutos) { return (hora + minutos).toInt(); }
+int hhmm(const QString& hora, const QString& minutes) { return (hora + minutes).toInt(); }
 
 namespace {
 QString dos(int n) { return n < 10 && n >= 0 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
 } // namespace
 
-Hora propone_salida(const QString& hora, const QString& minutos, int duracion)
+Hour proposeExit(const QString& hora, const QString& minutes, int duracion)
 {
     int h = hora.toInt();
-    int m = minutos.toInt() + duracion;
+    int m = minutes.toInt() + duracion;
     if (m >= 60) {
         m -= 60;
         h += 1;
@@ -38,9 +38,9 @@ Hora propone_salida(const QString& hora, const QString& minutos, int duracion)
     return {dos(h), dos(m)};
 }
 
-bool choca(int e, int s, int f, int d) { return (e < f && d < s) || (f < e && e < d) || (f < s && s < d); }
+bool clashes(int e, int s, int f, int d) { return (e < f && d < s) || (f < e && e < d) || (f < s && s < d); }
 
-QString minusculas_az(const QString& s)
+QString lowercaseAz(const QString& s)
 {
     QString r = s;
     for (QChar& c : r)
@@ -48,51 +48,51 @@ QString minusculas_az(const QString& s)
     return r;
 }
 
-QString prueba_maestro(const Casilla& nueva, const std::vector<Casilla>& semana)
+QString checkTeacher(const Slot& nueva, const std::vector<Slot>& currentWeek)
 {
-    std::vector<const Casilla*> delDia;
-    for (const Casilla& c : semana)
+    std::vector<const Slot*> delDia;
+    for (const Slot& c : currentWeek)
         if (c.dia == nueva.dia) delDia.push_back(&c);
-    const auto cola = [](const Casilla& c) {
-        return minusculas_az(c.dia) + QStringLiteral(", con la materia: ") + minusculas_az(c.materia);
+    const auto cola = [](const Slot& c) {
+        return lowercaseAz(c.dia) + QStringLiteral(", con la materia: ") + lowercaseAz(c.materia);
     };
-    for (const Casilla* c : delDia)
+    for (const Slot* c : delDia)
         if (c->hora_entrada == nueva.hora_entrada && c->minutos_entrada == nueva.minutos_entrada)
             return QStringLiteral("El maestro ya tiene una asignatura con este horario de entrada el dia: ") + cola(*c);
-    for (const Casilla* c : delDia)
+    for (const Slot* c : delDia)
         if (c->hora_salida == nueva.hora_salida && c->minutos_salida == nueva.minutos_salida)
             return QStringLiteral("El maestro ya tiene una asignatura con este horario de salida el dia: ") + cola(*c);
-    for (const Casilla* c : delDia)
-        if (choca(nueva.entrada(), nueva.salida(), c->entrada(), c->salida()))
+    for (const Slot* c : delDia)
+        if (clashes(nueva.entrada(), nueva.salida(), c->entrada(), c->salida()))
             return QStringLiteral("El maestro esta ocupado este horario con otro grupo.");
     return {};
 }
 
-QString prueba_grupo(const Casilla& nueva, const std::vector<Casilla>& dia)
+QString checkGroup(const Slot& nueva, const std::vector<Slot>& dia)
 {
-    for (const Casilla& c : dia)
+    for (const Slot& c : dia)
         if (c.hora_entrada == nueva.hora_entrada && c.minutos_entrada == nueva.minutos_entrada)
             return QStringLiteral("Ya existe ese horario de entrada.");
-    for (const Casilla& c : dia)
+    for (const Slot& c : dia)
         if (c.hora_salida == nueva.hora_salida && c.minutos_salida == nueva.minutos_salida)
             return QStringLiteral("Ya existe ese horario de salida.");
-    for (const Casilla& c : dia)
-        if (choca(nueva.entrada(), nueva.salida(), c.entrada(), c.salida()))
+    for (const Slot& c : dia)
+        if (clashes(nueva.entrada(), nueva.salida(), c.entrada(), c.salida()))
             return QStringLiteral("Esta ocupado este horario.");
     return {};
 }
 
-QString prueba_agregar(int faltan, const Casilla& nueva, const std::vector<Casilla>& semana,
-                       const std::vector<Casilla>& dia)
+QString checkAdd(int faltan, const Slot& nueva, const std::vector<Slot>& currentWeek,
+                       const std::vector<Slot>& dia)
 {
     if (faltan <= 0) return QStringLiteral("Todas las horas ya fueron asignadas.");
     if (nueva.salida() <= nueva.entrada()) return QStringLiteral("La hora de salida debe ser mayor a la de entrada.");
-    QString m = prueba_maestro(nueva, semana);
-    if (m.isEmpty()) m = prueba_grupo(nueva, dia);
+    QString m = checkTeacher(nueva, currentWeek);
+    if (m.isEmpty()) m = checkGroup(nueva, dia);
     return m;
 }
 
-bool horas_validas(const QString& horas)
+bool validHours(const QString& horas)
 {
     if (horas.isEmpty()) return false;
     if (!std::all_of(horas.begin(), horas.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
@@ -102,26 +102,26 @@ bool horas_validas(const QString& horas)
     return ok;
 }
 
-int horas_enteras(const QString& horas)
+int wholeHours(const QString& horas)
 {
     const QString t = horas.trimmed();
-    return horas_validas(t) ? t.toInt() : 0;
+    return validHours(t) ? t.toInt() : 0;
 }
 
-int faltantes(const Asignacion& a, const std::vector<Casilla>& casillas)
+int missingOnes(const Assignment& a, const std::vector<Slot>& cells)
 {
-    const auto n = std::count_if(casillas.begin(), casillas.end(), [&a](const Casilla& c) {
+    const auto n = std::count_if(cells.begin(), cells.end(), [&a](const Slot& c) {
         return c.id_maestro == a.id_maestro && c.id_materia == a.id_materia;
     });
-    return horas_enteras(a.horas) - int(n);
+    return wholeHours(a.horas) - int(n);
 }
 
-QString revisa_guardado(const std::vector<Asignacion>& asignaciones)
+QString checkSave(const std::vector<Assignment>& assignments)
 {
-    for (const Asignacion& a : asignaciones) {
-        if (horas_enteras(a.horas) != 0 && a.faltantes > 0)
+    for (const Assignment& a : assignments) {
+        if (wholeHours(a.horas) != 0 && a.missingOnes > 0)
             return QStringLiteral("Faltan horas por asignar de la materia ") + a.asignatura;
-        if (a.faltantes < 0)
+        if (a.missingOnes < 0)
             return QStringLiteral("Una asignatura tiene horas en contra. Actualice las horas que ya estan divididas.");
     }
     return {};

@@ -7,32 +7,32 @@
 #include <QStringList>
 #include <vector>
 
-namespace academics::horario {
+namespace academics::timetable {
 
 // "lunes" .. "sabado", in page order.
-const QStringList& dias();
+const QStringList& days();
 // "Lunes" .. "Sabado" for the stored names; "" for any other text.
-QString dia_impreso(const QString& nombre_tab);
+QString printedDay(const QString& nombre_tab);
 // Position of a weekday name in dias(); -1 for any other text.
-int posicion_dia(const QString& nombre_tab);
+int dayPosition(const QString& nombre_tab);
 
 // The hour text followed by the minutes text, read as a whole number ("07", "50" -> 750).
-int hhmm(const QString& hora, const QString& minutos);
+int hhmm(const QString& hora, const QString& minutes);
 
 // Proposed exit for an entry: hour and minutes texts, two digits each; the hour
 // may be "25", which the hour list does not offer.
-struct Hora {
+struct Hour {
     QString hora;
-    QString minutos;
+    QString minutes;
 };
-Hora propone_salida(const QString& hora, const QString& minutos, int duracion);
+Hour proposeExit(const QString& hora, const QString& minutes, int duracion);
 
 // Whether slot [e, s] clashes with [f, d]; touching slots do not.
-bool choca(int e, int s, int f, int d);
+bool clashes(int e, int s, int f, int d);
 
 // One slot: its teacher, subject, times and weekday; `materia` is the subject's
 // name (the teacher's week names it in its notices).
-struct Casilla {
+struct Slot {
     QString id_maestro;
     QString id_materia;
     QString hora_entrada;
@@ -47,39 +47,39 @@ struct Casilla {
 };
 
 // Letters A to Z lowered, everything else left as it is.
-QString minusculas_az(const QString& s);
+QString lowercaseAz(const QString& s);
 
 // The teacher's tests over the rows of his week on the slot's weekday: same
 // entry, same exit, then the clash rule, each over all rows before the next.
-QString prueba_maestro(const Casilla& nueva, const std::vector<Casilla>& semana);
+QString checkTeacher(const Slot& nueva, const std::vector<Slot>& currentWeek);
 // The group's tests over the slots of the target day.
-QString prueba_grupo(const Casilla& nueva, const std::vector<Casilla>& dia);
+QString checkGroup(const Slot& nueva, const std::vector<Slot>& dia);
 // Every test of "Agregar" after the choices, in order: remaining hours, exit
 // after entry, the teacher's week, the group's day.
-QString prueba_agregar(int faltantes, const Casilla& nueva, const std::vector<Casilla>& semana,
-                       const std::vector<Casilla>& dia);
+QString checkAdd(int missingOnes, const Slot& nueva, const std::vector<Slot>& currentWeek,
+                       const std::vector<Slot>& dia);
 
 // A subject's weekly hours as whole slots: the text read as a whole number
 // >= 0, anything else (empty, "2.5", "-1") counts 0.
-int horas_enteras(const QString& horas);
+int wholeHours(const QString& horas);
 // What the subject saves accept for hours: a whole number >= 0 (digits only).
-bool horas_validas(const QString& horas);
+bool validHours(const QString& horas);
 
 // One teacher-subject assignment of the group: weekly hours as stored and the
 // remaining hours on screen.
-struct Asignacion {
+struct Assignment {
     QString id_maestro;
     QString id_materia;
     QString maestro;      // ap_paterno, ap_materno, nombre joined by blanks
     QString asignatura;   // grade description, " - ", subject name
     QString materia;      // subject name
     QString horas;
-    int faltantes = 0;
+    int missingOnes = 0;
 };
 // The weekly hours less the slots of that teacher and subject.
-int faltantes(const Asignacion& a, const std::vector<Casilla>& casillas);
+int missingOnes(const Assignment& a, const std::vector<Slot>& cells);
 // The save's checks in grid order: the first assignment with hours left, then
 // any with hours against; empty when the set may be saved.
-QString revisa_guardado(const std::vector<Asignacion>& asignaciones);
+QString checkSave(const std::vector<Assignment>& assignments);
 
 } // namespace academics::horario

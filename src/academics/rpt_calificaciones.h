@@ -10,20 +10,20 @@
 
 namespace academics {
 
-struct EncabezadoCalificaciones {
+struct GradesHeader {
     QString grupo;                  // the group text on screen
     QString alumno;                 // the name on screen
     QString matricula;
     QString ciclo;                  // the chosen cycle
     bool semestral = false;
-    QStringList promediosBimestrales;   // I BIM .. V BIM on screen
-    QString promedioGeneral;
+    QStringList termAverages;   // I BIM .. V BIM on screen
+    QString overallAverage;
 };
 
 // Selects the saved rows into `q`, ordered; false when there are none.
-bool abreCalificaciones(db::Query& q, const QString& matricula, const QString& ciclo);
-// Lays out the rows `q` holds (abreCalificaciones) with the session's school.
-report::Document documentoCalificaciones(db::Query& q, const Sesion& s, const EncabezadoCalificaciones& e,
+bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo);
+// Lays out the rows `q` holds (openGrades) with the session's school.
+report::Document gradesDocument(db::Query& q, const Session& s, const GradesHeader& e,
                                          const QDate& hoy = QDate::currentDate());
 
 } // namespace academics

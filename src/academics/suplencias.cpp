@@ -6,7 +6,7 @@
 namespace academics::suplencias {
 
 namespace {
-const QString kGrupo = QStringLiteral(
+const QString kGroupHeading = QStringLiteral(
     "CONCAT_WS(' ', g.descripcion, gr.grupo, n.descripcion) AS grupo, m.materia ");
 const QString kJoins = QStringLiteral(
     "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
@@ -18,7 +18,7 @@ QString dia(const QDate& d, const QStringList& nombres)
     return i >= 1 && i <= 6 ? nombres[i - 1] : QString();
 }
 
-bool hay_registro(db::Query& q, const QString& idMaestro, const QDate& fecha)
+bool hasRecord(db::Query& q, const QString& idMaestro, const QDate& fecha)
 {
     q.sql(QStringLiteral("SELECT 1 FROM suplencias WHERE id_maestro = :m AND fecha = :f AND status <> 'C' LIMIT 1"));
     q.param(":m", idMaestro);
@@ -34,35 +34,35 @@ QString nombre_tab(const QDate& d)
                    QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sabado")});
 }
 
-QString dia_registrado(const QDate& d)
+QString recordedDay(const QDate& d)
 {
     return dia(d, {QStringLiteral("Lunes"), QStringLiteral("Martes"), QStringLiteral("Miercoles"),
                    QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sabado")});
 }
 
-QString dia_clase(const QDate& d)
+QString classDay(const QDate& d)
 {
     return dia(d, {QStringLiteral("Lunes"), QStringLiteral("Martes"), QStringLiteral("Miércoles"),
                    QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sábado")});
 }
 
-std::vector<Clase> registradas(db::Connection& c, const QString& idMaestro, const QDate& fecha)
+std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& fecha)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGrupo +
+    q.sql(QStringLiteral("SELECT s.fecha, s.hora_suplir, s.id_grupo, s.id_materia, ") + kGroupHeading +
           QStringLiteral("FROM suplencias s ") + kJoins +
           QStringLiteral("WHERE s.id_maestro = :m AND s.fecha = :f AND s.status <> 'C' ORDER BY s.id"));
     q.param(":m", idMaestro);
     q.param(":f", fecha);
     q.open();
-    std::vector<Clase> r;
+    std::vector<Lesson> r;
     for (; !q.eof(); q.next())
-        r.push_back({dia_registrado(q.field("fecha").date()), q.field("hora_suplir").str(), q.field("grupo").str(),
+        r.push_back({recordedDay(q.field("fecha").date()), q.field("hora_suplir").str(), q.field("grupo").str(),
                      q.field("materia").str(), q.field("id_grupo").str(), q.field("id_materia").str()});
     return r;
 }
 
-std::vector<Clase> clases_del_dia(db::Connection& c, const QString& idMaestro, const QDate& fecha,
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& fecha,
                                   const QString& ciclo)
 {
     const QString tab = nombre_tab(fecha);
@@ -70,29 +70,29 @@ std::vector<Clase> clases_del_dia(db::Connection& c, const QString& idMaestro, c
     db::Query q(c);
     q.sql(QStringLiteral("SELECT CONCAT(s.hora_entrada, ':', s.minutos_entrada, ' - ', s.hora_salida, ':', "
                          "s.minutos_salida) AS hora, s.id_grupo, s.id_materia, ") +
-          kGrupo + QStringLiteral("FROM relacion_grupo_horarios s ") + kJoins +
+          kGroupHeading + QStringLiteral("FROM relacion_grupo_horarios s ") + kJoins +
           QStringLiteral("WHERE s.id_maestro = :m AND s.nombre_tab = :t AND s.ciclo_escolar = :c "
                          "ORDER BY s.nombre_tab, s.hora_entrada, s.minutos_entrada"));
     q.param(":m", idMaestro);
     q.param(":t", tab);
     q.param(":c", ciclo);
     q.open();
-    std::vector<Clase> r;
+    std::vector<Lesson> r;
     for (; !q.eof(); q.next())
-        r.push_back({dia_clase(fecha), q.field("hora").str(), q.field("grupo").str(), q.field("materia").str(),
+        r.push_back({classDay(fecha), q.field("hora").str(), q.field("grupo").str(), q.field("materia").str(),
                      q.field("id_grupo").str(), q.field("id_materia").str()});
     return r;
 }
 
 bool registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
-              const std::vector<Clase>& clases)
+              const std::vector<Lesson>& lessons)
 {
     return db::inTransaction(c, [&](db::Transaction& t) -> bool {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
         core::takeTurn(c, TurnOf::Employee, idMaestro.toLongLong());
-        if (hay_registro(q, idMaestro, fecha)) return false;
-        for (const Clase& k : clases) {
+        if (hasRecord(q, idMaestro, fecha)) return false;
+        for (const Lesson& k : lessons) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
                                  "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
             q.param(":m", idMaestro);
@@ -100,8 +100,8 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
             q.param(":t", tipo);
             q.param(":f", fecha);
             q.param(":h", k.hora);
-            q.param(":g", k.idGrupo.isEmpty() ? db::Value() : db::Value(k.idGrupo));
-            q.param(":mat", k.idMateria.isEmpty() ? db::Value() : db::Value(k.idMateria));
+            q.param(":g", k.groupId.isEmpty() ? db::Value() : db::Value(k.groupId));
+            q.param(":mat", k.subjectId.isEmpty() ? db::Value() : db::Value(k.subjectId));
             q.exec();
         }
         t.commit();
@@ -109,7 +109,7 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
     });
 }
 
-void cancela(db::Connection& c, const QString& idMaestro, const QDate& fecha)
+void cancel(db::Connection& c, const QString& idMaestro, const QDate& fecha)
 {
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE suplencias SET status = 'C' WHERE id_maestro = :m AND fecha = :f"));

@@ -10,32 +10,32 @@
 
 namespace academics::suplencias {
 
-struct Clase {
+struct Lesson {
     QString dia;       // as the grid shows it
     QString hora;      // "07:00 - 07:50"
     QString grupo;     // grade, group and level joined by blanks
     QString materia;
-    QString idGrupo;
-    QString idMateria;
+    QString groupId;
+    QString subjectId;
 };
 
 // "lunes".."sabado" for the timetable; empty for a Sunday.
 QString nombre_tab(const QDate& d);
 // The day texts of the two views: registered "Miercoles"/"Sabado", classes "Miércoles"/"Sábado".
-QString dia_registrado(const QDate& d);
-QString dia_clase(const QDate& d);
+QString recordedDay(const QDate& d);
+QString classDay(const QDate& d);
 
 // The teacher's registered (not cancelled) substitutions of the date.
-std::vector<Clase> registradas(db::Connection& c, const QString& idMaestro, const QDate& fecha);
+std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, const QDate& fecha);
 // The teacher's slots of the date's weekday in the cycle, by entry time; none on a Sunday.
-std::vector<Clase> clases_del_dia(db::Connection& c, const QString& idMaestro, const QDate& fecha,
+std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& fecha,
                                   const QString& ciclo);
 
 // Inserts one row per class in one transaction that locks the teacher's row;
 // false (nothing written) when the teacher already has a registration that date.
 bool registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
-              const std::vector<Clase>& clases);
+              const std::vector<Lesson>& lessons);
 // Marks every row of the teacher and date cancelled.
-void cancela(db::Connection& c, const QString& idMaestro, const QDate& fecha);
+void cancel(db::Connection& c, const QString& idMaestro, const QDate& fecha);
 
 } // namespace academics::suplencias

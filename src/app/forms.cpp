@@ -146,14 +146,14 @@ void screen(Form*& instance, const char* formClass)
 {
     instance = new Form(f_menu_principal);
     Form** where = &instance;
-    f_menu_principal->registraPantalla(QString::fromLatin1(formClass), [where] { ui::showModal(**where); });
+    f_menu_principal->registerScreen(QString::fromLatin1(formClass), [where] { ui::showModal(**where); });
     core::screens::registerForm(QString::fromLatin1(formClass), [where]() -> QDialog* { return *where; });
 }
 
 } // namespace
 
 // Every form of the program, in creation order. A new screen adds one line here.
-const std::vector<std::function<void()>>& form_creators()
+const std::vector<std::function<void()>>& formCreators()
 {
     static const std::vector<std::function<void()>> creators = {
         [] { f_login = new Tf_login(f_menu_principal); },
@@ -200,7 +200,7 @@ const std::vector<std::function<void()>>& form_creators()
         [] { FrmInvConsClave = new TFrmInvConsClave(f_menu_principal); },
         [] {
             FRMConsultaInv = new TFRMConsultaInv(f_menu_principal);
-            f_menu_principal->registraPantalla(QStringLiteral("AbreConsultaInventario"),
+            f_menu_principal->registerScreen(QStringLiteral("AbreConsultaInventario"),
                                                [] { billing::AbreConsultaInventario(sesion.almacen_microsip); });
         },
         [] { screen(f_recibos_libros_uniformes, "Tf_recibos_libros_uniformes"); },

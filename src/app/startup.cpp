@@ -22,53 +22,53 @@ namespace {
 // in flight when it is due) the next gives back, and eight pauses of 100 ms
 // take 800 ms. The window events keep being processed meanwhile, at least
 // every 2 ms.
-class Pausas {
+class Pauses {
 public:
-    explicit Pausas(int ms) : ms_(ms) {}
-    void pausa()
+    explicit Pauses(int ms) : ms_(ms) {}
+    void pause()
     {
         if (ms_ <= 0) return;
-        debidoNs_ += qint64(ms_) * 1000000;
+        dueNs_ += qint64(ms_) * 1000000;
         QElapsedTimer t;
         t.start();
-        const qint64 queda = debidoNs_ - hechoNs_;
+        const qint64 queda = dueNs_ - doneNs_;
         for (;;) {
             QCoreApplication::processEvents();
-            const qint64 resto = queda - t.nsecsElapsed();
-            if (resto <= 0) break;
-            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(resto, 2000000)));
+            const qint64 remainder = queda - t.nsecsElapsed();
+            if (remainder <= 0) break;
+            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(remainder, 2000000)));
         }
-        hechoNs_ += t.nsecsElapsed();
+        doneNs_ += t.nsecsElapsed();
     }
 
 private:
     const int ms_;
-    qint64 debidoNs_ = 0;   // the pauses' due time so far
-    qint64 hechoNs_ = 0;    // what they took
+    qint64 dueNs_ = 0;   // the pauses' due time so far
+    qint64 doneNs_ = 0;    // what they took
 public:
-    double hechoMs() const { return double(hechoNs_) / 1e6; }
+    double doneMs() const { return double(doneNs_) / 1e6; }
 };
 
-double gPausasMs = 0;
+double gPausesMs = 0;
 
 } // namespace
 
-void create_forms(int pauseMs)
+void createForms(int pauseMs)
 {
     f_menu_principal = new Tf_menu_principal;
     SplashScreen = new TSplashScreen;
     SplashScreen->hide();
 
-    const auto& creators = form_creators();
+    const auto& creators = formCreators();
     // The data module comes 101st: after the main window, the splash and 98 screens.
     const size_t before = std::min<size_t>(98, creators.size());
     size_t next = 0;
     for (; next < before; ++next) creators[next]();
 
-    Pausas pausas(pauseMs);
+    Pauses pausas(pauseMs);
     SplashScreen->show();
     SplashScreen->StepIt();
-    pausas.pausa();
+    pausas.pause();
 
     dm = new Tdm;
 
@@ -83,7 +83,7 @@ void create_forms(int pauseMs)
         if (step == 2) SplashScreen->linfo->setText(QStringLiteral("Cargando Componentes..."));
         else if (step == 3) SplashScreen->linfo->setText(QStringLiteral("Creando Interfaz..."));
         else if (step == 6) SplashScreen->linfo->setText(QStringLiteral("CORRECTO..."));
-        pausas.pausa();
+        pausas.pause();
     }
     for (; next < creators.size(); ++next) creators[next]();
     // The search forms that lower layers open by name.
@@ -92,12 +92,12 @@ void create_forms(int pauseMs)
 
     delete SplashScreen;
     SplashScreen = nullptr;
-    gPausasMs = pausas.hechoMs();
+    gPausesMs = pausas.doneMs();
 }
 
-double pauses_ms() { return gPausasMs; }
+double pausesMs() { return gPausesMs; }
 
-void apply_locale_setting()
+void applyLocaleSetting()
 {
     ui::applyLocale(platform::appSettings().value(QStringLiteral("locale"), QString::fromLatin1(ui::kDefaultLocale)).toString());
 }
@@ -107,11 +107,11 @@ int run(int argc, char** argv)
     ui::Application a(argc, argv);
     a.setApplicationName(QStringLiteral("nubra"));
     a.setOrganizationName(QStringLiteral("nubra"));
-    apply_locale_setting();
-    create_forms();
+    applyLocaleSetting();
+    createForms();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    f_menu_principal->argumentos = args;
+    f_menu_principal->argumentList = args;
     f_menu_principal->showMaximized();
     const int code = a.exec();
     db::Connection::closeAll();

@@ -17,21 +17,21 @@ TfImportBancomer* fImportBancomer = nullptr;
 namespace {
 
 const QColor kError(Qt::red);
-const QStringList kMeses = {
+const QStringList kMonths = {
     QStringLiteral("01 - Enero"), QStringLiteral("02 - Febrero"), QStringLiteral("03 - Marzo"), QStringLiteral("04 - Abril"),
     QStringLiteral("05 - Mayo"), QStringLiteral("06 - Junio"), QStringLiteral("07 - Julio"), QStringLiteral("08 - Agosto"),
     QStringLiteral("09 - Septiembre"), QStringLiteral("10 - Octubre"), QStringLiteral("11 - Noviembre"),
     QStringLiteral("12 - Diciembre")};
 
-QString montoVisible(const QString& t)
+QString visibleAmount(const QString& t)
 {
-    const auto m = bank::montoEstado(t);
+    const auto m = bank::statementAmount(t);
     return m ? m->format() : t;
 }
 
 } // namespace
 
-TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(parent, QStringLiteral("ImportBancomer"))
+TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent, QStringLiteral("ImportBancomer"))
 {
     setObjectName(QStringLiteral("fImportBancomer"));
     setWindowTitle(QStringLiteral("Importar Bancomer"));
@@ -48,7 +48,7 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(
     EError = ui::lineEdit(this, "EError", true);
     CheckBox1 = new QCheckBox(QStringLiteral("Aplicar saldos en Nubra"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    aplicar_ = CheckBox1;
+    apply_ = CheckBox1;
     RadioGroup1 = new QGroupBox(QStringLiteral("Formato del Archivo"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     rbNuevo = new QRadioButton(QStringLiteral("nuevo"), RadioGroup1);
@@ -61,10 +61,10 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(
     rbNuevo->setChecked(true);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(kMeses);
+    ComboBox2->addItems(kMonths);
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    Button1 = boton("Button1", QStringLiteral("Importar"));
+    Button1 = button("Button1", QStringLiteral("Importar"));
     Panel2 = new QLabel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::StyledPanel);
@@ -89,7 +89,7 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(
     g->addWidget(Panel2, 3, 1, 1, 5);
     v->addLayout(g);
 
-    stg1 = creaGrid("stg1");
+    stg1 = createGrid("stg1");
     v->addWidget(stg1, 1);
 
     CurvyPanel1 = new QFrame(this);
@@ -130,10 +130,10 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::PantallaImportacion(
     v->addWidget(CurvyPanel1);
 
     auto* bottom = new QHBoxLayout;
-    bguardar = boton("bguardar", QStringLiteral("Guardar"));
-    bnuevo = boton("bnuevo", QStringLiteral("Nuevo"));
-    bsalir = boton("bsalir", QStringLiteral("Salir"));
-    guardar_ = bguardar;
+    bguardar = button("bguardar", QStringLiteral("Guardar"));
+    bnuevo = button("bnuevo", QStringLiteral("Nuevo"));
+    bsalir = button("bsalir", QStringLiteral("Salir"));
+    save_ = bguardar;
     bguardar->setEnabled(false);
     bottom->addStretch();
     bottom->addWidget(bguardar);
@@ -168,10 +168,10 @@ void TfImportBancomer::showEvent(QShowEvent* e)
 void TfImportBancomer::FormShow()
 {
     bnuevoClick();
-    escuelas_ = bank::escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("BANCOMER"));
+    schools_ = bank::bankSchools(dm->CONEXION_KVR, QStringLiteral("BANCOMER"));
     const QSignalBlocker b(ComboBox1);
     ComboBox1->clear();
-    for (const bank::EscuelaEstado& e : escuelas_) ComboBox1->addItem(e.nombre);
+    for (const bank::SchoolStatement& e : schools_) ComboBox1->addItem(e.nombre);
     ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
     const QDate hoy = QDate::currentDate();
     ComboBox2->setCurrentIndex(hoy.month() - 1);
@@ -190,17 +190,17 @@ void TfImportBancomer::RadioGroup1Click()
 
 bank::FormatoDelimitado TfImportBancomer::formato() const
 {
-    return rbViejo->isChecked() ? bank::FormatoDelimitado::Viejo : bank::FormatoDelimitado::Nuevo;
+    return rbViejo->isChecked() ? bank::FormatoDelimitado::Old : bank::FormatoDelimitado::New;
 }
 
 void TfImportBancomer::bnuevoClick()
 {
     vaciaGrid();
-    filas_.clear();
-    lineas_.clear();
-    filasLineas_.clear();
-    cuentaArchivo_.clear();
-    fijaEscuela(std::nullopt);
+    rows_.clear();
+    lines_.clear();
+    lineRows_.clear();
+    fileAccount_.clear();
+    setSchool(std::nullopt);
     Button1->setEnabled(true);
     Label3->clear();
     Ecta->clear();
@@ -212,15 +212,15 @@ void TfImportBancomer::bnuevoClick()
 
 void TfImportBancomer::Button1Click()
 {
-    const QString path = ui::abreArchivo(this, QStringLiteral("Archivo de Texto (*.txt)"));
+    const QString path = ui::openFile(this, QStringLiteral("Archivo de Texto (*.txt)"));
     if (path.isEmpty()) {
         ui::notice(QStringLiteral("Cancelado"));
         return;
     }
-    importaArchivo(path);
+    importFile(path);
 }
 
-void TfImportBancomer::importaArchivo(const QString& path)
+void TfImportBancomer::importFile(const QString& path)
 {
     bnuevoClick();
     QFile f(path);
@@ -230,67 +230,67 @@ void TfImportBancomer::importaArchivo(const QString& path)
     }
     Button1->setEnabled(false);
     Panel2->setText(path);
-    bank::EstadoDelimitado r = bank::leeEstadoDelimitado(f.readAll(), text::codePageSetting(), formato(),
+    bank::DelimitedStatementResult r = bank::readDelimitedStatement(f.readAll(), text::codePageSetting(), formato(),
                                              ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
     if (r.error) {
-        ui::error(bank::mensajeError(*r.error), QStringLiteral("Aviso"));
+        ui::error(bank::errorMessage(*r.error), QStringLiteral("Aviso"));
         return;
     }
-    filas_ = std::move(r.filas);
-    cuentaArchivo_ = r.cuenta;
-    stg1->setRows(int(filas_.size()) + 1);
-    for (size_t i = 0; i < filas_.size(); ++i) muestraFila(int(i) + 1);
+    rows_ = std::move(r.rowList);
+    fileAccount_ = r.cuenta;
+    stg1->setRows(int(rows_.size()) + 1);
+    for (size_t i = 0; i < rows_.size(); ++i) showRow(int(i) + 1);
     AdvProgress1->setValue(100);
     stg1->resizeColumnsToContents();
     SeleccionaEsuela(path);
     ActualizaStatus();
 }
 
-void TfImportBancomer::muestraFila(int row)
+void TfImportBancomer::showRow(int row)
 {
-    const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
-    stg1->setCell(cNo, row, QString::number(row));
-    stg1->setCell(cCuenta, row, Ecta->text());
-    stg1->setCell(cFecha, row, f.fecha);
-    stg1->setCell(cHora, row, QStringLiteral("00:00"));
-    stg1->setCell(cSucursal, row, QStringLiteral("0"));
-    stg1->setCell(cCodigo, row, f.codigo);
-    stg1->setCell(cDescripcion, row, f.descripcion);
-    stg1->setCell(cCargo, row, montoVisible(f.cargo));
-    stg1->setCell(cAbono, row, montoVisible(f.abono));
-    stg1->setCell(cSaldo, row, montoVisible(f.saldo));
-    stg1->setCell(cReferencia, row, f.referencia);
-    stg1->setCell(cConcepto, row, f.concepto);
-    stg1->setCell(cActivo, row, QStringLiteral("NO"));
-    for (int c : {cCargo, cAbono, cSaldo, cReferencia}) bank::alineaDerecha(stg1, c, row);
+    const bank::DelimitedRow& f = rows_[size_t(row - 1)];
+    stg1->setCell(kNoColumn, row, QString::number(row));
+    stg1->setCell(kAccountColumn, row, Ecta->text());
+    stg1->setCell(kDateColumn, row, f.fecha);
+    stg1->setCell(kTimeColumn, row, QStringLiteral("00:00"));
+    stg1->setCell(kBranchColumn, row, QStringLiteral("0"));
+    stg1->setCell(kCodeColumn, row, f.codigo);
+    stg1->setCell(kDescriptionColumn, row, f.descripcion);
+    stg1->setCell(kChargeColumn, row, visibleAmount(f.cargo));
+    stg1->setCell(kCreditColumn, row, visibleAmount(f.abono));
+    stg1->setCell(kBalanceColumn, row, visibleAmount(f.saldo));
+    stg1->setCell(kReferenceColumn, row, f.referencia);
+    stg1->setCell(kConceptColumn, row, f.concepto);
+    stg1->setCell(kActiveColumn, row, QStringLiteral("NO"));
+    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) bank::alignRight(stg1, c, row);
 }
 
-bool TfImportBancomer::tomaEscuela(const bank::EscuelaEstado& e)
+bool TfImportBancomer::takeSchool(const bank::SchoolStatement& e)
 {
     {
         const QSignalBlocker b(ComboBox1);
         ComboBox1->setCurrentIndex(ComboBox1->findText(e.nombre));
     }
-    if (formato() == bank::FormatoDelimitado::Viejo && !filas_.empty() && !bank::mismaCuenta(cuentaArchivo_, e.cuenta)) {
-        fijaEscuela(std::nullopt);
+    if (formato() == bank::FormatoDelimitado::Old && !rows_.empty() && !bank::sameAccount(fileAccount_, e.cuenta)) {
+        setSchool(std::nullopt);
         Ecta->clear();
         Label3->clear();
         ui::error(QStringLiteral("La cuenta del archivo (%1) no es la cuenta de %2 (%3); no se puede guardar.")
-                      .arg(cuentaArchivo_, e.nombre, e.cuenta),
+                      .arg(fileAccount_, e.nombre, e.cuenta),
                   QStringLiteral("Aviso"));
         return false;
     }
-    fijaEscuela(e);
+    setSchool(e);
     Ecta->setText(e.cuenta);
     Label3->setText(e.homoclave);
-    for (int row = 1; row <= int(filas_.size()); ++row) stg1->setCell(cCuenta, row, e.cuenta);
+    for (int row = 1; row <= int(rows_.size()); ++row) stg1->setCell(kAccountColumn, row, e.cuenta);
     return true;
 }
 
 void TfImportBancomer::SeleccionaEsuela(const QString& path)
 {
-    if (const auto e = bank::escuelaDeArchivo(escuelas_, QFileInfo(path).fileName())) {
-        tomaEscuela(*e);
+    if (const auto e = bank::schoolOfFile(schools_, QFileInfo(path).fileName())) {
+        takeSchool(*e);
         return;
     }
     ui::notice(QStringLiteral("Favor de Selececcionar la escuela"));
@@ -298,8 +298,8 @@ void TfImportBancomer::SeleccionaEsuela(const QString& path)
 
 void TfImportBancomer::ComboBox1Change(int index)
 {
-    if (index < 0 || size_t(index) >= escuelas_.size()) return;
-    tomaEscuela(escuelas_[size_t(index)]);
+    if (index < 0 || size_t(index) >= schools_.size()) return;
+    takeSchool(schools_[size_t(index)]);
     ActualizaStatus();
 }
 
@@ -307,34 +307,34 @@ void TfImportBancomer::ActualizaStatus()
 {
     EError->setText(QStringLiteral("0"));
     bguardar->setEnabled(false);
-    if (!escuela_) return;
-    lineas_.clear();
-    filasLineas_.clear();
+    if (!school_) return;
+    lines_.clear();
+    lineRows_.clear();
     int errores = 0;
-    for (int row = 1; row <= int(filas_.size()); ++row) {
-        const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
-        if (const auto e = bank::errorFila(f)) {
+    for (int row = 1; row <= int(rows_.size()); ++row) {
+        const bank::DelimitedRow& f = rows_[size_t(row - 1)];
+        if (const auto e = bank::rowError(f)) {
             ++errores;
-            bank::fondoFila(stg1, row, kError);
-            bank::avisoFila(stg1, row, bank::mensajeError(*e));
+            bank::rowBackground(stg1, row, kError);
+            bank::rowNotice(stg1, row, bank::errorMessage(*e));
             continue;
         }
-        bank::avisoFila(stg1, row, QString());
-        lineas_.push_back(bank::lineaDeFila(f, escuela_->cuenta));
-        filasLineas_.push_back(row);
+        bank::rowNotice(stg1, row, QString());
+        lines_.push_back(bank::lineOfRow(f, school_->cuenta));
+        lineRows_.push_back(row);
     }
-    const int nuevas = marcaGuardadas(lineas_, filasLineas_);
+    const int nuevas = markSaved(lines_, lineRows_);
     EError->setText(QString::number(errores));
     bguardar->setEnabled(errores == 0 && nuevas > 0);
 }
 
 void TfImportBancomer::stg1DblClickCell(int, int row)
 {
-    if (row < 1 || row > int(filas_.size())) return;
-    const bank::FilaDelimitada& f = filas_[size_t(row - 1)];
-    if (bank::montoEstado(f.cargo)) return;
-    const bank::FilaDelimitada* siguiente = size_t(row) < filas_.size() ? &filas_[size_t(row)] : nullptr;
-    const auto p = bank::propuestaCorreccion(f, siguiente);
+    if (row < 1 || row > int(rows_.size())) return;
+    const bank::DelimitedRow& f = rows_[size_t(row - 1)];
+    if (bank::statementAmount(f.cargo)) return;
+    const bank::DelimitedRow* next = size_t(row) < rows_.size() ? &rows_[size_t(row)] : nullptr;
+    const auto p = bank::proposedCorrection(f, next);
     if (!p) {
         ui::error(QStringLiteral("El saldo del renglón siguiente no es un número; no se puede proponer la corrección."),
                   QStringLiteral("Aviso"));
@@ -356,15 +356,15 @@ void TfImportBancomer::Button2Click()
 {
     CurvyPanel1->hide();
     const int row = Label17->text().toInt();
-    if (row < 1 || row > int(filas_.size())) return;
-    bank::FilaDelimitada& f = filas_[size_t(row - 1)];
+    if (row < 1 || row > int(rows_.size())) return;
+    bank::DelimitedRow& f = rows_[size_t(row - 1)];
     f.descripcion = Edit5->text().trimmed();
     f.cargo = Edit6->text().trimmed();
     f.abono = Edit9->text().trimmed();
     f.saldo = Edit10->text().trimmed();
-    muestraFila(row);
-    if (escuela_) stg1->setCell(cCuenta, row, escuela_->cuenta);
-    bank::fondoFila(stg1, row, QColor(Qt::white));
+    showRow(row);
+    if (school_) stg1->setCell(kAccountColumn, row, school_->cuenta);
+    bank::rowBackground(stg1, row, QColor(Qt::white));
     ActualizaStatus();
 }
 
@@ -375,8 +375,8 @@ void TfImportBancomer::Button3Click()
 
 void TfImportBancomer::bguardarClick()
 {
-    if (!escuela_ || lineas_.empty()) return;
-    guardaNuevas(lineas_, filasLineas_);
+    if (!school_ || lines_.empty()) return;
+    saveNew(lines_, lineRows_);
 }
 
 void TfImportBancomer::bsalirClick()

@@ -10,7 +10,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
-class TfImportBancomer : public bank::PantallaImportacion {
+class TfImportBancomer : public bank::ImportScreen {
     Q_OBJECT
 public:
     explicit TfImportBancomer(QWidget* parent = nullptr);
@@ -39,14 +39,14 @@ public:
     QPushButton* bnuevo;
     QPushButton* bsalir;
 
-    const std::vector<bank::FilaDelimitada>& filasArchivo() const { return filas_; }
+    const std::vector<bank::DelimitedRow>& fileRows() const { return rows_; }
 
 public slots:
     void FormShow();
     void RadioGroup1Click();
     void bnuevoClick();
     void Button1Click();
-    void importaArchivo(const QString& path);
+    void importFile(const QString& path);
     void SeleccionaEsuela(const QString& path);
     void ComboBox1Change(int index);
     void ActualizaStatus();
@@ -60,14 +60,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void muestraFila(int row);
-    bool tomaEscuela(const bank::EscuelaEstado& e);
+    void showRow(int row);
+    bool takeSchool(const bank::SchoolStatement& e);
     bank::FormatoDelimitado formato() const;
-    std::vector<bank::EscuelaEstado> escuelas_;
-    std::vector<bank::FilaDelimitada> filas_;
-    QString cuentaArchivo_;
-    std::vector<bank::LineaEstado> lineas_;   // rows without errors, for the test and the save
-    std::vector<int> filasLineas_;
+    std::vector<bank::SchoolStatement> schools_;
+    std::vector<bank::DelimitedRow> rows_;
+    QString fileAccount_;
+    std::vector<bank::StatementLine> lines_;   // rows without errors, for the test and the save
+    std::vector<int> lineRows_;
 };
 
 extern TfImportBancomer* fImportBancomer;

@@ -11,20 +11,20 @@
 TFormImportSantander* FormImportSantander = nullptr;
 
 TFormImportSantander::TFormImportSantander(QWidget* parent)
-    : bank::PantallaImportacion(parent, QStringLiteral("ImportSantander"))
+    : bank::ImportScreen(parent, QStringLiteral("ImportSantander"))
 {
     setObjectName(QStringLiteral("FormImportSantander"));
     setWindowTitle(QStringLiteral("Importa Santander"));
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Importar Santander"), this);
-    QFont f = titulo->font();
+    auto* titleText = new QLabel(QStringLiteral("Importar Santander"), this);
+    QFont f = titleText->font();
     f.setPointSize(14);
     f.setBold(true);
-    titulo->setFont(f);
-    v->addWidget(titulo);
+    titleText->setFont(f);
+    v->addWidget(titleText);
 
     auto* top = new QHBoxLayout;
-    Button1 = boton("Button1", QStringLiteral("Importar"));
+    Button1 = button("Button1", QStringLiteral("Importar"));
     Panel2 = new QLabel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::StyledPanel);
@@ -38,7 +38,7 @@ TFormImportSantander::TFormImportSantander(QWidget* parent)
     lblHomoclave->setObjectName(QStringLiteral("lblHomoclave"));
     CheckBox1 = new QCheckBox(QStringLiteral("Aplicar saldos en Nubra"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    aplicar_ = CheckBox1;
+    apply_ = CheckBox1;
     top->addWidget(Button1);
     top->addWidget(Panel2, 1);
     top->addWidget(new QLabel(QStringLiteral("Escuela"), this));
@@ -48,14 +48,14 @@ TFormImportSantander::TFormImportSantander(QWidget* parent)
     top->addWidget(CheckBox1);
     v->addLayout(top);
 
-    AdvStringGrid1 = creaGrid("AdvStringGrid1");
+    AdvStringGrid1 = createGrid("AdvStringGrid1");
     v->addWidget(AdvStringGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    bguardar = boton("bguardar", QStringLiteral("Guardar"));
-    bnuevo = boton("bnuevo", QStringLiteral("Nuevo"));
-    bsalir = boton("bsalir", QStringLiteral("Salir"));
-    guardar_ = bguardar;
+    bguardar = button("bguardar", QStringLiteral("Guardar"));
+    bnuevo = button("bnuevo", QStringLiteral("Nuevo"));
+    bsalir = button("bsalir", QStringLiteral("Salir"));
+    save_ = bguardar;
     bguardar->setEnabled(false);
     bottom->addStretch();
     bottom->addWidget(bguardar);
@@ -85,7 +85,7 @@ void TFormImportSantander::FormShow()
     bnuevoClick();
     const QSignalBlocker b(ComboBox1);
     ComboBox1->clear();
-    for (const bank::EscuelaEstado& e : bank::escuelasDelBanco(dm->CONEXION_KVR, QStringLiteral("SANTANDER")))
+    for (const bank::SchoolStatement& e : bank::bankSchools(dm->CONEXION_KVR, QStringLiteral("SANTANDER")))
         ComboBox1->addItem(e.nombre);
     ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
 }
@@ -93,23 +93,23 @@ void TFormImportSantander::FormShow()
 void TFormImportSantander::bnuevoClick()
 {
     vaciaGrid();
-    lineas_.clear();
-    fijaEscuela(std::nullopt);
+    lines_.clear();
+    setSchool(std::nullopt);
     bguardar->setEnabled(false);
 }
 
 void TFormImportSantander::Button1Click()
 {
     bnuevoClick();
-    const QString path = ui::abreArchivo(this, QStringLiteral("Archivos de Texto (*.txt)"));
+    const QString path = ui::openFile(this, QStringLiteral("Archivos de Texto (*.txt)"));
     if (path.isEmpty()) {
         ui::notice(QStringLiteral("Cancelado"));
         return;
     }
-    importaArchivo(path);
+    importFile(path);
 }
 
-void TFormImportSantander::importaArchivo(const QString& path)
+void TFormImportSantander::importFile(const QString& path)
 {
     bnuevoClick();
     QFile f(path);
@@ -119,46 +119,46 @@ void TFormImportSantander::importaArchivo(const QString& path)
     }
     Panel2->setText(path);
     ClasificaDatos(f);
-    if (lineas_.empty()) return;
+    if (lines_.empty()) return;
     SeleccionaEsuela();
-    if (escuela_) ActualizaStatus();
+    if (school_) ActualizaStatus();
 }
 
-void TFormImportSantander::rechaza(const bank::ErrorLinea& e)
+void TFormImportSantander::rechaza(const bank::LineError& e)
 {
     vaciaGrid();
-    lineas_.clear();
-    fijaEscuela(std::nullopt);
-    ui::error(bank::mensajeError(e), QStringLiteral("Aviso"));
+    lines_.clear();
+    setSchool(std::nullopt);
+    ui::error(bank::errorMessage(e), QStringLiteral("Aviso"));
 }
 
-void TFormImportSantander::ClasificaDatos(QIODevice& archivo)
+void TFormImportSantander::ClasificaDatos(QIODevice& dataFile)
 {
-    bank::EstadoAnchoFijo r = bank::leeEstadoAnchoFijo(archivo, text::codePageSetting());
+    bank::FixedWidthStatementResult r = bank::readFixedWidthStatement(dataFile, text::codePageSetting());
     if (r.error) {
         rechaza(*r.error);
         return;
     }
-    lineas_ = std::move(r.lineas);
-    AdvStringGrid1->setRows(int(lineas_.size()) + 1);
-    for (size_t i = 0; i < lineas_.size(); ++i) muestraLinea(int(i) + 1, lineas_[i]);
+    lines_ = std::move(r.lines);
+    AdvStringGrid1->setRows(int(lines_.size()) + 1);
+    for (size_t i = 0; i < lines_.size(); ++i) showLine(int(i) + 1, lines_[i]);
     AdvStringGrid1->resizeColumnsToContents();
 }
 
 void TFormImportSantander::SeleccionaEsuela()
 {
-    const auto e = bank::escuelaDeCuenta(dm->CONEXION_KVR, lineas_.front().cuenta);
+    const auto e = bank::schoolOfAccount(dm->CONEXION_KVR, lines_.front().cuenta);
     if (!e) {
         ui::error(QStringLiteral("No existe el num. de cuenta en algun colegio"), QStringLiteral("Aviso"));
         return;
     }
     // Every line must belong to a school of that company, or it would be
     // stored where no reconciliation ever lists it.
-    const QStringList cuentas = bank::cuentasDeEmpresa(dm->CONEXION_KVR, e->bdEmpresa);
-    for (const bank::LineaEstado& l : lineas_) {
+    const QStringList cuentas = bank::companyAccounts(dm->CONEXION_KVR, e->companyDatabase);
+    for (const bank::StatementLine& l : lines_) {
         if (!cuentas.contains(l.cuenta)) {
-            rechaza({l.lineaArchivo, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
-                                         .arg(l.cuenta, e->bdEmpresa)});
+            rechaza({l.fileLine, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
+                                         .arg(l.cuenta, e->companyDatabase)});
             return;
         }
     }
@@ -168,26 +168,26 @@ void TFormImportSantander::SeleccionaEsuela()
         if (i < 0) ComboBox1->addItem(e->nombre);
         ComboBox1->setCurrentIndex(ComboBox1->findText(e->nombre));
     }
-    fijaEscuela(e);
+    setSchool(e);
 }
 
-std::vector<int> TFormImportSantander::filas() const
+std::vector<int> TFormImportSantander::rowList() const
 {
-    std::vector<int> out(lineas_.size());
+    std::vector<int> out(lines_.size());
     for (size_t i = 0; i < out.size(); ++i) out[i] = int(i) + 1;
     return out;
 }
 
 void TFormImportSantander::ActualizaStatus()
 {
-    if (!escuela_) return;
-    bguardar->setEnabled(marcaGuardadas(lineas_, filas()) > 0);
+    if (!school_) return;
+    bguardar->setEnabled(markSaved(lines_, rowList()) > 0);
 }
 
 void TFormImportSantander::bguardarClick()
 {
-    if (!escuela_ || lineas_.empty()) return;
-    guardaNuevas(lineas_, filas());
+    if (!school_ || lines_.empty()) return;
+    saveNew(lines_, rowList());
 }
 
 void TFormImportSantander::bsalirClick()

@@ -6,7 +6,7 @@
 #include "bank/pantalla_importacion.h"
 #include <QIODevice>
 
-class TFormImportSantander : public bank::PantallaImportacion {
+class TFormImportSantander : public bank::ImportScreen {
     Q_OBJECT
 public:
     explicit TFormImportSantander(QWidget* parent = nullptr);
@@ -21,15 +21,15 @@ public:
     QPushButton* bnuevo;
     QPushButton* bsalir;
 
-    const std::vector<bank::LineaEstado>& lineas() const { return lineas_; }
+    const std::vector<bank::StatementLine>& lines() const { return lines_; }
 
 public slots:
     void FormShow();
     void bnuevoClick();
     void Button1Click();
     // What "Importar" does once the file is chosen.
-    void importaArchivo(const QString& path);
-    void ClasificaDatos(QIODevice& archivo);
+    void importFile(const QString& path);
+    void ClasificaDatos(QIODevice& dataFile);
     void SeleccionaEsuela();
     void ActualizaStatus();
     void bguardarClick();
@@ -39,9 +39,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    std::vector<int> filas() const;
-    void rechaza(const bank::ErrorLinea& e);
-    std::vector<bank::LineaEstado> lineas_;
+    std::vector<int> rowList() const;
+    void rechaza(const bank::LineError& e);
+    std::vector<bank::StatementLine> lines_;
 };
 
 extern TFormImportSantander* FormImportSantander;

@@ -11,8 +11,8 @@ namespace {
 
 std::optional<Money> cantidad(const QString& text, bool puntoEsCero)
 {
-    static const QRegularExpression forma(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-    if (text.isEmpty() || !forma.match(text).hasMatch()) return std::nullopt;
+    static const QRegularExpression wellFormed(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    if (text.isEmpty() || !wellFormed.match(text).hasMatch()) return std::nullopt;
     if (!text.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
         if (puntoEsCero) return Money();
         return std::nullopt;
@@ -30,32 +30,32 @@ std::optional<Money> cantidad(const QString& text, bool puntoEsCero)
 
 } // namespace
 
-std::optional<Money> cantidadCapturada(const QString& text) { return cantidad(text, true); }
+std::optional<Money> capturedAmount(const QString& text) { return cantidad(text, true); }
 
-std::optional<Money> cantidadCafeteria(const QString& text) { return cantidad(text, false); }
+std::optional<Money> cafeteriaAmount(const QString& text) { return cantidad(text, false); }
 
-Periodo periodoCafeteria(const QString& ciclo)
+Period cafeteriaPeriod(const QString& ciclo)
 {
     const int inicio = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
     if (inicio == 0 || fin == 0) return {};
     return {QDate(inicio, 7, 1), QDate(fin, 6, 30)};
 }
 
-QString memoPizarra(const QString& cafeteria, const QString& talleres, const QString& proveedora)
+QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& proveedora)
 {
     const QString n = QStringLiteral("\r\n");
     return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n +
            talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + proveedora;
 }
 
-Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo)
+Reconciliation concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo)
 {
     QString capturado;
     switch (servicio) {
-    case Campus::Ahorro:
+    case Campus::Savings:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
         break;
-    case Campus::Votos:
+    case Campus::Votes:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM votos WHERE ciclo_escolar = :ciclo");
         break;
     case Campus::Cafeteria:
@@ -64,35 +64,35 @@ Conciliacion concilia(db::Connection& escuela, Campus servicio, const QString& r
     }
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
-              .arg(capturado, sqlMismaReferencia(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
+              .arg(capturado, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
     if (servicio == Campus::Cafeteria) {
-        const Periodo p = periodoCafeteria(ciclo);
-        q.param(":desde", p.desde).param(":hasta", p.hasta);
+        const Period p = cafeteriaPeriod(ciclo);
+        q.param(":desde", p.since).param(":hasta", p.upTo);
     } else {
         q.param(":ciclo", ciclo);
     }
-    bindMismaReferencia(q, QStringLiteral(":referencia"), referencia);
+    bindSameReference(q, QStringLiteral(":referencia"), referencia);
     q.open();
-    Conciliacion c;
+    Reconciliation c;
     c.capturado = q.field("capturado").money();
     c.banco = q.field("banco").money();
     c.diferencia = c.capturado - c.banco;
     return c;
 }
 
-void escribeAhorroTmp(db::Connection& escuela, const QString& usuario, const std::vector<LineaAhorro>& lineas)
+void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines)
 {
     db::Query w(escuela);
     w.sql(QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
     w.param(":u", usuario);
     w.exec();
-    if (lineas.empty()) return;
+    if (lines.empty()) return;
     QStringList valores;
-    for (size_t i = 0; i < lineas.size(); ++i) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
+    for (size_t i = 0; i < lines.size(); ++i) valores << QStringLiteral("(:c%1, :m%1, :u, %1)").arg(i + 1);
     w.sql(QStringLiteral("INSERT INTO ahorro_tmp (concepto, cantidad, id_usuario, orden) VALUES ") +
           valores.join(QStringLiteral(", ")));
-    for (size_t i = 0; i < lineas.size(); ++i)
-        w.param(QStringLiteral(":c%1").arg(i + 1), lineas[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lineas[i].cantidad);
+    for (size_t i = 0; i < lines.size(); ++i)
+        w.param(QStringLiteral(":c%1").arg(i + 1), lines[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lines[i].cantidad);
     w.param(":u", usuario);
     w.exec();
 }

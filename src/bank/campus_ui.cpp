@@ -9,11 +9,11 @@
 
 namespace bank::campus {
 
-QPushButton* boton(QWidget* parent, const char* name, const QString& text) { return ui::button(parent, name, text); }
+QPushButton* button(QWidget* parent, const char* name, const QString& text) { return ui::button(parent, name, text); }
 
-QLabel* etiqueta(QWidget* parent, const char* name, const QString& text) { return ui::label(parent, name, text); }
+QLabel* label(QWidget* parent, const char* name, const QString& text) { return ui::label(parent, name, text); }
 
-QLabel* banda(QWidget* parent, const QString& text)
+QLabel* band(QWidget* parent, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("Shader1"));
@@ -21,7 +21,7 @@ QLabel* banda(QWidget* parent, const QString& text)
     return l;
 }
 
-ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths)
+ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths)
 {
     ui::Grid* g = ui::titledGrid(parent, name, headers);
     for (size_t i = 0; i < widths.size(); ++i) {
@@ -33,7 +33,7 @@ ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers,
     return g;
 }
 
-void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids)
+void loadGroups(db::Query& q, QComboBox* grupos, QComboBox* ids)
 {
     const QSignalBlocker a(grupos), b(ids);
     grupos->clear();
@@ -43,7 +43,7 @@ void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids)
     q.sql(QStringLiteral("SELECT gr.idgrupos, %1 AS caption FROM grupos gr "
                          "JOIN grados gd ON gd.idgrados = gr.clave_grado "
                          "JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
-                         "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos").arg(kCaptionGrupo));
+                         "WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos").arg(kGroupCaption));
     q.open();
     for (; !q.eof(); q.next()) {
         grupos->addItem(q.field("caption").str());
@@ -54,7 +54,7 @@ void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids)
     ids->setCurrentIndex(0);
 }
 
-DialogoCantidad::DialogoCantidad(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent)
+AmountDialog::AmountDialog(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent)
     : QDialog(parent), anyKey_(anyKeyCommits)
 {
     setObjectName(objectName);
@@ -73,12 +73,12 @@ DialogoCantidad::DialogoCantidad(const QString& objectName, const QString& capti
     v->addLayout(fila);
 }
 
-void DialogoCantidad::tCantidadKeyPress()
+void AmountDialog::tCantidadKeyPress()
 {
     if (commit && commit(tCantidad->text())) accept();
 }
 
-bool DialogoCantidad::eventFilter(QObject* o, QEvent* e)
+bool AmountDialog::eventFilter(QObject* o, QEvent* e)
 {
     return ui::guarded([&] {
     if (o == tCantidad && e->type() == QEvent::KeyPress) {

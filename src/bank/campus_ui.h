@@ -13,28 +13,28 @@
 
 namespace bank::campus {
 
-QPushButton* boton(QWidget* parent, const char* name, const QString& text);
-QLabel* etiqueta(QWidget* parent, const char* name, const QString& text = QString());
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+QLabel* label(QWidget* parent, const char* name, const QString& text = QString());
 // The coloured strip at the top of a screen.
-QLabel* banda(QWidget* parent, const QString& text);
-ui::Grid* rejilla(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths);
+QLabel* band(QWidget* parent, const QString& text);
+ui::Grid* gridWidget(QWidget* parent, const char* name, const QStringList& headers, const std::vector<int>& widths);
 
 // Every group of an active grade of an active level (the group's own status
 // not tested), in database order: the caption list and the hidden id list,
 // each headed by "SELECCIONAR". Fills without change signals.
-void cargaGrupos(db::Query& q, QComboBox* grupos, QComboBox* ids);
+void loadGroups(db::Query& q, QComboBox* grupos, QComboBox* ids);
 
 // The SQL of a group caption over grupos `gr`, grados `gd`, niveles `nv`.
-inline const QString kCaptionGrupo = QStringLiteral(
+inline const QString kGroupCaption = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
 
 // The amount dialog: one edit `tCantidad` taking digits and one point, up to
 // what DECIMAL(12,2) holds. Enter (or, with anyKeyCommits, any other key)
 // commits: `commit` gets the text and returns whether the dialog may close.
-class DialogoCantidad : public QDialog {
+class AmountDialog : public QDialog {
     Q_OBJECT
 public:
-    DialogoCantidad(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent = nullptr);
+    AmountDialog(const QString& objectName, const QString& caption, bool anyKeyCommits, QWidget* parent = nullptr);
     QLineEdit* tCantidad;
     std::function<bool(const QString&)> commit;
     // The committing key's work, also for tests.

@@ -9,7 +9,7 @@
 namespace bank {
 
 namespace {
-QString sinBlancosExtremos(const QString& s)
+QString trimmedBlanks(const QString& s)
 {
     qsizetype a = 0, b = s.size();
     while (a < b && s[a] == QLatin1Char(' ')) ++a;
@@ -18,13 +18,13 @@ QString sinBlancosExtremos(const QString& s)
 }
 } // namespace
 
-bool mismaReferencia(const QString& concepto, const QString& referencia)
+bool sameReference(const QString& concepto, const QString& referencia)
 {
-    const QString r = sinBlancosExtremos(referencia);
-    return !r.isEmpty() && sinBlancosExtremos(concepto) == r;
+    const QString r = trimmedBlanks(referencia);
+    return !r.isEmpty() && trimmedBlanks(concepto) == r;
 }
 
-QString sqlMismaReferencia(const QString& column, const QString& param)
+QString sqlSameReference(const QString& column, const QString& param)
 {
     // "=" under the schema's collation ignores trailing blanks and case, and the
     // prefix range takes the concepts with leading blanks: both use the index;
@@ -33,16 +33,16 @@ QString sqlMismaReferencia(const QString& column, const QString& param)
         .arg(column, param);
 }
 
-void bindMismaReferencia(db::Query& q, const QString& param, const QString& referencia)
+void bindSameReference(db::Query& q, const QString& param, const QString& referencia)
 {
-    q.param(param, sinBlancosExtremos(referencia));
+    q.param(param, trimmedBlanks(referencia));
 }
 
-ReferenciasServicio leeReferenciasServicio(db::Connection& escuela)
+ServiceReferences readServiceReferences(db::Connection& escuela)
 {
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT ahorro, votos, cafeteria FROM configuracion_sistema LIMIT 1")).open();
-    ReferenciasServicio r;
+    ServiceReferences r;
     if (q.eof()) return r;
     r.ahorro = q.field("ahorro").str();
     r.votos = q.field("votos").str();
@@ -52,13 +52,13 @@ ReferenciasServicio leeReferenciasServicio(db::Connection& escuela)
 
 namespace {
 
-const QString kColumnasPendiente = QStringLiteral(
+const QString kPendingColumns = QStringLiteral(
     "SELECT id, cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado "
     "FROM ban_movbancos_imp ");
 
-LineaPendiente lineaPendienteDe(const db::Query& q)
+PendingLine pendingLineOf(const db::Query& q)
 {
-    LineaPendiente l;
+    PendingLine l;
     l.id = q.field("id").integer();
     l.cuenta = q.field("cuenta").str();
     l.fecha = q.field("fecha").date();
@@ -77,65 +77,65 @@ LineaPendiente lineaPendienteDe(const db::Query& q)
 
 } // namespace
 
-std::vector<LineaPendiente> lineasPendientes(db::Connection& empresa, const QString& cuenta)
+std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cuenta)
 {
     db::Query q(empresa);
-    q.sql(kColumnasPendiente + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
+    q.sql(kPendingColumns + QStringLiteral("WHERE cuenta = :cuenta AND conciliado = 0 ORDER BY fecha, hora, concepto, id"));
     q.param(":cuenta", cuenta).open();
-    std::vector<LineaPendiente> out;
+    std::vector<PendingLine> out;
     out.reserve(size_t(q.rowCount()));
-    for (; !q.eof(); q.next()) out.push_back(lineaPendienteDe(q));
+    for (; !q.eof(); q.next()) out.push_back(pendingLineOf(q));
     return out;
 }
 
-bool paginaPendientes(db::Connection& empresa, const QString& cuenta, qint64 tope, const LineaPendiente* despues,
-                      const LineaPendiente* hasta, int n, std::vector<LineaPendiente>& out)
+bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 tope, const PendingLine* despues,
+                      const PendingLine* upTo, int n, std::vector<PendingLine>& out)
 {
     n = std::max(1, n);
     db::Query q(empresa);
-    q.sql(kColumnasPendiente
+    q.sql(kPendingColumns
           + QStringLiteral("FORCE INDEX (ix_pendientes) WHERE cuenta = :cuenta AND conciliado = 0 AND id <= :tope ")
           + (despues ? QStringLiteral("AND (fecha > :f OR (fecha = :f AND (hora > :h OR (hora = :h AND (concepto > :c "
                                       "OR (concepto = :c AND id > :id)))))) ")
                      : QString())
-          + (hasta ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
+          + (upTo ? QStringLiteral("AND (fecha < :f2 OR (fecha = :f2 AND (hora < :h2 OR (hora = :h2 AND (concepto < :c2 "
                                     "OR (concepto = :c2 AND id <= :id2)))))) ")
                    : QString())
           + QStringLiteral("ORDER BY fecha, hora, concepto, id LIMIT :n"));
     q.param(":cuenta", cuenta).param(":tope", tope).param(":n", n);
     if (despues) q.param(":f", despues->fecha).param(":h", despues->hora).param(":c", despues->concepto).param(":id", despues->id);
-    if (hasta) q.param(":f2", hasta->fecha).param(":h2", hasta->hora).param(":c2", hasta->concepto).param(":id2", hasta->id);
+    if (upTo) q.param(":f2", upTo->fecha).param(":h2", upTo->hora).param(":c2", upTo->concepto).param(":id2", upTo->id);
     q.open();
     out.reserve(out.size() + size_t(q.rowCount()));
-    for (; !q.eof(); q.next()) out.push_back(lineaPendienteDe(q));
+    for (; !q.eof(); q.next()) out.push_back(pendingLineOf(q));
     return q.rowCount() == n;
 }
 
-qint64 ultimaLineaImportada(db::Connection& empresa)
+qint64 lastImportedLine(db::Connection& empresa)
 {
     db::Query q(empresa);
     q.sql(QStringLiteral("SELECT MAX(id) AS id FROM ban_movbancos_imp")).open();
     return q.field("id").integer();
 }
 
-QString conceptoClasificado(const QString& concepto)
+QString classifiedConcept(const QString& concepto)
 {
     return concepto.isEmpty() ? QStringLiteral("0") : concepto;
 }
 
-std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, const QStringList& conceptos)
+std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringList& conceptos)
 {
-    std::vector<CoincidenciaAlumno> out;
+    std::vector<StudentMatch> out;
     if (conceptos.isEmpty()) return out;
-    QJsonArray lista;
-    for (const QString& c : conceptos) lista.append(c);
+    QJsonArray list;
+    for (const QString& c : conceptos) list.append(c);
     // The concepts travel as one JSON parameter; each reference column is
     // joined through its own index and compared in the school's collation.
     const QString conceptosTabla = QStringLiteral(
         "JSON_TABLE(:conceptos, '$[*]' COLUMNS (t VARCHAR(200) PATH '$')) AS c ");
-    const auto parte = [&](int regla, const char* columna) {
+    const auto parte = [&](int rule, const char* columna) {
         return QStringLiteral("SELECT c.t AS concepto, %1 AS regla, a.matricula, a.apellidop, a.apellidom, a.nombres, a.id_grado FROM ")
-                   .arg(regla)
+                   .arg(rule)
                + conceptosTabla + QStringLiteral("JOIN alumnos a ON a.") + QLatin1String(columna)
                + QStringLiteral(" = c.t COLLATE utf8mb4_spanish_ci ");
     };
@@ -143,12 +143,12 @@ std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, co
     q.sql(parte(4, "referencia_libros") + QStringLiteral("UNION ALL ") + parte(5, "referencia_uniformes")
           + QStringLiteral("UNION ALL ") + parte(6, "referencia") + QStringLiteral("UNION ALL ")
           + parte(6, "referencia_antigua"));
-    q.param(":conceptos", QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
+    q.param(":conceptos", QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
     q.open();
     for (; !q.eof(); q.next()) {
-        CoincidenciaAlumno c;
+        StudentMatch c;
         c.concepto = q.field("concepto").str();
-        c.regla = int(q.field("regla").integer());
+        c.rule = int(q.field("regla").integer());
         c.matricula = q.field("matricula").integer();
         c.grado = q.field("id_grado").integer();
         c.alumno = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str() + QLatin1Char(' ')
@@ -158,27 +158,27 @@ std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, co
     return out;
 }
 
-std::vector<Clasificacion> clasifica(const QStringList& conceptos, const ReferenciasServicio& servicio,
-                                     const std::vector<CoincidenciaAlumno>& coincidencias)
+std::vector<Classification> clasifica(const QStringList& conceptos, const ServiceReferences& servicio,
+                                     const std::vector<StudentMatch>& coincidencias)
 {
     // concept -> rule -> matricula -> the match
-    std::map<QString, std::map<int, std::map<qint64, const CoincidenciaAlumno*>>> porConcepto;
-    for (const CoincidenciaAlumno& c : coincidencias) porConcepto[c.concepto][c.regla][c.matricula] = &c;
-    std::vector<Clasificacion> out;
+    std::map<QString, std::map<int, std::map<qint64, const StudentMatch*>>> porConcepto;
+    for (const StudentMatch& c : coincidencias) porConcepto[c.concepto][c.rule][c.matricula] = &c;
+    std::vector<Classification> out;
     out.reserve(size_t(conceptos.size()));
     for (const QString& concepto : conceptos) {
-        const QString t = conceptoClasificado(concepto);
-        Clasificacion r;
-        if (mismaReferencia(t, servicio.ahorro)) r.destino = Destino::Ahorros;
-        else if (mismaReferencia(t, servicio.votos)) r.destino = Destino::Votos;
-        else if (mismaReferencia(t, servicio.cafeteria)) r.destino = Destino::Cafeteria;
+        const QString t = classifiedConcept(concepto);
+        Classification r;
+        if (sameReference(t, servicio.ahorro)) r.destination = Destination::SavingsLines;
+        else if (sameReference(t, servicio.votos)) r.destination = Destination::Votes;
+        else if (sameReference(t, servicio.cafeteria)) r.destination = Destination::Cafeteria;
         else if (const auto it = porConcepto.find(t); it != porConcepto.end()) {
-            for (const auto& [regla, destino] : {std::pair{4, Destino::Libros}, std::pair{5, Destino::Uniformes},
-                                                 std::pair{6, Destino::Recibos}}) {
-                const auto found = it->second.find(regla);
+            for (const auto& [rule, destination] : {std::pair{4, Destination::Books}, std::pair{5, Destination::Uniforms},
+                                                 std::pair{6, Destination::Receipts}}) {
+                const auto found = it->second.find(rule);
                 if (found == it->second.end() || found->second.empty()) continue;
                 if (found->second.size() == 1) {
-                    r.destino = destino;
+                    r.destination = destination;
                     r.matricula = found->second.begin()->first;
                     r.alumno = found->second.begin()->second->alumno;
                     r.grado = found->second.begin()->second->grado;
@@ -191,17 +191,17 @@ std::vector<Clasificacion> clasifica(const QStringList& conceptos, const Referen
     return out;
 }
 
-std::set<qint64> alumnosConAdeudo(db::Connection& escuela, const std::vector<qint64>& matriculas)
+std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64>& matriculas)
 {
     std::set<qint64> out;
     if (matriculas.empty()) return out;
-    QJsonArray lista;
-    for (qint64 m : matriculas) lista.append(m);
+    QJsonArray list;
+    for (qint64 m : matriculas) list.append(m);
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT DISTINCT e.ec_matricula FROM JSON_TABLE(:m, '$[*]' COLUMNS (m INT PATH '$')) AS j "
                          "JOIN movimientos_edocuenta e ON e.ec_matricula = j.m WHERE ")
-          + core::cargoAbierto(QStringLiteral("e")));
-    q.param(":m", QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))).open();
+          + core::openCharge(QStringLiteral("e")));
+    q.param(":m", QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))).open();
     for (; !q.eof(); q.next()) out.insert(q.field("ec_matricula").integer());
     return out;
 }

@@ -17,22 +17,22 @@ namespace bank {
 // A service reference and a deposit's concept are the same reference when they
 // are equal once the blanks at both ends are gone (one bank pads references
 // with blanks); case and inner blanks count. An empty reference matches nothing.
-bool mismaReferencia(const QString& concepto, const QString& referencia);
+bool sameReference(const QString& concepto, const QString& referencia);
 // The same test in SQL over `column`, for statements that sum or list the
 // deposits of a reference: the condition text (it names `param` more than
 // once) and the binding of the reference to `param`. It can use an index on
 // `column`.
-QString sqlMismaReferencia(const QString& column, const QString& param);
-void bindMismaReferencia(db::Query& q, const QString& param, const QString& referencia);
+QString sqlSameReference(const QString& column, const QString& param);
+void bindSameReference(db::Query& q, const QString& param, const QString& referencia);
 
-struct ReferenciasServicio {
+struct ServiceReferences {
     QString ahorro, votos, cafeteria;
 };
 // The first configuracion_sistema row's ahorro, votos, cafeteria (empty without one).
-ReferenciasServicio leeReferenciasServicio(db::Connection& escuela);
+ServiceReferences readServiceReferences(db::Connection& escuela);
 
 // A pending line of ban_movbancos_imp, and once classified its student.
-struct LineaPendiente {
+struct PendingLine {
     qint64 id = 0;
     QString cuenta;
     QDate fecha;
@@ -43,47 +43,47 @@ struct LineaPendiente {
 };
 // The account's pending lines (conciliado 0) of the company database `empresa`
 // points at, in the order fecha, hora, concepto, id.
-std::vector<LineaPendiente> lineasPendientes(db::Connection& empresa, const QString& cuenta);
+std::vector<PendingLine> pendingLines(db::Connection& empresa, const QString& cuenta);
 // One page of those lines, as a list pinned to the ids up to `tope` (lines
 // imported later are not part of it): at most `n` lines after `despues`
 // (nullptr: from the first) and up to `hasta` (nullptr: no end) in the same
 // order, read by key on ix_pendientes, appended to `out`. Returns false once
 // nothing follows.
-bool paginaPendientes(db::Connection& empresa, const QString& cuenta, qint64 tope, const LineaPendiente* despues,
-                      const LineaPendiente* hasta, int n, std::vector<LineaPendiente>& out);
+bool pendingPage(db::Connection& empresa, const QString& cuenta, qint64 tope, const PendingLine* despues,
+                      const PendingLine* upTo, int n, std::vector<PendingLine>& out);
 // The highest line id stored (0 when none): the pin of a list shown now.
-qint64 ultimaLineaImportada(db::Connection& empresa);
+qint64 lastImportedLine(db::Connection& empresa);
 
 // The concept a line is classified by: "0" when empty.
-QString conceptoClasificado(const QString& concepto);
+QString classifiedConcept(const QString& concepto);
 
 // A student whose reference the school database found equal to a concept:
 // regla 4 books, 5 uniforms, 6 fees (referencia or referencia_antigua).
-struct CoincidenciaAlumno {
+struct StudentMatch {
     QString concepto;
-    int regla = 0;
+    int rule = 0;
     qint64 matricula = 0;
     QString alumno;    // apellidop apellidom nombres
     qint64 grado = 0;  // id_grado
 };
 // Every student reference equal to one of `conceptos` (as the school database
 // compares text), read in one statement.
-std::vector<CoincidenciaAlumno> coincidenciasAlumnos(db::Connection& escuela, const QStringList& conceptos);
+std::vector<StudentMatch> studentMatches(db::Connection& escuela, const QStringList& conceptos);
 
-enum class Destino { Ahorros, Votos, Cafeteria, Libros, Uniformes, Recibos, Pendiente };
-struct Clasificacion {
-    Destino destino = Destino::Pendiente;
+enum class Destination { SavingsLines, Votes, Cafeteria, Books, Uniforms, Receipts, Pending };
+struct Classification {
+    Destination destination = Destination::Pending;
     qint64 matricula = 0;
     QString alumno;
     qint64 grado = 0;
 };
 // The first rule that matches each concept wins: savings, votes, cafeteria
-// (mismaReferencia), then a student's books, uniforms, fees reference. A
+// (sameReference), then a student's books, uniforms, fees reference. A
 // concept that two students' references match in one rule stays pending.
-std::vector<Clasificacion> clasifica(const QStringList& conceptos, const ReferenciasServicio& servicio,
-                                     const std::vector<CoincidenciaAlumno>& coincidencias);
+std::vector<Classification> clasifica(const QStringList& conceptos, const ServiceReferences& servicio,
+                                     const std::vector<StudentMatch>& coincidencias);
 
 // Of these students, those with an open charge in any cycle, in one statement.
-std::set<qint64> alumnosConAdeudo(db::Connection& escuela, const std::vector<qint64>& matriculas);
+std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64>& matriculas);
 
 } // namespace bank

@@ -5,19 +5,19 @@
 
 namespace bank {
 
-ResultadoCorreccion corrigeConcepto(db::Connection& escuela, const QString& bdEmpresa, const Correccion& c)
+CorrectionResult correctConcept(db::Connection& escuela, const QString& companyDatabase, const Correction& c)
 {
-    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
-    const QString t = c.momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return db::inTransaction(escuela, [&](db::Transaction& tx) -> ResultadoCorreccion {
+    const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
+    const QString t = c.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return db::inTransaction(escuela, [&](db::Transaction& tx) -> CorrectionResult {
         db::Query q(escuela);
-        q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + tabla + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
+        q.sql(QStringLiteral("SELECT cuenta, concepto FROM ") + table + QStringLiteral(" WHERE id = :id AND conciliado = 0 FOR UPDATE"));
         q.param(":id", c.id).open();
-        if (q.eof()) return ResultadoCorreccion::NoPendiente;
+        if (q.eof()) return CorrectionResult::NotPending;
         const QString cuenta = q.field("cuenta").str();
         const QString anterior = q.field("concepto").str();
-        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
-        q.param(":nuevo", c.conceptoNuevo).param(":id", c.id).exec();
+        q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET concepto = :nuevo WHERE id = :id AND conciliado = 0"));
+        q.param(":nuevo", c.newConcept).param(":id", c.id).exec();
         // The trail: the previous observation, the time, the new observation and
         // the previous concept_ant, before concepto_ant itself is replaced.
         q.sql(QStringLiteral(
@@ -26,11 +26,11 @@ ResultadoCorreccion corrigeConcepto(db::Connection& escuela, const QString& bdEm
             "ON DUPLICATE KEY UPDATE "
             "observacion = CONCAT(observacion, ' ', :t, ' ', :obs, ' ', concepto_ant), "
             "concepto_ant = :ant, concepto_nuevo = :nuevo, modifico_usuario = :usuario, fecha_m = :t"));
-        q.param(":id", c.id).param(":cuenta", cuenta).param(":ant", anterior).param(":nuevo", c.conceptoNuevo);
+        q.param(":id", c.id).param(":cuenta", cuenta).param(":ant", anterior).param(":nuevo", c.newConcept);
         q.param(":obs", c.observacion).param(":usuario", c.usuario).param(":t", t);
         q.exec();
         tx.commit();
-        return ResultadoCorreccion::Corregido;
+        return CorrectionResult::Corregido;
     });
 }
 

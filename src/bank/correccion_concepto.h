@@ -10,19 +10,19 @@
 
 namespace bank {
 
-enum class ResultadoCorreccion { Corregido, NoPendiente };
+enum class CorrectionResult { Corregido, NotPending };
 
-struct Correccion {
+struct Correction {
     qint64 id = 0;              // ban_movbancos_imp.id
-    QString conceptoNuevo;
+    QString newConcept;
     QString observacion;
     QString usuario;            // session username
-    QDateTime momento;          // the workstation clock
+    QDateTime moment;          // the workstation clock
 };
 
-ResultadoCorreccion corrigeConcepto(db::Connection& escuela, const QString& bdEmpresa, const Correccion& c);
+CorrectionResult correctConcept(db::Connection& escuela, const QString& companyDatabase, const Correction& c);
 
-inline const QString kLineaYaConciliada =
+inline const QString kLineAlreadyReconciled =
     QStringLiteral("La línea ya fue conciliada; su concepto no se puede corregir.");
 
 } // namespace bank

@@ -7,16 +7,16 @@ namespace bank {
 
 namespace {
 
-struct Registro {
-    QString texto;
-    int linea = 0;
+struct Record {
+    QString content;
+    int textLine = 0;
 };
 
 // Records: every line of the file split again at "|", each keeping its file line.
-std::vector<Registro> registros(const QString& text)
+std::vector<Record> records(const QString& text)
 {
     static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    std::vector<Registro> out;
+    std::vector<Record> out;
     const QStringList lines = text.split(salto);
     for (int i = 0; i < lines.size(); ++i)
         for (const QString& r : lines[i].split(QLatin1Char('|')))
@@ -26,7 +26,7 @@ std::vector<Registro> registros(const QString& text)
 
 // The UTF-16 offset of character `n` (0-based) of `t`, counting characters
 // outside the basic plane as one; t.size() beyond the end.
-qsizetype desplazamiento(const QString& t, qsizetype n)
+qsizetype offset(const QString& t, qsizetype n)
 {
     qsizetype i = 0;
     for (; i < t.size() && n > 0; --n) i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
@@ -34,27 +34,27 @@ qsizetype desplazamiento(const QString& t, qsizetype n)
 }
 
 // A quoted description may hold one "/" of its own, which must not split it.
-void limpia(std::vector<Registro>& regs, FormatoDelimitado formato)
+void limpia(std::vector<Record>& regs, FormatoDelimitado formato)
 {
     for (size_t i = 1; i < regs.size(); ++i) {
-        QString& t = regs[i].texto;
-        const qsizetype n = caracteres(t);
+        QString& t = regs[i].content;
+        const qsizetype n = characters(t);
         if (n < 12) continue;
-        const qsizetype doce = desplazamiento(t, 11);
+        const qsizetype doce = offset(t, 11);
         if (t[doce] != QLatin1Char('"')) continue;
-        const qsizetype ultima = t.lastIndexOf(QLatin1Char('/'), desplazamiento(t, n - 2));
-        if (ultima > doce) t[ultima] = QLatin1Char(' ');
+        const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
+        if (last > doce) t[last] = QLatin1Char(' ');
         else t[doce] = QLatin1Char(' ');
     }
-    for (Registro& r : regs) {
-        QString& t = r.texto;
+    for (Record& r : regs) {
+        QString& t = r.content;
         t.remove(QLatin1Char('"')).remove(QLatin1Char(','));
         t.replace(QLatin1Char('\t'), QLatin1Char('|')).replace(QLatin1Char('/'), QLatin1Char('|'));
-        if (formato == FormatoDelimitado::Viejo) t.replace(QStringLiteral("$-"), QStringLiteral("0")).remove(QLatin1Char('$'));
+        if (formato == FormatoDelimitado::Old) t.replace(QStringLiteral("$-"), QStringLiteral("0")).remove(QLatin1Char('$'));
     }
 }
 
-QString soloDigitosDelimitedStatement(const QString& s)
+QString digitsOnlyDelimitedStatement(const QString& s)
 {
     QString out;
     for (QChar c : s)
@@ -62,7 +62,7 @@ QString soloDigitosDelimitedStatement(const QString& s)
     return out;
 }
 
-void campoDescripcion(FilaDelimitada& f, QString d, FormatoDelimitado formato, bool& otraDescripcion)
+void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, bool& otraDescripcion)
 {
     d = d.trimmed();
     const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
@@ -74,7 +74,7 @@ void campoDescripcion(FilaDelimitada& f, QString d, FormatoDelimitado formato, b
     if (empieza("TEF")) f.codigo = QStringLiteral("TEF");
     if (empieza("TRASPASO")) {
         f.codigo = QStringLiteral("CGO");
-        if (formato == FormatoDelimitado::Nuevo) f.descripcion = d;
+        if (formato == FormatoDelimitado::New) f.descripcion = d;
     }
     if (empieza("PAGO")) f.codigo = QStringLiteral("DEP");
     else if (empieza("DEPOSITO")) f.codigo = QStringLiteral("DEP");
@@ -83,7 +83,7 @@ void campoDescripcion(FilaDelimitada& f, QString d, FormatoDelimitado formato, b
         f.codigo = QStringLiteral("IVA");
         f.descripcion = d;
     }
-    if (formato == FormatoDelimitado::Nuevo && empieza("INTERESES")) {
+    if (formato == FormatoDelimitado::New && empieza("INTERESES")) {
         f.codigo = QStringLiteral("INTERESES");
         f.descripcion = d;
     }
@@ -98,21 +98,21 @@ void campoDescripcion(FilaDelimitada& f, QString d, FormatoDelimitado formato, b
     }
 }
 
-void campoReferencia(FilaDelimitada& f, const QString& campo, FormatoDelimitado formato)
+void referenceField(DelimitedRow& f, const QString& field, FormatoDelimitado formato)
 {
     static const QString deLaCuenta = QStringLiteral("DE LA CUENTA ");
-    QString r = campo.trimmed();
+    QString r = field.trimmed();
     const bool sinReferencia = f.codigo == QLatin1String("IVA") || f.codigo == QLatin1String("COM")
-                               || (formato == FormatoDelimitado::Nuevo && f.codigo == QLatin1String("INTERESES"));
+                               || (formato == FormatoDelimitado::New && f.codigo == QLatin1String("INTERESES"));
     QStringList palabras;
-    if (formato == FormatoDelimitado::Viejo) {
+    if (formato == FormatoDelimitado::Old) {
         // The last character of the field as read goes, blank or not.
         if (r.startsWith(deLaCuenta)) {
-            r = campo.mid(campo.indexOf(deLaCuenta) + 13);
+            r = field.mid(field.indexOf(deLaCuenta) + 13);
             r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
         }
         palabras = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : soloDigitosDelimitedStatement(palabras[0]));
+        f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : digitsOnlyDelimitedStatement(palabras[0]));
         for (qsizetype i = 1; i < palabras.size(); ++i) f.descripcion += QLatin1Char(' ') + palabras[i];
         return;
     }
@@ -127,28 +127,28 @@ void campoReferencia(FilaDelimitada& f, const QString& campo, FormatoDelimitado 
     f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : palabras[0].trimmed());
 }
 
-QString montoDelimitedStatement(const QString& campo)
+QString delimitedStatementAmount(const QString& field)
 {
-    const QString t = campo.trimmed();
+    const QString t = field.trimmed();
     return t.isEmpty() ? QStringLiteral("0.00") : t;
 }
 
-QDate fechaDeDelimitedStatement(const QString& texto)
+QDate delimitedStatementDate(const QString& content)
 {
     static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
-    const auto m = re.match(texto);
+    const auto m = re.match(content);
     if (!m.hasMatch()) return {};
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 // One record into a row; the fields in order of the layout. `leidos`: how
 // many fields of the layout the record had.
-FilaDelimitada filaDelimitedStatement(const Registro& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
+DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
 {
-    FilaDelimitada f;
-    f.lineaArchivo = reg.linea;
-    const QStringList campos = reg.texto.split(QLatin1Char('|'));
-    const bool viejo = formato == FormatoDelimitado::Viejo;
+    DelimitedRow f;
+    f.fileLine = reg.textLine;
+    const QStringList campos = reg.content.split(QLatin1Char('|'));
+    const bool viejo = formato == FormatoDelimitado::Old;
     QString dia, mesTexto, anioTexto;
     int k = 1;   // the field of the layout being read
     for (const QString& c : campos) {
@@ -156,11 +156,11 @@ FilaDelimitada filaDelimitedStatement(const Registro& reg, FormatoDelimitado for
         if (viejo) {
             switch (k) {
             case 1: dia = c.trimmed(); break;
-            case 2: campoDescripcion(f, c, formato, otraDescripcion); break;
-            case 3: campoReferencia(f, c, formato); break;
-            case 4: f.cargo = montoDelimitedStatement(c); break;
-            case 5: f.abono = montoDelimitedStatement(c); break;
-            case 6: f.saldo = montoDelimitedStatement(c); break;
+            case 2: descriptionField(f, c, formato, otraDescripcion); break;
+            case 3: referenceField(f, c, formato); break;
+            case 4: f.cargo = delimitedStatementAmount(c); break;
+            case 5: f.abono = delimitedStatementAmount(c); break;
+            case 6: f.saldo = delimitedStatementAmount(c); break;
             default: break;
             }
         } else {
@@ -168,11 +168,11 @@ FilaDelimitada filaDelimitedStatement(const Registro& reg, FormatoDelimitado for
             case 1: dia = c.trimmed(); break;
             case 2: mesTexto = c.trimmed(); break;
             case 3: anioTexto = c.trimmed(); break;
-            case 4: campoDescripcion(f, c, formato, otraDescripcion); break;
-            case 5: campoReferencia(f, c, formato); break;
-            case 6: f.cargo = montoDelimitedStatement(c); break;
-            case 7: f.abono = montoDelimitedStatement(c); break;
-            case 8: f.saldo = montoDelimitedStatement(c); break;
+            case 4: descriptionField(f, c, formato, otraDescripcion); break;
+            case 5: referenceField(f, c, formato); break;
+            case 6: f.cargo = delimitedStatementAmount(c); break;
+            case 7: f.abono = delimitedStatementAmount(c); break;
+            case 8: f.saldo = delimitedStatementAmount(c); break;
             default: break;
             }
         }
@@ -182,121 +182,121 @@ FilaDelimitada filaDelimitedStatement(const Registro& reg, FormatoDelimitado for
     if (viejo) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
                          + QLatin1Char('-') + dia;
     else f.fecha = anioTexto + QLatin1Char('-') + mesTexto + QLatin1Char('-') + dia;
-    if (const QDate d = fechaDeDelimitedStatement(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (const QDate d = delimitedStatementDate(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
     f.descripcion = f.descripcion.trimmed();
     f.concepto = f.concepto.trimmed();
     return f;
 }
 
-bool registroVacio(const QString& texto)
+bool emptyRecord(const QString& content)
 {
-    for (const QString& c : texto.split(QLatin1Char('|')))
+    for (const QString& c : content.split(QLatin1Char('|')))
         if (!c.trimmed().isEmpty()) return false;
     return true;
 }
 
 } // namespace
 
-EstadoDelimitado leeEstadoDelimitado(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
+DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
                                      int mes, int anio)
 {
-    EstadoDelimitado out;
+    DelimitedStatementResult out;
     const text::Decoded d = text::decode(bytes, codePage);
     if (!d.ok()) {
-        out.error = ErrorLinea{d.errorLine, d.error};
+        out.error = LineError{d.errorLine, d.error};
         return out;
     }
-    std::vector<Registro> regs = registros(sinFinDeArchivo(d.text).toString());
+    std::vector<Record> regs = records(withoutEndOfFile(d.text).toString());
     limpia(regs, formato);
-    size_t primero = 1;
-    if (formato == FormatoDelimitado::Viejo) {
+    size_t firstValue = 1;
+    if (formato == FormatoDelimitado::Old) {
         if (regs.size() < 5) {
-            out.error = ErrorLinea{regs.empty() ? 1 : regs.back().linea,
+            out.error = LineError{regs.empty() ? 1 : regs.back().textLine,
                                    QStringLiteral("el archivo no tiene el encabezado del formato Viejo")};
             return out;
         }
         QStringList campos;
-        for (const QString& c : regs[4].texto.split(QLatin1Char('|')))
+        for (const QString& c : regs[4].content.split(QLatin1Char('|')))
             if (!c.trimmed().isEmpty()) campos << c.trimmed();
         out.cuenta = campos.size() > 1 ? campos[1] : QString();
-        primero = 9;
+        firstValue = 9;
     }
     size_t ultimo = regs.size();
-    for (size_t i = regs.size(); i > primero; --i)
-        if (!registroVacio(regs[i - 1].texto)) {
+    for (size_t i = regs.size(); i > firstValue; --i)
+        if (!emptyRecord(regs[i - 1].content)) {
             ultimo = i - 1;
             break;
         }
-    const int camposFormato = formato == FormatoDelimitado::Viejo ? 6 : 8;
+    const int camposFormato = formato == FormatoDelimitado::Old ? 6 : 8;
     std::map<QString, int> vistas;
-    for (size_t i = primero; i < regs.size(); ++i) {
-        if (registroVacio(regs[i].texto)) continue;
+    for (size_t i = firstValue; i < regs.size(); ++i) {
+        if (emptyRecord(regs[i].content)) continue;
         int leidos = 0;
-        FilaDelimitada f = filaDelimitedStatement(regs[i], formato, mes, anio, &leidos);
+        DelimitedRow f = delimitedStatementRow(regs[i], formato, mes, anio, &leidos);
         // A closing line ("Total de movimientos: 1") is no movement.
-        if (i == ultimo && leidos < camposFormato && !fechaDeDelimitedStatement(f.fecha).isValid()) continue;
+        if (i == ultimo && leidos < camposFormato && !delimitedStatementDate(f.fecha).isValid()) continue;
         const QStringList campos = {f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo};
         const QString h = QString::fromLatin1(
             QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
         f.clave = h + QLatin1Char('-') + QString::number(++vistas[h]);
-        out.filas.push_back(std::move(f));
+        out.rowList.push_back(std::move(f));
     }
     return out;
 }
 
-std::optional<ErrorLinea> errorFila(const FilaDelimitada& f)
+std::optional<LineError> rowError(const DelimitedRow& f)
 {
-    const auto falla = [&](const QString& motivo) { return ErrorLinea{f.lineaArchivo, motivo}; };
+    const auto failure = [&](const QString& reason) { return LineError{f.fileLine, reason}; };
     if (f.cargo.isEmpty() || f.abono.isEmpty() || f.saldo.isEmpty())
-        return falla(QStringLiteral("el registro está incompleto"));
-    if (!fechaDeDelimitedStatement(f.fecha).isValid()) return falla(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
-    if (!montoEstado(f.cargo)) return falla(motivoMonto("cargo", f.cargo));
-    if (!montoEstado(f.abono)) return falla(motivoMonto("abono", f.abono));
-    if (!montoEstado(f.saldo)) return falla(motivoMonto("saldo", f.saldo));
+        return failure(QStringLiteral("el registro está incompleto"));
+    if (!delimitedStatementDate(f.fecha).isValid()) return failure(QStringLiteral("la fecha \"%1\" no es una fecha").arg(f.fecha));
+    if (!statementAmount(f.cargo)) return failure(amountReason("cargo", f.cargo));
+    if (!statementAmount(f.abono)) return failure(amountReason("abono", f.abono));
+    if (!statementAmount(f.saldo)) return failure(amountReason("saldo", f.saldo));
     const std::pair<const char*, const QString*> textos[] = {
         {"codigo", &f.codigo}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
     };
     for (const auto& [columna, valor] : textos)
-        if (auto motivo = excedeColumna(columna, valor->trimmed())) return falla(*motivo);
+        if (auto reason = exceedsColumn(columna, valor->trimmed())) return failure(*reason);
     return std::nullopt;
 }
 
-LineaEstado lineaDeFila(const FilaDelimitada& f, const QString& cuenta)
+StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
 {
-    LineaEstado l;
-    l.lineaArchivo = f.lineaArchivo;
+    StatementLine l;
+    l.fileLine = f.fileLine;
     l.cuenta = cuenta;
-    l.fecha = fechaDeDelimitedStatement(f.fecha);
+    l.fecha = delimitedStatementDate(f.fecha);
     l.hora = QStringLiteral("00:00");
     l.sucursal = QStringLiteral("0");
     l.codigo = f.codigo;
     l.descripcion = f.descripcion.trimmed();
-    l.cargo = montoEstado(f.cargo).value_or(Money());
-    l.abono = montoEstado(f.abono).value_or(Money());
-    l.saldo = montoEstado(f.saldo).value_or(Money());
+    l.cargo = statementAmount(f.cargo).value_or(Money());
+    l.abono = statementAmount(f.abono).value_or(Money());
+    l.saldo = statementAmount(f.saldo).value_or(Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
-    l.ponClave(f.clave);
+    l.setKey(f.clave);
     return l;
 }
 
-std::optional<CorreccionFila> propuestaCorreccion(const FilaDelimitada& filaDelimitedStatement, const FilaDelimitada* siguiente)
+std::optional<RowCorrection> proposedCorrection(const DelimitedRow& delimitedStatementRow, const DelimitedRow* next)
 {
-    if (!siguiente) return std::nullopt;
-    const auto saldoSiguiente = montoEstado(siguiente->saldo);
-    const auto abono = montoEstado(filaDelimitedStatement.saldo);
+    if (!next) return std::nullopt;
+    const auto saldoSiguiente = statementAmount(next->saldo);
+    const auto abono = statementAmount(delimitedStatementRow.saldo);
     if (!saldoSiguiente || !abono) return std::nullopt;
-    CorreccionFila c;
-    c.descripcion = filaDelimitedStatement.descripcion + QLatin1Char(' ') + filaDelimitedStatement.cargo;
+    RowCorrection c;
+    c.descripcion = delimitedStatementRow.descripcion + QLatin1Char(' ') + delimitedStatementRow.cargo;
     c.cargo = QStringLiteral("0.00");
-    c.abono = filaDelimitedStatement.saldo;
+    c.abono = delimitedStatementRow.saldo;
     c.saldo = (*saldoSiguiente + *abono).plain();
     return c;
 }
 
-bool mismaCuenta(const QString& a, const QString& b)
+bool sameAccount(const QString& a, const QString& b)
 {
-    const QString da = soloDigitosDelimitedStatement(a), db = soloDigitosDelimitedStatement(b);
+    const QString da = digitsOnlyDelimitedStatement(a), db = digitsOnlyDelimitedStatement(b);
     return !da.isEmpty() && da == db;
 }
 

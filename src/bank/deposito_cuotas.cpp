@@ -10,17 +10,17 @@
 
 namespace bank {
 
-std::vector<PagoCargo> repartePago(Money total, const std::vector<CargoAbierto>& cargos)
+std::vector<ChargePayment> splitPayment(Money total, const std::vector<OpenCharge>& cargos)
 {
-    std::vector<PagoCargo> out;
-    Money resto = total;
-    for (const CargoAbierto& c : cargos) {
-        if (resto <= Money()) break;
+    std::vector<ChargePayment> out;
+    Money remainder = total;
+    for (const OpenCharge& c : cargos) {
+        if (remainder <= Money()) break;
         if (c.diferencia <= Money()) continue;
-        const bool completo = c.diferencia <= resto;
-        const Money parte = completo ? c.diferencia : resto;
-        out.push_back({c.idmov, c.idConcepto, (completo ? kPrefijoPago : kPrefijoAbono) + c.concepto, c.ciclo, parte});
-        resto -= parte;
+        const bool completo = c.diferencia <= remainder;
+        const Money parte = completo ? c.diferencia : remainder;
+        out.push_back({c.idmov, c.conceptId, (completo ? kPaymentPrefix : kCreditPrefix) + c.concepto, c.ciclo, parte});
+        remainder -= parte;
     }
     return out;
 }
@@ -28,30 +28,30 @@ std::vector<PagoCargo> repartePago(Money total, const std::vector<CargoAbierto>&
 namespace {
 
 // A receipt about to be written: its number, its student and what it pays.
-struct ReciboCuotas {
-    const GrupoCuotas* grupo = nullptr;
-    int numero = 0;
-    std::vector<PagoCargo> pagos;
-    Money aplicado, saldoAFavor;
+struct FeeReceipt {
+    const FeeGroup* grupo = nullptr;
+    int number = 0;
+    std::vector<ChargePayment> payments;
+    Money aplicado, creditBalance;
 };
 
 // Rows per statement of the receipts' inserts.
-constexpr size_t kFilasPorReciboLote = 200;
+constexpr size_t kRowsPerReceiptBatch = 200;
 
 // The students' open charges, locked, in due order per student.
-std::map<qint64, std::vector<CargoAbierto>> cargosAbiertos(db::Connection& escuela, const std::vector<qint64>& matriculas)
+std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& escuela, const std::vector<qint64>& matriculas)
 {
-    QStringList marcas;
-    for (size_t i = 0; i < matriculas.size(); ++i) marcas << QStringLiteral(":m%1").arg(i);
+    QStringList marks;
+    for (size_t i = 0; i < matriculas.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
-          + marcas.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::cargoAbierto()
-          + QStringLiteral(" ORDER BY ec_matricula, ") + core::ordenVencimiento()
+          + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::openCharge()
+          + QStringLiteral(" ORDER BY ec_matricula, ") + core::dueOrder()
           + QStringLiteral(" FOR UPDATE"));
     for (size_t i = 0; i < matriculas.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), matriculas[i]);
     q.open();
-    std::map<qint64, std::vector<CargoAbierto>> out;
+    std::map<qint64, std::vector<OpenCharge>> out;
     for (; !q.eof(); q.next())
         out[q.field("ec_matricula").integer()].push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
                                                           q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
@@ -61,10 +61,10 @@ std::map<qint64, std::vector<CargoAbierto>> cargosAbiertos(db::Connection& escue
 
 // What the receipts do before their numbers: AplicaSaldo per receipt (its
 // charges are locked already).
-void aplicaRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& recibos, const QString& ciclo)
+void applyReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo)
 {
     db::Query q(escuela);
-    for (const ReciboCuotas& r : recibos) {
+    for (const FeeReceipt& r : recibos) {
         q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
         q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
         q.exec();
@@ -74,19 +74,19 @@ void aplicaRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& rec
 // Once the numbers are taken: the receipt lines and ledger payment rows of the
 // receipts, in their order, in multi-row inserts, and the credits left in
 // cancela_recibo (which carry the receipt's number).
-void escribeRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& recibos, const QString& ciclo,
+void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo,
                     const QDateTime& ahora)
 {
-    struct Fila {
-        const ReciboCuotas* recibo;
-        const PagoCargo* pago;
+    struct Row {
+        const FeeReceipt* recibo;
+        const ChargePayment* payment;
     };
-    std::vector<Fila> todas;
-    for (const ReciboCuotas& r : recibos)
-        for (const PagoCargo& p : r.pagos) todas.push_back({&r, &p});
+    std::vector<Row> todas;
+    for (const FeeReceipt& r : recibos)
+        for (const ChargePayment& p : r.payments) todas.push_back({&r, &p});
     db::Query q(escuela);
-    for (size_t desde = 0; desde < todas.size(); desde += kFilasPorReciboLote) {
-        const size_t n = std::min(kFilasPorReciboLote, todas.size() - desde);
+    for (size_t since = 0; since < todas.size(); since += kRowsPerReceiptBatch) {
+        const size_t n = std::min(kRowsPerReceiptBatch, todas.size() - since);
         QStringList filasRecibo, filasMovimiento;
         for (size_t i = 0; i < n; ++i) {
             filasRecibo << QStringLiteral("(:num%1, :m%1, :id%1, :c%1, :ci%1, CURDATE(), :a%1, :mov%1)").arg(i);
@@ -95,16 +95,16 @@ void escribeRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& re
         }
         const auto liga = [&](bool libro) {
             for (size_t i = 0; i < n; ++i) {
-                const Fila& f = todas[desde + i];
+                const Row& f = todas[since + i];
                 const QString k = QString::number(i);
-                q.param(QStringLiteral(":num") + k, f.recibo->numero).param(QStringLiteral(":m") + k, f.recibo->grupo->matricula);
-                q.param(QStringLiteral(":c") + k, f.pago->concepto).param(QStringLiteral(":ci") + k, f.pago->ciclo);
-                q.param(QStringLiteral(":a") + k, f.pago->monto);
+                q.param(QStringLiteral(":num") + k, f.recibo->number).param(QStringLiteral(":m") + k, f.recibo->grupo->matricula);
+                q.param(QStringLiteral(":c") + k, f.payment->concepto).param(QStringLiteral(":ci") + k, f.payment->ciclo);
+                q.param(QStringLiteral(":a") + k, f.payment->monto);
                 if (libro) {
-                    q.param(QStringLiteral(":ref") + k, f.recibo->grupo->lineas.front().referencia);
+                    q.param(QStringLiteral(":ref") + k, f.recibo->grupo->lines.front().referencia);
                     q.param(QStringLiteral(":grado") + k, f.recibo->grupo->grado);
                 } else {
-                    q.param(QStringLiteral(":id") + k, f.pago->idConcepto).param(QStringLiteral(":mov") + k, f.pago->idmov);
+                    q.param(QStringLiteral(":id") + k, f.payment->conceptId).param(QStringLiteral(":mov") + k, f.payment->idmov);
                 }
             }
         };
@@ -120,138 +120,138 @@ void escribeRecibos(db::Connection& escuela, const std::vector<ReciboCuotas>& re
         q.exec();
     }
 
-    std::vector<const ReciboCuotas*> conSaldo;
-    for (const ReciboCuotas& r : recibos)
-        if (r.saldoAFavor > Money()) conSaldo.push_back(&r);
-    for (size_t desde = 0; desde < conSaldo.size(); desde += kFilasPorReciboLote) {
-        const size_t n = std::min(kFilasPorReciboLote, conSaldo.size() - desde);
-        QStringList filas;
-        for (size_t i = 0; i < n; ++i) filas << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
+    std::vector<const FeeReceipt*> conSaldo;
+    for (const FeeReceipt& r : recibos)
+        if (r.creditBalance > Money()) conSaldo.push_back(&r);
+    for (size_t since = 0; since < conSaldo.size(); since += kRowsPerReceiptBatch) {
+        const size_t n = std::min(kRowsPerReceiptBatch, conSaldo.size() - since);
+        QStringList rowList;
+        for (size_t i = 0; i < n; ++i) rowList << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES ")
-              + filas.join(QStringLiteral(", ")));
+              + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < n; ++i) {
-            const ReciboCuotas& r = *conSaldo[desde + i];
+            const FeeReceipt& r = *conSaldo[since + i];
             const QString k = QString::number(i);
-            q.param(QStringLiteral(":m") + k, r.grupo->matricula).param(QStringLiteral(":num") + k, r.numero);
-            q.param(QStringLiteral(":saldo") + k, r.saldoAFavor);
+            q.param(QStringLiteral(":m") + k, r.grupo->matricula).param(QStringLiteral(":num") + k, r.number);
+            q.param(QStringLiteral(":saldo") + k, r.creditBalance);
         }
-        q.param(":obs", kSaldoAFavor).param(":fecha", ahora).param(":ciclo", ciclo);
+        q.param(":obs", kCreditBalance).param(":fecha", ahora).param(":ciclo", ciclo);
         q.exec();
     }
 }
 
-std::vector<const LineaConciliar*> lineasDeGrupos(const std::vector<const GrupoCuotas*>& grupos)
+std::vector<const LineToReconcile*> groupLines(const std::vector<const FeeGroup*>& grupos)
 {
-    std::vector<const LineaConciliar*> out;
-    for (const GrupoCuotas* g : grupos)
-        for (const LineaConciliar& l : g->lineas) out.push_back(&l);
+    std::vector<const LineToReconcile*> out;
+    for (const FeeGroup* g : grupos)
+        for (const LineToReconcile& l : g->lines) out.push_back(&l);
     return out;
 }
 
-std::vector<qint64> idsDe(const std::vector<const LineaConciliar*>& lineas)
+std::vector<qint64> idsDe(const std::vector<const LineToReconcile*>& lines)
 {
     std::vector<qint64> out;
-    for (const LineaConciliar* l : lineas) out.push_back(l->id);
+    for (const LineToReconcile* l : lines) out.push_back(l->id);
     return out;
 }
 
 // Inside the token's transaction: the receipt number, 0 when refused.
-qint64 escribeDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
-                             const QString& ciclo, const QDateTime& ahora, ResultadoCuotas& r)
+qint64 writeFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
+                             const QString& ciclo, const QDateTime& ahora, FeeResult& r)
 {
-    const std::vector<const LineaConciliar*> lineas = lineasDeGrupos({&grupo});
+    const std::vector<const LineToReconcile*> lines = groupLines({&grupo});
 
     // Lines first, then the charges, then the number: a workstation that
     // waits for lines or charges holds no number, and the counter is held
     // only for the statements that carry it and the COMMIT (the cashier's
     // order of locks).
-    if (!tomaTodas(escuela, bdEmpresa, idsDe(lineas))) {
-        r.estado = ResultadoCuotas::Estado::LineaTomada;
+    if (!takeAll(escuela, companyDatabase, idsDe(lines))) {
+        r.estado = FeeResult::State::TakenLine;
         return 0;
     }
-    const std::vector<CargoAbierto> cargos = cargosAbiertos(escuela, {grupo.matricula})[grupo.matricula];
+    const std::vector<OpenCharge> cargos = openCharges(escuela, {grupo.matricula})[grupo.matricula];
     if (cargos.empty()) {
-        r.estado = ResultadoCuotas::Estado::SinCargos;
+        r.estado = FeeResult::State::SinCargos;
         return 0;   // rolls back the lines
     }
-    ReciboCuotas recibo{&grupo, 0, repartePago(r.total, cargos), {}, {}};
+    FeeReceipt recibo{&grupo, 0, splitPayment(r.total, cargos), {}, {}};
     r.aplicado = Money();   // a try run again after a conflict starts afresh
-    if (recibo.pagos.empty()) {
-        r.estado = ResultadoCuotas::Estado::SinImporte;
+    if (recibo.payments.empty()) {
+        r.estado = FeeResult::State::NoAmount;
         return 0;
     }
-    for (const PagoCargo& p : recibo.pagos) r.aplicado += p.monto;
-    r.saldoAFavor = r.total - r.aplicado;
+    for (const ChargePayment& p : recibo.payments) r.aplicado += p.monto;
+    r.creditBalance = r.total - r.aplicado;
     recibo.aplicado = r.aplicado;
-    recibo.saldoAFavor = r.saldoAFavor;
+    recibo.creditBalance = r.creditBalance;
 
-    insertaMovbancos(escuela, lineas, true, ahora);
-    aplicaRecibos(escuela, {recibo}, ciclo);
-    recibo.numero = core::toma_folio_recibo(escuela);
-    escribeRecibos(escuela, {recibo}, ciclo, ahora);
-    return recibo.numero;
+    insertBankMovements(escuela, lines, true, ahora);
+    applyReceipts(escuela, {recibo}, ciclo);
+    recibo.number = core::toma_folio_recibo(escuela);
+    writeReceipts(escuela, {recibo}, ciclo, ahora);
+    return recibo.number;
 }
 
-Money totalDe(const GrupoCuotas& g)
+Money totalDe(const FeeGroup& g)
 {
     Money t;
-    for (const LineaConciliar& l : g.lineas) t += l.abono;
+    for (const LineToReconcile& l : g.lines) t += l.abono;
     return t;
 }
 
 // A batch that cannot be written as every one of its groups would be alone.
-struct LoteRechazado {};
+struct RejectedBatch {};
 
 // Writes the batch in one transaction and answers each group's result, or
-// throws (LoteRechazado, db::Error, ...) having written nothing.
-std::vector<ResultadoCuotas> escribeLote(db::Connection& escuela, const QString& bdEmpresa,
-                                         const std::vector<const GrupoCuotas*>& grupos, const QString& ciclo,
+// throws (RejectedBatch, db::Error, ...) having written nothing.
+std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& companyDatabase,
+                                         const std::vector<const FeeGroup*>& grupos, const QString& ciclo,
                                          const QDateTime& ahora)
 {
-    const std::vector<const LineaConciliar*> lineas = lineasDeGrupos(grupos);
+    const std::vector<const LineToReconcile*> lines = groupLines(grupos);
     // The session that runs the transaction, marked once it is open: opening
     // may re-connect a connection that died while idle.
-    db::SessionMark marca;
-    std::vector<ResultadoCuotas> out(grupos.size());
+    db::SessionMark mark;
+    std::vector<FeeResult> out(grupos.size());
     try {
         db::Transaction tx(escuela);
-        marca = db::sessionMark(escuela);
+        mark = db::sessionMark(escuela);
         // The order of one group alone: lines, charges, numbers.
-        if (!tomaTodas(escuela, bdEmpresa, idsDe(lineas))) throw LoteRechazado{};
+        if (!takeAll(escuela, companyDatabase, idsDe(lines))) throw RejectedBatch{};
         std::vector<qint64> matriculas;
-        for (const GrupoCuotas* g : grupos) matriculas.push_back(g->matricula);
-        std::map<qint64, std::vector<CargoAbierto>> cargos = cargosAbiertos(escuela, matriculas);
-        std::vector<ReciboCuotas> recibos;
+        for (const FeeGroup* g : grupos) matriculas.push_back(g->matricula);
+        std::map<qint64, std::vector<OpenCharge>> cargos = openCharges(escuela, matriculas);
+        std::vector<FeeReceipt> recibos;
         for (size_t i = 0; i < grupos.size(); ++i) {
-            ReciboCuotas r{grupos[i], 0, repartePago(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
-            if (r.pagos.empty()) throw LoteRechazado{};
-            for (const PagoCargo& p : r.pagos) r.aplicado += p.monto;
-            r.saldoAFavor = totalDe(*grupos[i]) - r.aplicado;
-            out[i].estado = ResultadoCuotas::Estado::Aplicado;
+            FeeReceipt r{grupos[i], 0, splitPayment(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
+            if (r.payments.empty()) throw RejectedBatch{};
+            for (const ChargePayment& p : r.payments) r.aplicado += p.monto;
+            r.creditBalance = totalDe(*grupos[i]) - r.aplicado;
+            out[i].estado = FeeResult::State::Applied;
             out[i].total = totalDe(*grupos[i]);
             out[i].aplicado = r.aplicado;
-            out[i].saldoAFavor = r.saldoAFavor;
+            out[i].creditBalance = r.creditBalance;
             recibos.push_back(std::move(r));
         }
-        insertaMovbancos(escuela, lineas, true, ahora);
-        aplicaRecibos(escuela, recibos, ciclo);
+        insertBankMovements(escuela, lines, true, ahora);
+        applyReceipts(escuela, recibos, ciclo);
         // The block of numbers last, held for the inserts that carry them.
         db::Query q(escuela);
         q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
         q.param(":n", qint64(grupos.size()));
-        if (q.exec() == 0) throw LoteRechazado{};   // alone, each one reports the missing counter
-        const int primero = int(q.lastInsertId()) - int(grupos.size());
+        if (q.exec() == 0) throw RejectedBatch{};   // alone, each one reports the missing counter
+        const int firstValue = int(q.lastInsertId()) - int(grupos.size());
         for (size_t i = 0; i < grupos.size(); ++i) {
-            recibos[i].numero = primero + int(i);
-            out[i].recibo = recibos[i].numero;
+            recibos[i].number = firstValue + int(i);
+            out[i].recibo = recibos[i].number;
         }
-        escribeRecibos(escuela, recibos, ciclo, ahora);
+        writeReceipts(escuela, recibos, ciclo, ahora);
         // Every token of the batch stored with its receipt: one saved before
-        // fails the insert, and its group alone answers YaGuardado.
-        QStringList filas;
-        for (size_t i = 0; i < grupos.size(); ++i) filas << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
-        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ") + filas.join(QStringLiteral(", ")));
+        // fails the insert, and its group alone answers AlreadySavedReceipt.
+        QStringList rowList;
+        for (size_t i = 0; i < grupos.size(); ++i) rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
+        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ") + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < grupos.size(); ++i)
             q.param(QStringLiteral(":t%1").arg(i), grupos[i]->token).param(QStringLiteral(":d%1").arg(i), out[i].recibo);
         q.exec();
@@ -261,18 +261,18 @@ std::vector<ResultadoCuotas> escribeLote(db::Connection& escuela, const QString&
             if (!e.isLostConnection()) throw;
             // Whether the COMMIT was applied: the old session is ended (a
             // COMMIT it still runs finishes first), then the first token read.
-            db::endOldSession(escuela, marca);
+            db::endOldSession(escuela, mark);
             db::Query t(escuela);
             t.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t LOCK IN SHARE MODE"));
             t.param(":t", grupos.front()->token).open();
-            if (t.eof()) throw LoteRechazado{};
+            if (t.eof()) throw RejectedBatch{};
             return out;
         }
     } catch (const db::Error& e) {
         if (e.isLostConnection()) {
             // Its locks must not hold up the groups tried again alone.
             try {
-                db::endOldSession(escuela, marca);
+                db::endOldSession(escuela, mark);
             } catch (const std::exception&) {
             }
         }
@@ -283,32 +283,32 @@ std::vector<ResultadoCuotas> escribeLote(db::Connection& escuela, const QString&
 
 } // namespace
 
-ResultadoCuotas aplicaDepositoCuotas(db::Connection& escuela, const QString& bdEmpresa, const GrupoCuotas& grupo,
+FeeResult applyFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
                                      const QString& ciclo, const QDateTime& ahora)
 {
-    ResultadoCuotas r;
-    if (grupo.lineas.empty()) return r;
-    for (const LineaConciliar& l : grupo.lineas) r.total += l.abono;
+    FeeResult r;
+    if (grupo.lines.empty()) return r;
+    for (const LineToReconcile& l : grupo.lines) r.total += l.abono;
     if (r.total <= Money()) {
         // A blank amount reads 0.00 and the second bank takes negative ones:
         // such a group pays nothing and makes no receipt.
-        r.estado = ResultadoCuotas::Estado::SinImporte;
+        r.estado = FeeResult::State::NoAmount;
         return r;
     }
-    r.recibo = int(billing::guardaConToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, ResultadoCuotas::Estado::Aplicado,
-                                  [&](db::Connection& c) { return escribeDepositoCuotas(c, bdEmpresa, grupo, ciclo, ahora, r); })
+    r.recibo = int(billing::saveWithToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
+                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, grupo, ciclo, ahora, r); })
                        .document);
     return r;
 }
 
-std::vector<SalidaCuotas> aplicaDepositosCuotas(db::Connection& escuela, const QString& bdEmpresa,
-                                                const std::vector<GrupoCuotas>& grupos, const QString& ciclo,
+std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& companyDatabase,
+                                                const std::vector<FeeGroup>& grupos, const QString& ciclo,
                                                 const QDateTime& ahora, size_t porLote)
 {
-    std::vector<SalidaCuotas> out(grupos.size());
+    std::vector<FeeOutput> out(grupos.size());
     const auto solo = [&](size_t i) {
         try {
-            out[i].resultado = aplicaDepositoCuotas(escuela, bdEmpresa, grupos[i], ciclo, ahora);
+            out[i].result = applyFeeDeposit(escuela, companyDatabase, grupos[i], ciclo, ahora);
         } catch (const std::exception& e) {
             out[i].error = errors::userText(e);
         }
@@ -320,8 +320,8 @@ std::vector<SalidaCuotas> aplicaDepositosCuotas(db::Connection& escuela, const Q
         std::vector<size_t> lote;
         std::set<qint64> alumnos;
         for (; i < grupos.size() && lote.size() < std::max<size_t>(porLote, 1); ++i) {
-            const GrupoCuotas& g = grupos[i];
-            if (g.lineas.empty() || totalDe(g) <= Money()) {
+            const FeeGroup& g = grupos[i];
+            if (g.lines.empty() || totalDe(g) <= Money()) {
                 if (lote.empty()) {
                     solo(i);   // decides without the database
                     continue;
@@ -333,13 +333,13 @@ std::vector<SalidaCuotas> aplicaDepositosCuotas(db::Connection& escuela, const Q
         }
         if (lote.empty()) continue;
         if (lote.size() > 1) {
-            std::vector<const GrupoCuotas*> estos;
+            std::vector<const FeeGroup*> estos;
             for (size_t k : lote) estos.push_back(&grupos[k]);
             try {
-                const std::vector<ResultadoCuotas> r = escribeLote(escuela, bdEmpresa, estos, ciclo, ahora);
-                for (size_t k = 0; k < lote.size(); ++k) out[lote[k]].resultado = r[k];
+                const std::vector<FeeResult> r = writeBatch(escuela, companyDatabase, estos, ciclo, ahora);
+                for (size_t k = 0; k < lote.size(); ++k) out[lote[k]].result = r[k];
                 continue;
-            } catch (const LoteRechazado&) {
+            } catch (const RejectedBatch&) {
             } catch (const std::exception&) {
             }
         }

@@ -6,9 +6,9 @@
 namespace bank {
 
 namespace {
-constexpr size_t kPorSentencia = 500;
+constexpr size_t kPerStatement = 500;
 
-QString lista(const QString& prefijo, size_t n)
+QString list(const QString& prefijo, size_t n)
 {
     QStringList out;
     for (size_t i = 0; i < n; ++i) out << prefijo + QString::number(i);
@@ -16,58 +16,58 @@ QString lista(const QString& prefijo, size_t n)
 }
 } // namespace
 
-std::vector<qint64> tomaLineas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
+std::vector<qint64> takeLines(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids)
 {
-    std::vector<qint64> tomadas;
-    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    std::vector<qint64> taken;
+    const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
     db::Query q(escuela);
-    for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
-        const size_t n = std::min(kPorSentencia, ids.size() - desde);
-        q.sql(QStringLiteral("SELECT id FROM ") + tabla + QStringLiteral(" WHERE id IN (") + lista(QStringLiteral(":i"), n)
+    for (size_t since = 0; since < ids.size(); since += kPerStatement) {
+        const size_t n = std::min(kPerStatement, ids.size() - since);
+        q.sql(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + list(QStringLiteral(":i"), n)
               + QStringLiteral(") AND conciliado = 0 FOR UPDATE"));
-        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[desde + i]);
+        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[since + i]);
         q.open();
         std::vector<qint64> estas;
         for (; !q.eof(); q.next()) estas.push_back(q.field("id").integer());
         if (estas.empty()) continue;
-        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
-              + lista(QStringLiteral(":i"), estas.size()) + QStringLiteral(") AND conciliado = 0"));
+        q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
+              + list(QStringLiteral(":i"), estas.size()) + QStringLiteral(") AND conciliado = 0"));
         for (size_t i = 0; i < estas.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), estas[i]);
         q.exec();
-        tomadas.insert(tomadas.end(), estas.begin(), estas.end());
+        taken.insert(taken.end(), estas.begin(), estas.end());
     }
-    return tomadas;
+    return taken;
 }
 
-bool tomaTodas(db::Connection& escuela, const QString& bdEmpresa, const std::vector<qint64>& ids)
+bool takeAll(db::Connection& escuela, const QString& companyDatabase, const std::vector<qint64>& ids)
 {
-    const QString tabla = db::quotedName(bdEmpresa) + QStringLiteral(".ban_movbancos_imp");
+    const QString table = db::quotedName(companyDatabase) + QStringLiteral(".ban_movbancos_imp");
     db::Query q(escuela);
-    for (size_t desde = 0; desde < ids.size(); desde += kPorSentencia) {
-        const size_t n = std::min(kPorSentencia, ids.size() - desde);
-        q.sql(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
-              + lista(QStringLiteral(":i"), n) + QStringLiteral(") AND conciliado = 0"));
-        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[desde + i]);
+    for (size_t since = 0; since < ids.size(); since += kPerStatement) {
+        const size_t n = std::min(kPerStatement, ids.size() - since);
+        q.sql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET conciliado = 1 WHERE id IN (")
+              + list(QStringLiteral(":i"), n) + QStringLiteral(") AND conciliado = 0"));
+        for (size_t i = 0; i < n; ++i) q.param(QStringLiteral(":i%1").arg(i), ids[since + i]);
         if (q.exec() != n) return false;
     }
     return true;
 }
 
-void insertaMovbancos(db::Connection& escuela, const std::vector<const LineaConciliar*>& lineas, bool conMatricula,
+void insertBankMovements(db::Connection& escuela, const std::vector<const LineToReconcile*>& lines, bool conMatricula,
                       const QDateTime& fechaConciliacion)
 {
     db::Query q(escuela);
-    for (size_t desde = 0; desde < lineas.size(); desde += kPorSentencia) {
-        const size_t n = std::min(kPorSentencia, lineas.size() - desde);
-        QStringList filas;
+    for (size_t since = 0; since < lines.size(); since += kPerStatement) {
+        const size_t n = std::min(kPerStatement, lines.size() - since);
+        QStringList rowList;
         for (size_t i = 0; i < n; ++i)
-            filas << QStringLiteral("(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
+            rowList << QStringLiteral("(:c%1, :f%1, :h%1, :s%1, :o%1, :d%1, NULL, :a%1, NULL, :r%1, :n%1, '1', '1', :m%1, :fc)")
                          .arg(i);
         q.sql(QStringLiteral("INSERT INTO movbancos (cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
                              "referencia, concepto, conciliado, aplicado, matricula, fecha_conciliacion) VALUES ")
-              + filas.join(QStringLiteral(", ")));
+              + rowList.join(QStringLiteral(", ")));
         for (size_t i = 0; i < n; ++i) {
-            const LineaConciliar& l = *lineas[desde + i];
+            const LineToReconcile& l = *lines[since + i];
             const QString k = QString::number(i);
             q.param(QStringLiteral(":c") + k, l.cuenta).param(QStringLiteral(":f") + k, l.fecha);
             q.param(QStringLiteral(":h") + k, l.hora).param(QStringLiteral(":s") + k, l.sucursal);

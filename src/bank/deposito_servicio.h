@@ -11,23 +11,23 @@
 
 namespace bank {
 
-enum class Servicio { Ahorros, Votos, Libros, Uniformes, Cafeteria };
+enum class Service { SavingsLines, Votes, Books, Uniforms, Cafeteria };
 
-struct ResultadoServicio {
-    enum class Estado {
-        Guardado,       // the lines still pending were taken (perhaps none)
-        YaGuardado,     // this token's save was written before: nothing written now
-        NoGuardado,     // the connection was lost and nothing was written
-        Desconocido,    // lost, and the look-up failed too; saving again is safe
+struct ServiceResult {
+    enum class State {
+        Saved,       // the lines still pending were taken (perhaps none)
+        AlreadySavedReceipt,     // this token's save was written before: nothing written now
+        NotSaved,     // the connection was lost and nothing was written
+        Unknown,    // lost, and the look-up failed too; saving again is safe
     };
-    Estado estado = Estado::Guardado;
-    int tomadas = 0;
+    State estado = State::Saved;
+    int taken = 0;
     int omitidas = 0;      // taken by someone else before
     Money total;           // of the lines taken
 };
 
-ResultadoServicio guardaDepositosServicio(db::Connection& escuela, const QString& bdEmpresa, Servicio servicio,
-                                          const std::vector<LineaConciliar>& lineas, const QDate& fechaSistema,
+ServiceResult saveServiceDeposits(db::Connection& escuela, const QString& companyDatabase, Service servicio,
+                                          const std::vector<LineToReconcile>& lines, const QDate& fechaSistema,
                                           const QString& token = db::newSaveToken());
 
 } // namespace bank

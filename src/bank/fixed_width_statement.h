@@ -10,18 +10,18 @@
 
 namespace bank {
 
-struct EstadoAnchoFijo {
-    std::vector<LineaEstado> lineas;
-    std::optional<ErrorLinea> error;   // set: the file is refused, `lineas` is empty
+struct FixedWidthStatementResult {
+    std::vector<StatementLine> lines;
+    std::optional<LineError> error;   // set: the file is refused, `lineas` is empty
 };
 
 // Lines of 109 to 153 characters, counted as characters, not UTF-16 units
 // (shorter lines are refused, a missing concept beyond 109 reads empty); an
 // empty line or one of blanks is not a record, nor are end-of-file bytes
 // (0x1A) at the end. A field longer than its stored column refuses the file.
-EstadoAnchoFijo leeEstadoAnchoFijo(const QByteArray& bytes, text::Encoding codePage);
+FixedWidthStatementResult readFixedWidthStatement(const QByteArray& bytes, text::Encoding codePage);
 // The same, read from `file` in pieces (a file of many lines is never held
 // whole, nor its text).
-EstadoAnchoFijo leeEstadoAnchoFijo(QIODevice& file, text::Encoding codePage);
+FixedWidthStatementResult readFixedWidthStatement(QIODevice& file, text::Encoding codePage);
 
 } // namespace bank

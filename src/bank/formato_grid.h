@@ -6,14 +6,14 @@
 
 namespace bank {
 
-void fondoFila(ui::Grid* g, int row, const QColor& c);     // invalid colour: the default
-void colorFila(ui::Grid* g, int row, const QColor& c);     // font colour
-QColor fondoCelda(const ui::Grid* g, int col, int row);
-QColor colorCelda(const ui::Grid* g, int col, int row);
-void alineaDerecha(ui::Grid* g, int col, int row);
-void avisoFila(ui::Grid* g, int row, const QString& tip);
-QString avisoCelda(const ui::Grid* g, int col, int row);
+void rowBackground(ui::Grid* g, int row, const QColor& c);     // invalid colour: the default
+void rowColour(ui::Grid* g, int row, const QColor& c);     // font colour
+QColor cellBackground(const ui::Grid* g, int col, int row);
+QColor cellColour(const ui::Grid* g, int col, int row);
+void alignRight(ui::Grid* g, int col, int row);
+void rowNotice(ui::Grid* g, int row, const QString& tip);
+QString cellNotice(const ui::Grid* g, int col, int row);
 // The current cell's column, -1 when none.
-int columnaActual(const ui::Grid* g);
+int currentColumn(const ui::Grid* g);
 
 } // namespace bank

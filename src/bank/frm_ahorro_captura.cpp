@@ -15,26 +15,26 @@
 Tf_ahorro_captura* f_ahorro_captura = nullptr;
 Tf_ahorro_captura_cantidad* f_ahorro_captura_cantidad = nullptr;
 
-using bank::campus::boton;
-using bank::campus::etiqueta;
+using bank::campus::button;
+using bank::campus::label;
 
 namespace {
-const QString kCeroAhorroCaptura = QStringLiteral("0.00");
+const QString kZeroSavingsCapture = QStringLiteral("0.00");
 }
 
 Tf_ahorro_captura_cantidad::Tf_ahorro_captura_cantidad(QWidget* parent)
-    : DialogoCantidad(QStringLiteral("f_ahorro_captura_cantidad"), QStringLiteral("Cantidad"), true, parent)
+    : AmountDialog(QStringLiteral("f_ahorro_captura_cantidad"), QStringLiteral("Cantidad"), true, parent)
 {
     commit = [](const QString& text) {
-        const std::optional<Money> m = bank::cantidadCapturada(text);
+        const std::optional<Money> m = bank::capturedAmount(text);
         if (!m) {
-            ui::error(ui::kImporteInvalido);
+            ui::error(ui::kBadAmount);
             return false;
         }
         ui::Grid* g = f_ahorro_captura->g;
         const int r = g->row();
-        g->setCell(Tf_ahorro_captura::cCantidad, r, m->plain());
-        g->setCellAlign(Tf_ahorro_captura::cCantidad, r, Qt::AlignRight | Qt::AlignVCenter);
+        g->setCell(Tf_ahorro_captura::kQuantityColumn, r, m->plain());
+        g->setCellAlign(Tf_ahorro_captura::kQuantityColumn, r, Qt::AlignRight | Qt::AlignVCenter);
         return true;
     };
 }
@@ -49,7 +49,7 @@ void Tf_ahorro_captura_cantidad::showEvent(QShowEvent* e)
 
 void Tf_ahorro_captura_cantidad::FormShow()
 {
-    tCantidad->setText(kCeroAhorroCaptura);
+    tCantidad->setText(kZeroSavingsCapture);
     tCantidad->setFocus();
     tCantidad->selectAll();
 }
@@ -61,7 +61,7 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(560, 520);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("   Ahorro")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("   Ahorro")));
 
     auto* filtros = new QHBoxLayout;
     filtros->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
@@ -74,22 +74,22 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     cmbGrupoID->hide();
     filtros->addStretch();
     filtros->addWidget(new QLabel(QStringLiteral("Ciclo:"), this));
-    lblCiclo = etiqueta(this, "lblCiclo");
+    lblCiclo = label(this, "lblCiclo");
     filtros->addWidget(lblCiclo);
     v->addLayout(filtros);
 
-    g = bank::campus::rejilla(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
+    g = bank::campus::gridWidget(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
                         {100, 300, 80});
-    g->setColAlign(cCantidad, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlign(kQuantityColumn, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(g, 1);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
-    for (QPushButton* b : {btnGuardar, btnLimpiar, btnSalir}) botones->addWidget(b);
-    v->addLayout(botones);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnGuardar = button(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = button(this, "btnSalir", QStringLiteral("Salir"));
+    for (QPushButton* b : {btnGuardar, btnLimpiar, btnSalir}) buttons->addWidget(b);
+    v->addLayout(buttons);
     btnGuardar->setEnabled(false);
 
     ui::connect(cmbGrupo, &QComboBox::activated, this, &Tf_ahorro_captura::cmbGrupoChange);
@@ -114,7 +114,7 @@ void Tf_ahorro_captura::FormShow()
     limpiar();
 }
 
-void Tf_ahorro_captura::cargar_combo() { bank::campus::cargaGrupos(dm->q1, cmbGrupo, cmbGrupoID); }
+void Tf_ahorro_captura::cargar_combo() { bank::campus::loadGroups(dm->q1, cmbGrupo, cmbGrupoID); }
 
 void Tf_ahorro_captura::limpiar()
 {
@@ -161,20 +161,20 @@ void Tf_ahorro_captura::cargar_grid()
     ui::Grid::Batch batch(*g);
     g->setRows(q.rowCount() + 1);
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        g->setCell(cMatricula, r, q.field("matricula").str());
-        g->setCell(cNombre, r, q.field("nombre").str());
-        g->setCell(cCantidad, r, kCeroAhorroCaptura);
+        g->setCell(kEnrolmentColumn, r, q.field("matricula").str());
+        g->setCell(kNameColumn, r, q.field("nombre").str());
+        g->setCell(kQuantityColumn, r, kZeroSavingsCapture);
     }
     q.close();
 }
 
-bool Tf_ahorro_captura::hayAlumnos()
+bool Tf_ahorro_captura::hasStudents()
 {
     if (cmbGrupo->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Seleccione un grupo"));
         return false;
     }
-    if (g->rows() == 2 && g->cell(cMatricula, 1).isEmpty()) {
+    if (g->rows() == 2 && g->cell(kEnrolmentColumn, 1).isEmpty()) {
         ui::notice(QStringLiteral("No existen registros"));
         return false;
     }
@@ -183,33 +183,33 @@ bool Tf_ahorro_captura::hayAlumnos()
 
 void Tf_ahorro_captura::gDblClickCell()
 {
-    if (!hayAlumnos()) return;
+    if (!hasStudents()) return;
     ui::showModal(*f_ahorro_captura_cantidad);
 }
 
 void Tf_ahorro_captura::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!hayAlumnos()) return;
-    std::vector<std::pair<QString, QString>> filas;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!hasStudents()) return;
+    std::vector<std::pair<QString, QString>> rowList;
     for (int r = 1; r < g->rows(); ++r) {
-        if (g->cell(cCantidad, r) == kCeroAhorroCaptura || g->cell(cMatricula, r).isEmpty()) continue;
-        filas.emplace_back(g->cell(cMatricula, r), g->cell(cCantidad, r));
+        if (g->cell(kQuantityColumn, r) == kZeroSavingsCapture || g->cell(kEnrolmentColumn, r).isEmpty()) continue;
+        rowList.emplace_back(g->cell(kEnrolmentColumn, r), g->cell(kQuantityColumn, r));
     }
-    if (filas.empty()) {
+    if (rowList.empty()) {
         ui::notice(QStringLiteral("No hay cantidades por guardar."));
         return;
     }
     db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
         db::Query& q = dm->q1;
         QStringList valores;
-        for (size_t i = 0; i < filas.size(); ++i)
+        for (size_t i = 0; i < rowList.size(); ++i)
             valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
         q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
               valores.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < filas.size(); ++i) {
-            q.param(QStringLiteral(":m%1").arg(i), filas[i].first.toLongLong());
-            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(filas[i].second));
+        for (size_t i = 0; i < rowList.size(); ++i) {
+            q.param(QStringLiteral(":m%1").arg(i), rowList[i].first.toLongLong());
+            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(rowList[i].second));
         }
         q.param(":ciclo", sesion.ciclo_escolar);
         q.exec();
@@ -218,5 +218,5 @@ void Tf_ahorro_captura::btnGuardarClick()
         t.commit();
     });
     ui::notice(QStringLiteral("Se guardo el ahorro."));
-    for (int r = 1; r < g->rows(); ++r) g->setCell(cCantidad, r, kCeroAhorroCaptura);
+    for (int r = 1; r < g->rows(); ++r) g->setCell(kQuantityColumn, r, kZeroSavingsCapture);
 }

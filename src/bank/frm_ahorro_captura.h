@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-class Tf_ahorro_captura_cantidad : public bank::campus::DialogoCantidad {
+class Tf_ahorro_captura_cantidad : public bank::campus::AmountDialog {
     Q_OBJECT
 public:
     explicit Tf_ahorro_captura_cantidad(QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ public:
     QPushButton* btnLimpiar;
     QPushButton* btnSalir;
 
-    enum Col { cMatricula = 0, cNombre, cCantidad };
+    enum Col { kEnrolmentColumn = 0, kNameColumn, kQuantityColumn };
 
 public slots:
     void FormShow();
@@ -52,7 +52,7 @@ protected:
 
 private:
     // A group is chosen and has students; else the notice and false.
-    bool hayAlumnos();
+    bool hasStudents();
 };
 
 extern Tf_ahorro_captura* f_ahorro_captura;

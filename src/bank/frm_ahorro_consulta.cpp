@@ -21,11 +21,11 @@
 
 Tf_ahorro_consulta* f_ahorro_consulta = nullptr;
 
-using bank::campus::kCaptionGrupo;
+using bank::campus::kGroupCaption;
 
 namespace {
 
-const QString kNombreAhorroConsulta = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
+const QString kSavingsQueryName = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres)");
 
 // Level or group lines with the cycle's total of the students who now belong
 // to each (zeros kept), from one grouped statement. Each student's deposits
@@ -33,31 +33,31 @@ const QString kNombreAhorroConsulta = QStringLiteral("CONCAT_WS(' ', a.apellidop
 // deposit row is read.
 QString sqlTotales(bool porGrupo)
 {
-    const QString suma = QStringLiteral(
+    const QString sum = QStringLiteral(
         "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
         "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1) t ");
     if (!porGrupo)
         return QStringLiteral("SELECT n.idniveles AS id, n.descripcion AS concepto, COALESCE(t.total, 0) AS cantidad "
                               "FROM niveles n ") +
-               suma.arg(QStringLiteral("id_nivel")) +
+               sum.arg(QStringLiteral("id_nivel")) +
                QStringLiteral("ON t.clave = n.idniveles WHERE n.status = '1' ORDER BY n.idniveles");
     return QStringLiteral("SELECT gr.idgrupos AS id, %1 AS concepto, COALESCE(t.total, 0) AS cantidad FROM grupos gr "
                           "JOIN grados gd ON gd.idgrados = gr.clave_grado "
                           "JOIN niveles nv ON nv.idniveles = gd.clave_nivel ")
-               .arg(kCaptionGrupo) +
-           suma.arg(QStringLiteral("id_grupo")) +
+               .arg(kGroupCaption) +
+           sum.arg(QStringLiteral("id_grupo")) +
            QStringLiteral("ON t.clave = gr.idgrupos WHERE gd.status = '1' AND nv.status = '1' ORDER BY gr.idgrupos");
 }
 
 // The cycle's savings of each level that has any, by level id.
-QString sqlTotalesPorNivel()
+QString sqlTotalsByLevel()
 {
     return QStringLiteral("SELECT a.id_nivel AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
                           "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.id_nivel");
 }
 
 // A block without deposits prints one line: no date, 0.00.
-report::ChildRows conRenglonVacio(report::ChildRows base)
+report::ChildRows withEmptyRow(report::ChildRows base)
 {
     auto vacio = std::make_shared<report::Table>(QStringList{QStringLiteral("clave"), QStringLiteral("fecha"),
                                                              QStringLiteral("cantidad")});
@@ -69,14 +69,14 @@ report::ChildRows conRenglonVacio(report::ChildRows base)
     };
 }
 
-const report::Font kLetra = report::font(QStringLiteral("Arial"), 9);
+const report::Font kLetterFont = report::font(QStringLiteral("Arial"), 9);
 const report::Font kNegrita = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout marco(const QString& ciclo, const QString& por, std::vector<report::Column> columnas = {})
+report::Layout marco(const QString& ciclo, const QString& por, std::vector<report::Column> columns = {})
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Ahorro Escolar");
-    report::CommonHeader h = reports::commonHeader(sesion, l.name, std::move(columnas));
+    report::CommonHeader h = reports::commonHeader(sesion, l.name, std::move(columns));
     h.cycleLabel = QStringLiteral("CICLO:");
     h.cycle = ciclo;
     reports::frame(l, h);
@@ -86,19 +86,19 @@ report::Layout marco(const QString& ciclo, const QString& por, std::vector<repor
 }
 
 // Date and "$" amount lines under each master row, with the block's "Total".
-void bloques(report::Layout& l, report::ChildRows hijos)
+void blocks(report::Layout& l, report::ChildRows hijos)
 {
     l.detail.height = 6;
     l.detail.field(QStringLiteral("etiqueta"), QRectF(0, 1, 150, 5), QStringLiteral("concepto"), kNegrita);
-    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), conRenglonVacio(std::move(hijos)));
+    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), withEmptyRow(std::move(hijos)));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 5;
-    s.detail.text(QStringLiteral("fdeposito"), QRectF(10, 0.5, 30, 4.5), QString(), kLetra);
-    s.detail.text(QStringLiteral("cantidad"), QRectF(45, 0.5, 35, 4.5), QString(), kLetra, Qt::AlignRight);
+    s.detail.text(QStringLiteral("fdeposito"), QRectF(10, 0.5, 30, 4.5), QString(), kLetterFont);
+    s.detail.text(QStringLiteral("cantidad"), QRectF(45, 0.5, 35, 4.5), QString(), kLetterFont, Qt::AlignRight);
     s.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
         c.item(QStringLiteral("cantidad"))
-            .setText(QStringLiteral("$") + reports::importe(c.field(QStringLiteral("cantidad")).money(), reports::kImporteBlanco));
+            .setText(QStringLiteral("$") + reports::amountValue(c.field(QStringLiteral("cantidad")).money(), reports::kAmountBlankFormat));
     };
     s.footer.height = 6;
     s.footer.text(QStringLiteral("lblTotal"), QRectF(10, 0.5, 30, 5), QStringLiteral("Total"), kNegrita);
@@ -112,12 +112,12 @@ void bloques(report::Layout& l, report::ChildRows hijos)
 
 namespace bank {
 
-report::Layout ahorro_consulta::detallado(const QString& ciclo, const QString& por,
-                                          std::shared_ptr<const report::RowSource> maestros, report::ChildRows depositos)
+report::Layout savings_query::detailed(const QString& ciclo, const QString& por,
+                                          std::shared_ptr<const report::RowSource> maestros, report::ChildRows deposits)
 {
     report::Layout l = marco(ciclo, por);
     l.rows = std::move(maestros);
-    bloques(l, std::move(depositos));
+    blocks(l, std::move(deposits));
     return l;
 }
 
@@ -143,9 +143,9 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     tMatricula = new QLineEdit(alumno);
     tMatricula->setObjectName(QStringLiteral("tMatricula"));
-    btnAlumno = bank::campus::boton(alumno, "btnAlumno", QStringLiteral("..."));
-    lblID = bank::campus::etiqueta(alumno, "lblID");
-    lblAlumno = bank::campus::etiqueta(alumno, "lblAlumno");
+    btnAlumno = bank::campus::button(alumno, "btnAlumno", QStringLiteral("..."));
+    lblID = bank::campus::label(alumno, "lblID");
+    lblAlumno = bank::campus::label(alumno, "lblAlumno");
     lblID->hide();
     lblAlumno->hide();
     h->addWidget(tMatricula, 1);
@@ -156,11 +156,11 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     addFilter(QStringLiteral("Del :"), DateTimePicker1);
     addFilter(QStringLiteral("Al :"), DateTimePicker2);
 
-    g = bank::campus::rejilla(this, "g", {QStringLiteral("id"), QStringLiteral("concepto"), QStringLiteral("cantidad")},
+    g = bank::campus::gridWidget(this, "g", {QStringLiteral("id"), QStringLiteral("concepto"), QStringLiteral("cantidad")},
                         {30, 200, 150});
     g->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     body()->addWidget(g, 1);
-    btnLimpiar = bank::campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnLimpiar = bank::campus::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
     body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
 
     ui::connect(rdFiltro, &reports::RadioGroup::clicked, this, &Tf_ahorro_consulta::rdFiltroClick);
@@ -169,7 +169,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnLimpiarClick);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_ahorro_consulta::btnImprimirClick);
 
-    students::registra_respuesta_alumno(EsperaAlumno::AhorroConsulta, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::AhorroConsulta, [this](const QStringList& fila) {
         if (buscar_alumno) cargar_alumno(fila.value(0));
     });
 }
@@ -177,7 +177,7 @@ Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
 void Tf_ahorro_consulta::FormShow()
 {
     cmbCiclo->setFocus();
-    reports::setItems(cmbCiclo, core::lista_ciclos(dm->q4, true));
+    reports::setItems(cmbCiclo, core::cycleList(dm->q4, true));
     limpiar();
 }
 
@@ -187,7 +187,7 @@ void Tf_ahorro_consulta::limpiar()
         const QSignalBlocker b(cmbCiclo);
         cmbCiclo->setCurrentIndex(cmbCiclo->count() > 0 ? 0 : -1);
     }
-    rdFiltro->setItemIndex(fNiveles);
+    rdFiltro->setItemIndex(kLevelsFilter);
     rdTipo->setItemIndex(0);
     tMatricula->clear();
     tMatricula->setEnabled(false);
@@ -214,7 +214,7 @@ void Tf_ahorro_consulta::btnLimpiarClick()
 void Tf_ahorro_consulta::rdFiltroClick()
 {
     const int f = rdFiltro->itemIndex();
-    if (f == fAlumno) {
+    if (f == kStudentFilter) {
         tMatricula->setEnabled(true);
         btnAlumno->setEnabled(true);
         rdTipo->setItemIndex(1);
@@ -232,7 +232,7 @@ void Tf_ahorro_consulta::rdFiltroClick()
     rdTipo->setEnabled(true);
     DateTimePicker1->setEnabled(false);
     DateTimePicker2->setEnabled(false);
-    if (f == fFecha) {
+    if (f == kDateFilter) {
         DateTimePicker1->setEnabled(true);
         DateTimePicker2->setEnabled(true);
         rdTipo->setItemIndex(1);
@@ -257,7 +257,7 @@ void Tf_ahorro_consulta::tMatriculaKeyPress() { cargar_alumno(tMatricula->text()
 void Tf_ahorro_consulta::cargar_alumno(const QString& matricula)
 {
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kNombreAhorroConsulta));
+    q.sql(QStringLiteral("SELECT a.matricula, %1 AS nombre FROM alumnos a WHERE a.matricula = :m").arg(kSavingsQueryName));
     q.param(":m", matricula.trimmed());
     q.open();
     const bool hay = !q.eof();
@@ -269,12 +269,12 @@ void Tf_ahorro_consulta::cargar_alumno(const QString& matricula)
     btnImprimir->setEnabled(true);
 }
 
-QString Tf_ahorro_consulta::variante() const
+QString Tf_ahorro_consulta::variant() const
 {
     switch (rdFiltro->itemIndex()) {
-    case fNiveles: return rdTipo->itemIndex() == 1 ? QStringLiteral("NIVEL - DETALLADO") : QStringLiteral("NIVEL - SENCILLO");
-    case fGrupo: return rdTipo->itemIndex() == 1 ? QStringLiteral("GRUPO - DETALLADO") : QStringLiteral("GRUPO - SENCILLO");
-    case fAlumno: return QStringLiteral("ALUMNO - DETALLADO");
+    case kLevelsFilter: return rdTipo->itemIndex() == 1 ? QStringLiteral("NIVEL - DETALLADO") : QStringLiteral("NIVEL - SENCILLO");
+    case kGroupFilter: return rdTipo->itemIndex() == 1 ? QStringLiteral("GRUPO - DETALLADO") : QStringLiteral("GRUPO - SENCILLO");
+    case kStudentFilter: return QStringLiteral("ALUMNO - DETALLADO");
     default: return QStringLiteral("FECHA");
     }
 }
@@ -282,33 +282,33 @@ QString Tf_ahorro_consulta::variante() const
 void Tf_ahorro_consulta::btnImprimirClick()
 {
     const int filtro = rdFiltro->itemIndex();
-    if (filtro == fAlumno && lblID->text().isEmpty()) {
+    if (filtro == kStudentFilter && lblID->text().isEmpty()) {
         ui::notice(QStringLiteral("Seleccione al alumno."));
         return;
     }
     const QString ciclo = cmbCiclo->currentText();
     reports::PrintRun run(*this);
-    const bool simple = (filtro == fNiveles || filtro == fGrupo) && rdTipo->itemIndex() != 1;
+    const bool simple = (filtro == kLevelsFilter || filtro == kGroupFilter) && rdTipo->itemIndex() != 1;
     if (simple) {
-        sencillo(run, filtro == fGrupo, ciclo);
+        plain(run, filtro == kGroupFilter, ciclo);
         return;
     }
-    db::Query& borra = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
-    borra.param(":u", sesion.id_usuario);
-    borra.exec();
-    borra.close();
-    if (filtro == fFecha) porFecha(run, ciclo);
-    else detallado(run, filtro, ciclo);
+    db::Query& remove = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
+    remove.param(":u", sesion.id_usuario);
+    remove.exec();
+    remove.close();
+    if (filtro == kDateFilter) byDate(run, ciclo);
+    else detailed(run, filtro, ciclo);
 }
 
-void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const QString& ciclo)
+void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool porGrupo, const QString& ciclo)
 {
     struct Total {
         QString id, concepto;
         Money cantidad;
     };
     std::vector<Total> totales;
-    db::Query& t = run.statement(dm->q1, porGrupo ? sqlTotales(true) : sqlTotalesPorNivel());
+    db::Query& t = run.statement(dm->q1, porGrupo ? sqlTotales(true) : sqlTotalsByLevel());
     t.param(":ciclo", ciclo);
     t.open();
     if (porGrupo) {
@@ -327,12 +327,12 @@ void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const Q
         }
     }
     t.close();
-    const int lineas = int(totales.size());
+    const int lines = int(totales.size());
     {
         ui::Grid::Batch batch(*g);
-        g->setRows(std::max(2, lineas + 1));
+        g->setRows(std::max(2, lines + 1));
         for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
-        for (int r = 1; r <= lineas; ++r) {
+        for (int r = 1; r <= lines; ++r) {
             const Total& x = totales[size_t(r - 1)];
             g->setCell(0, r, x.id);
             g->setCell(1, r, x.concepto);
@@ -342,21 +342,21 @@ void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const Q
 
     // The user's own scratch rows, replaced and read back; no transaction, so
     // two users printing at once never wait on each other.
-    std::vector<bank::LineaAhorro> lineasTmp;
-    for (int r = 1; r <= lineas; ++r) lineasTmp.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
-    bank::escribeAhorroTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, lineasTmp);
+    std::vector<bank::SavingsLine> lineasTmp;
+    for (int r = 1; r <= lines; ++r) lineasTmp.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
+    bank::writeSavingsTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, lineasTmp);
     db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
     q.param(":u", sesion.id_usuario);
     q.open();
     if (q.rowCount() == 0) return;
 
-    report::Layout l = marco(ciclo, variante());
+    report::Layout l = marco(ciclo, variant());
     l.rows = reports::rowsOf(q);
     l.sum(QStringLiteral("total"), QStringLiteral("cantidad"));
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("concepto"), QRectF(0, 0.5, 110, 4.5), QStringLiteral("concepto"), kLetra);
-    l.detail.text(QStringLiteral("pesos"), QRectF(115, 0.5, 5, 4.5), QStringLiteral("$"), kLetra);
-    l.detail.field(QStringLiteral("cantidad"), QRectF(120, 0.5, 35, 4.5), QStringLiteral("cantidad"), kLetra, Qt::AlignRight,
+    l.detail.field(QStringLiteral("concepto"), QRectF(0, 0.5, 110, 4.5), QStringLiteral("concepto"), kLetterFont);
+    l.detail.text(QStringLiteral("pesos"), QRectF(115, 0.5, 5, 4.5), QStringLiteral("$"), kLetterFont);
+    l.detail.field(QStringLiteral("cantidad"), QRectF(120, 0.5, 35, 4.5), QStringLiteral("cantidad"), kLetterFont, Qt::AlignRight,
                    QStringLiteral("0.00"));
     l.summary.height = 7;
     l.summary.text(QStringLiteral("total"), QRectF(80, 1.5, 75, 5), QString(), kNegrita, Qt::AlignRight);
@@ -366,21 +366,21 @@ void Tf_ahorro_consulta::sencillo(reports::PrintRun& run, bool porGrupo, const Q
     run.preview(l);
 }
 
-void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QString& ciclo)
+void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filtro, const QString& ciclo)
 {
     db::Query* m = nullptr;
     db::Query& d = dm->q2;
-    if (filtro == fAlumno) {
+    if (filtro == kStudentFilter) {
         m = &run.statement(dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto FROM alumnos a WHERE a.matricula = :m")
-                                       .arg(kNombreAhorroConsulta));
+                                       .arg(kSavingsQueryName));
         m->param(":m", lblID->text());
         run.statement(d, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                         "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
         d.param(":m", lblID->text());
     } else {
-        m = &run.statement(dm->q1, sqlTotales(filtro == fGrupo));
+        m = &run.statement(dm->q1, sqlTotales(filtro == kGroupFilter));
         m->param(":ciclo", ciclo);
-        if (filtro == fNiveles)
+        if (filtro == kLevelsFilter)
             run.statement(d, QStringLiteral("SELECT a.id_nivel AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
                                             "ORDER BY a.id_nivel, ac.fecha, ac.id"));
@@ -394,44 +394,44 @@ void Tf_ahorro_consulta::detallado(reports::PrintRun& run, int filtro, const QSt
     run.use(*m).open();
     if (m->rowCount() == 0) return;
     d.open();
-    run.preview(bank::ahorro_consulta::detallado(ciclo, variante(), reports::rowsOf(*m),
+    run.preview(bank::savings_query::detailed(ciclo, variant(), reports::rowsOf(*m),
                                            reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id"))));
 }
 
-void Tf_ahorro_consulta::porFecha(reports::PrintRun& run, const QString& ciclo)
+void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& ciclo)
 {
-    const QString rango = QStringLiteral("ac.ciclo_escolar = :ciclo AND ac.fecha BETWEEN :Fecha1 AND :Fecha2");
+    const QString range = QStringLiteral("ac.ciclo_escolar = :ciclo AND ac.fecha BETWEEN :Fecha1 AND :Fecha2");
     db::Query& m = run.statement(
         dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto, %2 AS grupo FROM alumnos a "
                                "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN grados gd ON gd.idgrados = gr.clave_grado "
                                "LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel "
                                "WHERE a.matricula IN (SELECT ac.id_alumno FROM ahorro_captura ac WHERE %3) "
                                "ORDER BY a.id_nivel, a.matricula")
-                    .arg(kNombreAhorroConsulta, kCaptionGrupo, rango));
+                    .arg(kSavingsQueryName, kGroupCaption, range));
     m.param(":ciclo", ciclo);
     reports::bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
     db::Query& d = run.statement(dm->q2, QStringLiteral("SELECT ac.id_alumno AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
-                                                        "WHERE %1 ORDER BY ac.id_alumno, ac.fecha, ac.id").arg(rango));
+                                                        "WHERE %1 ORDER BY ac.id_alumno, ac.fecha, ac.id").arg(range));
     d.param(":ciclo", ciclo);
     reports::bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
 
-    report::Layout l = marco(ciclo, variante(),
+    report::Layout l = marco(ciclo, variant(),
                              {{QStringLiteral("Nombre del alumno"), 0, 70}, {QStringLiteral("Grupo"), 72, 60},
                               {QStringLiteral("Fecha"), 134, 25}, {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
     l.rows = reports::rowsOf(m);
     l.detail.height = 6;
     l.detail.field(QStringLiteral("nombre"), QRectF(0, 1, 70, 5), QStringLiteral("concepto"), kNegrita);
-    l.detail.field(QStringLiteral("grupo"), QRectF(72, 1, 60, 5), QStringLiteral("grupo"), kLetra);
+    l.detail.field(QStringLiteral("grupo"), QRectF(72, 1, 60, 5), QStringLiteral("grupo"), kLetterFont);
     report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"),
                                           reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id")));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 5;
-    s.detail.text(QStringLiteral("fdeposito"), QRectF(134, 0.5, 25, 4.5), QString(), kLetra);
-    s.detail.field(QStringLiteral("cantidad"), QRectF(160, 0.5, 30, 4.5), QStringLiteral("cantidad"), kLetra, Qt::AlignRight,
-                   reports::kImporteBlanco);
+    s.detail.text(QStringLiteral("fdeposito"), QRectF(134, 0.5, 25, 4.5), QString(), kLetterFont);
+    s.detail.field(QStringLiteral("cantidad"), QRectF(160, 0.5, 30, 4.5), QStringLiteral("cantidad"), kLetterFont, Qt::AlignRight,
+                   reports::kAmountBlankFormat);
     s.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
     };

@@ -29,7 +29,7 @@ public:
     // True only while this screen waits for the student search dialog.
     bool buscar_alumno = false;
 
-    enum Filtro { fNiveles = 0, fGrupo, fAlumno, fFecha };
+    enum Filter { kLevelsFilter = 0, kGroupFilter, kStudentFilter, kDateFilter };
 
 public slots:
     void FormShow() override;
@@ -42,18 +42,18 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void sencillo(reports::PrintRun& run, bool porGrupo, const QString& ciclo);
-    void detallado(reports::PrintRun& run, int filtro, const QString& ciclo);
-    void porFecha(reports::PrintRun& run, const QString& ciclo);
-    QString variante() const;
+    void plain(reports::PrintRun& run, bool porGrupo, const QString& ciclo);
+    void detailed(reports::PrintRun& run, int filtro, const QString& ciclo);
+    void byDate(reports::PrintRun& run, const QString& ciclo);
+    QString variant() const;
 };
 
 extern Tf_ahorro_consulta* f_ahorro_consulta;
 
-namespace bank::ahorro_consulta {
+namespace bank::savings_query {
 // The "Detallado" layout by level, group or student: each master row (id,
 // concepto) with its deposits (clave, fecha, cantidad) under it and the
 // block's total; a master without deposits prints one empty line.
-report::Layout detallado(const QString& ciclo, const QString& por, std::shared_ptr<const report::RowSource> maestros,
-                         report::ChildRows depositos);
-} // namespace bank::ahorro_consulta
+report::Layout detailed(const QString& ciclo, const QString& por, std::shared_ptr<const report::RowSource> maestros,
+                         report::ChildRows deposits);
+} // namespace bank::savings_query

@@ -22,9 +22,9 @@ TfrmCaptCafe* frmCaptCafe = nullptr;
 Tfrmconsultacafe* frmconsultacafe = nullptr;
 
 namespace {
-const QString kTituloCafeteria = QStringLiteral("Ingreso diario");
+const QString kCafeteriaTitle = QStringLiteral("Ingreso diario");
 const QString kYaExisteCafeteria = QStringLiteral("Ya existe un registro de ese día.");
-const QString kSinDatos = QStringLiteral("No hay datos para mostrar");
+const QString kNoData = QStringLiteral("No hay datos para mostrar");
 }
 
 TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
@@ -34,7 +34,7 @@ TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(460, 360);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("Ingreso Diario Cafetería")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("Ingreso Diario Cafetería")));
     auto* f = new QFormLayout;
     dtp = new QDateEdit(this);
     dtp->setObjectName(QStringLiteral("dtp"));
@@ -50,10 +50,10 @@ TfrmCaptCafe::TfrmCaptCafe(QWidget* parent) : QDialog(parent)
     v->addLayout(f);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    btnConsulta = bank::campus::boton(this, "btnConsulta", QStringLiteral("Consulta"));
-    btnGuardar = bank::campus::boton(this, "btnGuardar", QStringLiteral("Guardar"));
-    btnLimpiar = bank::campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = bank::campus::boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnConsulta = bank::campus::button(this, "btnConsulta", QStringLiteral("Consulta"));
+    btnGuardar = bank::campus::button(this, "btnGuardar", QStringLiteral("Guardar"));
+    btnLimpiar = bank::campus::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = bank::campus::button(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnConsulta, btnGuardar, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
     ui::connect(btnConsulta, &QPushButton::clicked, this, &TfrmCaptCafe::btnConsultaClick);
@@ -75,12 +75,12 @@ void TfrmCaptCafe::btnConsultaClick() { ui::showModal(*frmconsultacafe); }
 void TfrmCaptCafe::btnGuardarClick()
 {
     if (txtIngreso->text().isEmpty()) {
-        ui::info(QStringLiteral("Cantidad no puede estar vacío"), kTituloCafeteria);
+        ui::info(QStringLiteral("Cantidad no puede estar vacío"), kCafeteriaTitle);
         return;
     }
-    const std::optional<Money> cantidad = bank::cantidadCafeteria(txtIngreso->text());
+    const std::optional<Money> cantidad = bank::cafeteriaAmount(txtIngreso->text());
     if (!cantidad) {
-        ui::error(QStringLiteral("Cantidad no válida"), kTituloCafeteria);
+        ui::error(QStringLiteral("Cantidad no válida"), kCafeteriaTitle);
         return;
     }
     // The day's UNIQUE key is the check, so two workstations cannot both save it.
@@ -96,7 +96,7 @@ void TfrmCaptCafe::btnGuardarClick()
         return;
     }
     q.close();
-    ui::info(QStringLiteral("Guardado con exito"), kTituloCafeteria);
+    ui::info(QStringLiteral("Guardado con exito"), kCafeteriaTitle);
     limpiar();
 }
 
@@ -108,24 +108,24 @@ Tfrmconsultacafe::Tfrmconsultacafe(QWidget* parent)
     dtp2 = reports::datePicker(QStringLiteral("dtp2"));
     addFilter(QStringLiteral("Desde:"), dtp1);
     addFilter(QStringLiteral("Hasta:"), dtp2);
-    btnBuscar = bank::campus::boton(this, "btnBuscar", QString());
+    btnBuscar = bank::campus::button(this, "btnBuscar", QString());
     btnBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     addFilter(QString(), btnBuscar);
     auto* total = new QWidget;
     auto* h = new QHBoxLayout(total);
     h->setContentsMargins(0, 0, 0, 0);
-    lblTotalCaption = bank::campus::etiqueta(total, "lblTotalCaption", QStringLiteral("Total"));
-    lblTotal = bank::campus::etiqueta(total, "lblTotal");
+    lblTotalCaption = bank::campus::label(total, "lblTotalCaption", QStringLiteral("Total"));
+    lblTotal = bank::campus::label(total, "lblTotal");
     h->addWidget(lblTotalCaption);
     h->addWidget(lblTotal, 1);
     addFilter(QString(), total);
-    grid = bank::campus::rejilla(this, "grid", {QString(), QString(), QString(), QString()}, {0, 70, 50, 500});
+    grid = bank::campus::gridWidget(this, "grid", {QString(), QString(), QString(), QString()}, {0, 70, 50, 500});
     grid->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     body()->addWidget(grid, 1);
     btnReporte = btnImprimir;
     btnReporte->setObjectName(QStringLiteral("btnReporte"));
     btnReporte->setText(QStringLiteral("Reporte"));
-    btnLimpiar = bank::campus::boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnLimpiar = bank::campus::button(this, "btnLimpiar", QStringLiteral("Limpiar"));
     body()->addWidget(btnLimpiar, 0, Qt::AlignRight);
     ui::connect(btnBuscar, &QPushButton::clicked, this, &Tfrmconsultacafe::btnBuscarClick);
     ui::connect(btnReporte, &QPushButton::clicked, this, &Tfrmconsultacafe::btnReporteClick);
@@ -141,7 +141,7 @@ void Tfrmconsultacafe::limpiar()
     lblTotalCaption->hide();
 }
 
-void Tfrmconsultacafe::lista(db::Query& q)
+void Tfrmconsultacafe::list(db::Query& q)
 {
     ui::Grid::Batch batch(*grid);
     grid->setRows(q.rowCount() + 1);
@@ -159,19 +159,19 @@ void Tfrmconsultacafe::FormShow()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, fecha, cantidad, observacion FROM cafe_captura"));
     q.open();
-    if (!q.eof()) lista(q);
+    if (!q.eof()) list(q);
     q.close();
 }
 
 void Tfrmconsultacafe::btnLimpiarClick() { FormShow(); }
 
-bool Tfrmconsultacafe::rango(reports::PrintRun& run, Money* total)
+bool Tfrmconsultacafe::range(reports::PrintRun& run, Money* total)
 {
     const QString donde = QStringLiteral(" FROM cafe_captura WHERE fecha BETWEEN :Fecha1 AND :Fecha2");
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + donde +
                                              QStringLiteral(" ORDER BY fecha"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
-    if (!run.open(q, reports::EmptyResult::notice(kSinDatos))) return false;
+    if (!run.open(q, reports::EmptyResult::notice(kNoData))) return false;
     *total = reports::totalOf(run.use(dm->q2), QStringLiteral("SELECT SUM(cantidad) AS total") + donde, dtp1->date(),
                               dtp2->date());
     lblTotal->setText(QStringLiteral("$ ") + total->format());
@@ -183,8 +183,8 @@ void Tfrmconsultacafe::btnBuscarClick()
     lblTotalCaption->show();
     reports::PrintRun run(*this);
     Money total;
-    if (!rango(run, &total)) return;
-    lista(dm->q1);
+    if (!range(run, &total)) return;
+    list(dm->q1);
 }
 
 report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> rows, Money total)
@@ -192,16 +192,16 @@ report::Layout Tfrmconsultacafe::qr(std::shared_ptr<const report::RowSource> row
     using namespace reports;
     report::CommonHeader h = commonHeader(sesion, QStringLiteral("Reporte de Cafetería"), {});
     h.cycleLabel = QStringLiteral("CICLO:");
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         h,
-        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 25, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
-         {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 27, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporte)},
-         {QStringLiteral("observacion"), {QStringLiteral("Observaciones")}, 62, 128, Qt::AlignLeft, texto(QStringLiteral("observacion"))}},
+        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 25, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
+         {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 27, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountFormat)},
+         {QStringLiteral("observacion"), {QStringLiteral("Observaciones")}, 62, 128, Qt::AlignLeft, content(QStringLiteral("observacion"))}},
         std::move(rows));
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("lblTotal"), QRectF(0, 1.5, 25, 5), QStringLiteral("TOTAL"), fb);
-    l.summary.text(QStringLiteral("total"), QRectF(27, 1.5, 30, 5), importe(total), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("total"), QRectF(27, 1.5, 30, 5), amountValue(total), fb, Qt::AlignRight);
     return l;
 }
 
@@ -209,7 +209,7 @@ void Tfrmconsultacafe::btnReporteClick()
 {
     reports::PrintRun run(*this);
     Money total;
-    if (!rango(run, &total)) return;
+    if (!range(run, &total)) return;
     lblTotalCaption->show();
     run.preview(qr(reports::rowsOf(dm->q1), total));
 }

@@ -48,9 +48,9 @@ public slots:
     void btnReporteClick();
 
 private:
-    void lista(db::Query& q);
+    void list(db::Query& q);
     // The range's rows on q1 and their sum; false (and the notice) without rows.
-    bool rango(reports::PrintRun& run, Money* total);
+    bool range(reports::PrintRun& run, Money* total);
 };
 
 extern TfrmCaptCafe* frmCaptCafe;

@@ -22,19 +22,19 @@ Tf_candidatos* f_candidatos = nullptr;
 Tf_votos* f_votos = nullptr;
 Tf_cantidad_votos* f_cantidad_votos = nullptr;
 
-using bank::campus::boton;
-using bank::campus::etiqueta;
-using bank::campus::kCaptionGrupo;
+using bank::campus::button;
+using bank::campus::label;
+using bank::campus::kGroupCaption;
 
 namespace {
 
-const QString kCandidatos = QStringLiteral("Candidatos");
-const QString kBuscar = QStringLiteral("Buscar candidatos");
-const QString kYaExisteCandidatos = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
-const QString kCeroCandidatos = QStringLiteral("0.00");
+const QString kCandidatesCaption = QStringLiteral("Candidatos");
+const QString kSearchCaption = QStringLiteral("Buscar candidatos");
+const QString kCandidateExists = QStringLiteral("Ya existe el candidato, favor de corregirlo.");
+const QString kZeroCandidates = QStringLiteral("0.00");
 
 // The candidates of a cycle whose grade, group and level still exist, by level.
-const QString kRegistro = QStringLiteral(
+const QString kRecordCaption = QStringLiteral(
     "SELECT c.matricula, c.nombre, c.grupo, c.grado, c.nivel, %1 AS salon FROM candidatos c "
     "JOIN grupos gr ON gr.idgrupos = c.grupo JOIN grados gd ON gd.idgrados = c.grado "
     "JOIN niveles nv ON nv.idniveles = c.nivel WHERE c.ciclo_escolar = :ciclo ORDER BY c.nivel, c.id");
@@ -44,16 +44,16 @@ const QString kRegistro = QStringLiteral(
 Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_candidatos"));
-    setWindowTitle(kCandidatos);
+    setWindowTitle(kCandidatesCaption);
     setModal(true);
     resize(680, 560);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("   Registro de Candidatos")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("   Registro de Candidatos")));
     auto* f = new QFormLayout;
     auto* nombre = new QHBoxLayout;
     Edit1 = ui::lineEdit(this, "Edit1");
     Edit1->setEnabled(false);
-    bbuscar = boton(this, "bbuscar", QStringLiteral("..."));
+    bbuscar = button(this, "bbuscar", QStringLiteral("..."));
     bbuscar->setToolTip(QStringLiteral("Buscar Alumnos"));
     nombre->addWidget(Edit1, 1);
     nombre->addWidget(bbuscar);
@@ -62,32 +62,32 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit2->hide();
     Edit3->hide();
-    Label3 = etiqueta(this, "Label3");
-    Label5 = etiqueta(this, "Label5");
-    Label7 = etiqueta(this, "Label7");
-    Label9 = etiqueta(this, "Label9");
-    Label10 = etiqueta(this, "Label10");
+    Label3 = label(this, "Label3");
+    Label5 = label(this, "Label5");
+    Label7 = label(this, "Label7");
+    Label9 = label(this, "Label9");
+    Label10 = label(this, "Label10");
     Label10->hide();
     f->addRow(QStringLiteral("Grado y Grupo :"), Label3);
     f->addRow(QStringLiteral("Nivel :"), Label5);
     f->addRow(QStringLiteral("Clave Nubra :"), Label7);
     f->addRow(QStringLiteral("Ciclo escolar :"), Label9);
     v->addLayout(f);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("   Candidatos Registrados")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("   Candidatos Registrados")));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     v->addWidget(ComboBox1);
-    gridBusqueda = bank::campus::rejilla(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
+    gridBusqueda = bank::campus::gridWidget(this, "gridBusqueda", {QString(), QStringLiteral("Nombre del candidato"), QStringLiteral("Grupo")},
                                    {0, 300, 300});
     v->addWidget(gridBusqueda, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
-    btnBajas = boton(this, "btnBajas", QStringLiteral("Bajas"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnAltas = button(this, "btnAltas", QStringLiteral("Altas"));
+    btnBajas = button(this, "btnBajas", QStringLiteral("Bajas"));
+    btnLimpiar = button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = button(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnAltas, btnBajas, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
 
@@ -100,7 +100,7 @@ Tf_candidatos::Tf_candidatos(QWidget* parent) : QDialog(parent)
     ui::connect(btnLimpiar, &QPushButton::clicked, this, &Tf_candidatos::limpiar);
     ui::connect(btnSalir, &QPushButton::clicked, this, &Tf_candidatos::btnSalirClick);
 
-    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::Candidatos, [this](const QStringList& fila) {
         if (modulo != QLatin1String("candidatos")) return;
         Edit1->setText(fila.value(1) + QLatin1Char(' ') + fila.value(2));
         Edit2->setText(fila.value(0));
@@ -126,15 +126,15 @@ void Tf_candidatos::FormShow()
     limpiar();
     recargarGrid();
     const QSignalBlocker b(ComboBox1);
-    ComboBox1->addItems(core::lista_ciclos(dm->q4, false));
+    ComboBox1->addItems(core::cycleList(dm->q4, false));
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(kBuscar);
+    ComboBox1->setEditText(kSearchCaption);
 }
 
-void Tf_candidatos::lista(const QString& ciclo, bool conMatricula)
+void Tf_candidatos::list(const QString& ciclo, bool conMatricula)
 {
     db::Query& q = dm->q1;
-    q.sql(kRegistro.arg(kCaptionGrupo));
+    q.sql(kRecordCaption.arg(kGroupCaption));
     q.param(":ciclo", ciclo);
     q.open();
     ui::Grid::Batch batch(*gridBusqueda);
@@ -148,13 +148,13 @@ void Tf_candidatos::lista(const QString& ciclo, bool conMatricula)
     q.close();
 }
 
-void Tf_candidatos::recargarGrid() { lista(sesion.ciclo_escolar, true); }
+void Tf_candidatos::recargarGrid() { list(sesion.ciclo_escolar, true); }
 
 void Tf_candidatos::ComboBox1Change()
 {
-    lista(ComboBox1->currentText(), false);
+    list(ComboBox1->currentText(), false);
     if (gridBusqueda->rows() == 2 && gridBusqueda->cell(1, 1).isEmpty()) {
-        ui::error(QStringLiteral("No existen registros !"), kCandidatos);
+        ui::error(QStringLiteral("No existen registros !"), kCandidatesCaption);
         limpiar();
     }
 }
@@ -190,11 +190,11 @@ void Tf_candidatos::Edit3Change()
         Label9->setText(sesion.ciclo_escolar);
         grado = int(q.field("idgrados").integer());
         nivel = int(q.field("id_nivel").integer());
-        grupo_ = int(q.field("idgrupos").integer());
+        group_ = int(q.field("idgrupos").integer());
     } else {
         // A pick whose group, grade or level is gone leaves nothing to register.
         for (QLabel* l : {Label3, Label5, Label7, Label9}) l->clear();
-        grado = nivel = grupo_ = 0;
+        grado = nivel = group_ = 0;
     }
     q.close();
 }
@@ -203,16 +203,16 @@ void Tf_candidatos::limpiar()
 {
     for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
     for (QLabel* l : {Label3, Label5, Label7, Label9, Label10}) l->clear();
-    grado = nivel = grupo_ = 0;
+    grado = nivel = group_ = 0;
     const QSignalBlocker b(ComboBox1);
-    ComboBox1->setEditText(kBuscar);
+    ComboBox1->setEditText(kSearchCaption);
 }
 
 void Tf_candidatos::btnAltasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (Edit1->text().trimmed().isEmpty() || grupo_ == 0 || Label9->text().isEmpty()) {
-        ui::error(QStringLiteral("Buscar alumno !"), kCandidatos);
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (Edit1->text().trimmed().isEmpty() || group_ == 0 || Label9->text().isEmpty()) {
+        ui::error(QStringLiteral("Buscar alumno !"), kCandidatesCaption);
         return;
     }
     db::Query& q = dm->q1;
@@ -222,38 +222,38 @@ void Tf_candidatos::btnAltasClick()
     const bool existe = q.field("n").integer() > 0;
     q.close();
     if (existe) {
-        ui::error(kYaExisteCandidatos, kCandidatos);
+        ui::error(kCandidateExists, kCandidatesCaption);
         limpiar();
         return;
     }
     q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
                          "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
-    q.param(":n", Edit1->text()).param(":gd", grado).param(":gr", grupo_).param(":nv", nivel);
+    q.param(":n", Edit1->text()).param(":gd", grado).param(":gr", group_).param(":nv", nivel);
     q.param(":c", Label9->text()).param(":m", Edit2->text().toLongLong());
     try {
         q.exec();
     } catch (const db::Error& e) {
         q.close();
         if (!e.isDuplicateKey()) throw;
-        ui::error(kYaExisteCandidatos, kCandidatos);
+        ui::error(kCandidateExists, kCandidatesCaption);
         limpiar();
         return;
     }
     q.close();
-    ui::info(QStringLiteral("Candidato guardado !"), kCandidatos);
+    ui::info(QStringLiteral("Candidato guardado !"), kCandidatesCaption);
     limpiar();
     recargarGrid();
 }
 
 void Tf_candidatos::btnBajasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (Label10->text().isEmpty()) {
-        ui::error(QStringLiteral("Seleccione un candidato"), kCandidatos);
+        ui::error(QStringLiteral("Seleccione un candidato"), kCandidatesCaption);
         limpiar();
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea eliminar el candidato?"), kCandidatos)) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar el candidato?"), kCandidatesCaption)) return;
     // One statement: a vote saved meanwhile on another workstation keeps the candidate.
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
@@ -262,26 +262,26 @@ void Tf_candidatos::btnBajasClick()
     const uint64_t borrados = q.exec();
     q.close();
     if (borrados == 0) {
-        ui::error(QStringLiteral("Tiene voto registrados,no se puede eliminar"), kCandidatos);
+        ui::error(QStringLiteral("Tiene voto registrados,no se puede eliminar"), kCandidatesCaption);
         limpiar();
         return;
     }
-    ui::info(QStringLiteral("Candidato eliminado !"), kCandidatos);
+    ui::info(QStringLiteral("Candidato eliminado !"), kCandidatesCaption);
     limpiar();
     recargarGrid();
 }
 
 Tf_cantidad_votos::Tf_cantidad_votos(QWidget* parent)
-    : DialogoCantidad(QStringLiteral("f_cantidad_votos"), QString(), false, parent)
+    : AmountDialog(QStringLiteral("f_cantidad_votos"), QString(), false, parent)
 {
     commit = [](const QString& text) {
         if (text.isEmpty()) {
             ui::error(QStringLiteral("Capture cantidad !"), QString());
             return false;
         }
-        const std::optional<Money> m = bank::cantidadCapturada(text);
+        const std::optional<Money> m = bank::capturedAmount(text);
         if (!m) {
-            ui::error(ui::kImporteInvalido);
+            ui::error(ui::kBadAmount);
             return false;
         }
         f_votos->gridBusqueda->setCell(f_votos->columna, f_votos->fila, m->plain());
@@ -310,18 +310,18 @@ Tf_votos::Tf_votos(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(560, 480);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("   Captura de votos")));
-    gridBusqueda = bank::campus::rejilla(this, "gridBusqueda",
+    v->addWidget(bank::campus::band(this, QStringLiteral("   Captura de votos")));
+    gridBusqueda = bank::campus::gridWidget(this, "gridBusqueda",
                                    {QString(), QString(), QString(), QString(), QStringLiteral("Nombre del candidato"),
                                     QStringLiteral("Grupo"), QStringLiteral("Cantidad")},
                                    {0, 0, 0, 0, 230, 140, 100});
-    gridBusqueda->setColAlign(cCantidad, Qt::AlignRight | Qt::AlignVCenter);
+    gridBusqueda->setColAlign(kQuantityColumn, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(gridBusqueda, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    btnAltas = boton(this, "btnAltas", QStringLiteral("Altas"));
-    btnLimpiar = boton(this, "btnLimpiar", QStringLiteral("Limpiar"));
-    btnSalir = boton(this, "btnSalir", QStringLiteral("Salir"));
+    btnAltas = button(this, "btnAltas", QStringLiteral("Altas"));
+    btnLimpiar = button(this, "btnLimpiar", QStringLiteral("Limpiar"));
+    btnSalir = button(this, "btnSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {btnAltas, btnLimpiar, btnSalir}) b->addWidget(x);
     v->addLayout(b);
     ui::connect(gridBusqueda, &ui::Grid::rowChosen, this, &Tf_votos::gridBusquedaDblClick);
@@ -341,52 +341,52 @@ void Tf_votos::showEvent(QShowEvent* e)
 void Tf_votos::FormShow()
 {
     db::Query& q = dm->q1;
-    q.sql(kRegistro.arg(kCaptionGrupo));
+    q.sql(kRecordCaption.arg(kGroupCaption));
     q.param(":ciclo", sesion.ciclo_escolar);
     q.open();
     ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
     for (int c = 0; c < gridBusqueda->cols(); ++c) gridBusqueda->setCell(c, 1, QString());
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QStringList celdas{q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(),
-                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kCeroCandidatos};
-        for (int c = 0; c < int(celdas.size()); ++c) gridBusqueda->setCell(c, r, celdas[c]);
+        const QStringList gridCells{q.field("matricula").str(), q.field("grupo").str(), q.field("grado").str(),
+                                 q.field("nivel").str(), q.field("nombre").str(), q.field("salon").str(), kZeroCandidates};
+        for (int c = 0; c < int(gridCells.size()); ++c) gridBusqueda->setCell(c, r, gridCells[c]);
     }
     q.close();
 }
 
 void Tf_votos::gridBusquedaDblClick(int, int row)
 {
-    columna = cCantidad;
+    columna = kQuantityColumn;
     fila = row;
-    celda = gridBusqueda->cell(cCantidad, row);
+    celda = gridBusqueda->cell(kQuantityColumn, row);
     ui::showModal(*f_cantidad_votos);
 }
 
 void Tf_votos::limpiar()
 {
     for (int r = 1; r < gridBusqueda->rows(); ++r)
-        if (!gridBusqueda->cell(cMatricula, r).isEmpty()) gridBusqueda->setCell(cCantidad, r, kCeroCandidatos);
+        if (!gridBusqueda->cell(kEnrolmentColumn, r).isEmpty()) gridBusqueda->setCell(kQuantityColumn, r, kZeroCandidates);
 }
 
 void Tf_votos::btnAltasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     // All rows and their log entries, or nothing: a retry never records a vote twice.
     db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
         db::Query& q = dm->q1;
         for (int r = 1; r < gridBusqueda->rows(); ++r) {
-            const QString m = gridBusqueda->cell(cMatricula, r), cantidad = gridBusqueda->cell(cCantidad, r);
-            if (m.isEmpty() || cantidad == kCeroCandidatos) continue;
+            const QString m = gridBusqueda->cell(kEnrolmentColumn, r), cantidad = gridBusqueda->cell(kQuantityColumn, r);
+            if (m.isEmpty() || cantidad == kZeroCandidates) continue;
             q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
                                  "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
-            q.param(":n", gridBusqueda->cell(cNombre, r)).param(":m", m.toLongLong());
-            q.param(":gr", gridBusqueda->cell(cGrupo, r).toLongLong()).param(":gd", gridBusqueda->cell(cGrado, r).toLongLong());
-            q.param(":nv", gridBusqueda->cell(cNivel, r).toLongLong()).param(":c", sesion.ciclo_escolar);
+            q.param(":n", gridBusqueda->cell(kNameColumn, r)).param(":m", m.toLongLong());
+            q.param(":gr", gridBusqueda->cell(kGroupColumn, r).toLongLong()).param(":gd", gridBusqueda->cell(kGradeColumn, r).toLongLong());
+            q.param(":nv", gridBusqueda->cell(kLevelColumn, r).toLongLong()).param(":c", sesion.ciclo_escolar);
             q.param(":q", Money::parseOr0(cantidad));
             q.exec();
             q.close();
-            dm->log(QStringLiteral("Catalogo Votos"), gridBusqueda->cell(cNombre, r).left(100), QStringLiteral("ALTAS"));
+            dm->log(QStringLiteral("Catalogo Votos"), gridBusqueda->cell(kNameColumn, r).left(100), QStringLiteral("ALTAS"));
         }
         t.commit();
     });

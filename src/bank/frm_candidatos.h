@@ -42,11 +42,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void lista(const QString& ciclo, bool conMatricula);
-    int grupo_ = 0;   // the group id the look-up found
+    void list(const QString& ciclo, bool conMatricula);
+    int group_ = 0;   // the group id the look-up found
 };
 
-class Tf_cantidad_votos : public bank::campus::DialogoCantidad {
+class Tf_cantidad_votos : public bank::campus::AmountDialog {
     Q_OBJECT
 public:
     explicit Tf_cantidad_votos(QWidget* parent = nullptr);
@@ -70,7 +70,7 @@ public:
     ui::Grid* gridBusqueda;
     QPushButton *btnAltas, *btnLimpiar, *btnSalir;
 
-    enum Col { cMatricula = 0, cGrupo, cGrado, cNivel, cNombre, cSalon, cCantidad };
+    enum Col { kEnrolmentColumn = 0, kGroupColumn, kGradeColumn, kLevelColumn, kNameColumn, kClassroomColumn, kQuantityColumn };
 
 public slots:
     void FormShow();

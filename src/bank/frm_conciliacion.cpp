@@ -28,13 +28,13 @@ TF_Conciliacion* F_Conciliacion = nullptr;
 
 namespace {
 
-const QString kModuloConciliacion = QStringLiteral("Conciliación");
+const QString kReconciliationModule = QStringLiteral("Conciliación");
 const QColor kVerde(0, 128, 0);
-const QColor kAzul(Qt::blue);
-const QColor kMorado(128, 0, 128);
-const QColor kMarino(0, 0, 128);
+const QColor kBlue(Qt::blue);
+const QColor kPurple(128, 0, 128);
+const QColor kNavy(0, 0, 128);
 
-QFrame* cuadro(QWidget* parent, const char* name, const QColor& fondo, const QColor& borde)
+QFrame* box(QWidget* parent, const char* name, const QColor& fondo, const QColor& borde)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -56,36 +56,36 @@ const QStringList kColsConcil = {
     QStringLiteral("Activo"), QString()};
 
 // A classified grid: header and one blank row.
-void vaciaConciliacion(ui::Grid* g)
+void clearReconciliation(ui::Grid* g)
 {
     g->clearRows();
     g->setRows(2);
 }
 
 // Data rows of a grid that always ends with one blank row.
-int datos(const ui::Grid* g)
+int details(const ui::Grid* g)
 {
     return g->rows() - 2;
 }
 
 // The cells of a pending line in GridMovto.
-QStringList celdasPendiente(const bank::LineaPendiente& l)
+QStringList pendingCells(const bank::PendingLine& l)
 {
-    return {QString::number(l.id), l.cuenta, platform::fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+    return {QString::number(l.id), l.cuenta, platform::shortDate(l.fecha), l.hora, l.sucursal, l.codigo,
             l.descripcion, l.cargo.format(), l.abono.format(), l.saldo.format(), l.referencia,
             l.concepto, l.conciliado ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
 // A page key of the pending lines: the sort fields of the line it follows.
-QVariant clavePendiente(const bank::LineaPendiente& l)
+QVariant pendingKey(const bank::PendingLine& l)
 {
     return QVariantList{l.fecha, l.hora, l.concepto, l.id};
 }
 
-bank::LineaPendiente pendienteDeClave(const QVariant& k)
+bank::PendingLine pendingOfKey(const QVariant& k)
 {
     const QVariantList v = k.toList();
-    bank::LineaPendiente l;
+    bank::PendingLine l;
     l.fecha = v.value(0).toDate();
     l.hora = v.value(1).toString();
     l.concepto = v.value(2).toString();
@@ -93,9 +93,9 @@ bank::LineaPendiente pendienteDeClave(const QVariant& k)
     return l;
 }
 
-bank::LineaConciliar aConciliar(const bank::LineaPendiente& p, qint64 matricula, qint64 grado)
+bank::LineToReconcile toReconcile(const bank::PendingLine& p, qint64 matricula, qint64 grado)
 {
-    bank::LineaConciliar l;
+    bank::LineToReconcile l;
     l.id = p.id;
     l.cuenta = p.cuenta;
     l.fecha = p.fecha;
@@ -105,20 +105,20 @@ bank::LineaConciliar aConciliar(const bank::LineaPendiente& p, qint64 matricula,
     l.descripcion = p.descripcion;
     l.abono = p.abono;
     l.referencia = p.referencia;
-    l.concepto = bank::conceptoClasificado(p.concepto);
+    l.concepto = bank::classifiedConcept(p.concepto);
     l.matricula = matricula;
     l.grado = grado;
     return l;
 }
 
-QWidget* pagina(QTabWidget* pager, const QString& titulo, QWidget* a, QWidget* b = nullptr, QLayout* extra = nullptr)
+QWidget* currentPage(QTabWidget* pager, const QString& titleText, QWidget* a, QWidget* b = nullptr, QLayout* extra = nullptr)
 {
     auto* w = new QWidget(pager);
     auto* v = new QVBoxLayout(w);
     if (extra) v->addLayout(extra);
     v->addWidget(a, 1);
     if (b) v->addWidget(b, 1);
-    pager->addTab(w, titulo);
+    pager->addTab(w, titleText);
     return w;
 }
 
@@ -130,12 +130,12 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Registro de Conciliación"));
     setModal(true);
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Conciliación"), this);
-    QFont tf = titulo->font();
+    auto* titleText = new QLabel(QStringLiteral("Conciliación"), this);
+    QFont tf = titleText->font();
     tf.setPointSize(14);
     tf.setBold(true);
-    titulo->setFont(tf);
-    v->addWidget(titulo);
+    titleText->setFont(tf);
+    v->addWidget(titleText);
 
     auto* top = new QHBoxLayout;
     btnconciliar = ui::button(this, "btnconciliar", QStringLiteral("Conciliar"));
@@ -143,10 +143,10 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     btnlimpiar = ui::button(this, "btnlimpiar", QStringLiteral("Limpiar"));
     btnsalir = ui::button(this, "btnsalir", QStringLiteral("Salir"));
     btnguardar2->setEnabled(false);
-    Shape1 = cuadro(this, "Shape1", Qt::black, Qt::black);
-    Shape2 = cuadro(this, "Shape2", kVerde, kVerde);
-    Shape3 = cuadro(this, "Shape3", kMarino, kAzul);
-    Shape4 = cuadro(this, "Shape4", kMorado, kMorado);
+    Shape1 = box(this, "Shape1", Qt::black, Qt::black);
+    Shape2 = box(this, "Shape2", kVerde, kVerde);
+    Shape3 = box(this, "Shape3", kNavy, kBlue);
+    Shape4 = box(this, "Shape4", kPurple, kPurple);
     lrecibos = ui::label(this, "lrecibos");
     lahorros = ui::label(this, "lahorros");
     lvotos = ui::label(this, "lvotos");
@@ -171,7 +171,7 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     GridMovto->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridMovto->installEventFilter(this);
     gridconcil = ui::titledGrid(this, "gridconcil", kColsConcil);
-    pagina(pager, QStringLiteral("Conciliar"), GridMovto, gridconcil);
+    currentPage(pager, QStringLiteral("Conciliar"), GridMovto, gridconcil);
 
     gridconcil2 = ui::titledGrid(this, "gridconcil2", kColsConcil);
     gridrecibos = ui::titledGrid(this, "gridrecibos", {QStringLiteral("Matrícula"), QStringLiteral("Id Concepto"), QStringLiteral("Concepto"),
@@ -191,15 +191,15 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
         datosRecibo->addSpacing(16);
     }
     datosRecibo->addStretch();
-    pagina(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, datosRecibo);
+    currentPage(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, datosRecibo);
 
-    const auto servicio = [&](const char* gname, const char* lname, const QString& titulo, ui::Grid*& g, QLabel*& l) {
+    const auto servicio = [&](const char* gname, const char* lname, const QString& titleText, ui::Grid*& g, QLabel*& l) {
         g = ui::titledGrid(this, gname, kColsConcil);
         l = ui::label(this, lname);
         auto* h = new QHBoxLayout;
         h->addWidget(l);
         h->addStretch();
-        pagina(pager, titulo, g, nullptr, h);
+        currentPage(pager, titleText, g, nullptr, h);
     };
     servicio("gridahorros", "lsaldo_ahorros", QStringLiteral("Ahorros"), gridahorros, lsaldo_ahorros);
     servicio("gridvotos", "lsaldo_votos", QStringLiteral("Votos"), gridvotos, lsaldo_votos);
@@ -207,13 +207,13 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     servicio("gridlibros", "Lsaldo_libros", QStringLiteral("Libros"), gridlibros, Lsaldo_libros);
     servicio("griduniformes", "lsaldo_uniformes", QStringLiteral("Uniformes"), griduniformes, lsaldo_uniformes);
     for (ui::Grid* g : {gridconcil, gridconcil2, gridahorros, gridvotos, gridcafeteria, gridlibros, griduniformes})
-        g->hideCol(kHecho);
-    recibos_.grid = gridconcil2;
-    ahorros_.grid = gridahorros;
-    votos_.grid = gridvotos;
+        g->hideCol(kReconciledDone);
+    receipts_.grid = gridconcil2;
+    savings_.grid = gridahorros;
+    votes_.grid = gridvotos;
     cafeteria_.grid = gridcafeteria;
-    libros_.grid = gridlibros;
-    uniformes_.grid = griduniformes;
+    books_.grid = gridlibros;
+    uniforms_.grid = griduniformes;
     v->addWidget(pager, 1);
 
     // Correction panel and reference search.
@@ -303,7 +303,7 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == GridMovto && !k->text().isEmpty() && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
-            && bank::columnaActual(GridMovto) == mConcepto) {
+            && bank::currentColumn(GridMovto) == kChargeConcept) {
             GridMovtoKeyPress();
             return true;
         }
@@ -320,12 +320,12 @@ bool TF_Conciliacion::eventFilter(QObject* o, QEvent* e)
 
 void TF_Conciliacion::vaciaClasificadas()
 {
-    for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) {
-        vaciaConciliacion(p->grid);
-        p->lineas.clear();
+    for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) {
+        clearReconciliation(p->grid);
+        p->lines.clear();
     }
-    vaciaConciliacion(gridconcil);
-    alumnos_.clear();
+    clearReconciliation(gridconcil);
+    students_.clear();
     tokens_.clear();
 }
 
@@ -339,9 +339,9 @@ void TF_Conciliacion::FormShow()
     if (q.eof()) return;
     const QString cuenta = q.field("cuenta").str();
     Lcuenta->setText(cuenta);
-    vaciaConciliacion(GridMovto);
+    clearReconciliation(GridMovto);
     vaciaClasificadas();
-    vaciaConciliacion(gridrecibos);
+    clearReconciliation(gridrecibos);
     gridrecibos->hideCol(0);
     for (QLabel* l : {lrecibos, lahorros, lvotos, lcafeteria}) {
         l->clear();
@@ -361,138 +361,138 @@ void TF_Conciliacion::FormShow()
     CurvyEdit2->clear();
     CurvyPanel1->hide();
     CurvyPanel2->hide();
-    pendientes_.clear();
-    posicion_.clear();
-    leidas_ = false;
-    cuentaLista_.clear();
+    pending_.clear();
+    position_.clear();
+    read_ = false;
+    accountList_.clear();
     marcadas_.clear();
     if (cuenta.isEmpty()) return;
     // The pending lines a page at a time, pinned to those stored now.
-    tope_ = bank::ultimaLineaImportada(dm->Conexion_Brezal_Emp);
-    cuentaLista_ = cuenta;
-    for (int c : {mCargo, mAbono, mSaldo, mReferencia}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    limit_ = bank::lastImportedLine(dm->Conexion_Brezal_Emp);
+    accountList_ = cuenta;
+    for (int c : {kChargeCharge, kMovementCredit, kMovementBalance, kMovementReference}) GridMovto->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     ui::GridPages::feed(*GridMovto, [this](const QVariant& from, const QVariant& until, int,
                                            std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return paginaLineas(from, until, out, next);
+        return linesPage(from, until, out, next);
     });
-    if (GridMovto->rows() <= 1) vaciaConciliacion(GridMovto);
+    if (GridMovto->rows() <= 1) clearReconciliation(GridMovto);
     GridMovto->resizeColumnsToContents();   // amounts and references readable without widening by hand
 }
 
-bool TF_Conciliacion::paginaLineas(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out,
+bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out,
                                    QVariant& next)
 {
-    const int porPagina = std::max(1, lineasPorPagina);
-    std::vector<bank::LineaPendiente> lineas;
+    const int porPagina = std::max(1, linesPerPage);
+    std::vector<bank::PendingLine> lines;
     bool more = false;
-    const qint64 desdeId = from.isValid() ? pendienteDeClave(from).id : 0;
-    if (leidas_ && (!from.isValid() || posicion_.contains(desdeId))) {
+    const qint64 desdeId = from.isValid() ? pendingOfKey(from).id : 0;
+    if (read_ && (!from.isValid() || position_.contains(desdeId))) {
         // After "Conciliar" the list is what it classified, the lines it took included.
-        const qsizetype desde = from.isValid() ? posicion_.value(desdeId) + 1 : 0;
-        qsizetype hasta = std::min<qsizetype>(desde + porPagina, qsizetype(pendientes_.size()));
+        const qsizetype since = from.isValid() ? position_.value(desdeId) + 1 : 0;
+        qsizetype upTo = std::min<qsizetype>(since + porPagina, qsizetype(pending_.size()));
         if (until.isValid()) {
-            const qint64 finId = pendienteDeClave(until).id;
-            if (posicion_.contains(finId)) hasta = std::max(desde, posicion_.value(finId) + 1);
+            const qint64 finId = pendingOfKey(until).id;
+            if (position_.contains(finId)) upTo = std::max(since, position_.value(finId) + 1);
         }
-        for (qsizetype i = desde; i < hasta; ++i) lineas.push_back(pendientes_[size_t(i)]);
-        more = hasta < qsizetype(pendientes_.size());
+        for (qsizetype i = since; i < upTo; ++i) lines.push_back(pending_[size_t(i)]);
+        more = upTo < qsizetype(pending_.size());
     } else {
-        const bank::LineaPendiente despues = pendienteDeClave(from);
-        const bank::LineaPendiente hasta = pendienteDeClave(until);
+        const bank::PendingLine despues = pendingOfKey(from);
+        const bank::PendingLine upTo = pendingOfKey(until);
         // Asked again, a page is every line up to its end, however many.
-        more = bank::paginaPendientes(dm->Conexion_Brezal_Emp, cuentaLista_, tope_, from.isValid() ? &despues : nullptr,
-                                      until.isValid() ? &hasta : nullptr,
-                                      until.isValid() ? std::numeric_limits<int>::max() : porPagina, lineas);
+        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, from.isValid() ? &despues : nullptr,
+                                      until.isValid() ? &upTo : nullptr,
+                                      until.isValid() ? std::numeric_limits<int>::max() : porPagina, lines);
     }
-    for (const bank::LineaPendiente& l : lineas)
-        out.push_back({celdasPendiente(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
-    if (!lineas.empty()) next = clavePendiente(lineas.back());
+    for (const bank::PendingLine& l : lines)
+        out.push_back({pendingCells(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
+    if (!lines.empty()) next = pendingKey(lines.back());
     return more;
 }
 
-void TF_Conciliacion::leePendientes()
+void TF_Conciliacion::readPending()
 {
-    if (leidas_ || cuentaLista_.isEmpty()) return;
-    pendientes_.clear();
+    if (read_ || accountList_.isEmpty()) return;
+    pending_.clear();
     for (bool more = true; more;) {
-        const bank::LineaPendiente despues = pendientes_.empty() ? bank::LineaPendiente() : pendientes_.back();
-        more = bank::paginaPendientes(dm->Conexion_Brezal_Emp, cuentaLista_, tope_, pendientes_.empty() ? nullptr : &despues,
-                                      nullptr, 5000, pendientes_);
+        const bank::PendingLine despues = pending_.empty() ? bank::PendingLine() : pending_.back();
+        more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, pending_.empty() ? nullptr : &despues,
+                                      nullptr, 5000, pending_);
     }
-    for (size_t i = 0; i < pendientes_.size(); ++i) posicion_.insert(pendientes_[i].id, qsizetype(i));
-    leidas_ = true;
+    for (size_t i = 0; i < pending_.size(); ++i) position_.insert(pending_[i].id, qsizetype(i));
+    read_ = true;
 }
 
-void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada)
+void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineToReconcile& l, const QString& alumno, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
-    const QStringList celdas = {QString::number(l.id), l.cuenta, platform::fechaCorta(l.fecha), l.hora, l.sucursal, l.codigo,
+    const QStringList gridCells = {QString::number(l.id), l.cuenta, platform::shortDate(l.fecha), l.hora, l.sucursal, l.codigo,
                                 l.descripcion, l.abono.format(), l.referencia, l.concepto,
                                 l.matricula ? QString::number(l.matricula) : QString(), alumno, QString()};
-    for (int c = 0; c < celdas.size(); ++c) g->setCell(c, r, celdas[c]);
+    for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
     if (alineada)
-        for (int c : {kAbono, kReferencia}) bank::alineaDerecha(g, c, r);
+        for (int c : {kReconciledCredit, kReconciledReference}) bank::alignRight(g, c, r);
     g->setRows(r + 2);
 }
 
 void TF_Conciliacion::btnconciliarClick()
 {
     vaciaClasificadas();
-    servicioPerdido_ = false;
-    const bank::ReferenciasServicio servicio = bank::leeReferenciasServicio(dm->CONEXION_COLEGIO);
-    leePendientes();
-    if (pendientes_.empty()) return;
+    lostService_ = false;
+    const bank::ServiceReferences servicio = bank::readServiceReferences(dm->CONEXION_COLEGIO);
+    readPending();
+    if (pending_.empty()) return;
     QStringList conceptos;
-    for (const bank::LineaPendiente& l : pendientes_) conceptos << bank::conceptoClasificado(l.concepto);
-    const std::vector<bank::Clasificacion> c = bank::clasifica(conceptos, servicio, bank::coincidenciasAlumnos(dm->CONEXION_COLEGIO, conceptos));
-    for (size_t i = 0; i < pendientes_.size(); ++i) {
-        const bank::Clasificacion& k = c[i];
-        if (k.destino == bank::Destino::Pendiente) continue;
-        const bank::LineaConciliar l = aConciliar(pendientes_[i], k.matricula, k.grado);
-        Pagina* p = nullptr;
+    for (const bank::PendingLine& l : pending_) conceptos << bank::classifiedConcept(l.concepto);
+    const std::vector<bank::Classification> c = bank::clasifica(conceptos, servicio, bank::studentMatches(dm->CONEXION_COLEGIO, conceptos));
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const bank::Classification& k = c[i];
+        if (k.destination == bank::Destination::Pending) continue;
+        const bank::LineToReconcile l = toReconcile(pending_[i], k.matricula, k.grado);
+        Page* p = nullptr;
         QColor color;
-        switch (k.destino) {
-        case bank::Destino::Ahorros: p = &ahorros_; color = kVerde; break;
-        case bank::Destino::Votos: p = &votos_; color = kAzul; break;
-        case bank::Destino::Cafeteria: p = &cafeteria_; color = kMorado; break;
-        case bank::Destino::Libros: p = &libros_; color = kMorado; break;
-        case bank::Destino::Uniformes: p = &uniformes_; color = kMorado; break;
-        case bank::Destino::Recibos: p = &recibos_; color = QColor(Qt::black); break;
-        case bank::Destino::Pendiente: break;
+        switch (k.destination) {
+        case bank::Destination::SavingsLines: p = &savings_; color = kVerde; break;
+        case bank::Destination::Votes: p = &votes_; color = kBlue; break;
+        case bank::Destination::Cafeteria: p = &cafeteria_; color = kPurple; break;
+        case bank::Destination::Books: p = &books_; color = kPurple; break;
+        case bank::Destination::Uniforms: p = &uniforms_; color = kPurple; break;
+        case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
+        case bank::Destination::Pending: break;
         }
         agregaClasificada(gridconcil, l, k.alumno, false);
-        bank::colorFila(gridconcil, gridconcil->rows() - 2, color);
+        bank::rowColour(gridconcil, gridconcil->rows() - 2, color);
         agregaClasificada(p->grid, l, k.alumno, true);
-        p->lineas.push_back(l);
-        if (k.destino == bank::Destino::Recibos) {
-            alumnos_.push_back(k.alumno);
+        p->lines.push_back(l);
+        if (k.destination == bank::Destination::Receipts) {
+            students_.push_back(k.alumno);
             if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
         }
-        marcadas_.insert(pendientes_[i].id);
+        marcadas_.insert(pending_[i].id);
     }
     // The rows of the taken lines that the grid holds now; the others come red when fetched.
     for (int r = 1; r < GridMovto->rows(); ++r)
-        if (marcadas_.count(GridMovto->cell(mNo, r).toLongLong())) bank::fondoFila(GridMovto, r, QColor(Qt::red));
-    if (datos(gridconcil) > 0) {
+        if (marcadas_.count(GridMovto->cell(kMovementNo, r).toLongLong())) bank::rowBackground(GridMovto, r, QColor(Qt::red));
+    if (details(gridconcil) > 0) {
         btnguardar2->setEnabled(true);
         btnconciliar->setEnabled(false);
     }
     // Receipts to come: one per fee reference whose student owes something.
     std::vector<qint64> matriculas;
-    for (const bank::LineaConciliar& l : recibos_.lineas) matriculas.push_back(l.matricula);
-    const std::set<qint64> conAdeudo = bank::alumnosConAdeudo(dm->CONEXION_COLEGIO, matriculas);
+    for (const bank::LineToReconcile& l : receipts_.lines) matriculas.push_back(l.matricula);
+    const std::set<qint64> conAdeudo = bank::studentsOwing(dm->CONEXION_COLEGIO, matriculas);
     std::set<QString> grupos;
-    for (const bank::LineaConciliar& l : recibos_.lineas)
+    for (const bank::LineToReconcile& l : receipts_.lines)
         if (conAdeudo.count(l.matricula)) grupos.insert(l.concepto);
     lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
-    lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(ahorros_.lineas.size()));
-    lvotos->setText(QStringLiteral("Votos: ") + QString::number(votos_.lineas.size()));
-    lcafeteria->setText(QStringLiteral("Cafetería: ") + QString::number(cafeteria_.lineas.size()));
+    lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(savings_.lines.size()));
+    lvotos->setText(QStringLiteral("Votos: ") + QString::number(votes_.lines.size()));
+    lcafeteria->setText(QStringLiteral("Cafetería: ") + QString::number(cafeteria_.lines.size()));
     for (QWidget* w : {static_cast<QWidget*>(lrecibos), static_cast<QWidget*>(lahorros), static_cast<QWidget*>(lvotos),
                        static_cast<QWidget*>(lcafeteria), static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Shape2),
                        static_cast<QWidget*>(Shape3), static_cast<QWidget*>(Shape4)})
         w->show();
-    for (Pagina* p : {&recibos_, &ahorros_, &votos_, &cafeteria_, &libros_, &uniformes_}) p->grid->resizeColumnsToContents();
+    for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) p->grid->resizeColumnsToContents();
     gridconcil->resizeColumnsToContents();
     guardarahorros();
     guardarvotos();
@@ -501,79 +501,79 @@ void TF_Conciliacion::btnconciliarClick()
     guardarcafeteria();
 }
 
-void TF_Conciliacion::guardaServicio(bank::Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
+void TF_Conciliacion::saveService(bank::Service servicio, Page& p, QLabel* total, const QString& content, const QColor& color,
                                      const QString& movimiento, const QString& nombre)
 {
-    if (p.lineas.empty() || servicioPerdido_) return;
+    if (p.lines.empty() || lostService_) return;
     // The same lines keep their token until their outcome is known, so a
     // classification run again after a lost connection never saves them twice.
     QString clave = movimiento;
-    for (const bank::LineaConciliar& l : p.lineas) clave += QLatin1Char(' ') + QString::number(l.id);
-    QString& token = tokensServicio_[clave];
+    for (const bank::LineToReconcile& l : p.lines) clave += QLatin1Char(' ') + QString::number(l.id);
+    QString& token = serviceTokens_[clave];
     if (token.isEmpty()) token = db::newSaveToken();
-    const bank::ResultadoServicio r = bank::guardaDepositosServicio(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
-                                                        p.lineas, sesion.fecha_sistema, token);
-    using E = bank::ResultadoServicio::Estado;
-    if (r.estado == E::NoGuardado || r.estado == E::Desconocido) {
+    const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
+                                                        p.lines, sesion.fecha_sistema, token);
+    using E = bank::ServiceResult::State;
+    if (r.estado == E::NotSaved || r.estado == E::Unknown) {
         // The connection is gone: the services after this one wait for the next "Conciliar".
-        servicioPerdido_ = true;
-        ui::error(r.estado == E::NoGuardado
+        lostService_ = true;
+        ui::error(r.estado == E::NotSaved
                       ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
                                        "Pulse \"Limpiar\" y vuelva a conciliar.").arg(nombre)
                       : QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si los depósitos de "
                                        "%1 se guardaron. Pulse \"Limpiar\" y vuelva a conciliar: si ya estaban guardados "
                                        "no se guardarán dos veces.").arg(nombre),
-                  kModuloConciliacion);
+                  kReconciliationModule);
         return;
     }
-    tokensServicio_.erase(clave);
-    Money suma = r.total;
-    if (r.estado == E::YaGuardado) {
-        suma = Money();
-        for (const bank::LineaConciliar& l : p.lineas) suma += l.abono;
+    serviceTokens_.erase(clave);
+    Money sum = r.total;
+    if (r.estado == E::AlreadySavedReceipt) {
+        sum = Money();
+        for (const bank::LineToReconcile& l : p.lines) sum += l.abono;
     }
-    for (int row = 1; row <= int(p.lineas.size()); ++row) p.grid->setCell(kHecho, row, QStringLiteral("1"));
+    for (int row = 1; row <= int(p.lines.size()); ++row) p.grid->setCell(kReconciledDone, row, QStringLiteral("1"));
     QFont f = total->font();
     f.setPointSize(12);
     total->setFont(f);
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    total->setText(texto + suma.format());
-    dm->log(kModuloConciliacion, QStringLiteral("-"), movimiento);
-    if (r.estado == E::YaGuardado)
-        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kModuloConciliacion);
+    total->setText(content + sum.format());
+    dm->log(kReconciliationModule, QStringLiteral("-"), movimiento);
+    if (r.estado == E::AlreadySavedReceipt)
+        ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kReconciliationModule);
     if (r.omitidas > 0)
         ui::info(QStringLiteral("%1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")
                      .arg(r.omitidas),
-                 kModuloConciliacion);
+                 kReconciliationModule);
 }
 
 void TF_Conciliacion::guardarahorros()
 {
-    guardaServicio(bank::Servicio::Ahorros, ahorros_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
+    saveService(bank::Service::SavingsLines, savings_, lsaldo_ahorros, QStringLiteral("TOTAL AHORROS: $"), kVerde,
                    QStringLiteral("CONCILIAR AHORROS"), QStringLiteral("ahorros"));
 }
 
 void TF_Conciliacion::guardarvotos()
 {
-    guardaServicio(bank::Servicio::Votos, votos_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kAzul,
+    saveService(bank::Service::Votes, votes_, lsaldo_votos, QStringLiteral("TOTAL VOTOS: $"), kBlue,
                    QStringLiteral("CONCILIAR VOTOS"), QStringLiteral("votos"));
 }
 
 void TF_Conciliacion::guardarlibros()
 {
-    guardaServicio(bank::Servicio::Libros, libros_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kAzul,
+    saveService(bank::Service::Books, books_, Lsaldo_libros, QStringLiteral("TOTAL LIBROS: $"), kBlue,
                    QStringLiteral("CONCILIAR LIBROS"), QStringLiteral("libros"));
 }
 
 void TF_Conciliacion::guardaruniformes()
 {
-    guardaServicio(bank::Servicio::Uniformes, uniformes_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kAzul,
+    saveService(bank::Service::Uniforms, uniforms_, lsaldo_uniformes, QStringLiteral("TOTAL UNIFORMES: $"), kBlue,
                    QStringLiteral("CONCILIAR UNIFORMES"), QStringLiteral("uniformes"));
 }
 
 void TF_Conciliacion::guardarcafeteria()
 {
-    guardaServicio(bank::Servicio::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
+    saveService(bank::Service::Cafeteria, cafeteria_, lsaldo_cafeteria, QStringLiteral("TOTAL CAFETERÍA: $"), kVerde,
                    QStringLiteral("CONCILIAR CAFETERIA"), QStringLiteral("cafetería"));
 }
 
@@ -584,86 +584,86 @@ void TF_Conciliacion::btnguardar2Click()
 
 void TF_Conciliacion::conciliar_v3()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     pager->setCurrentIndex(1);
-    if (recibos_.lineas.empty()) return;
-    std::vector<bool> hecho(recibos_.lineas.size());
+    if (receipts_.lines.empty()) return;
+    std::vector<bool> hecho(receipts_.lines.size());
     bool perdidos = false;
     // Groups this run leaves pending, named in one message at its end.
-    QStringList pendientes;
-    const auto nombraGrupo = [](const bank::GrupoCuotas& g, const QString& motivo) {
-        return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(motivo);
+    QStringList pending;
+    const auto nombraGrupo = [](const bank::FeeGroup& g, const QString& reason) {
+        return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(reason);
     };
-    for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kHecho, int(i) + 1).isEmpty();
+    for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kReconciledDone, int(i) + 1).isEmpty();
     // The groups in the walk's order: the first unmarked row of a reference
     // and every unmarked row of it below.
-    struct Grupo {
-        bank::GrupoCuotas cuotas;
-        size_t primera = 0;
-        std::vector<size_t> filas;
+    struct Group {
+        bank::FeeGroup fees;
+        size_t first = 0;
+        std::vector<size_t> rowList;
     };
-    std::vector<Grupo> grupos;
-    for (size_t i = 0; i < recibos_.lineas.size(); ++i) {
+    std::vector<Group> grupos;
+    for (size_t i = 0; i < receipts_.lines.size(); ++i) {
         if (hecho[i]) continue;
-        Grupo gr;
-        bank::GrupoCuotas& g = gr.cuotas;
-        g.concepto = recibos_.lineas[i].concepto;
-        g.matricula = recibos_.lineas[i].matricula;
-        g.grado = recibos_.lineas[i].grado;
+        Group gr;
+        bank::FeeGroup& g = gr.fees;
+        g.concepto = receipts_.lines[i].concepto;
+        g.matricula = receipts_.lines[i].matricula;
+        g.grado = receipts_.lines[i].grado;
         g.token = tokens_[g.concepto];
-        gr.primera = i;
-        for (size_t j = i; j < recibos_.lineas.size(); ++j)
-            if (!hecho[j] && recibos_.lineas[j].concepto == g.concepto) {
-                g.lineas.push_back(recibos_.lineas[j]);
-                gr.filas.push_back(j);
+        gr.first = i;
+        for (size_t j = i; j < receipts_.lines.size(); ++j)
+            if (!hecho[j] && receipts_.lines[j].concepto == g.concepto) {
+                g.lines.push_back(receipts_.lines[j]);
+                gr.rowList.push_back(j);
             }
         // This run does not come back to the group, whatever its outcome.
-        for (size_t j : gr.filas) hecho[j] = true;
+        for (size_t j : gr.rowList) hecho[j] = true;
         grupos.push_back(std::move(gr));
     }
     // Applied a few groups of distinct students at a time, then each group is
     // shown as before: the ledger and receipt of a group show only its own
     // payment of the student's.
-    for (size_t desde = 0; desde < grupos.size();) {
-        std::vector<bank::GrupoCuotas> tanda;
+    for (size_t since = 0; since < grupos.size();) {
+        std::vector<bank::FeeGroup> tanda;
         std::set<qint64> alumnos;
-        for (size_t k = desde; k < grupos.size() && tanda.size() < bank::kGruposPorLote; ++k) {
-            if (!alumnos.insert(grupos[k].cuotas.matricula).second) break;
-            tanda.push_back(grupos[k].cuotas);
+        for (size_t k = since; k < grupos.size() && tanda.size() < bank::kGroupsPerBatch; ++k) {
+            if (!alumnos.insert(grupos[k].fees.matricula).second) break;
+            tanda.push_back(grupos[k].fees);
         }
-        const std::vector<bank::SalidaCuotas> salidas = bank::aplicaDepositosCuotas(dm->CONEXION_COLEGIO, sesion.bd_empresa, tanda,
+        const std::vector<bank::FeeOutput> salidas = bank::applyFeeDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, tanda,
                                                                         sesion.ciclo_escolar, QDateTime::currentDateTime());
         for (size_t k = 0; k < salidas.size(); ++k) {
-            const bank::GrupoCuotas& g = tanda[k];
-            const Grupo& gr = grupos[desde + k];
-            const bank::ResultadoCuotas& r = salidas[k].resultado;
+            const bank::FeeGroup& g = tanda[k];
+            const Group& gr = grupos[since + k];
+            const bank::FeeResult& r = salidas[k].result;
             if (!salidas[k].error.isEmpty()) {
                 // The group's save rolled back whole: it stays to do, and the
                 // other groups of the click are still applied.
-                pendientes << nombraGrupo(g, salidas[k].error);
+                pending << nombraGrupo(g, salidas[k].error);
                 perdidos = true;
                 continue;
             }
-            if (r.estado == bank::ResultadoCuotas::Estado::SinImporte) {
-                pendientes << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
+            if (r.estado == bank::FeeResult::State::NoAmount) {
+                pending << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
                                                  .arg(r.total.format()));
                 continue;
             }
-            if (r.estado == bank::ResultadoCuotas::Estado::NoGuardado || r.estado == bank::ResultadoCuotas::Estado::Desconocido) {
+            if (r.estado == bank::FeeResult::State::NotSaved || r.estado == bank::FeeResult::State::Unknown) {
                 // The group stays to do: "Guardar Recibos" tries it again under its token.
-                ui::error(r.estado == bank::ResultadoCuotas::Estado::NoGuardado ? kNoGuardado : kDesconocido,
+                ui::error(r.estado == bank::FeeResult::State::NotSaved ? kNotSaved : kUnknownOutcome,
                           QStringLiteral("Estado de Cuenta"));
                 perdidos = true;
                 continue;
             }
-            if (r.estado == bank::ResultadoCuotas::Estado::SinCargos) {
+            if (r.estado == bank::FeeResult::State::SinCargos) {
                 ui::error(QStringLiteral("El alumno con matricula ") + QString::number(g.matricula)
                               + QStringLiteral(" no tiene movimientos para ") + QStringLiteral("aplicarles el saldo"),
                           QStringLiteral("Aviso"));
                 continue;
             }
-            for (size_t j : gr.filas) gridconcil2->setCell(kHecho, int(j) + 1, QStringLiteral("1"));
-            if (r.estado == bank::ResultadoCuotas::Estado::LineaTomada) {
+            for (size_t j : gr.rowList) gridconcil2->setCell(kReconciledDone, int(j) + 1, QStringLiteral("1"));
+            if (r.estado == bank::FeeResult::State::TakenLine) {
                 ui::error(QStringLiteral("Otra estación ya concilió un depósito de la referencia ") + g.concepto
                               + QStringLiteral("; no se escribió nada de ella."),
                           QStringLiteral("Aviso"));
@@ -671,31 +671,31 @@ void TF_Conciliacion::conciliar_v3()
             }
             lrecibo->setText(QString::number(r.recibo));
             lmatricula->setText(QString::number(g.matricula));
-            lalumno->setText(alumnos_[gr.primera]);
+            lalumno->setText(students_[gr.first]);
             ltotal->setText(r.total.plain());
-            const int ledger = muestraLedger(g.matricula);
-            if (r.saldoAFavor > Money())
+            const int ledger = showLedger(g.matricula);
+            if (r.creditBalance > Money())
                 ui::info(QStringLiteral("El depósito excede los cargos del alumno; quedan $ %1 como saldo a favor.")
-                             .arg(r.saldoAFavor.format()),
+                             .arg(r.creditBalance.format()),
                          QStringLiteral("Estado de Cuenta"));
             if (ledger > 0) {
                 ui::info(QStringLiteral("IMPRIMIR RECIBO"), QStringLiteral("Atención"));
-                billing::imprimeRecibo(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
+                billing::printReceipt(dm->q3, r.recibo, QString::number(g.matricula), sesion.empresa, sesion.ciclo_escolar);
             }
-            if (r.estado == bank::ResultadoCuotas::Estado::Aplicado) dm->log(kModuloConciliacion, QStringLiteral("-"), QStringLiteral("ALTAS"));
-            ui::info(r.estado == bank::ResultadoCuotas::Estado::Aplicado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+            if (r.estado == bank::FeeResult::State::Applied) dm->log(kReconciliationModule, QStringLiteral("-"), QStringLiteral("ALTAS"));
+            ui::info(r.estado == bank::FeeResult::State::Applied ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
                      QStringLiteral("Estado de Cuenta"));
             btnguardar2->setEnabled(false);
         }
-        desde += salidas.size();
+        since += salidas.size();
     }
     if (perdidos) btnguardar2->setEnabled(true);
-    if (!pendientes.isEmpty())
-        ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + pendientes.join(QLatin1Char('\n')),
+    if (!pending.isEmpty())
+        ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + pending.join(QLatin1Char('\n')),
                   QStringLiteral("Estado de Cuenta"));
 }
 
-int TF_Conciliacion::muestraLedger(qint64 matricula)
+int TF_Conciliacion::showLedger(qint64 matricula)
 {
     db::Query& q = dm->q2;
     q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, ec_abono, "
@@ -709,7 +709,7 @@ int TF_Conciliacion::muestraLedger(qint64 matricula)
         gridrecibos->setCell(1, r, q.field("ec_idconcepto").str());
         gridrecibos->setCell(2, r, q.field("ec_concepto").str());
         gridrecibos->setCell(3, r, q.field("ec_ciclo_escolar").str());
-        gridrecibos->setCell(4, r, platform::fechaCorta(q.field("ec_fecha").date()));
+        gridrecibos->setCell(4, r, platform::shortDate(q.field("ec_fecha").date()));
         int c = 5;
         for (const char* col : {"ec_cargo", "ec_abono", "saldo", "aplicado", "diferencia"})
             gridrecibos->setCell(c++, r, q.field(QString::fromLatin1(col)).isNull() ? QString()
@@ -730,15 +730,15 @@ void TF_Conciliacion::btnsalirClick()
     close();
 }
 
-int TF_Conciliacion::filaActual() const
+int TF_Conciliacion::currentRow() const
 {
     const int r = GridMovto->row();
-    return r >= 1 && r < GridMovto->rows() && !GridMovto->cell(mNo, r).isEmpty() ? r : 0;
+    return r >= 1 && r < GridMovto->rows() && !GridMovto->cell(kMovementNo, r).isEmpty() ? r : 0;
 }
 
-void TF_Conciliacion::abreCorreccion(bool conConcepto)
+void TF_Conciliacion::openCorrection(bool conConcepto)
 {
-    const int r = filaActual();
+    const int r = currentRow();
     if (!r) return;
     if (!core::permiso_bancos()) {
         ui::notice(QStringLiteral("No Tienes Permiso"));
@@ -747,7 +747,7 @@ void TF_Conciliacion::abreCorreccion(bool conConcepto)
     CurvyPanel2->hide();
     CurvyPanel1->show();
     if (conConcepto) {
-        CurvyEdit1->setText(GridMovto->cell(mConcepto, r));
+        CurvyEdit1->setText(GridMovto->cell(kChargeConcept, r));
         CurvyMemo1->clear();
     } else {
         CurvyEdit1->clear();
@@ -758,15 +758,15 @@ void TF_Conciliacion::abreCorreccion(bool conConcepto)
 
 void TF_Conciliacion::GridMovtoDblClickCell(int col, int row)
 {
-    if (col != mConcepto || row < 1) return;
+    if (col != kChargeConcept || row < 1) return;
     GridMovto->setRow(row);
-    abreCorreccion(true);
+    openCorrection(true);
 }
 
 void TF_Conciliacion::GridMovtoKeyPress()
 {
-    if (bank::columnaActual(GridMovto) != mConcepto) return;
-    abreCorreccion(false);
+    if (bank::currentColumn(GridMovto) != kChargeConcept) return;
+    openCorrection(false);
 }
 
 void TF_Conciliacion::CurvyEdit1KeyPress(int key)
@@ -781,7 +781,7 @@ void TF_Conciliacion::AdvSmoothButton1Click()
     CurvyPanel2->show();
 }
 
-void TF_Conciliacion::buscaReferencia(QRadioButton* rb, const QString& columna)
+void TF_Conciliacion::findReference(QRadioButton* rb, const QString& columna)
 {
     if (!rb->isChecked()) return;
     CurvyPanel2->hide();
@@ -795,17 +795,17 @@ void TF_Conciliacion::buscaReferencia(QRadioButton* rb, const QString& columna)
 
 void TF_Conciliacion::rbnormalClick()
 {
-    buscaReferencia(rbnormal, QStringLiteral("referencia"));
+    findReference(rbnormal, QStringLiteral("referencia"));
 }
 
 void TF_Conciliacion::rbuniformesClick()
 {
-    buscaReferencia(rbuniformes, QStringLiteral("referencia_uniformes"));
+    findReference(rbuniformes, QStringLiteral("referencia_uniformes"));
 }
 
 void TF_Conciliacion::rblibrosClick()
 {
-    buscaReferencia(rblibros, QStringLiteral("referencia_libros"));
+    findReference(rblibros, QStringLiteral("referencia_libros"));
 }
 
 void TF_Conciliacion::btnValidarClick()
@@ -819,20 +819,20 @@ void TF_Conciliacion::btnValidarClick()
         return;
     }
     const QString nuevo = CurvyEdit1->text().trimmed();
-    const int r = filaActual();
+    const int r = currentRow();
     if (nuevo.isEmpty() || !r) return;
-    bank::Correccion c;
-    c.id = GridMovto->cell(mNo, r).toLongLong();
-    c.conceptoNuevo = nuevo;
+    bank::Correction c;
+    c.id = GridMovto->cell(kMovementNo, r).toLongLong();
+    c.newConcept = nuevo;
     c.observacion = CurvyMemo1->toPlainText();
     c.usuario = sesion.username;
-    c.momento = QDateTime::currentDateTime();
-    if (bank::corrigeConcepto(dm->CONEXION_COLEGIO, sesion.bd_empresa, c) == bank::ResultadoCorreccion::NoPendiente) {
-        ui::error(bank::kLineaYaConciliada, QStringLiteral("Aviso"));
+    c.moment = QDateTime::currentDateTime();
+    if (bank::correctConcept(dm->CONEXION_COLEGIO, sesion.bd_empresa, c) == bank::CorrectionResult::NotPending) {
+        ui::error(bank::kLineAlreadyReconciled, QStringLiteral("Aviso"));
         return;
     }
-    GridMovto->setCell(mConcepto, r, nuevo);
-    for (bank::LineaPendiente& l : pendientes_)
+    GridMovto->setCell(kChargeConcept, r, nuevo);
+    for (bank::PendingLine& l : pending_)
         if (l.id == c.id) l.concepto = nuevo;
     CurvyPanel1->hide();
     GridMovto->setFocus();

@@ -27,11 +27,11 @@ public:
     explicit TF_Conciliacion(QWidget* parent = nullptr);
 
     // Columns of the pending grid GridMovto.
-    enum ColMovto { mNo = 0, mCuenta, mFecha, mHora, mSucursal, mCodigo, mDescripcion, mCargo, mAbono, mSaldo,
-                    mReferencia, mConcepto, mActivo };
+    enum ColMovto { kMovementNo = 0, kMovementAccount, kMovementDate, kMovementTime, kMovementBranch, kMovementCode, kMovementDescription, kChargeCharge, kMovementCredit, kMovementBalance,
+                    kMovementReference, kChargeConcept, kMovementActive };
     // Columns of the classified grids (the 14th, unheaded, is the done mark).
-    enum ColConcil { kNo = 0, kCuenta, kFecha, kHora, kSucursal, kCodigo, kDescripcion, kAbono, kReferencia,
-                     kRefBanco, kMatricula, kAlumno, kActivo, kHecho };
+    enum ColConcil { kNo = 0, kReconciledAccount, kReconciledDate, kReconciledTime, kReconciledBranch, kReconciledCode, kReconciledDescription, kReconciledCredit, kReconciledReference,
+                     kReconciledBankRef, kReconciledEnrolment, kReconciledStudent, kActiveStatus, kReconciledDone };
 
     QPushButton* btnconciliar;
     QPushButton* btnguardar2;
@@ -61,8 +61,8 @@ public:
 
     // The lines of the showing classified by the last "Conciliar" (read then, a
     // page at a time, as the list of the showing: its account, its ids).
-    const std::vector<bank::LineaPendiente>& pendientes() const { return pendientes_; }
-    int lineasPorPagina = 500;   // pending lines the grid fetches per statement
+    const std::vector<bank::PendingLine>& pending() const { return pending_; }
+    int linesPerPage = 500;   // pending lines the grid fetches per statement
 
 public slots:
     void FormShow();
@@ -91,36 +91,36 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    struct Pagina {
+    struct Page {
         ui::Grid* grid = nullptr;
-        std::vector<bank::LineaConciliar> lineas;
+        std::vector<bank::LineToReconcile> lines;
     };
     void vaciaClasificadas();
-    void agregaClasificada(ui::Grid* g, const bank::LineaConciliar& l, const QString& alumno, bool alineada);
-    void guardaServicio(bank::Servicio servicio, Pagina& p, QLabel* total, const QString& texto, const QColor& color,
+    void agregaClasificada(ui::Grid* g, const bank::LineToReconcile& l, const QString& alumno, bool alineada);
+    void saveService(bank::Service servicio, Page& p, QLabel* total, const QString& content, const QColor& color,
                         const QString& movimiento, const QString& nombre);
-    void abreCorreccion(bool conConcepto);
-    void buscaReferencia(QRadioButton* rb, const QString& columna);
-    int muestraLedger(qint64 matricula);   // rows shown
-    int filaActual() const;
-    // Reads the lines of the showing into pendientes_, once per showing.
-    void leePendientes();
-    std::vector<bank::LineaPendiente> pendientes_;
-    bool leidas_ = false;
-    QString cuentaLista_;   // the account the grid lists (empty: none)
-    qint64 tope_ = 0;       // the highest line id when the list was shown
+    void openCorrection(bool conConcepto);
+    void findReference(QRadioButton* rb, const QString& columna);
+    int showLedger(qint64 matricula);   // rows shown
+    int currentRow() const;
+    // Reads the lines of the showing into pending_, once per showing.
+    void readPending();
+    std::vector<bank::PendingLine> pending_;
+    bool read_ = false;
+    QString accountList_;   // the account the grid lists (empty: none)
+    qint64 limit_ = 0;       // the highest line id when the list was shown
     // Ids of the lines "Conciliar" took, drawn red wherever their row is fetched.
     std::set<qint64> marcadas_;
     // One page of GridMovto after key `from` (asked again: every line up to
     // key `until`); after "Conciliar" it shows the lines it classified.
-    bool paginaLineas(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out, QVariant& next);
-    QHash<qint64, qsizetype> posicion_;    // the place of each line of pendientes_, by id
-    Pagina recibos_, ahorros_, votos_, cafeteria_, libros_, uniformes_;
-    std::vector<QString> alumnos_;   // names of the fee rows
+    bool linesPage(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out, QVariant& next);
+    QHash<qint64, qsizetype> position_;    // the place of each line of pending_, by id
+    Page receipts_, savings_, votes_, cafeteria_, books_, uniforms_;
+    std::vector<QString> students_;   // names of the fee rows
     std::map<QString, QString> tokens_;   // the money-save token of each fee group, by its reference
     // The token of each campus save whose outcome is not known yet, by its service and lines.
-    std::map<QString, QString> tokensServicio_;
-    bool servicioPerdido_ = false;        // a campus save of this "Conciliar" lost the connection
+    std::map<QString, QString> serviceTokens_;
+    bool lostService_ = false;        // a campus save of this "Conciliar" lost the connection
 };
 
 extern TF_Conciliacion* F_Conciliacion;

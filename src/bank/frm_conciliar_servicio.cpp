@@ -20,16 +20,16 @@ TConciliarServicio::TConciliarServicio(const QString& instanceName, const QStrin
     setModal(true);
     resize(360, 200);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("   Conciliación")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("   Conciliación")));
     auto* g = new QGridLayout;
-    lblCapturado = bank::campus::etiqueta(this, "lblCapturado");
-    lblBancos = bank::campus::etiqueta(this, "lblBancos");
-    lblDiferencia = bank::campus::etiqueta(this, "lblDiferencia");
-    const std::pair<QString, QLabel*> filas[] = {
+    lblCapturado = bank::campus::label(this, "lblCapturado");
+    lblBancos = bank::campus::label(this, "lblBancos");
+    lblDiferencia = bank::campus::label(this, "lblDiferencia");
+    const std::pair<QString, QLabel*> rowList[] = {
         {capturedCaption, lblCapturado}, {QStringLiteral("Suma bancos"), lblBancos}, {QStringLiteral("Diferencia"), lblDiferencia}};
     int r = 0;
-    for (const auto& [texto, valor] : filas) {
-        g->addWidget(new QLabel(texto, this), r, 0);
+    for (const auto& [content, valor] : rowList) {
+        g->addWidget(new QLabel(content, this), r, 0);
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(valor, r++, 1);
     }
@@ -45,9 +45,9 @@ void TConciliarServicio::showEvent(QShowEvent* e)
     });
 }
 
-void TConciliarServicio::muestra(bank::Campus servicio, const QString& referencia)
+void TConciliarServicio::display(bank::Campus servicio, const QString& referencia)
 {
-    const bank::Conciliacion c = bank::concilia(dm->CONEXION_COLEGIO, servicio, referencia, sesion.ciclo_escolar);
+    const bank::Reconciliation c = bank::concilia(dm->CONEXION_COLEGIO, servicio, referencia, sesion.ciclo_escolar);
     const QString formato = QStringLiteral("#,##0.00 ");
     lblCapturado->setText(report::formatMoney(c.capturado, formato));
     lblBancos->setText(report::formatMoney(c.banco, formato));
@@ -60,7 +60,7 @@ Tf_conciliar_ahorro::Tf_conciliar_ahorro(QWidget* parent)
 {
 }
 
-void Tf_conciliar_ahorro::sumaAhorro() { muestra(bank::Campus::Ahorro, sesion.referencia_ahorro); }
+void Tf_conciliar_ahorro::sumaAhorro() { display(bank::Campus::Savings, sesion.referencia_ahorro); }
 
 Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
     : TConciliarServicio(QStringLiteral("f_conciliar_votos"), QStringLiteral("Conciliación de votos"),
@@ -68,7 +68,7 @@ Tf_conciliar_votos::Tf_conciliar_votos(QWidget* parent)
 {
 }
 
-void Tf_conciliar_votos::sumaVotos() { muestra(bank::Campus::Votos, sesion.referencia_votos); }
+void Tf_conciliar_votos::sumaVotos() { display(bank::Campus::Votes, sesion.referencia_votos); }
 
 Tf_conciliar_cafeteria::Tf_conciliar_cafeteria(QWidget* parent)
     : TConciliarServicio(QStringLiteral("f_conciliar_cafeteria"), QStringLiteral("Conciliación de cafetería"),
@@ -76,4 +76,4 @@ Tf_conciliar_cafeteria::Tf_conciliar_cafeteria(QWidget* parent)
 {
 }
 
-void Tf_conciliar_cafeteria::FormShow() { muestra(bank::Campus::Cafeteria, sesion.referencia_cafeteria); }
+void Tf_conciliar_cafeteria::FormShow() { display(bank::Campus::Cafeteria, sesion.referencia_cafeteria); }

@@ -15,9 +15,9 @@
 Tf_pizarra* f_pizarra = nullptr;
 
 namespace {
-const QString kTituloPizarra = QStringLiteral("Pizarra");
+const QString kNoticeBoardTitle = QStringLiteral("Pizarra");
 // The width of log.documento.
-constexpr int kDocumento = 100;
+constexpr int kDocumentName = 100;
 }
 
 Tf_pizarra::Tf_pizarra(QWidget* parent)
@@ -39,8 +39,8 @@ Tf_pizarra::Tf_pizarra(QWidget* parent)
     body()->addWidget(Pizarra, 1);
     auto* fila = new QHBoxLayout;
     fila->addStretch();
-    bguardar = bank::campus::boton(this, "bguardar", QStringLiteral("Guardar"));
-    blimpia = bank::campus::boton(this, "blimpia", QStringLiteral("Limpiar"));
+    bguardar = bank::campus::button(this, "bguardar", QStringLiteral("Guardar"));
+    blimpia = bank::campus::button(this, "blimpia", QStringLiteral("Limpiar"));
     fila->addWidget(bguardar);
     fila->addWidget(blimpia);
     body()->addLayout(fila);
@@ -97,12 +97,12 @@ void Tf_pizarra::blimpiaClick()
 
 void Tf_pizarra::bguardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const std::pair<QPlainTextEdit*, QString> memos[] = {
         {MemoKftria, QStringLiteral("Cafetería")}, {MemoProv, QStringLiteral("Proveedora")}, {MemoTall, QStringLiteral("Talleres")}};
-    for (const auto& [memo, pagina] : memos) {
+    for (const auto& [memo, currentPage] : memos) {
         if (memo->toPlainText().trimmed().isEmpty()) {
-            ui::error(QStringLiteral("Debe capturar la pizarra de ") + pagina, kTituloPizarra);
+            ui::error(QStringLiteral("Debe capturar la pizarra de ") + currentPage, kNoticeBoardTitle);
             Pizarra->setCurrentWidget(memo);
             memo->setFocus();
             return;
@@ -117,18 +117,18 @@ void Tf_pizarra::bguardarClick()
             q.exec();
             q.close();
             for (const QString& doc : {cafeteria, taller, prov})
-                dm->log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumento), QStringLiteral("ALTAS"));
+                dm->log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumentName), QStringLiteral("ALTAS"));
             t.commit();
         });
     } catch (const db::Error& e) {
         dm->q1.close();
         // A board written meanwhile on another workstation: show that one.
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("Ya existe la pizarra de ese día."), kTituloPizarra);
+        ui::error(QStringLiteral("Ya existe la pizarra de ese día."), kNoticeBoardTitle);
         buscar_fecha();
         return;
     }
-    ui::plain(QStringLiteral("Pizarra guardada con éxito"), kTituloPizarra);
+    ui::plain(QStringLiteral("Pizarra guardada con éxito"), kNoticeBoardTitle);
     FormShow();
 }
 
@@ -136,14 +136,14 @@ report::Layout Tf_pizarra::QuickRep1(const QDate& dia, const QString& cafeteria,
                                      const QString& proveedora)
 {
     report::Layout l;
-    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::fechaCorta(dia);
+    const QString encabezado = QStringLiteral("PIZARRA DE AVISOS DEL DÍA : ") + platform::shortDate(dia);
     l.name = encabezado;
-    const report::Font titulo = report::font(QStringLiteral("Arial"), 12, true);
+    const report::Font titleText = report::font(QStringLiteral("Arial"), 12, true);
     l.title.height = 30;
     l.title.image(QStringLiteral("logo"), QRectF(0, 0, 30, 20), report::leftLogo());
-    l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titulo, Qt::AlignHCenter);
-    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), encabezado, titulo, Qt::AlignHCenter);
-    l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::memoPizarra(cafeteria, talleres, proveedora),
+    l.title.text(QStringLiteral("school"), QRectF(35, 2, 155, 7), sesion.nombre_colegio, titleText, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("dia"), QRectF(35, 12, 155, 7), encabezado, titleText, Qt::AlignHCenter);
+    l.detail.memo(QStringLiteral("memo"), QRectF(0, 2, 190, 10), bank::noticeBoardMemo(cafeteria, talleres, proveedora),
                   report::font(QStringLiteral("Arial"), 10));
     l.pageFooter.height = 5;
     return l;

@@ -15,7 +15,7 @@
 TfrmReferenciaExcel* frmReferenciaExcel = nullptr;
 
 namespace {
-const QStringList kTitulosReferenciaExcel = {QString(), QStringLiteral("Matricula"), QStringLiteral("Nombre"),
+const QStringList kExcelReferenceTitles = {QString(), QStringLiteral("Matricula"), QStringLiteral("Nombre"),
                               QStringLiteral("Colegiatura/Comedor"), QStringLiteral("Libros"), QStringLiteral("Uniformes")};
 }
 
@@ -26,7 +26,7 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(900, 560);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(bank::campus::banda(this, QStringLiteral("Reporte Referencias")));
+    v->addWidget(bank::campus::band(this, QStringLiteral("Reporte Referencias")));
     auto* f = new QFormLayout;
     comboniveles = new QComboBox(this);
     comboniveles->setObjectName(QStringLiteral("comboniveles"));
@@ -39,14 +39,14 @@ TfrmReferenciaExcel::TfrmReferenciaExcel(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Grados"), Combogrados);
     f->addRow(QStringLiteral("Grupos"), Combogrupos);
     v->addLayout(f);
-    cascada = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
-    g1 = bank::campus::rejilla(this, "g1", kTitulosReferenciaExcel, {20, 80, 300, 150, 100, 100});
+    cascade = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
+    g1 = bank::campus::gridWidget(this, "g1", kExcelReferenceTitles, {20, 80, 300, 150, 100, 100});
     v->addWidget(g1, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    BtnBuscar = bank::campus::boton(this, "BtnBuscar", QStringLiteral("Buscar"));
-    btnExcel = bank::campus::boton(this, "btnExcel", QStringLiteral("Exportar a Excel"));
-    bsalir = bank::campus::boton(this, "bsalir", QStringLiteral("Salir"));
+    BtnBuscar = bank::campus::button(this, "BtnBuscar", QStringLiteral("Buscar"));
+    btnExcel = bank::campus::button(this, "btnExcel", QStringLiteral("Exportar a Excel"));
+    bsalir = bank::campus::button(this, "bsalir", QStringLiteral("Salir"));
     for (QPushButton* x : {BtnBuscar, btnExcel, bsalir}) b->addWidget(x);
     v->addLayout(b);
     ui::connect(BtnBuscar, &QPushButton::clicked, this, &TfrmReferenciaExcel::BtnBuscarClick);
@@ -62,11 +62,11 @@ void TfrmReferenciaExcel::showEvent(QShowEvent* e)
     });
 }
 
-QString TfrmReferenciaExcel::archivo() { return QDir::current().filePath(QStringLiteral("Referencia alumnos .xls")); }
+QString TfrmReferenciaExcel::dataFile() { return QDir::current().filePath(QStringLiteral("Referencia alumnos .xls")); }
 
 void TfrmReferenciaExcel::FormShow()
 {
-    cascada->reset();
+    cascade->reset();
     g1->setRows(2);
     for (int c = 0; c < g1->cols(); ++c) g1->setCell(c, 1, QString());
 }
@@ -75,7 +75,7 @@ void TfrmReferenciaExcel::BtnBuscarClick()
 {
     db::Query& q = dm->q1;
     q.sql(reports::GroupCascade::studentList());
-    cascada->bindGroup(q);
+    cascade->bindGroup(q);
     q.param(":ciclo", sesion.ciclo_escolar);
     q.open();
     ui::Grid::Batch batch(*g1);
@@ -95,14 +95,14 @@ void TfrmReferenciaExcel::BtnBuscarClick()
 
 void TfrmReferenciaExcel::btnExcelClick()
 {
-    std::vector<QStringList> filas{kTitulosReferenciaExcel};
+    std::vector<QStringList> rowList{kExcelReferenceTitles};
     for (int r = 1; r < g1->rows(); ++r) {
         QStringList fila;
         for (int c = 0; c < g1->cols(); ++c) fila << g1->cell(c, r);
-        filas.push_back(fila);
+        rowList.push_back(fila);
     }
-    const QString ruta = archivo();
-    sheet::writeXls(ruta, filas);   // an error reaches the default error box
+    const QString ruta = dataFile();
+    sheet::writeXls(ruta, rowList);   // an error reaches the default error box
     if (!ui::openFile(ruta))
         ui::error(QStringLiteral("Se escribió el archivo \"%1\", pero ningún programa lo abrió.").arg(ruta),
                   QStringLiteral("Referencias a Excel"));

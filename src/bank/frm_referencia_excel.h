@@ -16,14 +16,14 @@ public:
     QComboBox* comboniveles;
     QComboBox* Combogrados;
     QComboBox* Combogrupos;
-    reports::GroupCascade* cascada;   // holds id_niveles, id_grados, id_grupos
+    reports::GroupCascade* cascade;   // holds id_niveles, id_grados, id_grupos
     ui::Grid* g1;
     QPushButton* BtnBuscar;
     QPushButton* btnExcel;
     QPushButton* bsalir;
 
     // The file's name, in the program's current folder.
-    static QString archivo();
+    static QString dataFile();
 
 public slots:
     void FormShow();

@@ -7,16 +7,16 @@
 namespace bank {
 
 namespace {
-const QColor kGuardada(0, 128, 128);
+const QColor kSavedColour(0, 128, 128);
 }
 
-PantallaImportacion::PantallaImportacion(QWidget* parent, const QString& nombreConexion)
-    : QDialog(parent), conexion_(nombreConexion, db::OnLostConnection::Report)
+ImportScreen::ImportScreen(QWidget* parent, const QString& nombreConexion)
+    : QDialog(parent), connection_(nombreConexion, db::OnLostConnection::Report)
 {
     setModal(true);
 }
 
-ui::Grid* PantallaImportacion::creaGrid(const char* name)
+ui::Grid* ImportScreen::createGrid(const char* name)
 {
     auto* g = new ui::Grid(this);
     g->setObjectName(QString::fromLatin1(name));
@@ -29,7 +29,7 @@ ui::Grid* PantallaImportacion::creaGrid(const char* name)
     return g;
 }
 
-QPushButton* PantallaImportacion::boton(const char* name, const QString& text)
+QPushButton* ImportScreen::button(const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QString::fromLatin1(name));
@@ -37,84 +37,84 @@ QPushButton* PantallaImportacion::boton(const char* name, const QString& text)
     return b;
 }
 
-void PantallaImportacion::fijaEscuela(const std::optional<EscuelaEstado>& e)
+void ImportScreen::setSchool(const std::optional<SchoolStatement>& e)
 {
-    escuela_ = e;
-    conexion_.close();
-    if (e) apuntaEmpresa(conexion_, dm->parametros(QString()), e->bdEmpresa);
+    school_ = e;
+    connection_.close();
+    if (e) pointAtCompany(connection_, dm->parameters(QString()), e->companyDatabase);
 }
 
-void PantallaImportacion::muestraLinea(int row, const LineaEstado& l)
+void ImportScreen::showLine(int row, const StatementLine& l)
 {
-    grid_->setCell(cNo, row, QString::number(row));
-    grid_->setCell(cCuenta, row, l.cuenta);
-    grid_->setCell(cFecha, row, l.fecha.toString(QStringLiteral("yyyy/MM/dd")));
-    grid_->setCell(cHora, row, l.hora);
-    grid_->setCell(cSucursal, row, l.sucursal);
-    grid_->setCell(cCodigo, row, l.codigo);
-    grid_->setCell(cDescripcion, row, l.descripcion);
-    grid_->setCell(cCargo, row, l.cargo.format());
-    grid_->setCell(cAbono, row, l.abono.format());
-    grid_->setCell(cSaldo, row, l.saldo.format());
-    grid_->setCell(cReferencia, row, l.referencia);
-    grid_->setCell(cConcepto, row, l.concepto);
-    grid_->setCell(cActivo, row, QStringLiteral("NO"));
-    for (int c : {cCargo, cAbono, cSaldo, cReferencia}) alineaDerecha(grid_, c, row);
+    grid_->setCell(kNoColumn, row, QString::number(row));
+    grid_->setCell(kAccountColumn, row, l.cuenta);
+    grid_->setCell(kDateColumn, row, l.fecha.toString(QStringLiteral("yyyy/MM/dd")));
+    grid_->setCell(kTimeColumn, row, l.hora);
+    grid_->setCell(kBranchColumn, row, l.sucursal);
+    grid_->setCell(kCodeColumn, row, l.codigo);
+    grid_->setCell(kDescriptionColumn, row, l.descripcion);
+    grid_->setCell(kChargeColumn, row, l.cargo.format());
+    grid_->setCell(kCreditColumn, row, l.abono.format());
+    grid_->setCell(kBalanceColumn, row, l.saldo.format());
+    grid_->setCell(kReferenceColumn, row, l.referencia);
+    grid_->setCell(kConceptColumn, row, l.concepto);
+    grid_->setCell(kActiveColumn, row, QStringLiteral("NO"));
+    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) alignRight(grid_, c, row);
 }
 
-int PantallaImportacion::marcaGuardadas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas)
+int ImportScreen::markSaved(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
 {
-    const std::vector<bool> guardadas = lineasGuardadas(conexion_, lineas);
+    const std::vector<bool> guardadas = savedLines(connection_, lines);
     int nuevas = 0;
-    for (size_t i = 0; i < lineas.size(); ++i) {
-        grid_->setCell(cActivo, filas[i], guardadas[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
-        fondoFila(grid_, filas[i], guardadas[i] ? kGuardada : QColor());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        grid_->setCell(kActiveColumn, rowList[i], guardadas[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
+        rowBackground(grid_, rowList[i], guardadas[i] ? kSavedColour : QColor());
         if (!guardadas[i]) ++nuevas;
     }
     return nuevas;
 }
 
-bool PantallaImportacion::guardaNuevas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas)
+bool ImportScreen::saveNew(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return false;
-    std::vector<LineaEstado> nuevas;
-    for (size_t i = 0; i < lineas.size(); ++i)
-        if (grid_->cell(cActivo, filas[i]) == QLatin1String("NO")) nuevas.push_back(lineas[i]);
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return false;
+    std::vector<StatementLine> nuevas;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) nuevas.push_back(lines[i]);
     if (nuevas.empty()) return false;
-    const ResultadoGuardado r = guardaLineas(conexion_, nuevas, aplicar_->isChecked(), token_);
-    using E = ResultadoGuardado::Estado;
-    if (r.estado == E::NoGuardado || r.estado == E::Desconocido) {
+    const SaveResult r = saveLines(connection_, nuevas, apply_->isChecked(), token_);
+    using E = SaveResult::State;
+    if (r.estado == E::NotSaved || r.estado == E::Unknown) {
         // "Guardar" stays: the same lines and token try again.
-        ui::error(r.estado == E::NoGuardado ? kLineasNoGuardadas : kLineasDesconocido, QStringLiteral("Aviso"));
+        ui::error(r.estado == E::NotSaved ? kLinesNotSaved : kLinesUnknown, QStringLiteral("Aviso"));
         return false;
     }
     // Whatever is saved next is another save.
-    if (r.estado != E::Duplicado) token_ = db::newSaveToken();
-    guardar_->setEnabled(false);
-    marcaGuardadas(lineas, filas);
+    if (r.estado != E::Duplicate) token_ = db::newSaveToken();
+    save_->setEnabled(false);
+    markSaved(lines, rowList);
     switch (r.estado) {
-    case E::Duplicado: ui::error(kGuardadoPorOtro, QStringLiteral("Aviso")); return false;
-    case E::YaGuardado: ui::info(kLineasYaGuardadas, QStringLiteral("Aviso")); return false;
-    case E::Guardado:
-        if (r.trasPerdida) ui::info(kLineasGuardadasTrasPerdida, QStringLiteral("Aviso"));
+    case E::Duplicate: ui::error(kSavedByAnother, QStringLiteral("Aviso")); return false;
+    case E::AlreadySavedReceipt: ui::info(kLinesAlreadySaved, QStringLiteral("Aviso")); return false;
+    case E::Saved:
+        if (r.afterLoss) ui::info(kLinesSavedAfterLoss, QStringLiteral("Aviso"));
         return true;
-    case E::NoGuardado:
-    case E::Desconocido: break;
+    case E::NotSaved:
+    case E::Unknown: break;
     }
     return false;
 }
 
-void PantallaImportacion::vaciaGrid()
+void ImportScreen::vaciaGrid()
 {
     grid_->clearRows();
     grid_->setRows(2);
     token_ = db::newSaveToken();   // a new file is a new save
 }
 
-void PantallaImportacion::done(int r)
+void ImportScreen::done(int r)
 {
     ui::guarded([&] {
-    conexion_.close();
+    connection_.close();
     QDialog::done(r);
     });
 }

@@ -15,41 +15,41 @@
 
 namespace bank {
 
-class PantallaImportacion : public QDialog {
+class ImportScreen : public QDialog {
     Q_OBJECT
 public:
-    enum Col { cNo = 0, cCuenta, cFecha, cHora, cSucursal, cCodigo, cDescripcion, cCargo, cAbono, cSaldo,
-               cReferencia, cConcepto, cActivo };
+    enum Col { kNoColumn = 0, kAccountColumn, kDateColumn, kTimeColumn, kBranchColumn, kCodeColumn, kDescriptionColumn, kChargeColumn, kCreditColumn, kBalanceColumn,
+               kReferenceColumn, kConceptColumn, kActiveColumn };
 
     // The connection of this screen to the file's company database.
-    db::Connection& conexionEmpresa() { return conexion_; }
-    const std::optional<EscuelaEstado>& escuela() const { return escuela_; }
+    db::Connection& companyConnection() { return connection_; }
+    const std::optional<SchoolStatement>& escuela() const { return school_; }
 
 protected:
-    PantallaImportacion(QWidget* parent, const QString& nombreConexion);
-    ui::Grid* creaGrid(const char* name);
-    QPushButton* boton(const char* name, const QString& text);
+    ImportScreen(QWidget* parent, const QString& nombreConexion);
+    ui::Grid* createGrid(const char* name);
+    QPushButton* button(const char* name, const QString& text);
 
     // The school the lines go to; points the own connection at its company
     // database. std::nullopt forgets it.
-    void fijaEscuela(const std::optional<EscuelaEstado>& e);
+    void setSchool(const std::optional<SchoolStatement>& e);
     // One grid row per line (row r + 1 shows lineas[r]).
-    void muestraLinea(int row, const LineaEstado& l);
+    void showLine(int row, const StatementLine& l);
     // Marks which of `lineas` (shown at `filas`) are stored: "SI" and teal, or
     // "NO". Returns how many are new.
-    int marcaGuardadas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas);
+    int markSaved(const std::vector<StatementLine>& lines, const std::vector<int>& rowList);
     // The save of the rows still "NO": permission, one transaction under the
     // screen's token, the outcome told in Spanish. Returns false when nothing
     // was written now.
-    bool guardaNuevas(const std::vector<LineaEstado>& lineas, const std::vector<int>& filas);
+    bool saveNew(const std::vector<StatementLine>& lines, const std::vector<int>& rowList);
     void vaciaGrid();
     void done(int r) override;
 
     ui::Grid* grid_ = nullptr;
-    QCheckBox* aplicar_ = nullptr;
-    QPushButton* guardar_ = nullptr;
-    std::optional<EscuelaEstado> escuela_;
-    db::Connection conexion_;
+    QCheckBox* apply_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::optional<SchoolStatement> school_;
+    db::Connection connection_;
     QString token_ = db::newSaveToken();   // the save of the lines shown; every try passes it
 };
 

@@ -14,20 +14,20 @@ namespace {
 
 // Rows per insert: a few hundred kilobytes of JSON, far below the server's
 // packet limit.
-constexpr size_t kFilasPorSentencia = 1000;
+constexpr size_t kRowsPerStatement = 1000;
 // Rows written at a time into the bulk load: some tens of kilobytes.
-constexpr size_t kFilasPorTrozo = 256;
+constexpr size_t kRowsPerChunk = 256;
 // Keys per duplicate test: some 200 kB of JSON. Small enough that each
 // statement's text and its copies are served again from the memory the one
 // before freed; one statement of a large file's keys maps megabytes afresh
 // and faults in every page of them, which costs more than the round trips
 // saved.
-constexpr size_t kClavesPorSentencia = 2000;
+constexpr size_t kKeysPerStatement = 2000;
 
 QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
 // A text inside a JSON string: quotes, backslashes and control characters escaped.
-void textoJsonStatementImport(QString& out, const QString& t)
+void statementImportJsonText(QString& out, const QString& t)
 {
     for (QChar c : t) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
@@ -41,51 +41,51 @@ void textoJsonStatementImport(QString& out, const QString& t)
     }
 }
 
-EscuelaEstado escuela(const db::Query& q)
+SchoolStatement escuela(const db::Query& q)
 {
-    EscuelaEstado e;
-    e.idColegio = q.field("id_colegio").str();
+    SchoolStatement e;
+    e.schoolId = q.field("id_colegio").str();
     e.nombre = q.field("nombre_colegio").str();
     e.cuenta = q.field("cuenta").str();
     e.homoclave = q.field("homoclabe").str().toUpper();
-    e.bdEmpresa = q.field("BD").str();
+    e.companyDatabase = q.field("BD").str();
     return e;
 }
 
-const QString kEscuelas = QStringLiteral(
+const QString kSchools = QStringLiteral(
     "SELECT c.id_colegio, c.nombre_colegio, c.cuenta, c.homoclabe, e.BD "
     "FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa ");
 
 } // namespace
 
-std::optional<EscuelaEstado> escuelaDeCuenta(db::Connection& grupo, const QString& cuenta)
+std::optional<SchoolStatement> schoolOfAccount(db::Connection& grupo, const QString& cuenta)
 {
     db::Query q(grupo);
-    q.sql(kEscuelas + QStringLiteral("WHERE c.cuenta = :cuenta ORDER BY c.id_colegio LIMIT 1"));
+    q.sql(kSchools + QStringLiteral("WHERE c.cuenta = :cuenta ORDER BY c.id_colegio LIMIT 1"));
     q.param(":cuenta", cuenta).open();
     if (q.eof()) return std::nullopt;
     return escuela(q);
 }
 
-std::vector<EscuelaEstado> escuelasDelBanco(db::Connection& grupo, const QString& banco)
+std::vector<SchoolStatement> bankSchools(db::Connection& grupo, const QString& banco)
 {
     db::Query q(grupo);
-    q.sql(kEscuelas + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
+    q.sql(kSchools + QStringLiteral("WHERE c.colegio = 1 AND c.estado_colegio = 1 AND c.banco_cuenta = :banco "
                                      "ORDER BY c.nombre_colegio"));
     q.param(":banco", banco).open();
-    std::vector<EscuelaEstado> out;
+    std::vector<SchoolStatement> out;
     for (; !q.eof(); q.next()) out.push_back(escuela(q));
     return out;
 }
 
-std::optional<EscuelaEstado> escuelaDeArchivo(const std::vector<EscuelaEstado>& escuelas, const QString& nombreArchivo)
+std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& escuelas, const QString& nombreArchivo)
 {
     QString digitos;
     for (QChar c : QFileInfo(nombreArchivo).completeBaseName())
         if (c.isDigit()) digitos += c;
     if (digitos.isEmpty()) return std::nullopt;
-    std::optional<EscuelaEstado> hallada;
-    for (const EscuelaEstado& e : escuelas) {
+    std::optional<SchoolStatement> hallada;
+    for (const SchoolStatement& e : escuelas) {
         if (!e.cuenta.trimmed().endsWith(digitos)) continue;
         if (hallada) return std::nullopt;
         hallada = e;
@@ -93,7 +93,7 @@ std::optional<EscuelaEstado> escuelaDeArchivo(const std::vector<EscuelaEstado>& 
     return hallada;
 }
 
-QStringList cuentasDeEmpresa(db::Connection& grupo, const QString& bd)
+QStringList companyAccounts(db::Connection& grupo, const QString& bd)
 {
     db::Query q(grupo);
     q.sql(QStringLiteral("SELECT c.cuenta FROM colegios c JOIN my_empresas e ON e.ID = c.FKempresa WHERE e.BD = :bd"));
@@ -103,7 +103,7 @@ QStringList cuentasDeEmpresa(db::Connection& grupo, const QString& bd)
     return out;
 }
 
-void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QString& bd)
+void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const QString& bd)
 {
     db::quotedName(bd);   // refuses what cannot name a database, before the connection takes it
     db::ConnectionParams p = base;
@@ -111,25 +111,25 @@ void apuntaEmpresa(db::Connection& c, const db::ConnectionParams& base, const QS
     c.setParams(p);
 }
 
-std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<LineaEstado>& lineas)
+std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines)
 {
-    std::vector<bool> out(lineas.size(), false);
+    std::vector<bool> out(lines.size(), false);
     // The file's keys travel as one JSON parameter per some thousands of
     // lines; each is looked up through the unique key, and the answer names
     // the stored ones by ordinal.
     db::Query q(empresa);
-    for (size_t desde = 0; desde < lineas.size(); desde += kClavesPorSentencia) {
-        const size_t hasta = std::min(lineas.size(), desde + kClavesPorSentencia);
+    for (size_t since = 0; since < lines.size(); since += kKeysPerStatement) {
+        const size_t upTo = std::min(lines.size(), since + kKeysPerStatement);
         // Written by hand: the keys are hexadecimal and only the account needs escaping.
         QString claves;
-        claves.reserve(qsizetype(hasta - desde) * 96 + 2);
+        claves.reserve(qsizetype(upTo - since) * 96 + 2);
         claves += QLatin1Char('[');
-        for (size_t i = desde; i < hasta; ++i) {
-            if (i > desde) claves += QLatin1Char(',');
+        for (size_t i = since; i < upTo; ++i) {
+            if (i > since) claves += QLatin1Char(',');
             claves += QLatin1String("[\"");
-            textoJsonStatementImport(claves, lineas[i].cuenta);
+            statementImportJsonText(claves, lines[i].cuenta);
             claves += QLatin1String("\",\"");
-            claves += lineas[i].clave();
+            claves += lines[i].clave();
             claves += QLatin1String("\"]");
         }
         claves += QLatin1Char(']');
@@ -139,13 +139,13 @@ std::vector<bool> lineasGuardadas(db::Connection& empresa, const std::vector<Lin
         q.param(":claves", claves).open();
         for (; !q.eof(); q.next()) {
             const qint64 n = q.field("n").integer();
-            if (n >= 1 && size_t(n) <= hasta - desde) out[desde + size_t(n - 1)] = true;
+            if (n >= 1 && size_t(n) <= upTo - since) out[since + size_t(n - 1)] = true;
         }
     }
     return out;
 }
 
-int conciliadoInicial(const LineaEstado& l, bool aplicarSaldos)
+int initiallyReconciled(const StatementLine& l, bool aplicarSaldos)
 {
     return aplicarSaldos && l.cargo.isZero() ? 0 : 1;
 }
@@ -153,33 +153,33 @@ int conciliadoInicial(const LineaEstado& l, bool aplicarSaldos)
 namespace {
 
 // The stored columns of a statement line, in the order both saves write them.
-const QString kColumnasStatementImport = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
+const QString kStatementImportColumns = QStringLiteral("cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, "
                                          "referencia, concepto, conciliado, clave_importacion");
 
 // The lines through the server's bulk path inside the open transaction: the
 // rows stored, or nothing (rolled back to before the load) when not all were
 // stored as sent.
-std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos)
+std::optional<int> loadLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos)
 {
     // The rows are written a few at a time while the server stores the ones
     // before: no copy of the whole statement, and the writing overlaps the
     // server's work.
-    size_t siguiente = 0;
-    const db::RowSource filas = [&](db::LoadRows& f) {
-        const size_t hasta = std::min(lineas.size(), siguiente + kFilasPorTrozo);
-        for (; siguiente < hasta; ++siguiente) {
-            const LineaEstado& l = lineas[siguiente];
+    size_t next = 0;
+    const db::RowSource rowList = [&](db::LoadRows& f) {
+        const size_t upTo = std::min(lines.size(), next + kRowsPerChunk);
+        for (; next < upTo; ++next) {
+            const StatementLine& l = lines[next];
             f.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
             f.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-            f.integer(conciliadoInicial(l, aplicarSaldos)).text(l.clave());
+            f.integer(initiallyReconciled(l, aplicarSaldos)).text(l.clave());
             f.endRow();
         }
-        return siguiente < lineas.size();
+        return next < lines.size();
     };
     db::Query q(empresa);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
     const std::optional<uint64_t> n =
-        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kColumnasStatementImport.split(QStringLiteral(", ")), filas);
+        db::loadLocalRows(empresa, QStringLiteral("ban_movbancos_imp"), kStatementImportColumns.split(QStringLiteral(", ")), rowList);
     if (n) return int(*n);
     q.sql(QStringLiteral("ROLLBACK TO SAVEPOINT carga")).exec();
     return std::nullopt;
@@ -187,21 +187,21 @@ std::optional<int> cargaLineas(db::Connection& empresa, const std::vector<LineaE
 
 // Inside the token's transaction: the rows stored, or 0 when another
 // workstation stored some of them (out.estado says so).
-qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos,
-                     ResultadoGuardado& out)
+qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos,
+                     SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
     // exactly as sent (a line stored meanwhile by another workstation, a
     // value too long for its column) or the server takes no local load, it is
     // undone and the statements below store the lines, or tell which of those
     // it was.
-    if (const std::optional<int> n = cargaLineas(empresa, lineas, aplicarSaldos)) return *n;
+    if (const std::optional<int> n = loadLines(empresa, lines, aplicarSaldos)) return *n;
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
     // is refused by the table (strict mode) rather than cut by the reader.
     static const QString kInserta = QStringLiteral(
-        "INSERT INTO ban_movbancos_imp (") + kColumnasStatementImport + QStringLiteral(") "
+        "INSERT INTO ban_movbancos_imp (") + kStatementImportColumns + QStringLiteral(") "
         "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
         "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
         "hora VARCHAR(6) PATH '$[2]', sucursal VARCHAR(5) PATH '$[3]', codigo VARCHAR(11) PATH '$[4]', "
@@ -209,43 +209,43 @@ qint64 escribeLineas(db::Connection& empresa, const std::vector<LineaEstado>& li
         "saldo DECIMAL(15,2) PATH '$[8]', referencia VARCHAR(31) PATH '$[9]', concepto VARCHAR(101) PATH '$[10]', "
         "conciliado INT PATH '$[11]', clave VARCHAR(81) PATH '$[12]')) AS j");
     db::Query q(empresa);
-    qint64 filas = 0;
+    qint64 rowList = 0;
     try {
-        for (size_t desde = 0; desde < lineas.size(); desde += kFilasPorSentencia) {
-            const size_t hasta = std::min(lineas.size(), desde + kFilasPorSentencia);
+        for (size_t since = 0; since < lines.size(); since += kRowsPerStatement) {
+            const size_t upTo = std::min(lines.size(), since + kRowsPerStatement);
             QJsonArray filasJson;
-            for (size_t i = desde; i < hasta; ++i) {
-                const LineaEstado& l = lineas[i];
+            for (size_t i = since; i < upTo; ++i) {
+                const StatementLine& l = lines[i];
                 filasJson.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
                                             l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                            l.referencia, l.concepto.trimmed(), conciliadoInicial(l, aplicarSaldos), l.clave()});
+                                            l.referencia, l.concepto.trimmed(), initiallyReconciled(l, aplicarSaldos), l.clave()});
             }
             q.sql(kInserta).param(":filas", json(filasJson));
             q.exec();
-            filas += qint64(hasta - desde);
+            rowList += qint64(upTo - since);
         }
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
-        out.estado = ResultadoGuardado::Estado::Duplicado;
+        out.estado = SaveResult::State::Duplicate;
         return 0;   // the transaction rolls back
     }
-    return filas;
+    return rowList;
 }
 
 } // namespace
 
-ResultadoGuardado guardaLineas(db::Connection& empresa, const std::vector<LineaEstado>& lineas, bool aplicarSaldos,
+SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos,
                                const QString& token)
 {
-    ResultadoGuardado out;
-    if (lineas.empty()) return out;
-    const db::SaveOutcome s = billing::guardaConToken(empresa, token, QStringLiteral("importacion"), out,
-                                             ResultadoGuardado::Estado::Guardado,
-                                             [&](db::Connection& c) { return escribeLineas(c, lineas, aplicarSaldos, out); });
-    out.filas = out.estado == ResultadoGuardado::Estado::Guardado || out.estado == ResultadoGuardado::Estado::YaGuardado
+    SaveResult out;
+    if (lines.empty()) return out;
+    const db::SaveOutcome s = billing::saveWithToken(empresa, token, QStringLiteral("importacion"), out,
+                                             SaveResult::State::Saved,
+                                             [&](db::Connection& c) { return writeLines(c, lines, aplicarSaldos, out); });
+    out.rowList = out.estado == SaveResult::State::Saved || out.estado == SaveResult::State::AlreadySavedReceipt
                     ? int(s.document)
                     : 0;
-    out.trasPerdida = s.afterLoss;
+    out.afterLoss = s.afterLoss;
     return out;
 }
 

@@ -11,15 +11,15 @@
 
 namespace bank {
 
-QString mensajeError(const ErrorLinea& e)
+QString errorMessage(const LineError& e)
 {
-    return QStringLiteral("Línea %1 del archivo: ").arg(e.linea) + e.motivo;
+    return QStringLiteral("Línea %1 del archivo: ").arg(e.textLine) + e.reason;
 }
 
 namespace {
 
 // Appends the UTF-8 of a field; the usual field, all ASCII, is copied as it is.
-void anadeUtf8StatementLine(std::string& b, QStringView t)
+void appendStatementLineUtf8(std::string& b, QStringView t)
 {
     const size_t n = b.size();
     for (QChar c : t) {
@@ -34,7 +34,7 @@ void anadeUtf8StatementLine(std::string& b, QStringView t)
 }
 
 // Money::plain(), written straight into the buffer.
-void anadeMontoStatementLine(std::string& b, const Money& m)
+void appendStatementLineAmount(std::string& b, const Money& m)
 {
     char buf[32];
     char* e = buf + sizeof buf;
@@ -62,12 +62,12 @@ public:
     }
     Sha256StatementLine(const Sha256StatementLine&) = delete;
     Sha256StatementLine& operator=(const Sha256StatementLine&) = delete;
-    std::array<char, 32> operator()(const std::string& datos)
+    std::array<char, 32> operator()(const std::string& details)
     {
         std::array<char, 32> out{};
         unsigned int n = 0;
         if (!md_ || !ctx_ || EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1
-            || EVP_DigestUpdate(ctx_, datos.data(), datos.size()) != 1
+            || EVP_DigestUpdate(ctx_, details.data(), details.size()) != 1
             || EVP_DigestFinal_ex(ctx_, reinterpret_cast<unsigned char*>(out.data()), &n) != 1 || n != out.size())
             throw std::runtime_error("SHA-256 is not available");
         return out;
@@ -81,7 +81,7 @@ private:
 // SHA-256 of the fields' UTF-8 joined by the unit separator, which cannot
 // occur in a decoded statement field; the fields are gathered in one buffer,
 // reused from line to line.
-std::array<char, 32> digestLinea(const LineaEstado& l)
+std::array<char, 32> lineDigest(const StatementLine& l)
 {
     thread_local std::string campos;
     thread_local Sha256StatementLine sha256;
@@ -98,15 +98,15 @@ std::array<char, 32> digestLinea(const LineaEstado& l)
     }
     for (const QString* t : {&l.hora, &l.sucursal, &l.codigo, &l.descripcion}) {
         campos.push_back('\x1F');
-        anadeUtf8StatementLine(campos, *t);
+        appendStatementLineUtf8(campos, *t);
     }
     for (const Money* m : {&l.cargo, &l.abono, &l.saldo}) {
         campos.push_back('\x1F');
-        anadeMontoStatementLine(campos, *m);
+        appendStatementLineAmount(campos, *m);
     }
     for (const QString* t : {&l.referencia, &l.concepto}) {
         campos.push_back('\x1F');
-        anadeUtf8StatementLine(campos, *t);
+        appendStatementLineUtf8(campos, *t);
     }
     return sha256(campos);
 }
@@ -115,17 +115,17 @@ constexpr char kHexStatementLine[] = "0123456789abcdef";
 
 } // namespace
 
-QString huellaLinea(const LineaEstado& l)
+QString lineFingerprint(const StatementLine& l)
 {
-    const std::array<char, 32> d = digestLinea(l);
+    const std::array<char, 32> d = lineDigest(l);
     return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
 }
 
-QString LineaEstado::clave() const
+QString StatementLine::clave() const
 {
-    char texto[64 + 1 + 11];
-    char* p = texto;
-    for (char b : huella) {
+    char content[64 + 1 + 11];
+    char* p = content;
+    for (char b : fingerprint) {
         *p++ = kHexStatementLine[(uchar(b) >> 4) & 0xF];
         *p++ = kHexStatementLine[uchar(b) & 0xF];
     }
@@ -138,95 +138,95 @@ QString LineaEstado::clave() const
     do { digitos[n++] = char('0' + v % 10); v /= 10; } while (v);
     if (ordinal < 0) *p++ = '-';
     while (n > 0) *p++ = digitos[--n];
-    return QString::fromLatin1(texto, qsizetype(p - texto));
+    return QString::fromLatin1(content, qsizetype(p - content));
 }
 
-void LineaEstado::ponClave(const QString& texto)
+void StatementLine::setKey(const QString& content)
 {
-    const qsizetype guion = texto.indexOf(QLatin1Char('-'));
+    const qsizetype guion = content.indexOf(QLatin1Char('-'));
     bool ok = guion == 64;
-    const int n = ok ? texto.mid(65).toInt(&ok) : 0;
-    const QByteArray h = QByteArray::fromHex(texto.left(64).toLatin1());
-    if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != texto.left(64))
+    const int n = ok ? content.mid(65).toInt(&ok) : 0;
+    const QByteArray h = QByteArray::fromHex(content.left(64).toLatin1());
+    if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != content.left(64))
         throw std::invalid_argument("not an import key");
-    std::copy(h.begin(), h.end(), huella.begin());
+    std::copy(h.begin(), h.end(), fingerprint.begin());
     ordinal = n;
 }
 
-void asignaClaves(std::vector<LineaEstado>& lineas)
+void assignKeys(std::vector<StatementLine>& lines)
 {
     // The lines of one account and fingerprint are found by sorting (a
     // statement of many lines needs no table of its keys), the sort keeping
     // file order among equal ones.
-    for (LineaEstado& l : lineas) l.huella = digestLinea(l);
-    std::vector<uint32_t> orden(lineas.size());
+    for (StatementLine& l : lines) l.fingerprint = lineDigest(l);
+    std::vector<uint32_t> orden(lines.size());
     std::iota(orden.begin(), orden.end(), 0u);
     const auto menor = [&](uint32_t a, uint32_t b) {
         // The lines of one account share its text: most compare no characters.
-        if (lineas[a].cuenta.constData() != lineas[b].cuenta.constData())
-            if (const int c = QString::compare(lineas[a].cuenta, lineas[b].cuenta); c != 0) return c < 0;
-        return lineas[a].huella < lineas[b].huella;
+        if (lines[a].cuenta.constData() != lines[b].cuenta.constData())
+            if (const int c = QString::compare(lines[a].cuenta, lines[b].cuenta); c != 0) return c < 0;
+        return lines[a].fingerprint < lines[b].fingerprint;
     };
     std::stable_sort(orden.begin(), orden.end(), menor);
     int n = 0;
     for (size_t k = 0; k < orden.size(); ++k) {
         n = k > 0 && !menor(orden[k - 1], orden[k]) ? n + 1 : 1;
-        lineas[orden[k]].ordinal = n;
+        lines[orden[k]].ordinal = n;
     }
 }
 
 namespace {
 
 // DECIMAL(14,2): twelve integer digits.
-constexpr int kDigitosEnteros = 12;
+constexpr int kIntegerDigits = 12;
 
-struct Monto {
-    bool forma = false;      // optional "-", digits, optional "." and one or two decimals
-    bool cabe = false;       // within DECIMAL(14,2)
+struct Amount {
+    bool wellFormed = false;      // optional "-", digits, optional "." and one or two decimals
+    bool fits = false;       // within DECIMAL(14,2)
     Money valor;
 };
 
-Monto leeMonto(const QString& text)
+Amount readAmount(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]{1,2}))?$"));
-    Monto m;
+    Amount m;
     const auto r = re.match(text.trimmed());
     if (!r.hasMatch()) return m;
-    m.forma = true;
-    QStringView entero = r.capturedView(2);
-    while (entero.size() > 1 && entero.front() == QLatin1Char('0')) entero = entero.mid(1);
-    if (entero.size() > kDigitosEnteros) return m;
+    m.wellFormed = true;
+    QStringView integer = r.capturedView(2);
+    while (integer.size() > 1 && integer.front() == QLatin1Char('0')) integer = integer.mid(1);
+    if (integer.size() > kIntegerDigits) return m;
     const QString decimales = r.captured(3).leftJustified(2, QLatin1Char('0'));
-    const qint64 cents = entero.toLongLong() * 100 + decimales.toLongLong();
-    m.cabe = true;
+    const qint64 cents = integer.toLongLong() * 100 + decimales.toLongLong();
+    m.fits = true;
     m.valor = Money::fromCents(r.capturedView(1).isEmpty() ? cents : -cents);
     return m;
 }
 
 } // namespace
 
-std::optional<Money> montoEstado(const QString& text)
+std::optional<Money> statementAmount(const QString& text)
 {
-    const Monto m = leeMonto(text);
-    if (!m.cabe) return std::nullopt;
+    const Amount m = readAmount(text);
+    if (!m.fits) return std::nullopt;
     return m.valor;
 }
 
-bool montoExcedido(const QString& text)
+bool amountExceeded(const QString& text)
 {
-    const Monto m = leeMonto(text);
-    return m.forma && !m.cabe;
+    const Amount m = readAmount(text);
+    return m.wellFormed && !m.fits;
 }
 
-QString motivoMonto(const char* campo, const QString& text)
+QString amountReason(const char* field, const QString& text)
 {
-    if (montoExcedido(text))
+    if (amountExceeded(text))
         return QStringLiteral("el %1 \"%2\" pasa del máximo que se puede guardar (999,999,999,999.99)")
-            .arg(QLatin1String(campo), text);
-    return QStringLiteral("el %1 \"%2\" no es un número").arg(QLatin1String(campo), text);
+            .arg(QLatin1String(field), text);
+    return QStringLiteral("el %1 \"%2\" no es un número").arg(QLatin1String(field), text);
 }
 
-qsizetype caracteres(QStringView s)
+qsizetype characters(QStringView s)
 {
     qsizetype n = s.size();
     for (QChar c : s)
@@ -236,38 +236,38 @@ qsizetype caracteres(QStringView s)
 
 namespace {
 
-std::optional<QString> excedeAnchoStatementLine(const char* columna, int ancho, const QString& valor)
+std::optional<QString> statementLineExceedsWidth(const char* columna, int colWidth, const QString& valor)
 {
-    const qsizetype n = caracteres(valor);
-    if (ancho <= 0 || n <= ancho) return std::nullopt;
+    const qsizetype n = characters(valor);
+    if (colWidth <= 0 || n <= colWidth) return std::nullopt;
     return QStringLiteral("el campo \"%1\" tiene %2 caracteres y admite a lo más %3")
-        .arg(QLatin1String(columna)).arg(n).arg(ancho);
+        .arg(QLatin1String(columna)).arg(n).arg(colWidth);
 }
 
 } // namespace
 
-std::optional<QString> excedeColumna(const char* columna, const QString& valor)
+std::optional<QString> exceedsColumn(const char* columna, const QString& valor)
 {
-    return excedeAnchoStatementLine(columna, db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna)), valor);
+    return statementLineExceedsWidth(columna, db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna)), valor);
 }
 
-std::optional<QString> campoExcedido(const LineaEstado& l)
+std::optional<QString> fieldExceeded(const StatementLine& l)
 {
-    static constexpr const char* kColumnas[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
+    static constexpr const char* kColumns[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
     // The widths are looked up once: this runs for every line of a statement.
-    static const std::array<int, std::size(kColumnas)> kAnchos = [] {
-        std::array<int, std::size(kColumnas)> a{};
+    static const std::array<int, std::size(kColumns)> kWidths = [] {
+        std::array<int, std::size(kColumns)> a{};
         for (size_t i = 0; i < a.size(); ++i)
-            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kColumnas[i]));
+            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kColumns[i]));
         return a;
     }();
     const QString* valores[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
-    for (size_t i = 0; i < kAnchos.size(); ++i)
-        if (auto motivo = excedeAnchoStatementLine(kColumnas[i], kAnchos[i], *valores[i])) return motivo;
+    for (size_t i = 0; i < kWidths.size(); ++i)
+        if (auto reason = statementLineExceedsWidth(kColumns[i], kWidths[i], *valores[i])) return reason;
     return std::nullopt;
 }
 
-QStringView sinFinDeArchivo(const QString& text)
+QStringView withoutEndOfFile(const QString& text)
 {
     qsizetype n = text.size();
     while (n > 0 && (text[n - 1] == QChar(0x1A) || text[n - 1] == QLatin1Char('\r') || text[n - 1] == QLatin1Char('\n')))

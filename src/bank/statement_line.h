@@ -10,13 +10,13 @@
 
 namespace bank {
 
-struct LineaEstado {
-    int lineaArchivo = 0;      // line of the file (1-based)
+struct StatementLine {
+    int fileLine = 0;      // line of the file (1-based)
     // The import key (claveImportacion), set by the parser: the fingerprint of
     // the line's fields and its ordinal, held in the line itself, so that a
     // statement of many lines keeps no key text per line.
     int ordinal = 0;
-    std::array<char, 32> huella{};
+    std::array<char, 32> fingerprint{};
     QString cuenta;
     QDate fecha;
     QString hora;              // "HH:MM"
@@ -33,45 +33,45 @@ struct LineaEstado {
     QString clave() const;
     // Sets the key from its stored text; a text of another form is no key
     // (std::invalid_argument).
-    void ponClave(const QString& texto);
+    void setKey(const QString& content);
 };
 
 // A refusal of the file or of one of its rows, by the line of the file.
-struct ErrorLinea {
-    int linea = 0;
-    QString motivo;
+struct LineError {
+    int textLine = 0;
+    QString reason;
 };
 // "Línea N del archivo: " followed by the reason.
-QString mensajeError(const ErrorLinea& e);
+QString errorMessage(const LineError& e);
 
 // The fields of a line as parsed, without the account (the account is part of
 // the stored unique key beside it): their SHA-256.
-QString huellaLinea(const LineaEstado& l);
+QString lineFingerprint(const StatementLine& l);
 // Sets each line's key: its fingerprint, "-", and its ordinal among the lines of
 // the same account and fingerprint in this file (1 for the first). Call before
 // any correction of the lines.
-void asignaClaves(std::vector<LineaEstado>& lineas);
+void assignKeys(std::vector<StatementLine>& lines);
 
 // An amount of a statement: optional "-", digits, optional "." with one or two
 // decimals; blanks around are ignored. The store's columns are DECIMAL(14,2):
-// beyond 999,999,999,999.99 (see montoExcedido) or anything else is std::nullopt.
-std::optional<Money> montoEstado(const QString& text);
+// beyond 999,999,999,999.99 (see amountExceeded) or anything else is std::nullopt.
+std::optional<Money> statementAmount(const QString& text);
 // Whether the text has the form of an amount but more than the store holds.
-bool montoExcedido(const QString& text);
-// The reason for an amount field that montoEstado() does not take: "el cargo
+bool amountExceeded(const QString& text);
+// The reason for an amount field that statementAmount() does not take: "el cargo
 // "x" no es un número" or that it passes the most the store holds.
-QString motivoMonto(const char* campo, const QString& text);
+QString amountReason(const char* field, const QString& text);
 
 // Characters (code points) of a text, as a VARCHAR column counts them.
-qsizetype caracteres(QStringView s);
+qsizetype characters(QStringView s);
 // Why `valor` does not fit column `columna` of ban_movbancos_imp (its width
 // from the schema), naming the field; std::nullopt when it fits.
-std::optional<QString> excedeColumna(const char* columna, const QString& valor);
+std::optional<QString> exceedsColumn(const char* columna, const QString& valor);
 // The first field of the line that does not fit its column.
-std::optional<QString> campoExcedido(const LineaEstado& l);
+std::optional<QString> fieldExceeded(const StatementLine& l);
 
 // The decoded text without the end-of-file bytes (0x1A) an old program left at
 // its end: they are no record.
-QStringView sinFinDeArchivo(const QString& text);
+QStringView withoutEndOfFile(const QString& text);
 
 } // namespace bank

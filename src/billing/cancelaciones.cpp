@@ -11,7 +11,7 @@
 namespace {
 
 // "(:p0, :p1, ...)" bound to the ids.
-QString listaIds(db::Query& q, const QString& prefix, const std::vector<qint64>& ids, bool bind)
+QString idList(db::Query& q, const QString& prefix, const std::vector<qint64>& ids, bool bind)
 {
     QStringList names;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -22,12 +22,12 @@ QString listaIds(db::Query& q, const QString& prefix, const std::vector<qint64>&
     return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, const QString& status)
+void markState(db::Query& q, qint64 matricula, const std::vector<qint64>& ids, const QString& status)
 {
     if (ids.empty()) return;
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET status = :st WHERE ec_matricula = :m AND idmov IN ")
-          + listaIds(q, QStringLiteral("i"), ids, false));
-    listaIds(q, QStringLiteral("i"), ids, true);
+          + idList(q, QStringLiteral("i"), ids, false));
+    idList(q, QStringLiteral("i"), ids, true);
     q.param(":st", status).param(":m", matricula);
     q.exec();
 }
@@ -36,13 +36,13 @@ void marcaEstado(db::Query& q, qint64 matricula, const std::vector<qint64>& ids,
 
 namespace billing {
 
-void guardaEstadosCargos(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
+void saveChargeStates(db::Connection& escuela, qint64 matricula, const std::vector<qint64>& canceladas,
                          const std::vector<qint64>& activas)
 {
     db::inTransaction(escuela, [&](db::Transaction& tx) {
         db::Query q(escuela);
-        marcaEstado(q, matricula, canceladas, QStringLiteral("C"));
-        marcaEstado(q, matricula, activas, QString());
+        markState(q, matricula, canceladas, QStringLiteral("C"));
+        markState(q, matricula, activas, QString());
         tx.commit();
     });
 }
@@ -52,37 +52,37 @@ namespace {
 // What one receipt line took: its amount, and the tax an article line charged
 // on top of it, rounded as the sale rounded it. The query's row holds
 // r_abono, r_cantidad, r_precio and r_iva.
-Money tomadoPorLinea(const db::Query& q)
+Money takenByLine(const db::Query& q)
 {
     Money m = q.field("r_abono").money();
     if (q.field("r_iva").isNull() || q.field("r_precio").isNull() || q.field("r_cantidad").isNull()) return m;
-    ArticuloVenta a;
+    SaleArticle a;
     a.precio = q.field("r_precio").money();
     a.cantidad = q.field("r_cantidad").money().cents() / 100;
     a.iva = q.field("r_iva").str().toDouble();
-    return m + a.impuesto();
+    return m + a.tax();
 }
 
 } // namespace
 
-std::map<int, Money> saldosCancelables(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
+std::map<int, Money> cancellableBalances(db::Connection& escuela, qint64 matricula, const std::vector<int>& recibos)
 {
     std::map<int, Money> out;
     if (recibos.empty()) return out;
     db::Query q(escuela);
     std::vector<qint64> ids(recibos.begin(), recibos.end());
     q.sql(QStringLiteral("SELECT recibo, r_abono, r_cantidad, r_precio, r_iva FROM recibos WHERE r_matricula = :m "
-                         "AND status <> 'C' AND recibo IN ") + listaIds(q, QStringLiteral("r"), ids, false));
-    listaIds(q, QStringLiteral("r"), ids, true);
+                         "AND status <> 'C' AND recibo IN ") + idList(q, QStringLiteral("r"), ids, false));
+    idList(q, QStringLiteral("r"), ids, true);
     q.param(":m", matricula).open();
-    for (; !q.eof(); q.next()) out[int(q.field("recibo").integer())] += tomadoPorLinea(q);
+    for (; !q.eof(); q.next()) out[int(q.field("recibo").integer())] += takenByLine(q);
     return out;
 }
 
 namespace {
 
 // Inside the token's transaction: the cancela_recibo row, 0 when refused.
-qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboCancelado& out)
+qint64 writeCancellation(db::Connection& c, const ReceiptCancellation& r, CancelledReceipt& out)
 {
     db::Query q(c);
     // The lines still in force, locked: a second cancellation of the same
@@ -94,7 +94,7 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
     // The balance is all the receipt took: its lines and the tax an article
     // line charged on top of its amount, rounded as the sale rounded it.
     Money saldo;
-    for (; !q.eof(); q.next()) saldo += tomadoPorLinea(q);
+    for (; !q.eof(); q.next()) saldo += takenByLine(q);
 
     // Each charge the receipt only paid gets back exactly what the lines had
     // paid on it; the charges its own sale created are cancelled with it.
@@ -114,7 +114,7 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
     q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                          "fecha_cancelacion, ciclo_escolar) VALUES (:m, :n, :saldo, :obs, :st, NOW(), :ciclo)"));
     q.param(":m", r.matricula).param(":n", r.recibo).param(":saldo", saldo).param(":obs", r.observaciones);
-    q.param(":st", r.aplicarDespues ? QStringLiteral("P") : QStringLiteral("C")).param(":ciclo", r.ciclo);
+    q.param(":st", r.applyAfter ? QStringLiteral("P") : QStringLiteral("C")).param(":ciclo", r.ciclo);
     q.exec();
     out.saldo = saldo;
     return qint64(q.lastInsertId());
@@ -122,11 +122,11 @@ qint64 escribeCancelacion(db::Connection& c, const CancelacionRecibo& r, ReciboC
 
 } // namespace
 
-ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& c)
+CancelledReceipt cancelReceipt(db::Connection& escuela, const ReceiptCancellation& c)
 {
-    ReciboCancelado out;
-    out.id = guardaConToken(escuela, c.token, QStringLiteral("cancelacion"), out, ReciboCancelado::Estado::Cancelado,
-                            [&](db::Connection& con) { return escribeCancelacion(con, c, out); })
+    CancelledReceipt out;
+    out.id = saveWithToken(escuela, c.token, QStringLiteral("cancelacion"), out, CancelledReceipt::State::Cancelado,
+                            [&](db::Connection& con) { return writeCancellation(con, c, out); })
                  .document;
     return out;
 }
@@ -134,7 +134,7 @@ ReciboCancelado cancelaRecibo(db::Connection& escuela, const CancelacionRecibo& 
 namespace {
 
 // Inside the token's transaction: the new receipt's number, 0 when refused.
-qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
+qint64 writeApplication(db::Connection& c, qint64 id, AppliedBalance& out)
 {
     db::Query q(c);
     // Pending -> applied first: of two applications at once, one changes the row.
@@ -148,53 +148,53 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
 
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, diferencia "
                          "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula = :m AND ")
-          + core::cargoAbierto() + QStringLiteral(" ORDER BY ")
-          + core::ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
+          + core::openCharge() + QStringLiteral(" ORDER BY ")
+          + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula).open();
     if (q.eof() || !(saldo > Money())) {
-        out.estado = SaldoAplicado::Estado::SinCargos;
+        out.estado = AppliedBalance::State::SinCargos;
         return 0;
     }
 
-    struct Linea { qint64 idmov; QString idConcepto, concepto, ciclo; QDate fecha; Money abono; };
-    std::vector<Linea> lineas;
-    Money resto = saldo;
-    for (; !q.eof() && resto > Money(); q.next()) {
+    struct Line { qint64 idmov; QString conceptId, concepto, ciclo; QDate fecha; Money abono; };
+    std::vector<Line> lines;
+    Money remainder = saldo;
+    for (; !q.eof() && remainder > Money(); q.next()) {
         const Money dif = q.field("diferencia").money();
-        const bool completo = dif <= resto;
-        const Money abono = completo ? dif : resto;
-        lineas.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
-                          (completo ? kPrefijoPago : kPrefijoAbono) + q.field("ec_concepto").str(),
+        const bool completo = dif <= remainder;
+        const Money abono = completo ? dif : remainder;
+        lines.push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
+                          (completo ? kPaymentPrefix : kCreditPrefix) + q.field("ec_concepto").str(),
                           q.field("ec_ciclo_escolar").str(), q.field("ec_fecha").date(), abono});
-        resto -= abono;
+        remainder -= abono;
     }
 
-    const Money aplicado = saldo - resto;
+    const Money aplicado = saldo - remainder;
     q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
     q.param(":m", QString::number(matricula)).param(":importe", aplicado.plain()).param(":ciclo", ciclo).exec();
-    if (resto > Money()) {
+    if (remainder > Money()) {
         // A credit never vanishes: what the charges leave stays pending.
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) SELECT matricula, recibo, :saldo, observaciones, 'P', "
                              "fecha_cancelacion, ciclo_escolar FROM cancela_recibo WHERE id = :id"));
-        q.param(":saldo", resto).param(":id", id).exec();
+        q.param(":saldo", remainder).param(":id", id).exec();
     }
     // The charges are locked and paid: only now the number, in the cashier's
     // order of locks (charges, then the counter), held for the last few
     // statements; a failure rolls it back with the rest.
-    const int numero = core::toma_folio_recibo(c);
-    QStringList recibos, pagos;
-    for (size_t i = 0; i < lineas.size(); ++i) {
+    const int number = core::toma_folio_recibo(c);
+    QStringList recibos, payments;
+    for (size_t i = 0; i < lines.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
         recibos << QStringLiteral("(:num, :m, %1id, %1c, %1ciclo, %1f, %1mov, %1a)").arg(p);
-        pagos << QStringLiteral("(:m, %1id, %1c, %1ciclo, NOW(), NOW(), %1a, :num)").arg(p);
+        payments << QStringLiteral("(:m, %1id, %1c, %1ciclo, NOW(), NOW(), %1a, :num)").arg(p);
     }
     const auto bind = [&] {
-        q.param(":num", numero).param(":m", matricula);
-        for (size_t i = 0; i < lineas.size(); ++i) {
-            const Linea& l = lineas[i];
+        q.param(":num", number).param(":m", matricula);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("id"), l.idConcepto).param(p + QStringLiteral("c"), l.concepto);
+            q.param(p + QStringLiteral("id"), l.conceptId).param(p + QStringLiteral("c"), l.concepto);
             q.param(p + QStringLiteral("ciclo"), l.ciclo).param(p + QStringLiteral("f"), l.fecha);
             q.param(p + QStringLiteral("mov"), l.idmov).param(p + QStringLiteral("a"), l.abono);
         }
@@ -204,22 +204,22 @@ qint64 escribeAplicacion(db::Connection& c, qint64 id, SaldoAplicado& out)
     bind();
     q.exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
-                         "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo) VALUES ") + pagos.join(QStringLiteral(", ")));
+                         "ec_fecha, fecha_aux_recargos, ec_abono, num_recibo) VALUES ") + payments.join(QStringLiteral(", ")));
     bind();
     q.exec();
 
     out.aplicado = aplicado;
-    out.resto = resto;
-    return numero;
+    out.remainder = remainder;
+    return number;
 }
 
 } // namespace
 
-SaldoAplicado aplicaSaldoPendiente(db::Connection& escuela, qint64 id, const QString& token)
+AppliedBalance applyPendingBalance(db::Connection& escuela, qint64 id, const QString& token)
 {
-    SaldoAplicado out;
-    out.recibo = int(guardaConToken(escuela, token, QStringLiteral("aplicacion_saldo"), out, SaldoAplicado::Estado::Aplicado,
-                                    [&](db::Connection& con) { return escribeAplicacion(con, id, out); })
+    AppliedBalance out;
+    out.recibo = int(saveWithToken(escuela, token, QStringLiteral("aplicacion_saldo"), out, AppliedBalance::State::Applied,
+                                    [&](db::Connection& con) { return writeApplication(con, id, out); })
                          .document);
     return out;
 }

@@ -7,77 +7,77 @@
 
 namespace billing {
 
-std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+std::vector<CafeteriaMonth> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
                                        const QString& ciclo)
 {
-    std::vector<MesComedor> out;
+    std::vector<CafeteriaMonth> out;
     const int segundo = cycleYearOfMonth(ciclo, 1);
     if (!fechaComedor.isValid() || segundo == 0) return out;
     QDate s = fechaComedor;
-    Money primero = kMensualidadComedor;
+    Money firstValue = kCafeteriaMonthlyFee;
     QDate fin;
     if (modoCobro == QLatin1String("DGB")) {
         fin = QDate(segundo, 6, 30);
         if (inscripcion.isValid() && inscripcion > s)
             s = inscripcion;
         else if (s.day() != 1)
-            primero = Money::fromUnits(15 * (31 - s.day()));
+            firstValue = Money::fromUnits(15 * (31 - s.day()));
     } else {
         fin = QDate(segundo, 5, 30);
         if (inscripcion.isValid() && inscripcion > s) s = inscripcion;
     }
     bool first = true;
     while (fin > s) {
-        const Money importe = first ? primero : kMensualidadComedor;
-        if (importe > Money())
-            out.push_back({QStringLiteral("COMEDOR ") + core::nombre_mes(s.month()),
-                           QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), importe});
+        const Money amountValue = first ? firstValue : kCafeteriaMonthlyFee;
+        if (amountValue > Money())
+            out.push_back({QStringLiteral("COMEDOR ") + core::monthName(s.month()),
+                           QDate(cycleYearOfMonth(ciclo, s.month()), s.month(), 1), amountValue});
         first = false;
         s = s.addMonths(1);
     }
     return out;
 }
 
-ComedorGuardado guardaComedor(db::Connection& c, qint64 matricula, const QString& ciclo,
-                              const std::vector<MesComedor>& meses)
+CafeteriaSave saveCafeteria(db::Connection& c, qint64 matricula, const QString& ciclo,
+                              const std::vector<CafeteriaMonth>& months)
 {
-    return db::inTransaction(c, [&](db::Transaction& tx) -> ComedorGuardado {
+    return db::inTransaction(c, [&](db::Transaction& tx) -> CafeteriaSave {
         db::Query q(c);
         // The student's row written first: two workstations saving the same
         // student run one after the other, and the second finds the months.
         core::takeTurn(c, TurnOf::Student, matricula);
         q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
         q.param(":m", matricula).open();
-        if (q.eof()) return ComedorGuardado::NoExisteAlumno;
+        if (q.eof()) return CafeteriaSave::NoSuchStudent;
         const qint64 grado = q.field("id_grado").integer();
-        if (meses.empty()) return ComedorGuardado::SinDatos;
+        if (months.empty()) return CafeteriaSave::NoData;
         q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%' ORDER BY id LIMIT 1")).open();
-        if (q.eof()) return ComedorGuardado::SinConcepto;
+        if (q.eof()) return CafeteriaSave::NoConcept;
         const QString concepto = q.field("id").str();
         q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND ec_ciclo_escolar = :c "
                              "AND ec_idconcepto = :k LIMIT 1"));
         q.param(":m", matricula).param(":c", ciclo).param(":k", concepto).open();
-        if (!q.eof()) return ComedorGuardado::YaGenerado;
+        if (!q.eof()) return CafeteriaSave::YaGenerado;
 
-        QStringList filas;
-        for (size_t i = 0; i < meses.size(); ++i)
-            filas << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
+        QStringList rowList;
+        for (size_t i = 0; i < months.size(); ++i)
+            rowList << QStringLiteral("(:m, :k, :c%1, :ciclo, :g, :f%1, :a%1, 0, 0, :a%1, :f%1)").arg(i);
         q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                              "ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, fecha_aux_recargos) VALUES ")
-              + filas.join(QStringLiteral(", ")));
+              + rowList.join(QStringLiteral(", ")));
         q.param(":m", matricula).param(":k", concepto).param(":ciclo", ciclo).param(":g", grado);
-        for (size_t i = 0; i < meses.size(); ++i) {
+        for (size_t i = 0; i < months.size(); ++i) {
             const QString n = QString::number(i);
-            q.param(QStringLiteral(":c") + n, meses[i].concepto);
-            q.param(QStringLiteral(":f") + n, meses[i].fecha);
-            q.param(QStringLiteral(":a") + n, meses[i].importe);
+            q.param(QStringLiteral(":c") + n, months[i].concepto);
+            q.param(QStringLiteral(":f") + n, months[i].fecha);
+            q.param(QStringLiteral(":a") + n, months[i].amountValue);
         }
         q.exec();
         q.sql(QStringLiteral("UPDATE alumnos SET comedor_generado = '1' WHERE matricula = :m AND ciclo_escolar = :c "
                              "AND comedor_generado = '0' AND comedor = 1"));
         q.param(":m", matricula).param(":c", ciclo).exec();
         tx.commit();
-        return ComedorGuardado::Guardado;
+        return CafeteriaSave::Saved;
     });
 }
 

@@ -8,12 +8,12 @@
 #include <QString>
 #include <vector>
 
-inline constexpr Money kMensualidadComedor = Money::fromUnits(450);
+inline constexpr Money kCafeteriaMonthlyFee = Money::fromUnits(450);
 
-struct MesComedor {
+struct CafeteriaMonth {
     QString concepto;    // "COMEDOR " + the month's name
     QDate fecha;         // the first day of the month, in its year within the cycle
-    Money importe;
+    Money amountValue;
 };
 
 namespace billing {
@@ -25,16 +25,16 @@ namespace billing {
 // in full. An enrolment fee due after the start (`inscripcion`, invalid when
 // the plan has none) moves the start to it at the full amount. The running
 // date advances one calendar month at a time, clipped to a shorter month's end.
-std::vector<MesComedor> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+std::vector<CafeteriaMonth> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
                                        const QString& ciclo);
 
 } // namespace billing
 
-enum class ComedorGuardado {
-    Guardado,
-    NoExisteAlumno,      // no alumnos row with this matricula
-    SinDatos,            // no month to save
-    SinConcepto,         // no fee concept named with "COMEDOR"
+enum class CafeteriaSave {
+    Saved,
+    NoSuchStudent,      // no alumnos row with this matricula
+    NoData,            // no month to save
+    NoConcept,         // no fee concept named with "COMEDOR"
     YaGenerado,          // the ledger holds the concept for the student and cycle; nothing written
 };
 
@@ -44,9 +44,9 @@ namespace billing {
 // student's alumnos row locked first: concept the lowest-id one whose name
 // contains "COMEDOR", ec_grado the student's grade, and comedor_generado "1"
 // when the student is of that cycle and takes the cafeteria. Throws db::Error.
-ComedorGuardado guardaComedor(db::Connection& escuela, qint64 matricula, const QString& ciclo,
-                              const std::vector<MesComedor>& meses);
+CafeteriaSave saveCafeteria(db::Connection& escuela, qint64 matricula, const QString& ciclo,
+                              const std::vector<CafeteriaMonth>& months);
 
 } // namespace billing
 
-inline const QString kSinConceptoComedor = QStringLiteral("No existe el concepto COMEDOR en el catálogo de cuotas");
+inline const QString kNoCafeteriaConcept = QStringLiteral("No existe el concepto COMEDOR en el catálogo de cuotas");

@@ -6,10 +6,10 @@ TDMM* DMM = nullptr;
 TDMM::TDMM(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DMM"));
-    ZConnection1.setParams(parametros());
+    ZConnection1.setParams(parameters());
 }
 
-erp::Params TDMM::parametros()
+erp::Params TDMM::parameters()
 {
     const Settings& s = platform::appSettings();
     erp::Params p;

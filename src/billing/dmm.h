@@ -12,7 +12,7 @@ public:
     erp::Query ZQINV{ZConnection1};
     erp::Query ZQINV2{ZConnection1};
     // The connection settings of the installation (opened on the first query).
-    static erp::Params parametros();
+    static erp::Params parameters();
 };
 
 extern TDMM* DMM;

@@ -24,20 +24,20 @@ TFConsultaR* FConsultaR = nullptr;
 namespace {
 
 // What one list row shows of a group of payment rows.
-const QString kColumnasGrupo = QStringLiteral(
+const QString kGroupColumns = QStringLiteral(
     "m.num_recibo, MIN(m.ec_fecha) AS ec_fecha, MIN(m.ec_idconcepto) AS ec_idconcepto, "
     "MIN(m.ec_matricula) AS ec_matricula, MIN(m.ec_ciclo_escolar) AS ec_ciclo_escolar, "
     "SUM(m.ec_abono) AS total, MAX(m.status) AS status");
 
-QString conNombre(const QString& agrupado, const QString& orden)
+QString withName(const QString& agrupado, const QString& orden)
 {
     return QStringLiteral("SELECT g.*, CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom) AS alumno FROM (")
            + agrupado + QStringLiteral(") g LEFT JOIN alumnos a ON a.matricula = g.ec_matricula ORDER BY ") + orden;
 }
 
-QString sentenciaRecibosAlumno()
+QString studentReceiptsStatement()
 {
-    return conNombre(QStringLiteral("SELECT ") + kColumnasGrupo
+    return withName(QStringLiteral("SELECT ") + kGroupColumns
                          + QStringLiteral(" FROM movimientos_edocuenta m WHERE m.ec_matricula = :m "
                                           "AND m.num_recibo IS NOT NULL GROUP BY m.num_recibo"),
                      QStringLiteral("g.num_recibo"));
@@ -47,31 +47,31 @@ QString sentenciaRecibosAlumno()
 
 namespace billing {
 
-QString sentenciaPaginaRecibos()
+QString receiptPageStatement()
 {
     // In the order of ix_recibo, read backwards: a page stops after its last
     // group instead of grouping and sorting the whole ledger first.
-    return QStringLiteral("SELECT ") + kColumnasGrupo
+    return QStringLiteral("SELECT ") + kGroupColumns
            + QStringLiteral(" FROM movimientos_edocuenta m FORCE INDEX (ix_recibo) "
                             "WHERE m.num_recibo <> 0 AND m.num_recibo < :desde AND m.ec_fecha <= :hoy "
                             "GROUP BY m.num_recibo ORDER BY m.num_recibo DESC LIMIT :n");
 }
 
-QString sentenciaNombresAlumnos(int n)
+QString studentNamesStatement(int n)
 {
-    QStringList marcas;
-    for (int i = 0; i < n; ++i) marcas << QStringLiteral(":a%1").arg(i);
+    QStringList marks;
+    for (int i = 0; i < n; ++i) marks << QStringLiteral(":a%1").arg(i);
     return QStringLiteral("SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos "
                           "WHERE matricula IN (")
-           + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+           + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 namespace {
 
 // The columns of a list statement, looked up once per statement.
-struct ColumnasLista {
+struct ListColumns {
     int recibo, fecha, concepto, matricula, ciclo, total, status, alumno;
-    explicit ColumnasLista(const db::Query& q)
+    explicit ListColumns(const db::Query& q)
         : recibo(q.columnIndex(QStringLiteral("num_recibo"))), fecha(q.columnIndex(QStringLiteral("ec_fecha"))),
           concepto(q.columnIndex(QStringLiteral("ec_idconcepto"))), matricula(q.columnIndex(QStringLiteral("ec_matricula"))),
           ciclo(q.columnIndex(QStringLiteral("ec_ciclo_escolar"))), total(q.columnIndex(QStringLiteral("total"))),
@@ -81,23 +81,23 @@ struct ColumnasLista {
 };
 
 // The cells of the current row of `q`; each day's text is made once (a list runs to many thousands of rows).
-QStringList celdasRecibo(int numero, const db::Query& q, const ColumnasLista& k, const QString& alumno, bool conStatus,
-                         QHash<QDate, QString>& dias)
+QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, const QString& alumno, bool conStatus,
+                         QHash<QDate, QString>& days)
 {
     const Money total = q.field(k.total).money();
     const QDate fecha = q.field(k.fecha).date();
-    auto dia = dias.find(fecha);
-    if (dia == dias.end()) dia = dias.insert(fecha, platform::fechaCorta(fecha));
-    return {QString::number(numero), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
+    auto dia = days.find(fecha);
+    if (dia == days.end()) dia = days.insert(fecha, platform::shortDate(fecha));
+    return {QString::number(number), q.field(k.recibo).str(), *dia, q.field(k.concepto).str(), q.field(k.matricula).str(),
             alumno, q.field(k.ciclo).str(), conStatus || !total.isZero() ? total.plain() : QString(),
             conStatus ? q.field(k.status).str() : QString()};
 }
 
 // The full list's pages: each starts below the last number of the one before.
-class PaginasRecibos {
+class ReceiptPages {
 public:
-    PaginasRecibos(db::Connection& c, const QDate& hoy, int porPagina)
-        : q_(c), nombres_(c), hoy_(hoy), porPagina_(qMax(1, porPagina))
+    ReceiptPages(db::Connection& c, const QDate& hoy, int porPagina)
+        : q_(c), names_(c), today_(hoy), perPage_(qMax(1, porPagina))
     {
     }
 
@@ -106,33 +106,33 @@ public:
     {
         // The first page keeps the bound it had the first time: fetched again
         // it shows the same receipts, not those saved since, in its place.
-        const qint64 desde = from.isValid() ? from.toLongLong() : tope_;
-        q_.sql(sentenciaPaginaRecibos());
-        q_.param(":desde", desde).param(":hoy", hoy_).param(":n", porPagina_).open();
-        const ColumnasLista k(q_);
+        const qint64 since = from.isValid() ? from.toLongLong() : limit_;
+        q_.sql(receiptPageStatement());
+        q_.param(":desde", since).param(":hoy", today_).param(":n", perPage_).open();
+        const ListColumns k(q_);
         const QHash<qint64, QString> alumnos = nombres(k);
         out.reserve(size_t(q_.rowCount()));
-        int numero = first;
-        qint64 ultimo = desde;
+        int number = first;
+        qint64 ultimo = since;
         for (q_.first(); !q_.eof(); q_.next()) {
             ui::FetchedRow f;
-            f.cells = celdasRecibo(++numero, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, dias_);
-            if (f.cells[TFConsultaR::cStatus] == QLatin1String("C")) f.color = Qt::red;
+            f.cells = receiptCells(++number, q_, k, alumnos.value(q_.field(k.matricula).integer()), true, days_);
+            if (f.cells[TFConsultaR::kStatusColumn] == QLatin1String("C")) f.color = Qt::red;
             ultimo = q_.field(k.recibo).integer();
             out.push_back(std::move(f));
         }
-        const bool more = q_.rowCount() == porPagina_;
+        const bool more = q_.rowCount() == perPage_;
         q_.close();
         next = ultimo;
-        if (!from.isValid() && tope_ == kSobreTodos && !out.empty()) tope_ = out.front().cells[TFConsultaR::cRecibo].toLongLong() + 1;
-        if (dias_.size() > 4000) dias_.clear();
+        if (!from.isValid() && limit_ == kOverAll && !out.empty()) limit_ = out.front().cells[TFConsultaR::kReceiptColumn].toLongLong() + 1;
+        if (days_.size() > 4000) days_.clear();
         return more;
     }
 
 private:
     // The page's students in one statement of a fixed text (padded with the
     // last of them), so it is prepared once for every page.
-    QHash<qint64, QString> nombres(const ColumnasLista& k)
+    QHash<qint64, QString> nombres(const ListColumns& k)
     {
         QHash<qint64, QString> out;
         std::vector<qint64> ids;
@@ -144,46 +144,46 @@ private:
             }
         }
         if (ids.empty()) return out;
-        nombres_.sql(sentenciaNombresAlumnos(porPagina_));
-        for (int i = 0; i < porPagina_; ++i)
-            nombres_.param(QStringLiteral(":a%1").arg(i), ids[std::min(size_t(i), ids.size() - 1)]);
-        nombres_.open();
-        const int cm = nombres_.columnIndex(QStringLiteral("matricula")), ca = nombres_.columnIndex(QStringLiteral("alumno"));
-        for (; !nombres_.eof(); nombres_.next()) out.insert(nombres_.field(cm).integer(), nombres_.field(ca).str());
-        nombres_.close();
+        names_.sql(studentNamesStatement(perPage_));
+        for (int i = 0; i < perPage_; ++i)
+            names_.param(QStringLiteral(":a%1").arg(i), ids[std::min(size_t(i), ids.size() - 1)]);
+        names_.open();
+        const int cm = names_.columnIndex(QStringLiteral("matricula")), ca = names_.columnIndex(QStringLiteral("alumno"));
+        for (; !names_.eof(); names_.next()) out.insert(names_.field(cm).integer(), names_.field(ca).str());
+        names_.close();
         return out;
     }
 
-    db::Query q_, nombres_;
-    QDate hoy_;
-    int porPagina_;
-    static constexpr qint64 kSobreTodos = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
-    qint64 tope_ = kSobreTodos;
-    QHash<QDate, QString> dias_;
+    db::Query q_, names_;
+    QDate today_;
+    int perPage_;
+    static constexpr qint64 kOverAll = qint64(std::numeric_limits<qint32>::max()) + 1;   // above every INT receipt number
+    qint64 limit_ = kOverAll;
+    QHash<QDate, QString> days_;
 };
 
 } // namespace
 
-void abreListaRecibos(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
+void openReceiptList(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
 {
-    auto paginas = std::make_shared<PaginasRecibos>(c, hoy, porPagina);
+    auto pages = std::make_shared<ReceiptPages>(c, hoy, porPagina);
     // A page asked again is given as the first time: receipts are only added above the newest.
-    ui::GridPages::feed(g, [paginas](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+    ui::GridPages::feed(g, [pages](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                      QVariant& next) {
-        return (*paginas)(from, first, out, next);
+        return (*pages)(from, first, out, next);
     });
 }
 
-void llenaListaRecibos(ui::Grid& g, db::Query& q)
+void fillReceiptList(ui::Grid& g, db::Query& q)
 {
     ui::Grid::Batch batch(g);
     g.clearRows();
     g.setRows(q.rowCount() + 1);
-    const ColumnasLista k(q);
-    QHash<QDate, QString> dias;
+    const ListColumns k(q);
+    QHash<QDate, QString> days;
     int r = 1;
     for (q.first(); !q.eof(); q.next(), ++r) {
-        const QStringList cells = celdasRecibo(r, q, k, q.field(k.alumno).str(), false, dias);
+        const QStringList cells = receiptCells(r, q, k, q.field(k.alumno).str(), false, days);
         for (int c = 0; c < 9; ++c) g.setCell(c, r, cells[c]);
     }
 }
@@ -217,10 +217,10 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     GrSr->setHeaders({QStringLiteral("No."), QStringLiteral("Recibo"), QStringLiteral("Fecha"), QStringLiteral("Ref. Banco"),
                       QStringLiteral("Matricula"), QStringLiteral("Alumno"), QStringLiteral("Ciclo Escolar"),
                       QStringLiteral("Total"), QStringLiteral("Status")});
-    GrSr->setColWidth(cStatus, 0);
-    GrSr->hideCol(cStatus);
-    GrSr->setColAlign(cTotal, Qt::AlignRight | Qt::AlignVCenter);
-    ui::fitColumns(*GrSr, cAlumno);
+    GrSr->setColWidth(kStatusColumn, 0);
+    GrSr->hideCol(kStatusColumn);
+    GrSr->setColAlign(kTotalColumn, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*GrSr, kStudentColumn);
     v->addWidget(GrSr, 3);
 
     cp = new QFrame(this);
@@ -233,14 +233,14 @@ TFConsultaR::TFConsultaR(QWidget* parent) : QDialog(parent)
     Button2 = ui::button(cp, "Button2", QStringLiteral("X"));
     top->addWidget(Button2);
     d->addLayout(top);
-    auto* datos = new QHBoxLayout;
-    datos->addWidget(new QLabel(QStringLiteral("RECIBO"), cp));
+    auto* details = new QHBoxLayout;
+    details->addWidget(new QLabel(QStringLiteral("RECIBO"), cp));
     lblRecibo = ui::label(cp, "lblRecibo");
-    datos->addWidget(lblRecibo);
-    datos->addWidget(new QLabel(QStringLiteral("FECHA:"), cp));
+    details->addWidget(lblRecibo);
+    details->addWidget(new QLabel(QStringLiteral("FECHA:"), cp));
     lblFecha = ui::label(cp, "lblFecha");
-    datos->addWidget(lblFecha);
-    d->addLayout(datos);
+    details->addWidget(lblFecha);
+    d->addLayout(details);
     auto* alumno = new QHBoxLayout;
     alumno->addWidget(new QLabel(QStringLiteral("ALUMNO:"), cp));
     lblAlumno = ui::label(cp, "lblAlumno");
@@ -286,19 +286,19 @@ void TFConsultaR::FormShow()
     Edit1->setFocus();
     Edit1->clear();
     cp->hide();
-    recibo_ = 0;
+    receipt_ = 0;
     llenagrid();
 }
 
 void TFConsultaR::llenagrid()
 {
-    billing::abreListaRecibos(*GrSr, dm->q1.connection(), QDate::currentDate());
+    billing::openReceiptList(*GrSr, dm->q1.connection(), QDate::currentDate());
 }
 
 void TFConsultaR::LlenarGrid2()
 {
     db::Query& q = dm->q1;
-    q.sql(sentenciaRecibosAlumno());
+    q.sql(studentReceiptsStatement());
     q.param(":m", Edit1->text().trimmed()).open();
     if (q.eof()) {
         q.close();
@@ -308,7 +308,7 @@ void TFConsultaR::LlenarGrid2()
         Edit1->setFocus();
         return;
     }
-    billing::llenaListaRecibos(*GrSr, q);
+    billing::fillReceiptList(*GrSr, q);
     q.close();
 }
 
@@ -328,19 +328,19 @@ void TFConsultaR::btnAlumnoClick()
 void TFConsultaR::GrSrDblClickCell(int, int row)
 {
     if (row < 1 || row >= GrSr->rows()) return;
-    const int numero = GrSr->cell(cRecibo, row).toInt();
+    const int number = GrSr->cell(kReceiptColumn, row).toInt();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT r_concepto, r_abono, r_matricula FROM recibos WHERE recibo = :n ORDER BY id_recibo"));
-    q.param(":n", numero).open();
+    q.param(":n", number).open();
     if (q.eof()) {
         q.close();
         return;
     }
-    recibo_ = numero;
-    matricula_ = q.field("r_matricula").str();
-    lblRecibo->setText(GrSr->cell(cRecibo, row));
-    lblFecha->setText(GrSr->cell(cFecha, row));
-    lblAlumno->setText(GrSr->cell(cAlumno, row));
+    receipt_ = number;
+    enrolment_ = q.field("r_matricula").str();
+    lblRecibo->setText(GrSr->cell(kReceiptColumn, row));
+    lblFecha->setText(GrSr->cell(kDateColumn, row));
+    lblAlumno->setText(GrSr->cell(kStudentColumn, row));
     sgr->clearRows();
     Money total;
     int n = 0;
@@ -358,8 +358,8 @@ void TFConsultaR::GrSrDblClickCell(int, int row)
 void TFConsultaR::Button3Click()
 {
     // The receipt whose details are open, whatever row of the list is current.
-    if (recibo_ == 0) return;
-    billing::imprimeRecibo(dm->q1, recibo_, matricula_, sesion.empresa, sesion.ciclo_escolar);
+    if (receipt_ == 0) return;
+    billing::printReceipt(dm->q1, receipt_, enrolment_, sesion.empresa, sesion.ciclo_escolar);
 }
 
 void TFConsultaR::Button2Click()

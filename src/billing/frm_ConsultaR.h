@@ -12,22 +12,22 @@
 
 // Rows of the full list fetched per statement: the first screen and then
 // one page each time the user scrolls near the end.
-inline constexpr int kRecibosPorPagina = 500;
+inline constexpr int kReceiptsPerPage = 500;
 
 namespace billing {
 
 // One page of the full list: the ledger's payment rows grouped by receipt
 // number in the number's index order, dated on or before :hoy, numbers below
 // :desde, newest number first, at most :n receipts. The names are read apart.
-QString sentenciaPaginaRecibos();
+QString receiptPageStatement();
 // The names of the students :a0 .. :a<n-1> (`matricula`, `alumno`).
-QString sentenciaNombresAlumnos(int n);
+QString studentNamesStatement(int n);
 // Feeds `grid` (9 columns of GrSr) with every receipt up to `hoy`, newest
 // first, page by page on `c` (the first page at once); cancelled receipts in red.
-void abreListaRecibos(ui::Grid& grid, db::Connection& c, const QDate& hoy, int porPagina = kRecibosPorPagina);
+void openReceiptList(ui::Grid& grid, db::Connection& c, const QDate& hoy, int porPagina = kReceiptsPerPage);
 // Fills `grid` from the open query of one student's receipts: the status
 // column stays empty and nothing is drawn in red.
-void llenaListaRecibos(ui::Grid& grid, db::Query& q);
+void fillReceiptList(ui::Grid& grid, db::Query& q);
 
 } // namespace billing
 
@@ -36,7 +36,7 @@ class TFConsultaR : public QDialog {
 public:
     explicit TFConsultaR(QWidget* parent = nullptr);
 
-    enum Col { cNo = 0, cRecibo, cFecha, cRef, cMatricula, cAlumno, cCiclo, cTotal, cStatus };
+    enum Col { kNoColumn = 0, kReceiptColumn, kDateColumn, kRefColumn, kEnrolmentColumn, kStudentColumn, kCycleColumn, kTotalColumn, kStatusColumn };
 
     QLineEdit* Edit1;
     QPushButton* btnAlumno;
@@ -52,7 +52,7 @@ public:
     QPushButton* Button3;       // "Imprimir Recibo de Pago"
 
     // The receipt whose details are open (0: none).
-    int reciboAbierto() const { return recibo_; }
+    int openReceipt() const { return receipt_; }
 
 public slots:
     void FormShow();
@@ -69,8 +69,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    int recibo_ = 0;
-    QString matricula_;         // the open receipt's student
+    int receipt_ = 0;
+    QString enrolment_;         // the open receipt's student
 };
 
 extern TFConsultaR* FConsultaR;

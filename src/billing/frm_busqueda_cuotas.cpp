@@ -4,7 +4,7 @@
 Tf_busqueda_cuotas* f_busqueda_cuotas = nullptr;
 
 namespace {
-QStringList filaBusquedaCuotas(const db::Query& q)
+QStringList feeSearchRow(const db::Query& q)
 {
     return {QString(),
             q.field("concepto").str(),
@@ -14,7 +14,7 @@ QStringList filaBusquedaCuotas(const db::Query& q)
             q.field("id").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaCuotas()
+ui::SearchDescriptor feeSearchDescriptor()
 {
     return {{"f_busqueda_cuotas", QStringLiteral("Catálogo de Cuotas"), QStringLiteral("   Búsqueda de Cuotas"), true,
              {560, 420}},
@@ -27,9 +27,9 @@ ui::SearchDescriptor descriptorBusquedaCuotas()
             {QStringLiteral("SELECT id, concepto, dia_aplicar, frecuencia_de_pago, mes_aplicar FROM cuotas_concepto"),
              {}, QStringLiteral("ORDER BY concepto"), QStringLiteral("concepto LIKE :t"),
              QStringLiteral("ORDER BY concepto")},
-            filaBusquedaCuotas,
+            feeSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
-Tf_busqueda_cuotas::Tf_busqueda_cuotas(QWidget* parent) : ui::CatalogSearch(descriptorBusquedaCuotas(), parent) {}
+Tf_busqueda_cuotas::Tf_busqueda_cuotas(QWidget* parent) : ui::CatalogSearch(feeSearchDescriptor(), parent) {}

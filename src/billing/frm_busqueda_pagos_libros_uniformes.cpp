@@ -5,14 +5,14 @@
 Tf_busqueda_pagos_libros_uniformes* f_busqueda_pagos_libros_uniformes = nullptr;
 
 namespace {
-QStringList filaBusquedaPagosLibros(const db::Query& q)
+QStringList bookPaymentSearchRow(const db::Query& q)
 {
     return {q.field("id").str(), q.field("referencia_alumno").str(), q.field("alumno").str(),
-            q.field("referencia_deposito").str(), platform::fechaCorta(q.field("fecha").dateTime().date()),
+            q.field("referencia_deposito").str(), platform::shortDate(q.field("fecha").dateTime().date()),
             q.field("total_deposito").money().format(), q.field("matricula").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaPagosLibros()
+ui::SearchDescriptor bookPaymentSearchDescriptor()
 {
     return {{"f_busqueda_pagos_libros_uniformes", QStringLiteral("f_busqueda_pagos_libros_uniformes"),
              QStringLiteral("   Búsqueda Pagos Pendientes Libros y Uniformes"), true, {760, 400}},
@@ -23,13 +23,13 @@ ui::SearchDescriptor descriptorBusquedaPagosLibros()
               {QString(), 0}},
              0, false},
             {{}, {}, {}, {}, {}},
-            filaBusquedaPagosLibros,
+            bookPaymentSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 Tf_busqueda_pagos_libros_uniformes::Tf_busqueda_pagos_libros_uniformes(QWidget* parent)
-    : ui::SearchDialog(descriptorBusquedaPagosLibros(), parent)
+    : ui::SearchDialog(bookPaymentSearchDescriptor(), parent)
 {
 }
 
@@ -59,7 +59,7 @@ void Tf_busqueda_pagos_libros_uniformes::chosen(const QStringList& row)
 void Tf_busqueda_pagos_libros_uniformes::done(int r)
 {
     ui::guarded([&] {
-    if (!eleccion) salir = false;
+    if (!choice) salir = false;
     ui::SearchDialog::done(r);
     });
 }

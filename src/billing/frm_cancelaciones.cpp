@@ -19,25 +19,25 @@ Tf_cancelaciones* f_cancelaciones = nullptr;
 
 namespace {
 
-const QString kTituloCancelaciones = QStringLiteral("Cancelaciones");
-constexpr int kAnchoObservaciones = 500;   // cancela_recibo.observaciones
+const QString kCancellationsTitle = QStringLiteral("Cancelaciones");
+constexpr int kRemarksWidth = 500;   // cancela_recibo.observaciones
 // apellidop, apellidom and nombres joined by single blanks, built by the statement.
-const QString kNombreCancelaciones = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
+const QString kCancellationsName = QStringLiteral("CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
 
-struct CabeceraCancelaciones {
+struct CancellationsHeader {
     QComboBox* ciclo;
     QLineEdit* matricula;
-    QPushButton* buscar;
+    QPushButton* search;
     QLabel* alumno;
     QLabel* grado;
 };
 
 // The student box with its search button, the name and grade panels and the
 // cycle box of one page.
-CabeceraCancelaciones cabeceraCancelaciones(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* buscar,
+CancellationsHeader cancellationsHeader(QWidget* page, QVBoxLayout* v, const char* ciclo, const char* matricula, const char* search,
                   const char* alumno, const char* grado)
 {
-    CabeceraCancelaciones c;
+    CancellationsHeader c;
     auto* gl = new QGridLayout;
     c.ciclo = new QComboBox(page);
     c.ciclo->setObjectName(QLatin1String(ciclo));
@@ -45,14 +45,14 @@ CabeceraCancelaciones cabeceraCancelaciones(QWidget* page, QVBoxLayout* v, const
     c.matricula = new QLineEdit(page);
     c.matricula->setObjectName(QLatin1String(matricula));
     ui::digitsOnly(c.matricula);
-    c.buscar = ui::button(page, buscar, QStringLiteral("..."));
-    c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    c.search = ui::button(page, search, QStringLiteral("..."));
+    c.search->setToolTip(QStringLiteral("Buscar Alumnos"));
     c.alumno = ui::panelLabel(page, alumno);
     c.grado = ui::panelLabel(page, grado);
     gl->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 0, 0);
     auto* m = new QHBoxLayout;
     m->addWidget(c.matricula);
-    m->addWidget(c.buscar);
+    m->addWidget(c.search);
     gl->addLayout(m, 0, 1);
     gl->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 2);
     gl->addWidget(c.ciclo, 0, 3);
@@ -65,11 +65,11 @@ CabeceraCancelaciones cabeceraCancelaciones(QWidget* page, QVBoxLayout* v, const
     return c;
 }
 
-QHBoxLayout* filaBotones(std::initializer_list<QPushButton*> botones)
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (QPushButton* b : botones) h->addWidget(b);
+    for (QPushButton* b : buttons) h->addWidget(b);
     return h;
 }
 
@@ -89,22 +89,22 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     auto* p1 = new QWidget;
     p1->setObjectName(QStringLiteral("TabCuotas"));
     auto* v1 = new QVBoxLayout(p1);
-    CabeceraCancelaciones c1 = cabeceraCancelaciones(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    CancellationsHeader c1 = cancellationsHeader(p1, v1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
-    bbuscar_alumno = c1.buscar;
+    bbuscar_alumno = c1.search;
     palumno = c1.alumno;
     pgrado = c1.grado;
     g = ui::titledGrid(p1, "g", {QStringLiteral("Can/Act"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
                        QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                        QStringLiteral("num/mov"), QStringLiteral("Observaciones")});
-    g->setColWidth(gDescripcion, 240);
-    g->setColWidth(gObservaciones, 200);
-    g->hideCol(gIdmov);
+    g->setColWidth(kFeeDescription, 240);
+    g->setColWidth(kFeeRemarks, 200);
+    g->hideCol(kFeeMovementId);
     // Ticked: the charge is cancelled.
-    ui::setCheckColumn(*g, gCanAct);
-    g->setColAlign(gCargo, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColAlign(gAbono, Qt::AlignRight | Qt::AlignVCenter);
+    ui::setCheckColumn(*g, kFeeCancel);
+    g->setColAlign(kFeeCharge, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlign(kFeeCredit, Qt::AlignRight | Qt::AlignVCenter);
     v1->addWidget(g);
     auto* t1 = new QHBoxLayout;
     t1->addStretch();
@@ -125,33 +125,33 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     mobservaciones->setObjectName(QStringLiteral("mobservaciones"));
     vo->addWidget(mobservaciones);
     Button2 = ui::button(pobservaciones, "Button2", QStringLiteral("X"));
-    vo->addLayout(filaBotones({Button2}));
+    vo->addLayout(buttonRow({Button2}));
     pobservaciones->hide();
     v1->addWidget(pobservaciones);
     bguardar = ui::button(p1, "bguardar", QStringLiteral("Guardar"));
     bimprimir = ui::button(p1, "bimprimir", QStringLiteral("Imprimir"));
     blimpiar = ui::button(p1, "blimpiar", QStringLiteral("Limpiar"));
     bsalir = ui::button(p1, "bsalir", QStringLiteral("Salir"));
-    v1->addLayout(filaBotones({bguardar, bimprimir, blimpiar, bsalir}));
+    v1->addLayout(buttonRow({bguardar, bimprimir, blimpiar, bsalir}));
     PageControl1->addTab(p1, QStringLiteral("Cancelar Cuotas"));
 
     // "Cancelar Recibos".
     auto* p2 = new QWidget;
     p2->setObjectName(QStringLiteral("TabRecibos"));
     auto* v2 = new QVBoxLayout(p2);
-    CabeceraCancelaciones c2 = cabeceraCancelaciones(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    CancellationsHeader c2 = cancellationsHeader(p2, v2, "Combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     Combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
-    bbuscar_alumno2 = c2.buscar;
+    bbuscar_alumno2 = c2.search;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;
     g2 = ui::titledGrid(p2, "g2", {QStringLiteral("Can/Act"), QStringLiteral("Recibo"), QStringLiteral("Fecha"),
                          QStringLiteral("Ref. Banco"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Ciclo"), QStringLiteral("Total"), QStringLiteral("num/mov")});
-    g2->hideCol(g2CanAct);
-    g2->hideCol(g2Idmov);
-    g2->setColWidth(g2Alumno, 240);
-    g2->setColAlign(g2Total, Qt::AlignRight | Qt::AlignVCenter);
+    g2->hideCol(kReceiptCancel);
+    g2->hideCol(kReceiptMovementId);
+    g2->setColWidth(kReceiptStudent, 240);
+    g2->setColAlign(kReceiptTotal, Qt::AlignRight | Qt::AlignVCenter);
     v2->addWidget(g2);
 
     cp = new QFrame(p2);
@@ -187,45 +187,45 @@ Tf_cancelaciones::Tf_cancelaciones(QWidget* parent) : QDialog(parent)
     // observaciones is VARCHAR(500): the memo keeps no more.
     ui::connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = Memo1->toPlainText();
-        if (t.size() <= kAnchoObservaciones) return;
+        if (t.size() <= kRemarksWidth) return;
         const QSignalBlocker b(Memo1);
-        Memo1->setPlainText(t.left(kAnchoObservaciones));
+        Memo1->setPlainText(t.left(kRemarksWidth));
         Memo1->moveCursor(QTextCursor::End);
     });
     vc->addWidget(Memo1);
     bcancelar = ui::button(cp, "bcancelar", QStringLiteral("Cancelar Recibo"));
     bcerrar = ui::button(cp, "bcerrar", QStringLiteral("X"));
-    vc->addLayout(filaBotones({bcancelar, bcerrar}));
+    vc->addLayout(buttonRow({bcancelar, bcerrar}));
     cp->hide();
     v->addWidget(cp);
 
     bimprimir2 = ui::button(p2, "bimprimir2", QStringLiteral("Imprimir"));
     blimpiar2 = ui::button(p2, "blimpiar2", QStringLiteral("Limpiar"));
     bsalir2 = ui::button(p2, "bsalir2", QStringLiteral("Salir"));
-    v2->addLayout(filaBotones({bimprimir2, blimpiar2, bsalir2}));
+    v2->addLayout(buttonRow({bimprimir2, blimpiar2, bsalir2}));
     PageControl1->addTab(p2, QStringLiteral("Cancelar Recibos"));
 
     // "Saldos Pendientes".
     auto* p3 = new QWidget;
     p3->setObjectName(QStringLiteral("TabSaldos"));
     auto* v3 = new QVBoxLayout(p3);
-    CabeceraCancelaciones c3 = cabeceraCancelaciones(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
+    CancellationsHeader c3 = cancellationsHeader(p3, v3, "Combociclo_escolar3", "tmatricula3", "AdvSmoothButton1", "palumno3", "pgrado3");
     Combociclo_escolar3 = c3.ciclo;
     tmatricula3 = c3.matricula;
-    AdvSmoothButton1 = c3.buscar;
+    AdvSmoothButton1 = c3.search;
     palumno3 = c3.alumno;
     pgrado3 = c3.grado;
     g3 = ui::titledGrid(p3, "g3", {QStringLiteral("Id"), QStringLiteral("Matricula"), QStringLiteral("Alumno"),
                          QStringLiteral("Recibo"), QStringLiteral("Saldo Cancel"), QStringLiteral("Status"),
                          QStringLiteral("Fecha Cancel")});
-    g3->setColWidth(g3Alumno, 240);
-    g3->setColWidth(g3Fecha, 140);
-    g3->setColAlign(g3Saldo, Qt::AlignRight | Qt::AlignVCenter);
+    g3->setColWidth(kBalanceStudent, 240);
+    g3->setColWidth(kBalanceDate, 140);
+    g3->setColAlign(kBalanceAmount, Qt::AlignRight | Qt::AlignVCenter);
     v3->addWidget(g3);
     bimprimir3 = ui::button(p3, "bimprimir3", QStringLiteral("Imprimir"));
     blimpiar3 = ui::button(p3, "blimpiar3", QStringLiteral("Limpiar"));
     AdvSmoothButton10 = ui::button(p3, "AdvSmoothButton10", QStringLiteral("Salir"));
-    v3->addLayout(filaBotones({bimprimir3, blimpiar3, AdvSmoothButton10}));
+    v3->addLayout(buttonRow({bimprimir3, blimpiar3, AdvSmoothButton10}));
     PageControl1->addTab(p3, QStringLiteral("Saldos Pendientes"));
 
     ui::connect(bbuscar_alumno, &QPushButton::clicked, this, &Tf_cancelaciones::bbuscar_alumnoClick);
@@ -277,7 +277,7 @@ void Tf_cancelaciones::FormShow()
     }
 }
 
-void Tf_cancelaciones::habilitaPaginas(bool on)
+void Tf_cancelaciones::enablePages(bool on)
 {
     for (int i = 0; i < PageControl1->count(); ++i) PageControl1->widget(i)->setEnabled(on);
     PageControl1->tabBar()->setEnabled(on);
@@ -285,7 +285,7 @@ void Tf_cancelaciones::habilitaPaginas(bool on)
 
 void Tf_cancelaciones::blimpiarClick()
 {
-    habilitaPaginas(true);
+    enablePages(true);
     for (QLineEdit* e : {tmatricula, tmatricula2, tmatricula3}) {
         const QSignalBlocker b(e);
         e->clear();
@@ -299,7 +299,7 @@ void Tf_cancelaciones::blimpiarClick()
     Memo1->clear();
     cp->hide();
     pobservaciones->hide();
-    reciboMatricula_.clear();
+    receiptEnrolment_.clear();
 }
 
 void Tf_cancelaciones::bsalirClick() { reject(); }
@@ -307,7 +307,7 @@ void Tf_cancelaciones::AdvSmoothButton10Click() { reject(); }
 
 // ---- Loading the student
 
-void Tf_cancelaciones::buscaAlumno()
+void Tf_cancelaciones::findStudent()
 {
     const QString m = core::busca_alumno();
     if (m.isEmpty()) return;
@@ -315,9 +315,9 @@ void Tf_cancelaciones::buscaAlumno()
     consulta_alumno();
 }
 
-void Tf_cancelaciones::bbuscar_alumnoClick() { buscaAlumno(); }
-void Tf_cancelaciones::bbuscar_alumno2Click() { buscaAlumno(); }
-void Tf_cancelaciones::AdvSmoothButton1Click() { buscaAlumno(); }
+void Tf_cancelaciones::bbuscar_alumnoClick() { findStudent(); }
+void Tf_cancelaciones::bbuscar_alumno2Click() { findStudent(); }
+void Tf_cancelaciones::AdvSmoothButton1Click() { findStudent(); }
 
 void Tf_cancelaciones::tmatriculaKeyPress()
 {
@@ -333,7 +333,7 @@ void Tf_cancelaciones::consulta_alumno()
     bool existe = false;
     QString nombre;
     if (ok) {
-        q.sql(QStringLiteral("SELECT ") + kNombreCancelaciones + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
+        q.sql(QStringLiteral("SELECT ") + kCancellationsName + QStringLiteral(" AS nombre FROM alumnos a WHERE a.matricula = :m"));
         q.param(":m", m).open();
         existe = !q.eof();
         if (existe) nombre = q.field("nombre").str();
@@ -359,12 +359,12 @@ void Tf_cancelaciones::consulta_alumno()
 
 // ---- "Cancelar Cuotas"
 
-bool Tf_cancelaciones::marcado(int row) const { return g->isChecked(gCanAct, row); }
+bool Tf_cancelaciones::marcado(int row) const { return g->isChecked(kFeeCancel, row); }
 
-void Tf_cancelaciones::marca(int row, bool on)
+void Tf_cancelaciones::mark(int row, bool on)
 {
     if (row < g->fixedRows() || row >= g->rows()) return;
-    g->setCheckCell(gCanAct, row, on);
+    g->setCheckCell(kFeeCancel, row, on);
 }
 
 void Tf_cancelaciones::llena_grid_movimientos()
@@ -379,9 +379,9 @@ void Tf_cancelaciones::llena_grid_movimientos()
     for (; !q.eof(); q.next()) {
         const Money c = q.field("ec_cargo").money(), a = q.field("ec_abono").money();
         const int r = g->addRow({QString(), q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
-                                 platform::fechaCorta(q.field("ec_fecha").date()), c.format(), a.format(),
+                                 platform::shortDate(q.field("ec_fecha").date()), c.format(), a.format(),
                                  q.field("idmov").str(), QString()});
-        marca(r, q.field("status").str() == QLatin1String("C"));
+        mark(r, q.field("status").str() == QLatin1String("C"));
         cargo += c;
         abono += a;
     }
@@ -395,25 +395,25 @@ void Tf_cancelaciones::llena_grid_movimientos()
 void Tf_cancelaciones::bguardarClick()
 {
     if (g->rows() <= g->fixedRows()) {
-        ui::error(QStringLiteral("No hay datos que guardar"), kTituloCancelaciones);
+        ui::error(QStringLiteral("No hay datos que guardar"), kCancellationsTitle);
         tmatricula->setFocus();
         return;
     }
     std::vector<qint64> canceladas, activas;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        (marcado(r) ? canceladas : activas).push_back(g->cell(gIdmov, r).toLongLong());
-    billing::guardaEstadosCargos(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
-    ui::info(QStringLiteral("Guardado con éxito"), kTituloCancelaciones);
+        (marcado(r) ? canceladas : activas).push_back(g->cell(kFeeMovementId, r).toLongLong());
+    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
+    ui::info(QStringLiteral("Guardado con éxito"), kCancellationsTitle);
 }
 
 void Tf_cancelaciones::gDblClickCell(int col, int row)
 {
     if (row < g->fixedRows()) return;
-    if (col == gCanAct) {
-        marca(row, !marcado(row));
-    } else if (col == gObservaciones) {
-        notaFila_ = row;
-        mobservaciones->setPlainText(g->cell(gObservaciones, row));
+    if (col == kFeeCancel) {
+        mark(row, !marcado(row));
+    } else if (col == kFeeRemarks) {
+        rowNote_ = row;
+        mobservaciones->setPlainText(g->cell(kFeeRemarks, row));
         pobservaciones->show();
         mobservaciones->setFocus();
     }
@@ -422,10 +422,10 @@ void Tf_cancelaciones::gDblClickCell(int col, int row)
 void Tf_cancelaciones::Button2Click()
 {
     const QString nota = mobservaciones->toPlainText();
-    if (!nota.trimmed().isEmpty() && notaFila_ >= g->fixedRows() && notaFila_ < g->rows())
-        g->setCell(gObservaciones, notaFila_, nota);
+    if (!nota.trimmed().isEmpty() && rowNote_ >= g->fixedRows() && rowNote_ < g->rows())
+        g->setCell(kFeeRemarks, rowNote_, nota);
     pobservaciones->hide();
-    notaFila_ = -1;
+    rowNote_ = -1;
 }
 
 // ---- "Cancelar Recibos"
@@ -437,7 +437,7 @@ void Tf_cancelaciones::llena_grid_recibos()
     // The receipts with a payment row in the page's cycle, each totalled over
     // all its payment rows: a balance application pays charges of any cycle.
     q.sql(QStringLiteral("SELECT e.num_recibo, MIN(e.ec_fecha) AS fecha, MIN(e.ec_idconcepto) AS referencia, "
-                         "e.ec_matricula, ") + kNombreCancelaciones +
+                         "e.ec_matricula, ") + kCancellationsName +
           QStringLiteral(" AS nombre, :ciclo AS ec_ciclo_escolar, SUM(e.ec_abono) AS total, MIN(e.idmov) AS idmov "
                          "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
                          "WHERE e.ec_matricula = :m AND e.num_recibo IS NOT NULL AND e.num_recibo <> 0 AND e.status <> 'C' "
@@ -446,28 +446,28 @@ void Tf_cancelaciones::llena_grid_recibos()
                          "GROUP BY e.num_recibo, e.ec_matricula ORDER BY fecha, idmov"));
     const qint64 matricula = tmatricula2->text().trimmed().toLongLong();
     q.param(":m", matricula).param(":ciclo", ciclo(Combociclo_escolar2)).open();
-    std::vector<QStringList> filas;
+    std::vector<QStringList> rowList;
     std::vector<int> numeros;
     for (; !q.eof(); q.next()) {
-        filas.push_back({QString(), q.field("num_recibo").str(), platform::fechaCorta(q.field("fecha").date()),
+        rowList.push_back({QString(), q.field("num_recibo").str(), platform::shortDate(q.field("fecha").date()),
                          q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
                          q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
         numeros.push_back(q.field("num_recibo").str().toInt());
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, Money> saldos = billing::saldosCancelables(dm->CONEXION_COLEGIO, matricula, numeros);
-    for (size_t i = 0; i < filas.size(); ++i) {
-        if (const auto s = saldos.find(numeros[i]); s != saldos.end()) filas[i][g2Total] = s->second.format();
-        g2->addRow(filas[i]);
+    const std::map<int, Money> saldos = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numeros);
+    for (size_t i = 0; i < rowList.size(); ++i) {
+        if (const auto s = saldos.find(numeros[i]); s != saldos.end()) rowList[i][kReceiptTotal] = s->second.format();
+        g2->addRow(rowList[i]);
     }
 }
 
 void Tf_cancelaciones::g2DblClickCell(int, int row)
 {
     if (row < g2->fixedRows() || row >= g2->rows()) return;
-    const QString recibo = g2->cell(g2Recibo, row);
-    const QString matricula = g2->cell(g2Matricula, row);
+    const QString recibo = g2->cell(kReceiptNumber, row);
+    const QString matricula = g2->cell(kReceiptEnrolment, row);
     sgr->clearRows();
     Money total;
     db::Query& q = dm->q1;
@@ -481,44 +481,44 @@ void Tf_cancelaciones::g2DblClickCell(int, int row)
     q.close();
     if (sgr->rows() <= sgr->fixedRows()) return;
     // "TOTAL:" is what the cancellation credits: with the tax of article lines.
-    if (const auto s = billing::saldosCancelables(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
+    if (const auto s = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula.toLongLong(), {recibo.toInt()}); !s.empty())
         total = s.begin()->second;
     lrecibo->setText(recibo);
-    lfecha->setText(g2->cell(g2Fecha, row));
+    lfecha->setText(g2->cell(kReceiptDate, row));
     lmatricula->setText(matricula);
-    lalumno->setText(g2->cell(g2Alumno, row));
+    lalumno->setText(g2->cell(kReceiptStudent, row));
     ltotal->setText(total.format());
-    reciboMatricula_ = matricula;
-    tokenCancelacion_ = db::newSaveToken();
+    receiptEnrolment_ = matricula;
+    cancellationToken_ = db::newSaveToken();
     cp->show();
-    habilitaPaginas(false);
+    enablePages(false);
     sgr->setFocus();
 }
 
 void Tf_cancelaciones::bcerrarClick()
 {
     cp->hide();
-    habilitaPaginas(true);
+    enablePages(true);
 }
 
 void Tf_cancelaciones::bcancelarClick()
 {
-    if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kTituloCancelaciones)) return;
-    CancelacionRecibo c;
-    c.aplicarDespues = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kTituloCancelaciones);
-    c.matricula = reciboMatricula_.toLongLong();
+    if (!ui::ask(QStringLiteral("¿Desea Cancelar el recibo?"), kCancellationsTitle)) return;
+    ReceiptCancellation c;
+    c.applyAfter = ui::ask(QStringLiteral("¿Desea Aplicar el saldo Posteriormente?"), kCancellationsTitle);
+    c.matricula = receiptEnrolment_.toLongLong();
     c.recibo = lrecibo->text().toInt();
     c.observaciones = Memo1->toPlainText();
     c.ciclo = ciclo(Combociclo_escolar3);
-    c.token = tokenCancelacion_;
-    const ReciboCancelado r = billing::cancelaRecibo(dm->CONEXION_COLEGIO, c);
-    using E = ReciboCancelado::Estado;
+    c.token = cancellationToken_;
+    const CancelledReceipt r = billing::cancelReceipt(dm->CONEXION_COLEGIO, c);
+    using E = CancelledReceipt::State;
     switch (r.estado) {
-    case E::YaCancelado: ui::error(kYaCancelado, kTituloCancelaciones); return;
-    case E::NoGuardado: ui::error(kCancelacionNoGuardada, kTituloCancelaciones); return;
-    case E::Desconocido: ui::error(kCancelacionDesconocida, kTituloCancelaciones); return;
-    case E::YaGuardado: ui::info(kYaCancelado, kTituloCancelaciones); break;
-    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kTituloCancelaciones); break;
+    case E::YaCancelado: ui::error(kYaCancelado, kCancellationsTitle); return;
+    case E::NotSaved: ui::error(kCancellationNotSaved, kCancellationsTitle); return;
+    case E::Unknown: ui::error(kCancellationUnknown, kCancellationsTitle); return;
+    case E::AlreadySavedReceipt: ui::info(kYaCancelado, kCancellationsTitle); break;
+    case E::Cancelado: ui::info(QStringLiteral("Cancelado con éxito"), kCancellationsTitle); break;
     }
     blimpiarClick();
 }
@@ -528,19 +528,19 @@ void Tf_cancelaciones::bcancelarClick()
 void Tf_cancelaciones::llena_grid_saldos_pendientes()
 {
     g3->clearRows();
-    tokensSaldo_.clear();
+    balanceTokens_.clear();
     db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kNombreCancelaciones +
+    q.sql(QStringLiteral("SELECT c.id, c.matricula, ") + kCancellationsName +
           QStringLiteral(" AS nombre, c.recibo, c.saldo_cancelado, c.status, c.fecha_cancelacion "
                          "FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula "
                          "WHERE c.matricula = :m AND c.status = 'P' ORDER BY c.fecha_cancelacion, c.id"));
     q.param(":m", tmatricula3->text().trimmed().toLongLong()).open();
     for (; !q.eof(); q.next()) {
-        tokensSaldo_[q.field("id").integer()] = db::newSaveToken();
+        balanceTokens_[q.field("id").integer()] = db::newSaveToken();
         const QDateTime f = q.field("fecha_cancelacion").dateTime();
         g3->addRow({q.field("id").str(), q.field("matricula").str(), q.field("nombre").str(), q.field("recibo").str(),
                     q.field("saldo_cancelado").money().format(), q.field("status").str(),
-                    f.isValid() ? platform::fechaCorta(f.date()) + f.toString(QStringLiteral(" HH:mm:ss")) : QString()});
+                    f.isValid() ? platform::shortDate(f.date()) + f.toString(QStringLiteral(" HH:mm:ss")) : QString()});
     }
     q.close();
 }
@@ -548,17 +548,17 @@ void Tf_cancelaciones::llena_grid_saldos_pendientes()
 void Tf_cancelaciones::g3DblClickCell(int, int row)
 {
     if (row < g3->fixedRows() || row >= g3->rows()) return;
-    if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kTituloCancelaciones)) return;
-    const qint64 id = g3->cell(g3Id, row).toLongLong();
-    const SaldoAplicado r = billing::aplicaSaldoPendiente(dm->CONEXION_COLEGIO, id, tokensSaldo_[id]);
-    using E = SaldoAplicado::Estado;
+    if (!ui::ask(QStringLiteral("¿Desea Aplicar el saldo Pendiente?"), kCancellationsTitle)) return;
+    const qint64 id = g3->cell(kBalanceId, row).toLongLong();
+    const AppliedBalance r = billing::applyPendingBalance(dm->CONEXION_COLEGIO, id, balanceTokens_[id]);
+    using E = AppliedBalance::State;
     switch (r.estado) {
-    case E::YaAplicado: ui::error(kYaAplicado, kTituloCancelaciones); break;
-    case E::SinCargos: ui::error(kSinCargosSaldo, kTituloCancelaciones); break;
-    case E::NoGuardado: ui::error(kNoGuardado, kTituloCancelaciones); return;   // the same row and token try again
-    case E::Desconocido: ui::error(kDesconocido, kTituloCancelaciones); return;
-    case E::YaGuardado: ui::info(kYaAplicado, QStringLiteral("Recibo #%1").arg(r.recibo)); break;
-    case E::Aplicado: ui::info(QStringLiteral("Aplicado con éxito"), kTituloCancelaciones); break;
+    case E::AlreadyApplied: ui::error(kAlreadyApplied, kCancellationsTitle); break;
+    case E::SinCargos: ui::error(kNoBalanceCharges, kCancellationsTitle); break;
+    case E::NotSaved: ui::error(kNotSaved, kCancellationsTitle); return;   // the same row and token try again
+    case E::Unknown: ui::error(kUnknownOutcome, kCancellationsTitle); return;
+    case E::AlreadySavedReceipt: ui::info(kAlreadyApplied, QStringLiteral("Recibo #%1").arg(r.recibo)); break;
+    case E::Applied: ui::info(QStringLiteral("Aplicado con éxito"), kCancellationsTitle); break;
     }
     // The list shows what is still pending, so a row is never applied twice.
     llena_grid_saldos_pendientes();

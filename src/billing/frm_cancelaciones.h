@@ -20,13 +20,13 @@ class Tf_cancelaciones : public QDialog {
 public:
     explicit Tf_cancelaciones(QWidget* parent = nullptr);
 
-    enum Pagina { pCuotas = 0, pRecibos, pSaldos };
+    enum Page { pCuotas = 0, pRecibos, pSaldos };
     // Columns of g ("Cancelar Cuotas").
-    enum ColCuota { gCanAct = 0, gReferencia, gDescripcion, gFecha, gCargo, gAbono, gIdmov, gObservaciones };
+    enum FeeColumn { kFeeCancel = 0, kFeeReference, kFeeDescription, kFeeDate, kFeeCharge, kFeeCredit, kFeeMovementId, kFeeRemarks };
     // Columns of g2 ("Cancelar Recibos").
-    enum ColRecibo { g2CanAct = 0, g2Recibo, g2Fecha, g2Referencia, g2Matricula, g2Alumno, g2Ciclo, g2Total, g2Idmov };
+    enum ReceiptColumn { kReceiptCancel = 0, kReceiptNumber, kReceiptDate, kReceiptReference, kReceiptEnrolment, kReceiptStudent, kReceiptCycle, kReceiptTotal, kReceiptMovementId };
     // Columns of g3 ("Saldos Pendientes").
-    enum ColSaldo { g3Id = 0, g3Matricula, g3Alumno, g3Recibo, g3Saldo, g3Status, g3Fecha };
+    enum BalanceColumn { kBalanceId = 0, kBalanceEnrolment, kBalanceStudent, kBalanceReceipt, kBalanceAmount, kBalanceStatus, kBalanceDate };
 
     QTabWidget* PageControl1;
     // One student box, name panel, grade panel and cycle box per page.
@@ -86,15 +86,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void buscaAlumno();
-    void marca(int row, bool on);
-    void habilitaPaginas(bool on);
+    void findStudent();
+    void mark(int row, bool on);
+    void enablePages(bool on);
     QString ciclo(QComboBox* c) const { return c->currentText(); }
 
-    int notaFila_ = -1;              // the row whose note is being edited
-    QString reciboMatricula_;        // the student of the receipt in the panel
-    QString tokenCancelacion_;       // the money-save token of the receipt in the panel
-    std::map<qint64, QString> tokensSaldo_;   // one per pending balance listed, by its id
+    int rowNote_ = -1;              // the row whose note is being edited
+    QString receiptEnrolment_;        // the student of the receipt in the panel
+    QString cancellationToken_;       // the money-save token of the receipt in the panel
+    std::map<qint64, QString> balanceTokens_;   // one per pending balance listed, by its id
 };
 
 extern Tf_cancelaciones* f_cancelaciones;

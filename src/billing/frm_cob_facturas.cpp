@@ -21,20 +21,20 @@
 Tf_cob_facturas* f_cob_facturas = nullptr;
 
 namespace {
-const QString kTituloCobFacturas = QStringLiteral("Facturas");
+const QString kInvoiceCollectionTitle = QStringLiteral("Facturas");
 constexpr int kSegundosPdf = 30;
 } // namespace
 
 namespace billing {
 
-QString nombreMesFactura(int mes)
+QString invoiceMonthName(int mes)
 {
     static const char* const nombres[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
                                           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(nombres[mes - 1]) : QString();
 }
 
-QUrl direccionFactura(const QString& base, const QString& clave, const QString& idSolicitud)
+QUrl invoiceAddress(const QString& base, const QString& clave, const QString& idSolicitud)
 {
     QString b = base.trimmed();
     while (b.endsWith(QLatin1Char('/'))) b.chop(1);
@@ -78,9 +78,9 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
 
     auto* derecha = new QWidget(this);
     auto* vd = new QVBoxLayout(derecha);
-    auto* titulo = new QLabel(kTituloCobFacturas, derecha);
-    titulo->setObjectName(QStringLiteral("lblTitulo"));
-    vd->addWidget(titulo);
+    auto* titleText = new QLabel(kInvoiceCollectionTitle, derecha);
+    titleText->setObjectName(QStringLiteral("lblTitulo"));
+    vd->addWidget(titleText);
     vd->addWidget(new QLabel(QStringLiteral("Matrícula del Alumno:"), derecha));
     auto* hm = new QHBoxLayout;
     txtMatricula = new QLineEdit(derecha);
@@ -142,7 +142,7 @@ bool Tf_cob_facturas::eventFilter(QObject* o, QEvent* e)
         const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left
                              || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab || t.isEmpty();
         if (!control && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128)) {
-            ui::info(QStringLiteral("Introduzca solo números,por favor"), kTituloCobFacturas);
+            ui::info(QStringLiteral("Introduzca solo números,por favor"), kInvoiceCollectionTitle);
             return true;
         }
     }
@@ -169,7 +169,7 @@ void Tf_cob_facturas::Limpiar()
 void Tf_cob_facturas::txtMatriculaEnter()
 {
     if (txtMatricula->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), kTituloCobFacturas);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), kInvoiceCollectionTitle);
         return;
     }
     ConsultaFacturas();
@@ -193,13 +193,13 @@ void Tf_cob_facturas::ConsultaFacturas()
     q.param(":homo", sesion.homoclave).param(":clave", matricula.trimmed());
     q.open();
     if (q.eof()) {
-        ui::error(QStringLiteral("No se encontraron facturas"), kTituloCobFacturas);
+        ui::error(QStringLiteral("No se encontraron facturas"), kInvoiceCollectionTitle);
         Limpiar();
         return;
     }
     gridFacturacion->clearRows();
     for (; !q.eof(); q.next()) {
-        const QString mes = billing::nombreMesFactura(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
+        const QString mes = billing::invoiceMonthName(int(q.field("mes").integer())) + QLatin1Char(' ') + q.field("year").str();
         gridFacturacion->addRow({q.field("recibo").str(), q.field("id_solicitud").str(), mes, q.field("folio").str(),
                                  q.field("fecha").str()});
     }
@@ -213,32 +213,32 @@ void Tf_cob_facturas::gridFacturacionDblClick()
     if (id.isEmpty()) return;
     const QString base = platform::appSettings().value(QStringLiteral("facturacion_web")).toString().trimmed();
     if (base.isEmpty()) {
-        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kTituloCobFacturas);
+        ui::error(QStringLiteral("No está configurada la dirección del servidor de facturas (facturacion_web)."), kInvoiceCollectionTitle);
         return;
     }
     MensajeEspera->show();
     QApplication::processEvents();
     id_solicitud = id;
-    QString falla;
+    QString failure;
     try {
-        const net::HttpResponse resp = net::httpGet(billing::direccionFactura(base, matricula, id_solicitud), kSegundosPdf);
+        const net::HttpResponse resp = net::httpGet(billing::invoiceAddress(base, matricula, id_solicitud), kSegundosPdf);
         if (resp.status != 200) {
-            falla = QStringLiteral("El servidor de facturas respondió %1.").arg(resp.status);
+            failure = QStringLiteral("El servidor de facturas respondió %1.").arg(resp.status);
         } else {
             // The page is read from a file of its own: loading from a file reports its outcome at once.
-            QTemporaryFile archivo;
-            if (!archivo.open() || archivo.write(resp.body) != resp.body.size() || !archivo.flush())
-                falla = QStringLiteral("No se pudo guardar la factura.");
-            else if (documento->load(archivo.fileName()) != QPdfDocument::Error::None)
-                falla = QStringLiteral("La respuesta del servidor de facturas no es un PDF.");
+            QTemporaryFile dataFile;
+            if (!dataFile.open() || dataFile.write(resp.body) != resp.body.size() || !dataFile.flush())
+                failure = QStringLiteral("No se pudo guardar la factura.");
+            else if (documento->load(dataFile.fileName()) != QPdfDocument::Error::None)
+                failure = QStringLiteral("La respuesta del servidor de facturas no es un PDF.");
         }
     } catch (const net::Error& e) {
-        falla = e.message();
+        failure = e.message();
     }
     MensajeEspera->hide();
-    if (!falla.isEmpty()) {
+    if (!failure.isEmpty()) {
         documento->close();
-        ui::error(falla, kTituloCobFacturas);
+        ui::error(failure, kInvoiceCollectionTitle);
     }
 }
 

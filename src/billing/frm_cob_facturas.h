@@ -15,10 +15,10 @@ class QPdfView;
 namespace billing {
 
 // "Enero".."Diciembre" for 1..12; empty for anything else.
-QString nombreMesFactura(int mes);
+QString invoiceMonthName(int mes);
 // The PDF page of an invoice: the base address, "/fe/crea_pdf.php", and the
 // query keys f (the invoicing key) and id (the request id), encoded.
-QUrl direccionFactura(const QString& base, const QString& clave, const QString& idSolicitud);
+QUrl invoiceAddress(const QString& base, const QString& clave, const QString& idSolicitud);
 
 } // namespace billing
 

@@ -24,13 +24,13 @@ TF_cob_recibos* F_cob_recibos = nullptr;
 
 namespace {
 
-const QString kTituloCobRecibos = QStringLiteral("Cobranza - Recibo");
-const QString kOtroAlumno = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
+const QString kReceiptCollectionTitle = QStringLiteral("Cobranza - Recibo");
+const QString kOtherStudent = QStringLiteral("La matrícula no es la del alumno cargado. Presione Enter en la matrícula "
                                            "para cargar al alumno antes de guardar.");
-const QString kSinCuotas = QStringLiteral("No se han generado cuotas a este alumno");
-const QColor kTomado = QColor(0x90, 0xEE, 0x90);
+const QString kNoFees = QStringLiteral("No se han generado cuotas a este alumno");
+const QColor kTakenColour = QColor(0x90, 0xEE, 0x90);
 
-QFrame* panelCobRecibos(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
+QFrame* receiptCollectionPanel(QWidget* parent, const char* name, QWidget* content, const QString& caption = QString())
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -94,28 +94,28 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     StringGrid1 = ui::titledGrid(this, "StringGrid1", {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                         QStringLiteral("Saldo"), QStringLiteral("Cuota"), QStringLiteral("idmov")});
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->hideCol(cIdmov);
-    for (int c : {cCargo, cAbono, cSaldo}) StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::fitColumns(*StringGrid1, cConcepto);
+    StringGrid1->hideCol(kMovementIdColumn);
+    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn}) StringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*StringGrid1, kConceptColumn);
     v->addWidget(StringGrid1, 2);
 
     minigrid = ui::titledGrid(this, "minigrid", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Diferencia"),
                      QStringLiteral("Sel"), QStringLiteral("idmov")});
-    minigrid->hideCol(mIdmov);
-    for (int c : {mCargo, mDiferencia}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::fitColumns(*minigrid, mConcepto);
+    minigrid->hideCol(kChargeMovementId);
+    for (int c : {kChargeCharge, kChargeDifference}) minigrid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*minigrid, kChargeConcept);
     minigrid->setMinimumHeight(minigrid->verticalHeader()->defaultSectionSize() * 7);
-    CPanel1 = panelCobRecibos(this, "CPanel1", minigrid);
+    CPanel1 = receiptCollectionPanel(this, "CPanel1", minigrid);
     v->addWidget(CPanel1, 1);
     lbExtra = ui::titledGrid(this, "lbExtra", {QStringLiteral("ID"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Cuota")});
     lbExtra->setColAlign(2, Qt::AlignRight | Qt::AlignVCenter);
     ui::fitColumns(*lbExtra, 1);
     lbExtra->setMinimumHeight(lbExtra->verticalHeader()->defaultSectionSize() * 7);
-    CPanel3 = panelCobRecibos(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
+    CPanel3 = receiptCollectionPanel(this, "CPanel3", lbExtra, QStringLiteral("Selecciona Otros Conceptos"));
     v->addWidget(CPanel3, 1);
     Eabono = ui::lineEdit(this, "Eabono");
     ui::amountOnly(Eabono);
-    CPanel2 = panelCobRecibos(this, "CPanel2", Eabono, QStringLiteral("Abono"));
+    CPanel2 = receiptCollectionPanel(this, "CPanel2", Eabono, QStringLiteral("Abono"));
     v->addWidget(CPanel2);
 
     auto* t = new QHBoxLayout;
@@ -201,12 +201,12 @@ void TF_cob_recibos::FormShow()
     LimpiaForm();
 }
 
-void TF_cob_recibos::limpiaLineas()
+void TF_cob_recibos::clearLines()
 {
     StringGrid1->clearRows();
     StringGrid1->setRows(2);
     for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, 1, QString());
-    for (int r = 1; r < minigrid->rows(); ++r) marcaCargo(r, false);
+    for (int r = 1; r < minigrid->rows(); ++r) markCharge(r, false);
     CPanel1->hide();
     CPanel2->hide();
     CPanel3->hide();
@@ -215,10 +215,10 @@ void TF_cob_recibos::limpiaLineas()
 
 void TF_cob_recibos::LimpiaForm()
 {
-    alumno_.clear();
-    ciclo_.clear();
+    student_.clear();
+    cycle_.clear();
     token_.clear();
-    limpiaLineas();
+    clearLines();
     StringGrid1->setEnabled(false);
     Ematricula->clear();
     ENombre->clear();
@@ -235,7 +235,7 @@ void TF_cob_recibos::LimpiaForm()
         const QSignalBlocker b1(rbcuota), b2(rbnocuota);
         rbcuota->setChecked(true);
     }
-    tipo_ = TipoCobro::Cuota;
+    type_ = ChargeKind::Cuota;
     btnImprimir->setEnabled(false);
     btnGuardar->setEnabled(false);
     Ematricula->setFocus();
@@ -253,17 +253,17 @@ void TF_cob_recibos::bbuscarClick()
     const QString m = core::busca_alumno();
     if (f_busqueda_alumnos->salir || m.isEmpty()) return;
     Ematricula->setText(m);
-    cargaAlumno();
+    loadStudent();
     if (StringGrid1->isEnabled()) abreSelector();
 }
 
 void TF_cob_recibos::EmatriculaKeyUp()
 {
     if (Ematricula->text().trimmed().isEmpty()) return;
-    cargaAlumno();
+    loadStudent();
 }
 
-void TF_cob_recibos::cargaAlumno()
+void TF_cob_recibos::loadStudent()
 {
     const QString m = Ematricula->text().trimmed();
     if (core::alumno_de_baja(m)) {
@@ -274,22 +274,22 @@ void TF_cob_recibos::cargaAlumno()
     ENombre->setText(core::nombre_alumno(m));
     Egrupo->setText(core::grado_grupo_alumno(m));
     if (!core::tiene_adeudo(m)) {
-        ui::error(kSinCuotas);
+        ui::error(kNoFees);
         StringGrid1->setEnabled(false);
         LimpiaForm();
         Ematricula->setFocus();
         return;
     }
-    limpiaLineas();
+    clearLines();
     llenaMiniGrid();
     llenaCP_Extra();
     StringGrid1->setEnabled(true);
-    alumno_ = m;
-    ciclo_ = sesion.ciclo_escolar;
+    student_ = m;
+    cycle_ = sesion.ciclo_escolar;
     token_ = db::newSaveToken();
-    StringGrid1->setCellToolTip(cId, 1, QStringLiteral("Click: Dar Click para Seleccionar"));
+    StringGrid1->setCellToolTip(kIdColumn, 1, QStringLiteral("Click: Dar Click para Seleccionar"));
     StringGrid1->setFocus();
-    StringGrid1->setCurrent(cId, 1);
+    StringGrid1->setCurrent(kIdColumn, 1);
 }
 
 void TF_cob_recibos::llenaMiniGrid()
@@ -298,7 +298,7 @@ void TF_cob_recibos::llenaMiniGrid()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_cargo, diferencia FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ")
-          + core::cargoAbierto() + QStringLiteral(" ORDER BY ") + core::ordenVencimiento());
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder());
     q.param(":m", Ematricula->text().trimmed()).open();
     const bool vacio = q.eof();
     for (; !q.eof(); q.next()) {
@@ -307,7 +307,7 @@ void TF_cob_recibos::llenaMiniGrid()
                           q.field("idmov").str()});
     }
     q.close();
-    if (vacio) ui::error(kSinCuotas);
+    if (vacio) ui::error(kNoFees);
 }
 
 void TF_cob_recibos::llenaCP_Extra()
@@ -329,15 +329,15 @@ void TF_cob_recibos::llenaCP_Extra()
     if (vacio) ui::error(QStringLiteral("No se han generado otros conceptos"));
 }
 
-void TF_cob_recibos::marcaCargo(int row, bool tomado)
+void TF_cob_recibos::markCharge(int row, bool tomado)
 {
-    minigrid->setCell(mSel, row, tomado ? QStringLiteral("Si") : QString());
-    minigrid->setRowBackground(row, tomado ? kTomado : QColor(Qt::white));
+    minigrid->setCell(kChargeSelected, row, tomado ? QStringLiteral("Si") : QString());
+    minigrid->setRowBackground(row, tomado ? kTakenColour : QColor(Qt::white));
 }
 
 void TF_cob_recibos::abreSelector()
 {
-    if (tipo_ == TipoCobro::Cuota) {
+    if (type_ == ChargeKind::Cuota) {
         CPanel3->hide();
         CPanel1->show();
         minigrid->setFocus();
@@ -351,57 +351,57 @@ void TF_cob_recibos::abreSelector()
 void TF_cob_recibos::StringGrid1ClickCell(int col, int row)
 {
     if (!StringGrid1->isEnabled()) return;
-    const int last = ultimaLinea();
-    const bool entrada = row == last && billing::montoCelda(StringGrid1->cell(cAbono, last)) == billing::montoCelda(StringGrid1->cell(cCargo, last));
-    if (col == cId && entrada) {
+    const int last = lastLine();
+    const bool entrada = row == last && billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last));
+    if (col == kIdColumn && entrada) {
         abreSelector();
         return;
     }
     CPanel1->hide();
-    if (col == cAbono && row == last) ActivaPanel2();
+    if (col == kCreditColumn && row == last) ActivaPanel2();
 }
 
 void TF_cob_recibos::minigridDblClickCell(int, int row)
 {
-    const int last = ultimaLinea();
+    const int last = lastLine();
     // Charges go on the empty entry line of a fee receipt only.
-    if (tipo_ != TipoCobro::Cuota || !StringGrid1->cell(cId, last).isEmpty()) return;
+    if (type_ != ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
     std::vector<bool> tomados;
-    for (int r = 1; r < minigrid->rows(); ++r) tomados.push_back(minigrid->cell(mSel, r) == QLatin1String("Si"));
-    if (!billing::puedeTomarCargo(tomados, row - 1)) return;
-    StringGrid1->setCell(cId, last, minigrid->cell(mId, row));
-    StringGrid1->setCell(cConcepto, last, minigrid->cell(mConcepto, row));
-    StringGrid1->setCell(cCargo, last, billing::textoMonto(billing::montoCelda(minigrid->cell(mDiferencia, row))));
-    StringGrid1->setCell(cAbono, last, QString());
-    StringGrid1->setCell(cSaldo, last, billing::textoMonto(billing::montoCelda(minigrid->cell(mDiferencia, row))));
-    StringGrid1->setCell(cCuota, last, QString());
-    StringGrid1->setCell(cIdmov, last, minigrid->cell(mIdmov, row));
-    marcaCargo(row, true);
+    for (int r = 1; r < minigrid->rows(); ++r) tomados.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
+    if (!billing::canTakeCharge(tomados, row - 1)) return;
+    StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
+    StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
+    StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
+    StringGrid1->setCell(kCreditColumn, last, QString());
+    StringGrid1->setCell(kBalanceColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
+    StringGrid1->setCell(kFeeColumn, last, QString());
+    StringGrid1->setCell(kMovementIdColumn, last, minigrid->cell(kChargeMovementId, row));
+    markCharge(row, true);
     recalculaTotal();
     CPanel1->hide();
     StringGrid1->setFocus();
-    StringGrid1->setCurrent(cAbono, last);
+    StringGrid1->setCurrent(kCreditColumn, last);
 }
 
 void TF_cob_recibos::lbExtraDblClickCell(int, int row)
 {
-    const int last = ultimaLinea();
-    if (tipo_ != TipoCobro::NoCuota || !StringGrid1->cell(cId, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
-    StringGrid1->setCell(cId, last, lbExtra->cell(0, row));
-    StringGrid1->setCell(cConcepto, last, lbExtra->cell(1, row));
-    StringGrid1->setCell(cCargo, last, billing::textoMonto(billing::montoCelda(lbExtra->cell(2, row))));
-    StringGrid1->setCell(cCuota, last, lbExtra->cell(3, row));
-    StringGrid1->setCell(cIdmov, last, QString());
+    const int last = lastLine();
+    if (type_ != ChargeKind::NotFee || !StringGrid1->cell(kIdColumn, last).isEmpty() || row < 1 || row >= lbExtra->rows()) return;
+    StringGrid1->setCell(kIdColumn, last, lbExtra->cell(0, row));
+    StringGrid1->setCell(kConceptColumn, last, lbExtra->cell(1, row));
+    StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(lbExtra->cell(2, row))));
+    StringGrid1->setCell(kFeeColumn, last, lbExtra->cell(3, row));
+    StringGrid1->setCell(kMovementIdColumn, last, QString());
     CPanel3->hide();
     StringGrid1->setFocus();
-    StringGrid1->setCurrent(cAbono, last);
+    StringGrid1->setCurrent(kCreditColumn, last);
 }
 
 void TF_cob_recibos::ActivaPanel2()
 {
-    const int last = ultimaLinea();
-    if (StringGrid1->cell(cId, last).isEmpty()) return;
-    Eabono->setText(billing::textoMonto(billing::montoCelda(StringGrid1->cell(cCargo, last))));
+    const int last = lastLine();
+    if (StringGrid1->cell(kIdColumn, last).isEmpty()) return;
+    Eabono->setText(billing::amountText(billing::amountCell(StringGrid1->cell(kChargeColumn, last))));
     CPanel2->show();
     Eabono->setFocus();
     Eabono->selectAll();
@@ -409,42 +409,42 @@ void TF_cob_recibos::ActivaPanel2()
 
 void TF_cob_recibos::EabonoKeyPress()
 {
-    const int last = ultimaLinea();
-    if (StringGrid1->cell(cId, last).isEmpty()) {
+    const int last = lastLine();
+    if (StringGrid1->cell(kIdColumn, last).isEmpty()) {
         CPanel2->hide();
         return;
     }
     const QString tecleado = Eabono->text().trimmed();
     if (!tecleado.isEmpty() && !Money::parse(tecleado)) {
-        ui::error(ui::kImporteInvalido, kTituloCobRecibos);
+        ui::error(ui::kBadAmount, kReceiptCollectionTitle);
         Eabono->setFocus();
         return;
     }
-    const Money cargo = billing::montoCelda(StringGrid1->cell(cCargo, last));
-    const Money abono = billing::montoCelda(tecleado);
-    StringGrid1->setCell(cAbono, last, billing::textoMonto(abono));
+    const Money cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, last));
+    const Money abono = billing::amountCell(tecleado);
+    StringGrid1->setCell(kCreditColumn, last, billing::amountText(abono));
     recalculaTotal();
     CPanel2->hide();
     btnGuardar->setEnabled(true);
-    StringGrid1->setCell(cSaldo, last, billing::textoMonto(cargo - abono));
-    switch (billing::clasificaAbono(cargo, abono)) {
-    case ResultadoAbono::Completo: {
-        StringGrid1->setCell(cConcepto, last, billing::sinAbono(StringGrid1->cell(cConcepto, last)));
+    StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo - abono));
+    switch (billing::classifyCredit(cargo, abono)) {
+    case CreditResult::Complete: {
+        StringGrid1->setCell(kConceptColumn, last, billing::withoutCredit(StringGrid1->cell(kConceptColumn, last)));
         const int nueva = StringGrid1->addRow();
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, nueva, QString());
         StringGrid1->setFocus();
-        StringGrid1->setCurrent(cId, nueva);
+        StringGrid1->setCurrent(kIdColumn, nueva);
         break;
     }
-    case ResultadoAbono::Parcial:
-        StringGrid1->setCell(cConcepto, last, billing::conAbono(StringGrid1->cell(cConcepto, last)));
+    case CreditResult::Partial:
+        StringGrid1->setCell(kConceptColumn, last, billing::withCredit(StringGrid1->cell(kConceptColumn, last)));
         StringGrid1->setFocus();
         break;
-    case ResultadoAbono::Excede:
-        StringGrid1->setCell(cAbono, last, billing::textoMonto(Money()));
-        StringGrid1->setCell(cSaldo, last, billing::textoMonto(cargo));
+    case CreditResult::Excede:
+        StringGrid1->setCell(kCreditColumn, last, billing::amountText(Money()));
+        StringGrid1->setCell(kBalanceColumn, last, billing::amountText(cargo));
         recalculaTotal();
-        Eabono->setText(billing::textoMonto(cargo));
+        Eabono->setText(billing::amountText(cargo));
         CPanel2->show();
         Eabono->setFocus();
         break;
@@ -454,23 +454,23 @@ void TF_cob_recibos::EabonoKeyPress()
 void TF_cob_recibos::StringGrid1KeyUp(int key)
 {
     if (key == Qt::Key_F10) {
-        if (tipo_ == TipoCobro::Cuota) {
+        if (type_ == ChargeKind::Cuota) {
             ui::error(QStringLiteral("No puede generar conceptos de tipo no cuota"));
             StringGrid1->setFocus();
             return;
         }
-        const int last = ultimaLinea();
-        if (billing::montoCelda(StringGrid1->cell(cAbono, last)) == billing::montoCelda(StringGrid1->cell(cCargo, last))) abreSelector();
+        const int last = lastLine();
+        if (billing::amountCell(StringGrid1->cell(kCreditColumn, last)) == billing::amountCell(StringGrid1->cell(kChargeColumn, last))) abreSelector();
         return;
     }
     if (key != Qt::Key_F6) return;
-    int last = ultimaLinea();
+    int last = lastLine();
     QString liberado;
-    if (!StringGrid1->cell(cId, last).isEmpty()) {
-        liberado = StringGrid1->cell(cIdmov, last);
+    if (!StringGrid1->cell(kIdColumn, last).isEmpty()) {
+        liberado = StringGrid1->cell(kMovementIdColumn, last);
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last, QString());
     } else if (last > 1) {
-        liberado = StringGrid1->cell(cIdmov, last - 1);
+        liberado = StringGrid1->cell(kMovementIdColumn, last - 1);
         StringGrid1->setRows(last);
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last - 1, QString());
     }
@@ -478,7 +478,7 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
     // (surcharges all carry "0"), and only the one released may be taken again.
     if (!liberado.isEmpty())
         for (int r = 1; r < minigrid->rows(); ++r)
-            if (minigrid->cell(mIdmov, r) == liberado) marcaCargo(r, false);
+            if (minigrid->cell(kChargeMovementId, r) == liberado) markCharge(r, false);
     CPanel2->hide();
     recalculaTotal();
 }
@@ -486,46 +486,46 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
 void TF_cob_recibos::recalculaTotal()
 {
     Money total;
-    for (int r = 1; r < StringGrid1->rows(); ++r) total += billing::montoCelda(StringGrid1->cell(cAbono, r));
+    for (int r = 1; r < StringGrid1->rows(); ++r) total += billing::amountCell(StringGrid1->cell(kCreditColumn, r));
     Etotal->setText(report::formatMoney(total, QStringLiteral("###,###.00")));
 }
 
-void TF_cob_recibos::cambiaTipo(TipoCobro t)
+void TF_cob_recibos::changeType(ChargeKind t)
 {
-    if (t == TipoCobro::Cuota) {
+    if (t == ChargeKind::Cuota) {
         txtreferencia->setEnabled(true);
         txtreferencia->clear();
     } else {
-        txtreferencia->setText(kEfectivo);
+        txtreferencia->setText(kCash);
         txtreferencia->setEnabled(false);
     }
-    if (t == tipo_) return;
+    if (t == type_) return;
     // One receipt is either all fees or all other concepts.
-    tipo_ = t;
-    limpiaLineas();
+    type_ = t;
+    clearLines();
     btnGuardar->setEnabled(false);
 }
 
 void TF_cob_recibos::rbcuotaClick()
 {
-    cambiaTipo(TipoCobro::Cuota);
+    changeType(ChargeKind::Cuota);
 }
 
 void TF_cob_recibos::rbnocuotaClick()
 {
-    cambiaTipo(TipoCobro::NoCuota);
+    changeType(ChargeKind::NotFee);
 }
 
-std::vector<LineaRecibo> TF_cob_recibos::lineas() const
+std::vector<ReceiptLine> TF_cob_recibos::lines() const
 {
-    std::vector<LineaRecibo> out;
+    std::vector<ReceiptLine> out;
     for (int r = 1; r < StringGrid1->rows(); ++r) {
-        LineaRecibo l;
-        l.idConcepto = StringGrid1->cell(cId, r);
-        l.concepto = StringGrid1->cell(cConcepto, r);
-        l.cargo = billing::montoCelda(StringGrid1->cell(cCargo, r));
-        l.abono = billing::montoCelda(StringGrid1->cell(cAbono, r));
-        l.idmov = StringGrid1->cell(cIdmov, r).toLongLong();
+        ReceiptLine l;
+        l.conceptId = StringGrid1->cell(kIdColumn, r);
+        l.concepto = StringGrid1->cell(kConceptColumn, r);
+        l.cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, r));
+        l.abono = billing::amountCell(StringGrid1->cell(kCreditColumn, r));
+        l.idmov = StringGrid1->cell(kMovementIdColumn, r).toLongLong();
         out.push_back(l);
     }
     return out;
@@ -533,65 +533,65 @@ std::vector<LineaRecibo> TF_cob_recibos::lineas() const
 
 void TF_cob_recibos::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const QString matricula = Ematricula->text().trimmed();
     if (matricula.isEmpty()) {
-        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloCobRecibos);
+        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kReceiptCollectionTitle);
         Ematricula->setFocus();
         return;
     }
-    if (alumno_.isEmpty() || matricula != alumno_) {
-        ui::error(kOtroAlumno, kTituloCobRecibos);
+    if (student_.isEmpty() || matricula != student_) {
+        ui::error(kOtherStudent, kReceiptCollectionTitle);
         Ematricula->setFocus();
         return;
     }
-    const std::vector<LineaRecibo> todas = lineas();
-    if (tipo_ == TipoCobro::NoCuota)
-        for (const LineaRecibo& l : todas)
+    const std::vector<ReceiptLine> todas = lines();
+    if (type_ == ChargeKind::NotFee)
+        for (const ReceiptLine& l : todas)
             if (l.abono < l.cargo) {
-                ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kTituloCobRecibos);
+                ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kReceiptCollectionTitle);
                 return;
             }
-    if (tipo_ == TipoCobro::Cuota && txtreferencia->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTituloCobRecibos);
+    if (type_ == ChargeKind::Cuota && txtreferencia->text().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("La referencia no puede estar vacia"), kReceiptCollectionTitle);
         txtreferencia->setFocus();
         return;
     }
-    DatosRecibo d;
-    d.lineas = billing::lineasAGuardar(todas);
-    for (size_t i = 0; i < d.lineas.size(); ++i)
-        if (d.lineas[i].abono > d.lineas[i].cargo) {
+    ReceiptData d;
+    d.lines = billing::linesToSave(todas);
+    for (size_t i = 0; i < d.lines.size(); ++i)
+        if (d.lines[i].abono > d.lines[i].cargo) {
             ui::notice(QStringLiteral("Corregir campos invalidos"));
             StringGrid1->setFocus();
-            StringGrid1->setCurrent(cAbono, int(i) + 1);
+            StringGrid1->setCurrent(kCreditColumn, int(i) + 1);
             return;
         }
-    if (d.lineas.empty()) return;
-    d.matricula = alumno_.toLongLong();
-    d.ciclo = ciclo_;
+    if (d.lines.empty()) return;
+    d.matricula = student_.toLongLong();
+    d.ciclo = cycle_;
     d.token = token_;
-    d.referencia = tipo_ == TipoCobro::NoCuota ? kEfectivo : txtreferencia->text().trimmed();
-    d.tipo = tipo_;
+    d.referencia = type_ == ChargeKind::NotFee ? kCash : txtreferencia->text().trimmed();
+    d.tipo = type_;
 
-    ReciboGuardado g;
+    SavedReceipt g;
     try {
-        g = billing::guardaRecibo(dm->CONEXION_COLEGIO, d);
-    } catch (const FolioReciboError& e) {
-        ui::error(errors::userText(e), kTituloCobRecibos);
+        g = billing::saveReceipt(dm->CONEXION_COLEGIO, d);
+    } catch (const ReceiptFolioError& e) {
+        ui::error(errors::userText(e), kReceiptCollectionTitle);
         return;
     }
-    using E = ReciboGuardado::Estado;
+    using E = SavedReceipt::State;
     switch (g.estado) {
-    case E::CargosCambiaron: ui::error(kCargosCambiaron, kTituloCobRecibos); return;
-    case E::SinAlumno: ui::error(kSinAlumno.arg(alumno_), kTituloCobRecibos); return;
-    case E::NoGuardado: ui::error(kNoGuardado, kTituloCobRecibos); return;
-    case E::Desconocido: ui::error(kDesconocido, kTituloCobRecibos); return;
-    case E::SinLineas: return;
-    case E::Guardado:
-    case E::YaGuardado: break;
+    case E::CargosCambiaron: ui::error(kCargosCambiaron, kReceiptCollectionTitle); return;
+    case E::NoStudent: ui::error(kNoStudentMessage.arg(student_), kReceiptCollectionTitle); return;
+    case E::NotSaved: ui::error(kNotSaved, kReceiptCollectionTitle); return;
+    case E::Unknown: ui::error(kUnknownOutcome, kReceiptCollectionTitle); return;
+    case E::NoLines: return;
+    case E::Saved:
+    case E::AlreadySavedReceipt: break;
     }
     ult_recibo = g.recibo;
-    ui::info(g.estado == E::Guardado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+    ui::info(g.estado == E::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
              QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);
@@ -602,7 +602,7 @@ void TF_cob_recibos::btnGuardarClick()
 void TF_cob_recibos::btnImprimirClick()
 {
     ui::info(QStringLiteral("IMPRIMIR RECIBO #%1").arg(ult_recibo), QStringLiteral("Atención"));
-    billing::imprimeRecibo(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
+    billing::printReceipt(dm->q1, ult_recibo, Ematricula->text().trimmed(), sesion.empresa, sesion.ciclo_escolar);
 }
 
 void TF_cob_recibos::btnSalirClick()

@@ -18,9 +18,9 @@ public:
     explicit TF_cob_recibos(QWidget* parent = nullptr);
 
     // Columns of the receipt grid StringGrid1 (row 0 is the header).
-    enum Col { cId = 0, cConcepto, cCargo, cAbono, cSaldo, cCuota, cIdmov };
+    enum Col { kIdColumn = 0, kConceptColumn, kChargeColumn, kCreditColumn, kBalanceColumn, kFeeColumn, kMovementIdColumn };
     // Columns of the open-charge list minigrid.
-    enum ColCargo { mId = 0, mConcepto, mCargo, mDiferencia, mSel, mIdmov };
+    enum ColCargo { kChargeId = 0, kChargeConcept, kChargeCharge, kChargeDifference, kChargeSelected, kChargeMovementId };
 
     QLineEdit* ERecibo;
     QLineEdit* Ematricula;
@@ -49,9 +49,9 @@ public:
     int ult_recibo = 0;
 
     // The collection type the lines belong to.
-    TipoCobro tipo() const { return tipo_; }
+    ChargeKind tipo() const { return type_; }
     // The grid's lines (the entry line included), as the save reads them.
-    std::vector<LineaRecibo> lineas() const;
+    std::vector<ReceiptLine> lines() const;
 
 public slots:
     void FormShow();
@@ -80,18 +80,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void cargaAlumno();
-    int ultimaLinea() const { return StringGrid1->rows() - 1; }
-    void limpiaLineas();
+    void loadStudent();
+    int lastLine() const { return StringGrid1->rows() - 1; }
+    void clearLines();
     void recalculaTotal();
-    void marcaCargo(int row, bool tomado);
+    void markCharge(int row, bool tomado);
     void abreSelector();
-    void cambiaTipo(TipoCobro t);
+    void changeType(ChargeKind t);
 
-    TipoCobro tipo_ = TipoCobro::Cuota;
+    ChargeKind type_ = ChargeKind::Cuota;
     // The student and cycle loaded, which the save uses whatever the box shows
     // by then, and the token of the receipt being built (drawn at the load).
-    QString alumno_, ciclo_, token_;
+    QString student_, cycle_, token_;
 };
 
 extern TF_cob_recibos* F_cob_recibos;

@@ -17,13 +17,13 @@
 TFRMConsultaInv* FRMConsultaInv = nullptr;
 
 namespace {
-const QString kTituloConsultaInv = QStringLiteral("Reporte Consulta Inventario");
-enum ColConsultaInv { cClaveConsultaInv, cDescripcionConsultaInv, cExistencia, cPrecioConsultaInv, cLinea };
+const QString kInventoryTitle = QStringLiteral("Reporte Consulta Inventario");
+enum InventoryColumn { kInventoryKeyColumn, kInventoryDescriptionColumn, kStockColumn, kInventoryPriceColumn, kProductLineColumn };
 
 // Shows the waiting panel for the life of a search, whatever the way out.
-struct Espera {
-    explicit Espera(QWidget* w) : w_(w) { w_->show(); QApplication::processEvents(); }
-    ~Espera() { w_->hide(); }
+struct WaitNotice {
+    explicit WaitNotice(QWidget* w) : w_(w) { w_->show(); QApplication::processEvents(); }
+    ~WaitNotice() { w_->hide(); }
     QWidget* w_;
 };
 } // namespace
@@ -64,11 +64,11 @@ TFRMConsultaInv::TFRMConsultaInv(QWidget* parent) : QDialog(parent)
     SG1->setCols(5);
     SG1->setHeaders({QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("Existencia"),
                      QStringLiteral("Precio"), QStringLiteral("Linea")});
-    SG1->setColWidth(cClaveConsultaInv, 110);
-    SG1->setColWidth(cDescripcionConsultaInv, 300);
-    SG1->setColWidth(cExistencia, 80);
-    SG1->setColWidth(cPrecioConsultaInv, 90);
-    SG1->setColWidth(cLinea, 160);
+    SG1->setColWidth(kInventoryKeyColumn, 110);
+    SG1->setColWidth(kInventoryDescriptionColumn, 300);
+    SG1->setColWidth(kStockColumn, 80);
+    SG1->setColWidth(kInventoryPriceColumn, 90);
+    SG1->setColWidth(kProductLineColumn, 160);
     v->addWidget(SG1, 1);
     CP1 = new QFrame(this);
     CP1->setObjectName(QStringLiteral("CP1"));
@@ -120,27 +120,27 @@ void TFRMConsultaInv::CBLinClick() { cbl->setEnabled(!CBLin->isChecked()); }
 
 void TFRMConsultaInv::BitBtn1Click()
 {
-    Espera espera(CP1);
+    WaitNotice espera(CP1);
     SG1->setRows(2);
     for (int c = 0; c < SG1->cols(); ++c) SG1->setCell(c, 1, QString());
-    const auto filas = billing::ConsultaInventario(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
+    const auto rowList = billing::inventoryQuery(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),
                                           CBLin->isChecked() ? QString() : cbl->currentText());
-    if (filas.empty()) return;
+    if (rowList.empty()) return;
     SG1->clearRows();
-    for (const FilaInventario& f : filas) {
-        const QString existencia = f.existencia.isEmpty() ? QString() : QString::number(f.existencia.toLongLong());
-        SG1->addRow({f.clave, f.nombre, existencia, f.precioConIva.format(), f.linea});
+    for (const InventoryRow& f : rowList) {
+        const QString stock = f.stock.isEmpty() ? QString() : QString::number(f.stock.toLongLong());
+        SG1->addRow({f.clave, f.nombre, stock, f.priceWithVat.format(), f.textLine});
     }
 }
 
-report::Layout TFRMConsultaInv::listado() const
+report::Layout TFRMConsultaInv::listing() const
 {
     report::Layout l;
-    l.name = kTituloConsultaInv;
+    l.name = kInventoryTitle;
     l.rows = reports::gridRows(*SG1, {QStringLiteral("clave"), QStringLiteral("descripcion"),
                                       QStringLiteral("existencia"), QStringLiteral("precio"),
                                       QStringLiteral("linea")});
-    report::CommonHeader h = reports::commonHeader(sesion, kTituloConsultaInv,
+    report::CommonHeader h = reports::commonHeader(sesion, kInventoryTitle,
                                                    {{QStringLiteral("CLAVE"), 0, 30},
                                                     {QStringLiteral("DESCRIPCION"), 31, 85},
                                                     {QStringLiteral("EXISTENCIA"), 117, 22, Qt::AlignRight},
@@ -166,6 +166,6 @@ report::Layout TFRMConsultaInv::listado() const
     return l;
 }
 
-void TFRMConsultaInv::btnImprimirClick() { report::preview(report::layOut(listado())); }
+void TFRMConsultaInv::btnImprimirClick() { report::preview(report::layOut(listing())); }
 
 void TFRMConsultaInv::btnSalirClick() { reject(); }

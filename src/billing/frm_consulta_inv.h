@@ -27,7 +27,7 @@ public:
     QFrame* CP1;
 
     // The printed list of the grid's rows.
-    report::Layout listado() const;
+    report::Layout listing() const;
 
 public slots:
     void FormShow();

@@ -15,7 +15,7 @@
 Tf_cuotas* f_cuotas = nullptr;
 
 namespace {
-const QString kTituloCuotas = QStringLiteral("Cuotas");
+const QString kFeesTitle = QStringLiteral("Cuotas");
 
 } // namespace
 
@@ -122,20 +122,20 @@ void Tf_cuotas::Edit2Change()
 
 void Tf_cuotas::btnAltasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const QString concepto = Edit1->text().trimmed();
     if (concepto.isEmpty()) {
-        ui::error(QStringLiteral("Introducir concepto !"), kTituloCuotas);
+        ui::error(QStringLiteral("Introducir concepto !"), kFeesTitle);
         Edit1->setFocus();
         return;
     }
     if (ComboBox2->currentIndex() < 0) {
-        ui::error(QStringLiteral("Seleccionar Tipo !"), kTituloCuotas);
+        ui::error(QStringLiteral("Seleccionar Tipo !"), kFeesTitle);
         ComboBox2->setFocus();
         return;
     }
     const auto duplicado = [this] {
-        ui::error(QStringLiteral("Ya existe la cuota !"), kTituloCuotas);
+        ui::error(QStringLiteral("Ya existe la cuota !"), kFeesTitle);
         Edit1->setFocus();
     };
     db::Query& q = dm->q1;
@@ -154,14 +154,14 @@ void Tf_cuotas::btnAltasClick()
         if (!e.isDuplicateKey()) throw;
         return duplicado();
     }
-    ui::info(QStringLiteral("Cuota insertada correctamente !"), kTituloCuotas);
+    ui::info(QStringLiteral("Cuota insertada correctamente !"), kFeesTitle);
     limpiar();
 }
 
 void Tf_cuotas::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kTituloCuotas)) {
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar la cuota?"), kFeesTitle)) {
         limpiar();
         return;
     }
@@ -175,23 +175,23 @@ void Tf_cuotas::btnActualizarClick()
     } catch (const db::Error& e) {
         // Two concepts of one name: the unique key refuses as the creation does.
         if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("Ya existe la cuota !"), kTituloCuotas);
+        ui::error(QStringLiteral("Ya existe la cuota !"), kFeesTitle);
         Edit1->setFocus();
         return;
     }
     limpiar();
-    ui::info(QStringLiteral("Cuota modificada correctamente !"), kTituloCuotas);
+    ui::info(QStringLiteral("Cuota modificada correctamente !"), kFeesTitle);
 }
 
 void Tf_cuotas::btnBajasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kTituloCuotas)) {
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kFeesTitle)) {
         db::Query& q = dm->q1;
         q.sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE id = :id"));
         q.param(":id", Edit2->text());
         q.exec();
-        ui::info(QStringLiteral("Cuota eliminada correctamente !"), kTituloCuotas);
+        ui::info(QStringLiteral("Cuota eliminada correctamente !"), kFeesTitle);
     }
     limpiar();
 }

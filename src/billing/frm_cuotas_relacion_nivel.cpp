@@ -21,27 +21,27 @@
 Tf_cuotas_relacion_nivel* f_cuotas_relacion_nivel = nullptr;
 
 namespace {
-const QString kSeleccioneCuotasRelacionNivel = QStringLiteral(".::SELECCIONE::.");
-const QString kSeleccionarCuotasRelacionNivel = QStringLiteral(".::SELECCIONAR::.");
+const QString kPickLevelFee = QStringLiteral(".::SELECCIONE::.");
+const QString kChooseLevelFee = QStringLiteral(".::SELECCIONAR::.");
 const QString kClonar = QStringLiteral("Clonar Cuotas");
-const QString kDuplicado = QStringLiteral("Ya se encuentra registrado. Imposible guardar.");
-const QString kDiaMes = QStringLiteral("Seleccione el dia y mes en que se aplicará.");
+const QString kDuplicateFee = QStringLiteral("Ya se encuentra registrado. Imposible guardar.");
+const QString kDayOfMonth = QStringLiteral("Seleccione el dia y mes en que se aplicará.");
 // Position of "ENERO" in the month list (after the prompt and "NINGUNO").
 constexpr int kPrimerMes = 2;
 
-QString dosDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-void seleccionaCuotasRelacionNivel(QComboBox* c, int index)
+void selectLevelFee(QComboBox* c, int index)
 {
     const QSignalBlocker block(c);
     c->setCurrentIndex(index);
 }
 
 // The entry of that text, or the first entry when the list does not hold it.
-void seleccionaTexto(QComboBox* c, const QString& text) { seleccionaCuotasRelacionNivel(c, qMax(0, c->findText(text))); }
+void selectText(QComboBox* c, const QString& text) { selectLevelFee(c, qMax(0, c->findText(text))); }
 
 // A typed decimal without separators or blanks; empty when it is not a number.
-QString decimalTecleado(const QString& text)
+QString typedDecimal(const QString& text)
 {
     QString t = text;
     t.remove(QLatin1Char(','));
@@ -50,7 +50,7 @@ QString decimalTecleado(const QString& text)
     return number.match(t).hasMatch() ? t : QString();
 }
 
-bool esCero(const QString& decimal)
+bool isZero(const QString& decimal)
 {
     for (const QChar ch : decimal)
         if (ch.isDigit() && ch != QLatin1Char('0')) return false;
@@ -59,7 +59,7 @@ bool esCero(const QString& decimal)
 
 // A percentage as "#,##0.0000 ", read from the column's decimal text and
 // rounded half away from zero to four places; text that is no number shows 0.
-QString formatoPorcentaje(const QString& stored)
+QString percentFormat(const QString& stored)
 {
     static const QRegularExpression decimal(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch m = decimal.match(stored.trimmed());
@@ -118,7 +118,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(chkRecargo, 0, 2);
     d->addWidget(new QLabel(QStringLiteral("Día de recargo:"), pDatos), 1, 2);
     cmbDia = ui::comboBox(pDatos, "cmbDia");
-    cmbDia->addItem(kSeleccionarCuotasRelacionNivel);
+    cmbDia->addItem(kChooseLevelFee);
     for (int i = 1; i <= 31; ++i) cmbDia->addItem(QString::number(i));
     d->addWidget(cmbDia, 1, 3);
     d->addWidget(new QLabel(QStringLiteral("Porcentaje:"), pDatos), 2, 2);
@@ -128,12 +128,12 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(tPorc, 2, 3);
     d->addWidget(new QLabel(QStringLiteral("Día para aplicar :"), pDatos), 3, 2);
     cmbDiaAplicar = ui::comboBox(pDatos, "cmbDiaAplicar");
-    cmbDiaAplicar->addItems({kSeleccionarCuotasRelacionNivel, QStringLiteral("0")});
-    for (int i = 1; i <= 31; ++i) cmbDiaAplicar->addItem(dosDigitos(i));
+    cmbDiaAplicar->addItems({kChooseLevelFee, QStringLiteral("0")});
+    for (int i = 1; i <= 31; ++i) cmbDiaAplicar->addItem(twoDigits(i));
     d->addWidget(cmbDiaAplicar, 3, 3);
     d->addWidget(new QLabel(QStringLiteral("Mes para aplicar:"), pDatos), 4, 2);
     cmbMesAplicar = ui::comboBox(pDatos, "cmbMesAplicar");
-    cmbMesAplicar->addItems({kSeleccionarCuotasRelacionNivel, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
+    cmbMesAplicar->addItems({kChooseLevelFee, QStringLiteral("NINGUNO"), QStringLiteral("ENERO"), QStringLiteral("FEBRERO"),
                              QStringLiteral("MARZO"), QStringLiteral("ABRIL"), QStringLiteral("MAYO"),
                              QStringLiteral("JUNIO"), QStringLiteral("JULIO"), QStringLiteral("AGOSTO"),
                              QStringLiteral("SEPTIEMBRE"), QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"),
@@ -141,7 +141,7 @@ Tf_cuotas_relacion_nivel::Tf_cuotas_relacion_nivel(QWidget* parent) : QDialog(pa
     d->addWidget(cmbMesAplicar, 4, 3);
     cmbMesNum = ui::comboBox(pDatos, "cmbMesNum");
     cmbMesNum->addItems({QStringLiteral("MES"), QStringLiteral("0")});
-    for (int i = 1; i <= 12; ++i) cmbMesNum->addItem(dosDigitos(i));
+    for (int i = 1; i <= 12; ++i) cmbMesNum->addItem(twoDigits(i));
     cmbMesNum->hide();
     v->addWidget(pDatos);
 
@@ -229,7 +229,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbNivel);
         cmbNivel->clear();
-        cmbNivel->addItem(kSeleccioneCuotasRelacionNivel);
+        cmbNivel->addItem(kPickLevelFee);
         q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status = 1 ORDER BY idniveles"));
         q.open();
         for (; !q.eof(); q.next()) cmbNivel->addItem(q.field("descripcion").str());
@@ -238,7 +238,7 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbConcepto);
         cmbConcepto->clear();
-        cmbConcepto->addItem(kSeleccioneCuotasRelacionNivel);
+        cmbConcepto->addItem(kPickLevelFee);
         q.sql(QStringLiteral("SELECT concepto FROM cuotas_concepto ORDER BY concepto"));
         q.open();
         for (; !q.eof(); q.next()) cmbConcepto->addItem(q.field("concepto").str());
@@ -247,11 +247,11 @@ void Tf_cuotas_relacion_nivel::FormShow()
     {
         const QSignalBlocker block(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItem(kSeleccioneCuotasRelacionNivel);
-        cmbCiclo->addItems(core::lista_ciclos(dm->q4, true));
+        cmbCiclo->addItem(kPickLevelFee);
+        cmbCiclo->addItems(core::cycleList(dm->q4, true));
         cmbCiclo->setCurrentIndex(qMax(0, cmbCiclo->findText(sesion.ciclo_escolar)));
     }
-    llenaGrid();
+    fillGrid();
     habilitaClonar(false);
     limpiar();
 }
@@ -262,7 +262,7 @@ void Tf_cuotas_relacion_nivel::limpiar()
     bGuardar->setEnabled(true);
     bActualizar->setEnabled(false);
     bEliminar->setEnabled(false);
-    for (QComboBox* c : {cmbConcepto, cmbNivel, cmbDia, cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) seleccionaCuotasRelacionNivel(c, 0);
+    for (QComboBox* c : {cmbConcepto, cmbNivel, cmbDia, cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selectLevelFee(c, 0);
     rdCuotaSI->setChecked(true);
     tCantidad->setText(QStringLiteral("0.00"));
     tPorc->setText(QStringLiteral("0.000000000"));
@@ -273,7 +273,7 @@ void Tf_cuotas_relacion_nivel::limpiar()
     cmbMesAplicar->setEnabled(true);
 }
 
-void Tf_cuotas_relacion_nivel::llenaGrid()
+void Tf_cuotas_relacion_nivel::fillGrid()
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral(
@@ -298,14 +298,14 @@ void Tf_cuotas_relacion_nivel::llenaGrid()
     q.close();
 }
 
-void Tf_cuotas_relacion_nivel::cmbCicloChange() { llenaGrid(); }
+void Tf_cuotas_relacion_nivel::cmbCicloChange() { fillGrid(); }
 
 void Tf_cuotas_relacion_nivel::rdCuotaClick()
 {
     const bool cuota = rdCuotaSI->isChecked();
     cmbDiaAplicar->setEnabled(cuota);
     cmbMesAplicar->setEnabled(cuota);
-    for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) seleccionaCuotasRelacionNivel(c, 0);
+    for (QComboBox* c : {cmbDiaAplicar, cmbMesAplicar, cmbMesNum}) selectLevelFee(c, 0);
 }
 
 void Tf_cuotas_relacion_nivel::chkRecargoClick()
@@ -314,10 +314,10 @@ void Tf_cuotas_relacion_nivel::chkRecargoClick()
     const bool recargo = chkRecargo->isChecked();
     cmbDia->setEnabled(recargo);
     tPorc->setEnabled(recargo);
-    seleccionaCuotasRelacionNivel(cmbDia, 0);
+    selectLevelFee(cmbDia, 0);
 }
 
-void Tf_cuotas_relacion_nivel::cmbMesAplicarChange() { seleccionaCuotasRelacionNivel(cmbMesNum, cmbMesAplicar->currentIndex()); }
+void Tf_cuotas_relacion_nivel::cmbMesAplicarChange() { selectLevelFee(cmbMesNum, cmbMesAplicar->currentIndex()); }
 
 void Tf_cuotas_relacion_nivel::gDblClick()
 {
@@ -341,9 +341,9 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     }
     id_relacion = id;
     renglon_activo = r;
-    seleccionaTexto(cmbCiclo, q.field("ciclo_actual").str());
-    seleccionaTexto(cmbNivel, q.field("nivel").str());
-    seleccionaTexto(cmbConcepto, q.field("concepto").str());
+    selectText(cmbCiclo, q.field("ciclo_actual").str());
+    selectText(cmbNivel, q.field("nivel").str());
+    selectText(cmbConcepto, q.field("concepto").str());
     tCantidad->setText(q.field("precio").money().plain());
     const bool cuota = q.field("es_cuota").str() == QLatin1String("SI");
     (cuota ? rdCuotaSI : rdCuotaNO)->setChecked(true);
@@ -351,22 +351,22 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     cmbMesAplicar->setEnabled(cuota);
     const QString dia = q.field("dia_aplicar").str();
     if (!cuota || dia.isEmpty()) {
-        seleccionaTexto(cmbDiaAplicar, QStringLiteral("0"));
-        seleccionaTexto(cmbMesAplicar, QStringLiteral("NINGUNO"));
+        selectText(cmbDiaAplicar, QStringLiteral("0"));
+        selectText(cmbMesAplicar, QStringLiteral("NINGUNO"));
     } else {
-        seleccionaTexto(cmbDiaAplicar, dia);
-        seleccionaTexto(cmbMesAplicar, q.field("mes_aplicar").str());
+        selectText(cmbDiaAplicar, dia);
+        selectText(cmbMesAplicar, q.field("mes_aplicar").str());
     }
-    seleccionaCuotasRelacionNivel(cmbMesNum, cmbMesAplicar->currentIndex());
+    selectLevelFee(cmbMesNum, cmbMesAplicar->currentIndex());
     const bool recargo = q.field("recargo").integer() == 1;
     chkRecargo->setChecked(recargo);
     cmbDia->setEnabled(recargo);
     tPorc->setEnabled(recargo);
     if (recargo) {
-        seleccionaTexto(cmbDia, q.field("dia").str());
-        tPorc->setText(formatoPorcentaje(q.field("porc_recargo").str()));
+        selectText(cmbDia, q.field("dia").str());
+        tPorc->setText(percentFormat(q.field("porc_recargo").str()));
     } else {
-        seleccionaCuotasRelacionNivel(cmbDia, 0);
+        selectLevelFee(cmbDia, 0);
         tPorc->setText(QStringLiteral("0.0000"));
     }
     q.close();
@@ -375,9 +375,9 @@ void Tf_cuotas_relacion_nivel::gDblClick()
     bEliminar->setEnabled(true);
 }
 
-bool Tf_cuotas_relacion_nivel::valida(bool guardando)
+bool Tf_cuotas_relacion_nivel::validate(bool guardando)
 {
-    if (!core::verifica_permiso(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
+    if (!core::checkPermission(guardando ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"))) return false;
     const auto rechaza = [](const QString& text, QWidget* focus) {
         ui::notice(text);
         focus->setFocus();
@@ -391,24 +391,24 @@ bool Tf_cuotas_relacion_nivel::valida(bool guardando)
     if (!precio || *precio <= Money()) return rechaza(QStringLiteral("El precio debe ser mayor a cero."), tCantidad);
     if (chkRecargo->isChecked()) {
         if (cmbDia->currentIndex() <= 0) return rechaza(QStringLiteral("Seleccione el día."), cmbDia);
-        const QString porc = decimalTecleado(tPorc->text());
-        if (porc.isEmpty() || esCero(porc)) return rechaza(QStringLiteral("Capture el porcentaje"), tPorc);
+        const QString porc = typedDecimal(tPorc->text());
+        if (porc.isEmpty() || isZero(porc)) return rechaza(QStringLiteral("Capture el porcentaje"), tPorc);
     }
     if (rdCuotaSI->isChecked()) {
         const bool dia = cmbDiaAplicar->currentIndex() > 0;
         const bool mes = cmbMesAplicar->currentIndex() > 0;
-        if (guardando && (!dia || !mes)) return rechaza(kDiaMes, cmbDiaAplicar);
+        if (guardando && (!dia || !mes)) return rechaza(kDayOfMonth, cmbDiaAplicar);
         // A day the month does not have ("0", or the 31st of a short month) makes no due date.
         if (dia && cmbMesAplicar->currentIndex() >= kPrimerMes
             && !billing::planDueDate(cmbCiclo->currentText(), cmbMesNum->currentText().toInt(),
                             cmbDiaAplicar->currentText().toInt()).isValid())
-            return rechaza(kDiaMes, cmbDiaAplicar);
+            return rechaza(kDayOfMonth, cmbDiaAplicar);
     }
     for (int r = 1; r < g->rows(); ++r) {
         if (!guardando && r == renglon_activo) continue;
         if (g->cell(1, r) == cmbCiclo->currentText() && g->cell(3, r) == cmbConcepto->currentText()
             && g->cell(2, r) == cmbNivel->currentText()) {
-            ui::notice(kDuplicado);
+            ui::notice(kDuplicateFee);
             return false;
         }
     }
@@ -426,7 +426,7 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
         fecha = billing::planDueDate(ciclo, cmbMesNum->currentText().toInt(), dia.toInt());
     }
     const bool recargo = chkRecargo->isChecked();
-    const QString porc = decimalTecleado(tPorc->text());
+    const QString porc = typedDecimal(tPorc->text());
 
     db::Query& q = dm->q1;
     const QString concepto = QStringLiteral("(SELECT id FROM cuotas_concepto WHERE concepto = :concepto)");
@@ -460,16 +460,16 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
 
 void Tf_cuotas_relacion_nivel::bGuardarClick()
 {
-    if (!valida(true)) return;
+    if (!validate(true)) return;
     try {
         escribe(QString());
     } catch (const db::Error& e) {
         // Another workstation stored the same cycle, level and concept a moment before.
         if (!e.isDuplicateKey()) throw;
-        ui::notice(kDuplicado);
+        ui::notice(kDuplicateFee);
         return;
     }
-    llenaGrid();
+    fillGrid();
     ui::notice(QStringLiteral("Información guardada."));
     bGuardar->setEnabled(true);
     bActualizar->setEnabled(false);
@@ -479,17 +479,17 @@ void Tf_cuotas_relacion_nivel::bGuardarClick()
 void Tf_cuotas_relacion_nivel::bActualizarClick()
 {
     if (id_relacion.isEmpty()) return;
-    if (!valida(false)) return;
+    if (!validate(false)) return;
     try {
         escribe(id_relacion);
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        ui::notice(kDuplicado);
+        ui::notice(kDuplicateFee);
         return;
     }
     const int renglon = renglon_activo;
     limpiar();
-    llenaGrid();
+    fillGrid();
     g->setRow(renglon);
     renglon_activo = 1;
     ui::notice(QStringLiteral("Se actualizo la información."));
@@ -497,14 +497,14 @@ void Tf_cuotas_relacion_nivel::bActualizarClick()
 
 void Tf_cuotas_relacion_nivel::bEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE id = :id"));
     q.param(":id", id_relacion);
     q.exec();
     limpiar();
-    llenaGrid();
+    fillGrid();
     ui::notice(QStringLiteral("Se eliminó el registro"));
 }
 
@@ -522,7 +522,7 @@ void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
 
 void Tf_cuotas_relacion_nivel::bClonarClick()
 {
-    const QStringList ciclos = core::lista_ciclos(dm->q4, true);
+    const QStringList ciclos = core::cycleList(dm->q4, true);
     for (QComboBox* c : {cmbciclo2, cmbciclo3}) {
         const QSignalBlocker block(c);
         c->clear();
@@ -538,8 +538,8 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
 {
     if (cmbciclo2->currentIndex() < 0) return ui::error(QStringLiteral("Seleccione el ciclo a clonar"), kClonar);
     if (cmbciclo3->currentIndex() < 0) return ui::error(QStringLiteral("Seleccione el ciclo a guardar"), kClonar);
-    const QString origen = cmbciclo2->currentText();
-    const QString destino = cmbciclo3->currentText();
+    const QString source = cmbciclo2->currentText();
+    const QString destination = cmbciclo3->currentText();
     const auto clave = [](const QString& ciclo) {
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT id FROM cat_ciclos WHERE ciclo = :c"));
@@ -549,9 +549,9 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
         q.close();
         return id;
     };
-    if (clave(origen) >= clave(destino))
+    if (clave(source) >= clave(destination))
         return ui::error(QStringLiteral("El ciclo a clonar no puede mayor o igual al ciclo a guardar"), kClonar);
-    switch (billing::clonePlan(dm->CONEXION_COLEGIO, origen, destino)) {
+    switch (billing::clonePlan(dm->CONEXION_COLEGIO, source, destination)) {
     case ClonePlanResult::TargetHasRows:
         return ui::error(QStringLiteral("Ya hay cuotas generadas para ese ciclo escolar"), kClonar);
     case ClonePlanResult::Cloned:
@@ -561,5 +561,5 @@ void Tf_cuotas_relacion_nivel::bClonarCuotasClick()
         break;
     }
     habilitaClonar(false);
-    llenaGrid();
+    fillGrid();
 }

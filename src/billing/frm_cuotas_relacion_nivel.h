@@ -53,7 +53,7 @@ public:
 public slots:
     void FormShow();
     void limpiar();
-    void llenaGrid();
+    void fillGrid();
     void cmbCicloChange();
     void rdCuotaClick();
     void chkRecargoClick();
@@ -74,7 +74,7 @@ protected:
 
 private:
     // The checks both saves make, in order; guardando adds the due day and month.
-    bool valida(bool guardando);
+    bool validate(bool guardando);
     // Writes the controls into the plan row: a new one when id is empty.
     void escribe(const QString& id);
     void habilitaClonar(bool clonando);

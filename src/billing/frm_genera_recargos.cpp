@@ -22,10 +22,10 @@ Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
     g->setCols(4);
     g->setHeaders({QStringLiteral("id"), QStringLiteral("mes"), QStringLiteral("num. alumnos con recargo"),
                    QStringLiteral("$ cantidad ")});
-    g->hideCol(cId);
-    g->setColWidth(cMes, 140);
-    g->setColWidth(cAlumnos, 180);
-    g->setColWidth(cCantidad, 140);
+    g->hideCol(kIdColumn);
+    g->setColWidth(kMonthColumn, 140);
+    g->setColWidth(kStudentsColumn, 180);
+    g->setColWidth(kQuantityColumn, 140);
     v->addWidget(g);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -72,7 +72,7 @@ void Tf_genera_recargos::FormShow()
     q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad FROM recargos ORDER BY id")).open();
     for (; !q.eof(); q.next()) {
         const int mes = int(q.field("mes").integer());
-        g->addRow({q.field("id").str(), core::nombre_mes(mes),
+        g->addRow({q.field("id").str(), core::monthName(mes),
                    q.field("num_alum_recargos").str(), q.field("cantidad").money().format()});
     }
     q.close();
@@ -83,27 +83,27 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     pespera->show();
     pespera->repaint();
     ProgressBar1->setValue(0);
-    CorridaRecargos r;
-    PasosRecargos pasos;
+    SurchargeRun r;
+    SurchargeSteps pasos;
     // One run as the user sees it: the bar goes through the students, step by step.
-    pasos.avance = [this](int hechos, int total) {
+    pasos.progressed = [this](int hechos, int total) {
         ProgressBar1->setMaximum(qMax(1, total));
         ProgressBar1->setValue(hechos);
         ProgressBar1->repaint();
     };
     try {
-        r = billing::generaRecargos(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
+        r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
     } catch (...) {
         pespera->hide();
         throw;
     }
     pespera->hide();
-    if (r.estado == CorridaRecargos::Estado::YaGenerado) {
-        ui::error(kRecargosYaGenerados, QStringLiteral("AVISO"));
+    if (r.estado == SurchargeRun::State::YaGenerado) {
+        ui::error(kSurchargesAlreadyGenerated, QStringLiteral("AVISO"));
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
-    if (r.estado == CorridaRecargos::Estado::Generado)
+    if (r.estado == SurchargeRun::State::Generado)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));
     FormShow();

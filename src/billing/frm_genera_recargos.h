@@ -13,7 +13,7 @@ class Tf_genera_recargos : public QDialog {
 public:
     explicit Tf_genera_recargos(QWidget* parent = nullptr);
 
-    enum Col { cId = 0, cMes, cAlumnos, cCantidad };
+    enum Col { kIdColumn = 0, kMonthColumn, kStudentsColumn, kQuantityColumn };
 
     ui::Grid* g;
     QProgressBar* ProgressBar1;

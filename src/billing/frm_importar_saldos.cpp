@@ -10,10 +10,10 @@
 Tf_importar_saldos* f_importar_saldos = nullptr;
 
 namespace {
-const QString kAvisoImportarSaldos = QStringLiteral("Aviso");
-constexpr int kColMatricula = 9;
+const QString kBalanceImportNotice = QStringLiteral("Aviso");
+constexpr int kEnrolmentCol = 9;
 
-ui::Grid* rejillaImportarSaldos(QWidget* parent, const QString& name)
+ui::Grid* balanceImportGrid(QWidget* parent, const QString& name)
 {
     auto* g = new ui::Grid(parent);
     g->setObjectName(name);
@@ -36,13 +36,13 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     lblTitulo = new QLabel(QStringLiteral("Importar Saldos de aulario a nubra"), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
-    paginas = new QTabWidget(this);
-    paginas->setObjectName(QStringLiteral("paginas"));
-    v->addWidget(paginas, 1);
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("paginas"));
+    v->addWidget(pages, 1);
 
-    auto* p1 = new QWidget(paginas);
+    auto* p1 = new QWidget(pages);
     auto* v1 = new QVBoxLayout(p1);
-    g = rejillaImportarSaldos(p1, QStringLiteral("g"));
+    g = balanceImportGrid(p1, QStringLiteral("g"));
     v1->addWidget(g, 1);
     auto* h1 = new QHBoxLayout;
     AdvSmoothButton1 = ui::button(p1, QStringLiteral("AdvSmoothButton1"), QStringLiteral("Importar"));
@@ -52,11 +52,11 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     h1->addStretch(1);
     for (QPushButton* b : {AdvSmoothButton1, bguardar, bnuevo, bsalir}) h1->addWidget(b);
     v1->addLayout(h1);
-    paginas->addTab(p1, QStringLiteral("Importar Recargos"));
+    pages->addTab(p1, QStringLiteral("Importar Recargos"));
 
-    auto* p2 = new QWidget(paginas);
+    auto* p2 = new QWidget(pages);
     auto* v2 = new QVBoxLayout(p2);
-    g2 = rejillaImportarSaldos(p2, QStringLiteral("g2"));
+    g2 = balanceImportGrid(p2, QStringLiteral("g2"));
     v2->addWidget(g2, 1);
     auto* h2 = new QHBoxLayout;
     bguardar2 = ui::button(p2, QStringLiteral("bguardar2"), QStringLiteral("Guardar"));
@@ -65,7 +65,7 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     h2->addStretch(1);
     for (QPushButton* b : {bguardar2, bnuevo2, bsalir2}) h2->addWidget(b);
     v2->addLayout(h2);
-    paginas->addTab(p2, QStringLiteral("Actualizar Mensualidades"));
+    pages->addTab(p2, QStringLiteral("Actualizar Mensualidades"));
 
     dlgImportar = new ui::TextImportDialog(this);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_importar_saldos::AdvSmoothButton1Click);
@@ -79,40 +79,40 @@ Tf_importar_saldos::Tf_importar_saldos(QWidget* parent) : QDialog(parent)
     bguardar2->setEnabled(false);
 }
 
-void Tf_importar_saldos::llena(ui::Grid* grid)
+void Tf_importar_saldos::fill(ui::Grid* grid)
 {
     grid->clearRows();
-    for (const FilaSaldo& f : filas_) grid->addRow(f.celdas);
-    if (filas_.empty()) grid->addRow();
+    for (const BalanceRow& f : rows_) grid->addRow(f.gridCells);
+    if (rows_.empty()) grid->addRow();
     grid->resizeColumnsToContents();
 }
 
 void Tf_importar_saldos::AdvSmoothButton1Click()
 {
     if (ui::showModal(*dlgImportar) != QDialog::Accepted) return;
-    QFile file(dlgImportar->archivo->text());
+    QFile file(dlgImportar->dataFile->text());
     if (!file.open(QIODevice::ReadOnly)) {
-        ui::error(QStringLiteral("No se pudo leer el archivo."), kAvisoImportarSaldos);
+        ui::error(QStringLiteral("No se pudo leer el archivo."), kBalanceImportNotice);
         return;
     }
-    OpcionesImportacion o;
+    ImportOptions o;
     switch (dlgImportar->split()) {
-    case ui::TextImportDialog::Split::Delimiter: o.modo = OpcionesImportacion::Modo::Delimitado; break;
-    case ui::TextImportDialog::Split::Positions: o.modo = OpcionesImportacion::Modo::Posiciones; break;
-    case ui::TextImportDialog::Split::Automatic: o.modo = OpcionesImportacion::Modo::Automatico; break;
+    case ui::TextImportDialog::Split::Delimiter: o.mode = ImportOptions::Mode::Delimitado; break;
+    case ui::TextImportDialog::Split::Positions: o.mode = ImportOptions::Mode::Positions; break;
+    case ui::TextImportDialog::Split::Automatic: o.mode = ImportOptions::Mode::Automatic; break;
     }
     o.delimitador = dlgImportar->delimiter();
-    o.posiciones = dlgImportar->positions();
-    o.celdasFijas = dlgImportar->cbCeldasFijas->isChecked();
-    const LecturaSaldos l = billing::leeArchivoSaldos(file.readAll(), o, text::codePageSetting());
+    o.positions = dlgImportar->positions();
+    o.fixedCells = dlgImportar->cbCeldasFijas->isChecked();
+    const BalanceReading l = billing::readBalanceFile(file.readAll(), o, text::codePageSetting());
     if (!l.ok()) {
-        ui::error(l.error, kAvisoImportarSaldos);
+        ui::error(l.error, kBalanceImportNotice);
         return;
     }
-    if (l.filas.empty()) return;
-    filas_ = l.filas;
-    llena(g);
-    llena(g2);
+    if (l.rowList.empty()) return;
+    rows_ = l.rowList;
+    fill(g);
+    fill(g2);
     bguardar->setEnabled(true);
     bguardar2->setEnabled(true);
 }
@@ -120,50 +120,50 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
 bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
 {
     QString faltante;
-    auto m = billing::mapeaReferencias(dm->CONEXION_COLEGIO, filas_, &faltante);
+    auto m = billing::mapReferences(dm->CONEXION_COLEGIO, rows_, &faltante);
     if (!m) {
         ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + faltante
                       + QStringLiteral(" no esta dado de alta"),
-                  kAvisoImportarSaldos);
+                  kBalanceImportNotice);
         return false;
     }
     *matriculas = std::move(*m);
     for (size_t i = 0; i < matriculas->size(); ++i) {
         const QString t = QString::number((*matriculas)[i]);
-        g->setCell(kColMatricula, int(i) + 1, t);
-        g2->setCell(kColMatricula, int(i) + 1, t);
+        g->setCell(kEnrolmentCol, int(i) + 1, t);
+        g2->setCell(kEnrolmentCol, int(i) + 1, t);
     }
     return true;
 }
 
 void Tf_importar_saldos::bguardarClick()
 {
-    if (filas_.empty()) return;
+    if (rows_.empty()) return;
     std::vector<qint64> matriculas;
     if (!mapea(&matriculas)) return;
-    billing::guardaCargosImportados(dm->CONEXION_COLEGIO, filas_, matriculas);
-    ui::info(QStringLiteral("Guardado con éxito"), kAvisoImportarSaldos);
+    billing::saveImportedCharges(dm->CONEXION_COLEGIO, rows_, matriculas);
+    ui::info(QStringLiteral("Guardado con éxito"), kBalanceImportNotice);
     bguardar->setEnabled(false);
 }
 
 void Tf_importar_saldos::bguardar2Click()
 {
-    if (filas_.empty()) return;
+    if (rows_.empty()) return;
     std::vector<qint64> matriculas;
     if (!mapea(&matriculas)) return;
-    const AnticiposAplicados a = billing::aplicaAnticipos(dm->CONEXION_COLEGIO, filas_, matriculas);
-    for (const QString& m : a.sinMovimientos)
+    const AppliedAdvances a = billing::applyAdvances(dm->CONEXION_COLEGIO, rows_, matriculas);
+    for (const QString& m : a.withoutMovements)
         ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
                      + QStringLiteral("actualizarle el saldo"),
-                 kAvisoImportarSaldos);
-    ui::info(QStringLiteral("Actualizado con éxito"), kAvisoImportarSaldos);
+                 kBalanceImportNotice);
+    ui::info(QStringLiteral("Actualizado con éxito"), kBalanceImportNotice);
 }
 
 void Tf_importar_saldos::bnuevoClick()
 {
-    filas_.clear();
-    llena(g);
-    llena(g2);
+    rows_.clear();
+    fill(g);
+    fill(g2);
     bguardar->setEnabled(false);
 }
 

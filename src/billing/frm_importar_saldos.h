@@ -16,7 +16,7 @@ public:
     explicit Tf_importar_saldos(QWidget* parent = nullptr);
 
     QLabel* lblTitulo;
-    QTabWidget* paginas;
+    QTabWidget* pages;
     ui::Grid* g;
     ui::Grid* g2;
     QPushButton* AdvSmoothButton1;   // "Importar"
@@ -28,7 +28,7 @@ public:
     QPushButton* bsalir2;
     ui::TextImportDialog* dlgImportar;
 
-    const std::vector<FilaSaldo>& filas() const { return filas_; }
+    const std::vector<BalanceRow>& rowList() const { return rows_; }
 
 public slots:
     void AdvSmoothButton1Click();
@@ -39,8 +39,8 @@ public slots:
 
 private:
     bool mapea(std::vector<qint64>* matriculas);
-    void llena(ui::Grid* grid);
-    std::vector<FilaSaldo> filas_;
+    void fill(ui::Grid* grid);
+    std::vector<BalanceRow> rows_;
 };
 
 extern Tf_importar_saldos* f_importar_saldos;

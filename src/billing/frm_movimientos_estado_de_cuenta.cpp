@@ -31,54 +31,54 @@ Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta = nullptr;
 
 namespace {
 
-const QString kTituloMovimientosEstadoDeCuenta = QStringLiteral("Estado de Cuenta");
-const QString kPideEdoCuenta = QStringLiteral("genera_edo_cuenta");
-const QString kSinCiclo = QStringLiteral("Selecciona un ciclo");
+const QString kStatementMovementsTitle = QStringLiteral("Estado de Cuenta");
+const QString kAskStatement = QStringLiteral("genera_edo_cuenta");
+const QString kNoCycle = QStringLiteral("Selecciona un ciclo");
 
-enum ColMovimientosEstadoDeCuenta { cOculta = 0, cReferencia, cDescripcionMovimientosEstadoDeCuenta, cFechaMovimientosEstadoDeCuenta, cCargo, cAbono, cSaldoMovimientosEstadoDeCuenta, cAplicado, cRecibo, cColumnasMovimientosEstadoDeCuenta };
+enum StatementMovementsColumn { kHiddenColumn = 0, kReferenceColumn, kStatementDescriptionColumn, kStatementDateColumn, kChargeColumn, kCreditColumn, kStatementBalanceColumn, kAppliedColumn, kReceiptColumn, kStatementMovementsColumnCount };
 
-ui::Grid* gridEstado(QWidget* parent, const char* name)
+ui::Grid* statementGrid(QWidget* parent, const char* name)
 {
     auto* grid = new ui::Grid(parent);
     grid->setObjectName(QLatin1String(name));
-    grid->setCols(cColumnasMovimientosEstadoDeCuenta);
+    grid->setCols(kStatementMovementsColumnCount);
     grid->setHeaders({QString(), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
                       QStringLiteral("Fecha de pago"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                       QStringLiteral("Saldo"), QStringLiteral("Saldo Aplicado"), QStringLiteral("Recibo")});
-    grid->hideCol(cOculta);
-    for (int c = cCargo; c <= cAplicado; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
-    ui::fitColumns(*grid, cDescripcionMovimientosEstadoDeCuenta);
+    grid->hideCol(kHiddenColumn);
+    for (int c = kChargeColumn; c <= kAppliedColumn; ++c) grid->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
+    ui::fitColumns(*grid, kStatementDescriptionColumn);
     return grid;
 }
 
 // One grid row of the statement.
-void ponRenglon(ui::Grid* grid, int row, const QStringList& cells)
+void putRow(ui::Grid* grid, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size(); ++c) grid->setCell(c, row, cells[c]);
 }
 
 // The caption, the cycle list, the matricula edit with its search button, and
 // the name and grade panels of one page.
-struct CabeceraMovimientosEstadoDeCuenta {
+struct StatementMovementsHeader {
     QComboBox* ciclo;
     QLineEdit* matricula;
-    QPushButton* buscar;
+    QPushButton* search;
     QLabel* alumno;
     QLabel* grado;
 };
 
-CabeceraMovimientosEstadoDeCuenta cabeceraMovimientosEstadoDeCuenta(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* buscar,
+StatementMovementsHeader statementMovementsHeader(QWidget* page, QGridLayout* grid, const char* ciclo, const char* matricula, const char* search,
                   const char* alumno, const char* grado)
 {
-    CabeceraMovimientosEstadoDeCuenta c;
+    StatementMovementsHeader c;
     c.ciclo = new QComboBox(page);
     c.ciclo->setObjectName(QLatin1String(ciclo));
     c.ciclo->setEnabled(false);
     c.matricula = new QLineEdit(page);
     c.matricula->setObjectName(QLatin1String(matricula));
     ui::digitsOnly(c.matricula);
-    c.buscar = ui::button(page, buscar, QStringLiteral("..."), true);
-    c.buscar->setToolTip(QStringLiteral("Buscar Alumnos"));
+    c.search = ui::button(page, search, QStringLiteral("..."), true);
+    c.search->setToolTip(QStringLiteral("Buscar Alumnos"));
     c.alumno = ui::panelLabel(page, alumno);
     c.grado = ui::panelLabel(page, grado);
     grid->addWidget(new QLabel(QStringLiteral("Ciclo Escolar"), page), 0, 0);
@@ -86,7 +86,7 @@ CabeceraMovimientosEstadoDeCuenta cabeceraMovimientosEstadoDeCuenta(QWidget* pag
     grid->addWidget(new QLabel(QStringLiteral("Matrícula"), page), 1, 0);
     auto* m = new QHBoxLayout;
     m->addWidget(c.matricula);
-    m->addWidget(c.buscar);
+    m->addWidget(c.search);
     grid->addLayout(m, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Alumno"), page), 2, 0);
     grid->addWidget(c.alumno, 2, 1, 1, 3);
@@ -102,10 +102,10 @@ QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** sal
     // Each total under the title of the column it sums.
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (auto [p, n, titulo] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{abono, na, "Abono"},
+    for (auto [p, n, titleText] : {std::tuple{cargo, nc, "Cargo"}, std::tuple{abono, na, "Abono"},
                                 std::tuple{saldo, ns, "Saldo"}}) {
         auto* col = new QGridLayout;
-        auto* t = new QLabel(QString::fromLatin1(titulo), page);
+        auto* t = new QLabel(QString::fromLatin1(titleText), page);
         t->setAlignment(Qt::AlignRight | Qt::AlignBottom);
         col->addWidget(t, 0, 1);
         *p = ui::panelLabel(page, n);
@@ -117,26 +117,26 @@ QHBoxLayout* totales(QWidget* page, QLabel** cargo, QLabel** abono, QLabel** sal
     return h;
 }
 
-struct Botones {
-    QPushButton *guardar, *actualizar, *salir, *limpiar, *nuevo, *imprimir;
+struct Buttons {
+    QPushButton *guardar, *refresh, *salir, *limpiar, *nuevo, *print;
 };
 
-QHBoxLayout* botones(QWidget* page, Botones* b, const char* const names[6])
+QHBoxLayout* buttons(QWidget* page, Buttons* b, const char* const names[6])
 {
     auto* h = new QHBoxLayout;
     b->guardar = ui::button(page, names[0], QStringLiteral("Guardar"), true);
-    b->actualizar = ui::button(page, names[1], QStringLiteral("Actualizar"), true);
+    b->refresh = ui::button(page, names[1], QStringLiteral("Actualizar"), true);
     b->salir = ui::button(page, names[2], QStringLiteral("Salir"), true);
     b->limpiar = ui::button(page, names[3], QStringLiteral("Limpiar"), true);
     b->nuevo = ui::button(page, names[4], QStringLiteral("Nuevo"), true);
-    b->imprimir = ui::button(page, names[5], QStringLiteral("Imprimir"), true);
+    b->print = ui::button(page, names[5], QStringLiteral("Imprimir"), true);
     h->addStretch();
-    for (QPushButton* p : {b->nuevo, b->guardar, b->actualizar, b->limpiar, b->imprimir, b->salir}) h->addWidget(p);
+    for (QPushButton* p : {b->nuevo, b->guardar, b->refresh, b->limpiar, b->print, b->salir}) h->addWidget(p);
     return h;
 }
 
 // apellidop, apellidom and nombres joined by single blanks (an empty part adds none).
-QString nombreCompletoMovimientosEstadoDeCuenta(const QString& p, const QString& m, const QString& n)
+QString statementMovementsFullName(const QString& p, const QString& m, const QString& n)
 {
     QStringList parts;
     for (const QString& s : {p, m, n})
@@ -149,7 +149,7 @@ QString nombreCompletoMovimientosEstadoDeCuenta(const QString& p, const QString&
 Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_movimientos_estado_de_cuenta"));
-    setWindowTitle(kTituloMovimientosEstadoDeCuenta);
+    setWindowTitle(kStatementMovementsTitle);
     auto* v = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("Genera Estado de cuenta"), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
@@ -178,10 +178,10 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p1->setObjectName(QStringLiteral("TabEstadoCuenta"));
     auto* v1 = new QVBoxLayout(p1);
     auto* h1 = new QGridLayout;
-    const CabeceraMovimientosEstadoDeCuenta c1 = cabeceraMovimientosEstadoDeCuenta(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
+    const StatementMovementsHeader c1 = statementMovementsHeader(p1, h1, "Combociclo_escolar", "tmatricula", "bbuscar_alumno", "palumno", "pgrado");
     Combociclo_escolar = c1.ciclo;
     tmatricula = c1.matricula;
-    bbuscar_alumno = c1.buscar;
+    bbuscar_alumno = c1.search;
     palumno = c1.alumno;
     pgrado = c1.grado;
     lbeca_colegio = new QLabel(QStringLiteral("Beca Colegio"), p1);
@@ -193,18 +193,18 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     h1->addWidget(pbeca_colegio, 0, 3);
     h1->addWidget(Checkbeca_inscripcion, 1, 3);
     v1->addLayout(h1);
-    g = gridEstado(p1, "g");
+    g = statementGrid(p1, "g");
     v1->addWidget(g, 1);
     v1->addLayout(totales(p1, &Pcargo, &Pabono, &Psaldo, "Pcargo", "Pabono", "Psaldo"));
-    Botones b1{};
+    Buttons b1{};
     static const char* const n1[6] = {"bguardar", "bactualizar", "bsalir", "blimpiar", "bnuevo", "bimprimir"};
-    v1->addLayout(botones(p1, &b1, n1));
+    v1->addLayout(buttons(p1, &b1, n1));
     bguardar = b1.guardar;
-    bactualizar = b1.actualizar;
+    bactualizar = b1.refresh;
     bsalir = b1.salir;
     blimpiar = b1.limpiar;
     bnuevo = b1.nuevo;
-    bimprimir = b1.imprimir;
+    bimprimir = b1.print;
     PageControl1->addTab(p1, QStringLiteral("Estado de Cuenta"));
 
     // Page "Genera Comedor".
@@ -212,26 +212,26 @@ Tf_movimientos_estado_de_cuenta::Tf_movimientos_estado_de_cuenta(QWidget* parent
     p2->setObjectName(QStringLiteral("TabComedor"));
     auto* v2 = new QVBoxLayout(p2);
     auto* h2 = new QGridLayout;
-    const CabeceraMovimientosEstadoDeCuenta c2 =
-        cabeceraMovimientosEstadoDeCuenta(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
+    const StatementMovementsHeader c2 =
+        statementMovementsHeader(p2, h2, "combociclo_escolar2", "tmatricula2", "bbuscar_alumno2", "palumno2", "pgrado2");
     combociclo_escolar2 = c2.ciclo;
     tmatricula2 = c2.matricula;
-    bbuscar_alumno2 = c2.buscar;
+    bbuscar_alumno2 = c2.search;
     palumno2 = c2.alumno;
     pgrado2 = c2.grado;
     v2->addLayout(h2);
-    gcomedor = gridEstado(p2, "gcomedor");
+    gcomedor = statementGrid(p2, "gcomedor");
     v2->addWidget(gcomedor, 1);
     v2->addLayout(totales(p2, &pcargo2, &pabono2, &psaldo2, "pcargo2", "pabono2", "psaldo2"));
-    Botones b2{};
+    Buttons b2{};
     static const char* const n2[6] = {"bguardar2", "bactualizar2", "bsalir2", "blimpiar2", "bnuevo2", "bimprimir2"};
-    v2->addLayout(botones(p2, &b2, n2));
+    v2->addLayout(buttons(p2, &b2, n2));
     bguardar2 = b2.guardar;
-    bactualizar2 = b2.actualizar;
+    bactualizar2 = b2.refresh;
     bsalir2 = b2.salir;
     blimpiar2 = b2.limpiar;
     bnuevo2 = b2.nuevo;
-    bimprimir2 = b2.imprimir;
+    bimprimir2 = b2.print;
     PageControl1->addTab(p2, QStringLiteral("Genera Comedor"));
 
     for (QPushButton* b : {bReinscripcion, bBajasAlum, bCambiaCiclo, bactualizar, bactualizar2}) b->setEnabled(false);
@@ -280,7 +280,7 @@ bool Tf_movimientos_estado_de_cuenta::eventFilter(QObject* o, QEvent* e)
 void Tf_movimientos_estado_de_cuenta::done(int r)
 {
     ui::guarded([&] {
-    if (!puedeCerrar()) return;
+    if (!canClose()) return;
     QDialog::done(r);
     });
 }
@@ -289,10 +289,10 @@ void Tf_movimientos_estado_de_cuenta::done(int r)
 
 void Tf_movimientos_estado_de_cuenta::FormShow()
 {
-    desdeAlumnos_ = f_alumnos && f_alumnos->modulo == kPideEdoCuenta;
+    fromStudents_ = f_alumnos && f_alumnos->modulo == kAskStatement;
     Limpiar();
-    g->hideCol(cOculta);
-    gcomedor->hideCol(cOculta);
+    g->hideCol(kHiddenColumn);
+    gcomedor->hideCol(kHiddenColumn);
     QStringList ciclos;
     db::Query& q4 = dm->q4;
     q4.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
@@ -307,22 +307,22 @@ void Tf_movimientos_estado_de_cuenta::FormShow()
     q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
     const QString actual = q.eof() ? QString() : q.field("ciclo").str();
     q.close();
-    seleccionaCiclo(actual);
+    selectCycle(actual);
 
-    if (!desdeAlumnos_) return;
+    if (!fromStudents_) return;
     for (QPushButton* b : {bAlumnos, bBajasAlum, bCambiaCiclo, bReinscripcion}) b->setEnabled(false);
     {
         const QSignalBlocker b(tmatricula);
         tmatricula->setText(f_alumnos->tmatricula->text());
     }
     const QString reinscripcion = f_alumnos->Combociclo_reinscripcion->currentText();
-    seleccionaCiclo(reinscripcion != kSinCiclo && !reinscripcion.isEmpty() ? reinscripcion
+    selectCycle(reinscripcion != kNoCycle && !reinscripcion.isEmpty() ? reinscripcion
                                                                            : f_alumnos->Combociclo_escolar->currentText());
     matricula_alumno = tmatricula->text();
     consulta_alumno();
 }
 
-void Tf_movimientos_estado_de_cuenta::seleccionaCiclo(const QString& ciclo)
+void Tf_movimientos_estado_de_cuenta::selectCycle(const QString& ciclo)
 {
     for (QComboBox* c : {Combociclo_escolar, combociclo_escolar2}) {
         const QSignalBlocker b(c);
@@ -341,7 +341,7 @@ void Tf_movimientos_estado_de_cuenta::vaciaTotales()
     for (QLabel* l : {Pcargo, Pabono, Psaldo, pcargo2, pabono2, psaldo2}) l->clear();
 }
 
-void Tf_movimientos_estado_de_cuenta::muestraTotales(Money cargo, Money abono, Money saldo)
+void Tf_movimientos_estado_de_cuenta::showTotals(Money cargo, Money abono, Money saldo)
 {
     Pcargo->setText(cargo.format());
     Pabono->setText(abono.format());
@@ -358,8 +358,8 @@ void Tf_movimientos_estado_de_cuenta::Limpiar()
     matricula_alumno.clear();
     cargos_.clear();
     cargosDe_.clear();
-    comedor_.clear();
-    comedorDe_.clear();
+    cafeteria_.clear();
+    cafeteriaOf_.clear();
     vaciaGrid(g);
     vaciaGrid(gcomedor);
     vaciaTotales();
@@ -372,7 +372,7 @@ void Tf_movimientos_estado_de_cuenta::Limpiar()
     bguardar->setEnabled(true);
     bguardar2->setEnabled(true);
     for (QPushButton* b : {bimprimir, bimprimir2, bactualizar, bactualizar2}) b->setEnabled(false);
-    bAlumnos->setEnabled(!desdeAlumnos_);
+    bAlumnos->setEnabled(!fromStudents_);
     for (QPushButton* b : {bBajasAlum, bCambiaCiclo, bReinscripcion}) b->setEnabled(false);
 }
 
@@ -385,17 +385,17 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     db::Query& q = dm->q1;
     bool existe = false;
     QString nombre, beca;
-    bool becaInscripcion = false;
+    bool enrolmentScholarship = false;
     if (ok) {
         q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, descuento_beca_emp, beca_inscripcion "
                              "FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), m).open();
         existe = !q.eof();
         if (existe) {
-            nombre = nombreCompletoMovimientosEstadoDeCuenta(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+            nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
                 beca = q.field("descuento_beca_emp").str();
-            becaInscripcion = q.field("beca_inscripcion").str() == QLatin1String("1");
+            enrolmentScholarship = q.field("beca_inscripcion").str() == QLatin1String("1");
         }
         q.close();
     }
@@ -421,7 +421,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     pbeca_colegio->setText(beca);
     lbeca_colegio->setVisible(!beca.isEmpty());
     pbeca_colegio->setVisible(!beca.isEmpty());
-    Checkbeca_inscripcion->setChecked(becaInscripcion);
+    Checkbeca_inscripcion->setChecked(enrolmentScholarship);
     generar_edocuenta();
     genera_comedor();
 }
@@ -430,7 +430,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
 
 void Tf_movimientos_estado_de_cuenta::refusal(const QString& text)
 {
-    ui::error(text, kTituloMovimientosEstadoDeCuenta);
+    ui::error(text, kStatementMovementsTitle);
 }
 
 void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
@@ -460,13 +460,13 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     q.close();
 
     if (billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, c, s.nivel)) {
-        muestra_edocuenta();
+        showStatement();
         return;
     }
 
     const QString beca = pbeca_colegio->text().trimmed();
-    if (!beca.isEmpty() && beca != QLatin1String("0")) s.becaColegioHundredths = Money::parseOr0(beca).cents();
-    s.becaInscripcion = Checkbeca_inscripcion->isChecked();
+    if (!beca.isEmpty() && beca != QLatin1String("0")) s.schoolScholarshipHundredths = Money::parseOr0(beca).cents();
+    s.enrolmentScholarship = Checkbeca_inscripcion->isChecked();
 
     q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c "
                          "AND status <> 'Baja' AND cuota_generada = '0' ORDER BY fecha DESC, id DESC LIMIT 1"));
@@ -514,11 +514,11 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
     Money total;
     int row = g->fixedRows();
     for (const GeneratedCharge& ch : gen.charges) {
-        total += ch.importe;
-        ponRenglon(g, row++,
-                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::fechaCorta(ch.fecha),
-                    ch.importe.format(), Money().format(), total.format(), Money().format(), QString()});
-        muestraTotales(total, Money(), total);
+        total += ch.amountValue;
+        putRow(g, row++,
+                   {QString(), QString::number(ch.id_cuotas_concepto), ch.concepto, platform::shortDate(ch.fecha),
+                    ch.amountValue.format(), Money().format(), total.format(), Money().format(), QString()});
+        showTotals(total, Money(), total);
     }
     cargos_ = gen.charges;
     cargosDe_ = QString::number(m);
@@ -532,18 +532,18 @@ namespace {
 
 // Rows of the view after a page key (the due-order date, NULL first, and idmov
 // of the row the page follows), in the order of ix_alumno_estado.
-const QString kFiltroEstadoCuenta = QStringLiteral("ec_matricula = :m AND status <> 'C'");
-const QString kDespuesDeFecha =
+const QString kStatementFilter = QStringLiteral("ec_matricula = :m AND status <> 'C'");
+const QString kAfterDate =
     QStringLiteral(" AND (fecha_aux_recargos > :f OR (fecha_aux_recargos = :f AND idmov > :id))");
-const QString kDespuesDeNulo = QStringLiteral(" AND (fecha_aux_recargos IS NOT NULL OR idmov > :id)");
-const QString kHastaFecha =
+const QString kAfterNull = QStringLiteral(" AND (fecha_aux_recargos IS NOT NULL OR idmov > :id)");
+const QString kUntilDate =
     QStringLiteral(" AND (fecha_aux_recargos IS NULL OR fecha_aux_recargos < :f2 OR (fecha_aux_recargos = :f2 AND idmov <= :id2))");
-const QString kHastaNulo = QStringLiteral(" AND fecha_aux_recargos IS NULL AND idmov <= :id2");
+const QString kUntilNull = QStringLiteral(" AND fecha_aux_recargos IS NULL AND idmov <= :id2");
 
-class PaginasEstadoCuenta {
+class StatementPages {
 public:
-    PaginasEstadoCuenta(db::Connection& c, qint64 matricula, int porPagina)
-        : q_(c), matricula_(matricula), porPagina_(qMax(1, porPagina))
+    StatementPages(db::Connection& c, qint64 matricula, int porPagina)
+        : q_(c), enrolment_(matricula), perPage_(qMax(1, porPagina))
     {
     }
 
@@ -552,65 +552,65 @@ public:
         const QVariantList k = from.toList();
         const QDate fecha = k.value(0).toDate();
         const qint64 id = k.value(1).toLongLong();
-        const QVariantList hasta = until.toList();   // asked again: every row up to this key
+        const QVariantList upTo = until.toList();   // asked again: every row up to this key
         // Going on down the list, a page starts from the balance the page just
         // given ended with; any other page (one fetched again) starts from the
         // rows before it as they are now.
-        const bool sigue = hasta.isEmpty() && seguido_ && from == siguiente_ && first == filaSiguiente_;
+        const bool sigue = upTo.isEmpty() && continued_ && from == next_ && first == nextRow_;
         Money saldo;
-        if (from.isValid()) saldo = sigue ? Money::fromCents(k.value(2).toLongLong()) : saldoHasta(fecha, id);
+        if (from.isValid()) saldo = sigue ? Money::fromCents(k.value(2).toLongLong()) : balanceUntil(fecha, id);
         q_.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                               "aplicado, num_recibo FROM movimientos_edocuenta WHERE ")
-               + kFiltroEstadoCuenta + (!from.isValid() ? QString() : fecha.isValid() ? kDespuesDeFecha : kDespuesDeNulo)
-               + (hasta.isEmpty() ? QString() : hasta.value(0).toDate().isValid() ? kHastaFecha : kHastaNulo)
-               + QStringLiteral(" ORDER BY ") + QLatin1String(kOrdenEstadoCuenta)
-               + (hasta.isEmpty() ? QStringLiteral(" LIMIT :n") : QString()));
-        q_.param(QStringLiteral(":m"), matricula_);
-        if (hasta.isEmpty()) q_.param(QStringLiteral(":n"), porPagina_);
+               + kStatementFilter + (!from.isValid() ? QString() : fecha.isValid() ? kAfterDate : kAfterNull)
+               + (upTo.isEmpty() ? QString() : upTo.value(0).toDate().isValid() ? kUntilDate : kUntilNull)
+               + QStringLiteral(" ORDER BY ") + QLatin1String(kStatementOrder)
+               + (upTo.isEmpty() ? QStringLiteral(" LIMIT :n") : QString()));
+        q_.param(QStringLiteral(":m"), enrolment_);
+        if (upTo.isEmpty()) q_.param(QStringLiteral(":n"), perPage_);
         if (from.isValid()) {
             q_.param(QStringLiteral(":id"), id);
             if (fecha.isValid()) q_.param(QStringLiteral(":f"), fecha);
         }
-        if (!hasta.isEmpty()) {
-            q_.param(QStringLiteral(":id2"), hasta.value(1).toLongLong());
-            if (hasta.value(0).toDate().isValid()) q_.param(QStringLiteral(":f2"), hasta.value(0).toDate());
+        if (!upTo.isEmpty()) {
+            q_.param(QStringLiteral(":id2"), upTo.value(1).toLongLong());
+            if (upTo.value(0).toDate().isValid()) q_.param(QStringLiteral(":f2"), upTo.value(0).toDate());
         }
         q_.open();
         const auto col = [this](const char* n) { return q_.columnIndex(QLatin1String(n)); };
-        const int cId = col("idmov"), cRef = col("ec_idconcepto"), cDesc = col("ec_concepto"), cFecha = col("ec_fecha"),
-                  cAux = col("fecha_aux_recargos"), cCargo = col("ec_cargo"), cAbono = col("ec_abono"),
-                  cAplicado = col("aplicado"), cRecibo = col("num_recibo");
-        const auto importe = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
+        const int kIdColumn = col("idmov"), kRefColumn = col("ec_idconcepto"), cDesc = col("ec_concepto"), kDateColumn = col("ec_fecha"),
+                  cAux = col("fecha_aux_recargos"), kChargeColumn = col("ec_cargo"), kCreditColumn = col("ec_abono"),
+                  kAppliedColumn = col("aplicado"), kReceiptColumn = col("num_recibo");
+        const auto amountValue = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
         out.reserve(size_t(q_.rowCount()));
         QDate ultimaFecha;
         qint64 ultimo = 0;
         for (q_.first(); !q_.eof(); q_.next()) {
-            saldo += q_.field(cCargo).money() - q_.field(cAbono).money();
+            saldo += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
             ui::FetchedRow f;
-            f.cells = QStringList{QString(), q_.field(cRef).str(), q_.field(cDesc).str(),
-                                  reports::fecha(q_.field(cFecha).date()), importe(cCargo), importe(cAbono),
-                                  saldo.format(), importe(cAplicado), q_.field(cRecibo).str()};
+            f.cells = QStringList{QString(), q_.field(kRefColumn).str(), q_.field(cDesc).str(),
+                                  reports::fecha(q_.field(kDateColumn).date()), amountValue(kChargeColumn), amountValue(kCreditColumn),
+                                  saldo.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
             out.push_back(std::move(f));
             ultimaFecha = q_.field(cAux).date();
-            ultimo = q_.field(cId).integer();
+            ultimo = q_.field(kIdColumn).integer();
         }
-        const bool more = hasta.isEmpty() && q_.rowCount() == porPagina_;
+        const bool more = upTo.isEmpty() && q_.rowCount() == perPage_;
         q_.close();
         next = QVariantList{ultimaFecha, ultimo, qint64(saldo.cents())};
         if (out.empty()) next = QVariant();
-        siguiente_ = next;
-        filaSiguiente_ = first + int(out.size());
-        seguido_ = hasta.isEmpty();
+        next_ = next;
+        nextRow_ = first + int(out.size());
+        continued_ = upTo.isEmpty();
         return more;
     }
 
 private:
     // The balance after the row at key (fecha, id): every row up to it.
-    Money saldoHasta(const QDate& fecha, qint64 id)
+    Money balanceUntil(const QDate& fecha, qint64 id)
     {
         q_.sql(QStringLiteral("SELECT SUM(ec_cargo) - SUM(ec_abono) AS saldo FROM movimientos_edocuenta WHERE ")
-               + kFiltroEstadoCuenta + (fecha.isValid() ? kHastaFecha : kHastaNulo));
-        q_.param(QStringLiteral(":m"), matricula_).param(QStringLiteral(":id2"), id);
+               + kStatementFilter + (fecha.isValid() ? kUntilDate : kUntilNull));
+        q_.param(QStringLiteral(":m"), enrolment_).param(QStringLiteral(":id2"), id);
         if (fecha.isValid()) q_.param(QStringLiteral(":f2"), fecha);
         q_.open();
         const Money s = q_.field("saldo").money();
@@ -619,36 +619,36 @@ private:
     }
 
     db::Query q_;
-    qint64 matricula_;
-    int porPagina_;
+    qint64 enrolment_;
+    int perPage_;
     // The key and first row of the page after the last one given, and whether
     // that one was a page going on down the list (not one asked again).
-    QVariant siguiente_;
-    int filaSiguiente_ = 0;
-    bool seguido_ = false;
+    QVariant next_;
+    int nextRow_ = 0;
+    bool continued_ = false;
 };
 
 } // namespace
 
 namespace billing {
 
-int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
 {
-    auto paginas = std::make_shared<PaginasEstadoCuenta>(c, matricula, porPagina);
-    ui::GridPages::feed(grid, [paginas](const QVariant& from, const QVariant& until, int first,
+    auto pages = std::make_shared<StatementPages>(c, matricula, porPagina);
+    ui::GridPages::feed(grid, [pages](const QVariant& from, const QVariant& until, int first,
                                         std::vector<ui::FetchedRow>& out, QVariant& next) {
-        return (*paginas)(from, until, first, out, next);
+        return (*pages)(from, until, first, out, next);
     });
     return grid.rows() - grid.fixedRows();
 }
 
-TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula)
+StatementTotals statementTotals(db::Connection& c, qint64 matricula)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT SUM(ec_cargo) AS cargo, SUM(ec_abono) AS abono FROM movimientos_edocuenta WHERE ")
-          + kFiltroEstadoCuenta);
+          + kStatementFilter);
     q.param(QStringLiteral(":m"), matricula).open();
-    TotalesEstadoCuenta t;
+    StatementTotals t;
     t.cargo = q.field("cargo").money();
     t.abono = q.field("abono").money();
     t.saldo = t.cargo - t.abono;
@@ -658,14 +658,14 @@ TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula)
 
 } // namespace billing
 
-void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
+void Tf_movimientos_estado_de_cuenta::showStatement()
 {
     db::Connection& c = dm->q1.connection();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
-    if (billing::abreEstadoCuenta(*g, c, m, movimientosPorPagina) == 0) vaciaGrid(g);
+    if (billing::openStatement(*g, c, m, movementsPerPage) == 0) vaciaGrid(g);
     const auto totales = [this, conn = &c, m] {
-        const TotalesEstadoCuenta t = billing::totalesEstadoCuenta(*conn, m);
-        muestraTotales(t.cargo, t.abono, t.saldo);
+        const StatementTotals t = billing::statementTotals(*conn, m);
+        showTotals(t.cargo, t.abono, t.saldo);
     };
     totales();
     // The ledger changed under the open list: the totals as it now is, like the balances shown.
@@ -678,17 +678,17 @@ void Tf_movimientos_estado_de_cuenta::muestra_edocuenta()
 
 void Tf_movimientos_estado_de_cuenta::bguardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula); };
-    const QString texto = tmatricula->text().trimmed();
-    if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula); };
+    const QString content = tmatricula->text().trimmed();
+    if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
-    const qint64 m = texto.toLongLong(&ok);
+    const qint64 m = content.toLongLong(&ok);
     // The charges shown belong to the student they were generated for; another
     // matricula typed in the edit has nothing to save.
     const std::vector<GeneratedCharge> cargos =
         ok && cargosDe_ == QString::number(m) ? cargos_ : std::vector<GeneratedCharge>{};
-    const SaveResult r = ok ? billing::guardaCargosGenerados(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
+    const SaveResult r = ok ? billing::saveGeneratedCharges(dm->CONEXION_COLEGIO, m, ciclo(), cargos) : SaveResult::NoSuchStudent;
     switch (r) {
     case SaveResult::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
     case SaveResult::NothingToSave: return rechaza(QStringLiteral("No hay datos que guardar"));
@@ -697,7 +697,7 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
     case SaveResult::Saved: break;
     }
     dm->log(QStringLiteral("Mov. Edo. Cuenta"), QString::number(m), QStringLiteral("Guardar"));
-    ui::info(QStringLiteral("Guardado con éxito"), kTituloMovimientosEstadoDeCuenta);
+    ui::info(QStringLiteral("Guardado con éxito"), kStatementMovementsTitle);
     bimprimir->setEnabled(true);
     bguardar->setEnabled(false);
 }
@@ -706,8 +706,8 @@ void Tf_movimientos_estado_de_cuenta::bguardarClick()
 
 void Tf_movimientos_estado_de_cuenta::genera_comedor()
 {
-    comedor_.clear();
-    comedorDe_.clear();
+    cafeteria_.clear();
+    cafeteriaOf_.clear();
     const qint64 m = matricula_alumno.trimmed().toLongLong();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id_nivel, comedor, comedor_generado, fecha_comedor, "
@@ -734,20 +734,20 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.close();
 
     vaciaGrid(gcomedor);
-    if (vigente) comedor_ = billing::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
+    if (vigente) cafeteria_ = billing::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
     Money cargo;
     int row = gcomedor->fixedRows();
-    for (const MesComedor& mes : comedor_) {
+    for (const CafeteriaMonth& mes : cafeteria_) {
         // The date cell is display only; the save takes the QDate.
-        ponRenglon(gcomedor, row++,
-                   {QString(), QStringLiteral("comedor "), mes.concepto, platform::fechaCorta(mes.fecha),
-                    mes.importe.format(), Money().format(), Money().format(), QString(), QString()});
-        cargo += mes.importe;
+        putRow(gcomedor, row++,
+                   {QString(), QStringLiteral("comedor "), mes.concepto, platform::shortDate(mes.fecha),
+                    mes.amountValue.format(), Money().format(), Money().format(), QString(), QString()});
+        cargo += mes.amountValue;
     }
     pcargo2->setText(cargo.format());
     pabono2->setText(Money().format());
     psaldo2->setText(Money().format());
-    comedorDe_ = QString::number(m);
+    cafeteriaOf_ = QString::number(m);
     bguardar2->setEnabled(true);
     bimprimir2->setEnabled(true);
     PageControl1->setTabEnabled(pComedor, true);
@@ -755,24 +755,24 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
 
 void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    const auto rechaza = [this](const QString& text) { ui::refuse(text, kTituloMovimientosEstadoDeCuenta, tmatricula2); };
-    const QString texto = tmatricula2->text().trimmed();
-    if (texto.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    const auto rechaza = [this](const QString& text) { ui::refuse(text, kStatementMovementsTitle, tmatricula2); };
+    const QString content = tmatricula2->text().trimmed();
+    if (content.isEmpty()) return rechaza(QStringLiteral("La matricula del alumno no puede estar vacia"));
     bool ok = false;
-    const qint64 m = texto.toLongLong(&ok);
-    const std::vector<MesComedor> meses = ok && comedorDe_ == QString::number(m) ? comedor_ : std::vector<MesComedor>{};
-    const ComedorGuardado r = ok ? billing::guardaComedor(dm->CONEXION_COLEGIO, m, ciclo(), meses) : ComedorGuardado::NoExisteAlumno;
+    const qint64 m = content.toLongLong(&ok);
+    const std::vector<CafeteriaMonth> months = ok && cafeteriaOf_ == QString::number(m) ? cafeteria_ : std::vector<CafeteriaMonth>{};
+    const CafeteriaSave r = ok ? billing::saveCafeteria(dm->CONEXION_COLEGIO, m, ciclo(), months) : CafeteriaSave::NoSuchStudent;
     switch (r) {
-    case ComedorGuardado::NoExisteAlumno: return rechaza(QStringLiteral("La matricula del alumno no existe"));
-    case ComedorGuardado::SinDatos: return rechaza(QStringLiteral("No hay datos que guardar"));
-    case ComedorGuardado::SinConcepto: return rechaza(kSinConceptoComedor);
-    case ComedorGuardado::YaGenerado:
+    case CafeteriaSave::NoSuchStudent: return rechaza(QStringLiteral("La matricula del alumno no existe"));
+    case CafeteriaSave::NoData: return rechaza(QStringLiteral("No hay datos que guardar"));
+    case CafeteriaSave::NoConcept: return rechaza(kNoCafeteriaConcept);
+    case CafeteriaSave::YaGenerado:
         return rechaza(QStringLiteral("El estado de cuenta ya ha sido Generado anteriormente"));
-    case ComedorGuardado::Guardado: break;
+    case CafeteriaSave::Saved: break;
     }
     dm->log(QStringLiteral("Edo cuenta - comedor"), QString::number(m), QStringLiteral("Guardar"));
-    ui::info(QStringLiteral("Guardado con éxito"), kTituloMovimientosEstadoDeCuenta);
+    ui::info(QStringLiteral("Guardado con éxito"), kStatementMovementsTitle);
     bimprimir2->setEnabled(true);
     bguardar2->setEnabled(false);
     matricula_alumno = QString::number(m);
@@ -781,9 +781,9 @@ void Tf_movimientos_estado_de_cuenta::bguardar2Click()
 
 // ---- Closing ----
 
-bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
+bool Tf_movimientos_estado_de_cuenta::canClose()
 {
-    if (tmatricula->text().trimmed().isEmpty() || g->cell(cDescripcionMovimientosEstadoDeCuenta, g->fixedRows()).isEmpty()) return true;
+    if (tmatricula->text().trimmed().isEmpty() || g->cell(kStatementDescriptionColumn, g->fixedRows()).isEmpty()) return true;
     bool ok = false;
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     if (ok) {
@@ -795,7 +795,7 @@ bool Tf_movimientos_estado_de_cuenta::puedeCerrar()
         q.close();
         if (existe && billing::cargosYaGenerados(dm->CONEXION_COLEGIO, m, ciclo(), nivel)) return true;
     }
-    ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloMovimientosEstadoDeCuenta);
+    ui::error(QStringLiteral("El Estado de cuenta no ha sido guardado"), kStatementMovementsTitle);
     return false;
 }
 
@@ -833,7 +833,7 @@ void Tf_movimientos_estado_de_cuenta::bAlumnosClick()
 
 // ---- Printed statement ----
 
-report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabezado& e,
+report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado& e,
                                                                    std::shared_ptr<const report::RowSource> rows,
                                                                    Money* cargo, Money* abono, Money* saldo)
 {
@@ -857,9 +857,9 @@ report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabez
     if (saldo) *saldo = totalSaldo;
 
     report::Layout l;
-    l.name = kTituloMovimientosEstadoDeCuenta;
+    l.name = kStatementMovementsTitle;
     l.rows = rows;
-    report::CommonHeader h = reports::schoolHeader(sesion, kTituloMovimientosEstadoDeCuenta, {});
+    report::CommonHeader h = reports::schoolHeader(sesion, kStatementMovementsTitle, {});
     h.cycle = e.ciclo;
     reports::frame(l, h);
 
@@ -897,18 +897,18 @@ report::Layout Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(const Encabez
         ctx.item(QStringLiteral("ec_idconcepto")).setText(t("ec_idconcepto"));
         ctx.item(QStringLiteral("ec_concepto")).setText(t("ec_concepto"));
         ctx.item(QStringLiteral("ec_fecha")).setText(reports::fecha(ctx.field(QStringLiteral("ec_fecha"))));
-        ctx.item(QStringLiteral("ec_cargo")).setText(reports::importe(ctx.field(QStringLiteral("ec_cargo"))));
-        ctx.item(QStringLiteral("ec_abono")).setText(reports::importe(ctx.field(QStringLiteral("ec_abono"))));
-        ctx.item(QStringLiteral("saldo")).setText(reports::importe(saldos->at(size_t(ctx.row().index()))));
+        ctx.item(QStringLiteral("ec_cargo")).setText(reports::amountValue(ctx.field(QStringLiteral("ec_cargo"))));
+        ctx.item(QStringLiteral("ec_abono")).setText(reports::amountValue(ctx.field(QStringLiteral("ec_abono"))));
+        ctx.item(QStringLiteral("saldo")).setText(reports::amountValue(saldos->at(size_t(ctx.row().index()))));
         ctx.item(QStringLiteral("num_recibo")).setText(t("num_recibo"));
     };
 
     l.summary.height = 7;
     l.summary.line(QStringLiteral("sumRule"), QPointF(111, 0.5), QPointF(173, 0.5), 0.3);
     l.summary.text(QStringLiteral("lTotales"), QRectF(80, 1.5, 30, 4.5), QStringLiteral("TOTALES:"), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::importe(totalCargo), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::importe(totalAbono), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::importe(totalSaldo), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::amountValue(totalCargo), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::amountValue(totalAbono), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::amountValue(totalSaldo), fb, Qt::AlignRight);
     return l;
 }
 
@@ -942,12 +942,12 @@ void Tf_movimientos_estado_de_cuenta::bimprimirClick()
                          "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE a.matricula = :m"));
     q.param(QStringLiteral(":m"), m).open();
     if (!q.eof()) {
-        e.nombre = nombreCompletoMovimientosEstadoDeCuenta(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
+        e.nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
         e.nivel = q.field("grado").str() + QStringLiteral(" \"") + q.field("grupo").str() + QStringLiteral("\" DE ")
                   + q.field("nivel").str();
     }
     q.close();
 
-    const report::Layout l = layoutEstadoCuenta(e, rows, &totalcargo, &totalabono, &totalsaldo);
+    const report::Layout l = statementLayout(e, rows, &totalcargo, &totalabono, &totalsaldo);
     report::preview(report::layOut(l), report::Zoom::pageWidth(), this);
 }

@@ -22,7 +22,7 @@
 #include <vector>
 
 // Ledger rows of the stored-ledger view fetched per statement.
-inline constexpr int kMovimientosPorPagina = 200;
+inline constexpr int kMovementsPerPage = 200;
 
 namespace billing {
 
@@ -32,18 +32,18 @@ namespace billing {
 // it follows; a page fetched again takes it from the ledger as it is then (one
 // statement more), with every row now between its key and the next page's.
 // Returns the rows of the first page.
-int abreEstadoCuenta(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovimientosPorPagina);
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovementsPerPage);
 
 } // namespace billing
 
 // The totals of that ledger, in one statement: charged, paid, balance.
-struct TotalesEstadoCuenta {
+struct StatementTotals {
     Money cargo, abono, saldo;
 };
 
 namespace billing {
 
-TotalesEstadoCuenta totalesEstadoCuenta(db::Connection& c, qint64 matricula);
+StatementTotals statementTotals(db::Connection& c, qint64 matricula);
 
 } // namespace billing
 
@@ -52,7 +52,7 @@ class Tf_movimientos_estado_de_cuenta : public QDialog {
 public:
     explicit Tf_movimientos_estado_de_cuenta(QWidget* parent = nullptr);
 
-    enum Pagina { pEstadoCuenta = 0, pComedor };
+    enum Page { pEstadoCuenta = 0, pComedor };
 
     QLabel* lblTitulo;
 
@@ -82,7 +82,7 @@ public:
     QPushButton *bguardar2, *bactualizar2, *bsalir2, *blimpiar2, *bnuevo2, *bimprimir2;
 
     QString matricula_alumno;        // the student being shown
-    int movimientosPorPagina = kMovimientosPorPagina;   // ledger rows the view fetches per statement
+    int movementsPerPage = kMovementsPerPage;   // ledger rows the view fetches per statement
     // Totals of the last printed statement.
     Money totalcargo, totalabono, totalsaldo;
 
@@ -95,7 +95,7 @@ public:
         QString nivel;               // GRADO "GRUPO" DE NIVEL
         QString ciclo;
     };
-    static report::Layout layoutEstadoCuenta(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
+    static report::Layout statementLayout(const Encabezado& e, std::shared_ptr<const report::RowSource> rows,
                                              Money* cargo = nullptr, Money* abono = nullptr, Money* saldo = nullptr);
 
 public slots:
@@ -103,7 +103,7 @@ public slots:
     void Limpiar();
     void consulta_alumno();
     void generar_edocuenta();
-    void muestra_edocuenta();        // the stored-ledger view
+    void showStatement();        // the stored-ledger view
     void bguardarClick();
     void genera_comedor();           // the cafeteria months of the loaded student
     void bguardar2Click();
@@ -121,19 +121,19 @@ protected:
 
 private:
     // The close check: true when the screen may close.
-    bool puedeCerrar();
+    bool canClose();
     void vaciaGrid(ui::Grid* grid);
     void vaciaTotales();
-    void muestraTotales(Money cargo, Money abono, Money saldo);
+    void showTotals(Money cargo, Money abono, Money saldo);
     void refusal(const QString& text);
     QString ciclo() const { return Combociclo_escolar->currentText(); }
-    void seleccionaCiclo(const QString& ciclo);
+    void selectCycle(const QString& ciclo);
 
-    bool desdeAlumnos_ = false;      // opened by the student screen's request
+    bool fromStudents_ = false;      // opened by the student screen's request
     std::vector<GeneratedCharge> cargos_;   // the candidate charges shown in g
     QString cargosDe_;               // the matricula they were generated for
-    std::vector<MesComedor> comedor_;       // the cafeteria months shown in gcomedor
-    QString comedorDe_;              // the matricula they were computed for
+    std::vector<CafeteriaMonth> cafeteria_;       // the cafeteria months shown in gcomedor
+    QString cafeteriaOf_;              // the matricula they were computed for
 };
 
 extern Tf_movimientos_estado_de_cuenta* f_movimientos_estado_de_cuenta;

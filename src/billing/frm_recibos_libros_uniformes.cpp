@@ -25,11 +25,11 @@
 Tf_recibos_libros_uniformes* f_recibos_libros_uniformes = nullptr;
 
 namespace {
-const QString kTituloGuardar = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
-const QString kTituloCobranza = QStringLiteral("Cobranza - Recibo");
-enum ColRecibosLibrosUniformes { cClaveRecibosLibrosUniformes, cConcepto, cCantidad, cPrecioRecibosLibrosUniformes, cPago, cSaldoRecibosLibrosUniformes, cIva, cEx };
+const QString kSaveTitle = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
+const QString kCollectionTitle = QStringLiteral("Cobranza - Recibo");
+enum BookReceiptColumn { kBookKeyColumn, kConceptColumn, kQuantityColumn, kBookPriceColumn, kPaymentColumn, kBookBalanceColumn, kVatColumn, kExColumn };
 
-QLineEdit* soloLectura(QWidget* parent, const QString& name)
+QLineEdit* readOnly(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -72,7 +72,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     hr->addWidget(rotro);
     top->addWidget(gbRef);
     top->addWidget(new QLabel(QStringLiteral("Recibo:"), this));
-    ERecibo = soloLectura(this, QStringLiteral("ERecibo"));
+    ERecibo = readOnly(this, QStringLiteral("ERecibo"));
     top->addWidget(ERecibo);
     top->addStretch(1);
     v->addLayout(top);
@@ -97,14 +97,14 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     DateTimePicker1->setEnabled(false);
     f->addWidget(DateTimePicker1, 0, 3);
     f->addWidget(new QLabel(QStringLiteral("Nombre"), this), 1, 0);
-    ENombre = soloLectura(this, QStringLiteral("ENombre"));
+    ENombre = readOnly(this, QStringLiteral("ENombre"));
     f->addWidget(ENombre, 1, 1, 1, 3);
     f->addWidget(new QLabel(QStringLiteral("Grupo"), this), 2, 0);
-    Egrupo = soloLectura(this, QStringLiteral("Egrupo"));
+    Egrupo = readOnly(this, QStringLiteral("Egrupo"));
     f->addWidget(Egrupo, 2, 1, 1, 3);
     f->addWidget(new QLabel(QStringLiteral("Pago"), this), 3, 0);
-    Edit3 = soloLectura(this, QStringLiteral("Edit3"));
-    Edit3->setText(kPagoEfectivo);
+    Edit3 = readOnly(this, QStringLiteral("Edit3"));
+    Edit3->setText(kCashPayment);
     f->addWidget(Edit3, 3, 1);
     f->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
     txtreferencia = new QLineEdit(this);
@@ -112,9 +112,9 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     txtreferencia->setMaxLength(40);   // ec_idconcepto of the payment rows
     f->addWidget(txtreferencia, 3, 3);
     f->addWidget(new QLabel(QStringLiteral("Almacen"), this), 4, 0);
-    Ealmacen = soloLectura(this, QStringLiteral("Ealmacen"));
+    Ealmacen = readOnly(this, QStringLiteral("Ealmacen"));
     f->addWidget(Ealmacen, 4, 1);
-    treferencia_alumno = soloLectura(this, QStringLiteral("treferencia_alumno"));
+    treferencia_alumno = readOnly(this, QStringLiteral("treferencia_alumno"));
     f->addWidget(treferencia_alumno, 4, 2);
     auto* hs = new QHBoxLayout;
     lresto = new QLabel(this);
@@ -150,7 +150,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     hb->addWidget(new QLabel(QStringLiteral("[F6] = Borra Último Registro"), this));
     hb->addStretch(1);
     hb->addWidget(new QLabel(QStringLiteral("Total"), this));
-    Etotal = soloLectura(this, QStringLiteral("Etotal"));
+    Etotal = readOnly(this, QStringLiteral("Etotal"));
     Etotal->setAlignment(Qt::AlignRight);
     hb->addWidget(Etotal);
     v->addLayout(hb);
@@ -179,7 +179,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
     ECantidad->installEventFilter(this);
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), StringGrid1);
     f6->setContext(Qt::WidgetWithChildrenShortcut);
-    ui::connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::borraUltimoRegistro);
+    ui::connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::deleteLastRecord);
     ui::connect(rbanco, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::rbancoClick);
     ui::connect(refectivo, &QRadioButton::clicked, this, &Tf_recibos_libros_uniformes::refectivoClick);
     ui::connect(bbuscar, &QPushButton::clicked, this, &Tf_recibos_libros_uniformes::bbuscarClick);
@@ -206,7 +206,7 @@ bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
             if (o == Ematricula) { EmatriculaEnter(); return true; }
             if (o == ECantidad) { ECantidadEnter(); return true; }
         }
-        if (k == Qt::Key_F6 && o == ECantidad) { borraUltimoRegistro(); return true; }
+        if (k == Qt::Key_F6 && o == ECantidad) { deleteLastRecord(); return true; }
     }
     return QDialog::eventFilter(o, e);
     }, true);
@@ -218,7 +218,7 @@ void Tf_recibos_libros_uniformes::FormShow()
     Ealmacen->setText(sesion.almacen_microsip);
 }
 
-QString Tf_recibos_libros_uniformes::tipoReferencia() const
+QString Tf_recibos_libros_uniformes::referenceType() const
 {
     if (rlibros->isChecked()) return QStringLiteral("Libros");
     if (runiformes->isChecked()) return QStringLiteral("Uniformes");
@@ -226,7 +226,7 @@ QString Tf_recibos_libros_uniformes::tipoReferencia() const
     return QString();
 }
 
-void Tf_recibos_libros_uniformes::limpiaDepositos()
+void Tf_recibos_libros_uniformes::clearDeposits()
 {
     lresto->clear();
     Label14->clear();
@@ -235,10 +235,10 @@ void Tf_recibos_libros_uniformes::limpiaDepositos()
 
 void Tf_recibos_libros_uniformes::btnLimpiarClick()
 {
-    filas_.clear();
-    existencias_.clear();
-    depositos_ = {};
-    pinta();
+    rows_.clear();
+    stock_.clear();
+    deposits_ = {};
+    paint();
     StringGrid1->setEnabled(false);
     Ematricula->clear();
     ENombre->clear();
@@ -250,7 +250,7 @@ void Tf_recibos_libros_uniformes::btnLimpiarClick()
     Etotal->clear();
     txtreferencia->clear();
     treferencia_alumno->clear();
-    limpiaDepositos();
+    clearDeposits();
     txtreferencia->setEnabled(true);
     bbuscar->setEnabled(true);
     btnGuardar->setEnabled(false);
@@ -271,12 +271,12 @@ void Tf_recibos_libros_uniformes::refectivoClick()
     txtreferencia->setEnabled(false);
     txtreferencia->clear();
     Edit3->setEnabled(true);
-    limpiaDepositos();
+    clearDeposits();
     saldolb = Money();
-    depositos_ = {};
+    deposits_ = {};
 }
 
-void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
+void Tf_recibos_libros_uniformes::showStudent(const QString& matricula)
 {
     ENombre->setText(core::nombre_alumno(matricula));
     Egrupo->setText(core::grado_grupo_alumno(matricula));
@@ -285,21 +285,21 @@ void Tf_recibos_libros_uniformes::muestraAlumno(const QString& matricula)
     token_ = db::newSaveToken();
 }
 
-QString Tf_recibos_libros_uniformes::tipoParaCargar()
+QString Tf_recibos_libros_uniformes::typeToLoad()
 {
     if (sesion.almacen_microsip.isEmpty()) {
         ui::notice(QStringLiteral("Almacen no definido en el colegio."));
         reject();
         return QString();
     }
-    const QString tipo = tipoReferencia();
+    const QString tipo = referenceType();
     if (tipo.isEmpty()) ui::notice(QStringLiteral("Elija un tipo de referencia"));
     return tipo;
 }
 
 void Tf_recibos_libros_uniformes::EmatriculaEnter()
 {
-    const QString tipo = tipoParaCargar();
+    const QString tipo = typeToLoad();
     if (tipo.isEmpty()) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) return;
@@ -310,34 +310,34 @@ void Tf_recibos_libros_uniformes::EmatriculaEnter()
             ui::notice(QStringLiteral("La matricula no existe"));
             return;
         }
-        if (d[0] != QLatin1String("Baja")) muestraAlumno(m);
+        if (d[0] != QLatin1String("Baja")) showStudent(m);
         return;
     }
     if (tipo == QLatin1String("Otro")) return;
     if (d.isEmpty()) {
         Egrupo->clear();
         treferencia_alumno->clear();
-        limpiaDepositos();
+        clearDeposits();
         ui::notice(QStringLiteral("La matricula no existe"));
         saldolb = Money();
-        depositos_ = {};
+        deposits_ = {};
         return;
     }
-    muestraAlumno(m);
+    showStudent(m);
     treferencia_alumno->setText(tipo == QLatin1String("Libros") ? d[1] : d[2]);
-    totalDepositos(true);
+    depositsTotal(true);
 }
 
 void Tf_recibos_libros_uniformes::bbuscarClick()
 {
-    const QString tipo = tipoParaCargar();
+    const QString tipo = typeToLoad();
     if (tipo.isEmpty()) return;
     if (!banco()) {
         const QString m = core::busca_alumno();
         if (f_busqueda_alumnos->salir || m.isEmpty()) return;
         if (core::alumno_de_baja(m)) return;
         Ematricula->setText(m);
-        muestraAlumno(m);
+        showStudent(m);
         return;
     }
     if (tipo == QLatin1String("Otro")) return;
@@ -350,17 +350,17 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
     if (r < g->fixedRows()) return;
     const QString m = g->cell(6, r);
     Ematricula->setText(m);
-    muestraAlumno(m);
+    showStudent(m);
     treferencia_alumno->setText(g->cell(1, r));
     txtreferencia->setText(g->cell(3, r));
-    totalDepositos(false);
+    depositsTotal(false);
 }
 
-void Tf_recibos_libros_uniformes::totalDepositos(bool porEnter)
+void Tf_recibos_libros_uniformes::depositsTotal(bool porEnter)
 {
-    const DepositosPendientes d = billing::depositosPendientes(dm->CONEXION_COLEGIO, treferencia_alumno->text());
+    const PendingDeposits d = billing::pendingDeposits(dm->CONEXION_COLEGIO, treferencia_alumno->text());
     if (!d.ids.empty() && d.total > Money()) {
-        depositos_ = d;
+        deposits_ = d;
         saldolb = d.total;
         lsaldo->setText(QStringLiteral("$") + d.total.format());
         distribuye();
@@ -369,50 +369,50 @@ void Tf_recibos_libros_uniformes::totalDepositos(bool porEnter)
     }
     if (!porEnter) return;
     saldolb = Money();
-    depositos_ = {};
+    deposits_ = {};
     ui::notice(QStringLiteral("El alumno no tiene depositos bancarios"));
     Ematricula->clear();
     ENombre->clear();
     Egrupo->clear();
-    limpiaDepositos();
+    clearDeposits();
     treferencia_alumno->clear();
 }
 
 void Tf_recibos_libros_uniformes::distribuye()
 {
     std::vector<Money> saldos;
-    for (const ArticuloVenta& f : filas_) saldos.push_back(f.saldo());
-    const Distribucion d = billing::distribuyePago(saldos, saldolb, banco(), rotro->isChecked());
-    for (size_t i = 0; i < filas_.size(); ++i) filas_[i].pago = d.pagos[i];
+    for (const SaleArticle& f : rows_) saldos.push_back(f.saldo());
+    const Distribution d = billing::distributePayment(saldos, saldolb, banco(), rotro->isChecked());
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i].payment = d.payments[i];
     lresto->setText(d.lresto);
-    pinta();
+    paint();
 }
 
-void Tf_recibos_libros_uniformes::pinta()
+void Tf_recibos_libros_uniformes::paint()
 {
-    StringGrid1->setRows(int(filas_.size()) + 2);   // titles, rows, the blank row
-    for (size_t i = 0; i < filas_.size(); ++i) {
-        const ArticuloVenta& f = filas_[i];
+    StringGrid1->setRows(int(rows_.size()) + 2);   // titles, rows, the blank row
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const SaleArticle& f = rows_[i];
         const int r = int(i) + 1;
         const bool articulo = !f.concepto.isEmpty();
-        StringGrid1->setCell(cClaveRecibosLibrosUniformes, r, f.clave);
-        StringGrid1->setCell(cConcepto, r, f.concepto);
-        StringGrid1->setCell(cCantidad, r, articulo ? QString::number(f.cantidad) : QString());
-        StringGrid1->setCell(cPrecioRecibosLibrosUniformes, r, articulo ? f.precio.format() : QString());
-        StringGrid1->setCell(cPago, r, articulo ? f.pago.format() : QString());
-        StringGrid1->setCell(cSaldoRecibosLibrosUniformes, r, articulo ? f.saldo().format() : QString());
-        StringGrid1->setCell(cIva, r, articulo ? QString::number(f.iva, 'f', 2) : QString());
-        StringGrid1->setCell(cEx, r, i < existencias_.size() ? existencias_[i] : QString());
+        StringGrid1->setCell(kBookKeyColumn, r, f.clave);
+        StringGrid1->setCell(kConceptColumn, r, f.concepto);
+        StringGrid1->setCell(kQuantityColumn, r, articulo ? QString::number(f.cantidad) : QString());
+        StringGrid1->setCell(kBookPriceColumn, r, articulo ? f.precio.format() : QString());
+        StringGrid1->setCell(kPaymentColumn, r, articulo ? f.payment.format() : QString());
+        StringGrid1->setCell(kBookBalanceColumn, r, articulo ? f.saldo().format() : QString());
+        StringGrid1->setCell(kVatColumn, r, articulo ? QString::number(f.iva, 'f', 2) : QString());
+        StringGrid1->setCell(kExColumn, r, i < stock_.size() ? stock_[i] : QString());
     }
-    const int blank = int(filas_.size()) + 1;
+    const int blank = int(rows_.size()) + 1;
     for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, blank, QString());
 }
 
 void Tf_recibos_libros_uniformes::vaA(int col, int row)
 {
     StringGrid1->setRow(row);
-    if (col == cCantidad) {
-        ECantidad->setText(row - 1 < int(filas_.size()) ? QString::number(filas_[size_t(row - 1)].cantidad) : QString());
+    if (col == kQuantityColumn) {
+        ECantidad->setText(row - 1 < int(rows_.size()) ? QString::number(rows_[size_t(row - 1)].cantidad) : QString());
         ECantidad->setFocus();
         ECantidad->selectAll();
     } else {
@@ -423,200 +423,200 @@ void Tf_recibos_libros_uniformes::vaA(int col, int row)
 void Tf_recibos_libros_uniformes::StringGrid1Click(int col, int row)
 {
     if (!StringGrid1->isEnabled() || row < 1) return;
-    if (col == cCantidad && row - 1 < int(filas_.size()) && !filas_[size_t(row - 1)].concepto.isEmpty()) {
-        vaA(cCantidad, row);
+    if (col == kQuantityColumn && row - 1 < int(rows_.size()) && !rows_[size_t(row - 1)].concepto.isEmpty()) {
+        vaA(kQuantityColumn, row);
         return;
     }
-    if (col == cClaveRecibosLibrosUniformes) eligeArticulo(row);
+    if (col == kBookKeyColumn) pickArticle(row);
     else distribuye();
 }
 
-void Tf_recibos_libros_uniformes::eligeArticulo(int row)
+void Tf_recibos_libros_uniformes::pickArticle(int row)
 {
     const size_t i = size_t(row - 1);
-    const bool nueva = i >= filas_.size();
-    const QString clave = nueva ? billing::BuscaArticulo() : billing::BuscaArticuloClave(filas_[i].clave);
+    const bool nueva = i >= rows_.size();
+    const QString clave = nueva ? billing::BuscaArticulo() : billing::BuscaArticuloClave(rows_[i].clave);
     if (clave.isEmpty()) return;
     erp::Database& erp = DMM->ZConnection1;
     const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
     if (nueva) {
-        filas_.push_back(ArticuloVenta{});
-        existencias_.resize(filas_.size());
+        rows_.push_back(SaleArticle{});
+        stock_.resize(rows_.size());
     }
-    ArticuloVenta& f = filas_[i];
+    SaleArticle& f = rows_[i];
     f.clave = clave;
     if (billing::EsJuego(erp, id)) {
         if (ui::ask(QStringLiteral("Es paquete de libros, ¿ Cargar el paquete ?"), QStringLiteral("Juego de Libros"))) {
-            expandeJuego(row, id);
+            expandSet(row, id);
             distribuye();
         } else {
-            f = ArticuloVenta{};
+            f = SaleArticle{};
             f.clave = clave;
-            pinta();
+            paint();
         }
         return;
     }
     f.concepto = billing::NombreArticulo(erp, id);
     if (f.concepto.isEmpty()) {
         // A key of no article: the row keeps the key alone.
-        pinta();
+        paint();
         return;
     }
     f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
     f.iva = billing::ImpuestoArticulo(erp, clave);
     distribuye();
-    totalesYExistencias();
-    if (row - 1 < int(filas_.size())) vaA(cCantidad, row);
+    totalsAndStock();
+    if (row - 1 < int(rows_.size())) vaA(kQuantityColumn, row);
 }
 
-void Tf_recibos_libros_uniformes::expandeJuego(int row, qint64 juego)
+void Tf_recibos_libros_uniformes::expandSet(int row, qint64 juego)
 {
     erp::Database& erp = DMM->ZConnection1;
-    filas_.resize(size_t(row - 1));
-    existencias_.resize(filas_.size());
+    rows_.resize(size_t(row - 1));
+    stock_.resize(rows_.size());
     for (const QString& clave : billing::ComponentesJuego(erp, juego)) {
         const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
-        ArticuloVenta f;
+        SaleArticle f;
         f.clave = clave;
         f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
         f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
         f.iva = billing::ImpuestoArticulo(erp, clave);
-        filas_.push_back(f);
+        rows_.push_back(f);
     }
-    existencias_.resize(filas_.size());
-    pinta();
-    totalesYExistencias();
-    vaA(cClaveRecibosLibrosUniformes, int(filas_.size()) + 1);
+    stock_.resize(rows_.size());
+    paint();
+    totalsAndStock();
+    vaA(kBookKeyColumn, int(rows_.size()) + 1);
 }
 
 void Tf_recibos_libros_uniformes::ECantidadEnter()
 {
     const int row = StringGrid1->row();
-    if (row < 1 || row - 1 >= int(filas_.size())) return;
+    if (row < 1 || row - 1 >= int(rows_.size())) return;
     const QString t = ECantidad->text().trimmed();
     if (t.isEmpty()) return;   // an empty quantity is refused
-    ArticuloVenta& f = filas_[size_t(row - 1)];
+    SaleArticle& f = rows_[size_t(row - 1)];
     if (f.concepto.isEmpty()) {
-        vaA(cClaveRecibosLibrosUniformes, row);
+        vaA(kBookKeyColumn, row);
         return;
     }
     f.cantidad = t.toLongLong();
     distribuye();
-    totalesYExistencias();
-    vaA(cClaveRecibosLibrosUniformes, int(filas_.size()) + 1);
+    totalsAndStock();
+    vaA(kBookKeyColumn, int(rows_.size()) + 1);
 }
 
-void Tf_recibos_libros_uniformes::totalesYExistencias()
+void Tf_recibos_libros_uniformes::totalsAndStock()
 {
-    const TotalesVenta t = billing::totalesVenta(filas_);
-    Etotal->setText(billing::textoTotal(t.total()));
+    const SaleTotals t = billing::saleTotals(rows_);
+    Etotal->setText(billing::totalText(t.total()));
     erp::Database& erp = DMM->ZConnection1;
-    for (size_t i = 0; i < filas_.size(); ++i) {
-        const ArticuloVenta& f = filas_[i];
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const SaleArticle& f = rows_[i];
         if (f.concepto.isEmpty()) continue;
         const QString ex = billing::ExistenciaArticulo(erp, billing::IdArticuloPorClave(erp, f.clave), sesion.almacen_microsip);
-        existencias_[i] = ex;
-        QString aviso;
+        stock_[i] = ex;
+        QString notice;
         if (ex == QLatin1String("0"))
-            aviso = QStringLiteral("Articulo ") + f.concepto + QStringLiteral(" no tiene existencias.");
+            notice = QStringLiteral("Articulo ") + f.concepto + QStringLiteral(" no tiene existencias.");
         else if (f.cantidad > ex.toLongLong())
-            aviso = QStringLiteral("La cantidad del Artículo ") + f.concepto + QStringLiteral(" sobrepasa ")
+            notice = QStringLiteral("La cantidad del Artículo ") + f.concepto + QStringLiteral(" sobrepasa ")
                     + QStringLiteral("las Existencias");
-        if (aviso.isEmpty()) continue;
-        ui::notice(aviso);
+        if (notice.isEmpty()) continue;
+        ui::notice(notice);
         // The row that failed goes, not merely the last one.
-        filas_.erase(filas_.begin() + qsizetype(i));
-        existencias_.erase(existencias_.begin() + qsizetype(i));
-        Etotal->setText(billing::textoTotal(billing::totalesVenta(filas_).total()));
+        rows_.erase(rows_.begin() + qsizetype(i));
+        stock_.erase(stock_.begin() + qsizetype(i));
+        Etotal->setText(billing::totalText(billing::saleTotals(rows_).total()));
         distribuye();
         return;
     }
-    pinta();
+    paint();
 }
 
-void Tf_recibos_libros_uniformes::borraUltimoRegistro()
+void Tf_recibos_libros_uniformes::deleteLastRecord()
 {
-    if (filas_.empty()) return;
-    filas_.pop_back();
-    existencias_.resize(filas_.size());
-    Etotal->setText(billing::textoTotal(billing::totalesVenta(filas_).total()));
+    if (rows_.empty()) return;
+    rows_.pop_back();
+    stock_.resize(rows_.size());
+    Etotal->setText(billing::totalText(billing::saleTotals(rows_).total()));
     distribuye();
 }
 
 void Tf_recibos_libros_uniformes::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const QString m = Ematricula->text().trimmed();
     if (m.isEmpty()) {
-        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kTituloGuardar);
+        ui::error(QStringLiteral("La matricula del alumno no puede estar vacia"), kSaveTitle);
         Ematricula->setFocus();
         return;
     }
     if (banco() && txtreferencia->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("La referencia no puede estar vacia"), kTituloGuardar);
+        ui::error(QStringLiteral("La referencia no puede estar vacia"), kSaveTitle);
         txtreferencia->setFocus();
         return;
     }
-    std::vector<ArticuloVenta> vendidas;
-    for (const ArticuloVenta& f : filas_)
+    std::vector<SaleArticle> vendidas;
+    for (const SaleArticle& f : rows_)
         if (!f.concepto.isEmpty() && f.cantidad > 0) vendidas.push_back(f);
     if (banco()) {
-        for (const ArticuloVenta& f : vendidas)
-            if (f.pago < f.saldo()) {
-                ui::error(QStringLiteral("El pago es menor al saldo"), kTituloCobranza);
+        for (const SaleArticle& f : vendidas)
+            if (f.payment < f.saldo()) {
+                ui::error(QStringLiteral("El pago es menor al saldo"), kCollectionTitle);
                 return;
             }
-        if (billing::totalesVenta(vendidas).total() > saldolb) {
-            ui::error(QStringLiteral("El Total es mayor al deposito"), kTituloCobranza);
+        if (billing::saleTotals(vendidas).total() > saldolb) {
+            ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
             return;
         }
     }
     if (vendidas.empty()) return;   // nothing to sell: no number is taken
 
-    DatosReciboLibros d;
+    BookReceiptData d;
     d.matricula = m.toLongLong();
     d.ciclo = sesion.ciclo_escolar;
-    d.filas = vendidas;
+    d.rowList = vendidas;
     d.token = token_;
-    const QString tipo = tipoReferencia();
+    const QString tipo = referenceType();
     if (banco()) {
-        d.referenciaPago = txtreferencia->text().trimmed();
+        d.paymentReference = txtreferencia->text().trimmed();
         if (tipo == QLatin1String("Libros") || tipo == QLatin1String("Uniformes")) {
-            d.referenciaAlumno = treferencia_alumno->text();
-            d.depositos = depositos_;
+            d.studentReference = treferencia_alumno->text();
+            d.deposits = deposits_;
         }
     } else {
-        d.referenciaPago = Edit3->text();
+        d.paymentReference = Edit3->text();
     }
-    ReciboLibrosGuardado g;
+    SavedBookReceipt g;
     try {
-        g = billing::guardaReciboLibros(dm->CONEXION_COLEGIO, d);
-    } catch (const FolioReciboError& e) {
-        ui::error(errors::userText(e), kTituloCobranza);
+        g = billing::saveBookReceipt(dm->CONEXION_COLEGIO, d);
+    } catch (const ReceiptFolioError& e) {
+        ui::error(errors::userText(e), kCollectionTitle);
         return;
     }
     switch (g.estado) {
-    case ReciboLibrosGuardado::Estado::DepositosCambiaron:
-        ui::error(kDepositosCambiaron, kTituloCobranza);
+    case SavedBookReceipt::State::DepositsChanged:
+        ui::error(kDepositsChanged, kCollectionTitle);
         return;
-    case ReciboLibrosGuardado::Estado::TotalMayorDeposito:
-        ui::error(QStringLiteral("El Total es mayor al deposito"), kTituloCobranza);
+    case SavedBookReceipt::State::TotalAboveDeposit:
+        ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
         return;
-    case ReciboLibrosGuardado::Estado::SinArticulos:
+    case SavedBookReceipt::State::NoArticles:
         return;
-    case ReciboLibrosGuardado::Estado::NoGuardado:
-        ui::error(kNoGuardado, kTituloCobranza);
+    case SavedBookReceipt::State::NotSaved:
+        ui::error(kNotSaved, kCollectionTitle);
         return;
-    case ReciboLibrosGuardado::Estado::Desconocido:
-        ui::error(kDesconocido, kTituloCobranza);
+    case SavedBookReceipt::State::Unknown:
+        ui::error(kUnknownOutcome, kCollectionTitle);
         return;
-    case ReciboLibrosGuardado::Estado::Guardado:
-    case ReciboLibrosGuardado::Estado::YaGuardado:
+    case SavedBookReceipt::State::Saved:
+    case SavedBookReceipt::State::AlreadySavedReceipt:
         break;
     }
     ult_recibo = g.recibo;
-    ui::info(g.estado == ReciboLibrosGuardado::Estado::Guardado ? QStringLiteral("Guardado con éxito") : kYaGuardado,
+    ui::info(g.estado == SavedBookReceipt::State::Saved ? QStringLiteral("Guardado con éxito") : kAlreadySaved,
              QStringLiteral("Recibo #%1").arg(g.recibo));
     btnImprimir->setEnabled(true);
     btnGuardar->setEnabled(false);

@@ -49,7 +49,7 @@ public:
     QPushButton* btnSalir;
 
     // The article rows as Money (the grid only shows them).
-    const std::vector<ArticuloVenta>& filas() const { return filas_; }
+    const std::vector<SaleArticle>& rowList() const { return rows_; }
 
 public slots:
     void FormShow();
@@ -60,7 +60,7 @@ public slots:
     void bbuscarClick();
     void StringGrid1Click(int col, int row);
     void ECantidadEnter();
-    void borraUltimoRegistro();   // F6
+    void deleteLastRecord();   // F6
     void btnGuardarClick();
     void btnSalirClick();
 
@@ -69,23 +69,23 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    QString tipoReferencia() const;   // "Libros", "Uniformes", "Otro" or empty
+    QString referenceType() const;   // "Libros", "Uniformes", "Otro" or empty
     // The kind chosen, once the screen may load a student; empty (with its notice) otherwise.
-    QString tipoParaCargar();
+    QString typeToLoad();
     bool banco() const { return rbanco->isChecked(); }
-    void limpiaDepositos();
-    void muestraAlumno(const QString& matricula);
-    void totalDepositos(bool porEnter);
+    void clearDeposits();
+    void showStudent(const QString& matricula);
+    void depositsTotal(bool porEnter);
     void distribuye();
-    void eligeArticulo(int row);
-    void expandeJuego(int row, qint64 juego);
-    void totalesYExistencias();
-    void pinta();
+    void pickArticle(int row);
+    void expandSet(int row, qint64 juego);
+    void totalsAndStock();
+    void paint();
     void vaA(int col, int row);
 
-    std::vector<ArticuloVenta> filas_;
-    std::vector<QString> existencias_;
-    DepositosPendientes depositos_;
+    std::vector<SaleArticle> rows_;
+    std::vector<QString> stock_;
+    PendingDeposits deposits_;
     QString token_;   // the money-save token of the sale being captured
 };
 

@@ -8,10 +8,10 @@
 namespace {
 
 // Start of every stock period.
-const QDate kInicioExistencias(2000, 1, 1);
+const QDate kStockStart(2000, 1, 1);
 
 // The first row's first column, or std::nullopt without a row or with NULL.
-std::optional<QString> primero(erp::Database& erp, const QString& sql, const std::vector<erp::Value>& v)
+std::optional<QString> firstValue(erp::Database& erp, const QString& sql, const std::vector<erp::Value>& v)
 {
     QStringList cols;
     std::vector<std::vector<std::optional<QString>>> rows;
@@ -26,7 +26,7 @@ namespace billing {
 
 bool EsJuego(erp::Database& erp, qint64 articulo)
 {
-    const auto v = primero(erp, QStringLiteral("SELECT ES_JUEGO FROM ARTICULOS WHERE ARTICULO_ID = ?"), {articulo});
+    const auto v = firstValue(erp, QStringLiteral("SELECT ES_JUEGO FROM ARTICULOS WHERE ARTICULO_ID = ?"), {articulo});
     return v && v->trimmed() == QLatin1String("S");
 }
 
@@ -35,24 +35,24 @@ QString ExistenciaArticulo(erp::Database& erp, const QString& articulo, const QS
     bool ok = false;
     const qint64 id = articulo.trimmed().toLongLong(&ok);
     if (!ok) return QStringLiteral("0");   // an article the ERP does not hold
-    const auto v = primero(erp, QStringLiteral(
+    const auto v = firstValue(erp, QStringLiteral(
         "SELECT e.INV_FIN_UNID FROM ORSP_IN_AUX_ART(?, ?, ?, ?, 'N', 'N') e "
         "JOIN ARTICULOS a ON a.ARTICULO_ID = e.ARTICULO_ID "
         "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
         "WHERE e.INV_FIN_UNID > 0 ORDER BY l.NOMBRE, a.NOMBRE"),
-        {id, almacen, kInicioExistencias, hoy});
+        {id, almacen, kStockStart, hoy});
     return v ? *v : QStringLiteral("0");
 }
 
 QString IdArticuloPorNombre(erp::Database& erp, const QString& nombre)
 {
-    return primero(erp, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = ?"), {nombre})
+    return firstValue(erp, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = ?"), {nombre})
         .value_or(QString());
 }
 
 QString IdArticuloPorClave(erp::Database& erp, const QString& clave)
 {
-    return primero(erp, QStringLiteral(
+    return firstValue(erp, QStringLiteral(
         "SELECT a.ARTICULO_ID FROM ARTICULOS a JOIN CLAVES_ARTICULOS c ON c.ARTICULO_ID = a.ARTICULO_ID "
         "WHERE c.CLAVE_ARTICULO = ?"), {clave}).value_or(QString());
 }
@@ -75,13 +75,13 @@ QStringList ComponentesJuego(erp::Database& erp, qint64 juego)
 
 QString NombreArticulo(erp::Database& erp, qint64 articulo)
 {
-    return primero(erp, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = ?"), {articulo})
+    return firstValue(erp, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = ?"), {articulo})
         .value_or(QString());
 }
 
 double ImpuestoArticulo(erp::Database& erp, const QString& clave)
 {
-    const auto v = primero(erp, QStringLiteral(
+    const auto v = firstValue(erp, QStringLiteral(
         "SELECT FIRST 1 i.PCTJE_IMPUESTO FROM CLAVES_ARTICULOS c "
         "JOIN PRECIOS_ARTICULOS p ON p.ARTICULO_ID = c.ARTICULO_ID "
         "JOIN IMPUESTOS_ARTICULOS ia ON ia.ARTICULO_ID = c.ARTICULO_ID "
@@ -92,7 +92,7 @@ double ImpuestoArticulo(erp::Database& erp, const QString& clave)
 
 QString PrecioArticulo(erp::Database& erp, qint64 articulo, const QDate& hoy)
 {
-    const auto v = primero(erp, QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ART(?, 1, 1, ?, 42)"),
+    const auto v = firstValue(erp, QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ART(?, 1, 1, ?, 42)"),
                            {articulo, hoy});
     return v ? *v : QStringLiteral("0.00");
 }
@@ -112,14 +112,14 @@ void AbreConsultaInventario(const QString& almacen)
     ui::showModal(*FRMConsultaInv);
 }
 
-Money precioConImpuesto(const QString& precio, double impuesto)
+Money priceWithTax(const QString& precio, double tax)
 {
     const Money p = Money::parseOr0(precio);
-    return p + p.percentHundredths(std::llround(impuesto * 100));
+    return p + p.percentHundredths(std::llround(tax * 100));
 }
 
-std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString& almacen, bool soloExistencias,
-                                               const QString& linea, const QDate& hoy)
+std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& almacen, bool soloExistencias,
+                                               const QString& textLine, const QDate& hoy)
 {
     QString sql = QStringLiteral(
         "SELECT c.CLAVE_ARTICULO, a.NOMBRE, e.INV_FIN_UNID, l.NOMBRE AS LINEA, "
@@ -132,27 +132,27 @@ std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString
         "JOIN ARTICULOS a ON a.ARTICULO_ID = c.ARTICULO_ID "
         "JOIN LINEAS_ARTICULOS l ON l.LINEA_ARTICULO_ID = a.LINEA_ARTICULO_ID "
         "LEFT JOIN ORSP_IN_AUX_ART(a.ARTICULO_ID, ?, ?, ?, 'N', 'N') e ON e.ARTICULO_ID = a.ARTICULO_ID ");
-    std::vector<erp::Value> v{hoy, almacen, kInicioExistencias, hoy};
+    std::vector<erp::Value> v{hoy, almacen, kStockStart, hoy};
     QStringList cond;
     if (soloExistencias) cond << QStringLiteral("e.INV_FIN_UNID > 0");
-    if (!linea.isEmpty()) {
+    if (!textLine.isEmpty()) {
         cond << QStringLiteral("l.NOMBRE = ?");
-        v.emplace_back(linea);
+        v.emplace_back(textLine);
     }
     if (!cond.isEmpty()) sql += QStringLiteral("WHERE ") + cond.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
     sql += QStringLiteral("ORDER BY l.NOMBRE, a.NOMBRE, c.CLAVE_ARTICULO");
     QStringList cols;
     std::vector<std::vector<std::optional<QString>>> rows;
     erp.run(sql, v, &cols, &rows);
-    std::vector<FilaInventario> out;
+    std::vector<InventoryRow> out;
     out.reserve(rows.size());
     for (const auto& r : rows) {
-        FilaInventario f;
+        InventoryRow f;
         f.clave = r[0].value_or(QString());
         f.nombre = r[1].value_or(QString());
-        f.existencia = r[2].value_or(QString());
-        f.linea = r[3].value_or(QString());
-        f.precioConIva = precioConImpuesto(r[4].value_or(QStringLiteral("0.00")),
+        f.stock = r[2].value_or(QString());
+        f.textLine = r[3].value_or(QString());
+        f.priceWithVat = priceWithTax(r[4].value_or(QStringLiteral("0.00")),
                                            r[5] ? r[5]->toDouble() : 0.0);
         out.push_back(std::move(f));
     }

@@ -36,12 +36,12 @@ void AbreConsultaInventario(const QString& almacen);
 } // namespace billing
 
 // One row of the stock list.
-struct FilaInventario {
+struct InventoryRow {
     QString clave;
     QString nombre;
-    QString existencia;   // whole units; empty when the ERP holds no stock row
-    QString linea;
-    Money precioConIva;   // unit price with its tax, to the cent
+    QString stock;   // whole units; empty when the ERP holds no stock row
+    QString textLine;
+    Money priceWithVat;   // unit price with its tax, to the cent
 };
 
 namespace billing {
@@ -49,10 +49,10 @@ namespace billing {
 // The stock list in one statement: every key with its article, line, stock,
 // price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
 // only. Ordered by line name, then article name.
-std::vector<FilaInventario> ConsultaInventario(erp::Database& erp, const QString& almacen,
-                                               bool soloExistencias, const QString& linea,
+std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& almacen,
+                                               bool soloExistencias, const QString& textLine,
                                                const QDate& hoy = QDate::currentDate());
 // Unit price (decimal text) with a tax rate in percent, rounded to the cent.
-Money precioConImpuesto(const QString& precio, double impuesto);
+Money priceWithTax(const QString& precio, double tax);
 
 } // namespace billing

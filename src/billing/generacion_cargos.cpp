@@ -50,17 +50,17 @@ QDate planDueDate(const QString& cycle, int month, int day, bool clampDay)
 
 namespace {
 
-const QString kInscripcionGeneracionCargos = QStringLiteral("INSCRIPCION");
-const QString kSeguro = QStringLiteral("SEGURO");
+const QString kEnrolmentConcept = QStringLiteral("INSCRIPCION");
+const QString kInsurance = QStringLiteral("SEGURO");
 const QString kInternet = QStringLiteral("INTERNET");
-const QString kSorteo = QStringLiteral("SORTEO");
-const QString kMantenimiento1 = QStringLiteral("I CUOTA DE MANTENIMIENTO");
-const QString kMantenimiento2 = QStringLiteral("II CUOTA DE MANTENIMIENTO");
-const QString kCorreo = QStringLiteral("CORREO");
-const QString kMensualidad = QStringLiteral("MENSUALIDAD");
-const QString kJunio = QStringLiteral("MENSUALIDAD JUNIO");
+const QString kRaffle = QStringLiteral("SORTEO");
+const QString kMaintenance1 = QStringLiteral("I CUOTA DE MANTENIMIENTO");
+const QString kMaintenance2 = QStringLiteral("II CUOTA DE MANTENIMIENTO");
+const QString kMailConcept = QStringLiteral("CORREO");
+const QString kMonthlyFee = QStringLiteral("MENSUALIDAD");
+const QString kJune = QStringLiteral("MENSUALIDAD JUNIO");
 const QString kJulio = QStringLiteral("MENSUALIDAD JULIO");
-const QString kAgosto = QStringLiteral("MENSUALIDAD AGOSTO");
+const QString kAugust = QStringLiteral("MENSUALIDAD AGOSTO");
 
 bool isOdd(const QString& g)
 {
@@ -92,16 +92,16 @@ bool selected(const PlanRow& r, const QString& folded, const QDate& e)
     const bool dated = r.fecha_pago.isValid();
     if (foldConceptName(r.es_cuota) == QLatin1String("SI") && dated && r.fecha_pago > e) return true;
     if (dated && r.fecha_pago.month() == e.month()) return true;
-    if (folded == kInscripcionGeneracionCargos || folded == kSeguro || folded == kMantenimiento1 || folded == kMantenimiento2
-        || folded == kCorreo)
+    if (folded == kEnrolmentConcept || folded == kInsurance || folded == kMaintenance1 || folded == kMaintenance2
+        || folded == kMailConcept)
         return true;
-    return folded.contains(kMensualidad) && !r.recargo;
+    return folded.contains(kMonthlyFee) && !r.recargo;
 }
 
 } // namespace
 
 Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& fechaInscripcion, const std::vector<PlanRow>& plan,
+                           const QDate& enrolmentDate, const std::vector<PlanRow>& plan,
                            const QString& modoCobro)
 {
     Generation out;
@@ -112,7 +112,7 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
         return out;
     }
 
-    const QDate& e = fechaInscripcion;
+    const QDate& e = enrolmentDate;
     if (!e.isValid()) {
         out.refusal = GenerationRefusal::NothingToCharge;
         return out;
@@ -120,12 +120,12 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
     const QString g = foldConceptName(student.grado);
     const int nivel = student.nivel;
     const bool reinscripcion = tipo == QLatin1String("REINSCRIPCION");
-    const QString modo = modoCobro.trimmed().toUpper();
-    const int64_t beca = student.becaColegioHundredths;
+    const QString mode = modoCobro.trimmed().toUpper();
+    const int64_t beca = student.schoolScholarshipHundredths;
 
     QDate fechaInscripcionPlan;   // I
     for (const PlanRow& r : plan)
-        if (foldConceptName(r.concepto) == kInscripcionGeneracionCargos) { fechaInscripcionPlan = r.fecha_pago; break; }
+        if (foldConceptName(r.concepto) == kEnrolmentConcept) { fechaInscripcionPlan = r.fecha_pago; break; }
     const bool late = fechaInscripcionPlan.isValid() && fechaInscripcionPlan < e;
 
     struct Candidate { const PlanRow* row; QString folded; };
@@ -158,17 +158,17 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
         Fraction f;
         bool dropped = false;
 
-        if (k.left(11) != kMensualidad) {
-            if (k == kInscripcionGeneracionCargos) {
+        if (k.left(11) != kMonthlyFee) {
+            if (k == kEnrolmentConcept) {
                 d = e;
-                if (student.becaInscripcion) f.times(1, 2);
-            } else if (k == kSorteo) {
+                if (student.enrolmentScholarship) f.times(1, 2);
+            } else if (k == kRaffle) {
                 if (student.sorteo == QLatin1String("1")) dropped = d < e;
                 else if (student.sorteo == QLatin1String("0")) dropped = true;
                 if (nivel == 4 && isEven(g)) dropped = true;
                 if (nivel == 5 && isLevel5Later(g)) dropped = true;
-            } else if (k == kSeguro || k == kInternet) {
-                if (k == kSeguro) {
+            } else if (k == kInsurance || k == kInternet) {
+                if (k == kInsurance) {
                     if (nivel == 4 && reinscripcion && isEven(g)) dropped = true;
                     if (late) d = e;
                 } else {
@@ -177,14 +177,14 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
                     if (nivel == 4 && reinscripcion && isEven(g)) dropped = true;
                 }
                 if (nivel == 5 && reinscripcion && isLevel5Later(g)) dropped = true;
-            } else if (k == kMantenimiento1) {
+            } else if (k == kMaintenance1) {
                 if (nivel == 4 && d < e) {
                     const int months = DiffMonths(d, e);
                     if (months > 4 || months < 0) dropped = true;
                     else { f.times(5 - months, 5); d = e; }
                 }
                 if (nivel == 4 && isEven(g)) dropped = true;
-            } else if (k == kMantenimiento2) {
+            } else if (k == kMaintenance2) {
                 if (nivel == 4 && d < e) {
                     const int months = DiffMonths(d, e);
                     if (months >= 0 && months <= 4) f.times(5 - months, 5);
@@ -216,14 +216,14 @@ Generation generateCharges(const StudentForCharges& student, const QString& cycl
             // 5. The first months of the cycle for a student enrolled after them.
             if (!dropped && nivel != 5 && d < e) {
                 int q = -1;
-                if (modo == QLatin1String("DGB") && (k == kJulio || k == kAgosto)) {
+                if (mode == QLatin1String("DGB") && (k == kJulio || k == kAugust)) {
                     const int months = DiffMonths(d, e);
                     if (months < 1 || months > 3) dropped = true;
                     else q = months + (k == kJulio ? 2 : 1);
-                } else if (modo == QLatin1String("UNISON") && (k == kJunio || k == kJulio)) {
+                } else if (mode == QLatin1String("UNISON") && (k == kJune || k == kJulio)) {
                     const int months = DiffMonths(d, e);
                     if (months < 1 || months > 2) dropped = true;
-                    else q = months + (k == kJunio ? 3 : 2);
+                    else q = months + (k == kJune ? 3 : 2);
                 }
                 if (!dropped && q >= 0) {
                     f = Fraction{5 - q, 5};
@@ -257,7 +257,7 @@ bool cargosYaGenerados(db::Connection& c, qint64 matricula, const QString& cycle
     return !q.eof();
 }
 
-SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> SaveResult {
@@ -288,7 +288,7 @@ SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QStr
             q.param(QStringLiteral(":k%1").arg(i), QString::number(g.id_cuotas_concepto));
             q.param(QStringLiteral(":n%1").arg(i), g.concepto);
             q.param(QStringLiteral(":f%1").arg(i), g.fecha);
-            q.param(QStringLiteral(":a%1").arg(i), g.importe);
+            q.param(QStringLiteral(":a%1").arg(i), g.amountValue);
         }
         q.exec();
 

@@ -47,8 +47,8 @@ struct StudentForCharges {
     QString sorteo;                 // "1" takes part in the raffle, "0" not
     // School scholarship in hundredths of a percent (1050 = 10.50 %; the cents of
     // Money::parse of the shown percentage); 0 = none.
-    int64_t becaColegioHundredths = 0;
-    bool becaInscripcion = false;   // enrolment scholarship: half the enrolment fee
+    int64_t schoolScholarshipHundredths = 0;
+    bool enrolmentScholarship = false;   // enrolment scholarship: half the enrolment fee
 };
 
 // One row of the level's fee plan for the cycle (relacion_nivel_cuotas_concepto
@@ -67,7 +67,7 @@ struct GeneratedCharge {
     qint64 id_cuotas_concepto = 0;
     QString concepto;               // the concept's name as stored
     QDate fecha;                    // due date
-    Money importe;
+    Money amountValue;
 };
 
 enum class GenerationRefusal {
@@ -84,14 +84,14 @@ struct Generation {
 namespace billing {
 
 // The student's charges of the cycle from all plan rows of the student's level
-// and that cycle. fechaInscripcion: the enrolment date (the student's latest
+// and that cycle. enrolmentDate: the enrolment date (the student's latest
 // open enrolment-history row of the cycle). modoCobro: "DGB" or "UNISON".
 // The enrolment fee's due date is that of the plan's "INSCRIPCIÓN" row; without
 // such a row no enrolment counts as late. A selected row without due date is
 // taken as due on the enrolment date. An enrolment without date has nothing to
 // charge.
 Generation generateCharges(const StudentForCharges& student, const QString& cycle,
-                           const QDate& fechaInscripcion, const std::vector<PlanRow>& plan,
+                           const QDate& enrolmentDate, const std::vector<PlanRow>& plan,
                            const QString& modoCobro);
 
 // Whether the ledger holds fee charges of the cycle written by a generation:
@@ -121,7 +121,7 @@ namespace billing {
 // months), inserts the charges (ec_grado = the student's current grade,
 // status "0") and marks the cycle's enrolment-history rows generated. Throws
 // db::Error on a database failure, with nothing written.
-SaveResult guardaCargosGenerados(db::Connection& c, qint64 matricula, const QString& cycle,
+SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QString& cycle,
                                  const std::vector<GeneratedCharge>& charges);
 
 } // namespace billing

@@ -9,15 +9,15 @@
 
 namespace {
 
-const QString kPrefijoLinea = QStringLiteral("Línea %1 del archivo: ");
-constexpr int kColumnasImportacionSaldos = 9;
-constexpr int kLote = 1000;   // references per statement
+const QString kLinePrefix = QStringLiteral("Línea %1 del archivo: ");
+constexpr int kBalanceImportColumns = 9;
+constexpr int kBatchSize = 1000;   // references per statement
 // Rows per insert: the named parameters of a statement are bound one by one,
 // so a few hundred rows a statement keep the binding cheap.
-constexpr size_t kFilasPorInsert = 200;
+constexpr size_t kRowsPerInsert = 200;
 
 // Characters 1-4 the year, 6-7 the month, 9-10 the day.
-QDate fechaDeImportacionSaldos(const QString& t)
+QDate balanceImportDate(const QString& t)
 {
     if (t.size() < 10) return {};
     bool a = false, b = false, c = false;
@@ -29,20 +29,20 @@ QDate fechaDeImportacionSaldos(const QString& t)
 // The fields of a delimited line as such files are written: a field in double
 // quotes may hold the delimiter, and a doubled quote inside stands for one.
 // Blanks around a field are not part of it.
-QStringList camposImportacionSaldos(const QString& linea, QChar d)
+QStringList balanceImportFields(const QString& textLine, QChar d)
 {
     QStringList out;
-    const qsizetype n = linea.size();
+    const qsizetype n = textLine.size();
     qsizetype i = 0;
     for (;;) {
-        while (i < n && linea[i] == QLatin1Char(' ') && linea[i] != d) ++i;
-        QString campo;
-        if (i < n && linea[i] == QLatin1Char('"')) {
+        while (i < n && textLine[i] == QLatin1Char(' ') && textLine[i] != d) ++i;
+        QString field;
+        if (i < n && textLine[i] == QLatin1Char('"')) {
             for (++i; i < n; ++i) {
-                if (linea[i] != QLatin1Char('"')) {
-                    campo += linea[i];
-                } else if (i + 1 < n && linea[i + 1] == QLatin1Char('"')) {
-                    campo += QLatin1Char('"');
+                if (textLine[i] != QLatin1Char('"')) {
+                    field += textLine[i];
+                } else if (i + 1 < n && textLine[i + 1] == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
                     ++i;
                 } else {
                     ++i;
@@ -50,29 +50,29 @@ QStringList camposImportacionSaldos(const QString& linea, QChar d)
                 }
             }
             // Anything between the closing quote and the delimiter stays with the field.
-            const qsizetype fin = linea.indexOf(d, i);
-            campo += QStringView(linea).mid(i, (fin < 0 ? n : fin) - i).trimmed();
+            const qsizetype fin = textLine.indexOf(d, i);
+            field += QStringView(textLine).mid(i, (fin < 0 ? n : fin) - i).trimmed();
             i = fin < 0 ? n : fin;
         } else {
-            const qsizetype fin = linea.indexOf(d, i);
-            campo = QStringView(linea).mid(i, (fin < 0 ? n : fin) - i).trimmed().toString();
+            const qsizetype fin = textLine.indexOf(d, i);
+            field = QStringView(textLine).mid(i, (fin < 0 ? n : fin) - i).trimmed().toString();
             i = fin < 0 ? n : fin;
         }
-        out << campo;
+        out << field;
         if (i >= n) break;
         ++i;   // the delimiter
     }
     return out;
 }
 
-QChar delimitadorDe(const QString& linea)
+QChar delimitadorDe(const QString& textLine)
 {
     for (QChar c : {QChar(QLatin1Char('\t')), QChar(QLatin1Char(';')), QChar(QLatin1Char('|')), QChar(QLatin1Char(','))})
-        if (camposImportacionSaldos(linea, c).size() >= kColumnasImportacionSaldos) return c;
+        if (balanceImportFields(textLine, c).size() >= kBalanceImportColumns) return c;
     return QLatin1Char('\t');
 }
 
-qsizetype caracteres(const QString& s)
+qsizetype characters(const QString& s)
 {
     qsizetype n = s.size();
     for (QChar c : s)
@@ -82,33 +82,33 @@ qsizetype caracteres(const QString& s)
 
 // The stored column of each text cell, so that a cell too long for it is
 // refused with its line rather than by the save.
-struct ColumnaCelda {
+struct CellColumn {
     int celda;
-    const char* tabla;
+    const char* table;
     const char* columna;
 };
-constexpr ColumnaCelda kColumnasTexto[] = {
+constexpr CellColumn kTextColumns[] = {
     {0, "alumnos", "referencia_antigua"},
     {1, "movimientos_edocuenta", "ec_idconcepto"},
     {2, "movimientos_edocuenta", "ec_concepto"},
     {8, "movimientos_edocuenta", "status"},
 };
 
-QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar automatico)
+QStringList divide(const QString& textLine, const ImportOptions& o, QChar automatico)
 {
     QStringList c;
-    if (o.modo == OpcionesImportacion::Modo::Posiciones) {
-        for (size_t i = 0; i < o.posiciones.size(); ++i) {
-            const int desde = o.posiciones[i];
-            const int hasta = i + 1 < o.posiciones.size() ? o.posiciones[i + 1] : int(linea.size());
-            c << (desde < linea.size() ? linea.mid(desde, hasta - desde).trimmed() : QString());
+    if (o.mode == ImportOptions::Mode::Positions) {
+        for (size_t i = 0; i < o.positions.size(); ++i) {
+            const int since = o.positions[i];
+            const int upTo = i + 1 < o.positions.size() ? o.positions[i + 1] : int(textLine.size());
+            c << (since < textLine.size() ? textLine.mid(since, upTo - since).trimmed() : QString());
         }
         return c;
     }
-    const QChar d = o.modo == OpcionesImportacion::Modo::Delimitado ? o.delimitador : automatico;
-    c = camposImportacionSaldos(linea, d);
+    const QChar d = o.mode == ImportOptions::Mode::Delimitado ? o.delimitador : automatico;
+    c = balanceImportFields(textLine, d);
     // A delimiter at the end of the line leaves empty cells, not columns.
-    while (c.size() > kColumnasImportacionSaldos && c.back().isEmpty()) c.removeLast();
+    while (c.size() > kBalanceImportColumns && c.back().isEmpty()) c.removeLast();
     return c;
 }
 
@@ -116,98 +116,98 @@ QStringList divide(const QString& linea, const OpcionesImportacion& o, QChar aut
 
 namespace billing {
 
-LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacion& o, text::Encoding codePage)
+BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, text::Encoding codePage)
 {
-    LecturaSaldos out;
-    const auto falla = [&](int linea, const QString& motivo) {
-        out.filas.clear();
-        out.lineaError = linea;
-        out.error = kPrefijoLinea.arg(linea) + motivo;
+    BalanceReading out;
+    const auto failure = [&](int textLine, const QString& reason) {
+        out.rowList.clear();
+        out.errorLine = textLine;
+        out.error = kLinePrefix.arg(textLine) + reason;
         return out;
     };
     const text::Decoded t = text::decode(bytes, codePage);
-    if (!t.ok()) return falla(t.errorLine, t.error);
+    if (!t.ok()) return failure(t.errorLine, t.error);
     static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
     static const QRegularExpression ciclo(QStringLiteral("^\\d{4}-\\d{4}$"));
-    const QStringList lineas = t.text.split(saltos);
+    const QStringList lines = t.text.split(saltos);
     QChar automatico;
-    bool primera = true;
-    for (int i = 0; i < lineas.size(); ++i) {
-        const QString& l = lineas[i];
+    bool first = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
         if (l.trimmed().isEmpty()) continue;
-        if (primera) {
-            primera = false;
+        if (first) {
+            first = false;
             automatico = delimitadorDe(l);
-            if (o.celdasFijas) continue;   // it lands in the title row
+            if (o.fixedCells) continue;   // it lands in the title row
         }
         const int n = i + 1;
-        FilaSaldo f;
-        f.linea = n;
-        f.celdas = divide(l, o, automatico);
-        if (f.celdas.size() != kColumnasImportacionSaldos)
-            return falla(n, QStringLiteral("tiene %1 %2 en lugar de 9.")
-                                .arg(f.celdas.size())
-                                .arg(f.celdas.size() == 1 ? QStringLiteral("columna") : QStringLiteral("columnas")));
-        if (f.celdas[0].isEmpty()) return falla(n, QStringLiteral("falta la referencia del alumno."));
-        for (const ColumnaCelda& k : kColumnasTexto) {
-            const int ancho = db::columnWidth(QLatin1String(k.tabla), QLatin1String(k.columna));
-            const qsizetype largo = caracteres(f.celdas[k.celda]);
-            if (ancho > 0 && largo > ancho)
-                return falla(n, QStringLiteral("la columna %1 (%2) tiene %3 caracteres y admite a lo más %4.")
+        BalanceRow f;
+        f.textLine = n;
+        f.gridCells = divide(l, o, automatico);
+        if (f.gridCells.size() != kBalanceImportColumns)
+            return failure(n, QStringLiteral("tiene %1 %2 en lugar de 9.")
+                                .arg(f.gridCells.size())
+                                .arg(f.gridCells.size() == 1 ? QStringLiteral("columna") : QStringLiteral("columnas")));
+        if (f.gridCells[0].isEmpty()) return failure(n, QStringLiteral("falta la referencia del alumno."));
+        for (const CellColumn& k : kTextColumns) {
+            const int colWidth = db::columnWidth(QLatin1String(k.table), QLatin1String(k.columna));
+            const qsizetype largo = characters(f.gridCells[k.celda]);
+            if (colWidth > 0 && largo > colWidth)
+                return failure(n, QStringLiteral("la columna %1 (%2) tiene %3 caracteres y admite a lo más %4.")
                                     .arg(k.celda)
                                     .arg(QLatin1String(k.columna))
                                     .arg(largo)
-                                    .arg(ancho));
+                                    .arg(colWidth));
         }
-        if (!ciclo.match(f.celdas[3]).hasMatch())
-            return falla(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.celdas[3]));
-        f.fecha = fechaDeImportacionSaldos(f.celdas[4]);
-        if (!f.fecha.isValid()) return falla(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.celdas[4]));
-        const auto monto = Money::parse(f.celdas[5]);
+        if (!ciclo.match(f.gridCells[3]).hasMatch())
+            return failure(n, QStringLiteral("el ciclo escolar \"%1\" no tiene la forma aaaa-aaaa.").arg(f.gridCells[3]));
+        f.fecha = balanceImportDate(f.gridCells[4]);
+        if (!f.fecha.isValid()) return failure(n, QStringLiteral("la fecha \"%1\" no es válida.").arg(f.gridCells[4]));
+        const auto monto = Money::parse(f.gridCells[5]);
         if (!monto || monto->cents() >= 1'000'000'000'000 || monto->cents() <= -1'000'000'000'000)
-            return falla(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.celdas[5]));
+            return failure(n, QStringLiteral("el importe \"%1\" no es válido.").arg(f.gridCells[5]));
         f.monto = *monto;
-        f.fechaAux = fechaDeImportacionSaldos(f.celdas[6]);
-        if (!f.fechaAux.isValid())
-            return falla(n, QStringLiteral("la fecha de recargos \"%1\" no es válida.").arg(f.celdas[6]));
+        f.auxDate = balanceImportDate(f.gridCells[6]);
+        if (!f.auxDate.isValid())
+            return failure(n, QStringLiteral("la fecha de recargos \"%1\" no es válida.").arg(f.gridCells[6]));
         bool ok = false;
-        f.cuota = f.celdas[7].toInt(&ok);
-        if (!ok) return falla(n, QStringLiteral("la cuota \"%1\" no es un número entero.").arg(f.celdas[7]));
-        out.filas.push_back(std::move(f));
+        f.cuota = f.gridCells[7].toInt(&ok);
+        if (!ok) return failure(n, QStringLiteral("la cuota \"%1\" no es un número entero.").arg(f.gridCells[7]));
+        out.rowList.push_back(std::move(f));
     }
     return out;
 }
 
-std::optional<std::vector<qint64>> mapeaReferencias(db::Connection& c, const std::vector<FilaSaldo>& filas,
+std::optional<std::vector<qint64>> mapReferences(db::Connection& c, const std::vector<BalanceRow>& rowList,
                                                     QString* faltante)
 {
     QStringList refs;
     QHash<QString, qint64> mapa;
-    for (const FilaSaldo& f : filas)
-        if (!mapa.contains(f.celdas[0])) {
-            mapa.insert(f.celdas[0], 0);
-            refs << f.celdas[0];
+    for (const BalanceRow& f : rowList)
+        if (!mapa.contains(f.gridCells[0])) {
+            mapa.insert(f.gridCells[0], 0);
+            refs << f.gridCells[0];
         }
     db::Query q(c);
     QHash<QString, qint64> encontrado;
-    for (qsizetype desde = 0; desde < refs.size(); desde += kLote) {
-        const QStringList lote = refs.mid(desde, kLote);
-        QStringList marcas;
-        for (qsizetype i = 0; i < lote.size(); ++i) marcas << QStringLiteral(":r%1").arg(i);
+    for (qsizetype since = 0; since < refs.size(); since += kBatchSize) {
+        const QStringList lote = refs.mid(since, kBatchSize);
+        QStringList marks;
+        for (qsizetype i = 0; i < lote.size(); ++i) marks << QStringLiteral(":r%1").arg(i);
         q.sql(QStringLiteral("SELECT referencia_antigua, MIN(matricula) AS matricula FROM alumnos "
-                             "WHERE referencia_antigua IN (%1) GROUP BY referencia_antigua").arg(marcas.join(QLatin1Char(','))));
-        for (qsizetype i = 0; i < lote.size(); ++i) q.param(marcas[i], lote[i]);
+                             "WHERE referencia_antigua IN (%1) GROUP BY referencia_antigua").arg(marks.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < lote.size(); ++i) q.param(marks[i], lote[i]);
         q.open();
         // The server compares without case or trailing blanks: key by that form.
         for (; !q.eof(); q.next())
             encontrado.insert(q.field("referencia_antigua").str().trimmed().toUpper(), q.field("matricula").integer());
     }
     std::vector<qint64> out;
-    out.reserve(filas.size());
-    for (const FilaSaldo& f : filas) {
-        const auto it = encontrado.constFind(f.celdas[0].trimmed().toUpper());
+    out.reserve(rowList.size());
+    for (const BalanceRow& f : rowList) {
+        const auto it = encontrado.constFind(f.gridCells[0].trimmed().toUpper());
         if (it == encontrado.constEnd()) {
-            if (faltante) *faltante = f.celdas[0];
+            if (faltante) *faltante = f.gridCells[0];
             return std::nullopt;
         }
         out.push_back(*it);
@@ -218,24 +218,24 @@ std::optional<std::vector<qint64>> mapeaReferencias(db::Connection& c, const std
 namespace {
 
 // A charge as the duplicate test sees it.
-QString claveCargo(qint64 matricula, const QString& idConcepto, const QString& concepto, const QString& ciclo,
+QString chargeKey(qint64 matricula, const QString& conceptId, const QString& concepto, const QString& ciclo,
                    const QDate& fecha, Money monto)
 {
     return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
         .arg(matricula)
-        .arg(idConcepto.trimmed().toUpper(), concepto.trimmed().toUpper(), ciclo.trimmed(), fecha.toString(Qt::ISODate),
+        .arg(conceptId.trimmed().toUpper(), concepto.trimmed().toUpper(), ciclo.trimmed(), fecha.toString(Qt::ISODate),
              monto.plain());
 }
 
 } // namespace
 
-int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& filas, const std::vector<qint64>& matriculas)
+int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowList, const std::vector<qint64>& matriculas)
 {
     std::vector<size_t> cargos;
     QStringList alumnos;
     QHash<qint64, bool> vistos;
-    for (size_t i = 0; i < filas.size(); ++i) {
-        if (filas[i].anticipo()) continue;
+    for (size_t i = 0; i < rowList.size(); ++i) {
+        if (rowList[i].advance()) continue;
         cargos.push_back(i);
         if (!vistos.contains(matriculas[i])) {
             vistos.insert(matriculas[i], true);
@@ -249,50 +249,50 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
         // The students' rows, written, keep two imports of one file apart (the
         // second then counts the first's charges as held already).
         {
-            std::vector<qint64> todos;
-            for (const QString& a : alumnos) todos.push_back(a.toLongLong());
-            core::takeTurns(c, TurnOf::Student, todos);
+            std::vector<qint64> all;
+            for (const QString& a : alumnos) all.push_back(a.toLongLong());
+            core::takeTurns(c, TurnOf::Student, all);
         }
         // What the ledger holds already, counted by the columns compared.
         QHash<QString, int> guardados;
-        for (qsizetype desde = 0; desde < alumnos.size(); desde += kLote) {
-            const QStringList lote = alumnos.mid(desde, kLote);
-            QStringList marcas;
-            for (qsizetype i = 0; i < lote.size(); ++i) marcas << QStringLiteral(":m%1").arg(i);
+        for (qsizetype since = 0; since < alumnos.size(); since += kBatchSize) {
+            const QStringList lote = alumnos.mid(since, kBatchSize);
+            QStringList marks;
+            for (qsizetype i = 0; i < lote.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
             q.sql(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
                                  "COUNT(*) AS n FROM movimientos_edocuenta WHERE ec_matricula IN (%1) "
                                  "GROUP BY ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo "
-                                 "FOR UPDATE").arg(marcas.join(QLatin1Char(','))));
-            for (qsizetype i = 0; i < lote.size(); ++i) q.param(marcas[i], lote[i].toLongLong());
+                                 "FOR UPDATE").arg(marks.join(QLatin1Char(','))));
+            for (qsizetype i = 0; i < lote.size(); ++i) q.param(marks[i], lote[i].toLongLong());
             q.open();
             for (; !q.eof(); q.next())
-                guardados[claveCargo(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
+                guardados[chargeKey(q.field("ec_matricula").integer(), q.field("ec_idconcepto").str(),
                                      q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
                                      q.field("ec_fecha").date(), q.field("ec_cargo").money())] += int(q.field("n").integer());
         }
         std::vector<size_t> nuevos;
         QHash<QString, int> enArchivo;
         for (size_t i : cargos) {
-            const FilaSaldo& f = filas[i];
-            const QString k = claveCargo(matriculas[i], f.celdas[1], f.celdas[2], f.celdas[3], f.fecha, f.monto);
+            const BalanceRow& f = rowList[i];
+            const QString k = chargeKey(matriculas[i], f.gridCells[1], f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
             if (++enArchivo[k] > guardados.value(k)) nuevos.push_back(i);
         }
-        for (size_t desde = 0; desde < nuevos.size(); desde += kFilasPorInsert) {
-            const size_t hasta = std::min(nuevos.size(), desde + kFilasPorInsert);
+        for (size_t since = 0; since < nuevos.size(); since += kRowsPerInsert) {
+            const size_t upTo = std::min(nuevos.size(), since + kRowsPerInsert);
             QStringList valores;
-            for (size_t j = desde; j < hasta; ++j)
-                valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - desde);
+            for (size_t j = since; j < upTo; ++j)
+                valores << QStringLiteral("(:m%1, :i%1, :c%1, :y%1, :f%1, :a%1, :a%1, :x%1, :q%1, :s%1)").arg(j - since);
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                  "ec_ciclo_escolar, ec_fecha, ec_cargo, diferencia, fecha_aux_recargos, cuota, status) VALUES ")
                   + valores.join(QStringLiteral(", ")));
-            for (size_t j = desde; j < hasta; ++j) {
-                const FilaSaldo& f = filas[nuevos[j]];
-                const QString p = QString::number(j - desde);
+            for (size_t j = since; j < upTo; ++j) {
+                const BalanceRow& f = rowList[nuevos[j]];
+                const QString p = QString::number(j - since);
                 q.param(QStringLiteral(":m") + p, matriculas[nuevos[j]]);
-                q.param(QStringLiteral(":i") + p, f.celdas[1]).param(QStringLiteral(":c") + p, f.celdas[2]);
-                q.param(QStringLiteral(":y") + p, f.celdas[3]).param(QStringLiteral(":f") + p, f.fecha);
-                q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.fechaAux);
-                q.param(QStringLiteral(":q") + p, f.cuota).param(QStringLiteral(":s") + p, f.celdas[8]);
+                q.param(QStringLiteral(":i") + p, f.gridCells[1]).param(QStringLiteral(":c") + p, f.gridCells[2]);
+                q.param(QStringLiteral(":y") + p, f.gridCells[3]).param(QStringLiteral(":f") + p, f.fecha);
+                q.param(QStringLiteral(":a") + p, f.monto).param(QStringLiteral(":x") + p, f.auxDate);
+                q.param(QStringLiteral(":q") + p, f.cuota).param(QStringLiteral(":s") + p, f.gridCells[8]);
             }
             q.exec();
         }
@@ -301,9 +301,9 @@ int guardaCargosImportados(db::Connection& c, const std::vector<FilaSaldo>& fila
     });
 }
 
-QString mensualidadDeAnticipo(const QString& concepto)
+QString advanceMonthlyFee(const QString& concepto)
 {
-    static const std::map<QString, QString> meses = {
+    static const std::map<QString, QString> months = {
         {QStringLiteral("COLEGIATURA (SEP/2014) ANTPO."), QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
         {QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."), QStringLiteral("MENSUALIDAD OCTUBRE")},
         {QStringLiteral("COLEGIATURA (NOV/2014) ANTPO."), QStringLiteral("MENSUALIDAD NOVIEMBRE")},
@@ -314,15 +314,15 @@ QString mensualidadDeAnticipo(const QString& concepto)
         {QStringLiteral("COLEGIATURA (ABR/2015) ANTPO."), QStringLiteral("MENSUALIDAD ABRIL")},
         {QStringLiteral("COLEGIATURA (MAY/2015) ANTPO."), QStringLiteral("MENSUALIDAD MAYO")},
     };
-    const auto it = meses.find(concepto.trimmed());
-    return it == meses.end() ? QString() : it->second;
+    const auto it = months.find(concepto.trimmed());
+    return it == months.end() ? QString() : it->second;
 }
 
-AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSaldo>& filas,
+AppliedAdvances applyAdvances(db::Connection& c, const std::vector<BalanceRow>& rowList,
                                    const std::vector<qint64>& matriculas)
 {
-    return db::inTransaction(c, [&](db::Transaction& tx) -> AnticiposAplicados {
-        AnticiposAplicados out;   // a try run again starts afresh
+    return db::inTransaction(c, [&](db::Transaction& tx) -> AppliedAdvances {
+        AppliedAdvances out;   // a try run again starts afresh
         db::Query q(c);
         QHash<QString, int> ordinales;
         const auto credito = [&](qint64 m, Money monto, const QString& ciclo) {
@@ -330,17 +330,17 @@ AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSald
                                  "fecha_cancelacion, ciclo_escolar) VALUES (:m, NULL, :s, 'Saldo a favor exportado del aulario', "
                                  "'P', NOW(), :c)"));
             q.param(":m", m).param(":s", monto).param(":c", ciclo).exec();
-            ++out.creditos;
+            ++out.credits;
         };
-        for (size_t i = 0; i < filas.size(); ++i) {
-            const FilaSaldo& f = filas[i];
-            if (!f.anticipo()) continue;
+        for (size_t i = 0; i < rowList.size(); ++i) {
+            const BalanceRow& f = rowList[i];
+            if (!f.advance()) continue;
             const qint64 m = matriculas[i];
-            const QString k = claveCargo(m, QString(), f.celdas[2], f.celdas[3], f.fecha, f.monto);
+            const QString k = chargeKey(m, QString(), f.gridCells[2], f.gridCells[3], f.fecha, f.monto);
             const int ordinal = ++ordinales[k];
             q.sql(QStringLiteral("INSERT IGNORE INTO importacion_anticipos (matricula, concepto, ciclo_escolar, fecha, monto, "
                                  "ordinal) VALUES (:m, :c, :y, :f, :a, :o)"));
-            q.param(":m", m).param(":c", f.celdas[2]).param(":y", f.celdas[3]).param(":f", f.fecha);
+            q.param(":m", m).param(":c", f.gridCells[2]).param(":y", f.gridCells[3]).param(":f", f.fecha);
             q.param(":a", f.monto).param(":o", ordinal);
             if (q.exec() == 0) {
                 ++out.repetidos;
@@ -349,34 +349,34 @@ AnticiposAplicados aplicaAnticipos(db::Connection& c, const std::vector<FilaSald
             q.sql(QStringLiteral("SELECT EXISTS (SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m) AS hay"));
             q.param(":m", m).open();
             if (!q.field("hay").boolean()) {
-                out.sinMovimientos << QString::number(m);
-                credito(m, f.monto, f.celdas[3]);
+                out.withoutMovements << QString::number(m);
+                credito(m, f.monto, f.gridCells[3]);
                 continue;
             }
-            Money resto = f.monto;
-            const QString mensualidad = mensualidadDeAnticipo(f.celdas[2]);
+            Money remainder = f.monto;
+            const QString mensualidad = advanceMonthlyFee(f.gridCells[2]);
             if (!mensualidad.isEmpty()) {
                 q.sql(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = :m "
                                      "AND ec_concepto = :c AND ec_ciclo_escolar = :y AND ec_cargo <> 0 AND status <> 'C' "
                                      "ORDER BY ")
-                      + core::ordenVencimiento() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
-                q.param(":m", m).param(":c", mensualidad).param(":y", f.celdas[3]).open();
+                      + core::dueOrder() + QStringLiteral(" LIMIT 1 FOR UPDATE"));
+                q.param(":m", m).param(":c", mensualidad).param(":y", f.gridCells[3]).open();
                 if (!q.eof()) {
                     const qint64 idmov = q.field("idmov").integer();
                     const Money debe = q.field("diferencia").money();
-                    const Money reduce = std::max(Money(), std::min(resto, debe));
+                    const Money reduce = std::max(Money(), std::min(remainder, debe));
                     if (reduce > Money()) {
                         q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo - :r, "
                                              "diferencia = diferencia - :r WHERE idmov = :id"));
                         q.param(":r", reduce).param(":id", idmov).exec();
-                        resto -= reduce;
-                        ++out.reducidos;
+                        remainder -= reduce;
+                        ++out.reduced;
                     }
                 } else {
-                    out.sinMovimientos << QString::number(m);
+                    out.withoutMovements << QString::number(m);
                 }
             }
-            if (resto > Money()) credito(m, resto, f.celdas[3]);
+            if (remainder > Money()) credito(m, remainder, f.gridCells[3]);
         }
         tx.commit();
         return out;

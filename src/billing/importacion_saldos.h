@@ -12,56 +12,56 @@
 #include <vector>
 
 // Rows dated before this day are charges; from it on, advance payments.
-inline const QDate kCorteSaldos{2014, 9, 1};
+inline const QDate kBalanceCutoff{2014, 9, 1};
 
-struct OpcionesImportacion {
-    enum class Modo { Delimitado, Posiciones, Automatico };
-    Modo modo = Modo::Automatico;
+struct ImportOptions {
+    enum class Mode { Delimitado, Positions, Automatic };
+    Mode mode = Mode::Automatic;
     QChar delimitador = QLatin1Char('\t');
-    std::vector<int> posiciones;   // start of each column (0-based), fixed positions
+    std::vector<int> positions;   // start of each column (0-based), fixed positions
     // "Start import in fixed cells": the file's first line lands in the title
     // row and is not read as data.
-    bool celdasFijas = false;
+    bool fixedCells = false;
 };
 
-struct FilaSaldo {
-    int linea = 0;          // line of the file, 1-based
-    QStringList celdas;     // the 9 columns as read
+struct BalanceRow {
+    int textLine = 0;          // line of the file, 1-based
+    QStringList gridCells;     // the 9 columns as read
     QDate fecha;            // column 4
     Money monto;            // column 5
-    QDate fechaAux;         // column 6
+    QDate auxDate;         // column 6
     int cuota = 0;          // column 7
-    bool anticipo() const { return fecha >= kCorteSaldos; }
+    bool advance() const { return fecha >= kBalanceCutoff; }
 };
 
-struct LecturaSaldos {
-    std::vector<FilaSaldo> filas;
-    int lineaError = 0;     // 0: read
+struct BalanceReading {
+    std::vector<BalanceRow> rowList;
+    int errorLine = 0;     // 0: read
     QString error;          // "Línea N del archivo: " and the reason
-    bool ok() const { return lineaError == 0; }
+    bool ok() const { return errorLine == 0; }
 };
 
 namespace billing {
 
-LecturaSaldos leeArchivoSaldos(const QByteArray& bytes, const OpcionesImportacion& o, text::Encoding codePage);
+BalanceReading readBalanceFile(const QByteArray& bytes, const ImportOptions& o, text::Encoding codePage);
 
 // The student of each row by its legacy reference (column 0), in one statement
 // per thousand references. A reference of no student: std::nullopt and `faltante`.
-std::optional<std::vector<qint64>> mapeaReferencias(db::Connection& escuela, const std::vector<FilaSaldo>& filas,
+std::optional<std::vector<qint64>> mapReferences(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
                                                     QString* faltante);
 
 // Stores the charges (rows before the cut-off) in one transaction: of n
 // identical rows only those beyond the ones stored already are inserted, in
 // multi-row statements. Returns the rows inserted.
-int guardaCargosImportados(db::Connection& escuela, const std::vector<FilaSaldo>& filas,
+int saveImportedCharges(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
                            const std::vector<qint64>& matriculas);
 
 } // namespace billing
 
-struct AnticiposAplicados {
-    QStringList sinMovimientos;   // students without any ledger row, in order
-    int reducidos = 0;            // charges reduced
-    int creditos = 0;             // pending credits written
+struct AppliedAdvances {
+    QStringList withoutMovements;   // students without any ledger row, in order
+    int reduced = 0;            // charges reduced
+    int credits = 0;             // pending credits written
     int repetidos = 0;            // advances applied by an earlier run
 };
 
@@ -72,10 +72,10 @@ namespace billing {
 // its month and cycle (not a cancelled one) by at most what it still owes; the
 // rest, an advance of another concept, or one without its charge becomes a
 // pending credit in cancela_recibo.
-AnticiposAplicados aplicaAnticipos(db::Connection& escuela, const std::vector<FilaSaldo>& filas,
+AppliedAdvances applyAdvances(db::Connection& escuela, const std::vector<BalanceRow>& rowList,
                                    const std::vector<qint64>& matriculas);
 
 // The "MENSUALIDAD" text an advance text reduces; empty for any other text.
-QString mensualidadDeAnticipo(const QString& concepto);
+QString advanceMonthlyFee(const QString& concepto);
 
 } // namespace billing

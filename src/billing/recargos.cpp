@@ -9,30 +9,30 @@
 
 namespace {
 
-constexpr int kAnchoConcepto = 150;   // movimientos_edocuenta.ec_concepto
-constexpr int kColumnaDesconocida = 1054;
+constexpr int kConceptWidth = 150;   // movimientos_edocuenta.ec_concepto
+constexpr int kUnknownColumn = 1054;
 
-const QString kAlumnoRecargable = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
+const QString kSurchargeableStudent = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
 
 // The month's run as its row says.
-struct CorridaMes {
+struct MonthRun {
     qint64 id = 0;
     bool terminado = false;
-    qint64 ultima = 0;   // the last student gone through (matricula)
+    qint64 last = 0;   // the last student gone through (matricula)
     int alumnos = 0;
     Money cantidad;
 };
 
 // The row of the cycle's month, locked until the step commits; none when the
 // month has no run.
-std::optional<CorridaMes> corridaDelMes(db::Connection& c, const QString& ciclo, int mes)
+std::optional<MonthRun> monthRun(db::Connection& c, const QString& ciclo, int mes)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id, terminado, ultima_matricula, num_alum_recargos, cantidad FROM recargos "
                          "WHERE ciclo_escolar = :ciclo AND mes = :mes FOR UPDATE"));
     q.param(":ciclo", ciclo).param(":mes", mes).open();
     if (q.eof()) return std::nullopt;
-    return CorridaMes{q.field("id").integer(), q.field("terminado").integer() != 0, q.field("ultima_matricula").integer(),
+    return MonthRun{q.field("id").integer(), q.field("terminado").integer() != 0, q.field("ultima_matricula").integer(),
                       int(q.field("num_alum_recargos").integer()), q.field("cantidad").money()};
 }
 
@@ -42,9 +42,9 @@ std::optional<CorridaMes> corridaDelMes(db::Connection& c, const QString& ciclo,
 // last day when dia is past it; the surcharge, the exact decimal percentage
 // rounded half away from zero, is more than nothing; and this run has not
 // surcharged the charge yet.
-QString importeRecargo() { return QStringLiteral("ROUND(e.diferencia * p.porc_recargo / 100, 2)"); }
+QString surchargeAmount() { return QStringLiteral("ROUND(e.diferencia * p.porc_recargo / 100, 2)"); }
 
-QString condicionesRecargo()
+QString surchargeConditions()
 {
     return QStringLiteral("e.ec_ciclo_escolar = :ciclo AND e.ec_idconcepto = CAST(p.id_cuotas_concepto AS CHAR) "
                           "COLLATE utf8mb4_spanish_ci AND p.id_nivel = a.id_nivel "
@@ -53,44 +53,44 @@ QString condicionesRecargo()
                           "AND p.fecha_pago - INTERVAL (DAY(p.fecha_pago) - 1) DAY "
                           "  + INTERVAL (LEAST(CAST(p.dia AS UNSIGNED), DAY(LAST_DAY(p.fecha_pago))) - 1) DAY <= :f "
                           "AND a.tipo_insc <> 'Preinscripción' AND a.status <> 'Baja' AND ")
-           + core::cargoAbierto(QStringLiteral("e"))
+           + core::openCharge(QStringLiteral("e"))
            + QStringLiteral(" AND e.ec_fecha < :f AND %1 > 0 AND (e.recargo_corrida IS NULL OR e.recargo_corrida <> :id)")
-                 .arg(importeRecargo());
+                 .arg(surchargeAmount());
 }
 
-QString marcas(const char* prefijo, size_t n)
+QString marks(const char* prefijo, size_t n)
 {
     QStringList m;
     for (size_t i = 0; i < n; ++i) m << QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i);
     return m.join(QStringLiteral(", "));
 }
 
-void ligaIds(db::Query& q, const char* prefijo, const std::vector<qint64>& ids)
+void bindIds(db::Query& q, const char* prefijo, const std::vector<qint64>& ids)
 {
     for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i), ids[i]);
 }
 
-struct PasoRecargos {
+struct SurchargeStep {
     enum class Fin { Sigue, Terminado, YaTerminado, Vacio };
     Fin fin = Fin::Sigue;
-    CorridaMes corrida;
-    qint64 desde = 0;   // where the run stood when the step began
+    MonthRun run;
+    qint64 since = 0;   // where the run stood when the step began
     int alumnos = 0;    // students the step went through
     int cargos = 0;     // surcharges it wrote
 };
 
 // One step, inside its transaction. `vista` is the run this press has been
 // working on (0 before its first step).
-PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
                           int porPaso, qint64 vista)
 {
-    PasoRecargos out;
+    SurchargeStep out;
     db::Query q(c);
     const int mes = fecha.month();
-    std::optional<CorridaMes> corrida = corridaDelMes(c, ciclo, mes);
-    if (!corrida) {
+    std::optional<MonthRun> run = monthRun(c, ciclo, mes);
+    if (!run) {
         if (vista != 0) {
-            out.fin = PasoRecargos::Fin::Vacio;   // another press ended it having surcharged nothing
+            out.fin = SurchargeStep::Fin::Vacio;   // another press ended it having surcharged nothing
             return out;
         }
         q.sql(QStringLiteral("INSERT INTO recargos (mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, "
@@ -98,33 +98,33 @@ PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& 
         q.param(":mes", mes).param(":u", usuario).param(":f", fecha).param(":ciclo", ciclo);
         try {
             q.exec();
-            CorridaMes nueva;
+            MonthRun nueva;
             nueva.id = qint64(q.lastInsertId());
-            corrida = nueva;
+            run = nueva;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
             // commit): this one goes on with that run.
             if (!e.isDuplicateKey()) throw;
-            corrida = corridaDelMes(c, ciclo, mes);
-            if (!corrida) throw;
+            run = monthRun(c, ciclo, mes);
+            if (!run) throw;
         }
     }
-    out.corrida = *corrida;
-    out.desde = corrida->ultima;
-    if (corrida->terminado) {
-        out.fin = PasoRecargos::Fin::YaTerminado;
+    out.run = *run;
+    out.since = run->last;
+    if (run->terminado) {
+        out.fin = SurchargeStep::Fin::YaTerminado;
         return out;
     }
 
-    q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kAlumnoRecargable
+    q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kSurchargeableStudent
           + QStringLiteral(" ORDER BY matricula LIMIT :n"));
-    q.param(":u", corrida->ultima).param(":n", porPaso).open();
+    q.param(":u", run->last).param(":n", porPaso).open();
     std::vector<qint64> alumnos;
     for (; !q.eof(); q.next()) alumnos.push_back(q.field("matricula").integer());
     out.alumnos = int(alumnos.size());
 
     int nuevos = 0;
-    Money suma;
+    Money sum;
     if (!alumnos.empty()) {
         // The qualifying charges of these students, read plainly, then locked
         // by id and checked again: what another save wrote meanwhile counts.
@@ -132,22 +132,22 @@ PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& 
                              "JOIN movimientos_edocuenta e ON e.ec_matricula = a.matricula "
                              "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
                              "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
-              + condicionesRecargo());
+              + surchargeConditions());
         q.param(":desde", alumnos.front()).param(":hasta", alumnos.back()).param(":ciclo", ciclo).param(":f", fecha);
-        q.param(":id", corrida->id).open();
+        q.param(":id", run->id).open();
         std::vector<qint64> candidatos;
         for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
         std::vector<qint64> cargos;
         if (!candidatos.empty()) {
-            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ").arg(marcas("c", candidatos.size()))
-                  + core::cargoAbierto()
+            q.sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov IN (%1) AND ").arg(marks("c", candidatos.size()))
+                  + core::openCharge()
                   + QStringLiteral(" AND (recargo_corrida IS NULL OR recargo_corrida <> :id) ORDER BY idmov FOR UPDATE"));
-            ligaIds(q, "c", candidatos);
-            q.param(":id", corrida->id).open();
+            bindIds(q, "c", candidatos);
+            q.param(":id", run->id).open();
             for (; !q.eof(); q.next()) cargos.push_back(q.field("idmov").integer());
         }
         if (!cargos.empty()) {
-            const QString lista = marcas("k", cargos.size());
+            const QString list = marks("k", cargos.size());
             q.sql(QStringLiteral(
                       "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
                       "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, saldo, diferencia, recargo_corrida) "
@@ -156,103 +156,103 @@ PasoRecargos pasoRecargos(db::Connection& c, const QString& ciclo, const QDate& 
                       "FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula "
                       "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
                       "WHERE e.idmov IN (%3) AND ")
-                      .arg(kAnchoConcepto)
-                      .arg(importeRecargo(), lista)
-                  + condicionesRecargo() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
-            ligaIds(q, "k", cargos);
-            q.param(":ciclo", ciclo).param(":f", fecha).param(":id", corrida->id);
+                      .arg(kConceptWidth)
+                      .arg(surchargeAmount(), list)
+                  + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
+            bindIds(q, "k", cargos);
+            q.param(":ciclo", ciclo).param(":f", fecha).param(":id", run->id);
             nuevos = int(q.exec());
-            const qint64 primero = qint64(q.lastInsertId());
+            const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
             // paying the charge also writes.
-            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(lista));
-            ligaIds(q, "k", cargos);
-            q.param(":id", corrida->id).exec();
+            q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
+            bindIds(q, "k", cargos);
+            q.param(":id", run->id).exec();
             if (nuevos > 0) {
                 q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS alumnos, SUM(ec_cargo) AS total "
                                      "FROM movimientos_edocuenta WHERE idmov >= :primero AND recargo_corrida = :id "
                                      "AND ec_idconcepto = '0'"));
-                q.param(":primero", primero).param(":id", corrida->id).open();
-                out.corrida.alumnos += int(q.field("alumnos").integer());
-                suma = q.field("total").money();
-                out.corrida.cantidad += suma;
+                q.param(":primero", firstValue).param(":id", run->id).open();
+                out.run.alumnos += int(q.field("alumnos").integer());
+                sum = q.field("total").money();
+                out.run.cantidad += sum;
             }
         }
     }
     out.cargos = nuevos;
 
     const bool ultimo = int(alumnos.size()) < porPaso;
-    if (ultimo && out.corrida.alumnos == 0) {
+    if (ultimo && out.run.alumnos == 0) {
         // Nothing surcharged in the whole run: the month stays open.
         q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
-        q.param(":id", corrida->id).exec();
-        out.fin = PasoRecargos::Fin::Vacio;
+        q.param(":id", run->id).exec();
+        out.fin = SurchargeStep::Fin::Vacio;
         return out;
     }
     // The run's row written by every step: how far it got, its count and total.
     q.sql(QStringLiteral("UPDATE recargos SET ultima_matricula = :hasta, num_alum_recargos = :n, cantidad = :t, "
                          "terminado = :fin WHERE id = :id"));
-    q.param(":hasta", alumnos.empty() ? corrida->ultima : alumnos.back()).param(":n", out.corrida.alumnos);
-    q.param(":t", out.corrida.cantidad).param(":fin", ultimo ? 1 : 0).param(":id", corrida->id).exec();
-    out.corrida.ultima = alumnos.empty() ? corrida->ultima : alumnos.back();
-    out.corrida.terminado = ultimo;
-    out.fin = ultimo ? PasoRecargos::Fin::Terminado : PasoRecargos::Fin::Sigue;
+    q.param(":hasta", alumnos.empty() ? run->last : alumnos.back()).param(":n", out.run.alumnos);
+    q.param(":t", out.run.cantidad).param(":fin", ultimo ? 1 : 0).param(":id", run->id).exec();
+    out.run.last = alumnos.empty() ? run->last : alumnos.back();
+    out.run.terminado = ultimo;
+    out.fin = ultimo ? SurchargeStep::Fin::Terminado : SurchargeStep::Fin::Sigue;
     return out;
 }
 
 // Students the run goes through in all, and those up to `hasta`.
-std::pair<int, int> alumnosRecargables(db::Connection& c, qint64 hasta)
+std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT COUNT(*) AS total, COALESCE(SUM(matricula <= :u), 0) AS hechos FROM alumnos WHERE ")
-          + kAlumnoRecargable);
-    q.param(":u", hasta).open();
+          + kSurchargeableStudent);
+    q.param(":u", upTo).open();
     return {int(q.field("total").integer()), int(q.field("hechos").integer())};
 }
 
-CorridaRecargos corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const PasosRecargos& pasos)
+SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const SurchargeSteps& pasos)
 {
-    CorridaRecargos out;
-    const int porPaso = std::max(1, pasos.alumnosPorPaso);
+    SurchargeRun out;
+    const int porPaso = std::max(1, pasos.studentsPerStep);
     qint64 vista = 0;
     int total = -1, hechos = 0;
     for (;;) {
-        const PasoRecargos p = db::inTransaction(
+        const SurchargeStep p = db::inTransaction(
             c,
             [&](db::Transaction& tx) {
-                PasoRecargos r = pasoRecargos(c, ciclo, fecha, usuario, porPaso, vista);
+                SurchargeStep r = surchargeStep(c, ciclo, fecha, usuario, porPaso, vista);
                 tx.commit();
                 return r;
             },
             db::Isolation::ReadCommitted);
         out.cargos += p.cargos;
         switch (p.fin) {
-        case PasoRecargos::Fin::YaTerminado:
-            out.estado = CorridaRecargos::Estado::YaGenerado;
+        case SurchargeStep::Fin::YaTerminado:
+            out.estado = SurchargeRun::State::YaGenerado;
             return out;
-        case PasoRecargos::Fin::Vacio:
-            out.estado = CorridaRecargos::Estado::SinRecargos;
+        case SurchargeStep::Fin::Vacio:
+            out.estado = SurchargeRun::State::NoSurcharges;
             return out;
-        case PasoRecargos::Fin::Terminado:
-        case PasoRecargos::Fin::Sigue:
+        case SurchargeStep::Fin::Terminado:
+        case SurchargeStep::Fin::Sigue:
             break;
         }
-        vista = p.corrida.id;
-        if (pasos.avance) {
+        vista = p.run.id;
+        if (pasos.progressed) {
             if (total < 0) {
-                const auto [t, antes] = alumnosRecargables(c, p.desde);
+                const auto [t, antes] = surchargeableStudents(c, p.since);
                 total = t;
-                hechos = p.desde > 0 ? antes : 0;
+                hechos = p.since > 0 ? antes : 0;
             }
             hechos += p.alumnos;
-            pasos.avance(std::min(hechos, total), total);
+            pasos.progressed(std::min(hechos, total), total);
         }
-        if (p.fin == PasoRecargos::Fin::Terminado) {
-            out.estado = CorridaRecargos::Estado::Generado;
-            out.id = p.corrida.id;
-            out.alumnos = p.corrida.alumnos;
-            out.cantidad = p.corrida.cantidad;
+        if (p.fin == SurchargeStep::Fin::Terminado) {
+            out.estado = SurchargeRun::State::Generado;
+            out.id = p.run.id;
+            out.alumnos = p.run.alumnos;
+            out.cantidad = p.run.cantidad;
             return out;
         }
     }
@@ -262,20 +262,20 @@ CorridaRecargos corre(db::Connection& c, const QString& ciclo, const QDate& fech
 
 namespace billing {
 
-CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                               const PasosRecargos& pasos)
+SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                               const SurchargeSteps& pasos)
 {
     try {
         return corre(c, ciclo, fecha, usuario, pasos);
     } catch (const db::Error& e) {
-        if (e.code() == kColumnaDesconocida) throw db::Error(0, QStringLiteral("HY000"), kRecargosSinColumnas);
+        if (e.code() == kUnknownColumn) throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
         throw;
     }
 }
 
-CorridaRecargos generaRecargos(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
+SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
 {
-    return generaRecargos(c, ciclo, fecha, usuario, PasosRecargos{});
+    return generateSurcharges(c, ciclo, fecha, usuario, SurchargeSteps{});
 }
 
 } // namespace billing

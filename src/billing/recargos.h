@@ -10,13 +10,13 @@
 #include <QString>
 #include <functional>
 
-struct CorridaRecargos {
-    enum class Estado {
+struct SurchargeRun {
+    enum class State {
         Generado,
         YaGenerado,      // the cycle's month already has its run; nothing written
-        SinRecargos,     // nothing to surcharge; nothing written, the month stays open
+        NoSurcharges,     // nothing to surcharge; nothing written, the month stays open
     };
-    Estado estado = Estado::SinRecargos;
+    State estado = State::NoSurcharges;
     qint64 id = 0;                // the recargos row
     int cargos = 0;               // surcharges written by this press of the button
     int alumnos = 0;              // distinct students surcharged by the whole run
@@ -24,12 +24,12 @@ struct CorridaRecargos {
 };
 
 // Students per step: each step is one short transaction.
-inline constexpr int kAlumnosPorPaso = 40;
+inline constexpr int kStudentsPerStep = 40;
 
-struct PasosRecargos {
-    int alumnosPorPaso = kAlumnosPorPaso;
+struct SurchargeSteps {
+    int studentsPerStep = kStudentsPerStep;
     // Called after each step with the students gone through and their total.
-    std::function<void(int hechos, int total)> avance;
+    std::function<void(int hechos, int total)> progressed;
 };
 
 namespace billing {
@@ -50,16 +50,16 @@ namespace billing {
 // press of any workstation goes on from there, each surcharge written once.
 // The press that writes the last step answers Generado; a press that finds
 // the month done answers YaGenerado. A run that surcharged nothing removes its
-// row (SinRecargos: the month stays open). db::Error is thrown.
-CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
-                               const QString& usuario, const PasosRecargos& pasos);
-CorridaRecargos generaRecargos(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
+// row (NoSurcharges: the month stays open). db::Error is thrown.
+SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
+                               const QString& usuario, const SurchargeSteps& pasos);
+SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
 
 } // namespace billing
 
-inline const QString kRecargosYaGenerados = QStringLiteral("Los recargos del mes ya fueron generados");
+inline const QString kSurchargesAlreadyGenerated = QStringLiteral("Los recargos del mes ya fueron generados");
 // A school database made before the run went in steps.
-inline const QString kRecargosSinColumnas =
+inline const QString kSurchargesWithoutColumns =
     QStringLiteral("La base de datos de la unidad no está actualizada para generar recargos (faltan columnas en "
                    "\"recargos\" o \"movimientos_edocuenta\"). Avise al administrador del sistema.");

@@ -7,43 +7,43 @@
 
 namespace billing {
 
-Money montoCelda(const QString& text)
+Money amountCell(const QString& text)
 {
     return Money::parseOr0(text);
 }
 
-QString textoMonto(Money m)
+QString amountText(Money m)
 {
     return m.plain();
 }
 
-ResultadoAbono clasificaAbono(Money cargo, Money abono)
+CreditResult classifyCredit(Money cargo, Money abono)
 {
-    const Money resto = cargo - abono;
-    if (resto.isZero()) return ResultadoAbono::Completo;
-    return resto > Money() ? ResultadoAbono::Parcial : ResultadoAbono::Excede;
+    const Money remainder = cargo - abono;
+    if (remainder.isZero()) return CreditResult::Complete;
+    return remainder > Money() ? CreditResult::Partial : CreditResult::Excede;
 }
 
-QString conAbono(const QString& concepto)
+QString withCredit(const QString& concepto)
 {
-    return concepto.startsWith(kPrefijoAbono) ? concepto : kPrefijoAbono + concepto;
+    return concepto.startsWith(kCreditPrefix) ? concepto : kCreditPrefix + concepto;
 }
 
-QString sinAbono(const QString& concepto)
+QString withoutCredit(const QString& concepto)
 {
-    return concepto.startsWith(kPrefijoAbono) ? concepto.mid(kPrefijoAbono.size()) : concepto;
+    return concepto.startsWith(kCreditPrefix) ? concepto.mid(kCreditPrefix.size()) : concepto;
 }
 
-bool puedeTomarCargo(const std::vector<bool>& tomados, int fila)
+bool canTakeCharge(const std::vector<bool>& tomados, int fila)
 {
     if (fila < 0 || size_t(fila) >= tomados.size() || tomados[size_t(fila)]) return false;
     return fila == 0 || tomados[size_t(fila - 1)];
 }
 
-std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas)
+std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines)
 {
-    std::vector<LineaRecibo> out;
-    for (const LineaRecibo& l : lineas) {
+    std::vector<ReceiptLine> out;
+    for (const ReceiptLine& l : lines) {
         if (l.abono.isZero()) break;
         out.push_back(l);
     }
@@ -58,15 +58,15 @@ namespace {
 // receipt pays no other. They stay locked until the receipt commits, so
 // AplicaSaldo pays exactly these; and the read's range locks keep a charge
 // written meanwhile (a surcharge, which comes first) from slipping ahead of them.
-bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString>& ciclos)
+bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& ciclos)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
                          "WHERE ec_matricula = :m AND ")
-          + core::cargoAbierto() + QStringLiteral(" ORDER BY ") + core::ordenVencimiento()
+          + core::openCharge() + QStringLiteral(" ORDER BY ") + core::dueOrder()
           + QStringLiteral(" LIMIT :n FOR UPDATE"));
-    q.param(":m", r.matricula).param(":n", qint64(r.lineas.size())).open();
-    for (const LineaRecibo& l : r.lineas) {
+    q.param(":m", r.matricula).param(":n", qint64(r.lines.size())).open();
+    for (const ReceiptLine& l : r.lines) {
         if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
         ciclos.push_back(q.field("ec_ciclo_escolar").str());
         q.next();
@@ -76,34 +76,34 @@ bool cargosVigentes(db::Connection& c, const DatosRecibo& r, std::vector<QString
 
 // The writes of one receipt inside the save's transaction: its number, or 0
 // when refused (out.estado says why).
-qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& out)
+qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
 {
-    const bool cuota = r.tipo == TipoCobro::Cuota;
+    const bool cuota = r.tipo == ChargeKind::Cuota;
     db::Query q(c);
     q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
     q.param(":m", r.matricula).open();
     if (q.eof()) {
-        out.estado = ReciboGuardado::Estado::SinAlumno;
+        out.estado = SavedReceipt::State::NoStudent;
         return 0;
     }
     const qint64 grado = q.field("id_grado").integer();
     // A fee payment is written in its charge's cycle, so each cycle's statement
     // balances its own charges (an earlier cycle's charge may be paid now).
     std::vector<QString> ciclos;
-    if (cuota && !cargosVigentes(c, r, ciclos)) {
-        out.estado = ReciboGuardado::Estado::CargosCambiaron;
+    if (cuota && !currentCharges(c, r, ciclos)) {
+        out.estado = SavedReceipt::State::CargosCambiaron;
         return 0;
     }
 
     std::vector<qint64> idmovs;
-    idmovs.reserve(r.lineas.size());
-    QStringList lineas, pagos;
+    idmovs.reserve(r.lines.size());
+    QStringList lines, payments;
     Money total;
-    for (size_t i = 0; i < r.lineas.size(); ++i) {
-        const LineaRecibo& l = r.lineas[i];
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const ReceiptLine& l = r.lines[i];
         const QString p = QStringLiteral(":l%1_").arg(i);
-        lineas << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
-        pagos << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
+        lines << QStringLiteral("(:num, :m, %1id, %1c, %1ci, CURDATE(), %1mov, %1a)").arg(p);
+        payments << QStringLiteral("(:m, :ref, %1c, %1ci, :grado, CURDATE(), %1a, 0, 0, :num, CURDATE(), '0')").arg(p);
         total += l.abono;
         if (cuota) {
             idmovs.push_back(l.idmov);
@@ -130,56 +130,56 @@ qint64 escribeRecibo(db::Connection& c, const DatosRecibo& r, ReciboGuardado& ou
     // Everything is read, locked and applied: only now the number, so the
     // counter is held for the few statements that carry it and the COMMIT.
     // A refusal or a failure from here on rolls the counter back with the rest.
-    const int numero = core::toma_folio_recibo(c);
-    if (!cuota) marcaReciboVenta(c, idmovs, numero);
+    const int number = core::toma_folio_recibo(c);
+    if (!cuota) markSaleReceipt(c, idmovs, number);
     const auto bindLines = [&] {
-        q.param(":num", numero).param(":m", r.matricula);
-        for (size_t i = 0; i < r.lineas.size(); ++i) {
-            const LineaRecibo& l = r.lineas[i];
+        q.param(":num", number).param(":m", r.matricula);
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const ReceiptLine& l = r.lines[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("id"), l.idConcepto);
-            q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPrefijoPago : QString()) + l.concepto);
+            q.param(p + QStringLiteral("id"), l.conceptId);
+            q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPaymentPrefix : QString()) + l.concepto);
             q.param(p + QStringLiteral("mov"), idmovs[i]);
             q.param(p + QStringLiteral("ci"), ciclos[i]);
             q.param(p + QStringLiteral("a"), l.abono);
         }
     };
     q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_abono) VALUES ") + lineas.join(QStringLiteral(", ")));
+                         "r_idmov, r_abono) VALUES ") + lines.join(QStringLiteral(", ")));
     bindLines();
     q.exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                          "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
-          + pagos.join(QStringLiteral(", ")));
+          + payments.join(QStringLiteral(", ")));
     bindLines();
     q.param(":ref", r.referencia).param(":grado", grado);
     q.exec();
     out.total = total;
-    return numero;
+    return number;
 }
 
 } // namespace
 
-void marcaReciboVenta(db::Connection& c, const std::vector<qint64>& idmovs, int numero)
+void markSaleReceipt(db::Connection& c, const std::vector<qint64>& idmovs, int number)
 {
     if (idmovs.empty()) return;
-    QStringList marcas;
-    for (size_t i = 0; i < idmovs.size(); ++i) marcas << QStringLiteral(":v%1").arg(i);
+    QStringList marks;
+    for (size_t i = 0; i < idmovs.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
     db::Query q(c);
     q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recibo_venta = :num WHERE idmov IN (%1)")
-              .arg(marcas.join(QStringLiteral(", "))));
-    q.param(":num", numero);
-    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marcas[qsizetype(i)], idmovs[i]);
+              .arg(marks.join(QStringLiteral(", "))));
+    q.param(":num", number);
+    for (size_t i = 0; i < idmovs.size(); ++i) q.param(marks[qsizetype(i)], idmovs[i]);
     q.exec();
 }
 
-ReciboGuardado guardaRecibo(db::Connection& c, const DatosRecibo& r)
+SavedReceipt saveReceipt(db::Connection& c, const ReceiptData& r)
 {
-    ReciboGuardado out;
-    if (r.lineas.empty()) return out;
-    const db::SaveOutcome saved = guardaConToken(c, r.token, QStringLiteral("recibo"), out, ReciboGuardado::Estado::Guardado,
-                                                 [&](db::Connection& c) { return escribeRecibo(c, r, out); });
-    out.trasPerdida = saved.afterLoss;
+    SavedReceipt out;
+    if (r.lines.empty()) return out;
+    const db::SaveOutcome saved = saveWithToken(c, r.token, QStringLiteral("recibo"), out, SavedReceipt::State::Saved,
+                                                 [&](db::Connection& c) { return writeReceipt(c, r, out); });
+    out.afterLoss = saved.afterLoss;
     out.recibo = int(saved.document);
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The cashier's receipt: the rules of the lines being built, and its save.
-// Amounts are Money (cents). guardaRecibo() writes the whole receipt in one
+// Amounts are Money (cents). saveReceipt() writes the whole receipt in one
 // transaction of the school connection it is given, or nothing at all.
 #include "platform/db/connection.h"
 #include "platform/db/save_token.h"
@@ -8,17 +8,17 @@
 #include <QString>
 #include <vector>
 
-inline const QString kPrefijoPago = QStringLiteral("PAGO ");
-inline const QString kPrefijoAbono = QStringLiteral("ABONO ");
-inline const QString kEfectivo = QStringLiteral("EFECTIVO");
+inline const QString kPaymentPrefix = QStringLiteral("PAGO ");
+inline const QString kCreditPrefix = QStringLiteral("ABONO ");
+inline const QString kCash = QStringLiteral("EFECTIVO");
 
 // "Cuota": every line pays an open charge of the ledger. "No Cuota": every
 // line sells another concept of the student's level, paid in full.
-enum class TipoCobro { Cuota, NoCuota };
+enum class ChargeKind { Cuota, NotFee };
 
 // One line of the receipt grid.
-struct LineaRecibo {
-    QString idConcepto;     // ec_idconcepto of the charge, or the other concept's id
+struct ReceiptLine {
+    QString conceptId;     // ec_idconcepto of the charge, or the other concept's id
     QString concepto;       // as shown: carries "ABONO " while paid in part
     Money cargo;            // what the line owes
     Money abono;            // what this receipt pays on it
@@ -29,62 +29,62 @@ struct LineaRecibo {
 namespace billing {
 
 // An amount cell of the grid: its two-decimal value, 0.00 when empty or not a number.
-Money montoCelda(const QString& text);
+Money amountCell(const QString& text);
 // An amount as the grid cells show it: two decimals, no separators.
-QString textoMonto(Money m);
+QString amountText(Money m);
 
 } // namespace billing
 
 // What Enter in the amount box does with the typed amount on a line of that Cargo.
-enum class ResultadoAbono {
-    Completo,   // pays the line: the "ABONO " prefix goes, a new entry line follows
-    Parcial,    // part payment: "ABONO " before the concept, no new line
+enum class CreditResult {
+    Complete,   // pays the line: the "ABONO " prefix goes, a new entry line follows
+    Partial,    // part payment: "ABONO " before the concept, no new line
     Excede,     // more than due: refused, the line stays unpaid
 };
 
 namespace billing {
 
-ResultadoAbono clasificaAbono(Money cargo, Money abono);
+CreditResult classifyCredit(Money cargo, Money abono);
 // The concept with one leading "ABONO " put / taken away (never doubled).
-QString conAbono(const QString& concepto);
-QString sinAbono(const QString& concepto);
+QString withCredit(const QString& concepto);
+QString withoutCredit(const QString& concepto);
 
 // Strict due order of the open-charge list: row i (0-based) may be taken when
 // it is not taken yet and it is the first row or the row above it is taken.
-bool puedeTomarCargo(const std::vector<bool>& tomados, int fila);
+bool canTakeCharge(const std::vector<bool>& tomados, int fila);
 
 // The lines that are saved: from the first down to, not including, the first
 // whose Abono is zero (normally the empty entry line).
-std::vector<LineaRecibo> lineasAGuardar(const std::vector<LineaRecibo>& lineas);
+std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines);
 
 } // namespace billing
 
-struct DatosRecibo {
+struct ReceiptData {
     qint64 matricula = 0;
     QString ciclo;              // the session's cycle
     QString referencia;         // payment reference; "EFECTIVO" under "No Cuota"
-    TipoCobro tipo = TipoCobro::Cuota;
-    std::vector<LineaRecibo> lineas;   // the lines to save (lineasAGuardar)
+    ChargeKind tipo = ChargeKind::Cuota;
+    std::vector<ReceiptLine> lines;   // the lines to save (linesToSave)
     // Drawn when the receipt is started; every try of the same receipt passes it.
     QString token = db::newSaveToken();
 };
 
-struct ReciboGuardado {
-    enum class Estado {
-        Guardado,
-        SinLineas,          // nothing to save; nothing written, no number taken
+struct SavedReceipt {
+    enum class State {
+        Saved,
+        NoLines,          // nothing to save; nothing written, no number taken
         CargosCambiaron,    // the fee lines are no longer the student's first open
                             // charges with those amounts (another workstation paid
                             // or changed them); nothing written, no number taken
-        SinAlumno,          // no student row with that matricula; nothing written
-        YaGuardado,         // this receipt's token was saved before (recibo = its number)
-        NoGuardado,         // the connection was lost and nothing was written
-        Desconocido,        // lost, and the look-up failed too; saving again is safe
+        NoStudent,          // no student row with that matricula; nothing written
+        AlreadySavedReceipt,         // this receipt's token was saved before (recibo = its number)
+        NotSaved,         // the connection was lost and nothing was written
+        Unknown,        // lost, and the look-up failed too; saving again is safe
     };
-    Estado estado = Estado::SinLineas;
+    State estado = State::NoLines;
     int recibo = 0;
     Money total;
-    bool trasPerdida = false;   // the outcome was learned after a lost connection
+    bool afterLoss = false;   // the outcome was learned after a lost connection
 };
 
 namespace billing {
@@ -99,23 +99,23 @@ namespace billing {
 // each; then commits, with the receipt's token (db::saveOnce), so a receipt is
 // never written twice and a COMMIT whose answer was lost is looked up. On any
 // failure nothing is written and no number is used: without the counter row
-// throws FolioReciboError (core/consultas.h), other database failures throw
+// throws ReceiptFolioError (core/consultas.h), other database failures throw
 // db::Error.
-ReciboGuardado guardaRecibo(db::Connection& escuela, const DatosRecibo& recibo);
+SavedReceipt saveReceipt(db::Connection& escuela, const ReceiptData& recibo);
 
 // Inside a receipt's transaction, once its number is taken: the charges its
 // sales created (born applied) carry the receipt's number in recibo_venta.
-void marcaReciboVenta(db::Connection& escuela, const std::vector<qint64>& idmovs, int numero);
+void markSaleReceipt(db::Connection& escuela, const std::vector<qint64>& idmovs, int number);
 
 } // namespace billing
 
 // The messages of the refusals and of the outcomes learned after a lost connection.
-inline const QString kSinAlumno = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");
-inline const QString kNoGuardado =
+inline const QString kNoStudentMessage = QStringLiteral("No existe el alumno con la matrícula %1. No se guardó el recibo.");
+inline const QString kNotSaved =
     QStringLiteral("Se perdió la conexión con el servidor y el recibo no se guardó. Vuelva a guardarlo.");
-inline const QString kDesconocido =
+inline const QString kUnknownOutcome =
     QStringLiteral("Se perdió la conexión con el servidor y no se pudo confirmar si el recibo se guardó. "
                    "Vuelva a guardarlo: si ya estaba guardado no se guardará dos veces.");
-inline const QString kYaGuardado = QStringLiteral("El recibo ya estaba guardado.");
+inline const QString kAlreadySaved = QStringLiteral("El recibo ya estaba guardado.");
 inline const QString kCargosCambiaron =
     QStringLiteral("Los cargos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

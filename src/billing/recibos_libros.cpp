@@ -5,52 +5,52 @@
 #include "platform/db/query.h"
 #include <cmath>
 
-Money ArticuloVenta::impuesto() const { return saldo().percentHundredths(std::llround(iva * 100)); }
+Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
 
 namespace billing {
 
-Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro)
+Distribution distributePayment(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro)
 {
-    Distribucion d;
-    d.pagos.assign(saldos.size(), Money());
+    Distribution d;
+    d.payments.assign(saldos.size(), Money());
     if (banco && !saldos.empty()) {
-        Money resto = deposito;
+        Money remainder = deposito;
         for (size_t i = 0; i < saldos.size(); ++i) {
-            if (saldos[i] <= resto) {
-                d.pagos[i] = saldos[i];
-                resto -= saldos[i];
-                d.lresto = QStringLiteral("$") + resto.format();
+            if (saldos[i] <= remainder) {
+                d.payments[i] = saldos[i];
+                remainder -= saldos[i];
+                d.lresto = QStringLiteral("$") + remainder.format();
             } else {
-                d.pagos[i] = otro ? saldos[i] : resto;
+                d.payments[i] = otro ? saldos[i] : remainder;
                 d.lresto = QStringLiteral("$0.00");
             }
         }
         return d;
     }
     d.lresto = deposito.format();
-    if (!banco) d.pagos = saldos;
+    if (!banco) d.payments = saldos;
     return d;
 }
 
-TotalesVenta totalesVenta(const std::vector<ArticuloVenta>& filas)
+SaleTotals saleTotals(const std::vector<SaleArticle>& rowList)
 {
-    TotalesVenta t;
-    for (const ArticuloVenta& f : filas) {
+    SaleTotals t;
+    for (const SaleArticle& f : rowList) {
         t.subtotal += f.saldo();
-        t.impuesto += f.impuesto();
+        t.tax += f.tax();
     }
     return t;
 }
 
-QString textoTotal(Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
+QString totalText(Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
 
-DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& referenciaAlumno)
+PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference)
 {
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
                          "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id"));
-    q.param(":r", referenciaAlumno).open();
-    DepositosPendientes d;
+    q.param(":r", studentReference).open();
+    PendingDeposits d;
     for (; !q.eof(); q.next()) {
         d.ids.push_back(q.field("id").integer());
         d.total += q.field("total_deposito").money();
@@ -61,27 +61,27 @@ DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& 
 namespace {
 
 // Inside the token's transaction: the receipt number, 0 when refused.
-qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, ReciboLibrosGuardado& out)
+qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookReceipt& out)
 {
-    const bool banco = !r.referenciaAlumno.isEmpty();
-    const TotalesVenta totales = totalesVenta(r.filas);
+    const bool banco = !r.studentReference.isEmpty();
+    const SaleTotals totales = saleTotals(r.rowList);
     db::Query q(c);
     qint64 ultimoDeposito = 0;
     if (banco) {
         q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
                              "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id FOR UPDATE"));
-        q.param(":r", r.referenciaAlumno).open();
-        DepositosPendientes ahora;
+        q.param(":r", r.studentReference).open();
+        PendingDeposits ahora;
         for (; !q.eof(); q.next()) {
             ahora.ids.push_back(q.field("id").integer());
             ahora.total += q.field("total_deposito").money();
         }
-        if (ahora.ids != r.depositos.ids || ahora.total != r.depositos.total || ahora.ids.empty()) {
-            out.estado = ReciboLibrosGuardado::Estado::DepositosCambiaron;
+        if (ahora.ids != r.deposits.ids || ahora.total != r.deposits.total || ahora.ids.empty()) {
+            out.estado = SavedBookReceipt::State::DepositsChanged;
             return 0;
         }
         if (totales.total() > ahora.total) {
-            out.estado = ReciboLibrosGuardado::Estado::TotalMayorDeposito;
+            out.estado = SavedBookReceipt::State::TotalAboveDeposit;
             return 0;
         }
         ultimoDeposito = ahora.ids.back();
@@ -92,8 +92,8 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
     const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
 
     std::vector<qint64> idmovs;
-    idmovs.reserve(r.filas.size());
-    for (const ArticuloVenta& f : r.filas) {
+    idmovs.reserve(r.rowList.size());
+    for (const SaleArticle& f : r.rowList) {
         // The article is sold and paid at once: its charge is born applied;
         // the receipt's number is put on it once taken.
         q.sql(QStringLiteral(
@@ -108,38 +108,38 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
 
     if (banco) {
         QStringList ids;
-        for (size_t i = 0; i < r.depositos.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
+        for (size_t i = 0; i < r.deposits.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
         q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
                   .arg(ids.join(QStringLiteral(", "))));
-        for (size_t i = 0; i < r.depositos.ids.size(); ++i) q.param(ids[qsizetype(i)], r.depositos.ids[i]);
+        for (size_t i = 0; i < r.deposits.ids.size(); ++i) q.param(ids[qsizetype(i)], r.deposits.ids[i]);
         q.exec();
-        const Money resto = r.depositos.total - totales.total();
-        if (resto > Money()) {
+        const Money remainder = r.deposits.total - totales.total();
+        if (remainder > Money()) {
             // What the sale leaves of the deposits stays pending.
             q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
                                  "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "
                                  "SELECT referencia_alumno, referencia_deposito, fecha, :resto, 'NC' "
                                  "FROM conciliacion_libros_uniformes WHERE id = :ultimo"));
-            q.param(":resto", resto).param(":ultimo", ultimoDeposito).exec();
+            q.param(":resto", remainder).param(":ultimo", ultimoDeposito).exec();
         }
     }
 
     // Everything is read, locked and written that needs no number: only now
     // the number, held for the few statements that carry it and the COMMIT.
-    const int numero = core::toma_folio_recibo(c);
-    marcaReciboVenta(c, idmovs, numero);
-    QStringList lineas, pagos;
-    for (size_t i = 0; i < r.filas.size(); ++i) {
+    const int number = core::toma_folio_recibo(c);
+    markSaleReceipt(c, idmovs, number);
+    QStringList lines, payments;
+    for (size_t i = 0; i < r.rowList.size(); ++i) {
         const QString p = QStringLiteral(":l%1_").arg(i);
-        lineas << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
-        pagos << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
+        lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
+        payments << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
     }
     const auto bindLines = [&](bool recibo) {
-        q.param(":num", numero).param(":m", r.matricula).param(":ciclo", r.ciclo);
-        for (size_t i = 0; i < r.filas.size(); ++i) {
-            const ArticuloVenta& f = r.filas[i];
+        q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
+        for (size_t i = 0; i < r.rowList.size(); ++i) {
+            const SaleArticle& f = r.rowList[i];
             const QString p = QStringLiteral(":l%1_").arg(i);
-            q.param(p + QStringLiteral("pago"), f.pago);
+            q.param(p + QStringLiteral("pago"), f.payment);
             if (!recibo) {
                 q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
                 continue;
@@ -151,27 +151,27 @@ qint64 escribeReciboLibros(db::Connection& c, const DatosReciboLibros& r, Recibo
         }
     };
     q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
-                         "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ") + lineas.join(QStringLiteral(", ")));
+                         "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ") + lines.join(QStringLiteral(", ")));
     bindLines(true);
     q.exec();
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                          "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
-          + pagos.join(QStringLiteral(", ")));
+          + payments.join(QStringLiteral(", ")));
     bindLines(false);
-    q.param(":ref", r.referenciaPago).param(":grado", grado);
+    q.param(":ref", r.paymentReference).param(":grado", grado);
     q.exec();
 
-    return numero;
+    return number;
 }
 
 } // namespace
 
-ReciboLibrosGuardado guardaReciboLibros(db::Connection& c, const DatosReciboLibros& r)
+SavedBookReceipt saveBookReceipt(db::Connection& c, const BookReceiptData& r)
 {
-    ReciboLibrosGuardado out;
-    if (r.filas.empty()) return out;
-    out.recibo = int(guardaConToken(c, r.token, QStringLiteral("recibo_libros"), out, ReciboLibrosGuardado::Estado::Guardado,
-                                    [&](db::Connection& c) { return escribeReciboLibros(c, r, out); })
+    SavedBookReceipt out;
+    if (r.rowList.empty()) return out;
+    out.recibo = int(saveWithToken(c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
+                                    [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
                          .document);
     return out;
 }

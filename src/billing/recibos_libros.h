@@ -8,24 +8,24 @@
 #include <QString>
 #include <vector>
 
-inline const QString kPagoEfectivo = QStringLiteral("Efectivo");
+inline const QString kCashPayment = QStringLiteral("Efectivo");
 
 // One article row of the sale.
-struct ArticuloVenta {
+struct SaleArticle {
     QString clave;        // ERP key
     QString concepto;     // article name
     qint64 cantidad = 0;
     Money precio;         // unit price without tax
-    Money pago;           // what the receipt pays on the row
+    Money payment;           // what the receipt pays on the row
     double iva = 0;       // tax rate in percent
     Money saldo() const { return precio.times(cantidad); }
     // The row's tax, rounded to the cent.
-    Money impuesto() const;
+    Money tax() const;
 };
 
 // The payment column and the remaining label after a distribution.
-struct Distribucion {
-    std::vector<Money> pagos;
+struct Distribution {
+    std::vector<Money> payments;
     QString lresto;
 };
 
@@ -36,60 +36,60 @@ namespace billing {
 // that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
 // Otherwise the label is the deposit without "$" and, in cash mode, every row
 // is paid in full; in bank mode without rows nothing is paid.
-Distribucion distribuyePago(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro);
+Distribution distributePayment(const std::vector<Money>& saldos, Money deposito, bool banco, bool otro);
 
 } // namespace billing
 
-struct TotalesVenta {
+struct SaleTotals {
     Money subtotal;
-    Money impuesto;
-    Money total() const { return subtotal + impuesto; }
+    Money tax;
+    Money total() const { return subtotal + tax; }
 };
 
 namespace billing {
 
-TotalesVenta totalesVenta(const std::vector<ArticuloVenta>& filas);
+SaleTotals saleTotals(const std::vector<SaleArticle>& rowList);
 // "%14.2f" of the total.
-QString textoTotal(Money total);
+QString totalText(Money total);
 
 } // namespace billing
 
 // The pending deposits of a student reference: the rows ("NC") and their sum.
-struct DepositosPendientes {
+struct PendingDeposits {
     std::vector<qint64> ids;
     Money total;
 };
 
 namespace billing {
 
-DepositosPendientes depositosPendientes(db::Connection& escuela, const QString& referenciaAlumno);
+PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference);
 
 } // namespace billing
 
-struct DatosReciboLibros {
+struct BookReceiptData {
     qint64 matricula = 0;
     QString ciclo;                  // the session's cycle
-    QString referenciaPago;         // the bank reference, or "Efectivo"
+    QString paymentReference;         // the bank reference, or "Efectivo"
     // Bank sale against deposits: the student reference and the deposits totalled
     // when the student was loaded. Empty reference: a cash sale.
-    QString referenciaAlumno;
-    DepositosPendientes depositos;
-    std::vector<ArticuloVenta> filas;
+    QString studentReference;
+    PendingDeposits deposits;
+    std::vector<SaleArticle> rowList;
     // Drawn when the student is loaded; every try of the same sale passes it.
     QString token = db::newSaveToken();
 };
 
-struct ReciboLibrosGuardado {
-    enum class Estado {
-        Guardado,
-        SinArticulos,          // nothing written, no number taken
-        DepositosCambiaron,    // the deposits are no longer the ones loaded
-        TotalMayorDeposito,    // the total with tax exceeds the deposits
-        YaGuardado,            // this sale's token was saved before (recibo = its number)
-        NoGuardado,            // the connection was lost and nothing was written
-        Desconocido,           // lost, and the look-up failed too; saving again is safe
+struct SavedBookReceipt {
+    enum class State {
+        Saved,
+        NoArticles,          // nothing written, no number taken
+        DepositsChanged,    // the deposits are no longer the ones loaded
+        TotalAboveDeposit,    // the total with tax exceeds the deposits
+        AlreadySavedReceipt,            // this sale's token was saved before (recibo = its number)
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,           // lost, and the look-up failed too; saving again is safe
     };
-    Estado estado = Estado::SinArticulos;
+    State estado = State::NoArticles;
     int recibo = 0;
 };
 
@@ -101,10 +101,10 @@ namespace billing {
 // article, closes the deposits ("C") and keeps what the sale leaves of them
 // as a new "NC" row of the same references; with the sale's token
 // (db::saveOnce), so it is never written twice. On any failure nothing is written:
-// FolioReciboError without the counter row, db::Error for the database.
-ReciboLibrosGuardado guardaReciboLibros(db::Connection& escuela, const DatosReciboLibros& datos);
+// ReceiptFolioError without the counter row, db::Error for the database.
+SavedBookReceipt saveBookReceipt(db::Connection& escuela, const BookReceiptData& details);
 
 } // namespace billing
 
-inline const QString kDepositosCambiaron = QStringLiteral(
+inline const QString kDepositsChanged = QStringLiteral(
     "Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

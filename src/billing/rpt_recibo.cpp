@@ -9,7 +9,7 @@ namespace billing {
 
 namespace {
 
-const QString kTituloRecibo = QStringLiteral("R E C I B O   D E   P A G O ");
+const QString kReceiptTitle = QStringLiteral("R E C I B O   D E   P A G O ");
 
 QRectF rightEdged(double right, double top, double width, double height)
 {
@@ -18,12 +18,12 @@ QRectF rightEdged(double right, double top, double width, double height)
 
 } // namespace
 
-report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, const EncabezadoRecibo& e)
+report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, const ReceiptHeader& e)
 {
     report::Layout l;
     l.name = QStringLiteral("Recibo %1").arg(e.recibo);
     l.page.left = l.page.right = l.page.top = l.page.bottom = 10;
-    l.rows = std::move(lineas);
+    l.rows = std::move(lines);
     const report::Font f = report::font(QStringLiteral("Arial"), 10, true);
 
     report::Band& h = l.pageHeader;   // QRBand6
@@ -32,7 +32,7 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
     h.image(QStringLiteral("logoDerecho"), QRectF(148.2, 1.1, 33.6, 16.6), report::rightLogo());
     h.text(QStringLiteral("empresa"), QRectF(1.9, 20.4, 182.9, 5.0), e.empresa,
            report::font(QStringLiteral("Arial"), 11, true), Qt::AlignHCenter);
-    h.text(QStringLiteral("titulo"), QRectF(62.4, 28.0, 80.0, 6.5), kTituloRecibo,
+    h.text(QStringLiteral("titulo"), QRectF(62.4, 28.0, 80.0, 6.5), kReceiptTitle,
            report::font(QStringLiteral("Arial"), 14, true));
     h.text(QStringLiteral("recibo"), QRectF(144.8, 25.7, 40.1, 4.5), QStringLiteral("Recibo: %1").arg(e.recibo), f);
     h.text(QStringLiteral("fecha"), QRectF(144.8, 30.6, 40.1, 4.5),
@@ -47,7 +47,7 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
     d.height = 4.5;
     d.field(QStringLiteral("r_concepto"), QRectF(1.9, 0.0, 85.0, 4.5), QStringLiteral("r_concepto"), f);
     d.field(QStringLiteral("r_abono"), rightEdged(119.1, 0.0, 30.0, 4.5), QStringLiteral("r_abono"), f, Qt::AlignRight,
-            reports::kImporte);
+            reports::kAmountFormat);
 
     l.sum(QStringLiteral("total"), QStringLiteral("r_abono"));
     report::Band& s = l.summary;   // QRBand1
@@ -55,23 +55,23 @@ report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, con
     s.rect(QStringLiteral("rayaTotal"), QRectF(96.0, 0.0, 32.9, 0.4), 0, Qt::black);
     s.text(QStringLiteral("totalEtiqueta"), QRectF(86.9, 2.3, 16.0, 4.5), QStringLiteral("TOTAL $"), f);
     s.aggregate(QStringLiteral("total"), rightEdged(119.1, 2.3, 30.0, 4.5), QStringLiteral("total"), f, Qt::AlignRight,
-                reports::kImporte);
+                reports::kAmountFormat);
     s.text(QStringLiteral("saldoPendiente"), QRectF(137.2, 2.3, 60.0, 4.5),
-           QStringLiteral("Saldo Pendiente: $ ") + reports::importe(e.saldoPendiente), f);
+           QStringLiteral("Saldo Pendiente: $ ") + reports::amountValue(e.pendingBalance), f);
     s.rect(QStringLiteral("rayaFinal"), QRectF(1.9, 9.1, 186.7, 0.8), 0, Qt::black);
 
     l.pageFooter.height = 9.8;   // QRBand2, empty
     return l;
 }
 
-report::Document documentoRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
+report::Document receiptDocument(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
                                  const QString& ciclo)
 {
     q.sql(QStringLiteral("SELECT r_concepto, r_abono, r_matricula FROM recibos WHERE recibo = :n "
                          "ORDER BY id_recibo"));
     q.param(":n", recibo).open();
 
-    EncabezadoRecibo e;
+    ReceiptHeader e;
     e.recibo = recibo;
     e.empresa = empresa;
     e.matricula = q.eof() ? matricula : q.field("r_matricula").str();
@@ -95,20 +95,20 @@ report::Document documentoRecibo(db::Query& q, int recibo, const QString& matric
     x.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ec_fecha <= NOW() AND status <> 'C' AND diferencia > 0"));
     x.param(":m", e.matricula).open();
-    e.saldoPendiente = x.field("saldo").money();
+    e.pendingBalance = x.field("saldo").money();
     x.close();
 
-    const report::Layout l = layoutRecibo(std::make_shared<report::QueryRows>(q), e);
+    const report::Layout l = receiptLayout(std::make_shared<report::QueryRows>(q), e);
     return report::layOut(l);
 }
 
-void imprimeRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa, const QString& ciclo)
+void printReceipt(db::Query& q, int recibo, const QString& matricula, const QString& empresa, const QString& ciclo)
 {
     struct Closer {
         db::Query& q;
         ~Closer() { q.close(); }
     } closer{q};
-    const report::Document doc = documentoRecibo(q, recibo, matricula, empresa, ciclo);
+    const report::Document doc = receiptDocument(q, recibo, matricula, empresa, ciclo);
     report::preview(doc, report::Zoom::percentOf(70));
 }
 

@@ -15,26 +15,26 @@
 
 namespace billing {
 
-struct EncabezadoRecibo {
+struct ReceiptHeader {
     int recibo = 0;
     QString empresa;            // session empresa
     QDate fecha;                // ec_fecha of the receipt's first ledger row; invalid: not printed
     QString ciclo;              // the session's working cycle
     QString matricula;
     QString nombre;             // apellidop apellidom nombres; empty: not printed
-    Money saldoPendiente;
+    Money pendingBalance;
 };
 
 // The layout over the receipt's lines (columns r_concepto, r_abono).
-report::Layout layoutRecibo(std::shared_ptr<const report::RowSource> lineas, const EncabezadoRecibo& e);
+report::Layout receiptLayout(std::shared_ptr<const report::RowSource> lines, const ReceiptHeader& e);
 
 // Selects the receipt's lines into `q` (the report's detail data), reads its
 // date, student and the student's pending balance on q's connection, and lays
 // the receipt out. Database errors throw db::Error.
-report::Document documentoRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
+report::Document receiptDocument(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
                                  const QString& ciclo);
-// documentoRecibo() shown in the print preview, maximised at 70 %; `q` is closed afterwards.
-void imprimeRecibo(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
+// receiptDocument() shown in the print preview, maximised at 70 %; `q` is closed afterwards.
+void printReceipt(db::Query& q, int recibo, const QString& matricula, const QString& empresa,
                    const QString& ciclo);
 
 } // namespace billing

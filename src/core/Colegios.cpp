@@ -21,15 +21,15 @@ TfrmBusqueda_colegio* frmBusqueda_colegio = nullptr;
 
 namespace {
 
-const QString kTituloColegios = QStringLiteral("Colegios");
-const QString kPromptEstadoColegios = QStringLiteral("Seleccione un estado");
-const QString kPromptMunicipioColegios = QStringLiteral("Seleccione un municipio");
-const QString kPromptEmpresa = QStringLiteral("Seleccione una empresa");
-const QString kPromptBanco = QStringLiteral(".::SELECCIONAR::.");
+const QString kSchoolsTitle = QStringLiteral("Colegios");
+const QString kSchoolStatePrompt = QStringLiteral("Seleccione un estado");
+const QString kSchoolMunicipalityPrompt = QStringLiteral("Seleccione un municipio");
+const QString kCompanyPrompt = QStringLiteral("Seleccione una empresa");
+const QString kBankPrompt = QStringLiteral(".::SELECCIONAR::.");
 
-QString textoColegios(const QComboBox* c) { return c->currentText(); }
+QString schoolsText(const QComboBox* c) { return c->currentText(); }
 
-db::Value entero(const QLineEdit* e)
+db::Value integer(const QLineEdit* e)
 {
     bool ok = false;
     const int v = e->text().trimmed().toInt(&ok);
@@ -41,7 +41,7 @@ db::Value entero(const QLineEdit* e)
 TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmColegios"));
-    setWindowTitle(kTituloColegios);
+    setWindowTitle(kSchoolsTitle);
     setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* header = new QLabel(QStringLiteral("   Colegios"), this);
@@ -88,7 +88,7 @@ TfrmColegios::TfrmColegios(QWidget* parent) : QDialog(parent)
     ComboBox4 = ui::promptList(this, "ComboBox4");
     cmbBanco = new QComboBox(this);
     cmbBanco->setObjectName(QStringLiteral("cmbBanco"));
-    cmbBanco->addItems({kPromptBanco, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
+    cmbBanco->addItems({kBankPrompt, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
     tCuenta = ui::lineEdit(this, "tCuenta", 30, false);
     row(QStringLiteral("Domicilio:"), Edit2);
     row(QStringLiteral("Número exterior:"), Edit3, 2);
@@ -165,7 +165,7 @@ void TfrmColegios::FormShow()
     Edit1Change();
 }
 
-void TfrmColegios::estadoNuevo()
+void TfrmColegios::newState()
 {
     BitBtn2->setEnabled(true);
     BitBtn3->setEnabled(false);
@@ -177,7 +177,7 @@ void TfrmColegios::Edit1Change()
     if (limpiando_) return;
     if (Edit1->text().isEmpty()) {
         limpiar();
-        estadoNuevo();
+        newState();
         return;
     }
     db::Query& q = dm->query_kvr1;
@@ -195,12 +195,12 @@ void TfrmColegios::Edit1Change()
         q.close();
         for (const auto& [e, column] : campos) e->clear();
         Edit18->clear();
-        ui::showText(ComboBox1, kPromptEstadoColegios);
-        ui::showText(ComboBox2, kPromptMunicipioColegios);
-        ui::showText(ComboBox3, kPromptEmpresa);
+        ui::showText(ComboBox1, kSchoolStatePrompt);
+        ui::showText(ComboBox2, kSchoolMunicipalityPrompt);
+        ui::showText(ComboBox3, kCompanyPrompt);
         ui::showText(ComboBox4, QString());
         cmbBanco->setCurrentIndex(0);
-        estadoNuevo();
+        newState();
         return;
     }
     for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
@@ -231,7 +231,7 @@ void TfrmColegios::Edit1Change()
     q.close();
     // The company's database name, for a later add under another name.
     q.sql(QStringLiteral("SELECT BD FROM my_empresas WHERE ID = :id"));
-    q.param(":id", entero(Edit15));
+    q.param(":id", integer(Edit15));
     q.open();
     Edit18->setText(q.eof() ? QString() : q.field("BD").str());
     q.close();
@@ -256,7 +256,7 @@ void TfrmColegios::ComboBox1Change()
     }
     q.close();
     if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
-    else ui::showText(ComboBox2, kPromptMunicipioColegios);
+    else ui::showText(ComboBox2, kSchoolMunicipalityPrompt);
 }
 
 void TfrmColegios::ComboBox3Change()
@@ -289,15 +289,15 @@ void TfrmColegios::limpiar()
                          Edit15, tCuenta})
         e->clear();
     limpiando_ = false;
-    ui::showText(ComboBox1, kPromptEstadoColegios);
-    ui::showText(ComboBox2, kPromptMunicipioColegios);
-    ui::showText(ComboBox3, kPromptEmpresa);
+    ui::showText(ComboBox1, kSchoolStatePrompt);
+    ui::showText(ComboBox2, kSchoolMunicipalityPrompt);
+    ui::showText(ComboBox3, kCompanyPrompt);
     ui::showText(ComboBox4, QString());
     cmbBanco->setCurrentIndex(0);
     ui::uncheck(rdbActivo);
     ui::uncheck(rdbNoActivo);
     Edit1->setFocus();
-    estadoNuevo();
+    newState();
 }
 
 bool TfrmColegios::verificaCampos()
@@ -307,20 +307,20 @@ bool TfrmColegios::verificaCampos()
         if (core::vacio(Edit15)) return false;
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
-        q.param(":id", entero(Edit15));
+        q.param(":id", integer(Edit15));
         q.open();
         const bool existe = !q.eof();
         q.close();
         return existe;
     };
-    const bool campos = core::pasa_reglas({
+    const bool campos = core::passesRules({
         {core::vacio(Edit1), "Favor de introducir Nombre del colegio !", Edit1},
         {core::vacio(Edit2), "Favor de introducir Domicilio !", Edit2},
         {core::vacio(Edit3), "Favor de introducir Número exterior !", Edit3},
         {core::vacio(Edit5), "Favor de introducir Colonia !", Edit5},
         {core::vacio(Edit6), "Favor de introducir Codigo Postal !", Edit6},
-        {textoColegios(ComboBox1) == kPromptEstadoColegios || textoColegios(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
-        {textoColegios(ComboBox2) == kPromptMunicipioColegios || textoColegios(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
+        {schoolsText(ComboBox1) == kSchoolStatePrompt || schoolsText(ComboBox1).trimmed().isEmpty(), "Favor de introducir un Estado !", ComboBox1},
+        {schoolsText(ComboBox2) == kSchoolMunicipalityPrompt || schoolsText(ComboBox2).trimmed().isEmpty(), "Favor de introducir un Municipio !",
          ComboBox2},
         {core::vacio(Edit7), "Favor de introducir Pais !", Edit7},
         {core::vacio(Edit8), "Favor de introducir Localidad !", Edit8},
@@ -328,13 +328,13 @@ bool TfrmColegios::verificaCampos()
         {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
         {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
         // The company counts as chosen only with its id known.
-        {textoColegios(ComboBox3) == kPromptEmpresa || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
+        {schoolsText(ComboBox3) == kCompanyPrompt || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
         {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
         {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
         {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},
-        {textoColegios(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
+        {schoolsText(ComboBox4).isEmpty() || core::vacio(Edit17), "Favor de seleccionar I.V.A !", ComboBox4},
         {!rdbActivo->isChecked() && !rdbNoActivo->isChecked(), "Favor de seleccionar un status para el colegio", nullptr},
-    }, [](const QString& m) { ui::info(m, kTituloColegios); });
+    }, [](const QString& m) { ui::info(m, kSchoolsTitle); });
     if (!campos) return false;
     if (cmbBanco->currentIndex() <= 0) {
         ui::notice(QStringLiteral("Selecciona un banco."));
@@ -346,7 +346,7 @@ bool TfrmColegios::verificaCampos()
 bool TfrmColegios::duplicado(const db::Error& e)
 {
     if (!e.isDuplicateKey()) return false;
-    const int m = core::mensaje_duplicado_colegio(e.message());
+    const int m = core::duplicateSchoolMessage(e.message());
     if (m == 20) ui::error(QStringLiteral("Ya existe el nombre del colegio, favor de corregirlo."), QStringLiteral("Atención"));
     else if (m == 21) ui::error(QStringLiteral("Ya existe la Homoclave, favor de corregirlo."), QStringLiteral("Atención"));
     else return false;
@@ -354,10 +354,10 @@ bool TfrmColegios::duplicado(const db::Error& e)
     return true;
 }
 
-ColumnasColegio TfrmColegios::columnas(bool conNombre) const
+SchoolColumns TfrmColegios::columns(bool withName) const
 {
-    ColumnasColegio c;
-    if (conNombre) c.emplace_back(QStringLiteral("nombre_colegio"), Edit1->text());
+    SchoolColumns c;
+    if (withName) c.emplace_back(QStringLiteral("nombre_colegio"), Edit1->text());
     c.emplace_back(QStringLiteral("calle"), Edit2->text());
     c.emplace_back(QStringLiteral("numext"), Edit3->text());
     c.emplace_back(QStringLiteral("numint"), Edit4->text());
@@ -371,10 +371,10 @@ ColumnasColegio TfrmColegios::columnas(bool conNombre) const
     c.emplace_back(QStringLiteral("homoclabe"), Edit10->text());
     c.emplace_back(QStringLiteral("telefono"), Edit11->text());
     c.emplace_back(QStringLiteral("Registro_Patronal"), Edit12->text());
-    c.emplace_back(QStringLiteral("FKempresa"), entero(Edit15));
+    c.emplace_back(QStringLiteral("FKempresa"), integer(Edit15));
     c.emplace_back(QStringLiteral("folder_factura"), Edit13->text());
     c.emplace_back(QStringLiteral("folder_escolar"), Edit14->text());
-    c.emplace_back(QStringLiteral("iva"), entero(Edit17));
+    c.emplace_back(QStringLiteral("iva"), integer(Edit17));
     c.emplace_back(QStringLiteral("cuenta"), tCuenta->text());
     c.emplace_back(QStringLiteral("banco_cuenta"), cmbBanco->currentText());
     c.emplace_back(QStringLiteral("estado_colegio"), rdbActivo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -383,7 +383,7 @@ ColumnasColegio TfrmColegios::columnas(bool conNombre) const
 
 void TfrmColegios::BitBtn2Click()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT COALESCE(MAX(id_colegio), 0) + 1 AS siguiente FROM colegios"));
     q.open();
@@ -410,26 +410,26 @@ void TfrmColegios::BitBtn2Click()
     }
     qint64 id = 0;
     try {
-        id = core::agrega_colegio(dm->CONEXION_KVR, columnas(true), Edit18->text(), Edit10->text());
+        id = core::addSchool(dm->CONEXION_KVR, columns(true), Edit18->text(), Edit10->text());
     } catch (const db::Error& e) {
         if (duplicado(e)) return;
         throw;
     }
     Edit16->setText(QString::number(id));
-    ui::info(QStringLiteral("Colegio insertado correctamente !"), kTituloColegios);
+    ui::info(QStringLiteral("Colegio insertado correctamente !"), kSchoolsTitle);
     limpiar();
-    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("ALTAS"));
+    dm->log(kSchoolsTitle, Edit16->text(), QStringLiteral("ALTAS"));
 }
 
 void TfrmColegios::BitBtn3Click()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kTituloColegios)) {
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea modificar el Colegio?"), kSchoolsTitle)) {
         limpiar();
         return;
     }
     if (!verificaCampos()) return;
-    ColumnasColegio c = columnas(false);
+    SchoolColumns c = columns(false);
     QStringList sets;
     for (const auto& col : c) sets << col.first + QStringLiteral(" = :") + col.first;
     db::Query& q = dm->query_kvr1;
@@ -442,17 +442,17 @@ void TfrmColegios::BitBtn3Click()
         if (duplicado(e)) return;
         throw;
     }
-    ui::info(QStringLiteral("Colegio modificado correctamente !"), kTituloColegios);
-    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Colegio modificado correctamente !"), kSchoolsTitle);
+    dm->log(kSchoolsTitle, Edit16->text(), QStringLiteral("CAMBIOS"));
     limpiar();
-    estadoNuevo();
+    newState();
 }
 
 void TfrmColegios::BitBtn4Click()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kTituloColegios)) {
-        estadoNuevo();
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar la escuela?"), kSchoolsTitle)) {
+        newState();
         Edit1->setFocus();
         return;
     }
@@ -460,8 +460,8 @@ void TfrmColegios::BitBtn4Click()
     q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
     q.param(":n", Edit1->text());
     q.exec();
-    ui::info(QStringLiteral("Colegio eliminado correctamente !"), kTituloColegios);
-    dm->log(kTituloColegios, Edit16->text(), QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Colegio eliminado correctamente !"), kSchoolsTitle);
+    dm->log(kSchoolsTitle, Edit16->text(), QStringLiteral("BAJAS"));
     limpiar();
 }
 
@@ -493,7 +493,7 @@ TfrmBusqueda_colegio::TfrmBusqueda_colegio(QWidget* parent) : QDialog(parent)
     v->addLayout(h);
     gridBusqueda = new ui::Grid(this);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    ui::prepara_busqueda(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
+    ui::prepareSearch(gridBusqueda, {{QStringLiteral("Número"), 60}, {QStringLiteral("Nombre Colegio"), 400}});
     v->addWidget(gridBusqueda, 1);
     resize(520, 420);
     ui::connect(Edit1, &QLineEdit::textChanged, this, &TfrmBusqueda_colegio::Edit1Change);
@@ -511,7 +511,7 @@ void TfrmBusqueda_colegio::showEvent(QShowEvent* e)
 }
 
 namespace {
-QStringList filaColegio(const db::Query& q) { return {q.field("id_colegio").str(), q.field("nombre_colegio").str()}; }
+QStringList schoolRow(const db::Query& q) { return {q.field("id_colegio").str(), q.field("nombre_colegio").str()}; }
 } // namespace
 
 void TfrmBusqueda_colegio::recargarGrid()
@@ -519,7 +519,7 @@ void TfrmBusqueda_colegio::recargarGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios ORDER BY nombre_colegio"));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaColegio);
+    ui::fillSearch(gridBusqueda, q, schoolRow);
 }
 
 void TfrmBusqueda_colegio::FormShow()
@@ -532,9 +532,9 @@ void TfrmBusqueda_colegio::Edit1Change()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio, nombre_colegio FROM colegios WHERE nombre_colegio LIKE :p ORDER BY id_colegio"));
-    q.param(":p", ui::patron_contiene(Edit1->text()));
+    q.param(":p", ui::containsPattern(Edit1->text()));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaColegio);
+    ui::fillSearch(gridBusqueda, q, schoolRow);
 }
 
 void TfrmBusqueda_colegio::BitBtn1Click()

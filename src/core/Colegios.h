@@ -43,8 +43,8 @@ protected:
 private:
     bool verificaCampos();
     bool duplicado(const db::Error& e);
-    void estadoNuevo();
-    ColumnasColegio columnas(bool conNombre) const;
+    void newState();
+    SchoolColumns columns(bool withName) const;
     bool limpiando_ = false;
 };
 

@@ -27,10 +27,10 @@ Tfrmfunciones::Tfrmfunciones(QWidget* parent) : QDialog(parent)
 void Tfrmfunciones::FormCreate()
 {
     net::globalInit();
-    cargaPlantilla();
+    loadTemplate();
 }
 
-void Tfrmfunciones::cargaPlantilla()
+void Tfrmfunciones::loadTemplate()
 {
     const QString banner = setting("imagen_banner").toHtmlEscaped();
     const QString logo = setting("imagen_logo").toHtmlEscaped();
@@ -61,7 +61,7 @@ void Tfrmfunciones::cargaPlantilla()
 void Tfrmfunciones::enviacorreo(const QString& contenido, const QString& correo)
 {
     // The settings may have changed since start-up.
-    cargaPlantilla();
+    loadTemplate();
     QString html = Memocorreo->toPlainText();
     html.replace(QStringLiteral("<contenido>"), contenido, Qt::CaseInsensitive);
     enviarmensaje(setting("usuario"), setting("password"), html, correo, QStringLiteral("Notificaciones Sistema Aulario"),

@@ -27,7 +27,7 @@ public slots:
     void FormCreate();
 
 private:
-    void cargaPlantilla();
+    void loadTemplate();
 };
 
 namespace core {

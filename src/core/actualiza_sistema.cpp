@@ -13,7 +13,7 @@
 #include <sodium.h>
 
 namespace {
-QString& rutaFijada()
+QString& pathSet()
 {
     static QString r;
     return r;
@@ -25,26 +25,26 @@ net::FtpConfig ftpEn(const QString& host)
     net::FtpConfig c;
     c.host = host;
     c.port = s.value(QStringLiteral("puerto_ftp"), 21).toInt();
-    c.user = s.cuentaFtp.user;
-    c.password = s.cuentaFtp.password;
+    c.user = s.ftpAccount.user;
+    c.password = s.ftpAccount.password;
     c.ca = s.tlsCa;
     // A stalled update server ends the transfer after a few seconds without a byte.
-    c.estancadoS = kEstancadoS;
+    c.stalledS = kStalledS;
     return c;
 }
 
-QString remoto(const QString& nombre)
+QString remote(const QString& nombre)
 {
-    const QString carpeta = core::carpeta_ftp();
-    return carpeta.isEmpty() ? nombre : carpeta + QLatin1Char('/') + nombre;
+    const QString folder = core::ftpFolder();
+    return folder.isEmpty() ? nombre : folder + QLatin1Char('/') + nombre;
 }
 
 // A small file of the update folder, whole, refusing more than limite bytes.
-QByteArray descargaPequena(net::Ftp& ftp, const QString& nombre, qint64 limite)
+QByteArray smallDownload(net::Ftp& ftp, const QString& nombre, qint64 limite)
 {
     QByteArray b;
     bool grande = false;
-    const net::FtpResultado r = ftp.descarga(remoto(nombre), [&](const char* d, size_t n) {
+    const net::FtpResult r = ftp.download(remote(nombre), [&](const char* d, size_t n) {
         if (b.size() + qint64(n) > limite) {
             grande = true;
             return false;
@@ -55,7 +55,7 @@ QByteArray descargaPequena(net::Ftp& ftp, const QString& nombre, qint64 limite)
     return r.ok && !grande ? b : QByteArray();
 }
 
-bool& enCurso()
+bool& inProgress()
 {
     static bool b = false;
     return b;
@@ -63,49 +63,49 @@ bool& enCurso()
 
 QByteArray clave()
 {
-    return core::actualizacion::clave_publica(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
+    return core::actualizacion::publicKey(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
 }
 } // namespace
 
 namespace core {
 
-QString ruta_programa()
+QString programPath()
 {
-    return rutaFijada().isEmpty() ? QCoreApplication::applicationFilePath() : rutaFijada();
+    return pathSet().isEmpty() ? QCoreApplication::applicationFilePath() : pathSet();
 }
 
-QString carpeta_programa()
+QString programFolder()
 {
-    return QFileInfo(ruta_programa()).absolutePath();
+    return QFileInfo(programPath()).absolutePath();
 }
 
-void fija_ruta_programa(const QString& ruta)
+void setProgramPath(const QString& ruta)
 {
-    rutaFijada() = ruta;
+    pathSet() = ruta;
 }
 
-QStringList librerias(QStringList* rechazados)
+QStringList libraries(QStringList* rechazados)
 {
     QStringList r;
     // A comma-separated value reads back as a list from the INI file.
-    const QString texto = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
-    for (const QString& n : texto.split(QLatin1Char(','))) {
+    const QString content = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
+    for (const QString& n : content.split(QLatin1Char(','))) {
         const QString nombre = n.trimmed();
         if (nombre.isEmpty()) continue;
         // Only files of the program's own folder: a name with folder parts is refused.
-        if (actualizacion::nombre_plano(nombre)) r << nombre;
+        if (actualizacion::plainName(nombre)) r << nombre;
         else if (rechazados) *rechazados << nombre;
     }
     return r;
 }
 
-QString aviso_librerias(const QStringList& rechazados)
+QString librariesNotice(const QStringList& rechazados)
 {
     return QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del programa "
                           "y no se usan: ") + rechazados.join(QStringLiteral(", "));
 }
 
-QString version_publicada()
+QString publishedVersion()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
@@ -116,60 +116,60 @@ QString version_publicada()
     return v;
 }
 
-QString carpeta_ftp()
+QString ftpFolder()
 {
     return platform::appSettings().value(QStringLiteral("carpeta_ftp"), QStringLiteral("brezal")).toString().trimmed();
 }
 
-net::FtpConfig ftp_descargas()
+net::FtpConfig ftpDownloads()
 {
     const Settings& s = platform::appSettings();
-    const bool internet = !s.servidorInternet.isEmpty() && sesion.servidor == s.servidorInternet;
-    return ftpEn(internet ? s.servidorInternet : s.servidorFtpLan);
+    const bool internet = !s.internetServer.isEmpty() && sesion.servidor == s.internetServer;
+    return ftpEn(internet ? s.internetServer : s.ftpLanServer);
 }
 
-net::FtpConfig ftp_publicacion()
+net::FtpConfig ftpPublishing()
 {
-    return ftpEn(platform::appSettings().servidorFtpLan);
+    return ftpEn(platform::appSettings().ftpLanServer);
 }
 
 } // namespace core
 
-struct VentanaProgreso::Impl {
+struct ProgressWindow::Impl {
     QProgressDialog dlg;
-    QElapsedTimer reloj;
-    QString texto;
+    QElapsedTimer clock_records;
+    QString content;
     bool transcurrido = false;
     Impl(QWidget* p) : dlg(p) {}
 };
 
-VentanaProgreso::VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido)
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool transcurrido)
     : d(std::make_unique<Impl>(parent))
 {
     d->dlg.setObjectName(QStringLiteral("Descargando"));
     d->dlg.setWindowTitle(QStringLiteral("Descargando"));
     d->dlg.setWindowModality(Qt::WindowModal);
-    d->dlg.setLabelText(texto);
+    d->dlg.setLabelText(content);
     d->dlg.setMinimumDuration(500);
     d->dlg.setRange(0, 100);
     d->dlg.setValue(0);
-    d->texto = texto;
+    d->content = content;
     d->transcurrido = transcurrido;
-    d->reloj.start();
+    d->clock_records.start();
 }
 
-VentanaProgreso::~VentanaProgreso() = default;
+ProgressWindow::~ProgressWindow() = default;
 
-net::Ftp::Progreso VentanaProgreso::progreso()
+net::Ftp::Progress ProgressWindow::progress()
 {
     // Called from the transfer's own code: nothing it meets goes further.
     return [this](qint64 hechos, qint64 total) {
         return ui::guarded([&] {
         if (total > 0) d->dlg.setValue(int(hechos * 100 / total));
         if (d->transcurrido) {
-            const qint64 s = d->reloj.elapsed() / 1000;
+            const qint64 s = d->clock_records.elapsed() / 1000;
             d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
-                                    .arg(d->texto)
+                                    .arg(d->content)
                                     .arg(total > 0 ? hechos * 100 / total : 0)
                                     .arg(s / 60)
                                     .arg(s % 60, 2, 10, QLatin1Char('0')));
@@ -183,59 +183,59 @@ net::Ftp::Progreso VentanaProgreso::progreso()
 
 namespace core {
 
-actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
-                              std::unique_ptr<actualizacion::ArchivoVerificado>& listo, const net::Ftp::Progreso& progreso)
+actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
+                              std::unique_ptr<actualizacion::VerifiedFile>& listo, const net::Ftp::Progress& progress)
 {
-    actualizacion::Solicitud s;
+    actualizacion::Request s;
     s.clave = clave();
     s.nombre = nombre;
-    s.programa = QFileInfo(ruta_programa()).fileName();
-    s.librerias = librerias();
-    s.carpeta = carpeta;
+    s.program = QFileInfo(programPath()).fileName();
+    s.libraries = libraries();
+    s.folder = folder;
     if (!s.clave.isEmpty()) {
-        s.registro = descargaPequena(ftp, actualizacion::kRegistro, actualizacion::kMaxRegistro);
-        s.firma = descargaPequena(ftp, actualizacion::kFirma, actualizacion::kMaxFirma);
-        s.version = version_publicada();
+        s.registro = smallDownload(ftp, actualizacion::kRecordCaption, actualizacion::kMaxRecord);
+        s.signature = smallDownload(ftp, actualizacion::kSignatureName, actualizacion::kMaxSignature);
+        s.version = publishedVersion();
     }
-    return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.descarga(remoto(nombre), sink, progreso).ok; }, listo);
+    return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(nombre), sink, progress).ok; }, listo);
 }
 
 } // namespace core
 
-TurnoActualizacion::TurnoActualizacion() : concedido_(!enCurso())
+UpdateTurn::UpdateTurn() : concedido_(!inProgress())
 {
-    if (concedido_) enCurso() = true;
+    if (concedido_) inProgress() = true;
 }
 
-TurnoActualizacion::~TurnoActualizacion()
+UpdateTurn::~UpdateTurn()
 {
-    if (concedido_) enCurso() = false;
+    if (concedido_) inProgress() = false;
 }
 
 namespace core {
 
-bool actualizacion_en_curso()
+bool updateInProgress()
 {
-    return enCurso();
+    return inProgress();
 }
 
 void verifica_librerias()
 {
-    const TurnoActualizacion turno;
+    const UpdateTurn turno;
     if (!turno.concedido()) return;
-    const QString carpeta = carpeta_programa();
-    actualizacion::limpia_temporales(carpeta);
+    const QString folder = programFolder();
+    actualizacion::removeTemporaries(folder);
     QStringList rechazados;
-    const QStringList nombres = librerias(&rechazados);
-    if (!rechazados.isEmpty()) ui::error(aviso_librerias(rechazados), QStringLiteral("Aviso"));
+    const QStringList nombres = libraries(&rechazados);
+    if (!rechazados.isEmpty()) ui::error(librariesNotice(rechazados), QStringLiteral("Aviso"));
     std::unique_ptr<net::Ftp> ftp;
     for (const QString& nombre : nombres) {
-        if (QFileInfo::exists(carpeta + QLatin1Char('/') + nombre)) continue;
+        if (QFileInfo::exists(folder + QLatin1Char('/') + nombre)) continue;
         ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + nombre);
-        if (!ftp) ftp = std::make_unique<net::Ftp>(ftp_descargas());
-        VentanaProgreso ventana(nullptr, nombre);
-        std::unique_ptr<actualizacion::ArchivoVerificado> listo;
-        if (descarga_verificada(*ftp, nombre, carpeta, listo, ventana.progreso()) == actualizacion::Resultado::Listo)
+        if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads());
+        ProgressWindow ventana(nullptr, nombre);
+        std::unique_ptr<actualizacion::VerifiedFile> listo;
+        if (verifiedDownload(*ftp, nombre, folder, listo, ventana.progress()) == actualizacion::Outcome::Done)
             listo->instala(false);
     }
 }
@@ -251,7 +251,7 @@ bool requiere_actualizacion()
     return r;
 }
 
-QByteArray lee_semilla_firma()
+QByteArray readSigningSeed()
 {
     const QString ruta = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
     if (ruta.isEmpty()) return {};
@@ -273,28 +273,28 @@ QByteArray lee_semilla_firma()
 namespace {
 // One file into the update folder: under a temporary name, read back and
 // compared by SHA-256, then renamed into place.
-bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, const net::Ftp::Progreso& progreso,
-                   actualizacion::Entrada* subida = nullptr)
+bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, const net::Ftp::Progress& progress,
+                   actualizacion::Entry* subida = nullptr)
 {
-    qint64 tamano = 0;
-    const QByteArray digest = actualizacion::sha256_archivo(local, &tamano);
+    qint64 size = 0;
+    const QByteArray digest = actualizacion::fileSha256(local, &size);
     if (digest.isEmpty()) return false;
-    const QString temporal = remoto(actualizacion::kPrefijoTemporal + nombre);
-    if (!ftp.sube(temporal, local, progreso)) return false;
+    const QString temporal = remote(actualizacion::kTemporaryPrefix + nombre);
+    if (!ftp.sube(temporal, local, progress)) return false;
     actualizacion::Sha256 h;
     qint64 leidos = 0;
-    const bool leido = ftp.descarga(temporal, [&](const char* d, size_t n) {
+    const bool leido = ftp.download(temporal, [&](const char* d, size_t n) {
         leidos += qint64(n);
-        if (leidos > tamano) return false;
+        if (leidos > size) return false;
         h.actualiza(d, n);
         return true;
     }).ok;
-    if (!leido || leidos != tamano || h.resultado() != digest
-        || !ftp.renombra(temporal, remoto(nombre))) {
-        ftp.borra(temporal);
+    if (!leido || leidos != size || h.result() != digest
+        || !ftp.renombra(temporal, remote(nombre))) {
+        ftp.remove(temporal);
         return false;
     }
-    if (subida) *subida = actualizacion::Entrada{digest, tamano, nombre};
+    if (subida) *subida = actualizacion::Entry{digest, size, nombre};
     return true;
 }
 
@@ -306,27 +306,27 @@ bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& nombre)
 }
 } // namespace
 
-bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
-                     const net::Ftp::Progreso& progreso)
+bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
+                     const net::Ftp::Progress& progress)
 {
-    const QString carpeta = carpeta_programa();
-    QStringList nombres{QFileInfo(ruta_programa()).fileName()};
-    for (const QString& n : librerias())
-        if (QFileInfo::exists(carpeta + QLatin1Char('/') + n) && !nombres.contains(n)) nombres << n;
+    const QString folder = programFolder();
+    QStringList nombres{QFileInfo(programPath()).fileName()};
+    for (const QString& n : libraries())
+        if (QFileInfo::exists(folder + QLatin1Char('/') + n) && !nombres.contains(n)) nombres << n;
 
-    actualizacion::Registro r;
+    actualizacion::Record r;
     r.version = version;
     for (const QString& n : nombres) {
-        if (!actualizacion::nombre_aceptable(n, nombres.first(), librerias())) return false;
+        if (!actualizacion::acceptableName(n, nombres.first(), libraries())) return false;
         // The record names exactly the bytes that were read back from the server.
-        actualizacion::Entrada e;
-        if (!subeVerificado(ftp, carpeta + QLatin1Char('/') + n, n, progreso, &e)) return false;
-        r.archivos.push_back(e);
+        actualizacion::Entry e;
+        if (!subeVerificado(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;
+        r.files.push_back(e);
     }
-    const QByteArray texto = actualizacion::escribe_registro(r);
-    const QByteArray sig = actualizacion::firma(texto, semilla);
+    const QByteArray content = actualizacion::writeRecord(r);
+    const QByteArray sig = actualizacion::signature(content, semilla);
     if (sig.isEmpty()) return false;
-    return subeBytes(ftp, sig, actualizacion::kFirma) && subeBytes(ftp, texto, actualizacion::kRegistro);
+    return subeBytes(ftp, sig, actualizacion::kSignatureName) && subeBytes(ftp, content, actualizacion::kRecordCaption);
 }
 
 } // namespace core

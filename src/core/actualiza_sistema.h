@@ -14,46 +14,46 @@ class QWidget;
 namespace core {
 
 // The running program's file, and its folder (where its companion files live).
-QString ruta_programa();
-QString carpeta_programa();
+QString programPath();
+QString programFolder();
 // Tests run another file as "the program"; empty goes back to the real one.
-void fija_ruta_programa(const QString& ruta);
+void setProgramPath(const QString& ruta);
 
 // Setting librerias: the companion files beside the program (comma-separated).
 // Only plain file names of the program's folder count; the others go to
 // rechazados, when given.
-QStringList librerias(QStringList* rechazados = nullptr);
+QStringList libraries(QStringList* rechazados = nullptr);
 // The message that names the setting and the names it refuses.
-QString aviso_librerias(const QStringList& rechazados);
+QString librariesNotice(const QStringList& rechazados);
 // The version of "nubra" published in versionsis; empty without a row.
-QString version_publicada();
+QString publishedVersion();
 
 } // namespace core
 
 // Seconds without a byte after which an update transfer is abandoned.
-inline constexpr int kEstancadoS = 5;
+inline constexpr int kStalledS = 5;
 
 namespace core {
 
-// Setting carpeta_ftp: the update folder on the server.
-QString carpeta_ftp();
+// Setting ftpFolder: the update folder on the server.
+QString ftpFolder();
 // Downloads: the internet host when the session works over it, otherwise the
 // update server of the school network. Releases always use the latter.
-net::FtpConfig ftp_descargas();
-net::FtpConfig ftp_publicacion();
+net::FtpConfig ftpDownloads();
+net::FtpConfig ftpPublishing();
 
 } // namespace core
 
 // The progress window of the transfers, captioned "Descargando"; with
 // transcurrido it also shows the elapsed time. Cancel stops the transfer.
 // Neither copied nor moved: progreso() hands out callbacks bound to this object.
-class VentanaProgreso {
+class ProgressWindow {
 public:
-    explicit VentanaProgreso(QWidget* parent, const QString& texto, bool transcurrido = false);
-    ~VentanaProgreso();
-    VentanaProgreso(const VentanaProgreso&) = delete;
-    VentanaProgreso& operator=(const VentanaProgreso&) = delete;
-    net::Ftp::Progreso progreso();
+    explicit ProgressWindow(QWidget* parent, const QString& content, bool transcurrido = false);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+    net::Ftp::Progress progress();
 
 private:
     struct Impl;
@@ -64,21 +64,21 @@ namespace core {
 
 // The record and its signature of the update folder, then the file nombre
 // verified into carpeta. On Listo, listo holds it ready to install.
-actualizacion::Resultado descarga_verificada(net::Ftp& ftp, const QString& nombre, const QString& carpeta,
-                                             std::unique_ptr<actualizacion::ArchivoVerificado>& listo,
-                                             const net::Ftp::Progreso& progreso = {});
+actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
+                                             std::unique_ptr<actualizacion::VerifiedFile>& listo,
+                                             const net::Ftp::Progress& progress = {});
 
 } // namespace core
 
 // One update or library check at a time: their downloads handle events, so a
 // second click could start another inside the first. A turn is granted only
 // while no other is held; the refused one must do nothing.
-class TurnoActualizacion {
+class UpdateTurn {
 public:
-    TurnoActualizacion();
-    ~TurnoActualizacion();
-    TurnoActualizacion(const TurnoActualizacion&) = delete;
-    TurnoActualizacion& operator=(const TurnoActualizacion&) = delete;
+    UpdateTurn();
+    ~UpdateTurn();
+    UpdateTurn(const UpdateTurn&) = delete;
+    UpdateTurn& operator=(const UpdateTurn&) = delete;
     bool concedido() const { return concedido_; }
 
 private:
@@ -88,7 +88,7 @@ private:
 namespace core {
 
 // An update or a library check is running.
-bool actualizacion_en_curso();
+bool updateInProgress();
 
 // "Entrar": each companion file missing beside the program is announced,
 // fetched and installed only when the signed record vouches for it.
@@ -99,12 +99,12 @@ bool requiere_actualizacion();
 
 // The signing seed (32 bytes) from the file the setting clave_firma_actualizacion
 // names; empty when it is missing, unreadable, malformed or open to others.
-QByteArray lee_semilla_firma();
+QByteArray readSigningSeed();
 
 // Uploads the program and the companion files present beside it, each under a
 // temporary name, read back and compared, then renamed; the signed record goes
 // last. false when any step failed.
-bool publica_version(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
-                     const net::Ftp::Progreso& progreso = {});
+bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& semilla,
+                     const net::Ftp::Progress& progress = {});
 
 } // namespace core

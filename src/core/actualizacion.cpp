@@ -30,9 +30,9 @@ QByteArray desdeHex(const QString& hex, int bytes)
     return QByteArray::fromHex(h);
 }
 
-void fsyncCarpeta(const QString& carpeta)
+void fsyncCarpeta(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -41,93 +41,93 @@ void fsyncCarpeta(const QString& carpeta)
 
 } // namespace
 
-QString version_programa()
+QString programVersion()
 {
     return QStringLiteral(NUBRA_VERSION);
 }
 
-QByteArray clave_publica(const QString& hexSetting)
+QByteArray publicKey(const QString& hexSetting)
 {
     const QString hex = hexSetting.trimmed().isEmpty() ? QStringLiteral(NUBRA_UPDATE_PUBLIC_KEY) : hexSetting;
     return desdeHex(hex, crypto_sign_PUBLICKEYBYTES);
 }
 
-const Entrada* Registro::busca(const QString& nombre) const
+const Entry* Record::find(const QString& nombre) const
 {
-    for (const Entrada& e : archivos)
+    for (const Entry& e : files)
         if (e.nombre == nombre) return &e;
     return nullptr;
 }
 
-std::optional<Registro> lee_registro(const QByteArray& texto)
+std::optional<Record> readRecord(const QByteArray& content)
 {
-    Registro r;
+    Record r;
     bool conVersion = false;
-    const QList<QByteArray> lineas = texto.split('\n');
-    for (QByteArray linea : lineas) {
-        if (linea.endsWith('\r')) linea.chop(1);
-        if (linea.isEmpty()) continue;
-        if (linea.startsWith("version ")) {
+    const QList<QByteArray> lines = content.split('\n');
+    for (QByteArray textLine : lines) {
+        if (textLine.endsWith('\r')) textLine.chop(1);
+        if (textLine.isEmpty()) continue;
+        if (textLine.startsWith("version ")) {
             if (conVersion) return std::nullopt;
-            r.version = QString::fromUtf8(linea.mid(8));
+            r.version = QString::fromUtf8(textLine.mid(8));
             conVersion = true;
             continue;
         }
         // "<hex> <size> <name>": the name is the rest of the line.
-        const int a = linea.indexOf(' ');
-        const int b = a < 0 ? -1 : linea.indexOf(' ', a + 1);
+        const int a = textLine.indexOf(' ');
+        const int b = a < 0 ? -1 : textLine.indexOf(' ', a + 1);
         if (b < 0) return std::nullopt;
-        Entrada e;
-        e.sha256 = desdeHex(QString::fromLatin1(linea.left(a)), crypto_hash_sha256_BYTES);
+        Entry e;
+        e.sha256 = desdeHex(QString::fromLatin1(textLine.left(a)), crypto_hash_sha256_BYTES);
         bool ok = false;
-        e.tamano = linea.mid(a + 1, b - a - 1).toLongLong(&ok);
-        e.nombre = QString::fromUtf8(linea.mid(b + 1));
-        if (e.sha256.isEmpty() || !ok || e.tamano < 0 || e.nombre.isEmpty() || r.busca(e.nombre))
+        e.size = textLine.mid(a + 1, b - a - 1).toLongLong(&ok);
+        e.nombre = QString::fromUtf8(textLine.mid(b + 1));
+        if (e.sha256.isEmpty() || !ok || e.size < 0 || e.nombre.isEmpty() || r.find(e.nombre))
             return std::nullopt;
-        r.archivos.push_back(e);
+        r.files.push_back(e);
     }
     if (!conVersion) return std::nullopt;
     return r;
 }
 
-QByteArray escribe_registro(const Registro& r)
+QByteArray writeRecord(const Record& r)
 {
     QByteArray out = "version " + r.version.toUtf8() + '\n';
-    for (const Entrada& e : r.archivos)
-        out += e.sha256.toHex() + ' ' + QByteArray::number(e.tamano) + ' ' + e.nombre.toUtf8() + '\n';
+    for (const Entry& e : r.files)
+        out += e.sha256.toHex() + ' ' + QByteArray::number(e.size) + ' ' + e.nombre.toUtf8() + '\n';
     return out;
 }
 
-std::optional<Registro> registro_verificado(const QByteArray& texto, const QByteArray& firmaBytes,
+std::optional<Record> verifiedRecord(const QByteArray& content, const QByteArray& firmaBytes,
                                             const QByteArray& clave)
 {
     core::ensureSodium();
     if (clave.size() != crypto_sign_PUBLICKEYBYTES || firmaBytes.size() != crypto_sign_BYTES) return std::nullopt;
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(firmaBytes.constData()),
-                                    reinterpret_cast<const unsigned char*>(texto.constData()),
-                                    static_cast<unsigned long long>(texto.size()),
+                                    reinterpret_cast<const unsigned char*>(content.constData()),
+                                    static_cast<unsigned long long>(content.size()),
                                     reinterpret_cast<const unsigned char*>(clave.constData())) != 0)
         return std::nullopt;
-    return lee_registro(texto);
+    return readRecord(content);
 }
 
-bool nombre_plano(const QString& nombre)
+bool plainName(const QString& nombre)
 {
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1Char('/'))
         || nombre.contains(QLatin1Char('\\')) || nombre.contains(QLatin1String(".."))
-        || nombre.startsWith(kPrefijoTemporal))
+        || nombre.startsWith(kTemporaryPrefix))
         return false;
     for (QChar c : nombre)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
     return true;
 }
 
-bool nombre_aceptable(const QString& nombre, const QString& programa, const QStringList& librerias)
+bool acceptableName(const QString& nombre, const QString& program, const QStringList& libraries)
 {
-    return nombre_plano(nombre) && (nombre == programa || librerias.contains(nombre));
+    return plainName(nombre) && (nombre == program || libraries.contains(nombre));
 }
 
-QByteArray clave_publica_de_semilla(const QByteArray& semilla)
+QByteArray publicKeyOfSeed(const QByteArray& semilla)
 {
     core::ensureSodium();
     if (semilla.size() != crypto_sign_SEEDBYTES) return {};
@@ -138,7 +138,7 @@ QByteArray clave_publica_de_semilla(const QByteArray& semilla)
     return QByteArray(reinterpret_cast<const char*>(pk), sizeof pk);
 }
 
-QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
+QByteArray signature(const QByteArray& content, const QByteArray& semilla)
 {
     core::ensureSodium();
     if (semilla.size() != crypto_sign_SEEDBYTES) return {};
@@ -146,8 +146,8 @@ QByteArray firma(const QByteArray& texto, const QByteArray& semilla)
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(semilla.constData()));
     unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(texto.constData()),
-                         static_cast<unsigned long long>(texto.size()), sk);
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(content.constData()),
+                         static_cast<unsigned long long>(content.size()), sk);
     sodium_memzero(sk, sizeof sk);
     return QByteArray(reinterpret_cast<const char*>(sig), sizeof sig);
 }
@@ -168,7 +168,7 @@ void Sha256::actualiza(const char* data, size_t n)
     EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data, n);
 }
 
-QByteArray Sha256::resultado()
+QByteArray Sha256::result()
 {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -176,7 +176,7 @@ QByteArray Sha256::resultado()
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
 
-QByteArray sha256_archivo(const QString& ruta, qint64* tamano)
+QByteArray fileSha256(const QString& ruta, qint64* size)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -190,21 +190,21 @@ QByteArray sha256_archivo(const QString& ruta, qint64* tamano)
         h.actualiza(buf.constData(), size_t(n));
         total += n;
     }
-    if (tamano) *tamano = total;
-    return h.resultado();
+    if (size) *size = total;
+    return h.result();
 }
 
-void limpia_temporales(const QString& carpeta)
+void removeTemporaries(const QString& folder)
 {
-    QDir d(carpeta);
+    QDir d(folder);
     const QStringList stale =
-        d.entryList({kPrefijoTemporal + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+        d.entryList({kTemporaryPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& n : stale) d.remove(n);
 }
 
-struct ArchivoVerificado::Impl {
-    QString carpeta;
-    Entrada entrada;
+struct VerifiedFile::Impl {
+    QString folder;
+    Entry entrada;
     QFile tmp;   // a plain file: its descriptor really closes before the rename
     Sha256 st;
     qint64 escritoAtras = 0;   // bytes whose write-back has been started
@@ -214,41 +214,41 @@ struct ArchivoVerificado::Impl {
     bool instalado = false;
 };
 
-ArchivoVerificado::ArchivoVerificado(const QString& carpeta, const Entrada& e) : d(std::make_unique<Impl>())
+VerifiedFile::VerifiedFile(const QString& folder, const Entry& e) : d(std::make_unique<Impl>())
 {
     ensureSodium();
-    d->carpeta = carpeta;
+    d->folder = folder;
     d->entrada = e;
 }
 
-ArchivoVerificado::~ArchivoVerificado()
+VerifiedFile::~VerifiedFile()
 {
     descarta();
 }
 
-QString ArchivoVerificado::destino() const
+QString VerifiedFile::destination() const
 {
-    return d->carpeta + QLatin1Char('/') + d->entrada.nombre;
+    return d->folder + QLatin1Char('/') + d->entrada.nombre;
 }
 
-bool ArchivoVerificado::abre()
+bool VerifiedFile::abre()
 {
     for (int intento = 0; intento < 8 && !d->abierto; ++intento) {
         unsigned char r[9];
         randombytes_buf(r, sizeof r);
-        const QString nombre = kPrefijoTemporal
+        const QString nombre = kTemporaryPrefix
             + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r), sizeof r).toBase64(QByteArray::Base64UrlEncoding));
-        d->tmp.setFileName(d->carpeta + QLatin1Char('/') + nombre);
+        d->tmp.setFileName(d->folder + QLatin1Char('/') + nombre);
         d->abierto = d->tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, QFile::ReadOwner | QFile::WriteOwner);
     }
     d->fallo = !d->abierto;
     return d->abierto;
 }
 
-bool ArchivoVerificado::escribe(const char* data, size_t n)
+bool VerifiedFile::escribe(const char* data, size_t n)
 {
     if (!d->abierto || d->fallo) return false;
-    if (recibidos_ + qint64(n) > d->entrada.tamano) {
+    if (recibidos_ + qint64(n) > d->entrada.size) {
         // Past the recorded size: nothing more is worth fetching.
         d->fallo = true;
         return false;
@@ -269,10 +269,10 @@ bool ArchivoVerificado::escribe(const char* data, size_t n)
     return true;
 }
 
-bool ArchivoVerificado::termina()
+bool VerifiedFile::termina()
 {
-    if (!d->abierto || d->fallo || recibidos_ != d->entrada.tamano) return false;
-    const QByteArray digest = d->st.resultado();
+    if (!d->abierto || d->fallo || recibidos_ != d->entrada.size) return false;
+    const QByteArray digest = d->st.result();
     if (digest.size() != d->entrada.sha256.size()
         || sodium_memcmp(digest.constData(), d->entrada.sha256.constData(), size_t(digest.size())) != 0) {
         d->fallo = true;
@@ -282,9 +282,9 @@ bool ArchivoVerificado::termina()
         d->fallo = true;
         return false;
     }
-    const QFileInfo anterior(destino());
+    const QFileInfo anterior(destination());
     const QFile::Permissions p = anterior.exists()
-        ? QFile::permissions(destino())
+        ? QFile::permissions(destination())
         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!d->tmp.setPermissions(p)) {
         d->fallo = true;
@@ -294,10 +294,10 @@ bool ArchivoVerificado::termina()
     return true;
 }
 
-bool ArchivoVerificado::instala(bool respaldo)
+bool VerifiedFile::instala(bool respaldo)
 {
     if (!d->terminado || d->instalado) return false;
-    const QString target = destino();
+    const QString target = destination();
     if (respaldo && QFileInfo::exists(target)) {
         const QString copia = target + QStringLiteral(".001");
         QFile::remove(copia);
@@ -311,11 +311,11 @@ bool ArchivoVerificado::instala(bool respaldo)
     if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     d->instalado = true;
-    fsyncCarpeta(d->carpeta);
+    fsyncCarpeta(d->folder);
     return true;
 }
 
-void ArchivoVerificado::descarta()
+void VerifiedFile::descarta()
 {
     if (d && !d->instalado && d->abierto) {
         d->tmp.close();
@@ -324,32 +324,32 @@ void ArchivoVerificado::descarta()
     }
 }
 
-Resultado prepara(const Solicitud& s, const Fuente& fuente, std::unique_ptr<ArchivoVerificado>& listo)
+Outcome prepara(const Request& s, const SourceFolder& fuente, std::unique_ptr<VerifiedFile>& listo)
 {
     listo.reset();
-    if (s.clave.isEmpty()) return Resultado::SinClave;
-    if (s.registro.isEmpty() || s.firma.isEmpty()) return Resultado::SinRegistro;
-    const std::optional<Registro> r = registro_verificado(s.registro, s.firma, s.clave);
-    if (!r) return Resultado::FirmaInvalida;
+    if (s.clave.isEmpty()) return Outcome::NoKey;
+    if (s.registro.isEmpty() || s.signature.isEmpty()) return Outcome::NoRecord;
+    const std::optional<Record> r = verifiedRecord(s.registro, s.signature, s.clave);
+    if (!r) return Outcome::BadSignature;
     // A validly signed record of another version (an old one put back in the
     // folder) would roll the program back: only the published one is installed.
-    if (r->version.isEmpty() || r->version != s.version) return Resultado::VersionNoPublicada;
-    if (!nombre_aceptable(s.nombre, s.programa, s.librerias)) return Resultado::NombreInvalido;
-    const Entrada* e = r->busca(s.nombre);
-    if (!e) return Resultado::NoEnRegistro;
-    auto f = std::make_unique<ArchivoVerificado>(s.carpeta, *e);
-    if (!f->abre()) return Resultado::Escritura;
+    if (r->version.isEmpty() || r->version != s.version) return Outcome::VersionNoPublicada;
+    if (!acceptableName(s.nombre, s.program, s.libraries)) return Outcome::BadName;
+    const Entry* e = r->find(s.nombre);
+    if (!e) return Outcome::NotInRecord;
+    auto f = std::make_unique<VerifiedFile>(s.folder, *e);
+    if (!f->abre()) return Outcome::Write;
     bool excedido = false;
     const bool ok = fuente([&](const char* data, size_t n) {
         if (f->escribe(data, n)) return true;
         excedido = true;
         return false;
     });
-    if (excedido) return Resultado::Contenido;
-    if (!ok) return Resultado::Transferencia;
-    if (!f->termina()) return Resultado::Contenido;
+    if (excedido) return Outcome::Content;
+    if (!ok) return Outcome::Transfer;
+    if (!f->termina()) return Outcome::Content;
     listo = std::move(f);
-    return Resultado::Listo;
+    return Outcome::Done;
 }
 
 } // namespace core::actualizacion

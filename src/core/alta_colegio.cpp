@@ -5,12 +5,12 @@
 
 namespace {
 
-struct Concepto {
+struct Concept {
     int nc;
     const char *descripcion, *abreviatura, *tipo;
 };
 // folio "0", tasi "NINGUNO", asiento empty.
-const Concepto kConceptos[] = {
+const Concept kConcepts[] = {
     {1, "ENTRADA", "E", "E"},
     {2, "SALIDA", "S", "S"},
     {3, "TRASPASO SALIDA", "TS", "S"},
@@ -21,11 +21,11 @@ const Concepto kConceptos[] = {
     {8, "COMPRAS", "C", "E"},
 };
 
-struct Movimiento {
+struct Movement {
     const char *descripcion, *abreviatura, *tipo, *tasi;
 };
 // folio "0", asiento "NINGUNO".
-const Movimiento kMovimientos[] = {
+const Movement kMovements[] = {
     {"COTIZACION DE COMPRA", "CC", "", ""},
     {"ORDEN DE COMPRA", "O", "", ""},
     {"REMISION", "R", "", ""},
@@ -47,27 +47,27 @@ const Movimiento kMovimientos[] = {
 
 namespace core {
 
-qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, const QString& bdEmpresa, const QString& homoclabe)
+qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase, const QString& homoclabe)
 {
     return db::inTransaction(kvr, [&](db::Transaction& tx) -> qint64 {
         db::Query q(kvr);
         QStringList names, marks;
-        for (const auto& c : columnas) {
+        for (const auto& c : columns) {
             names << c.first;
             marks << QLatin1Char(':') + c.first;
         }
         q.sql(QStringLiteral("INSERT INTO colegios (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const auto& c : columnas) q.param(QLatin1Char(':') + c.first, c.second);
+        for (const auto& c : columns) q.param(QLatin1Char(':') + c.first, c.second);
         q.exec();
         const qint64 id = qint64(q.lastInsertId());
 
-        const QString bd = db::quotedName(bdEmpresa);
+        const QString bd = db::quotedName(companyDatabase);
         QStringList rows;
-        for (size_t i = 0; i < std::size(kConceptos); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
+        for (size_t i = 0; i < std::size(kConcepts); ++i) rows << QStringLiteral("(:nc%1, :d%1, :a%1, :t%1, '0', 'NINGUNO', '', :h)").arg(i);
         q.sql(QStringLiteral("INSERT INTO %1.conceptos (nc, descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
                   .arg(bd) + rows.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < std::size(kConceptos); ++i) {
-            const Concepto& c = kConceptos[i];
+        for (size_t i = 0; i < std::size(kConcepts); ++i) {
+            const Concept& c = kConcepts[i];
             q.param(QStringLiteral(":nc%1").arg(i), c.nc);
             q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(c.descripcion));
             q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(c.abreviatura));
@@ -77,11 +77,11 @@ qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, cons
         q.exec();
 
         rows.clear();
-        for (size_t i = 0; i < std::size(kMovimientos); ++i) rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
+        for (size_t i = 0; i < std::size(kMovements); ++i) rows << QStringLiteral("(:d%1, :a%1, :t%1, '0', :s%1, 'NINGUNO', :h)").arg(i);
         q.sql(QStringLiteral("INSERT INTO %1.com_movimientos (descripcion, abreviatura, tipo, folio, tasi, asiento, homo) VALUES ")
                   .arg(bd) + rows.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < std::size(kMovimientos); ++i) {
-            const Movimiento& m = kMovimientos[i];
+        for (size_t i = 0; i < std::size(kMovements); ++i) {
+            const Movement& m = kMovements[i];
             q.param(QStringLiteral(":d%1").arg(i), QString::fromUtf8(m.descripcion));
             q.param(QStringLiteral(":a%1").arg(i), QString::fromUtf8(m.abreviatura));
             q.param(QStringLiteral(":t%1").arg(i), QString::fromUtf8(m.tipo));
@@ -94,7 +94,7 @@ qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, cons
     });
 }
 
-int mensaje_duplicado_colegio(const QString& errorMessage)
+int duplicateSchoolMessage(const QString& errorMessage)
 {
     if (errorMessage.contains(QLatin1String("uk_nombre_colegio"))) return 20;
     if (errorMessage.contains(QLatin1String("uk_homoclabe"))) return 21;

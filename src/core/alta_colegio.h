@@ -8,16 +8,16 @@
 #include <vector>
 
 // The colegios columns an add or a change writes, in order, with their values.
-using ColumnasColegio = std::vector<std::pair<QString, db::Value>>;
+using SchoolColumns = std::vector<std::pair<QString, db::Value>>;
 
 namespace core {
 
-// Inserts the school and seeds `bdEmpresa`.conceptos (8 rows) and
+// Inserts the school and seeds `companyDatabase`.conceptos (8 rows) and
 // com_movimientos (15 rows) with homo = homoclabe. Returns the new id_colegio.
 // Throws db::Error; nothing stays written then.
-qint64 agrega_colegio(db::Connection& kvr, const ColumnasColegio& columnas, const QString& bdEmpresa, const QString& homoclabe);
+qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QString& companyDatabase, const QString& homoclabe);
 
 // Which message a duplicate-key error of colegios stands for: 20 (name), 21 (code), 0 other.
-int mensaje_duplicado_colegio(const QString& errorMessage);
+int duplicateSchoolMessage(const QString& errorMessage);
 
 } // namespace core

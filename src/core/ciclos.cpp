@@ -3,14 +3,14 @@
 
 namespace core {
 
-bool ciclo_valido(const QString& ciclo)
+bool validCycle(const QString& ciclo)
 {
-    static const QRegularExpression forma(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
-    const QRegularExpressionMatch m = forma.match(ciclo);
+    static const QRegularExpression wellFormed(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
+    const QRegularExpressionMatch m = wellFormed.match(ciclo);
     return m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1;
 }
 
-QStringList lista_ciclos(db::Query& q, bool recientesPrimero)
+QStringList cycleList(db::Query& q, bool recientesPrimero)
 {
     q.sql(recientesPrimero ? QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC")
                            : QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
@@ -21,23 +21,23 @@ QStringList lista_ciclos(db::Query& q, bool recientesPrimero)
     return r;
 }
 
-AltaCiclo agrega_ciclo(db::Query& q, const QString& ciclo)
+NewCycle addCycle(db::Query& q, const QString& ciclo)
 {
     q.sql(QStringLiteral("SELECT 1 FROM cat_ciclos WHERE ciclo = :ciclo"));
     q.param(":ciclo", ciclo);
     q.open();
     const bool existe = !q.eof();
     q.close();
-    if (existe) return AltaCiclo::Duplicado;
+    if (existe) return NewCycle::Duplicate;
     try {
         q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
         q.param(":ciclo", ciclo);
         q.exec();
     } catch (const db::Error& e) {
-        if (e.isDuplicateKey()) return AltaCiclo::Duplicado;
+        if (e.isDuplicateKey()) return NewCycle::Duplicate;
         throw;
     }
-    return AltaCiclo::Guardado;
+    return NewCycle::Saved;
 }
 
 } // namespace core

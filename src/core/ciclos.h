@@ -8,19 +8,19 @@
 namespace core {
 
 // Whether the text has the cycle's shape: four digits, "-", the next year.
-bool ciclo_valido(const QString& ciclo);
+bool validCycle(const QString& ciclo);
 
 // Every stored cycle, ascending or newest first.
-QStringList lista_ciclos(db::Query& q, bool recientesPrimero);
+QStringList cycleList(db::Query& q, bool recientesPrimero);
 
 } // namespace core
 
-enum class AltaCiclo { Guardado, Duplicado };
+enum class NewCycle { Saved, Duplicate };
 
 namespace core {
 
 // Adds the cycle unless it is already stored (also when another workstation
 // stored it a moment before: the unique key answers Duplicado).
-AltaCiclo agrega_ciclo(db::Query& q, const QString& ciclo);
+NewCycle addCycle(db::Query& q, const QString& ciclo);
 
 } // namespace core

@@ -41,13 +41,13 @@ bool puerto_abierto(const QString& address, int port, int timeoutMs)
     return open;
 }
 
-QString elige_servidor(const QString& servidorLan, const QString& servidorInternet, int port, int timeoutMs)
+QString chooseServer(const QString& lanServer, const QString& internetServer, int port, int timeoutMs)
 {
-    if (!servidorLan.isEmpty() && puerto_abierto(servidorLan, port, timeoutMs))
-        return servidorLan;
+    if (!lanServer.isEmpty() && puerto_abierto(lanServer, port, timeoutMs))
+        return lanServer;
     if (puerto_abierto(QStringLiteral("127.0.0.1"), port, timeoutMs))
         return QStringLiteral("localhost");
-    return servidorInternet;
+    return internetServer;
 }
 
 } // namespace core
@@ -58,46 +58,46 @@ Tdm::Tdm(QObject* parent) : QObject(parent)
     DataModuleCreate();
 }
 
-db::ConnectionParams Tdm::parametros(const QString& database, bool cuentaBd) const
+db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccount) const
 {
     const Settings& s = platform::appSettings();
     db::ConnectionParams p;
     p.host = sesion.servidor;
     p.port = s.puertoBd;
     p.database = database;
-    p.user = s.cuentaBd.user;
-    p.password = s.cuentaBd.password;
-    (void)cuentaBd;
+    p.user = s.databaseAccount.user;
+    p.password = s.databaseAccount.password;
+    (void)databaseAccount;
     p.tlsCaFile = s.tlsCa;
     // Over the internet, a configured CA means the server must prove itself.
-    p.tlsRequired = s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.servidorInternet.isEmpty()
-                                       && sesion.servidor == s.servidorInternet);
+    p.tlsRequired = s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty()
+                                       && sesion.servidor == s.internetServer);
     return p;
 }
 
 void Tdm::DataModuleCreate()
 {
     const Settings& s = platform::appSettings();
-    sesion.servidor = core::elige_servidor(s.servidorLan, s.servidorInternet, s.puertoBd, s.tiempoConexionMs);
+    sesion.servidor = core::chooseServer(s.lanServer, s.internetServer, s.puertoBd, s.connectTimeoutMs);
 
-    CONEXION_COLEGIO.setParams(parametros(QString()));
-    CONEXION_PRINCIPAL.setParams(parametros(QStringLiteral("aulario")));
-    CONEXION_KVR.setParams(parametros(QStringLiteral("kvr")));
-    Conexion_Brezal_Emp.setParams(parametros(QString()));
-    db::ConnectionParams enc = parametros(QStringLiteral("encuestaorvanta"));
-    enc.user = s.cuentaEncuesta.user;
-    enc.password = s.cuentaEncuesta.password;
+    CONEXION_COLEGIO.setParams(parameters(QString()));
+    CONEXION_PRINCIPAL.setParams(parameters(QStringLiteral("aulario")));
+    CONEXION_KVR.setParams(parameters(QStringLiteral("kvr")));
+    Conexion_Brezal_Emp.setParams(parameters(QString()));
+    db::ConnectionParams enc = parameters(QStringLiteral("encuestaorvanta"));
+    enc.user = s.surveyAccount.user;
+    enc.password = s.surveyAccount.password;
     CONEXION_LIME_SURVEY.setParams(enc);
-    db::ConnectionParams fac = parametros(QStringLiteral("facturacion"));
-    fac.user = s.cuentaFacturacion.user;
-    fac.password = s.cuentaFacturacion.password;
+    db::ConnectionParams fac = parameters(QStringLiteral("facturacion"));
+    fac.user = s.invoicingAccount.user;
+    fac.password = s.invoicingAccount.password;
     Facturacion.setParams(fac);
 }
 
-void Tdm::apuntaUnidad(const QString& homoclave, const QString& bdEmpresa)
+void Tdm::pointAtUnit(const QString& homoclave, const QString& companyDatabase)
 {
-    CONEXION_COLEGIO.setDatabase(bdColegio(homoclave));
-    Conexion_Brezal_Emp.setDatabase(bdEmpresa);
+    CONEXION_COLEGIO.setDatabase(schoolDatabase(homoclave));
+    Conexion_Brezal_Emp.setDatabase(companyDatabase);
 }
 
 void Tdm::log(const QString& modulo, const QString& documento, const QString& tipo_mov)

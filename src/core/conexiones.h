@@ -13,7 +13,7 @@ bool puerto_abierto(const QString& address, int port, int timeoutMs);
 // The host every connection uses: the LAN server when its port answers, else
 // this workstation's server ("localhost") when it answers, else the internet
 // host (not probed).
-QString elige_servidor(const QString& servidorLan, const QString& servidorInternet, int port, int timeoutMs);
+QString chooseServer(const QString& lanServer, const QString& internetServer, int port, int timeoutMs);
 
 } // namespace core
 
@@ -47,15 +47,15 @@ public:
     void DataModuleCreate();
 
     // Points the school and company connections at a unit's databases.
-    void apuntaUnidad(const QString& homoclave, const QString& bdEmpresa);
+    void pointAtUnit(const QString& homoclave, const QString& companyDatabase);
     // Connection parameters for a database of the school group's server.
-    db::ConnectionParams parametros(const QString& database, bool cuentaBd = true) const;
+    db::ConnectionParams parameters(const QString& database, bool databaseAccount = true) const;
 
     // Appends an audit entry to the current school's log (after the caller's
     // own write, as a statement of its own).
     void log(const QString& modulo, const QString& documento, const QString& tipo_mov);
 
-    static QString bdColegio(const QString& homoclave) { return QStringLiteral("aulario_") + homoclave; }
+    static QString schoolDatabase(const QString& homoclave) { return QStringLiteral("aulario_") + homoclave; }
 };
 
 extern Tdm* dm;

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 namespace {
-const QStringList& columnasConfiguracion()
+const QStringList& configurationColumns()
 {
     static const QStringList c{"homoclave", "nombre",         "direccion", "id_estado",  "id_municipio",
                                "rfc",       "telefono",       "cp",        "ciclo",      "dominio_correo",
@@ -12,7 +12,7 @@ const QStringList& columnasConfiguracion()
     return c;
 }
 
-QString* campo(Configuracion& c, int i)
+QString* field(Configuration& c, int i)
 {
     QString* campos[] = {&c.homoclave, &c.nombre,         &c.direccion, &c.id_estado,  &c.id_municipio,
                          &c.rfc,       &c.telefono,       &c.cp,        &c.ciclo,      &c.dominio_correo,
@@ -23,7 +23,7 @@ QString* campo(Configuracion& c, int i)
 
 namespace core {
 
-ReferenciasServicio referencias_servicio(const QString& homoclave, const QString& ciclo, const QString& banco)
+ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco)
 {
     const QString anio = ciclo.mid(2, 2);
     return {bankReference(banco, (homoclave + QLatin1Char('a') + anio).toUpper()),
@@ -31,21 +31,21 @@ ReferenciasServicio referencias_servicio(const QString& homoclave, const QString
             bankReference(banco, (homoclave + QLatin1Char('c') + anio).toUpper())};
 }
 
-std::optional<Configuracion> lee_configuracion(db::Query& q)
+std::optional<Configuration> readConfiguration(db::Query& q)
 {
-    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1").arg(columnasConfiguracion().join(", ")));
+    q.sql(QStringLiteral("SELECT %1 FROM configuracion_sistema ORDER BY id LIMIT 1").arg(configurationColumns().join(", ")));
     q.open();
     if (q.eof()) {
         q.close();
         return std::nullopt;
     }
-    Configuracion c;
-    for (int i = 0; i < columnasConfiguracion().size(); ++i) *campo(c, i) = q.field(columnasConfiguracion()[i]).str();
+    Configuration c;
+    for (int i = 0; i < configurationColumns().size(); ++i) *field(c, i) = q.field(configurationColumns()[i]).str();
     q.close();
     return c;
 }
 
-std::optional<QString> folio_configurado(db::Query& q)
+std::optional<QString> configuredFolio(db::Query& q)
 {
     q.sql(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'"));
     q.open();
@@ -55,10 +55,10 @@ std::optional<QString> folio_configurado(db::Query& q)
     return r;
 }
 
-GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configuracion& c, bool nueva,
+ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool nueva,
                                            std::optional<int> folio)
 {
-    return db::inTransaction(conn, [&](db::Transaction& tx) -> GuardadoConfiguracion {
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> ConfigurationSave {
         db::Query q(conn);
         bool hayContador = false;
         if (folio) {
@@ -66,27 +66,27 @@ GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configura
             q.open();
             // Receipts are numbered from 1: without a counter row the first
             // number is 1 or more, with one never below the current folio.
-            int minimo = 1;
+            int minimum = 1;
             if (!q.eof()) {
                 hayContador = true;
-                minimo = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
+                minimum = q.field("folio").isNull() ? 1 : int(q.field("folio").integer());
             }
             q.close();
-            if (*folio < minimo) return {false, minimo};
+            if (*folio < minimum) return {false, minimum};
         }
 
-        QStringList marcas, sets;
-        for (const QString& col : columnasConfiguracion()) {
-            marcas << QLatin1Char(':') + col;
+        QStringList marks, sets;
+        for (const QString& col : configurationColumns()) {
+            marks << QLatin1Char(':') + col;
             sets << QStringLiteral("%1 = :%1").arg(col);
         }
         if (nueva)
             q.sql(QStringLiteral("INSERT INTO configuracion_sistema (%1) VALUES (%2)")
-                      .arg(columnasConfiguracion().join(", "), marcas.join(", ")));
+                      .arg(configurationColumns().join(", "), marks.join(", ")));
         else
             q.sql(QStringLiteral("UPDATE configuracion_sistema SET %1").arg(sets.join(", ")));
-        Configuracion valores = c;
-        for (int i = 0; i < columnasConfiguracion().size(); ++i) q.param(QLatin1Char(':') + columnasConfiguracion()[i], *campo(valores, i));
+        Configuration valores = c;
+        for (int i = 0; i < configurationColumns().size(); ++i) q.param(QLatin1Char(':') + configurationColumns()[i], *field(valores, i));
         q.exec();
 
         if (folio) {
@@ -100,7 +100,7 @@ GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configura
     });
 }
 
-void borra_configuracion(db::Query& q)
+void deleteConfiguration(db::Query& q)
 {
     q.sql(QStringLiteral("DELETE FROM configuracion_sistema"));
     q.exec();

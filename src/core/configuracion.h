@@ -5,12 +5,12 @@
 #include <QString>
 #include <optional>
 
-struct Configuracion {
+struct Configuration {
     QString homoclave, nombre, direccion, id_estado, id_municipio, rfc, telefono, cp, ciclo, dominio_correo,
         banco, modo_cobro, ahorro, votos, cafeteria;
 };
 
-struct ReferenciasServicio {
+struct ServiceReferences {
     QString ahorro, votos, cafeteria;
 };
 
@@ -20,19 +20,19 @@ namespace core {
 // ("2014-2015" gives the year "14") and the school's bank: code + "a"/"v"/"c" +
 // year, in capitals, completed by the bank's check-digit rule (20 characters,
 // blanks kept, for any bank but "SANTANDER"). Throws CheckDigitError.
-ReferenciasServicio referencias_servicio(const QString& homoclave, const QString& ciclo, const QString& banco);
+ServiceReferences serviceReferences(const QString& homoclave, const QString& ciclo, const QString& banco);
 
 // The first configuration row, if any.
-std::optional<Configuracion> lee_configuracion(db::Query& q);
+std::optional<Configuration> readConfiguration(db::Query& q);
 
 // The receipt counter as stored: no value when there is no "Recibo" row, an
 // empty text when its folio is empty.
-std::optional<QString> folio_configurado(db::Query& q);
+std::optional<QString> configuredFolio(db::Query& q);
 
 } // namespace core
 
-struct GuardadoConfiguracion {
-    bool guardado = false;
+struct ConfigurationSave {
+    bool saved = false;
     int folioActual = 0;   // when refused: the number the counter holds
 };
 
@@ -42,10 +42,10 @@ namespace core {
 // when folio is given sets the counter to it (creating the "Recibo" row when
 // there is none). A folio below the number the counter already holds would
 // number two receipts alike: then nothing is written and guardado is false.
-GuardadoConfiguracion guarda_configuracion(db::Connection& conn, const Configuracion& c, bool nueva,
+ConfigurationSave saveConfiguration(db::Connection& conn, const Configuration& c, bool nueva,
                                            std::optional<int> folio);
 
 // Deletes every configuration row; the receipt counter stays.
-void borra_configuracion(db::Query& q);
+void deleteConfiguration(db::Query& q);
 
 } // namespace core

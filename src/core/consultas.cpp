@@ -10,7 +10,7 @@ namespace {
 
 // The columns of alumnos; datos_alumno names no other, since the names enter
 // the statement's text.
-const QSet<QString>& columnasAlumnos()
+const QSet<QString>& studentColumns()
 {
     static const QSet<QString> c{
         "matricula", "apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
@@ -25,7 +25,7 @@ const QSet<QString>& columnasAlumnos()
     return c;
 }
 
-QString nombreCompletoConsultas(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
+QString queriesFullName(db::Query& q, const QString& sql, const QString& id, const char* a, const char* b,
                        const char* c)
 {
     q.sql(sql);
@@ -43,19 +43,19 @@ QString nombreCompletoConsultas(db::Query& q, const QString& sql, const QString&
 
 namespace core {
 
-QStringList datos_alumno(const QString& matricula, const QStringList& columnas)
+QStringList datos_alumno(const QString& matricula, const QStringList& columns)
 {
-    for (const QString& c : columnas)
-        if (!columnasAlumnos().contains(c))
+    for (const QString& c : columns)
+        if (!studentColumns().contains(c))
             throw std::invalid_argument(QStringLiteral("datos_alumno: \"%1\" no es una columna de alumnos").arg(c).toStdString());
-    if (columnas.isEmpty()) return {};
+    if (columns.isEmpty()) return {};
     db::Query& q = dm->QClass;
-    q.sql(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = :m").arg(columnas.join(QStringLiteral(", "))));
+    q.sql(QStringLiteral("SELECT %1 FROM alumnos WHERE matricula = :m").arg(columns.join(QStringLiteral(", "))));
     q.param(":m", matricula);
     q.open();
     QStringList r;
     if (!q.eof())
-        for (int i = 0; i < columnas.size(); ++i) r << q.field(i).str();
+        for (int i = 0; i < columns.size(); ++i) r << q.field(i).str();
     q.close();
     return r;
 }
@@ -93,43 +93,43 @@ QString grado_grupo_alumno(const QString& matricula)
 
 QString nombre_alumno(const QString& matricula)
 {
-    return nombreCompletoConsultas(dm->QClass,
+    return queriesFullName(dm->QClass,
                           QStringLiteral("SELECT nombres, apellidop, apellidom FROM alumnos WHERE matricula = :id"),
                           matricula, "nombres", "apellidop", "apellidom");
 }
 
 QString nombre_empleado(const QString& id)
 {
-    return nombreCompletoConsultas(dm->QClass,
+    return queriesFullName(dm->QClass,
                           QStringLiteral("SELECT nombre, ap_paterno, ap_materno FROM empleados WHERE id = :id"), id,
                           "nombre", "ap_paterno", "ap_materno");
 }
 
 QString numero_mes(const QString& mes)
 {
-    static const QStringList meses{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+    static const QStringList months{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
                                    "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
-    const qsizetype i = meses.indexOf(mes.toLower());
+    const qsizetype i = months.indexOf(mes.toLower());
     return i < 0 ? QString() : QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
 }
 
-const QStringList& nombres_meses()
+const QStringList& monthNames()
 {
-    static const QStringList meses{"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO",
+    static const QStringList months{"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO",
                                    "AGOSTO", "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
-    return meses;
+    return months;
 }
 
-QString nombre_mes(int mes)
+QString monthName(int mes)
 {
-    return mes >= 1 && mes <= 12 ? nombres_meses().at(mes - 1) : QString();
+    return mes >= 1 && mes <= 12 ? monthNames().at(mes - 1) : QString();
 }
 
 bool tiene_adeudo(const QString& matricula)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT 1 FROM movimientos_edocuenta WHERE ec_matricula = :m AND %1 LIMIT 1")
-              .arg(cargoAbierto()));
+              .arg(openCharge()));
     q.param(":m", matricula);
     q.open();
     const bool hay = !q.eof();
@@ -139,7 +139,7 @@ bool tiene_adeudo(const QString& matricula)
 
 QString busca_alumno() { return screens::pick(QStringLiteral("Tf_busqueda_alumnos")); }
 
-QString sentencia_maestros(int honorarios, const QStringList& tipos)
+QString teachersStatement(int honorarios, const QStringList& tipos)
 {
     if (tipos.isEmpty()) throw std::invalid_argument("sentencia_maestros: sin tipos de empleado");
     QStringList cond;
@@ -158,14 +158,14 @@ QString sentencia_maestros(int honorarios, const QStringList& tipos)
 
 QString busca_maestro(int honorarios, const QStringList& tipos)
 {
-    return screens::pick(QStringLiteral("Tf_busqueda_maestros"), sentencia_maestros(honorarios, tipos));
+    return screens::pick(QStringLiteral("Tf_busqueda_maestros"), teachersStatement(honorarios, tipos));
 }
 
 QString busca_grupo() { return screens::pick(QStringLiteral("Tf_busqueda_grupo")); }
 
 } // namespace core
 
-FolioReciboError::FolioReciboError()
+ReceiptFolioError::ReceiptFolioError()
     : errors::Refused<>(QStringLiteral("No existe el folio de recibos: capture \"Iniciar Folio Recibos en:\" en la "
                                      "Configuración General del Sistema antes de emitir recibos."))
 {
@@ -192,7 +192,7 @@ int toma_folio_recibo(db::Connection& conn)
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + 1) "
                          "WHERE documento = 'Recibo'"));
-    if (q.exec() == 0) throw FolioReciboError();
+    if (q.exec() == 0) throw ReceiptFolioError();
     return int(q.lastInsertId()) - 1;
 }
 
@@ -200,7 +200,7 @@ void incrementa_folio_recibo(db::Connection& conn)
 {
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE docfolios SET folio = IFNULL(folio, 1) + 1 WHERE documento = 'Recibo'"));
-    if (q.exec() == 0) throw FolioReciboError();
+    if (q.exec() == 0) throw ReceiptFolioError();
 }
 
 int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
@@ -208,21 +208,21 @@ int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty()) return 0;
-    const char* tabla = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
+    const char* table = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
     const char* clave = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
-    QStringList marcas;
-    for (size_t i = 0; i < ids.size(); ++i) marcas << QStringLiteral(":t%1").arg(i);
+    QStringList marks;
+    for (size_t i = 0; i < ids.size(); ++i) marks << QStringLiteral(":t%1").arg(i);
     db::Query q(conn);
     q.sql(QStringLiteral("UPDATE %1 SET turno = turno + 1 WHERE %2 IN (%3) ORDER BY %2")
-              .arg(QLatin1String(tabla), QLatin1String(clave), marcas.join(QStringLiteral(", "))));
-    for (size_t i = 0; i < ids.size(); ++i) q.param(marcas[qsizetype(i)], ids[i]);
+              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
     try {
         return int(q.exec());
     } catch (const db::Error& e) {
         if (e.code() != 1054) throw;   // a school database made before the column
         throw db::Error(0, QStringLiteral("HY000"),
                         QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" de "
-                                       "\"%1\"). Avise al administrador del sistema.").arg(QLatin1String(tabla)));
+                                       "\"%1\"). Avise al administrador del sistema.").arg(QLatin1String(table)));
     }
 }
 

@@ -15,7 +15,7 @@ namespace core {
 // The values of the given alumnos columns of one student, as texts in the order
 // asked (NULL gives ""); an empty list when no student has that matricula.
 // Throws std::invalid_argument for a name that is not a column of alumnos.
-QStringList datos_alumno(const QString& matricula, const QStringList& columnas);
+QStringList datos_alumno(const QString& matricula, const QStringList& columns);
 // True when the student's status is exactly "Baja"; false also for no student.
 bool alumno_de_baja(const QString& matricula);
 // Grade, a blank, group, " de ", level; every part empty when the student or
@@ -28,9 +28,9 @@ QString nombre_empleado(const QString& id);
 // "01".."12" for a Spanish month name in any letter case; empty for anything else.
 QString numero_mes(const QString& mes);
 // The twelve month names in capitals, "ENERO" to "DICIEMBRE".
-const QStringList& nombres_meses();
+const QStringList& monthNames();
 // "ENERO".."DICIEMBRE" for 1..12; empty for anything else.
-QString nombre_mes(int mes);
+QString monthName(int mes);
 // True when the student has an open charge in the ledger, in any cycle.
 bool tiene_adeudo(const QString& matricula);
 
@@ -40,8 +40,8 @@ QString busca_alumno();
 // The teacher picker's statement: every empleados row of the given types ("1",
 // "2", "3"), with honorarios 1 only for selector 1, 0 only for selector 2.
 // Throws std::invalid_argument for an empty list or a type that is not a number.
-QString sentencia_maestros(int honorarios, const QStringList& tipos);
-// Shows the teacher picker over sentencia_maestros(); the chosen employee's id,
+QString teachersStatement(int honorarios, const QStringList& tipos);
+// Shows the teacher picker over teachersStatement(); the chosen employee's id,
 // or an empty text when the picker was left without a choice.
 QString busca_maestro(int honorarios, const QStringList& tipos);
 // Shows the group search (catalogue mode); the chosen group's id, or an empty
@@ -51,9 +51,9 @@ QString busca_grupo();
 } // namespace core
 
 // Receipt counter: the docfolios row "Recibo", whose folio is the next number.
-class FolioReciboError : public errors::Refused<> {
+class ReceiptFolioError : public errors::Refused<> {
 public:
-    FolioReciboError();
+    ReceiptFolioError();
 };
 
 namespace core {
@@ -64,10 +64,10 @@ int folio_recibo();
 // Takes the next receipt number in one atomic statement on conn, which must be
 // inside the transaction that writes the receipt (std::logic_error otherwise):
 // returns the current folio (1 when empty) and leaves folio + 1. Without the
-// "Recibo" row throws FolioReciboError and takes nothing.
+// "Recibo" row throws ReceiptFolioError and takes nothing.
 int toma_folio_recibo(db::Connection& conn);
 // Adds one to the counter in one atomic statement (empty counts as 1). Without
-// the "Recibo" row throws FolioReciboError.
+// the "Recibo" row throws ReceiptFolioError.
 void incrementa_folio_recibo(db::Connection& conn);
 
 } // namespace core

@@ -5,12 +5,12 @@
 namespace core::curp {
 namespace {
 
-struct Estado {
+struct State {
   const char* nombre;
   const char* codigo;
 };
 
-constexpr std::array<Estado, 32> kEstados{{
+constexpr std::array<State, 32> kStates{{
     {"AGUASCALIENTES", "AS"},   {"BAJA CALIFORNIA", "BC"}, {"BAJA CALIFORNIA SUR", "BS"},
     {"CAMPECHE", "CC"},         {"COAHUILA", "CL"},        {"COLIMA", "CM"},
     {"CHIAPAS", "CS"},          {"CHIHUAHUA", "CH"},       {"DISTRITO FEDERAL", "DF"},
@@ -26,29 +26,29 @@ constexpr std::array<Estado, 32> kEstados{{
 
 }  // namespace
 
-const QStringList& estados() {
-  static const QStringList lista = [] {
+const QStringList& states() {
+  static const QStringList list = [] {
     QStringList l;
-    for (const Estado& e : kEstados) l << QString::fromUtf8(e.nombre);
+    for (const State& e : kStates) l << QString::fromUtf8(e.nombre);
     return l;
   }();
-  return lista;
+  return list;
 }
 
-QString codigo_estado(int posicion) {
-  if (posicion < 0 || posicion >= static_cast<int>(kEstados.size())) return {};
-  return QString::fromLatin1(kEstados[static_cast<size_t>(posicion)].codigo);
+QString stateCode(int posicion) {
+  if (posicion < 0 || posicion >= static_cast<int>(kStates.size())) return {};
+  return QString::fromLatin1(kStates[static_cast<size_t>(posicion)].codigo);
 }
 
-QString codigo_estado(const QString& estado) {
+QString stateCode(const QString& estado) {
   const QString buscado = estado.trimmed();
-  const QStringList& l = estados();
+  const QStringList& l = states();
   for (int i = 0; i < l.size(); ++i)
-    if (l[i].compare(buscado, Qt::CaseInsensitive) == 0) return codigo_estado(i);
+    if (l[i].compare(buscado, Qt::CaseInsensitive) == 0) return stateCode(i);
   return {};
 }
 
-QString codigo_sexo(const QString& sexo) {
+QString sexCode(const QString& sexo) {
   return sexo.trimmed().compare(QStringLiteral("Femenino"), Qt::CaseInsensitive) == 0
              ? QStringLiteral("M")
              : QStringLiteral("H");

@@ -8,13 +8,13 @@ namespace core::curp {
 
 // The 32 states in list order (the birth-place lists show them in this order,
 // followed by "EXTRANJERO").
-const QStringList& estados();
+const QStringList& states();
 // Two-letter code of the state at `posicion` of that list; empty outside 0..31.
-QString codigo_estado(int posicion);
+QString stateCode(int posicion);
 // Code of a state by its name ("MÉXICO" -> "MC"); empty for an unknown name or
 // "EXTRANJERO". The name is compared ignoring case.
-QString codigo_estado(const QString& estado);
+QString stateCode(const QString& estado);
 // "M" for a woman ("Femenino", "FEMENINO"), "H" for anything else.
-QString codigo_sexo(const QString& sexo);
+QString sexCode(const QString& sexo);
 
 }  // namespace core::curp

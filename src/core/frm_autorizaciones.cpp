@@ -12,8 +12,8 @@
 TF_Autorizaciones* F_Autorizaciones = nullptr;
 
 namespace {
-const QString kEditar = QStringLiteral("Editar");
-const QString kGuardar = QStringLiteral("Guardar");
+const QString kEditCaption = QStringLiteral("Editar");
+const QString kSaveCaption = QStringLiteral("Guardar");
 } // namespace
 
 TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
@@ -28,7 +28,7 @@ TF_Autorizaciones::TF_Autorizaciones(QWidget* parent) : QDialog(parent)
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     txtBuscar->setMaxLength(100);
     top->addWidget(txtBuscar, 1);
-    btnEditar = new QPushButton(kEditar, this);
+    btnEditar = new QPushButton(kEditCaption, this);
     btnEditar->setObjectName(QStringLiteral("btnEditar"));
     btnEditar->setAutoDefault(false);
     top->addWidget(btnEditar);
@@ -72,29 +72,29 @@ void TF_Autorizaciones::FormShow() { cargaGrid(); }
 
 void TF_Autorizaciones::cabeceras()
 {
-    ui::prepara_busqueda(g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
+    ui::prepareSearch(g, {{QStringLiteral("UserName"), 150}, {QStringLiteral("Nombre Completo"), 400}, {QStringLiteral("Id"), 0}});
     g->clearRows();
-    fila_ = -1;
+    row_ = -1;
 }
 
-void TF_Autorizaciones::habilitaCajas(bool on)
+void TF_Autorizaciones::enableBoxes(bool on)
 {
     for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales, checkrecibos}) c->setEnabled(on);
 }
 
-void TF_Autorizaciones::llena(db::Query& q)
+void TF_Autorizaciones::fill(db::Query& q)
 {
     q.open();
     g->clearRows();
-    fila_ = -1;
+    row_ = -1;
     for (; !q.eof(); q.next())
         g->addRow({q.field("username").str(),
                    QStringList{q.field("nombre").str(), q.field("apellido_paterno").str(), q.field("apellido_materno").str()}
                        .join(QLatin1Char(' ')),
                    q.field("id").str()});
     q.close();
-    btnEditar->setText(kEditar);
-    habilitaCajas(false);
+    btnEditar->setText(kEditCaption);
+    enableBoxes(false);
 }
 
 void TF_Autorizaciones::cargaGrid()
@@ -104,7 +104,7 @@ void TF_Autorizaciones::cargaGrid()
     btnEditar->setEnabled(false);
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
-    llena(q);
+    fill(q);
 }
 
 void TF_Autorizaciones::txtBuscarKeyUp()
@@ -113,9 +113,9 @@ void TF_Autorizaciones::txtBuscarKeyUp()
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion "
                          "WHERE apellido_paterno LIKE :p1 OR apellido_materno LIKE :p2 OR nombre LIKE :p3 "
                          "OR username LIKE :p4 ORDER BY nombre"));
-    const QString p = ui::patron_contiene(txtBuscar->text());
+    const QString p = ui::containsPattern(txtBuscar->text());
     for (const char* n : {":p1", ":p2", ":p3", ":p4"}) q.param(QString::fromLatin1(n), p);
-    llena(q);
+    fill(q);
     if (g->rows() <= g->fixedRows()) {
         for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales}) c->setChecked(false);
         btnEditar->setEnabled(false);
@@ -126,9 +126,9 @@ void TF_Autorizaciones::gClick()
 {
     for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales}) c->setEnabled(false);
     checkrecibos->setEnabled(false);   // editing ends with another row, without saving
-    btnEditar->setText(kEditar);
+    btnEditar->setText(kEditCaption);
     const int row = g->row();
-    fila_ = row;
+    row_ = row;
     if (row < g->fixedRows()) return;
     if (g->cell(0, row).isEmpty()) {
         for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales}) c->setChecked(false);
@@ -148,19 +148,19 @@ void TF_Autorizaciones::gClick()
 
 void TF_Autorizaciones::btnEditarClick()
 {
-    if (btnEditar->text() == kGuardar) {
-        btnEditar->setText(kEditar);
+    if (btnEditar->text() == kSaveCaption) {
+        btnEditar->setText(kEditCaption);
         guardar();
         return;
     }
     const int row = g->row();
     if (row < g->fixedRows()) return;
-    if (row != fila_) gClick();   // a double click or Enter on a row not yet read
+    if (row != row_) gClick();   // a double click or Enter on a row not yet read
     if (!g->cell(0, row).isEmpty()) {
-        habilitaCajas(true);
-        btnEditar->setText(kGuardar);
+        enableBoxes(true);
+        btnEditar->setText(kSaveCaption);
     } else {
-        habilitaCajas(false);
+        enableBoxes(false);
         for (QCheckBox* c : {CheckBajas, CheckBancos, CheckEspeciales, checkrecibos}) c->setChecked(false);
         btnEditar->setEnabled(false);
     }
@@ -168,7 +168,7 @@ void TF_Autorizaciones::btnEditarClick()
 
 void TF_Autorizaciones::guardar()
 {
-    const int row = fila_;
+    const int row = row_;
     if (row < g->fixedRows() || row >= g->rows()) return;
     const auto flag = [](QCheckBox* c) { return c->isChecked() ? 1 : 0; };
     db::Query& q = dm->query_kvr1;
@@ -183,7 +183,7 @@ void TF_Autorizaciones::guardar()
     q.param(":e", flag(CheckEspeciales));
     q.param(":r", flag(checkrecibos));
     q.exec();
-    habilitaCajas(false);
+    enableBoxes(false);
     gClick();
     ui::notice(QStringLiteral("Información Guardada"));
 }

@@ -34,9 +34,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void llena(db::Query& q);
-    void habilitaCajas(bool on);
-    int fila_ = -1;   // the chosen grid row
+    void fill(db::Query& q);
+    void enableBoxes(bool on);
+    int row_ = -1;   // the chosen grid row
 };
 
 extern TF_Autorizaciones* F_Autorizaciones;

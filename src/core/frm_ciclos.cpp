@@ -58,27 +58,27 @@ void Tf_ciclos::cargar_grid()
 {
     g->clearRows();
     g->setCell(0, 0, QStringLiteral("CICLO ESCOLAR"));
-    const QStringList ciclos = core::lista_ciclos(dm->q4, false);
+    const QStringList ciclos = core::cycleList(dm->q4, false);
     g->setRows(qMax(2, int(ciclos.size()) + 1));
     for (int i = 0; i < ciclos.size(); ++i) g->setCell(0, i + 1, ciclos[i]);
 }
 
 void Tf_ciclos::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const QString ciclo = tciclo->text();
     if (ciclo.isEmpty()) {
         ui::notice(QStringLiteral("Favor de capturar el ciclo."));
         tciclo->setFocus();
         return;
     }
-    if (!core::ciclo_valido(ciclo)) {
+    if (!core::validCycle(ciclo)) {
         ui::notice(QStringLiteral("El ciclo debe escribirse como dos años seguidos unidos por un guion, "
                                   "por ejemplo 2026-2027."));
         tciclo->setFocus();
         return;
     }
-    if (core::agrega_ciclo(dm->q4, ciclo) == AltaCiclo::Duplicado) {
+    if (core::addCycle(dm->q4, ciclo) == NewCycle::Duplicate) {
         ui::notice(QStringLiteral("Ya existe este ciclo registrado."));
         return;
     }

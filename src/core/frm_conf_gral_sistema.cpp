@@ -17,12 +17,12 @@
 Tf_conf_gral_sistema* f_conf_gral_sistema = nullptr;
 
 namespace {
-const QString kSeleccionarConfGralSistema = QStringLiteral(".::SELECCIONAR::.");
-const QString kEstado = QStringLiteral(".::ESTADO::.");
-const QString kMunicipio = QStringLiteral(".::MUNICIPIO::.");
+const QString kChooseSystemSetting = QStringLiteral(".::SELECCIONAR::.");
+const QString kStatePrompt = QStringLiteral(".::ESTADO::.");
+const QString kMunicipalityPrompt = QStringLiteral(".::MUNICIPIO::.");
 
 // Selects the item whose text equals the value; the placeholder when absent.
-void seleccionaConfGralSistema(QComboBox* c, const QString& valor)
+void selectSystemSetting(QComboBox* c, const QString& valor)
 {
     const QSignalBlocker block(c);
     const int i = c->findText(valor, Qt::MatchExactly);
@@ -88,9 +88,9 @@ Tf_conf_gral_sistema::Tf_conf_gral_sistema(QWidget* parent) : QDialog(parent)
     cmbCiclo = combo("cmbCiclo");
     cmbDominio = combo("cmbDominio");
     cmbBanco = combo("cmbBanco");
-    cmbBanco->addItems({kSeleccionarConfGralSistema, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
+    cmbBanco->addItems({kChooseSystemSetting, QStringLiteral("BANCOMER"), QStringLiteral("SANTANDER")});
     cmbMCobro = combo("cmbMCobro");
-    cmbMCobro->addItems({kSeleccionarConfGralSistema, QStringLiteral("DGB"), QStringLiteral("UNISON")});
+    cmbMCobro->addItems({kChooseSystemSetting, QStringLiteral("DGB"), QStringLiteral("UNISON")});
     tAhorro = lineEdit("tAhorro");
     tAhorro->setReadOnly(true);
     tVotos = lineEdit("tVotos");
@@ -153,11 +153,11 @@ void Tf_conf_gral_sistema::showEvent(QShowEvent* e)
 void Tf_conf_gral_sistema::FormShow()
 {
     // The group's mail domains are a setting of the installation.
-    reinicia(cmbDominio, kSeleccionarConfGralSistema, platform::appSettings().value(QStringLiteral("dominios_correo")).toStringList());
+    reinicia(cmbDominio, kChooseSystemSetting, platform::appSettings().value(QStringLiteral("dominios_correo")).toStringList());
     limpiar();
     cargar_ciclos();
     llenar_estados();
-    seleccionaConfGralSistema(cmbMCobro, QString());
+    selectSystemSetting(cmbMCobro, QString());
     existe_registro = false;
     verificar_datos();
 }
@@ -168,40 +168,40 @@ void Tf_conf_gral_sistema::limpiar()
     tNombre->setText(sesion.nombre_colegio);
     for (QLineEdit* e : {tRFC, tTelefono, tCP, tfolio_recibos, tAhorro, tVotos, tcafeteria}) e->clear();
     tDireccion->clear();
-    folioCargado_.clear();
-    seleccionaConfGralSistema(cmbEstado, QString());
+    folioLoaded_.clear();
+    selectSystemSetting(cmbEstado, QString());
     cmbEstado->setEnabled(true);
-    reinicia(cmbMunicipio, kMunicipio, {});
+    reinicia(cmbMunicipio, kMunicipalityPrompt, {});
     cmbMunicipio->setEnabled(false);
-    for (QComboBox* c : {cmbCiclo, cmbDominio, cmbBanco}) seleccionaConfGralSistema(c, QString());
+    for (QComboBox* c : {cmbCiclo, cmbDominio, cmbBanco}) selectSystemSetting(c, QString());
     tDireccion->setFocus();
 }
 
 void Tf_conf_gral_sistema::cargar_ciclos()
 {
-    reinicia(cmbCiclo, kSeleccionarConfGralSistema, core::lista_ciclos(dm->q4, true));
+    reinicia(cmbCiclo, kChooseSystemSetting, core::cycleList(dm->q4, true));
 }
 
 void Tf_conf_gral_sistema::llenar_estados()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY NOMBRE"));
-    reinicia(cmbEstado, kEstado, nombres(q));
+    reinicia(cmbEstado, kStatePrompt, nombres(q));
 }
 
 void Tf_conf_gral_sistema::cmbEstadoChange() { llenar_municipios(); }
 
 void Tf_conf_gral_sistema::llenar_municipios()
 {
-    QStringList municipios;
+    QStringList municipalities;
     if (cmbEstado->currentIndex() > 0) {
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON m.ESTADO = e.ESTADO "
                              "WHERE e.NOMBRE = :estado ORDER BY m.NOMBRE"));
         q.param(":estado", cmbEstado->currentText());
-        municipios = nombres(q);
+        municipalities = nombres(q);
     }
-    reinicia(cmbMunicipio, kMunicipio, municipios);
+    reinicia(cmbMunicipio, kMunicipalityPrompt, municipalities);
     cmbMunicipio->setEnabled(cmbEstado->currentIndex() > 0);
 }
 
@@ -227,7 +227,7 @@ void Tf_conf_gral_sistema::verificar_datos()
 void Tf_conf_gral_sistema::cargar_datos()
 {
     limpiar();
-    const std::optional<Configuracion> c = core::lee_configuracion(dm->q1);
+    const std::optional<Configuration> c = core::readConfiguration(dm->q1);
     if (!c) return;
     tClave->setText(c->homoclave);
     tNombre->setText(c->nombre);
@@ -254,22 +254,22 @@ void Tf_conf_gral_sistema::cargar_datos()
         if (!k.eof()) estado = k.field("NOMBRE").str();
         k.close();
     }
-    seleccionaConfGralSistema(cmbEstado, estado);
+    selectSystemSetting(cmbEstado, estado);
     llenar_municipios();
-    seleccionaConfGralSistema(cmbMunicipio, municipio);
+    selectSystemSetting(cmbMunicipio, municipio);
 
     tRFC->setText(c->rfc);
     tTelefono->setText(c->telefono);
     tCP->setText(c->cp);
-    seleccionaConfGralSistema(cmbCiclo, c->ciclo);
-    seleccionaConfGralSistema(cmbDominio, c->dominio_correo);
-    seleccionaConfGralSistema(cmbBanco, c->banco);
-    seleccionaConfGralSistema(cmbMCobro, c->modo_cobro);
+    selectSystemSetting(cmbCiclo, c->ciclo);
+    selectSystemSetting(cmbDominio, c->dominio_correo);
+    selectSystemSetting(cmbBanco, c->banco);
+    selectSystemSetting(cmbMCobro, c->modo_cobro);
     tAhorro->setText(c->ahorro);
     tVotos->setText(c->votos);
     tcafeteria->setText(c->cafeteria);
-    if (const auto folio = core::folio_configurado(dm->q1)) tfolio_recibos->setText(*folio);
-    folioCargado_ = tfolio_recibos->text();
+    if (const auto folio = core::configuredFolio(dm->q1)) tfolio_recibos->setText(*folio);
+    folioLoaded_ = tfolio_recibos->text();
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
     btnEliminar->setEnabled(true);
@@ -277,17 +277,17 @@ void Tf_conf_gral_sistema::cargar_datos()
 
 // The chosen mail domain; none while the list shows its prompt (no domain
 // configured, or none chosen).
-QString Tf_conf_gral_sistema::dominioElegido() const
+QString Tf_conf_gral_sistema::chosenDomain() const
 {
     return cmbDominio->currentIndex() > 0 ? cmbDominio->currentText() : QString();
 }
 
-bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
+bool Tf_conf_gral_sistema::validate(const QString& mensajeModoCobro)
 {
     const struct {
-        QWidget* campo;
-        bool falta;
-        QString mensaje;
+        QWidget* field;
+        bool missing;
+        QString messageText;
     } reglas[] = {
         {cmbEstado, cmbEstado->currentIndex() <= 0, QStringLiteral("Seleccione el estado.")},
         {cmbMunicipio, cmbMunicipio->currentIndex() <= 0, QStringLiteral("Seleccione el municipio.")},
@@ -300,15 +300,15 @@ bool Tf_conf_gral_sistema::valida(const QString& mensajeModoCobro)
         {tfolio_recibos, tfolio_recibos->text().isEmpty(), QStringLiteral("El num. de folio no puede estar vacio.")},
     };
     for (const auto& r : reglas) {
-        if (!r.falta) continue;
-        ui::notice(r.mensaje);
-        r.campo->setFocus();
+        if (!r.missing) continue;
+        ui::notice(r.messageText);
+        r.field->setFocus();
         return false;
     }
     return true;
 }
 
-void Tf_conf_gral_sistema::buscaClaves()
+void Tf_conf_gral_sistema::findKeys()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT ESTADO FROM cat_estados WHERE NOMBRE = :n"));
@@ -324,11 +324,11 @@ void Tf_conf_gral_sistema::buscaClaves()
     q.close();
 }
 
-void Tf_conf_gral_sistema::ponReferencias()
+void Tf_conf_gral_sistema::setReferences()
 {
     tClave->setText(sesion.homoclave);
     tNombre->setText(sesion.nombre_colegio);
-    const ReferenciasServicio r = core::referencias_servicio(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
+    const ServiceReferences r = core::serviceReferences(sesion.homoclave, cmbCiclo->currentText(), cmbBanco->currentText());
     tAhorro->setText(r.ahorro);
     tVotos->setText(r.votos);
     tcafeteria->setText(r.cafeteria);
@@ -336,7 +336,7 @@ void Tf_conf_gral_sistema::ponReferencias()
 
 bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
 {
-    Configuracion c;
+    Configuration c;
     c.homoclave = tClave->text();
     c.nombre = tNombre->text();
     c.direccion = tDireccion->toPlainText();
@@ -346,7 +346,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.telefono = tTelefono->text();
     c.cp = tCP->text();
     c.ciclo = cmbCiclo->currentText();
-    c.dominio_correo = dominioElegido();
+    c.dominio_correo = chosenDomain();
     c.banco = cmbBanco->currentText();
     c.modo_cobro = cmbMCobro->currentText();
     c.ahorro = tAhorro->text();
@@ -354,19 +354,19 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.cafeteria = tcafeteria->text();
     std::optional<int> folio;
     if (escribeFolio) folio = tfolio_recibos->text().toInt();
-    const GuardadoConfiguracion r = core::guarda_configuracion(dm->CONEXION_COLEGIO, c, nueva, folio);
-    if (!r.guardado) {
+    const ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, nueva, folio);
+    if (!r.saved) {
         ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
         tfolio_recibos->setFocus();
         return false;
     }
-    folioCargado_ = tfolio_recibos->text();
+    folioLoaded_ = tfolio_recibos->text();
     return true;
 }
 
-void Tf_conf_gral_sistema::refrescaSesion()
+void Tf_conf_gral_sistema::refreshSession()
 {
-    sesion.dominio_correo = dominioElegido();
+    sesion.dominio_correo = chosenDomain();
     sesion.ciclo_escolar = cmbCiclo->currentText();
     sesion.referencia_ahorro = tAhorro->text();
     sesion.referencia_votos = tVotos->text();
@@ -376,12 +376,12 @@ void Tf_conf_gral_sistema::refrescaSesion()
 
 void Tf_conf_gral_sistema::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida(QStringLiteral("Selecciona un modo de cobro."))) return;
-    buscaClaves();
-    ponReferencias();
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!validate(QStringLiteral("Selecciona un modo de cobro."))) return;
+    findKeys();
+    setReferences();
     if (!guarda(true, true)) return;
-    refrescaSesion();
+    refreshSession();
     existe_registro = true;
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
@@ -391,14 +391,14 @@ void Tf_conf_gral_sistema::btnGuardarClick()
 
 void Tf_conf_gral_sistema::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida(QStringLiteral("Seleccione un modo de cobro."))) return;
-    ponReferencias();
-    buscaClaves();
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!validate(QStringLiteral("Seleccione un modo de cobro."))) return;
+    setReferences();
+    findKeys();
     // A counter left as loaded is not written back: other workstations may have
     // taken numbers since the screen was loaded.
-    if (!guarda(false, tfolio_recibos->text() != folioCargado_)) return;
-    refrescaSesion();
+    if (!guarda(false, tfolio_recibos->text() != folioLoaded_)) return;
+    refreshSession();
     ui::plain(QStringLiteral("Se actualizó la información."), QStringLiteral("Aulario"));
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
@@ -407,9 +407,9 @@ void Tf_conf_gral_sistema::btnActualizarClick()
 
 void Tf_conf_gral_sistema::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
-    core::borra_configuracion(dm->q1);
+    core::deleteConfiguration(dm->q1);
     sesion.dominio_correo.clear();
     sesion.ciclo_escolar.clear();
     sesion.referencia_votos.clear();

@@ -59,16 +59,16 @@ protected:
 
 private:
     // The checks of a save, in their order; false after the first refusal.
-    QString dominioElegido() const;
-    bool valida(const QString& mensajeModoCobro);
-    void buscaClaves();
-    void ponReferencias();
+    QString chosenDomain() const;
+    bool validate(const QString& mensajeModoCobro);
+    void findKeys();
+    void setReferences();
     // Writes the row; false when the counter refused the folio.
     bool guarda(bool nueva, bool escribeFolio);
-    void refrescaSesion();
+    void refreshSession();
 
     // The folio as shown when the row was loaded, to tell a change by the user.
-    QString folioCargado_;
+    QString folioLoaded_;
 };
 
 extern Tf_conf_gral_sistema* f_conf_gral_sistema;

@@ -240,7 +240,7 @@ void Tf_login::btnValidarClick()
 void Tf_login::btnEntrarClick()
 {
     // A second "Entrar" while the library check downloads does nothing.
-    if (core::actualizacion_en_curso()) return;
+    if (core::updateInProgress()) return;
     {
         const bool habilitado = btnEntrar->isEnabled();
         btnEntrar->setEnabled(false);
@@ -270,22 +270,22 @@ void Tf_login::btnEntrarClick()
     q.param(":nombre", nombre);
     q.param(":estado", estado);
     q.open();
-    QString idColegio, nombreColegio, homoclave, almacen, empresa, bdEmpresa;
+    QString schoolId, nombreColegio, homoclave, almacen, empresa, companyDatabase;
     if (!q.eof()) {
-        idColegio = q.field("id_colegio").str();
+        schoolId = q.field("id_colegio").str();
         nombreColegio = q.field("nombre_colegio").str();
         homoclave = q.field("homoclabe").str();
         almacen = q.field("almacen_microsip").str();
         empresa = q.field("Empresa").str();
-        bdEmpresa = q.field("BD").str();
+        companyDatabase = q.field("BD").str();
     }
     q.close();
 
     bool hayConfiguracion = false;
-    QString ciclo, dominio, ahorro, votos, cafeteria, modo;
+    QString ciclo, dominio, ahorro, votos, cafeteria, mode;
     {
         db::Connection escuela(QStringLiteral("unidad"), db::OnLostConnection::Rerun);
-        escuela.setParams(dm->parametros(Tdm::bdColegio(homoclave)));
+        escuela.setParams(dm->parameters(Tdm::schoolDatabase(homoclave)));
         db::Query c(escuela);
         c.sql(QStringLiteral("SELECT ciclo, dominio_correo, ahorro, votos, cafeteria, modo_cobro "
                              "FROM configuracion_sistema ORDER BY id LIMIT 1"));
@@ -297,17 +297,17 @@ void Tf_login::btnEntrarClick()
             ahorro = c.field("ahorro").str();
             votos = c.field("votos").str();
             cafeteria = c.field("cafeteria").str();
-            modo = c.field("modo_cobro").str();
+            mode = c.field("modo_cobro").str();
         }
     }
 
-    sesion.id_colegio = idColegio;
+    sesion.id_colegio = schoolId;
     sesion.nombre_colegio = nombreColegio;
     sesion.homoclave = homoclave;
     sesion.empresa = empresa;
-    sesion.bd_empresa = bdEmpresa;
+    sesion.bd_empresa = companyDatabase;
     sesion.almacen_microsip = almacen;
-    dm->apuntaUnidad(homoclave, bdEmpresa);
+    dm->pointAtUnit(homoclave, companyDatabase);
     f_menu_principal->lblColegio->setText(nombreColegio);
     f_menu_principal->LBLEMP->setText(empresa);
 
@@ -316,7 +316,7 @@ void Tf_login::btnEntrarClick()
     sesion.referencia_ahorro = ahorro;
     sesion.referencia_votos = votos;
     sesion.referencia_cafeteria = cafeteria;
-    sesion.modo_cobro = modo;
+    sesion.modo_cobro = mode;
     f_menu_principal->lblCiclo->setText(hayConfiguracion ? ciclo : QStringLiteral("SIN CICLO ESCOLAR"));
 
     if (f_menu_principal->lLogin) {

@@ -157,14 +157,14 @@ Tf_menu_principal::Tf_menu_principal(QWidget* parent) : QMainWindow(parent)
 
     construyeMenu();
     construyeToolbar();
-    estadoInicialMenu();
+    initialMenuState();
 }
 
 void Tf_menu_principal::construyeMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto& table = core::menu_principal_items();
+    const auto& table = core::mainMenuItems();
     std::vector<QMenu*> parents(5, nullptr);
     items.clear();
     for (size_t i = 0; i < table.size(); ++i) {
@@ -218,9 +218,9 @@ void Tf_menu_principal::construyeToolbar()
     follow(btnPersonal, "personal1");
     follow(btnDatosFact, "facturacionclientes1");
     follow(btnConciliacion, "conciliacionbancos1");
-    QAction* reloj = item(QStringLiteral("relojchecador1"));
+    QAction* clock_records = item(QStringLiteral("relojchecador1"));
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == reloj) toolbarFollowers_[i] = btnChecador;
+        if (items[i] == clock_records) toolbarFollowers_[i] = btnChecador;
     ui::connect(btnChecador, &QPushButton::clicked, this, [this] {
         QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
         if (registro && registro->isEnabled()) RegistroAsistencias1Click();
@@ -238,7 +238,7 @@ QAction* Tf_menu_principal::item(const QString& objectName) const
 
 QAction* Tf_menu_principal::itemByPath(const QStringList& path) const
 {
-    const auto& table = core::menu_principal_items();
+    const auto& table = core::mainMenuItems();
     std::vector<QString> stack(6);
     for (size_t i = 0; i < table.size(); ++i) {
         stack[size_t(table[i].level)] = table[i].caption;
@@ -250,31 +250,31 @@ QAction* Tf_menu_principal::itemByPath(const QStringList& path) const
     return nullptr;
 }
 
-void Tf_menu_principal::registraPantalla(const QString& formClass, std::function<void()> abrir)
+void Tf_menu_principal::registerScreen(const QString& formClass, std::function<void()> abrir)
 {
-    pantallas_[formClass] = std::move(abrir);
+    screens_[formClass] = std::move(abrir);
 }
 
 void Tf_menu_principal::openScreen(const QString& formClass)
 {
-    auto it = pantallas_.find(formClass);
-    if (it != pantallas_.end() && it->second) it->second();
+    auto it = screens_.find(formClass);
+    if (it != screens_.end() && it->second) it->second();
 }
 
 void Tf_menu_principal::abre(size_t index)
 {
-    const MenuEntry& e = core::menu_principal_items()[index];
+    const MenuEntry& e = core::mainMenuItems()[index];
     if (e.objectName == QLatin1String("cambiodeunidad1")) { cambiodeunidad1Click(); return; }
     if (e.objectName == QLatin1String("Salir1")) { close(); return; }
     if (e.objectName == QLatin1String("RegistroAsistencias1")) { RegistroAsistencias1Click(); return; }
     if (e.objectName == QLatin1String("ConsultaInventarios1")) { ConsultaInventarios1Click(); return; }
-    auto it = pantallas_.find(e.formClass);
-    if (it != pantallas_.end() && it->second) it->second();
+    auto it = screens_.find(e.formClass);
+    if (it != screens_.end() && it->second) it->second();
 }
 
-void Tf_menu_principal::estadoInicialMenu()
+void Tf_menu_principal::initialMenuState()
 {
-    const auto& table = core::menu_principal_items();
+    const auto& table = core::mainMenuItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuEntry& e = table[i];
         items[i]->setEnabled(e.caption.isEmpty() || e.alwaysEnabled);
@@ -298,12 +298,12 @@ void Tf_menu_principal::showEvent(QShowEvent* e)
 
 void Tf_menu_principal::FormShow()
 {
-    sesion.version_sistema = core::actualizacion::version_programa();
+    sesion.version_sistema = core::actualizacion::programVersion();
     setWindowTitle(QStringLiteral("Aulario Versión ") + sesion.version_sistema);
     lLogin = false;
     ui::showModal(*f_login);
     if (!lLogin) return;   // the login has closed the main window
-    if (argumentos.value(0) == QLatin1String("registra")) {
+    if (argumentList.value(0) == QLatin1String("registra")) {
         ui::showModal(*FVersion);
         close();
         return;
@@ -328,12 +328,12 @@ void Tf_menu_principal::recargamenu()
 
     Timer1->start();
     Timer2->start();
-    estadoInicialMenu();
+    initialMenuState();
 
     std::vector<QString> captions;
     captions.reserve(items.size());
     for (QAction* a : items) captions.push_back(a->text().remove(QLatin1Char('&')));
-    const std::vector<bool> on = core::menu_walk(captions, rows);
+    const std::vector<bool> on = core::menuWalk(captions, rows);
     for (size_t i = 0; i < items.size(); ++i) {
         if (!on[i]) continue;
         items[i]->setEnabled(true);
@@ -345,14 +345,14 @@ void Tf_menu_principal::recargamenu()
     dm->qreservado.open();
     sesion.fecha_sistema = dm->qreservado.field("fecha_server").dateTime().date();
     dm->qreservado.close();
-    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::fechaCorta(sesion.fecha_sistema));
+    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::shortDate(sesion.fecha_sistema));
 
     Timer1Timer();
 
     const Settings& s = platform::appSettings();
-    if (!s.servidorLan.isEmpty() && sesion.servidor == s.servidorLan)
+    if (!s.lanServer.isEmpty() && sesion.servidor == s.lanServer)
         LHost->setText(QStringLiteral("Conexión por Intranet"));
-    else if (sesion.servidor == s.servidorInternet && sesion.servidor != QLatin1String("localhost"))
+    else if (sesion.servidor == s.internetServer && sesion.servidor != QLatin1String("localhost"))
         LHost->setText(QStringLiteral("Conexión por Internet"));
     else
         LHost->setText(QStringLiteral("Conexión Local"));
@@ -379,7 +379,7 @@ void Tf_menu_principal::recargamenu()
 void Tf_menu_principal::fhChange(const QDate& d)
 {
     sesion.fecha_sistema = d;
-    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::fechaCorta(d));
+    lfecha_server->setText(QStringLiteral("FECHA: ") + platform::shortDate(d));
 }
 
 void Tf_menu_principal::cambiodeunidad1Click()
@@ -404,15 +404,15 @@ void Tf_menu_principal::Timer1Timer()
         }
     }
     try {
-        const ResumenCargos r = core::resumen_cargos(dm->QMenu, sesion.fecha_sistema);
+        const ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
         const bool hay = r.cargos > 0;
         LSaldo->setText(r.saldo.format());
         LASaldo->setText(hay ? QString::number(r.alumnos) : QStringLiteral("0.00"));
-        const QString antigua = hay ? core::matricula_saldo_mas_antiguo(dm->QMenu, sesion.fecha_sistema) : QString();
+        const QString antigua = hay ? core::oldestBalanceEnrolment(dm->QMenu, sesion.fecha_sistema) : QString();
         LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
-        const qint64 activos = core::alumnos_activos(dm->QMenu, lblCiclo->text());
+        const qint64 activos = core::activeStudents(dm->QMenu, lblCiclo->text());
         Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
-        LSaldoven->setText(r.vencido.format());
+        LSaldoven->setText(r.overdue.format());
     } catch (const db::Error&) {
         ui::notice(QStringLiteral("Error"));
     }
@@ -498,6 +498,6 @@ void Tf_menu_principal::ConsultaInventarios1Click()
         ui::notice(QStringLiteral("Almacen no definido en el colegio."));
         return;
     }
-    auto it = pantallas_.find(QStringLiteral("AbreConsultaInventario"));
-    if (it != pantallas_.end() && it->second) it->second();
+    auto it = screens_.find(QStringLiteral("AbreConsultaInventario"));
+    if (it != screens_.end() && it->second) it->second();
 }

@@ -50,7 +50,7 @@ public:
     QPushButton* btnConciliacion;
     QPushButton* btnUnidades;
 
-    // The menu items in table order (menu_principal_items()), separators included.
+    // The menu items in table order (mainMenuItems()), separators included.
     std::vector<QAction*> items;
     QAction* item(const QString& objectName) const;
     // The first item with this caption under the given parents' captions path.
@@ -58,13 +58,13 @@ public:
 
     // What a menu item opens, by the form class of the menu table. Each screen's
     // unit registers its own when it is created.
-    void registraPantalla(const QString& formClass, std::function<void()> abrir);
+    void registerScreen(const QString& formClass, std::function<void()> abrir);
     // Opens what is registered under formClass (a screen of an upper layer that a
     // subsystem's form shows); nothing when nothing is.
     void openScreen(const QString& formClass);
 
     // Program arguments after the program name.
-    QStringList argumentos;
+    QStringList argumentList;
 
 public slots:
     void FormShow();
@@ -81,9 +81,9 @@ public slots:
     void RegistroAsistencias1Click();
     void ConsultaInventarios1Click();
     // Shows the grade-scale catalogue, which no menu item carries.
-    void muestra_catalogo_calificaciones();
+    void showGradeScaleCatalogue();
     // Shows the fee-paid teachers report, which no menu item carries.
-    void muestra_reporte_maestros_honorarios();
+    void showFeePaidTeachersReport();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -91,11 +91,11 @@ protected:
 private:
     void construyeToolbar();
     void construyeMenu();
-    void estadoInicialMenu();
+    void initialMenuState();
     void abre(size_t index);
 
     bool shown_ = false;
-    std::map<QString, std::function<void()>> pantallas_;
+    std::map<QString, std::function<void()>> screens_;
     std::vector<QWidget*> toolbarFollowers_;   // per item index: toolbar button enabled with it
 };
 

@@ -17,14 +17,14 @@
 Tf_privilegios_usuarios* f_privilegios_usuarios = nullptr;
 
 namespace {
-const QString kTituloPrivilegiosUsuarios = QStringLiteral("Privilegios de Usuarios");
-constexpr int kIndice = Qt::UserRole + 1;
+const QString kUserRightsTitle = QStringLiteral("Privilegios de Usuarios");
+constexpr int kIndexColumn = Qt::UserRole + 1;
 } // namespace
 
 Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_privilegios_usuarios"));
-    setWindowTitle(kTituloPrivilegiosUsuarios);
+    setWindowTitle(kUserRightsTitle);
     setModal(true);
     auto* h = new QHBoxLayout(this);
 
@@ -40,7 +40,7 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     uv->addLayout(sh);
     gridBusqueda = new ui::Grid(usuarios);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
-    ui::prepara_busqueda(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
+    ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
     uv->addWidget(gridBusqueda, 1);
     left->addWidget(usuarios, 1);
     Edit1 = new QLineEdit(this);
@@ -106,7 +106,7 @@ void Tf_privilegios_usuarios::FormShow()
 }
 
 namespace {
-QStringList filaUsuario(const db::Query& q)
+QStringList userRow(const db::Query& q)
 {
     return {q.field("id").str(),
             QStringList{q.field("apellido_paterno").str(), q.field("apellido_materno").str(), q.field("nombre").str()}.join(' '),
@@ -119,7 +119,7 @@ void Tf_privilegios_usuarios::recargarGrid()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion ORDER BY id"));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaUsuario);
+    ui::fillSearch(gridBusqueda, q, userRow);
 }
 
 void Tf_privilegios_usuarios::Edit2Change() { Usuarios(); }
@@ -129,9 +129,9 @@ void Tf_privilegios_usuarios::Usuarios()
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, apellido_paterno, apellido_materno, nombre, username FROM coordinacion "
                          "WHERE username LIKE :p ORDER BY id"));
-    q.param(":p", ui::patron_contiene(Edit2->text()));
+    q.param(":p", ui::containsPattern(Edit2->text()));
     q.open();
-    ui::llena_busqueda(gridBusqueda, q, filaUsuario);
+    ui::fillSearch(gridBusqueda, q, userRow);
 }
 
 void Tf_privilegios_usuarios::gridBusquedaDblClick(int, int row)
@@ -148,7 +148,7 @@ void Tf_privilegios_usuarios::VerificaMenu()
 {
     const QSignalBlocker block(check2);
     check2->clear();
-    const auto& table = core::menu_principal_items();
+    const auto& table = core::mainMenuItems();
     std::vector<QTreeWidgetItem*> parents(8, nullptr);
     for (size_t i = 0; i < table.size(); ++i) {
         const MenuEntry& e = table[i];
@@ -158,14 +158,14 @@ void Tf_privilegios_usuarios::VerificaMenu()
         if (amp >= 0) caption.remove(amp, 1);
         auto* node = e.level == 0 ? new QTreeWidgetItem(check2) : new QTreeWidgetItem(parents[size_t(e.level) - 1]);
         node->setText(0, caption);
-        node->setData(0, kIndice, int(i));
+        node->setData(0, kIndexColumn, int(i));
         node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         node->setCheckState(0, Qt::Unchecked);
         parents[size_t(e.level)] = node;
     }
 }
 
-QList<QTreeWidgetItem*> Tf_privilegios_usuarios::nodos() const
+QList<QTreeWidgetItem*> Tf_privilegios_usuarios::nodes() const
 {
     QList<QTreeWidgetItem*> out;
     for (QTreeWidgetItemIterator it(check2); *it; ++it) out << *it;
@@ -178,12 +178,12 @@ void Tf_privilegios_usuarios::Edit1Change()
     if (id.isEmpty()) return;
     VerificaMenu();
     check2->expandAll();
-    const std::vector<bool> on = core::privilegios_marcados(core::lee_privilegios(dm->CONEXION_KVR, id.toInt()));
+    const std::vector<bool> on = core::markedRights(core::readRights(dm->CONEXION_KVR, id.toInt()));
     {
         // Exactly what the main window enables for the stored rows.
         const QSignalBlocker block(check2);
-        for (QTreeWidgetItem* n : nodos())
-            if (on[size_t(n->data(0, kIndice).toInt())]) n->setCheckState(0, Qt::Checked);
+        for (QTreeWidgetItem* n : nodes())
+            if (on[size_t(n->data(0, kIndexColumn).toInt())]) n->setCheckState(0, Qt::Checked);
     }
 
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) c->setChecked(false);
@@ -199,10 +199,10 @@ void Tf_privilegios_usuarios::Edit1Change()
     q.close();
 }
 
-void Tf_privilegios_usuarios::marcaTodo(bool on)
+void Tf_privilegios_usuarios::markAll(bool on)
 {
     const QSignalBlocker block(check2);
-    for (QTreeWidgetItem* n : nodos()) n->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    for (QTreeWidgetItem* n : nodes()) n->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
 void Tf_privilegios_usuarios::check2ItemChanged(QTreeWidgetItem* item, int)
@@ -210,34 +210,34 @@ void Tf_privilegios_usuarios::check2ItemChanged(QTreeWidgetItem* item, int)
     // The rows are told apart only by their order, so a box is never left in
     // a state the main window's walk would not apply: the whole tree takes
     // the state this change leads to (submenus ticked, twins along).
-    const QList<QTreeWidgetItem*> todos = nodos();
-    std::vector<bool> antes(core::menu_principal_items().size(), false);
-    for (QTreeWidgetItem* n : todos) antes[size_t(n->data(0, kIndice).toInt())] = n->checkState(0) == Qt::Checked;
+    const QList<QTreeWidgetItem*> all = nodes();
+    std::vector<bool> antes(core::mainMenuItems().size(), false);
+    for (QTreeWidgetItem* n : all) antes[size_t(n->data(0, kIndexColumn).toInt())] = n->checkState(0) == Qt::Checked;
     const std::vector<bool> m =
-        core::marca_privilegio(antes, size_t(item->data(0, kIndice).toInt()), item->checkState(0) == Qt::Checked);
+        core::markRight(antes, size_t(item->data(0, kIndexColumn).toInt()), item->checkState(0) == Qt::Checked);
     const QSignalBlocker block(check2);
-    for (QTreeWidgetItem* n : todos) n->setCheckState(0, m[size_t(n->data(0, kIndice).toInt())] ? Qt::Checked : Qt::Unchecked);
+    for (QTreeWidgetItem* n : all) n->setCheckState(0, m[size_t(n->data(0, kIndexColumn).toInt())] ? Qt::Checked : Qt::Unchecked);
 }
 
-void Tf_privilegios_usuarios::AdvSmoothButton4Click() { marcaTodo(true); }
-void Tf_privilegios_usuarios::AdvSmoothButton1Click() { marcaTodo(false); }
+void Tf_privilegios_usuarios::AdvSmoothButton4Click() { markAll(true); }
+void Tf_privilegios_usuarios::AdvSmoothButton1Click() { markAll(false); }
 
 void Tf_privilegios_usuarios::btnAltasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     const QString id = Edit1->text().trimmed();
     if (id.isEmpty()) {
-        ui::error(QStringLiteral("Seleccione un usuario !"), kTituloPrivilegiosUsuarios);
+        ui::error(QStringLiteral("Seleccione un usuario !"), kUserRightsTitle);
         Edit2->setFocus();
         return;
     }
     QStringList captions;
-    for (QTreeWidgetItem* n : nodos())
+    for (QTreeWidgetItem* n : nodes())
         if (n->checkState(0) == Qt::Checked) captions << n->text(0);
-    core::guarda_privilegios(dm->CONEXION_KVR, id.toInt(), captions,
+    core::saveRights(dm->CONEXION_KVR, id.toInt(), captions,
                        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()});
     dm->log(QStringLiteral("Catalogo Privilegios de Usuarios"), id, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Privilegios guardados !"), kTituloPrivilegiosUsuarios);
+    ui::info(QStringLiteral("Privilegios guardados !"), kUserRightsTitle);
     limpiar();
 }
 

@@ -24,7 +24,7 @@ public:
     QPushButton *AdvSmoothButton4, *AdvSmoothButton1, *btnAltas, *btnLimpiar, *btnSalir;
 
     // The tree's nodes in display order, each with its menu-table index.
-    QList<QTreeWidgetItem*> nodos() const;
+    QList<QTreeWidgetItem*> nodes() const;
 
 public slots:
     void FormShow();
@@ -50,7 +50,7 @@ private slots:
     void check2ItemChanged(QTreeWidgetItem* item, int column);
 
 private:
-    void marcaTodo(bool on);
+    void markAll(bool on);
 };
 
 extern Tf_privilegios_usuarios* f_privilegios_usuarios;

@@ -14,10 +14,10 @@ TFupdate* Fupdate = nullptr;
 namespace {
 // Whether the program's file may be replaced: it exists and a file can be
 // created beside it (the replacement is a rename inside that folder).
-bool reemplazable(const QString& programa)
+bool replaceable(const QString& program)
 {
-    if (!QFileInfo(programa).isFile()) return false;
-    QTemporaryFile prueba(QFileInfo(programa).absolutePath() + QLatin1Char('/') + core::actualizacion::kPrefijoTemporal
+    if (!QFileInfo(program).isFile()) return false;
+    QTemporaryFile prueba(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::actualizacion::kTemporaryPrefix
                           + QStringLiteral("XXXXXX"));
     return prueba.open();
 }
@@ -49,16 +49,16 @@ void TFupdate::showEvent(QShowEvent* e)
     });
 }
 
-void TFupdate::linea(const QString& texto)
+void TFupdate::textLine(const QString& content)
 {
-    Memo1->appendPlainText(texto);
+    Memo1->appendPlainText(content);
 }
 
-void TFupdate::errorDescarga()
+void TFupdate::downloadError()
 {
-    linea(QStringLiteral("Error renombrando programa"));
-    linea(QStringLiteral("No se descargo correctamente el programa"));
-    linea(QStringLiteral("Intente descargarlo de nuevo"));
+    textLine(QStringLiteral("Error renombrando programa"));
+    textLine(QStringLiteral("No se descargo correctamente el programa"));
+    textLine(QStringLiteral("Intente descargarlo de nuevo"));
 }
 
 void TFupdate::BitBtn1Click()
@@ -66,52 +66,52 @@ void TFupdate::BitBtn1Click()
     using namespace core::actualizacion;
     // The kept copy belongs to the update that downloads: a click reached
     // during a download (its progress handles events) starts nothing.
-    const TurnoActualizacion turno;
+    const UpdateTurn turno;
     if (!turno.concedido()) return;
     BitBtn1->setEnabled(false);
     const auto habilita = qScopeGuard([this] { BitBtn1->setEnabled(true); });
     Memo1->setPlainText(QStringLiteral("Conectandose al Servisor"));
-    linea(QStringLiteral("Buscando actualización..."));
+    textLine(QStringLiteral("Buscando actualización..."));
 
-    const QString programa = core::ruta_programa();
-    const QString carpeta = core::carpeta_programa();
-    const QString anterior = programa + QStringLiteral(".001");
+    const QString program = core::programPath();
+    const QString folder = core::programFolder();
+    const QString anterior = program + QStringLiteral(".001");
     if (QFileInfo::exists(anterior)) {
-        if (QFile::remove(anterior)) linea(QStringLiteral("Renombrando programa"));
+        if (QFile::remove(anterior)) textLine(QStringLiteral("Renombrando programa"));
         else ui::notice(QStringLiteral("Salga y vuelva a entrar al sistema"));
     }
-    if (!reemplazable(programa)) return;   // the updater stays open
-    limpia_temporales(carpeta);
+    if (!replaceable(program)) return;   // the updater stays open
+    removeTemporaries(folder);
 
-    linea(QStringLiteral("Iniciando descarga..."));
-    std::unique_ptr<ArchivoVerificado> listo;
-    Resultado r;
+    textLine(QStringLiteral("Iniciando descarga..."));
+    std::unique_ptr<VerifiedFile> listo;
+    Outcome r;
     {
-        net::Ftp ftp(core::ftp_descargas());
-        VentanaProgreso ventana(this, QStringLiteral("Descargando ") + QFileInfo(programa).fileName());
-        r = core::descarga_verificada(ftp, QFileInfo(programa).fileName(), carpeta, listo, ventana.progreso());
+        net::Ftp ftp(core::ftpDownloads());
+        ProgressWindow ventana(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
+        r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, listo, ventana.progress());
     }
-    if (r == Resultado::VersionNoPublicada) {
+    if (r == Outcome::VersionNoPublicada) {
         // Nothing was downloaded nor touched: the program goes on as it is.
-        const QString publicada = core::version_publicada();
-        const QString aviso = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+        const QString publicada = core::publishedVersion();
+        const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
                                   .arg(publicada.isEmpty() ? QStringLiteral("ninguna") : publicada);
-        linea(aviso);
-        ui::error(aviso, QStringLiteral("Actualiza sistema"));
+        textLine(notice);
+        ui::error(notice, QStringLiteral("Actualiza sistema"));
         return;
     }
-    linea(QStringLiteral("Fin de la descarga..."));
+    textLine(QStringLiteral("Fin de la descarga..."));
     ui::notice(QStringLiteral("Se va a cerrar el sistema automaticamene y vuelva a entrar"));
 
-    if (r == Resultado::Listo && listo->instala(true)) {
-        if (!QProcess::startDetached(programa, {})) {
+    if (r == Outcome::Done && listo->instala(true)) {
+        if (!QProcess::startDetached(program, {})) {
             // The new program cannot run: the previous one goes back in place.
-            if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(programa).constData()) == 0)
-                errorDescarga();
+            if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(program).constData()) == 0)
+                downloadError();
         }
     } else {
         listo.reset();   // removes the temporary file; the program was never touched
-        errorDescarga();
+        downloadError();
     }
     accept();
     f_menu_principal->close();

@@ -20,8 +20,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void linea(const QString& texto);
-    void errorDescarga();
+    void textLine(const QString& content);
+    void downloadError();
 };
 
 extern TFupdate* Fupdate;

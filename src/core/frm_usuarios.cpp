@@ -20,10 +20,10 @@ Tf_usuarios* f_usuarios = nullptr;
 
 namespace {
 
-const QString kAvisoUsuarios = QStringLiteral("AVISO");
-const QString kModuloUsuarios = QStringLiteral("Usuarios");
+const QString kUsersNotice = QStringLiteral("AVISO");
+const QString kUsersModule = QStringLiteral("Usuarios");
 // What a loaded user's password field shows: never the stored hash.
-const QString kPassCargado = QStringLiteral("********");
+const QString kPasswordLoaded = QStringLiteral("********");
 
 void fillCombo(QComboBox* c, const QString& placeholder, db::Query& q, const QString& sql, const char* column)
 {
@@ -128,18 +128,18 @@ Tf_usuarios::Tf_usuarios(QWidget* parent) : QDialog(parent)
     top->addLayout(f, 3);
 
     // The user search is a panel of its own: Tab reaches it after the user's fields.
-    auto* busqueda = new QWidget(this);
-    auto* right = new QVBoxLayout(busqueda);
+    auto* searchDialog = new QWidget(this);
+    auto* right = new QVBoxLayout(searchDialog);
     right->setContentsMargins(0, 0, 0, 0);
     auto* sh = new QHBoxLayout;
-    sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), busqueda));
-    txtBuscar = ui::lineEdit(busqueda, "txtBuscar", 100, false);
+    sh->addWidget(new QLabel(QStringLiteral("Nombre de usuario:"), searchDialog));
+    txtBuscar = ui::lineEdit(searchDialog, "txtBuscar", 100, false);
     sh->addWidget(txtBuscar, 1);
     right->addLayout(sh);
-    g = new ui::Grid(busqueda);
+    g = new ui::Grid(searchDialog);
     g->setObjectName(QStringLiteral("g"));
     right->addWidget(g, 1);
-    top->addWidget(busqueda, 2);
+    top->addWidget(searchDialog, 2);
     v->addLayout(top, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
@@ -211,7 +211,7 @@ void Tf_usuarios::cabeceras()
     g->setColWidth(2, 230);
 }
 
-void Tf_usuarios::llenaGrid(db::Query& q)
+void Tf_usuarios::fillGrid(db::Query& q)
 {
     q.open();
     g->clearRows();
@@ -227,7 +227,7 @@ void Tf_usuarios::cargar_grid()
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion ORDER BY nombre"));
-    llenaGrid(q);
+    fillGrid(q);
 }
 
 void Tf_usuarios::txtBuscarKeyUp()
@@ -236,9 +236,9 @@ void Tf_usuarios::txtBuscarKeyUp()
     q.sql(QStringLiteral("SELECT id, username, nombre, apellido_paterno, apellido_materno FROM coordinacion "
                          "WHERE CONCAT(nombre, apellido_paterno, apellido_materno) LIKE :p1 OR username LIKE :p2 "
                          "ORDER BY nombre"));
-    q.param(":p1", ui::patron_contiene(txtBuscar->text()));
-    q.param(":p2", ui::patron_contiene(txtBuscar->text()));
-    llenaGrid(q);
+    q.param(":p1", ui::containsPattern(txtBuscar->text()));
+    q.param(":p2", ui::containsPattern(txtBuscar->text()));
+    fillGrid(q);
 }
 
 void Tf_usuarios::btnLimpiarClick()
@@ -333,7 +333,7 @@ void Tf_usuarios::gDblClick(int, int row)
     txtUser->setEnabled(false);
     // The first key typed over the stand-in replaces it.
     txtPass->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    txtPass->setText(kPassCargado);
+    txtPass->setText(kPasswordLoaded);
     passEditado_ = false;
     cmbDepto->setCurrentIndex(std::max(0, cmbDepto->findText(q.field("depto_texto").str())));
     cmbPuesto->setCurrentIndex(std::max(0, cmbPuesto->findText(q.field("puesto_texto").str())));
@@ -369,15 +369,15 @@ void Tf_usuarios::gDblClick(int, int row)
     btnEliminar->setEnabled(true);
 }
 
-bool Tf_usuarios::passwordTecleado() const
+bool Tf_usuarios::typedPassword() const
 {
     return passEditado_ && !txtPass->text().trimmed().isEmpty();
 }
 
-bool Tf_usuarios::valida(Boton b)
+bool Tf_usuarios::validate(PressedButton b)
 {
-    const bool guardar = b == Boton::Guardar;
-    return core::pasa_reglas({
+    const bool guardar = b == PressedButton::Save;
+    return core::passesRules({
         {core::vacio(txtApellidoP), "El apellido paterno es requerido", txtApellidoP},
         {core::vacio(txtApellidoM), "El apellido materno es requerido", txtApellidoM},
         {core::vacio(txtNombre), "El nombre es requerido", txtNombre},
@@ -391,10 +391,10 @@ bool Tf_usuarios::valida(Boton b)
         {!guardar && chkDeruna->isChecked() && !chkCorreo->isChecked(), "No puedes tener DERUNA sin Correo", chkCorreo},
         {chkCorreo->isChecked() && cmbDominio->currentIndex() <= 0, "El dominio del correo es requerido", cmbDominio},
         {!chkCoordinacion->isChecked() && cmbEscuela->currentIndex() <= 0, "Seleccione Colegio o Coordinación", cmbEscuela},
-    }, [](const QString& m) { ui::error(m, kAvisoUsuarios); });
+    }, [](const QString& m) { ui::error(m, kUsersNotice); });
 }
 
-void Tf_usuarios::escribeColumnas(db::Query& q)
+void Tf_usuarios::writeColumns(db::Query& q)
 {
     db::Query& look = dm->query_kvr2;
     q.param(":apellido_paterno", txtApellidoP->text());
@@ -429,19 +429,19 @@ void Tf_usuarios::escribeColumnas(db::Query& q)
     q.param(":status", flag(rdbActivado->isChecked()));
 }
 
-void Tf_usuarios::enviaPanel(PeticionPanel p, const net::FormFields& campos)
+void Tf_usuarios::enviaPanel(PanelRequest p, const net::FormFields& campos)
 {
-    const QString reply = net::HttpForm::panel().post(core::ruta_peticion(p), campos);
+    const QString reply = net::HttpForm::panel().post(core::requestPath(p), campos);
     // Any other reply is silent: the database write goes on all the same.
-    if (core::respuesta_panel_ok(reply)) ui::info(core::exito_peticion(p), QStringLiteral("USUARIOS"));
+    if (core::panelAnswerOk(reply)) ui::info(core::requestSucceeded(p), QStringLiteral("USUARIOS"));
 }
 
 void Tf_usuarios::crear_correo()
 {
-    AltaCorreo a;
+    MailboxCreation a;
     a.nombre = txtNombre->text();
-    a.apellidoP = txtApellidoP->text();
-    a.apellidoM = txtApellidoM->text();
+    a.paternalSurname = txtApellidoP->text();
+    a.maternalSurname = txtApellidoM->text();
     a.email = txtUsEmail->text();
     a.passmail = txtPass->text().trimmed();
     a.domain = cmbDominio->currentText();
@@ -449,27 +449,27 @@ void Tf_usuarios::crear_correo()
     a.depto = cmbDepto->currentText();
     a.deruna = chkDeruna->isChecked();
     a.tipo = lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString();
-    enviaPanel(PeticionPanel::CrearCorreo, core::campos_crear_correo(a));
+    enviaPanel(PanelRequest::CreateMailbox, core::createMailboxFields(a));
 }
 
 void Tf_usuarios::eliminar_correo()
 {
-    enviaPanel(PeticionPanel::EliminarCorreo, core::campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(PanelRequest::DeleteMailbox, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::elimina_deruna()
 {
-    enviaPanel(PeticionPanel::EliminaDeruna, core::campos_baja(txtUser->text(), dominio, chkDeruna->isChecked()));
+    enviaPanel(PanelRequest::EliminaDeruna, core::withdrawalFields(txtUser->text(), dominio, chkDeruna->isChecked()));
 }
 
 void Tf_usuarios::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     // The login trims what is typed, so the name is checked and stored trimmed.
     txtUser->setText(txtUser->text().trimmed());
-    if (!valida(Boton::Guardar)) return;
+    if (!validate(PressedButton::Save)) return;
     const auto repetido = [this] {
-        ui::error(QStringLiteral("El nombre de usuario ya existe"), kAvisoUsuarios);
+        ui::error(QStringLiteral("El nombre de usuario ya existe"), kUsersNotice);
         txtUser->setFocus();
     };
     db::Query& q = dm->query_kvr1;
@@ -485,7 +485,7 @@ void Tf_usuarios::btnGuardarClick()
                          "coordinacion, hescuela, status) VALUES (:apellido_paterno, :apellido_materno, :nombre, :username, "
                          ":password, :id_depto, :id_puesto, :correo, :mensajero, :deruna, :comunicado, :hcontrol, :email, "
                          ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
-    escribeColumnas(q);
+    writeColumns(q);
     q.param(":username", txtUser->text());
     q.param(":password", core::hashPassword(txtPass->text().trimmed()));
     try {
@@ -497,7 +497,7 @@ void Tf_usuarios::btnGuardarClick()
     }
     const QString usuario = txtUser->text();
     if (chkCorreo->isChecked()) crear_correo();
-    dm->log(kModuloUsuarios, usuario, QStringLiteral("ALTAS"));
+    dm->log(kUsersModule, usuario, QStringLiteral("ALTAS"));
     btnLimpiarClick();
     cargar_grid();
     ui::notice(QStringLiteral("Información Guardada"));
@@ -505,8 +505,8 @@ void Tf_usuarios::btnGuardarClick()
 
 void Tf_usuarios::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida(Boton::Actualizar)) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!validate(PressedButton::Update)) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT correo, deruna, domain FROM coordinacion WHERE username = :u"));
     q.param(":u", txtUser->text());
@@ -515,25 +515,25 @@ void Tf_usuarios::btnActualizarClick()
     const bool derunaGuardado = !q.eof() && q.field("deruna").integer() == 1;
     const QString dominioGuardado = q.eof() ? QString() : q.field("domain").str();
     q.close();
-    const std::vector<PeticionPanel> peticiones =
-        core::peticiones_actualizar(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
+    const std::vector<PanelRequest> peticiones =
+        core::updateRequests(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
     // A new mailbox takes the typed password; the stored hash cannot give it.
-    const bool crea = std::find(peticiones.begin(), peticiones.end(), PeticionPanel::CrearCorreo) != peticiones.end();
-    if (crea && !passwordTecleado()) {
-        ui::error(QStringLiteral("El password es requerido"), kAvisoUsuarios);
+    const bool crea = std::find(peticiones.begin(), peticiones.end(), PanelRequest::CreateMailbox) != peticiones.end();
+    if (crea && !typedPassword()) {
+        ui::error(QStringLiteral("El password es requerido"), kUsersNotice);
         txtPass->setFocus();
         return;
     }
-    for (PeticionPanel p : peticiones) {
-        if (p == PeticionPanel::CrearCorreo) {
+    for (PanelRequest p : peticiones) {
+        if (p == PanelRequest::CreateMailbox) {
             crear_correo();
         } else {
             dominio = dominioGuardado;
-            p == PeticionPanel::EliminarCorreo ? eliminar_correo() : elimina_deruna();
+            p == PanelRequest::DeleteMailbox ? eliminar_correo() : elimina_deruna();
         }
     }
 
-    const bool nuevoPassword = passwordTecleado();
+    const bool nuevoPassword = typedPassword();
     q.sql(QStringLiteral("UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
                          "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
                          "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
@@ -541,11 +541,11 @@ void Tf_usuarios::btnActualizarClick()
                          "coordinacion = :coordinacion, hescuela = :hescuela, status = :status") +
           (nuevoPassword ? QStringLiteral(", password = :password") : QString()) +
           QStringLiteral(" WHERE username = :username"));
-    escribeColumnas(q);
+    writeColumns(q);
     if (nuevoPassword) q.param(":password", core::hashPassword(txtPass->text().trimmed()));
     q.param(":username", txtUser->text());
     q.exec();
-    dm->log(kModuloUsuarios, txtUser->text(), QStringLiteral("ACTUALIZAR"));
+    dm->log(kUsersModule, txtUser->text(), QStringLiteral("ACTUALIZAR"));
     btnLimpiarClick();
     cargar_grid();
     ui::notice(QStringLiteral("Información Guardada"));
@@ -553,10 +553,10 @@ void Tf_usuarios::btnActualizarClick()
 
 void Tf_usuarios::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kAvisoUsuarios)) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea eliminar al usuario?"), kUsersNotice)) return;
     if (chkCorreo->isChecked()) {
-        if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kAvisoUsuarios)) return;
+        if (!ui::ask(QStringLiteral("El usuario cuenta con correo... seguro que lo eliminará?"), kUsersNotice)) return;
         dominio = cmbDominio->currentText();
         eliminar_correo();
     }
@@ -565,7 +565,7 @@ void Tf_usuarios::btnEliminarClick()
     q.sql(QStringLiteral("DELETE FROM coordinacion WHERE username = :u"));
     q.param(":u", usuario);
     q.exec();
-    ui::info(QStringLiteral("Usuario eliminado correctamente !"), kAvisoUsuarios);
-    dm->log(kModuloUsuarios, usuario, QStringLiteral("BAJAS"));
+    ui::info(QStringLiteral("Usuario eliminado correctamente !"), kUsersNotice);
+    dm->log(kUsersModule, usuario, QStringLiteral("BAJAS"));
     btnLimpiarClick();
 }

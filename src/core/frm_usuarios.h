@@ -57,12 +57,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Boton { Guardar, Actualizar };
-    bool valida(Boton b);
-    bool passwordTecleado() const;
-    void escribeColumnas(db::Query& q);
-    void llenaGrid(db::Query& q);
-    void enviaPanel(PeticionPanel p, const net::FormFields& campos);
+    enum class PressedButton { Save, Update };
+    bool validate(PressedButton b);
+    bool typedPassword() const;
+    void writeColumns(db::Query& q);
+    void fillGrid(db::Query& q);
+    void enviaPanel(PanelRequest p, const net::FormFields& campos);
     bool passEditado_ = false;
 };
 

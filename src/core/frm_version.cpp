@@ -41,23 +41,23 @@ void TFVersion::showEvent(QShowEvent* e)
     });
 }
 
-void TFVersion::linea(const QString& texto)
+void TFVersion::textLine(const QString& content)
 {
-    Memo1->appendPlainText(texto);
+    Memo1->appendPlainText(content);
 }
 
 void TFVersion::FormShow()
 {
     Memo1->setPlainText(QStringLiteral("Sistema Nubra "));
-    linea(QStringLiteral("Versión actual ") + sesion.version_sistema);
-    linea(QString());
+    textLine(QStringLiteral("Versión actual ") + sesion.version_sistema);
+    textLine(QString());
     Timer1->start();
 }
 
 void TFVersion::Timer1Timer()
 {
     Timer1->stop();
-    linea(QStringLiteral("Consultando la versión."));
+    textLine(QStringLiteral("Consultando la versión."));
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
     q.param(":app", QStringLiteral("nubra"));
@@ -66,27 +66,27 @@ void TFVersion::Timer1Timer()
     q.close();
 
     if (publicada == sesion.version_sistema) {
-        linea(QStringLiteral("Es la misma Versión."));
+        textLine(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();
-        QByteArray semilla = core::lee_semilla_firma();
+        QByteArray semilla = core::readSigningSeed();
         if (semilla.isEmpty()) {
-            linea(QStringLiteral("No se encontró la clave de firma."));
+            textLine(QStringLiteral("No se encontró la clave de firma."));
         } else {
-            linea(QStringLiteral("Cargando al ftp."));
+            textLine(QStringLiteral("Cargando al ftp."));
             bool ok = false;
             {
-                net::Ftp ftp(core::ftp_publicacion());
-                VentanaProgreso ventana(this, QStringLiteral("Cargando ") + QFileInfo(core::ruta_programa()).fileName(), true);
-                ok = core::publica_version(ftp, sesion.version_sistema, semilla, ventana.progreso());
+                net::Ftp ftp(core::ftpPublishing());
+                ProgressWindow ventana(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
+                ok = core::publishVersion(ftp, sesion.version_sistema, semilla, ventana.progress());
             }
             sodium_memzero(semilla.data(), size_t(semilla.size()));
             if (!ok) {
-                linea(QStringLiteral("Error al cargar al ftp."));
+                textLine(QStringLiteral("Error al cargar al ftp."));
             } else {
-                linea(QStringLiteral("Correcto..."));
-                linea(QStringLiteral("Actualizando Base de Datos."));
-                const QStringList& args = f_menu_principal->argumentos;
+                textLine(QStringLiteral("Correcto..."));
+                textLine(QStringLiteral("Actualizando Base de Datos."));
+                const QStringList& args = f_menu_principal->argumentList;
                 const QString segundo = args.value(1);
                 if (args.size() < 2 || segundo == QLatin1String("urgente")) {
                     q.sql(QStringLiteral("UPDATE versionsis SET version = :version, fecha = :fecha, urgent = :urgent "
@@ -97,11 +97,11 @@ void TFVersion::Timer1Timer()
                     q.param(":app", QStringLiteral("nubra"));
                     q.exec();
                 }
-                linea(QStringLiteral("Correcto..."));
+                textLine(QStringLiteral("Correcto..."));
             }
         }
     }
-    linea(QStringLiteral("Fin."));
+    textLine(QStringLiteral("Fin."));
     QApplication::beep();
 }
 

@@ -23,7 +23,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void linea(const QString& texto);
+    void textLine(const QString& content);
 };
 
 extern TFVersion* FVersion;

@@ -8,12 +8,12 @@ QString ledgerColumnPrefix(const QString& alias) { return alias.isEmpty() ? QStr
 
 namespace core {
 
-QString cargoAbierto(const QString& alias)
+QString openCharge(const QString& alias)
 {
     return QStringLiteral("%1ec_cargo <> 0 AND %1diferencia > 0 AND %1status <> 'C'").arg(ledgerColumnPrefix(alias));
 }
 
-QString ordenVencimiento(const QString& alias)
+QString dueOrder(const QString& alias)
 {
     return QStringLiteral("%1fecha_aux_recargos, %1ec_idconcepto, %1idmov").arg(ledgerColumnPrefix(alias));
 }

@@ -13,18 +13,18 @@ namespace core {
 // credit, not a charge to pay: it is never listed, checked or paid as one.
 // The condition over the ledger's columns, qualified with `alias` ("e" gives
 // "e.ec_cargo <> 0 ...") for statements that join it; unqualified without one.
-QString cargoAbierto(const QString& alias = QString());
+QString openCharge(const QString& alias = QString());
 
 // The one due order of a student's charges, wherever money is spread over them
 // or they are listed for payment.
-// The ORDER BY list, qualified with `alias` as cargoAbierto() is.
-QString ordenVencimiento(const QString& alias = QString());
+// The ORDER BY list, qualified with `alias` as openCharge() is.
+QString dueOrder(const QString& alias = QString());
 
 } // namespace core
 
 // The account statement's order: by fecha_aux_recargos, then insertion order,
 // so the running balance between rows of one date follows what happened.
-constexpr const char* kOrdenEstadoCuenta = "fecha_aux_recargos, idmov";
+constexpr const char* kStatementOrder = "fecha_aux_recargos, idmov";
 
 // A ledger row as the statement view reads it.
 struct LedgerRow {

@@ -5,7 +5,7 @@ namespace core {
 // Captions are the keys stored in privilegios: they stay letter for letter,
 // blanks and spelling included ("Reportes Facturación ", "Alumnos ",
 // "Histrorial Clinico").
-const std::vector<MenuEntry>& menu_principal_items()
+const std::vector<MenuEntry>& mainMenuItems()
 {
     static const std::vector<MenuEntry> items = {
         {0, QStringLiteral("Catálogos"), {}, false, false, {}},

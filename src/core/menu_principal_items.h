@@ -16,6 +16,6 @@ struct MenuEntry {
 
 namespace core {
 
-const std::vector<MenuEntry>& menu_principal_items();
+const std::vector<MenuEntry>& mainMenuItems();
 
 } // namespace core

@@ -2,7 +2,7 @@
 
 namespace core {
 
-std::vector<bool> menu_walk(const std::vector<QString>& captions, const QStringList& rows)
+std::vector<bool> menuWalk(const std::vector<QString>& captions, const QStringList& rows)
 {
     std::vector<bool> enabled(captions.size(), false);
     const qsizetype n = rows.size();

@@ -12,6 +12,6 @@ namespace core {
 // walk of the menu enables the items equal to the row under the cursor and
 // advances it; a walk that ends with the cursor on a row no later item bore
 // skips that row, and the next walk starts at the top. At most rows.size() walks.
-std::vector<bool> menu_walk(const std::vector<QString>& captions, const QStringList& rows);
+std::vector<bool> menuWalk(const std::vector<QString>& captions, const QStringList& rows);
 
 } // namespace core

@@ -6,34 +6,34 @@ namespace core::panel_web {
 namespace {
 
 // A reply as compared: without surrounding blanks and line breaks.
-bool respuesta_es(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
+bool answerIs(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
 
 }  // namespace
 
-QString consulta_curp(const PersonaCurp& p)
+QString lookUpCurp(const PersonaCurp& p)
 {
     const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/generacurp.php"),
-                                                          {{QStringLiteral("primerapellido"), p.paterno},
-                                                           {QStringLiteral("segundoapellido"), p.materno},
+                                                          {{QStringLiteral("primerapellido"), p.paternal},
+                                                           {QStringLiteral("segundoapellido"), p.maternal},
                                                            {QStringLiteral("nombre"), p.nombre},
                                                            {QStringLiteral("dianacimiento"), p.dia},
                                                            {QStringLiteral("mesnacimiento"), p.mes},
                                                            {QStringLiteral("anionacimiento"), p.anio},
                                                            {QStringLiteral("sexo"), p.sexo},
                                                            {QStringLiteral("entidadnacimiento"), p.estado}});
-    return respuesta_es(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
+    return answerIs(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
                                                                          : respuesta;
 }
 
-bool crea_buzon(const Buzon& b)
+bool createMailbox(const Mailbox& b)
 {
     const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
                                                           {{QStringLiteral("nombre"), b.nombre},
-                                                           {QStringLiteral("apell"), b.apellidos},
+                                                           {QStringLiteral("apell"), b.surnames},
                                                            {QStringLiteral("email"), b.usuario},
                                                            {QStringLiteral("passmail"), b.password},
                                                            {QStringLiteral("domain"), b.dominio}});
-    return respuesta_es(respuesta, QStringLiteral("TRUE"));
+    return answerIs(respuesta, QStringLiteral("TRUE"));
 }
 
 }  // namespace core::panel_web

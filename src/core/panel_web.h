@@ -8,19 +8,19 @@
 namespace core::panel_web {
 
 struct PersonaCurp {
-    QString paterno, materno, nombre;
+    QString paternal, maternal, nombre;
     QString dia, mes, anio;     // "dd", "mm", "yyyy"
     QString sexo;               // "H" or "M"
     QString estado;             // two-letter state code
 };
 // The text for the CURP field: the panel's answer as it came, or
 // "CURP NO ENCONTRADO!!!" when the panel says "Curp no encontrado.".
-QString consulta_curp(const PersonaCurp& p);
+QString lookUpCurp(const PersonaCurp& p);
 
-struct Buzon {
-    QString nombre, apellidos, usuario, password, dominio;
+struct Mailbox {
+    QString nombre, surnames, usuario, password, dominio;
 };
 // Whether the panel answered "TRUE" (the mailbox was created).
-bool crea_buzon(const Buzon& b);
+bool createMailbox(const Mailbox& b);
 
 }  // namespace core::panel_web

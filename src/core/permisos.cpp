@@ -41,7 +41,7 @@ bool valida_password(const QString& typed)
     return verifyPassword(sesion.password_usuario, typed);
 }
 
-bool verifica_permiso(const QString& action)
+bool checkPermission(const QString& action)
 {
     if (permiso_catalogo(sesion.id_usuario, action)) return true;
     const QString text = action == QLatin1String("ALTAS")     ? QStringLiteral("No tiene permiso para dar de alta")

@@ -13,6 +13,6 @@ bool valida_password(const QString& typed);
 
 // The check every catalogue screen makes before a write: asks permiso_catalogo
 // for the session user and, when refused, shows the refusal ("Aviso", error icon).
-bool verifica_permiso(const QString& action);
+bool checkPermission(const QString& action);
 
 } // namespace core

@@ -6,14 +6,14 @@
 
 namespace core {
 
-std::vector<bool> privilegios_marcados(const QStringList& filas)
+std::vector<bool> markedRights(const QStringList& rowList)
 {
-    const auto& table = menu_principal_items();
+    const auto& table = mainMenuItems();
     std::vector<QString> captions;
     captions.reserve(table.size());
     // The same caption list the main window walks (separators are empty items).
     for (const MenuEntry& e : table) captions.push_back(QString(e.caption).remove(QLatin1Char('&')));
-    std::vector<bool> on = menu_walk(captions, filas);
+    std::vector<bool> on = menuWalk(captions, rowList);
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].caption.isEmpty()) on[i] = false;
     return on;
@@ -37,13 +37,13 @@ std::vector<int> padres(const std::vector<MenuEntry>& table)
 QString sinAmpersand(const QString& c) { return QString(c).remove(QLatin1Char('&')); }
 
 // The rows a save of these ticks stores: captions in menu order.
-QStringList filasDe(const std::vector<bool>& marcado)
+QStringList rowsOf(const std::vector<bool>& marcado)
 {
-    const auto& table = menu_principal_items();
-    QStringList filas;
+    const auto& table = mainMenuItems();
+    QStringList rowList;
     for (size_t i = 0; i < table.size(); ++i)
-        if (marcado[i] && !table[i].caption.isEmpty()) filas << sinAmpersand(table[i].caption);
-    return filas;
+        if (marcado[i] && !table[i].caption.isEmpty()) rowList << sinAmpersand(table[i].caption);
+    return rowList;
 }
 
 // Grows the ticks until the walk over their rows enables exactly them: every
@@ -51,19 +51,19 @@ QStringList filasDe(const std::vector<bool>& marcado)
 // and a twin that the walk would enable instead is ticked as well.
 std::vector<bool> cierra(std::vector<bool> m)
 {
-    const auto& table = menu_principal_items();
+    const auto& table = mainMenuItems();
     const std::vector<int> padre = padres(table);
     for (size_t vuelta = 0; vuelta <= table.size(); ++vuelta) {
         for (size_t i = table.size(); i-- > 0;)
             if (m[i] && padre[i] >= 0) m[size_t(padre[i])] = true;
-        const std::vector<bool> on = privilegios_marcados(filasDe(m));
+        const std::vector<bool> on = markedRights(rowsOf(m));
         if (on == m) break;
         for (size_t i = 0; i < m.size(); ++i) m[i] = m[i] || on[i];
     }
     return m;
 }
 
-bool dentro(const std::vector<int>& padre, size_t i, size_t raiz)
+bool inside(const std::vector<int>& padre, size_t i, size_t raiz)
 {
     for (int j = int(i); j >= 0; j = padre[size_t(j)])
         if (size_t(j) == raiz) return true;
@@ -72,9 +72,9 @@ bool dentro(const std::vector<int>& padre, size_t i, size_t raiz)
 
 } // namespace
 
-std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice, bool marcar)
+std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool marcar)
 {
-    const auto& table = menu_principal_items();
+    const auto& table = mainMenuItems();
     std::vector<bool> m = antes;
     m.resize(table.size(), false);
     if (indice >= table.size() || table[indice].caption.isEmpty()) return cierra(m);
@@ -87,18 +87,18 @@ std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice
     // caption (the twins it cannot tell apart) go too.
     const std::vector<int> padre = padres(table);
     for (size_t i = 0; i < m.size(); ++i)
-        if (dentro(padre, i, indice)) m[i] = false;
+        if (inside(padre, i, indice)) m[i] = false;
     for (;;) {
         const std::vector<bool> r = cierra(m);
         QStringList gemelos;
         for (size_t i = 0; i < r.size(); ++i)
-            if (r[i] && dentro(padre, i, indice)) gemelos << table[i].caption;
+            if (r[i] && inside(padre, i, indice)) gemelos << table[i].caption;
         if (gemelos.isEmpty()) return r;
         bool quitado = false;
         for (size_t i = 0; i < m.size(); ++i) {
             if (!m[i] || !gemelos.contains(table[i].caption)) continue;
             for (size_t j = 0; j < m.size(); ++j)
-                if (m[j] && dentro(padre, j, i)) {
+                if (m[j] && inside(padre, j, i)) {
                     m[j] = false;
                     quitado = true;
                 }
@@ -107,7 +107,7 @@ std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice
     }
 }
 
-QStringList lee_privilegios(db::Connection& c, int idUsuario)
+QStringList readRights(db::Connection& c, int idUsuario)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :id ORDER BY id"));
@@ -118,7 +118,7 @@ QStringList lee_privilegios(db::Connection& c, int idUsuario)
     return rows;
 }
 
-void guarda_privilegios(db::Connection& c, int idUsuario, const QStringList& captions, const DerechosCatalogo& d)
+void saveRights(db::Connection& c, int idUsuario, const QStringList& captions, const CatalogueRights& d)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> void {
         db::Query q(c);

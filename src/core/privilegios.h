@@ -5,27 +5,27 @@
 #include <QStringList>
 #include <vector>
 
-struct DerechosCatalogo {
+struct CatalogueRights {
     bool nuevo = false, editar = false, eliminar = false;
 };
 
 namespace core {
 
-// Which menu-table entries (menu_principal_items() order) the stored rows tick,
+// Which menu-table entries (mainMenuItems() order) the stored rows tick,
 // by the main window's own walk; separators never.
-std::vector<bool> privilegios_marcados(const QStringList& filas);
+std::vector<bool> markedRights(const QStringList& rowList);
 
 // The tree's ticks (one flag per menu-table entry) after the item `indice`
 // is ticked or unticked: ticking ticks its submenus too; the result is always
 // a state that the main window's walk over the stored rows enables exactly,
 // so an item the walk cannot tell apart from a twin ticks and unticks with it.
-std::vector<bool> marca_privilegio(const std::vector<bool>& antes, size_t indice, bool marcar);
+std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool marcar);
 
 // The user's privilege rows in stored order.
-QStringList lee_privilegios(db::Connection& c, int idUsuario);
+QStringList readRights(db::Connection& c, int idUsuario);
 
 // Replaces the user's privilege rows (captions in display order) and rights
 // row in one transaction: a failure leaves the former ones whole.
-void guarda_privilegios(db::Connection& c, int idUsuario, const QStringList& captions, const DerechosCatalogo& d);
+void saveRights(db::Connection& c, int idUsuario, const QStringList& captions, const CatalogueRights& d);
 
 } // namespace core

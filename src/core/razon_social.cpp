@@ -18,19 +18,19 @@
 TfrmRazonSocial* frmRazonSocial = nullptr;
 
 namespace {
-const QString kTituloRazonSocial = QStringLiteral("Empresas");
-const QString kModuloRazonSocial = QStringLiteral("EMPRESAS");
-const QString kPrefijo = QStringLiteral("brz_");
-const QString kPromptEstadoRazonSocial = QStringLiteral(".: SELECCIONE UN ESTADO :.");
-const QString kPromptMunicipioRazonSocial = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
-const QString kSeleccionarRazonSocial = QStringLiteral("Favor de Seleccionar la Razón Social.");
+const QString kCompanyTitle = QStringLiteral("Empresas");
+const QString kCompanyModule = QStringLiteral("EMPRESAS");
+const QString kCompanyPrefix = QStringLiteral("brz_");
+const QString kCompanyStatePrompt = QStringLiteral(".: SELECCIONE UN ESTADO :.");
+const QString kCompanyMunicipalityPrompt = QStringLiteral(".: SELECCIONE UN MUNICIPIO :.");
+const QString kChooseCompany = QStringLiteral("Favor de Seleccionar la Razón Social.");
 
 } // namespace
 
 TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRazonSocial"));
-    setWindowTitle(kTituloRazonSocial);
+    setWindowTitle(kCompanyTitle);
     setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* f = new QGridLayout;
@@ -51,7 +51,7 @@ TfrmRazonSocial::TfrmRazonSocial(QWidget* parent) : QDialog(parent)
     txtRFC = ui::lineEdit(this, "txtRFC", 16, true);
     txtBD = ui::lineEdit(this, "txtBD", 60, false);
     auto* bd = new QHBoxLayout;
-    bd->addWidget(new QLabel(kPrefijo, this));
+    bd->addWidget(new QLabel(kCompanyPrefix, this));
     bd->addWidget(txtBD, 1);
     const std::pair<const char*, QWidget*> rows[] = {
         {"Empresa:", txtEmpresa}, {"Calle:", txtCalle}, {"Número Exterior:", txtNumExt}, {"Número Interior:", txtNumInt},
@@ -100,7 +100,7 @@ void TfrmRazonSocial::showEvent(QShowEvent* e)
     });
 }
 
-void TfrmRazonSocial::estadoCargado()
+void TfrmRazonSocial::stateLoaded()
 {
     btnGuardar->setEnabled(false);
     btnActualizar->setEnabled(true);
@@ -111,12 +111,12 @@ void TfrmRazonSocial::estadoCargado()
 void TfrmRazonSocial::FormShow()
 {
     txtEmpresa->setFocus();
-    estadoCargado();
+    stateLoaded();
     recargarGrid();
     {
         const QSignalBlocker block(cmbEstado);
         cmbEstado->clear();
-        cmbEstado->addItem(kPromptEstadoRazonSocial);
+        cmbEstado->addItem(kCompanyStatePrompt);
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY ID"));
         q.open();
@@ -130,7 +130,7 @@ void TfrmRazonSocial::FormShow()
     q.open();
     const int id = q.eof() ? 0 : int(q.field("ID").integer());
     q.close();
-    if (id > 0) carga(id);
+    if (id > 0) load(id);
 }
 
 void TfrmRazonSocial::recargarGrid()
@@ -152,7 +152,7 @@ void TfrmRazonSocial::estado_municipio()
 {
     const QSignalBlocker block(cmbCiudad);
     cmbCiudad->clear();
-    cmbCiudad->addItem(kPromptMunicipioRazonSocial);
+    cmbCiudad->addItem(kCompanyMunicipalityPrompt);
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON e.ESTADO = m.ESTADO "
                          "WHERE e.NOMBRE = :n ORDER BY m.NOMBRE"));
@@ -165,7 +165,7 @@ void TfrmRazonSocial::estado_municipio()
 
 void TfrmRazonSocial::cmbEstadoChange() { estado_municipio(); }
 
-void TfrmRazonSocial::carga(int id)
+void TfrmRazonSocial::load(int id)
 {
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT * FROM my_empresas WHERE ID = :id"));
@@ -181,7 +181,7 @@ void TfrmRazonSocial::carga(int id)
         {txtCP, "cp"}, {txtPais, "pais"}, {txtLocalidad, "localidad"}, {txtRFC, "RFC"}};
     for (const auto& [e, column] : campos) e->setText(q.field(QString::fromLatin1(column)).str());
     QString bd = q.field("BD").str();
-    if (bd.startsWith(kPrefijo)) bd = bd.mid(kPrefijo.size());
+    if (bd.startsWith(kCompanyPrefix)) bd = bd.mid(kCompanyPrefix.size());
     txtBD->setText(bd);
     const QString estado = q.field("estado").str(), municipio = q.field("municipio").str();
     q.close();
@@ -198,16 +198,16 @@ void TfrmRazonSocial::gridRazonSocialDblClickCell(int, int row)
     bool ok = false;
     const int id = row >= gridRazonSocial->fixedRows() ? gridRazonSocial->cell(0, row).toInt(&ok) : 0;
     if (!ok || id <= 0) {
-        ui::notice(kSeleccionarRazonSocial);
+        ui::notice(kChooseCompany);
         return;
     }
-    carga(id);
-    estadoCargado();
+    load(id);
+    stateLoaded();
 }
 
 bool TfrmRazonSocial::requeridos(bool conBD)
 {
-    return core::pasa_reglas({
+    return core::passesRules({
         {core::vacio(txtEmpresa), "Ingresa el nombre de la empresa, por favor", txtEmpresa},
         {core::vacio(txtCalle), "Ingresa la calle, por favor", txtCalle},
         {core::vacio(txtNumExt), "Ingresa el número exterior, por favor", txtNumExt},
@@ -218,10 +218,10 @@ bool TfrmRazonSocial::requeridos(bool conBD)
         {core::vacio(txtPais), "Ingresa el país, por favor", txtPais},
         {core::vacio(txtRFC), "Ingresa el RFC, por favor", txtRFC},
         {conBD && core::vacio(txtBD), "Ingresa el nombre de la Base de datos, por favor", txtBD},
-    }, [conBD](const QString& m) { conBD ? ui::info(m, kTituloRazonSocial) : ui::notice(m); });
+    }, [conBD](const QString& m) { conBD ? ui::info(m, kCompanyTitle) : ui::notice(m); });
 }
 
-bool TfrmRazonSocial::empresaCargada()
+bool TfrmRazonSocial::companyLoaded()
 {
     if (id_empresa > 0) {
         db::Query& q = dm->query_kvr1;
@@ -232,12 +232,12 @@ bool TfrmRazonSocial::empresaCargada()
         q.close();
         if (found) return true;
     }
-    ui::notice(kSeleccionarRazonSocial);
+    ui::notice(kChooseCompany);
     return false;
 }
 
 namespace {
-void columnasRazonSocial(db::Query& q, const TfrmRazonSocial& f)
+void companyColumns(db::Query& q, const TfrmRazonSocial& f)
 {
     q.param(":Empresa", f.txtEmpresa->text());
     q.param(":calle", f.txtCalle->text());
@@ -250,13 +250,13 @@ void columnasRazonSocial(db::Query& q, const TfrmRazonSocial& f)
     q.param(":pais", f.txtPais->text());
     q.param(":localidad", f.txtLocalidad->text());
     q.param(":RFC", f.txtRFC->text());
-    q.param(":BD", kPrefijo + f.txtBD->text());
+    q.param(":BD", kCompanyPrefix + f.txtBD->text());
 }
 } // namespace
 
 void TfrmRazonSocial::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     db::Query& q = dm->query_kvr1;
     const auto existe = [&q](const char* column, const QString& value) {
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE %1 = :v").arg(QLatin1String(column)));
@@ -267,21 +267,21 @@ void TfrmRazonSocial::btnGuardarClick()
         return found;
     };
     const auto empresaRepetida = [this] {
-        ui::error(QStringLiteral("Ya existe la empresa"), kTituloRazonSocial);
+        ui::error(QStringLiteral("Ya existe la empresa"), kCompanyTitle);
         txtEmpresa->setFocus();
     };
     const auto bdRepetida = [this] {
-        ui::error(QStringLiteral("Ya existe la Base de Datos"), kTituloRazonSocial);
+        ui::error(QStringLiteral("Ya existe la Base de Datos"), kCompanyTitle);
         txtBD->setFocus();
     };
     if (existe("Empresa", txtEmpresa->text())) return empresaRepetida();
-    if (existe("BD", kPrefijo + txtBD->text())) return bdRepetida();
+    if (existe("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
     if (!requeridos(true)) return;
-    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTituloRazonSocial)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
     q.sql(QStringLiteral("INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
                          "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
                          ":pais, :localidad, :RFC, :BD)"));
-    columnasRazonSocial(q, *this);
+    companyColumns(q, *this);
     try {
         q.exec();
     } catch (const db::Error& e) {
@@ -289,22 +289,22 @@ void TfrmRazonSocial::btnGuardarClick()
         return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : empresaRepetida();
     }
     const QString id = QString::number(q.lastInsertId());
-    ui::info(QStringLiteral("Se guardó correctamente la empresa"), kTituloRazonSocial);
-    dm->log(kModuloRazonSocial, id, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Se guardó correctamente la empresa"), kCompanyTitle);
+    dm->log(kCompanyModule, id, QStringLiteral("ALTAS"));
     FormShow();
 }
 
 void TfrmRazonSocial::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!empresaCargada()) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!companyLoaded()) return;
     if (!requeridos(false)) return;
-    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kTituloRazonSocial)) return;
+    if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
                          "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
                          "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
-    columnasRazonSocial(q, *this);
+    companyColumns(q, *this);
     q.param(":id", id_empresa);
     try {
         q.exec();
@@ -312,19 +312,19 @@ void TfrmRazonSocial::btnActualizarClick()
         if (!e.isDuplicateKey()) throw;
         ui::error(e.message().contains(QLatin1String("uk_bd")) ? QStringLiteral("Ya existe la Base de Datos")
                                                                 : QStringLiteral("Ya existe la empresa"),
-                  kTituloRazonSocial);
+                  kCompanyTitle);
         txtEmpresa->setFocus();
         return;
     }
     ui::notice(QStringLiteral("Se actualizó correctamente la empresa"));
-    dm->log(kModuloRazonSocial, QString::number(id_empresa), QStringLiteral("CAMBIOS"));
+    dm->log(kCompanyModule, QString::number(id_empresa), QStringLiteral("CAMBIOS"));
     FormShow();
 }
 
 void TfrmRazonSocial::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!empresaCargada()) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (!companyLoaded()) return;
     db::Query& q = dm->query_kvr1;
     q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE FKempresa = :id LIMIT 1"));
     q.param(":id", id_empresa);
@@ -335,12 +335,12 @@ void TfrmRazonSocial::btnEliminarClick()
         ui::notice(QStringLiteral("No se puede eliminar la Empresa, ya que tiene colegios adjuntos."));
         return;
     }
-    if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kTituloRazonSocial)) return;
+    if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kCompanyTitle)) return;
     q.sql(QStringLiteral("DELETE FROM my_empresas WHERE ID = :id"));
     q.param(":id", id_empresa);
     q.exec();
     ui::notice(QStringLiteral("Se elimino correctamente la empresa."));
-    dm->log(kModuloRazonSocial, QString::number(id_empresa), QStringLiteral("BAJAS"));
+    dm->log(kCompanyModule, QString::number(id_empresa), QStringLiteral("BAJAS"));
     FormShow();
 }
 
@@ -354,7 +354,7 @@ void TfrmRazonSocial::LimpiarCampos()
     }
     const QSignalBlocker block(cmbCiudad);
     cmbCiudad->clear();
-    cmbCiudad->addItem(kPromptMunicipioRazonSocial);
+    cmbCiudad->addItem(kCompanyMunicipalityPrompt);
 }
 
 void TfrmRazonSocial::btnCancelarClick()

@@ -37,10 +37,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void carga(int id);
+    void load(int id);
     bool requeridos(bool conBD);
-    bool empresaCargada();
-    void estadoCargado();
+    bool companyLoaded();
+    void stateLoaded();
 };
 
 extern TfrmRazonSocial* frmRazonSocial;

@@ -223,110 +223,110 @@ int hexValue(QChar c)
 
 namespace core {
 
-QString copia(const QString& texto, int posicion, int cuenta)
+QString copia(const QString& content, int posicion, int cuenta)
 {
     const qsizetype start = std::max(posicion, 1) - 1;
-    if (cuenta <= 0 || start >= texto.size())
+    if (cuenta <= 0 || start >= content.size())
         return QString();
-    return texto.mid(start, cuenta);
+    return content.mid(start, cuenta);
 }
 
-QString replica(const QString& texto, int n)
+QString replica(const QString& content, int n)
 {
-    return n <= 0 ? QString() : texto.repeated(n);
+    return n <= 0 ? QString() : content.repeated(n);
 }
 
-QString izquierda(const QString& texto, int n)
+QString izquierda(const QString& content, int n)
 {
-    return n <= 0 ? QString() : texto.left(n);   // left() of a negative n is the whole text
+    return n <= 0 ? QString() : content.left(n);   // left() of a negative n is the whole text
 }
 
-QString derecha(const QString& texto, int n)
+QString derecha(const QString& content, int n)
 {
-    return n <= 0 ? QString() : texto.right(n);
+    return n <= 0 ? QString() : content.right(n);
 }
 
-QString rellena_izquierda(const QString& texto, int n, const QString& relleno)
+QString rellena_izquierda(const QString& content, int n, const QString& relleno)
 {
-    const QString s = izquierda(texto, n);
+    const QString s = izquierda(content, n);
     return replica(relleno, n - int(s.size())) + s;
 }
 
-QString rellena_derecha(const QString& texto, int n, const QString& relleno)
+QString rellena_derecha(const QString& content, int n, const QString& relleno)
 {
-    const QString s = izquierda(texto, n);
+    const QString s = izquierda(content, n);
     return s + replica(relleno, n - int(s.size()));
 }
 
-void alerta(const QString& mensaje)
+void alerta(const QString& messageText)
 {
-    ui::error(mensaje, QStringLiteral("Alerta"));
+    ui::error(messageText, QStringLiteral("Alerta"));
 }
 
-QString numero_a_texto(int ancho, double numero)
+QString numero_a_texto(int colWidth, double number)
 {
-    if (!std::isfinite(numero)) return rightAligned(nonFinite(numero), ancho);
-    const Decimal d = fromDouble(numero);
-    return rightAligned(fixedText(d, d.decimalsShown() > 0 ? 1 : 0), ancho);
+    if (!std::isfinite(number)) return rightAligned(nonFinite(number), colWidth);
+    const Decimal d = fromDouble(number);
+    return rightAligned(fixedText(d, d.decimalsShown() > 0 ? 1 : 0), colWidth);
 }
 
-QString numero_a_texto_10(double numero)
+QString numero_a_texto_10(double number)
 {
-    if (!std::isfinite(numero)) return rightAligned(nonFinite(numero), 10);
-    const Decimal d = fromDouble(numero);
+    if (!std::isfinite(number)) return rightAligned(nonFinite(number), 10);
+    const Decimal d = fromDouble(number);
     return rightAligned(fixedText(d, d.decimalsShown()), 10);
 }
 
-QString numero_a_texto_dec(int ancho, int decimales, double numero)
+QString numero_a_texto_dec(int colWidth, int decimales, double number)
 {
-    if (!std::isfinite(numero)) return rightAligned(nonFinite(numero), ancho);
-    return rightAligned(fixedText(fromDouble(numero), std::max(decimales, 0)), ancho);
+    if (!std::isfinite(number)) return rightAligned(nonFinite(number), colWidth);
+    return rightAligned(fixedText(fromDouble(number), std::max(decimales, 0)), colWidth);
 }
 
-QString numero_a_texto_dec(int ancho, int decimales, Money importe)
+QString numero_a_texto_dec(int colWidth, int decimales, Money amountValue)
 {
-    return rightAligned(fixedText(fromMoney(importe), std::max(decimales, 0)), ancho);
+    return rightAligned(fixedText(fromMoney(amountValue), std::max(decimales, 0)), colWidth);
 }
 
-QString formato_mascara(const QString& mascara, double numero)
+QString formato_mascara(const QString& mascara, double number)
 {
-    if (!std::isfinite(numero)) return maskFormat(mascara, nullptr);
-    const Decimal d = fromDouble(numero);
+    if (!std::isfinite(number)) return maskFormat(mascara, nullptr);
+    const Decimal d = fromDouble(number);
     return maskFormat(mascara, &d);
 }
 
-QString formato_mascara(const QString& mascara, Money importe)
+QString formato_mascara(const QString& mascara, Money amountValue)
 {
-    const Decimal d = fromMoney(importe);
+    const Decimal d = fromMoney(amountValue);
     return maskFormat(mascara, &d);
 }
 
-int texto_a_entero(const QString& texto)
+int texto_a_entero(const QString& content)
 {
     qsizetype i = 0;
-    const qsizetype n = texto.size();
-    while (i < n && texto.at(i) == QLatin1Char(' ')) ++i;
+    const qsizetype n = content.size();
+    while (i < n && content.at(i) == QLatin1Char(' ')) ++i;
     bool negative = false;
-    if (i < n && (texto.at(i) == QLatin1Char('+') || texto.at(i) == QLatin1Char('-'))) {
-        negative = texto.at(i) == QLatin1Char('-');
+    if (i < n && (content.at(i) == QLatin1Char('+') || content.at(i) == QLatin1Char('-'))) {
+        negative = content.at(i) == QLatin1Char('-');
         ++i;
     }
     int base = 10;
-    if (i < n && texto.at(i) == QLatin1Char('$')) {
+    if (i < n && content.at(i) == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && texto.at(i) == QLatin1Char('0')
-               && (texto.at(i + 1) == QLatin1Char('x') || texto.at(i + 1) == QLatin1Char('X'))) {
+    } else if (i + 1 < n && content.at(i) == QLatin1Char('0')
+               && (content.at(i + 1) == QLatin1Char('x') || content.at(i + 1) == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
     // Kept below INT_MAX + 1 so that any longer run of digits clamps, never overflows.
-    constexpr int64_t cap = int64_t(INT_MAX) + 1;
+    constexpr int64_t kCap = int64_t(INT_MAX) + 1;
     int64_t value = 0;
     for (; i < n; ++i) {
-        const int digit = hexValue(texto.at(i));
+        const int digit = hexValue(content.at(i));
         if (digit < 0 || digit >= base) break;
-        value = std::min(value * base + digit, cap);
+        value = std::min(value * base + digit, kCap);
     }
     if (negative) return int(std::max(-value, int64_t(INT_MIN)));
     return int(std::min(value, int64_t(INT_MAX)));

@@ -9,29 +9,29 @@
 namespace core {
 
 // The characters from position on (below 1 counts as 1), at most count of them.
-QString copia(const QString& texto, int posicion, int cuenta);
+QString copia(const QString& content, int posicion, int cuenta);
 // texto repeated n times; empty for n <= 0.
-QString replica(const QString& texto, int n);
+QString replica(const QString& content, int n);
 // The first / last n characters; the whole text when shorter, empty for n <= 0.
-QString izquierda(const QString& texto, int n);
-QString derecha(const QString& texto, int n);
+QString izquierda(const QString& content, int n);
+QString derecha(const QString& content, int n);
 // izquierda(texto, n) with relleno repeated once per missing character in front
 // of it (rellena_izquierda) or after it (rellena_derecha).
-QString rellena_izquierda(const QString& texto, int n, const QString& relleno);
-QString rellena_derecha(const QString& texto, int n, const QString& relleno);
+QString rellena_izquierda(const QString& content, int n, const QString& relleno);
+QString rellena_derecha(const QString& content, int n, const QString& relleno);
 
 // Shows mensaje in a box titled "Alerta" with the error icon (through ui::error).
-void alerta(const QString& mensaje);
+void alerta(const QString& messageText);
 
 // Right-aligned in at least ancho characters: one decimal when the number is not
 // whole, else no decimals.
-QString numero_a_texto(int ancho, double numero);
+QString numero_a_texto(int colWidth, double number);
 // Right-aligned in at least 10 characters, with the decimals its text shows.
-QString numero_a_texto_10(double numero);
+QString numero_a_texto_10(double number);
 // Right-aligned in at least ancho characters with exactly decimales decimals
 // (negative counts as 0).
-QString numero_a_texto_dec(int ancho, int decimales, double numero);
-QString numero_a_texto_dec(int ancho, int decimales, Money importe);
+QString numero_a_texto_dec(int colWidth, int decimales, double number);
+QString numero_a_texto_dec(int colWidth, int decimales, Money amountValue);
 
 // Formats by a mask of "9"s: each "9" a digit always written, a "," asks for
 // thousands separators, the first "." places the decimals; other characters are
@@ -39,13 +39,13 @@ QString numero_a_texto_dec(int ancho, int decimales, Money importe);
 // ("999,999.99" gives 1234.5 as "  1,234.50"). A number that does not fit
 // (negative ones never do) gives "***.**" cut to the mask's length, or blank-
 // padded in front to it when the mask is longer than six characters.
-QString formato_mascara(const QString& mascara, double numero);
-QString formato_mascara(const QString& mascara, Money importe);
+QString formato_mascara(const QString& mascara, double number);
+QString formato_mascara(const QString& mascara, Money amountValue);
 
 // Leading blanks, an optional sign, then decimal digits (hexadecimal after "$" or
 // "0x"); reading stops at the first other character. 0 when no digit was read;
 // values beyond int are clamped to INT_MIN/INT_MAX. Never fails.
-int texto_a_entero(const QString& texto);
+int texto_a_entero(const QString& content);
 
 // n random decimal digits from the general-purpose generator (empty for n <= 0).
 // Not for secrets: passwords and secrets take secureRandomDigits/secureRandomText.

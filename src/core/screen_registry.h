@@ -1,7 +1,7 @@
 #pragma once
 // Forms of the layers above core that a lower layer (or a sibling subsystem)
 // opens by name instead of including them. The owners register theirs at
-// start-up (app::create_forms); looking up a name nobody registered gives the
+// start-up (app::createForms); looking up a name nobody registered gives the
 // empty result, never an error.
 #include <QString>
 #include <functional>

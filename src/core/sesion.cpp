@@ -1,3 +1,3 @@
 #include "core/sesion.h"
 
-Sesion sesion;
+Session sesion;

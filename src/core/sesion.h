@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-struct Sesion {
+struct Session {
     QString id_usuario;
     QString nombre_usuario;
     QString username;
@@ -25,8 +25,8 @@ struct Sesion {
     QString referencia_cafeteria;
     QString servidor;
     QString version_sistema;
-    QDate fecha_sistema;        // working date; shown with fechaCorta(), never parsed back
+    QDate fecha_sistema;        // working date; shown with shortDate(), never parsed back
     int duracion_clase = 50;
 };
 
-extern Sesion sesion;
+extern Session sesion;

@@ -3,37 +3,37 @@
 
 namespace core {
 
-ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy)
+ChargesSummary chargesSummary(db::Query& q, const QDate& hoy)
 {
     q.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo, COUNT(DISTINCT ec_matricula) AS alumnos, "
                          "COALESCE(SUM(CASE WHEN ec_fecha < :hoy THEN diferencia ELSE 0 END), 0) AS vencido, "
                          "COUNT(*) AS cargos FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ")
-          + cargoAbierto());
+          + openCharge());
     q.param(":hoy", hoy);
     q.open();
-    ResumenCargos r;
+    ChargesSummary r;
     r.saldo = q.field("saldo").money();
     r.alumnos = q.field("alumnos").integer();
-    r.vencido = q.field("vencido").money();
+    r.overdue = q.field("vencido").money();
     r.cargos = q.field("cargos").integer();
     q.close();
     return r;
 }
 
-QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
+QString oldestBalanceEnrolment(db::Query& q, const QDate& hoy)
 {
     // The open charges in date order (the generated column abierto and its
     // index): the first entry is the answer, nothing is sorted.
     const QString orden = QStringLiteral(" ORDER BY ec_fecha, idmov LIMIT 1");
     q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE abierto = 1 AND ec_fecha <= :hoy AND ")
-          + cargoAbierto() + orden);
+          + openCharge() + orden);
     q.param(":hoy", hoy);
     try {
         q.open();
     } catch (const db::Error& e) {
         if (e.code() != 1054) throw;
         // A school database made before the column: the same rule, sorted.
-        q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ") + cargoAbierto()
+        q.sql(QStringLiteral("SELECT ec_matricula FROM movimientos_edocuenta WHERE ec_fecha <= :hoy AND ") + openCharge()
               + orden);
         q.param(":hoy", hoy);
         q.open();
@@ -43,7 +43,7 @@ QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy)
     return m;
 }
 
-qint64 alumnos_activos(db::Query& q, const QString& ciclo)
+qint64 activeStudents(db::Query& q, const QString& ciclo)
 {
     q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE ciclo_escolar = :ciclo AND status = 'Activo' "
                          "AND tipo_insc <> 'Preinscripción'"));

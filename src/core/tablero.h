@@ -4,20 +4,20 @@
 #include "platform/db/query.h"
 #include <QDate>
 
-struct ResumenCargos {
+struct ChargesSummary {
     Money saldo;             // what the open charges due by the working date still owe
     qint64 alumnos = 0;      // students with such charges
-    Money vencido;           // of that, what fell due before the working date
+    Money overdue;           // of that, what fell due before the working date
     qint64 cargos = 0;       // how many open charges
 };
 
 namespace core {
 
 // One aggregate statement over the open charges due on or before `hoy`.
-ResumenCargos resumen_cargos(db::Query& q, const QDate& hoy);
+ChargesSummary chargesSummary(db::Query& q, const QDate& hoy);
 // The matricula of the open charge with the earliest due date; empty when none.
-QString matricula_saldo_mas_antiguo(db::Query& q, const QDate& hoy);
+QString oldestBalanceEnrolment(db::Query& q, const QDate& hoy);
 // Enrolled (not pre-enrolled) active students of a cycle.
-qint64 alumnos_activos(db::Query& q, const QString& ciclo);
+qint64 activeStudents(db::Query& q, const QString& ciclo);
 
 } // namespace core

@@ -2,12 +2,12 @@
 
 namespace core {
 
-bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<void(const QString&)>& muestra)
+bool passesRules(std::initializer_list<FieldRule> reglas, const std::function<void(const QString&)>& display)
 {
-    for (const ReglaCampo& r : reglas) {
-        if (!r.falla) continue;
-        muestra(QString::fromUtf8(r.mensaje));
-        if (r.campo) r.campo->setFocus();
+    for (const FieldRule& r : reglas) {
+        if (!r.failure) continue;
+        display(QString::fromUtf8(r.messageText));
+        if (r.field) r.field->setFocus();
         return false;
     }
     return true;

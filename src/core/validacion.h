@@ -6,16 +6,16 @@
 #include <functional>
 #include <initializer_list>
 
-struct ReglaCampo {
-    bool falla;
-    const char* mensaje;   // UTF-8
-    QWidget* campo;        // nullptr: no field to focus
+struct FieldRule {
+    bool failure;
+    const char* messageText;   // UTF-8
+    QWidget* field;        // nullptr: no field to focus
 };
 
 namespace core {
 
 // True when every rule passes.
-bool pasa_reglas(std::initializer_list<ReglaCampo> reglas, const std::function<void(const QString&)>& muestra);
+bool passesRules(std::initializer_list<FieldRule> reglas, const std::function<void(const QString&)>& display);
 
 // Empty once leading and trailing blanks are removed.
 inline bool vacio(const QString& t) { return t.trimmed().isEmpty(); }

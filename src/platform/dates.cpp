@@ -4,7 +4,7 @@
 
 namespace platform {
 
-QString fechaCorta(const QDate& d)
+QString shortDate(const QDate& d)
 {
     return QLocale().toString(d, ui::shortDateFormat());
 }

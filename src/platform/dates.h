@@ -7,6 +7,6 @@ namespace platform {
 
 // The short date format of the application's locale (ui::applyLocale) with the
 // year written whole; for display only, never parsed back.
-QString fechaCorta(const QDate& d);
+QString shortDate(const QDate& d);
 
 } // namespace platform

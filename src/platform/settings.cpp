@@ -25,17 +25,17 @@ Settings Settings::load(const QString& path)
     QSettings s(path, QSettings::IniFormat);
     Settings r;
     r.path = path;
-    r.servidorLan = s.value(QStringLiteral("servidor_lan")).toString().trimmed();
-    r.servidorInternet = s.value(QStringLiteral("servidor_internet")).toString().trimmed();
-    r.servidorFtpLan = s.value(QStringLiteral("servidor_ftp_lan")).toString().trimmed();
+    r.lanServer = s.value(QStringLiteral("servidor_lan")).toString().trimmed();
+    r.internetServer = s.value(QStringLiteral("servidor_internet")).toString().trimmed();
+    r.ftpLanServer = s.value(QStringLiteral("servidor_ftp_lan")).toString().trimmed();
     r.puertoBd = s.value(QStringLiteral("puerto_bd"), 3306).toInt();
-    r.tiempoConexionMs = s.value(QStringLiteral("tiempo_conexion_ms"), 2000).toInt();
+    r.connectTimeoutMs = s.value(QStringLiteral("tiempo_conexion_ms"), 2000).toInt();
     r.tlsCa = s.value(QStringLiteral("tls_ca")).toString();
     r.tlsRequerido = s.value(QStringLiteral("tls_requerido"), false).toBool();
-    r.cuentaBd = readAccount(s, QStringLiteral("cuenta_bd"));
-    r.cuentaEncuesta = readAccount(s, QStringLiteral("cuenta_encuesta"));
-    r.cuentaFacturacion = readAccount(s, QStringLiteral("cuenta_facturacion"));
-    r.cuentaFtp = readAccount(s, QStringLiteral("cuenta_ftp"));
+    r.databaseAccount = readAccount(s, QStringLiteral("cuenta_bd"));
+    r.surveyAccount = readAccount(s, QStringLiteral("cuenta_encuesta"));
+    r.invoicingAccount = readAccount(s, QStringLiteral("cuenta_facturacion"));
+    r.ftpAccount = readAccount(s, QStringLiteral("cuenta_ftp"));
     return r;
 }
 

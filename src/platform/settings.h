@@ -12,17 +12,17 @@ struct Account {
 
 struct Settings {
     QString path;
-    QString servidorLan;       // database server on the school network (dotted IPv4)
-    QString servidorInternet;  // the same server from the internet
-    QString servidorFtpLan;    // update server
+    QString lanServer;       // database server on the school network (dotted IPv4)
+    QString internetServer;  // the same server from the internet
+    QString ftpLanServer;    // update server
     int puertoBd = 3306;
-    int tiempoConexionMs = 2000;   // bounded connect time of the host probe
+    int connectTimeoutMs = 2000;   // bounded connect time of the host probe
     QString tlsCa;                 // CA file for the database connections
     bool tlsRequerido = false;
-    Account cuentaBd;              // school, main, group and company databases
-    Account cuentaEncuesta;        // survey database
-    Account cuentaFacturacion;     // invoicing database
-    Account cuentaFtp;             // update folder
+    Account databaseAccount;              // school, main, group and company databases
+    Account surveyAccount;        // survey database
+    Account invoicingAccount;     // invoicing database
+    Account ftpAccount;             // update folder
 
     // Any other key, for the screens that have settings of their own.
     QVariant value(const QString& key, const QVariant& def = {}) const;

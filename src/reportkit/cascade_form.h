@@ -14,10 +14,10 @@ public:
     QComboBox* cmbNiveles;
     QComboBox* cmbGrados;
     QComboBox* cmbGrupos;
-    GroupCascade* cascada;
+    GroupCascade* cascade;
 
 public slots:
-    void FormShow() override { cascada->reset(); }
+    void FormShow() override { cascade->reset(); }
 };
 
 } // namespace reports

@@ -14,7 +14,7 @@ namespace reports {
 
 using CellMaker = std::function<QString(const report::Row&)>;
 
-struct Columna {
+struct Column {
     QString name;                 // the detail item's name
     QStringList heading;          // one or two lines
     double x = 0, width = 20;     // mm
@@ -23,21 +23,21 @@ struct Columna {
 };
 
 // The column's value as it stands ("" for NULL).
-CellMaker texto(const QString& column);
+CellMaker content(const QString& column);
 // An amount in the picture ("" for NULL).
 CellMaker monto(const QString& column, const QString& pattern);
 // A date in the short date format (`missing` for NULL).
-CellMaker fechaDe(const QString& column, const QString& missing = QString());
+CellMaker dateOf(const QString& column, const QString& missing = QString());
 // A date and time: short date, then hh:mm:ss (`missing` for NULL).
-CellMaker fechaHora(const QString& column, const QString& missing = QString());
+CellMaker dateTime(const QString& column, const QString& missing = QString());
 
-enum class Encabezados { CadaPagina, UnaVez };
+enum class Encabezados { EveryPage, Once };
 
 // headings: under the page header on every page, or in the title band once;
 // `extraTitle` rows of title-band text (mm of height) come before them; the
 // page is A4 upright unless `orientation` says otherwise.
-report::Layout listaCobranza(const report::CommonHeader& header, const std::vector<Columna>& columns,
-                             std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::CadaPagina,
+report::Layout collectionList(const report::CommonHeader& header, const std::vector<Column>& columns,
+                             std::shared_ptr<const report::RowSource> rows, Encabezados where = Encabezados::EveryPage,
                              double extraTitle = 0, const QString& footer = QStringLiteral("Página:"),
                              QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
@@ -47,13 +47,13 @@ namespace reports {
 
 // Names and group labels as the statements build them (alumnos as `a`;
 // grupos `gr`, grados `gd`, niveles `nv` for the label), NULL or empty parts skipped.
-inline const QString kNombrePrimero = QStringLiteral(
+inline const QString kNameFirst = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(a.nombres, ''), NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''))");
-inline const QString kNombreApellidos = QStringLiteral(
+inline const QString kNameSurnames = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), NULLIF(a.nombres, ''))");
-inline const QString kEtiquetaGrupo = QStringLiteral(
+inline const QString kGroupLabel = QStringLiteral(
     "CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
-inline const QString kJoinGrupo = QStringLiteral(
+inline const QString kGroupJoin = QStringLiteral(
     " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN grados gd ON gd.idgrados = gr.clave_grado"
     " LEFT JOIN niveles nv ON nv.idniveles = gd.clave_nivel");
 

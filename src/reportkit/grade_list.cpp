@@ -41,14 +41,14 @@ void fillLevelList(QComboBox* list, db::Query& q)
 
 namespace reports {
 
-GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* idGrado, QLineEdit* idGrupo,
+GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* gradeId, QLineEdit* groupId,
                                  QueryFn query, bool typed, QObject* parent)
-    : QObject(parent), grados_(grados), grupos_(grupos), idGrado_(idGrado), idGrupo_(idGrupo),
+    : QObject(parent), grades_(grados), groups_(grupos), gradeId_(gradeId), groupId_(groupId),
       query_(std::move(query)), typed_(typed)
 {
-    idGrado_->hide();
-    idGrupo_->hide();
-    for (QComboBox* l : {grados_, grupos_}) {
+    gradeId_->hide();
+    groupId_->hide();
+    for (QComboBox* l : {grades_, groups_}) {
         if (typed_) {
             l->setEditable(true);
             l->setInsertPolicy(QComboBox::NoInsert);
@@ -56,11 +56,11 @@ GradeGroupLists::GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit
             pickOnly(l);
         }
     }
-    ui::connect(grados_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
-    ui::connect(grupos_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GradeGroupLists::gradoChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GradeGroupLists::grupoChange);
     if (typed_) {
-        ui::connect(grados_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
-        ui::connect(grupos_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
+        ui::connect(grades_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::gradoChange);
+        ui::connect(groups_->lineEdit(), &QLineEdit::textEdited, this, &GradeGroupLists::grupoChange);
     }
 }
 
@@ -81,12 +81,12 @@ GradeGroupLists* GradeGroupLists::addTo(ReportForm& form, QueryFn query, bool ty
 void GradeGroupLists::showPrompt(const QString& prompt)
 {
     prompt_ = prompt;
-    const QSignalBlocker block(grados_);
-    grados_->setCurrentIndex(-1);
+    const QSignalBlocker block(grades_);
+    grades_->setCurrentIndex(-1);
     if (typed_)
-        grados_->setEditText(prompt);
+        grades_->setEditText(prompt);
     else
-        grados_->setPlaceholderText(prompt);
+        grades_->setPlaceholderText(prompt);
 }
 
 void GradeGroupLists::reset(const QString& prompt)
@@ -96,10 +96,10 @@ void GradeGroupLists::reset(const QString& prompt)
                          "JOIN niveles n ON g.clave_nivel = n.idniveles WHERE n.status = 1"));
     q.open();
     {
-        const QSignalBlocker block(grados_);
-        grados_->clear();
+        const QSignalBlocker block(grades_);
+        grades_->clear();
         for (; !q.eof(); q.next())
-            grados_->addItem(q.field(QStringLiteral("descripcion")).str() + u' ' + q.field(QStringLiteral("nivel")).str(),
+            grades_->addItem(q.field(QStringLiteral("descripcion")).str() + u' ' + q.field(QStringLiteral("nivel")).str(),
                              q.field(QStringLiteral("idgrados")).str());
     }
     q.close();
@@ -109,52 +109,52 @@ void GradeGroupLists::reset(const QString& prompt)
 void GradeGroupLists::clear(const QString& prompt)
 {
     showPrompt(prompt);
-    setItems(grupos_, {});
+    setItems(groups_, {});
     if (typed_) {
-        const QSignalBlocker block(grupos_);
-        grupos_->setEditText(QString());
+        const QSignalBlocker block(groups_);
+        groups_->setEditText(QString());
     }
-    idGrado_->clear();
-    idGrupo_->clear();
+    gradeId_->clear();
+    groupId_->clear();
 }
 
 bool GradeGroupLists::gradeShowsPrompt() const
 {
-    return typed_ ? grados_->currentText() == prompt_ : grados_->currentIndex() < 0;
+    return typed_ ? grades_->currentText() == prompt_ : grades_->currentIndex() < 0;
 }
 
 void GradeGroupLists::gradoChange()
 {
-    setItems(grupos_, {});
-    idGrado_->clear();
-    idGrupo_->clear();
+    setItems(groups_, {});
+    gradeId_->clear();
+    groupId_->clear();
     db::Query& q = query_();
     q.sql(QStringLiteral("SELECT g.idgrados FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles "
                          "WHERE n.status = 1 AND CONCAT(g.descripcion, ' ', n.descripcion) = :texto ORDER BY g.idgrados"));
-    q.param(QStringLiteral(":texto"), grados_->currentText());
+    q.param(QStringLiteral(":texto"), grades_->currentText());
     q.open();
-    if (!q.eof()) idGrado_->setText(q.field(QStringLiteral("idgrados")).str());
+    if (!q.eof()) gradeId_->setText(q.field(QStringLiteral("idgrados")).str());
     q.close();
-    if (idGrado_->text().isEmpty()) return;
+    if (gradeId_->text().isEmpty()) return;
     q.sql(QStringLiteral("SELECT grupo FROM grupos WHERE clave_grado = :grado"));
-    q.param(QStringLiteral(":grado"), idGrado_->text().toInt());
+    q.param(QStringLiteral(":grado"), gradeId_->text().toInt());
     q.open();
     QStringList items;
     for (; !q.eof(); q.next()) items << q.field(QStringLiteral("grupo")).str();
     q.close();
-    setItems(grupos_, items);
+    setItems(groups_, items);
 }
 
 void GradeGroupLists::grupoChange()
 {
-    idGrupo_->clear();
-    if (idGrado_->text().isEmpty()) return;
+    groupId_->clear();
+    if (gradeId_->text().isEmpty()) return;
     db::Query& q = query_();
     q.sql(QStringLiteral("SELECT idgrupos FROM grupos WHERE clave_grado = :grado AND grupo = :grupo"));
-    q.param(QStringLiteral(":grado"), idGrado_->text().toInt());
-    q.param(QStringLiteral(":grupo"), grupos_->currentText());
+    q.param(QStringLiteral(":grado"), gradeId_->text().toInt());
+    q.param(QStringLiteral(":grupo"), groups_->currentText());
     q.open();
-    if (!q.eof()) idGrupo_->setText(q.field(QStringLiteral("idgrupos")).str());
+    if (!q.eof()) groupId_->setText(q.field(QStringLiteral("idgrupos")).str());
     q.close();
 }
 

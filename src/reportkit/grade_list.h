@@ -25,8 +25,8 @@ namespace reports {
 
 // The grade and group lists of the SEP and monthly attendance reports: the
 // grade list holds "<grade> <level>" for every grade of a level with status 1;
-// choosing a grade keeps its id in the hidden box `idGrado` and fills the group
-// list with its groups; choosing a group keeps its id in `idGrupo`. The lists
+// choosing a grade keeps its id in the hidden box `gradeId` and fills the group
+// list with its groups; choosing a group keeps its id in `groupId`. The lists
 // are pick-only, or editable where typed text counts (looked up as a bound
 // value when the person edits it); an unknown text leaves the id empty.
 class ReportForm;
@@ -35,15 +35,15 @@ class GradeGroupLists : public QObject {
     Q_OBJECT
 public:
     using QueryFn = std::function<db::Query&()>;
-    GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* idGrado, QLineEdit* idGrupo, QueryFn query,
+    GradeGroupLists(QComboBox* grados, QComboBox* grupos, QLineEdit* gradeId, QLineEdit* groupId, QueryFn query,
                     bool typed, QObject* parent = nullptr);
     // Makes the form's lists "Grado :" (cmbGrado) and "Grupo :" (cmbGrupo),
     // next in its filter panel, and the hidden boxes txtIdGrado and txtIdGrupo.
     static GradeGroupLists* addTo(ReportForm& form, QueryFn query, bool typed);
-    QComboBox* grados() const { return grados_; }
-    QComboBox* grupos() const { return grupos_; }
-    QLineEdit* idGrado() const { return idGrado_; }
-    QLineEdit* idGrupo() const { return idGrupo_; }
+    QComboBox* grados() const { return grades_; }
+    QComboBox* grupos() const { return groups_; }
+    QLineEdit* gradeId() const { return gradeId_; }
+    QLineEdit* groupId() const { return groupId_; }
     // Refills the grade list and shows `prompt`; the group list and ids emptied.
     void reset(const QString& prompt);
     // The grade list shows `prompt` (no choice), the group list and ids emptied.
@@ -56,10 +56,10 @@ public slots:
 
 private:
     void showPrompt(const QString& prompt);
-    QComboBox* grados_;
-    QComboBox* grupos_;
-    QLineEdit* idGrado_;
-    QLineEdit* idGrupo_;
+    QComboBox* grades_;
+    QComboBox* groups_;
+    QLineEdit* gradeId_;
+    QLineEdit* groupId_;
     QueryFn query_;
     bool typed_;
     QString prompt_;

@@ -6,37 +6,37 @@ namespace reports {
 
 GroupCascade::GroupCascade(QComboBox* niveles, QComboBox* grados, QComboBox* grupos, QueryFn query,
                            QObject* parent)
-    : QObject(parent), niveles_(niveles), grados_(grados), grupos_(grupos), query_(std::move(query))
+    : QObject(parent), levels_(niveles), grades_(grados), groups_(grupos), query_(std::move(query))
 {
-    ui::connect(niveles_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
-    ui::connect(grados_, &QComboBox::activated, this, &GroupCascade::gradosChange);
-    ui::connect(grupos_, &QComboBox::activated, this, &GroupCascade::gruposChange);
+    ui::connect(levels_, &QComboBox::activated, this, &GroupCascade::nivelesChange);
+    ui::connect(grades_, &QComboBox::activated, this, &GroupCascade::gradosChange);
+    ui::connect(groups_, &QComboBox::activated, this, &GroupCascade::gruposChange);
 }
 
 void GroupCascade::reset()
 {
-    setItems(niveles_, columnTexts(query_(), QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"),
+    setItems(levels_, columnTexts(query_(), QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"),
                                    QStringLiteral("descripcion")));
-    setItems(grados_, {});
-    setItems(grupos_, {});
+    setItems(grades_, {});
+    setItems(groups_, {});
     id_niveles = id_grados = id_grupos = 0;
-    niveles_->setFocus(Qt::OtherFocusReason);
+    levels_->setFocus(Qt::OtherFocusReason);
 }
 
 void GroupCascade::clearChoices()
 {
-    clearChoice(niveles_);
-    setItems(grados_, {});
-    setItems(grupos_, {});
+    clearChoice(levels_);
+    setItems(grades_, {});
+    setItems(groups_, {});
     id_niveles = id_grados = id_grupos = 0;
 }
 
 void GroupCascade::nivelesChange(int)
 {
     id_grados = id_grupos = 0;
-    setItems(grados_, {});
-    setItems(grupos_, {});
-    const QString nivel = niveles_->currentText();
+    setItems(grades_, {});
+    setItems(groups_, {});
+    const QString nivel = levels_->currentText();
     if (nivel.isEmpty()) {
         id_niveles = 0;
         return;
@@ -51,14 +51,14 @@ void GroupCascade::nivelesChange(int)
     QStringList items;
     for (; !q.eof(); q.next()) items << q.field(QStringLiteral("descripcion")).str();
     q.close();
-    setItems(grados_, items);
+    setItems(grades_, items);
 }
 
 void GroupCascade::gradosChange(int)
 {
     id_grupos = 0;
-    setItems(grupos_, {});
-    const QString grado = grados_->currentText();
+    setItems(groups_, {});
+    const QString grado = grades_->currentText();
     if (grado.isEmpty()) {
         id_grados = 0;
         return;
@@ -73,7 +73,7 @@ void GroupCascade::gradosChange(int)
     QStringList items;
     for (; !q.eof(); q.next()) items << q.field(QStringLiteral("grupo")).str();
     q.close();
-    setItems(grupos_, items);
+    setItems(groups_, items);
 }
 
 void GroupCascade::gruposChange(int)
@@ -82,7 +82,7 @@ void GroupCascade::gruposChange(int)
     q.sql(QStringLiteral("SELECT gr.idgrupos FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
                          "WHERE gr.grupo = :grupo AND g.idgrados = :grado AND g.clave_nivel = :nivel "
                          "AND g.status <> 0"));
-    q.param(QStringLiteral(":grupo"), grupos_->currentText());
+    q.param(QStringLiteral(":grupo"), groups_->currentText());
     q.param(QStringLiteral(":grado"), id_grados);
     q.param(QStringLiteral(":nivel"), id_niveles);
     q.open();

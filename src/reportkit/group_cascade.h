@@ -49,9 +49,9 @@ signals:
     void groupChosen();
 
 private:
-    QComboBox* niveles_;
-    QComboBox* grados_;
-    QComboBox* grupos_;
+    QComboBox* levels_;
+    QComboBox* grades_;
+    QComboBox* groups_;
     QueryFn query_;
 };
 

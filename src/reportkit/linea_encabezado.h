@@ -6,7 +6,7 @@
 
 namespace reports {
 
-inline report::Item& lineaEncabezado(report::Layout& l, const QString& name, const QString& text)
+inline report::Item& headerLine(report::Layout& l, const QString& name, const QString& text)
 {
     const report::Item& ciclo = l.pageHeader.item(QStringLiteral("cycle"));
     const double w = l.page.bodyWidth();
@@ -14,11 +14,11 @@ inline report::Item& lineaEncabezado(report::Layout& l, const QString& name, con
                              Qt::AlignRight);
 }
 
-inline report::Item& subtituloEncabezado(report::Layout& l, const QString& text)
+inline report::Item& headerSubtitle(report::Layout& l, const QString& text)
 {
-    const report::Item& titulo = l.pageHeader.item(QStringLiteral("title"));
-    return l.pageHeader.text(QStringLiteral("subtitulo"), QRectF(titulo.rect.x(), titulo.rect.bottom() + 0.2,
-                                                                titulo.rect.width(), 4),
+    const report::Item& titleText = l.pageHeader.item(QStringLiteral("title"));
+    return l.pageHeader.text(QStringLiteral("subtitulo"), QRectF(titleText.rect.x(), titleText.rect.bottom() + 0.2,
+                                                                titleText.rect.width(), 4),
                              text, report::font(QStringLiteral("Times New Roman"), 10, true), Qt::AlignHCenter);
 }
 

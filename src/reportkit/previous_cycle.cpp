@@ -6,8 +6,8 @@ QString CycleChoice::refusal() const
 {
     switch (outcome) {
     case Outcome::Chosen: return QString();
-    case Outcome::NoCycle: return kSinCicloElegido;
-    case Outcome::NoPrevious: return kSinCicloAnterior;
+    case Outcome::NoCycle: return kNoCycleChosen;
+    case Outcome::NoPrevious: return kNoPreviousCycle;
     }
     return QString();
 }

@@ -8,9 +8,9 @@
 
 namespace reports {
 
-inline const QString kSeleccionaCiclo = QStringLiteral("SELECCIONA UN CICLO");
-inline const QString kSinCicloElegido = QStringLiteral("Selecciona un Ciclo Escolar");
-inline const QString kSinCicloAnterior = QStringLiteral("No existen ciclos anteriores al seleccionado.");
+inline const QString kChooseCycle = QStringLiteral("SELECCIONA UN CICLO");
+inline const QString kNoCycleChosen = QStringLiteral("Selecciona un Ciclo Escolar");
+inline const QString kNoPreviousCycle = QStringLiteral("No existen ciclos anteriores al seleccionado.");
 
 struct CycleChoice {
     enum class Outcome { Chosen, NoCycle, NoPrevious };

@@ -83,10 +83,10 @@ void ReportForm::addWaitingPanel()
     panelEspera->setFrameShadow(QFrame::Raised);
     panelEspera->setAutoFillBackground(true);
     auto* v = new QVBoxLayout(panelEspera);
-    auto* title = new QLabel(kEsperaTitulo, panelEspera);
+    auto* title = new QLabel(kWaitTitle, panelEspera);
     title->setObjectName(QStringLiteral("lblEsperaTitulo"));
     title->setStyleSheet(QStringLiteral("QLabel { color: white; background: #1f3c73; font-weight: bold; padding: 2px; }"));
-    lblEspera = new QLabel(kEsperaTexto, panelEspera);
+    lblEspera = new QLabel(kWaitText, panelEspera);
     lblEspera->setObjectName(QStringLiteral("lblEspera"));
     lblEspera->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
@@ -319,7 +319,7 @@ void today(QDateEdit* picker)
 
 void fillCycleList(QComboBox* list, db::Query& q4)
 {
-    QStringList items{kSeleccionaCiclo};
+    QStringList items{kChooseCycle};
     q4.sql(QStringLiteral("select * from cat_ciclos order by ciclo DESC"));
     q4.open();
     for (; !q4.eof(); q4.next()) items << q4.field(QStringLiteral("ciclo")).str();

@@ -39,10 +39,10 @@ class Grid;
 
 namespace reports {
 
-inline const QString kSinDatos = QStringLiteral("No existen datos para imprimir.");
-inline const QString kAtencion = QStringLiteral("Atención");
-inline const QString kEsperaTitulo = QStringLiteral("Mensaje de Espera..");
-inline const QString kEsperaTexto = QStringLiteral("Preparando Reporte.... Favor de esperar.....");
+inline const QString kNoData = QStringLiteral("No existen datos para imprimir.");
+inline const QString kAttention = QStringLiteral("Atención");
+inline const QString kWaitTitle = QStringLiteral("Mensaje de Espera..");
+inline const QString kWaitText = QStringLiteral("Preparando Reporte.... Favor de esperar.....");
 
 class ReportForm : public QDialog {
     Q_OBJECT
@@ -87,8 +87,8 @@ private:
 
 // What the print flow says when the master statement returns no row.
 struct EmptyResult {
-    QString text = kSinDatos;
-    QString title = kAtencion;
+    QString text = kNoData;
+    QString title = kAttention;
     bool plainNotice = false;        // a notice without title or icon instead of an error box
     QWidget* focus = nullptr;        // gets the focus after the message
     static EmptyResult notice(const QString& text);

@@ -4,12 +4,12 @@
 
 namespace reports {
 
-QString importe(const report::Cell& cell, const QString& pattern)
+QString amountValue(const report::Cell& cell, const QString& pattern)
 {
     return report::formatMoney(cell.text(), pattern);
 }
 
-QString importe(Money amount, const QString& pattern)
+QString amountValue(Money amount, const QString& pattern)
 {
     return report::formatMoney(amount, pattern);
 }
@@ -21,7 +21,7 @@ QString fecha(const report::Cell& cell, const QString& missing)
 
 QString fecha(const QDate& d, const QString& missing)
 {
-    return d.isValid() ? platform::fechaCorta(d) : missing;
+    return d.isValid() ? platform::shortDate(d) : missing;
 }
 
 } // namespace reports

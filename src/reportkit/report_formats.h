@@ -10,15 +10,15 @@
 namespace reports {
 
 // Thousands separators and two decimals; the second picture adds one blank.
-inline const QString kImporte = QStringLiteral("#,##0.00");
-inline const QString kImporteBlanco = QStringLiteral("#,##0.00 ");
+inline const QString kAmountFormat = QStringLiteral("#,##0.00");
+inline const QString kAmountBlankFormat = QStringLiteral("#,##0.00 ");
 // What a report prints for a missing date where its layout says so.
-inline const QString kSinFecha = QStringLiteral("         -");
+inline const QString kNoDate = QStringLiteral("         -");
 
 // An amount in a picture of report::formatMoney; "" for NULL, and text that
 // is not an amount prints as it stands.
-QString importe(const report::Cell& cell, const QString& pattern = kImporte);
-QString importe(Money amount, const QString& pattern = kImporte);
+QString amountValue(const report::Cell& cell, const QString& pattern = kAmountFormat);
+QString amountValue(Money amount, const QString& pattern = kAmountFormat);
 
 // A date in the short date format; `missing` for NULL, a zero date or text
 // that is not a date.

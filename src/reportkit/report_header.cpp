@@ -2,21 +2,21 @@
 
 namespace reports {
 
-report::CommonHeader commonHeader(const Sesion& s, const QString& title, std::vector<report::Column> columns,
+report::CommonHeader commonHeader(const Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& today)
 {
     report::CommonHeader h;
     h.style = report::CommonHeader::Style::Group;
-    h.groupName = kGrupoEscolar;
+    h.groupName = kSchoolGroup;
     h.title = title;
     h.schoolName = s.nombre_colegio;
     h.cycle = s.ciclo_escolar;
-    h.dateText = platform::fechaCorta(today);
+    h.dateText = platform::shortDate(today);
     h.columns = std::move(columns);
     return h;
 }
 
-report::CommonHeader schoolHeader(const Sesion& s, const QString& title, std::vector<report::Column> columns,
+report::CommonHeader schoolHeader(const Session& s, const QString& title, std::vector<report::Column> columns,
                                   const QDate& date)
 {
     report::CommonHeader h = commonHeader(s, title, std::move(columns), date);

@@ -67,16 +67,16 @@ report::ChildRows childrenPerMaster(db::Query& q, const QString& sql, const QStr
     };
 }
 
-void bindRange(db::Query& q, const QDate& desde, const QDate& hasta)
+void bindRange(db::Query& q, const QDate& since, const QDate& upTo)
 {
-    q.param(QStringLiteral(":Fecha1"), desde);
-    q.param(QStringLiteral(":Fecha2"), hasta);
+    q.param(QStringLiteral(":Fecha1"), since);
+    q.param(QStringLiteral(":Fecha2"), upTo);
 }
 
-Money totalOf(db::Query& q, const QString& sql, const QDate& desde, const QDate& hasta)
+Money totalOf(db::Query& q, const QString& sql, const QDate& since, const QDate& upTo)
 {
     q.sql(sql);
-    bindRange(q, desde, hasta);
+    bindRange(q, since, upTo);
     q.open();
     if (q.eof()) return Money();
     return q.field(QStringLiteral("total")).money();

@@ -18,14 +18,14 @@ void Tf_bajas_intra_interciclos::btnImprimirClick()
     if (!reports::cycleAndPrevious(cmbCiclo, QStringLiteral("Reporte Bajas Intra-Interciclos"), &ciclo, &anterior))
         return;
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlBajas());
-    reports::poblacion::bindBajas(q, ciclo, anterior);
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlWithdrawals());
+    reports::enrolment::bindWithdrawals(q, ciclo, anterior);
     if (!run.open(q)) return;
     const reports::Figures f = reports::readFigures(q);
     for (const char* k : {"seleccionado", "anterior", "bseleccionado", "banterior"})
         if (f[QString::fromLatin1(k)] == 0) {
-            ui::error(QStringLiteral("Algunos de los datos estan en 0."), reports::kAtencion);
+            ui::error(QStringLiteral("Algunos de los datos estan en 0."), reports::kAttention);
             return;
         }
-    run.preview(reports::poblacion::layoutBajas(f, ciclo, anterior, sesion));
+    run.preview(reports::enrolment::withdrawalsLayout(f, ciclo, anterior, sesion));
 }

@@ -29,7 +29,7 @@ bool decimal(const QString& text, QString* digits, int* scale, bool* negative)
 
 namespace reports {
 
-QString formaCorta(const QString& text)
+QString shortForm(const QString& text)
 {
     QString t = text.trimmed();
     if (t.contains(u'.')) {
@@ -40,7 +40,7 @@ QString formaCorta(const QString& text)
     return t;
 }
 
-QString recargoExacto(const QString& precio, const QString& porcentaje)
+QString exactSurcharge(const QString& precio, const QString& porcentaje)
 {
     QString a, b;
     int sa = 0, sb = 0;
@@ -61,7 +61,7 @@ QString recargoExacto(const QString& precio, const QString& porcentaje)
     while (digits.size() <= scale) digits.prepend(u'0');
     QString out = digits.left(digits.size() - scale) + u'.' + digits.right(scale);
     while (out.size() > 1 && out.startsWith(u'0') && out[1] != u'.') out.remove(0, 1);
-    out = formaCorta(out);
+    out = shortForm(out);
     return (na != nb && out != QLatin1String("0")) ? u'-' + out : out;
 }
 
@@ -78,7 +78,7 @@ Tf_concentrado_de_recargos::Tf_concentrado_de_recargos(QWidget* parent)
     cmbMeses->setObjectName(QStringLiteral("cmbMeses"));
     // The month list takes typed text.
     cmbMeses->setEditable(true);
-    cmbMeses->addItems(QStringList{kSeleccionaMes} + core::nombres_meses());
+    cmbMeses->addItems(QStringList{kSeleccionaMes} + core::monthNames());
     addFilter(QStringLiteral("Ciclos Escolares"), cmbCiclos);
     addFilter(QStringLiteral("Meses"), cmbMeses);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_concentrado_de_recargos::btnImprimirClick);
@@ -111,8 +111,8 @@ report::Layout Tf_concentrado_de_recargos::QuickRep1(const QString& ciclo, const
     const Money fee = Money::parseOr0(precio);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("precio"), QRectF(0, 1, 60, 5), u'$' + fee.plain(), f);
-    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::recargoExacto(precio, porcentaje), f);
-    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::formaCorta(porcentaje), f);
+    l.summary.text(QStringLiteral("recargo"), QRectF(65, 1, 60, 5), u'$' + reports::exactSurcharge(precio, porcentaje), f);
+    l.summary.text(QStringLiteral("porcentaje"), QRectF(130, 1, 60, 5), QStringLiteral("% ") + reports::shortForm(porcentaje), f);
     return l;
 }
 
@@ -126,7 +126,7 @@ void Tf_concentrado_de_recargos::btnImprimirClick()
     if (!run.check(mes != kSeleccionaMes, cmbMeses, QStringLiteral("Seleccionar Mes !"),
                    QStringLiteral("Reportes Concentrado de Recargos")))
         return;
-    if (!core::nombres_meses().contains(mes)) return;
+    if (!core::monthNames().contains(mes)) return;
     const QString ciclo = cmbCiclos->currentText();
     // The month's fee is the concept named "MENSUALIDAD " + month; the first
     // level's row, so that the print repeats.

@@ -23,8 +23,8 @@ namespace reports {
 
 // A decimal text in its shortest plain form: no trailing zeros, no point
 // without decimals ("10.000000000" -> "10", "99.9750" -> "99.975").
-QString formaCorta(const QString& decimal);
+QString shortForm(const QString& decimal);
 // precio x porcentaje / 100, exact, in the shortest form; "" when either is not a number.
-QString recargoExacto(const QString& precio, const QString& porcentaje);
+QString exactSurcharge(const QString& precio, const QString& porcentaje);
 
 } // namespace reports

@@ -9,7 +9,7 @@
 
 Tf_detalle_solicitud* f_detalle_solicitud = nullptr;
 
-namespace reports::detalle_solicitud {
+namespace reports::request_detail {
 
 QString solicitudes()
 {
@@ -27,13 +27,13 @@ std::pair<QString, QColor> estado(const QString& e)
     return {e, QColor(Qt::black)};
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Alumno& a)
+report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Student& a)
 {
     report::Layout l;
     l.name = QStringLiteral("REPORTE DETALLES DE SOLICITUDES DE FACTURA POR ALUMNO");
     l.page.size = QPageSize::Letter;
     l.rows = std::move(solicitudes);
-    report::CommonHeader h = reports::commonHeader(Sesion{}, l.name, {});
+    report::CommonHeader h = reports::commonHeader(Session{}, l.name, {});
     h.schoolLabel.clear();
     h.cycleLabel.clear();
     reports::frame(l, h);
@@ -43,7 +43,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, cons
     t.height = 32;
     const QString labels[] = {QStringLiteral("NOMBRE DEL ALUMNO:"), QStringLiteral("MATRÍCULA:"),
                               QStringLiteral("GRADO, GRUPO Y NIVEL:"), QStringLiteral("ESCUELA:")};
-    const QString values[] = {a.nombre, a.matricula, a.gradoGrupo, a.escuela};
+    const QString values[] = {a.nombre, a.matricula, a.gradeGroup, a.escuela};
     const char* names[] = {"nombre", "matricula", "gradoGrupo", "escuela"};
     for (int i = 0; i < 4; ++i) {
         t.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, 1 + 5.0 * i, 45, 4.5), labels[i], b);
@@ -65,7 +65,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, cons
     return l;
 }
 
-} // namespace reports::detalle_solicitud
+} // namespace reports::request_detail
 
 Tf_detalle_solicitud::Tf_detalle_solicitud(QWidget* parent)
     : ReportForm(QStringLiteral("f_detalle_solicitud"), QStringLiteral("Reporte Detalle de Solicitudes por Alumno."),
@@ -103,7 +103,7 @@ bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         if (txtMatricula->text().trimmed().isEmpty())
-            ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
+            ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle);
         else
             btnImprimirClick();
         return true;
@@ -112,7 +112,7 @@ bool Tf_detalle_solicitud::eventFilter(QObject* o, QEvent* e)
     if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || t.isEmpty() ||
         (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
         return false;
-    ui::info(QStringLiteral("Introduzca solo números, por favor"), reports::detalle_solicitud::kTitulo);
+    ui::info(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle);
     return true;
     }, true);
 }
@@ -122,7 +122,7 @@ void Tf_detalle_solicitud::btnBuscarClick()
     const QString m = core::busca_alumno();
     txtMatricula->setText(m);
     if (m.trimmed().isEmpty())
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle);
     else
         btnImprimirClick();
 }
@@ -132,22 +132,22 @@ void Tf_detalle_solicitud::btnImprimirClick()
     const QString typed = txtMatricula->text().trimmed();
     if (typed.isEmpty()) {
         txtMatricula->setFocus(Qt::OtherFocusReason);
-        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo);
+        ui::error(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle);
         return;
     }
     matricula = sesion.homoclave + typed;
     {
         reports::PrintRun run(*this);
-        db::Query& q = run.statement(dm->Qf, reports::detalle_solicitud::solicitudes());
+        db::Query& q = run.statement(dm->Qf, reports::request_detail::solicitudes());
         q.param(QStringLiteral(":matricula"), matricula);
         q.param(QStringLiteral(":homo"), sesion.homoclave);
         q.open();
         if (q.isEmpty()) {
-            ui::info(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::detalle_solicitud::kTitulo);
+            ui::info(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::request_detail::kTitle);
         } else {
-            const reports::detalle_solicitud::Alumno a{core::nombre_alumno(typed), typed, core::grado_grupo_alumno(typed),
+            const reports::request_detail::Student a{core::nombre_alumno(typed), typed, core::grado_grupo_alumno(typed),
                                               sesion.nombre_colegio};
-            run.preview(reports::detalle_solicitud::layout(reports::rowsOf(q), a), report::Zoom::percentOf(100));
+            run.preview(reports::request_detail::layout(reports::rowsOf(q), a), report::Zoom::percentOf(100));
         }
     }
     txtMatricula->clear();

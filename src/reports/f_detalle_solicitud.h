@@ -25,11 +25,11 @@ protected:
 
 extern Tf_detalle_solicitud* f_detalle_solicitud;
 
-namespace reports::detalle_solicitud {
-inline const QString kTitulo = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
+namespace reports::request_detail {
+inline const QString kTitle = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
 QString solicitudes();   // :matricula, :homo
 // The state word of `estado` and its colour; other values print as stored.
 std::pair<QString, QColor> estado(const QString& e);
-struct Alumno { QString nombre, matricula, gradoGrupo, escuela; };
-report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Alumno& a);
-} // namespace reports::detalle_solicitud
+struct Student { QString nombre, matricula, gradeGroup, escuela; };
+report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Student& a);
+} // namespace reports::request_detail

@@ -8,13 +8,13 @@
 
 Tf_reporte_activos_nivel* f_reporte_activos_nivel = nullptr;
 
-namespace reports::activos_nivel {
+namespace reports::active_by_level {
 
 namespace {
-const char* const kCuentas[] = {"preinscritos", "activos", "despues", "bajas", "Termino"};
+const char* const kCounts[] = {"preinscritos", "activos", "despues", "bajas", "Termino"};
 }
 
-QString fechaInscripcion()
+QString enrolmentDate()
 {
     return QStringLiteral("SELECT r.fecha_pago FROM relacion_nivel_cuotas_concepto r "
                           "JOIN niveles n ON r.id_nivel = n.idniveles "
@@ -49,7 +49,7 @@ void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate&
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Sesion& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Alumnos por Nivel");
@@ -58,17 +58,17 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     // Each count's column as wide as its heading ("Inscritos después" would
     // print over "Inscritos" in an even share); the group's name takes the rest.
     const report::Font hf = report::CommonHeader().headingFont;
-    constexpr double kAncho = 190, kHueco = 2;
-    double ancho[5], x[5];
+    constexpr double kWidthActiveByLevel = 190, kGap = 2;
+    double colWidth[5], x[5];
     double cuentas = 0;
     for (int i = 0; i < 5; ++i) {
-        ancho[i] = std::max(22.0, report::textWidthMm(hf, heads[i]) + 1);
-        cuentas += ancho[i] + kHueco;
+        colWidth[i] = std::max(22.0, report::textWidthMm(hf, heads[i]) + 1);
+        cuentas += colWidth[i] + kGap;
     }
-    const double grupo = kAncho - cuentas;
-    for (int i = 0; i < 5; ++i) x[i] = i == 0 ? grupo + kHueco : x[i - 1] + ancho[i - 1] + kHueco;
+    const double grupo = kWidthActiveByLevel - cuentas;
+    for (int i = 0; i < 5; ++i) x[i] = i == 0 ? grupo + kGap : x[i - 1] + colWidth[i - 1] + kGap;
     std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, grupo}};
-    for (int i = 0; i < 5; ++i) cols.push_back({heads[i], x[i], ancho[i], Qt::AlignRight});
+    for (int i = 0; i < 5; ++i) cols.push_back({heads[i], x[i], colWidth[i], Qt::AlignRight});
     reports::frame(l, reports::commonHeader(s, l.name, cols));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     const report::Font b = report::font(QStringLiteral("Arial"), 9, true);
@@ -81,21 +81,21 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     if (grupos)
         for (int r = 0; r < grupos->rowCount(); ++r)
             for (int i = 0; i < 5; ++i)
-                totals[i] += report::Row(grupos.get(), r).field(QString::fromLatin1(kCuentas[i])).integer();
+                totals[i] += report::Row(grupos.get(), r).field(QString::fromLatin1(kCounts[i])).integer();
     l.rows = std::move(grupos);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 0.5), QPointF(190, 0.5));
     l.summary.text(QStringLiteral("lblTotales"), QRectF(0, 1.5, grupo, 5), QStringLiteral("TOTALES"), b);
     for (int i = 0; i < 5; ++i) {
-        const QString name = QString::fromLatin1(kCuentas[i]);
-        l.detail.field(name, QRectF(x[i], 0.5, ancho[i], 4.5), name, f, Qt::AlignRight);
-        l.summary.text(QStringLiteral("total_") + name, QRectF(x[i], 1.5, ancho[i], 5), QString::number(totals[i]), b,
+        const QString name = QString::fromLatin1(kCounts[i]);
+        l.detail.field(name, QRectF(x[i], 0.5, colWidth[i], 4.5), name, f, Qt::AlignRight);
+        l.summary.text(QStringLiteral("total_") + name, QRectF(x[i], 1.5, colWidth[i], 5), QString::number(totals[i]), b,
                        Qt::AlignRight);
     }
     return l;
 }
 
-} // namespace reports::activos_nivel
+} // namespace reports::active_by_level
 
 Tf_reporte_activos_nivel::Tf_reporte_activos_nivel(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_activos_nivel"), QStringLiteral(" Reporte Alumnos por Nivel"),
@@ -121,15 +121,15 @@ void Tf_reporte_activos_nivel::btnImprimirClick()
                    QStringLiteral("Reportes SEP")))
         return;
     const QString nivel = cmbNivel->currentText();
-    db::Query& fp = run.statement(dm->q2, reports::activos_nivel::fechaInscripcion());
+    db::Query& fp = run.statement(dm->q2, reports::active_by_level::enrolmentDate());
     fp.param(QStringLiteral(":nivel"), nivel);
     fp.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     fp.open();
     // Without the level's inscription fee row in the cycle nothing happens.
     if (fp.eof() || !fp.field(QStringLiteral("fecha_pago")).date().isValid()) return;
     const QDate tarde = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
-    db::Query& q = run.statement(dm->q1, reports::activos_nivel::grupos());
-    reports::activos_nivel::bind(q, nivel, sesion.ciclo_escolar, tarde);
+    db::Query& q = run.statement(dm->q1, reports::active_by_level::grupos());
+    reports::active_by_level::bind(q, nivel, sesion.ciclo_escolar, tarde);
     if (!run.open(q)) return;
-    run.preview(reports::activos_nivel::layout(reports::rowsOf(q), nivel, sesion));
+    run.preview(reports::active_by_level::layout(reports::rowsOf(q), nivel, sesion));
 }

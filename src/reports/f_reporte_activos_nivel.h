@@ -19,11 +19,11 @@ public slots:
 
 extern Tf_reporte_activos_nivel* f_reporte_activos_nivel;
 
-namespace reports::activos_nivel {
+namespace reports::active_by_level {
 // The "INSCRIPCIÓN" due date of the level (:nivel) in the cycle (:ciclo).
-QString fechaInscripcion();
+QString enrolmentDate();
 // The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
 QString grupos();
 void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& tarde);
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Sesion& s);
-} // namespace reports::activos_nivel
+report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Session& s);
+} // namespace reports::active_by_level

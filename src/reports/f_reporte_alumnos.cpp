@@ -23,8 +23,8 @@ void Tf_reporte_alumnos::btnImprimirClick()
 {
     if (!rbConteo->isChecked()) return;
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlEstatus());
-    reports::poblacion::bindEstatus(q, sesion.ciclo_escolar);
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlEstatus());
+    reports::enrolment::bindEstatus(q, sesion.ciclo_escolar);
     if (!run.open(q)) return;
-    run.preview(reports::poblacion::layoutEstatus(reports::readFigures(q), sesion));
+    run.preview(reports::enrolment::layoutEstatus(reports::readFigures(q), sesion));
 }

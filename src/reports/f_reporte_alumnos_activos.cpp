@@ -5,18 +5,18 @@
 
 Tf_reporte_alumnos_activos* f_reporte_alumnos_activos = nullptr;
 
-namespace reports::reporte_alumnos_activos {
+namespace reports::active_students_report {
 
 namespace {
-const QString kTituloReporteAlumnosActivos = QStringLiteral("Reportes SEP");
-const report::Font kFontReporteAlumnosActivos = report::font(QStringLiteral("Arial"), 9);
-const report::Font kBoldReporteAlumnosActivos = report::font(QStringLiteral("Arial"), 9, true);
+const QString kActiveStudentsReportTitle = QStringLiteral("Reportes SEP");
+const report::Font kFontActiveStudentsReport = report::font(QStringLiteral("Arial"), 9);
+const report::Font kBoldActiveStudentsReport = report::font(QStringLiteral("Arial"), 9, true);
 
-void lineas(report::Layout& l)
+void lines(report::Layout& l)
 {
     l.detail.height = 5;
-    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFontReporteAlumnosActivos);
-    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFontReporteAlumnosActivos);
+    l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 25, 4.5), QStringLiteral("matricula"), kFontActiveStudentsReport);
+    l.detail.field(QStringLiteral("nombreC"), QRectF(30, 0.5, 160, 4.5), QStringLiteral("nombreC"), kFontActiveStudentsReport);
 }
 } // namespace
 
@@ -30,7 +30,7 @@ QString alumnos(bool bajas)
 
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const Sesion& s)
+                                    const QString& grupo, const Session& s)
 {
     const qint64 nActivos = activos ? activos->rowCount() : 0;
     const qint64 nBajas = bajas ? bajas->rowCount() : 0;
@@ -43,29 +43,29 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
                                                         {QStringLiteral("ALUMNO"), 30, 160}}));
     a.title.height = 14;
     a.title.text(QStringLiteral("lblSep"), QRectF(0, 1, 190, 5), QStringLiteral("REPORTE PARA LA SEP DE ") + grado,
-                 kBoldReporteAlumnosActivos);
-    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBoldReporteAlumnosActivos,
+                 kBoldActiveStudentsReport);
+    a.title.text(QStringLiteral("lblGrupo"), QRectF(0, 1, 190, 5), QStringLiteral("GRUPO ") + grupo, kBoldActiveStudentsReport,
                  Qt::AlignRight);
-    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBoldReporteAlumnosActivos,
+    a.title.text(QStringLiteral("subtitulo"), QRectF(0, 7.5, 190, 5), QStringLiteral("ALUMNOS ACTIVOS"), kBoldActiveStudentsReport,
                  Qt::AlignHCenter);
-    lineas(a);
+    lines(a);
 
     report::Layout& b = v[1];
     b.name = QStringLiteral("ALUMNOS BAJAS");
     b.rows = std::move(bajas);
     b.columnHeader.height = 12;
-    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBoldReporteAlumnosActivos,
+    b.columnHeader.text(QStringLiteral("lblBajas"), QRectF(0, 1, 190, 5), QStringLiteral("ALUMNOS BAJAS"), kBoldActiveStudentsReport,
                         Qt::AlignHCenter);
-    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBoldReporteAlumnosActivos);
-    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBoldReporteAlumnosActivos);
-    lineas(b);
+    b.columnHeader.text(QStringLiteral("lblMatriculaBajas"), QRectF(0, 7, 25, 4.5), QStringLiteral("MATRICULA"), kBoldActiveStudentsReport);
+    b.columnHeader.text(QStringLiteral("lblAlumnoBajas"), QRectF(30, 7, 160, 4.5), QStringLiteral("ALUMNO"), kBoldActiveStudentsReport);
+    lines(b);
     report::setPageNumberFooter(b);
 
     report::Layout& c = v[2];
     c.name = QStringLiteral("INFORMACIÓN DEL GRUPO");
     report::Band& d = c.detail;
     d.height = 40;
-    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBoldReporteAlumnosActivos,
+    d.text(QStringLiteral("lblInformacion"), QRectF(0, 1, 190, 5), QStringLiteral("INFORMACIÓN DEL GRUPO"), kBoldActiveStudentsReport,
            Qt::AlignHCenter);
     d.line(QStringLiteral("rule1"), QPointF(0, 7), QPointF(190, 7));
     const QString labels[] = {QStringLiteral("TOTAL ACTIVOS"), QStringLiteral("TOTAL BAJAS"),
@@ -74,41 +74,41 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     const char* names[] = {"totalActivos", "totalBajas", "inicio", "termino"};
     for (int i = 0; i < 4; ++i) {
         const double y = 9 + 6.0 * i;
-        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBoldReporteAlumnosActivos);
-        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFontReporteAlumnosActivos, Qt::AlignRight);
-        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBoldReporteAlumnosActivos);
+        d.text(QStringLiteral("lbl_") + QString::fromLatin1(names[i]), QRectF(0, y, 60, 5), labels[i], kBoldActiveStudentsReport);
+        d.text(QString::fromLatin1(names[i]), QRectF(62, y, 20, 5), QString::number(values[i]), kFontActiveStudentsReport, Qt::AlignRight);
+        if (i >= 2) d.text(QStringLiteral("lblAlumnos%1").arg(i), QRectF(84, y, 25, 5), QStringLiteral("ALUMNOS"), kBoldActiveStudentsReport);
     }
     d.line(QStringLiteral("rule2"), QPointF(0, 34), QPointF(190, 34));
     report::setPageNumberFooter(c);
     return v;
 }
 
-} // namespace reports::reporte_alumnos_activos
+} // namespace reports::active_students_report
 
 Tf_reporte_alumnos_activos::Tf_reporte_alumnos_activos(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_activos"), QStringLiteral("Reportes SEP"),
                  QStringLiteral("Reporte de Alumnos Activos"), parent)
 {
-    listas = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, false);
-    cmbGrado = listas->grados();
-    cmbGrupo = listas->grupos();
-    txtIdGrado = listas->idGrado();
-    txtIdGrupo = listas->idGrupo();
+    lists = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, false);
+    cmbGrado = lists->grados();
+    cmbGrupo = lists->grupos();
+    txtIdGrado = lists->gradeId();
+    txtIdGrupo = lists->groupId();
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_activos::btnImprimirClick);
 }
 
 void Tf_reporte_alumnos_activos::FormShow()
 {
-    listas->reset(QStringLiteral("Seleccione un grado"));
+    lists->reset(QStringLiteral("Seleccione un grado"));
 }
 
 void Tf_reporte_alumnos_activos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
-                   reports::reporte_alumnos_activos::kTituloReporteAlumnosActivos) ||
+    if (!run.check(!lists->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar grado !"),
+                   reports::active_students_report::kActiveStudentsReportTitle) ||
         !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar grupo !"),
-                   reports::reporte_alumnos_activos::kTituloReporteAlumnosActivos))
+                   reports::active_students_report::kActiveStudentsReportTitle))
         return;
     const auto bind = [this](db::Query& q) {
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
@@ -117,16 +117,16 @@ void Tf_reporte_alumnos_activos::btnImprimirClick()
         q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     };
-    db::Query& a = run.statement(dm->q1, reports::reporte_alumnos_activos::alumnos(false));
+    db::Query& a = run.statement(dm->q1, reports::active_students_report::alumnos(false));
     bind(a);
     if (!run.open(a)) {
-        listas->clear(QStringLiteral("Seleccionar un grado"));
+        lists->clear(QStringLiteral("Seleccionar un grado"));
         return;
     }
-    db::Query& b = run.statement(dm->q2, reports::reporte_alumnos_activos::alumnos(true));
+    db::Query& b = run.statement(dm->q2, reports::active_students_report::alumnos(true));
     bind(b);
     b.open();
-    const std::vector<report::Layout> ls = reports::reporte_alumnos_activos::layouts(reports::rowsOf(a), reports::rowsOf(b),
+    const std::vector<report::Layout> ls = reports::active_students_report::layouts(reports::rowsOf(a), reports::rowsOf(b),
                                                                     cmbGrado->currentText(), cmbGrupo->currentText(),
                                                                     sesion);
     run.preview({&ls[0], &ls[1], &ls[2]});

@@ -13,7 +13,7 @@ public:
     QComboBox* cmbGrupo;     // "Grupo :"
     QLineEdit* txtIdGrado;   // hidden
     QLineEdit* txtIdGrupo;   // hidden
-    reports::GradeGroupLists* listas;
+    reports::GradeGroupLists* lists;
 
 public slots:
     void FormShow() override;
@@ -22,12 +22,12 @@ public slots:
 
 extern Tf_reporte_alumnos_activos* f_reporte_alumnos_activos;
 
-namespace reports::reporte_alumnos_activos {
+namespace reports::active_students_report {
 // The students of the group (:grado, :grupo, :ciclo, :pre, :baja): the active
 // ones, or the dropped ones.
 QString alumnos(bool bajas);
 // The three layouts, in printing order.
 std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const Sesion& s);
-} // namespace reports::reporte_alumnos_activos
+                                    const QString& grupo, const Session& s);
+} // namespace reports::active_students_report

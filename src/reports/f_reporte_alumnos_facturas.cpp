@@ -5,7 +5,7 @@
 
 Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas = nullptr;
 
-namespace reports::alumnos_facturas {
+namespace reports::student_invoices {
 
 QString alumnos()
 {
@@ -16,7 +16,7 @@ QString alumnos()
                           "WHERE a.factura = 'SI' ORDER BY a.apellidop");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
 {
     const QString title = QStringLiteral("Reporte de alumnos que solicitan factura");
     report::Layout l;
@@ -37,15 +37,15 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     return l;
 }
 
-} // namespace reports::alumnos_facturas
+} // namespace reports::student_invoices
 
 Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_facturas"), QStringLiteral("Reporte de alumnos que solicitan factura"),
                  QStringLiteral("   Reporte de alumnos que solicitan factura"), parent)
 {
-    auto* texto = new QLabel(QStringLiteral("Impresión de todos los alumnos que solicitan factura."));
-    texto->setObjectName(QStringLiteral("lblTexto"));
-    addFilterRow(texto);
+    auto* content = new QLabel(QStringLiteral("Impresión de todos los alumnos que solicitan factura."));
+    content->setObjectName(QStringLiteral("lblTexto"));
+    addFilterRow(content);
     btnSalir->hide();
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_alumnos_facturas::btnImprimirClick);
 }
@@ -53,7 +53,7 @@ Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
 void Tf_reporte_alumnos_facturas::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::alumnos_facturas::alumnos());
+    db::Query& q = run.statement(dm->q1, reports::student_invoices::alumnos());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
-    run.preview(reports::alumnos_facturas::layout(reports::rowsOf(q), sesion));
+    run.preview(reports::student_invoices::layout(reports::rowsOf(q), sesion));
 }

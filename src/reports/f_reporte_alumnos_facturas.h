@@ -15,7 +15,7 @@ public slots:
 
 extern Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas;
 
-namespace reports::alumnos_facturas {
+namespace reports::student_invoices {
 QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s);
-} // namespace reports::alumnos_facturas
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s);
+} // namespace reports::student_invoices

@@ -7,36 +7,36 @@
 
 Tf_reporte_asistencia_mes* f_reporte_asistencia_mes = nullptr;
 
-namespace reports::asistencia_mes_reporte {
+namespace reports::monthly_attendance_report {
 
 namespace {
-const QString kTituloReporteAsistenciaMes = QStringLiteral("Asistencia de Alumnos");
-const QString kPromptGradoReporteAsistenciaMes = QStringLiteral("Seleccione un grado");
-const QString kPromptMes = academics::asistencia::lista_meses().first();
-constexpr double kCasillasReporteAsistenciaMes = 82;   // mm: the first box's left edge
+const QString kMonthlyAttendanceReportTitle = QStringLiteral("Asistencia de Alumnos");
+const QString kMonthlyAttendanceReportGradePrompt = QStringLiteral("Seleccione un grado");
+const QString kPromptMes = academics::asistencia::monthList().first();
+constexpr double kMonthlyAttendanceReportCells = 82;   // mm: the first box's left edge
 } // namespace
 
-QString filas()
+QString rowList()
 {
-    QString marcas;
-    const QStringList& c = academics::asistencia::columnas();
+    QString marks;
+    const QStringList& c = academics::asistencia::columns();
     for (int k = 0; k < c.size(); ++k)
-        marcas += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
+        marks += QStringLiteral(", IF(m.%1 = 1, '*', '') AS marca%2").arg(c[k]).arg(k + 1);
     return QStringLiteral("SELECT CONCAT_WS(' ', NULLIF(a.apellidop, ''), NULLIF(a.apellidom, ''), "
                           "NULLIF(a.nombres, '')) AS nombreC, a.matricula, m.id_alumno, m.id_nivel, m.id_grado, "
                           "m.id_grupo, m.idasistencia_mes, m.mes") +
-           marcas +
+           marks +
            QStringLiteral(" FROM asistencia_mes m JOIN alumnos a ON a.matricula = m.id_alumno "
                           "WHERE m.id_grado = :grado AND m.id_grupo = :grupo AND m.mes = :mes AND m.ciclo = :ciclo "
                           "ORDER BY nombreC");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QString& grado, const QString& grupo,
-                      const QString& mes, const Sesion& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
+                      const QString& mes, const Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de asistencia por mes");
-    l.rows = std::move(filas);
+    l.rows = std::move(rowList);
     report::CommonHeader h = reports::commonHeader(s, l.name, {});
     h.cycle.clear();   // this report does not print the cycle
     h.cycleLabel.clear();
@@ -51,9 +51,9 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     for (int i = 0; i < 3; ++i)
         c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), etiquetas[i], b);
     for (int w = 1; w <= 5; ++w)
-        c.text(QStringLiteral("lblSemana%1").arg(w), hoja_asistencia::semana(w, kCasillasReporteAsistenciaMes, 8, 4),
+        c.text(QStringLiteral("lblSemana%1").arg(w), attendance_sheet::currentWeek(w, kMonthlyAttendanceReportCells, 8, 4),
                QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);
-    hoja_asistencia::letras(c, kCasillasReporteAsistenciaMes, 13, b);
+    attendance_sheet::letters(c, kMonthlyAttendanceReportCells, 13, b);
     c.text(QStringLiteral("lblMatricula"), QRectF(0, 13, 18, 4.5), QStringLiteral("MATRICULA"), b);
     c.text(QStringLiteral("lblNombre"), QRectF(19, 13, 60, 4.5), QStringLiteral("NOMBRE"), b);
     c.line(QStringLiteral("rule"), QPointF(0, 18.5), QPointF(l.page.bodyWidth(), 18.5));
@@ -61,8 +61,8 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     d.height = 6;
     d.field(QStringLiteral("id_alumno"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("id_alumno"), f);
     d.field(QStringLiteral("nombreC"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombreC"), f);
-    for (int k = 1; k <= academics::asistencia::kCeldas; ++k) {
-        const QRectF r = hoja_asistencia::casilla(k, kCasillasReporteAsistenciaMes, 0.4);
+    for (int k = 1; k <= academics::asistencia::kCells; ++k) {
+        const QRectF r = attendance_sheet::cell(k, kMonthlyAttendanceReportCells, 0.4);
         d.rect(QStringLiteral("casilla%1").arg(k), r);
         d.field(QStringLiteral("marca%1").arg(k), r.adjusted(0, 0.6, 0, 0), QStringLiteral("marca%1").arg(k), b,
                 Qt::AlignHCenter);
@@ -70,22 +70,22 @@ report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QStr
     return l;
 }
 
-} // namespace reports::asistencia_mes_reporte
+} // namespace reports::monthly_attendance_report
 
 Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_asistencia_mes"), QStringLiteral("Reporte Asistencia por mes"),
                  QStringLiteral("   Asistencia de alumnos por mes"), parent)
 {
-    listas = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, true);
-    cmbGrado = listas->grados();
-    cmbGrupo = listas->grupos();
-    txtIdGrado = listas->idGrado();
-    txtIdGrupo = listas->idGrupo();
+    lists = reports::GradeGroupLists::addTo(*this, []() -> db::Query& { return dm->q1; }, true);
+    cmbGrado = lists->grados();
+    cmbGrupo = lists->grupos();
+    txtIdGrado = lists->gradeId();
+    txtIdGrupo = lists->groupId();
     cmbMes = new QComboBox;
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     cmbMes->setEditable(true);
     cmbMes->setInsertPolicy(QComboBox::NoInsert);
-    cmbMes->addItems(academics::asistencia::lista_meses());
+    cmbMes->addItems(academics::asistencia::monthList());
     addFilter(QStringLiteral("Mes :"), cmbMes);
     setMinimumWidth(380);   // the whole title strip
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tf_reporte_asistencia_mes::btnImprimirClick);
@@ -93,35 +93,35 @@ Tf_reporte_asistencia_mes::Tf_reporte_asistencia_mes(QWidget* parent)
 
 void Tf_reporte_asistencia_mes::FormShow()
 {
-    listas->reset(reports::asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
+    lists->reset(reports::monthly_attendance_report::kMonthlyAttendanceReportGradePrompt);
     cmbMes->setCurrentIndex(0);
 }
 
 void Tf_reporte_asistencia_mes::limpiar()
 {
-    listas->clear(reports::asistencia_mes_reporte::kPromptGradoReporteAsistenciaMes);
+    lists->clear(reports::monthly_attendance_report::kMonthlyAttendanceReportGradePrompt);
     cmbMes->setCurrentIndex(0);
 }
 
 void Tf_reporte_asistencia_mes::btnImprimirClick()
 {
-    using namespace reports::asistencia_mes_reporte;
+    using namespace reports::monthly_attendance_report;
     reports::PrintRun run(*this);
     // The screen starts clean after a print, an empty result or a refusal.
-    struct Limpia {
+    struct ClearOnExit {
         Tf_reporte_asistencia_mes* f;
-        ~Limpia() { f->limpiar(); }
+        ~ClearOnExit() { f->limpiar(); }
     } limpia{this};
-    if (!run.check(!listas->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kTituloReporteAsistenciaMes) ||
-        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kTituloReporteAsistenciaMes) ||
-        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kTituloReporteAsistenciaMes))
+    if (!run.check(!lists->gradeShowsPrompt(), cmbGrado, QStringLiteral("Seleccionar un grado !"), kMonthlyAttendanceReportTitle) ||
+        !run.check(!cmbGrupo->currentText().isEmpty(), cmbGrupo, QStringLiteral("Seleccionar un grupo !"), kMonthlyAttendanceReportTitle) ||
+        !run.check(cmbMes->currentText() != kPromptMes, cmbMes, QStringLiteral("Seleccionar un mes !"), kMonthlyAttendanceReportTitle))
         return;
-    db::Query& q = run.statement(dm->q1, filas());
+    db::Query& q = run.statement(dm->q1, rowList());
     q.param(QStringLiteral(":grado"), txtIdGrado->text().toInt());
     q.param(QStringLiteral(":grupo"), txtIdGrupo->text().toInt());
     q.param(QStringLiteral(":mes"), cmbMes->currentText());
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     if (!run.open(q, {.text = QStringLiteral("Registro no encontrado.")})) return;
-    run.preview(reports::asistencia_mes_reporte::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
+    run.preview(reports::monthly_attendance_report::layout(reports::rowsOf(q), cmbGrado->currentText(), cmbGrupo->currentText(), cmbMes->currentText(),
                                                sesion));
 }

@@ -15,7 +15,7 @@ public:
     QComboBox* cmbMes;       // "Mes :"
     QLineEdit* txtIdGrado;   // hidden
     QLineEdit* txtIdGrupo;   // hidden
-    reports::GradeGroupLists* listas;
+    reports::GradeGroupLists* lists;
 
 public slots:
     void FormShow() override;
@@ -27,11 +27,11 @@ private:
 
 extern Tf_reporte_asistencia_mes* f_reporte_asistencia_mes;
 
-namespace reports::asistencia_mes_reporte {
+namespace reports::monthly_attendance_report {
 // The saved rows of :grado, :grupo, :mes and :ciclo, each with its student's
 // name and the columns "marca1" .. "marca25" ("*" for a mark of 1, else "").
-QString filas();
+QString rowList();
 // The layout; grado, grupo and mes are the lists' texts.
-report::Layout layout(std::shared_ptr<const report::RowSource> filas, const QString& grado, const QString& grupo,
-                      const QString& mes, const Sesion& s);
-} // namespace reports::asistencia_mes_reporte
+report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
+                      const QString& mes, const Session& s);
+} // namespace reports::monthly_attendance_report

@@ -14,12 +14,12 @@ Tf_reporte_comparativo_inicio_termino_y_bajas::Tf_reporte_comparativo_inicio_ter
 void Tf_reporte_comparativo_inicio_termino_y_bajas::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ")))
+    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ")))
         return;
     const QString ciclo = cmbCiclo->currentText();
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlInicioTermino());
-    reports::poblacion::bindInicioTermino(q, ciclo);
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlStartEnd());
+    reports::enrolment::bindStartEnd(q, ciclo);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(reports::poblacion::layoutInicioTermino(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::enrolment::startEndLayout(reports::readFigures(q), ciclo, sesion));
 }

@@ -14,12 +14,12 @@ Tf_reporte_comparativo_inscripciones::Tf_reporte_comparativo_inscripciones(QWidg
 void Tf_reporte_comparativo_inscripciones::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kSinCicloElegido, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
+    if (!run.check(cmbCiclo->currentIndex() > 0, cmbCiclo, reports::kNoCycleChosen, QStringLiteral("Reporte Comparativo Inscripcion Intra-Interciclos")))
         return;
     const QString ciclo = cmbCiclo->currentText();
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlInscripciones());
-    reports::poblacion::bindInscripciones(q, ciclo);
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlEnrolments());
+    reports::enrolment::bindEnrolments(q, ciclo);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(reports::poblacion::layoutInscripciones(reports::readFigures(q), ciclo, sesion));
+    run.preview(reports::enrolment::enrolmentsLayout(reports::readFigures(q), ciclo, sesion));
 }

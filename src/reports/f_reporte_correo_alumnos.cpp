@@ -7,7 +7,7 @@
 
 Tf_reporte_correo_alumnos* f_reporte_correo_alumnos = nullptr;
 
-namespace reports::correo_alumnos {
+namespace reports::student_mail {
 
 QString alumnos()
 {
@@ -17,7 +17,7 @@ QString alumnos()
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const Sesion& s)
+                      const QString& grupo, const Session& s)
 {
     const QString title = QStringLiteral("Reporte de Correos de Alumnos");
     report::Layout l;
@@ -47,7 +47,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     return l;
 }
 
-} // namespace reports::correo_alumnos
+} // namespace reports::student_mail
 
 Tf_reporte_correo_alumnos::Tf_reporte_correo_alumnos(QWidget* parent)
     : CascadeReportForm(QStringLiteral("f_reporte_correo_alumnos"), QStringLiteral("Reporte de Correo de Alumnos"),
@@ -74,10 +74,10 @@ void Tf_reporte_correo_alumnos::FormShow()
     gridAlumnos->clearRows();
 }
 
-void Tf_reporte_correo_alumnos::alumnosDelGrupo(db::Query& q)
+void Tf_reporte_correo_alumnos::groupStudents(db::Query& q)
 {
-    q.sql(reports::correo_alumnos::alumnos());
-    cascada->bindGroup(q);
+    q.sql(reports::student_mail::alumnos());
+    cascade->bindGroup(q);
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
 }
@@ -85,7 +85,7 @@ void Tf_reporte_correo_alumnos::alumnosDelGrupo(db::Query& q)
 void Tf_reporte_correo_alumnos::cmbGruposChange(int)
 {
     db::Query& q = dm->q1;
-    alumnosDelGrupo(q);
+    groupStudents(q);
     q.open();
     gridAlumnos->clearRows();
     for (; !q.eof(); q.next())
@@ -99,14 +99,14 @@ void Tf_reporte_correo_alumnos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     db::Query& q = run.use(dm->q1);
-    alumnosDelGrupo(q);
+    groupStudents(q);
     if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
     db::Query& n = run.statement(dm->q3, QStringLiteral(
         "SELECT n.descripcion AS nivel, g.descripcion AS grado, gr.grupo FROM grupos gr "
         "LEFT JOIN grados g ON g.idgrados = :id_grado LEFT JOIN niveles n ON n.idniveles = :id_nivel "
         "WHERE gr.idgrupos = :id_grupo"));
-    cascada->bindGroup(n);
+    cascade->bindGroup(n);
     n.open();
     const auto name = [&n](const char* c) { return n.eof() ? QString() : n.field(QString::fromLatin1(c)).str(); };
-    run.preview(reports::correo_alumnos::layout(reports::rowsOf(q), name("nivel"), name("grado"), name("grupo"), sesion));
+    run.preview(reports::student_mail::layout(reports::rowsOf(q), name("nivel"), name("grado"), name("grupo"), sesion));
 }

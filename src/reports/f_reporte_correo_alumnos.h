@@ -19,14 +19,14 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void alumnosDelGrupo(db::Query& q);
+    void groupStudents(db::Query& q);
 };
 
 extern Tf_reporte_correo_alumnos* f_reporte_correo_alumnos;
 
-namespace reports::correo_alumnos {
+namespace reports::student_mail {
 // The students of the kept group (:id_nivel, :id_grado, :id_grupo, :ciclo, :pre).
 QString alumnos();
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const Sesion& s);
-} // namespace reports::correo_alumnos
+                      const QString& grupo, const Session& s);
+} // namespace reports::student_mail

@@ -12,8 +12,8 @@
 Tf_reporte_cuotas* f_reporte_cuotas = nullptr;
 
 namespace {
-const QString kTodos = QStringLiteral("TODOS");
-const QString kCuotas = QStringLiteral("Cuotas");
+const QString kAll = QStringLiteral("TODOS");
+const QString kFeesCaption = QStringLiteral("Cuotas");
 }
 
 Tf_reporte_cuotas::Tf_reporte_cuotas(QWidget* parent)
@@ -38,7 +38,7 @@ void Tf_reporte_cuotas::FormShow()
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles")).open();
     for (; !q.eof(); q.next()) niveles << q.field("descripcion").str();
     q.close();
-    if (!niveles.isEmpty()) niveles.prepend(kTodos);
+    if (!niveles.isEmpty()) niveles.prepend(kAll);
     reports::setItems(cmbNivel, niveles);
     if (!niveles.isEmpty()) {
         const QSignalBlocker b(cmbNivel);
@@ -58,14 +58,14 @@ report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource
     report::CommonHeader h = commonHeader(sesion, QStringLiteral("Reporte de Cuotas por niveles"), {});
     h.cycleLabel = QStringLiteral("CICLO:");
     h.cycle = rows->rowCount() ? report::Row(rows.get(), 0).field(QStringLiteral("ciclo_actual")).str() : QString();
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         h,
-        {{QStringLiteral("descripcion"), {QStringLiteral("Nivel")}, 0, 35, Qt::AlignLeft, texto(QStringLiteral("descripcion"))},
-         {QStringLiteral("concepto"), {QStringLiteral("Concepto")}, 37, 80, Qt::AlignLeft, texto(QStringLiteral("concepto"))},
-         {QStringLiteral("es_cuota"), {QStringLiteral("Cuota")}, 119, 14, Qt::AlignLeft, texto(QStringLiteral("es_cuota"))},
-         {QStringLiteral("precio"), {QStringLiteral("Precio")}, 135, 25, Qt::AlignLeft, monto(QStringLiteral("precio"), kImporte)},
-         {QStringLiteral("fecha_pago"), {QStringLiteral("Fecha de Pago")}, 162, 28, Qt::AlignLeft, fechaDe(QStringLiteral("fecha_pago"))}},
-        rows, Encabezados::CadaPagina, 0, QStringLiteral("Página"));
+        {{QStringLiteral("descripcion"), {QStringLiteral("Nivel")}, 0, 35, Qt::AlignLeft, content(QStringLiteral("descripcion"))},
+         {QStringLiteral("concepto"), {QStringLiteral("Concepto")}, 37, 80, Qt::AlignLeft, content(QStringLiteral("concepto"))},
+         {QStringLiteral("es_cuota"), {QStringLiteral("Cuota")}, 119, 14, Qt::AlignLeft, content(QStringLiteral("es_cuota"))},
+         {QStringLiteral("precio"), {QStringLiteral("Precio")}, 135, 25, Qt::AlignLeft, monto(QStringLiteral("precio"), kAmountFormat)},
+         {QStringLiteral("fecha_pago"), {QStringLiteral("Fecha de Pago")}, 162, 28, Qt::AlignLeft, dateOf(QStringLiteral("fecha_pago"))}},
+        rows, Encabezados::EveryPage, 0, QStringLiteral("Página"));
     l.title.height = 6;
     l.title.text(QStringLiteral("nivel"), QRectF(0, 0.5, 120, 4.5), QStringLiteral("Nivel:  ") + nivel,
                  report::font(QStringLiteral("Times New Roman"), 10, true));
@@ -74,25 +74,25 @@ report::Layout Tf_reporte_cuotas::layout(std::shared_ptr<const report::RowSource
 
 void Tf_reporte_cuotas::btnImprimirClick()
 {
-    if (cmbCicloEscolar->currentIndex() <= 0 || cmbCicloEscolar->currentText() == reports::kSeleccionaCiclo) {
-        ui::info(QStringLiteral("Selecciona un ciclo escolar"), kCuotas);
+    if (cmbCicloEscolar->currentIndex() <= 0 || cmbCicloEscolar->currentText() == reports::kChooseCycle) {
+        ui::info(QStringLiteral("Selecciona un ciclo escolar"), kFeesCaption);
         return;
     }
-    const QString nivel = cmbNivel->currentIndex() < 0 ? kTodos : cmbNivel->currentText();
-    const bool todos = nivel == kTodos;
+    const QString nivel = cmbNivel->currentIndex() < 0 ? kAll : cmbNivel->currentText();
+    const bool all = nivel == kAll;
     reports::PrintRun run(*this);
     db::Query& q = run.statement(
         dm->q1, QStringLiteral("SELECT r.id_cuotas_concepto, r.id_nivel, r.es_cuota, r.precio, r.fecha_pago, r.ciclo_actual, "
                                "k.id AS idC, k.concepto, n.idniveles AS idN, n.descripcion, n.status, k.orden "
                                "FROM relacion_nivel_cuotas_concepto r JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                                "JOIN niveles n ON n.idniveles = r.id_nivel WHERE r.ciclo_actual = :ciclo AND n.status <> 0") +
-                    (todos ? QStringLiteral(" ORDER BY r.id_nivel, r.fecha_pago, k.orden, r.id")
+                    (all ? QStringLiteral(" ORDER BY r.id_nivel, r.fecha_pago, k.orden, r.id")
                            : QStringLiteral(" AND n.descripcion = :nivel ORDER BY r.fecha_pago, k.orden, r.id")));
     q.param(":ciclo", cmbCicloEscolar->currentText());
-    if (!todos) q.param(":nivel", nivel);
+    if (!all) q.param(":nivel", nivel);
     q.open();
     if (q.isEmpty()) {
-        ui::info(QStringLiteral("No existen datos para imprimir"), kCuotas);
+        ui::info(QStringLiteral("No existen datos para imprimir"), kFeesCaption);
         return;
     }
     run.preview(layout(reports::rowsOf(q), nivel));

@@ -6,10 +6,10 @@
 
 Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos = nullptr;
 
-namespace reports::lista_asistencia {
+namespace reports::attendance_list {
 
 namespace {
-constexpr double kCasillasReporteListaAsistenciaAlumnos = 82;   // mm: the first box's left edge
+constexpr double kAttendanceListReportCells = 82;   // mm: the first box's left edge
 }
 
 QString alumnos()
@@ -27,7 +27,7 @@ QString total()
 }
 
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
-                      const Sesion& s)
+                      const Session& s)
 {
     report::Layout l;
     l.name = QStringLiteral("Lista de Asistencia");
@@ -42,12 +42,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     h.line(QStringLiteral("rule1"), QPointF(0, 6.5), QPointF(l.page.bodyWidth(), 6.5));
     h.text(QStringLiteral("lblMatricula"), QRectF(0, 10, 18, 4.5), QStringLiteral("Matrícula"), b);
     h.text(QStringLiteral("lblAlumno"), QRectF(19, 10, 60, 4.5), QStringLiteral("Alumno"), b);
-    hoja_asistencia::letras(h, kCasillasReporteListaAsistenciaAlumnos, 10, b);
+    attendance_sheet::letters(h, kAttendanceListReportCells, 10, b);
     h.line(QStringLiteral("rule2"), QPointF(0, 15.5), QPointF(l.page.bodyWidth(), 15.5));
     l.detail.height = 6;
     l.detail.field(QStringLiteral("matricula"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("matricula"), f);
     l.detail.field(QStringLiteral("nombre"), QRectF(19, 0.5, 62, 4.5), QStringLiteral("nombre"), f);
-    for (int k = 1; k <= 25; ++k) l.detail.rect(QStringLiteral("casilla%1").arg(k), hoja_asistencia::casilla(k, kCasillasReporteListaAsistenciaAlumnos, 0.4));
+    for (int k = 1; k <= 25; ++k) l.detail.rect(QStringLiteral("casilla%1").arg(k), attendance_sheet::cell(k, kAttendanceListReportCells, 0.4));
     l.summary.height = 30;
     l.summary.line(QStringLiteral("rule3"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
     l.summary.text(QStringLiteral("total"), QRectF(0, 2.5, 60, 5), QStringLiteral("TOTAL  ") + QString::number(total), b);
@@ -55,7 +55,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QS
     return l;
 }
 
-} // namespace reports::lista_asistencia
+} // namespace reports::attendance_list
 
 Tf_reporte_lista_asistencia_alumnos::Tf_reporte_lista_asistencia_alumnos(QWidget* parent)
     : CascadeReportForm(QStringLiteral("f_reporte_lista_asistencia_alumnos"), QStringLiteral("Lista de Asistencia"),
@@ -68,24 +68,24 @@ void Tf_reporte_lista_asistencia_alumnos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     const auto bind = [this](db::Query& q) {
-        cascada->bindGroup(q);
+        cascade->bindGroup(q);
         q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
         q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
         q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
     };
-    db::Query& q = run.statement(dm->q1, reports::lista_asistencia::alumnos());
+    db::Query& q = run.statement(dm->q1, reports::attendance_list::alumnos());
     bind(q);
     if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
-    db::Query& t = run.statement(dm->q3, reports::lista_asistencia::total());
+    db::Query& t = run.statement(dm->q3, reports::attendance_list::total());
     bind(t);
     t.open();
     const qint64 total = t.eof() ? 0 : t.field(QStringLiteral("total")).integer();
     db::Query& n = run.statement(dm->q3, QStringLiteral(
         "SELECT CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS nombre FROM grupos gr "
         "JOIN grados g ON g.idgrados = :id_grado JOIN niveles n ON n.idniveles = :id_nivel WHERE gr.idgrupos = :id_grupo"));
-    cascada->bindGroup(n);
+    cascade->bindGroup(n);
     n.open();
     const QString grupo = n.eof() ? QString() : n.field(QStringLiteral("nombre")).str();
-    run.preview(reports::lista_asistencia::layout(reports::rowsOf(q), grupo, total, sesion));
-    cascada->clearChoices();
+    run.preview(reports::attendance_list::layout(reports::rowsOf(q), grupo, total, sesion));
+    cascade->clearChoices();
 }

@@ -15,10 +15,10 @@ public slots:
 
 extern Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos;
 
-namespace reports::lista_asistencia {
+namespace reports::attendance_list {
 QString alumnos();   // the group's binds, :ciclo, :pre, :baja
 // The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
 QString total();
 report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
-                      const Sesion& s);
-} // namespace reports::lista_asistencia
+                      const Session& s);
+} // namespace reports::attendance_list

@@ -4,14 +4,14 @@
 
 Tf_reporte_padres_familia* f_reporte_padres_familia = nullptr;
 
-namespace reports::padres_familia {
+namespace reports::parents_report {
 
 namespace {
-const QString kCondicion = QStringLiteral("a.ciclo_escolar = :ciclo AND a.status <> :baja AND a.tipo_insc <> :pre");
-const report::Font kFontReportePadresFamilia = report::font(QStringLiteral("Arial"), 8);
-const report::Font kBoldReportePadresFamilia = report::font(QStringLiteral("Arial"), 8, true);
+const QString kParentsCondition = QStringLiteral("a.ciclo_escolar = :ciclo AND a.status <> :baja AND a.tipo_insc <> :pre");
+const report::Font kFontParentsReport = report::font(QStringLiteral("Arial"), 8);
+const report::Font kBoldParentsReport = report::font(QStringLiteral("Arial"), 8, true);
 
-const std::vector<report::Column>& columnasReportePadresFamilia()
+const std::vector<report::Column>& parentsReportColumns()
 {
     static const std::vector<report::Column> c = {{QStringLiteral("Clave"), 0, 15},
                                                   {QStringLiteral("Nombre Papá"), 16, 58},
@@ -21,39 +21,39 @@ const std::vector<report::Column>& columnasReportePadresFamilia()
     return c;
 }
 
-void camposReportePadresFamilia(report::Band& b, double top)
+void parentsReportFields(report::Band& b, double top)
 {
     const char* names[] = {"id", "pa_nombre", "ma_nombre", "telefono", "hermanos"};
     for (size_t i = 0; i < 5; ++i) {
-        const report::Column& c = columnasReportePadresFamilia()[i];
-        b.field(QString::fromLatin1(names[i]), QRectF(c.x, top, c.width, 4.5), QString::fromLatin1(names[i]), kFontReportePadresFamilia);
+        const report::Column& c = parentsReportColumns()[i];
+        b.field(QString::fromLatin1(names[i]), QRectF(c.x, top, c.width, 4.5), QString::fromLatin1(names[i]), kFontParentsReport);
     }
 }
 } // namespace
 
 namespace {
-const QString kFamilia = QStringLiteral(
+const QString kFamilyHeading = QStringLiteral(
     "p.id, p.pa_nombre, p.ma_nombre, p.hermanos, "
     "CASE WHEN p.pa_tel <> '' THEN p.pa_tel WHEN p.ma_tel <> '' THEN p.ma_tel ELSE '' END AS telefono");
 } // namespace
 
-QString familias()
+QString families()
 {
-    return QStringLiteral("SELECT ") + kFamilia +
+    return QStringLiteral("SELECT ") + kFamilyHeading +
            QStringLiteral(" FROM datos_padres p WHERE EXISTS (SELECT 1 FROM alumnos a WHERE a.id_papa = p.id AND ") +
-           kCondicion + QStringLiteral(") ORDER BY p.id");
+           kParentsCondition + QStringLiteral(") ORDER BY p.id");
 }
 
-QString familiasConHijos()
+QString familiesWithChildren()
 {
-    return QStringLiteral("SELECT ") + kFamilia +
+    return QStringLiteral("SELECT ") + kFamilyHeading +
            QStringLiteral(", a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre, "
                           "CONCAT(g.descripcion, ' \"', gr.grupo, '\" DE ', n.descripcion) AS grado_grupo "
                           "FROM alumnos a JOIN datos_padres p ON p.id = a.id_papa "
                           "LEFT JOIN grados g ON g.idgrados = a.id_grado "
                           "LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo LEFT JOIN niveles n ON n.idniveles = a.id_nivel "
                           "WHERE ") +
-           kCondicion + QStringLiteral(" ORDER BY a.id_papa, a.matricula");
+           kParentsCondition + QStringLiteral(" ORDER BY a.id_papa, a.matricula");
 }
 
 void bind(db::Query& q, const QString& ciclo)
@@ -63,48 +63,48 @@ void bind(db::Query& q, const QString& ciclo)
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
 }
 
-report::Layout general(std::shared_ptr<const report::RowSource> familias, const Sesion& s)
+report::Layout general(std::shared_ptr<const report::RowSource> families, const Session& s)
 {
     const QString title = QStringLiteral("Reporte General de Padres de Familia Activos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(familias);
-    reports::frame(l, reports::schoolHeader(s, title, columnasReportePadresFamilia()), QString());
+    l.rows = std::move(families);
+    reports::frame(l, reports::schoolHeader(s, title, parentsReportColumns()), QString());
     l.detail.height = 5;
-    camposReportePadresFamilia(l.detail, 0.5);
+    parentsReportFields(l.detail, 0.5);
     return l;
 }
 
-report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report::ChildRows hijos, const Sesion& s)
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows hijos, const Session& s)
 {
     const QString title = QStringLiteral("Reporte a Detalle de Padres de Familia Activos");
     report::Layout l;
     l.name = title;
-    l.rows = std::move(familias);
+    l.rows = std::move(families);
     reports::frame(l, reports::schoolHeader(s, title, {}));
     report::Band& d = l.detail;
     d.height = 24;
-    d.text(QStringLiteral("lblPadre"), QRectF(0, 1, 100, 4.5), QStringLiteral("DATOS DEL PADRE DE FAMILIA"), kBoldReportePadresFamilia);
-    for (size_t i = 0; i < columnasReportePadresFamilia().size(); ++i) {
-        const report::Column& c = columnasReportePadresFamilia()[i];
-        d.text(QStringLiteral("lblCol%1").arg(i), QRectF(c.x, 6, c.width, 4.5), c.heading, kBoldReportePadresFamilia);
+    d.text(QStringLiteral("lblPadre"), QRectF(0, 1, 100, 4.5), QStringLiteral("DATOS DEL PADRE DE FAMILIA"), kBoldParentsReport);
+    for (size_t i = 0; i < parentsReportColumns().size(); ++i) {
+        const report::Column& c = parentsReportColumns()[i];
+        d.text(QStringLiteral("lblCol%1").arg(i), QRectF(c.x, 6, c.width, 4.5), c.heading, kBoldParentsReport);
     }
-    camposReportePadresFamilia(d, 11);
-    d.text(QStringLiteral("lblHijos"), QRectF(0, 16.5, 100, 4.5), QStringLiteral("DATOS DEL(OS) HIJO(S)"), kBoldReportePadresFamilia);
+    parentsReportFields(d, 11);
+    d.text(QStringLiteral("lblHijos"), QRectF(0, 16.5, 100, 4.5), QStringLiteral("DATOS DEL(OS) HIJO(S)"), kBoldParentsReport);
     report::SubDetail& h = l.addSubDetail(QStringLiteral("hijos"), std::move(hijos));
     h.header.height = 5;
-    h.header.text(QStringLiteral("lblMatricula"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("Matrícula"), kBoldReportePadresFamilia);
-    h.header.text(QStringLiteral("lblNombreCompleto"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("Nombre Completo"), kBoldReportePadresFamilia);
-    h.header.text(QStringLiteral("lblNivel"), QRectF(115, 0.5, 75, 4.5), QStringLiteral("Nivel"), kBoldReportePadresFamilia);
+    h.header.text(QStringLiteral("lblMatricula"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("Matrícula"), kBoldParentsReport);
+    h.header.text(QStringLiteral("lblNombreCompleto"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("Nombre Completo"), kBoldParentsReport);
+    h.header.text(QStringLiteral("lblNivel"), QRectF(115, 0.5, 75, 4.5), QStringLiteral("Nivel"), kBoldParentsReport);
     h.detail.height = 4.5;
-    h.detail.field(QStringLiteral("matricula"), QRectF(5, 0, 20, 4.5), QStringLiteral("matricula"), kFontReportePadresFamilia);
-    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFontReportePadresFamilia);
-    h.detail.field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"), kFontReportePadresFamilia);
+    h.detail.field(QStringLiteral("matricula"), QRectF(5, 0, 20, 4.5), QStringLiteral("matricula"), kFontParentsReport);
+    h.detail.field(QStringLiteral("nombre"), QRectF(30, 0, 80, 4.5), QStringLiteral("nombre"), kFontParentsReport);
+    h.detail.field(QStringLiteral("grado_grupo"), QRectF(115, 0, 75, 4.5), QStringLiteral("grado_grupo"), kFontParentsReport);
     h.footer.height = 3;
     return l;
 }
 
-} // namespace reports::padres_familia
+} // namespace reports::parents_report
 
 Tf_reporte_padres_familia::Tf_reporte_padres_familia(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_padres_familia"), QStringLiteral("Reporte de Padres de Familia"),
@@ -128,15 +128,15 @@ void Tf_reporte_padres_familia::FormShow()
 void Tf_reporte_padres_familia::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    const bool detalle = rbDetalle->isChecked();
-    db::Query& q = run.statement(dm->q1, detalle ? reports::padres_familia::familiasConHijos() : reports::padres_familia::familias());
-    reports::padres_familia::bind(q, sesion.ciclo_escolar);
+    const bool detail = rbDetalle->isChecked();
+    db::Query& q = run.statement(dm->q1, detail ? reports::parents_report::familiesWithChildren() : reports::parents_report::families());
+    reports::parents_report::bind(q, sesion.ciclo_escolar);
     if (!run.open(q)) return;
     setWaiting(true);
-    if (!detalle) {
-        run.preview(reports::padres_familia::general(reports::rowsOf(q), sesion));
+    if (!detail) {
+        run.preview(reports::parents_report::general(reports::rowsOf(q), sesion));
         return;
     }
-    reports::MastersWithChildren familias = reports::mastersWithChildren(q, QStringLiteral("id"));
-    run.preview(reports::padres_familia::detalle(std::move(familias.masters), std::move(familias.children), sesion));
+    reports::MastersWithChildren families = reports::mastersWithChildren(q, QStringLiteral("id"));
+    run.preview(reports::parents_report::detail(std::move(families.masters), std::move(families.children), sesion));
 }

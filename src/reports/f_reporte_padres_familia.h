@@ -21,12 +21,12 @@ public slots:
 
 extern Tf_reporte_padres_familia* f_reporte_padres_familia;
 
-namespace reports::padres_familia {
+namespace reports::parents_report {
 // The families (:ciclo, :baja, :pre); `telefono` is the family phone.
-QString familias();
+QString families();
 // Every child (`matricula`, `nombre`, `grado_grupo`) with its family's columns, by family.
-QString familiasConHijos();
+QString familiesWithChildren();
 void bind(db::Query& q, const QString& ciclo);
-report::Layout general(std::shared_ptr<const report::RowSource> familias, const Sesion& s);
-report::Layout detalle(std::shared_ptr<const report::RowSource> familias, report::ChildRows hijos, const Sesion& s);
-} // namespace reports::padres_familia
+report::Layout general(std::shared_ptr<const report::RowSource> families, const Session& s);
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows hijos, const Session& s);
+} // namespace reports::parents_report

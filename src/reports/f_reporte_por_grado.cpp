@@ -4,7 +4,7 @@
 Tf_reporte_por_grado* f_reporte_por_grado = nullptr;
 
 namespace {
-const QString kPromptReportePorGrado = QStringLiteral("SELECCIONA UN CICLO ESCOLAR");
+const QString kByGradeReportPrompt = QStringLiteral("SELECCIONA UN CICLO ESCOLAR");
 }
 
 Tf_reporte_por_grado::Tf_reporte_por_grado(QWidget* parent)
@@ -24,18 +24,18 @@ void Tf_reporte_por_grado::FormShow()
     reports::setItems(cmbCiclo, reports::columnTexts(dm->q4, QStringLiteral("select * from cat_ciclos order by ciclo DESC"),
                                                      QStringLiteral("ciclo")));
     const QSignalBlocker block(cmbCiclo);
-    cmbCiclo->setEditText(kPromptReportePorGrado);
+    cmbCiclo->setEditText(kByGradeReportPrompt);
     cmbCiclo->setFocus(Qt::OtherFocusReason);
 }
 
 void Tf_reporte_por_grado::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(cmbCiclo->currentText() != kPromptReportePorGrado, cmbCiclo, QStringLiteral("Seleccione un ciclo escolar !"),
+    if (!run.check(cmbCiclo->currentText() != kByGradeReportPrompt, cmbCiclo, QStringLiteral("Seleccione un ciclo escolar !"),
                    QStringLiteral("Reportes por población por grado")))
         return;
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlPorGrado());
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlByGrade());
     q.param(QStringLiteral(":ciclo"), cmbCiclo->currentText());
     if (!run.open(q)) return;
-    run.preview(reports::poblacion::layoutPorGrado(reports::readFigures(q), sesion));
+    run.preview(reports::enrolment::byGradeLayout(reports::readFigures(q), sesion));
 }

@@ -26,9 +26,9 @@ void Tf_reporte_porcentaje_desercion::btnImprimirClick()
         return;
     }
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::poblacion::sqlDesercion());
-    reports::poblacion::bindDesercion(q, c.cycle, c.previous);
+    db::Query& q = run.statement(dm->q1, reports::enrolment::sqlDropout());
+    reports::enrolment::bindDropout(q, c.cycle, c.previous);
     q.open();
     if (q.isEmpty()) return;
-    run.preview(reports::poblacion::layoutDesercion(reports::readFigures(q), c.cycle, c.previous, sesion));
+    run.preview(reports::enrolment::dropoutLayout(reports::readFigures(q), c.cycle, c.previous, sesion));
 }

@@ -12,43 +12,43 @@ Tf_reporte_votos* f_reporte_votos = nullptr;
 
 namespace {
 
-const QString kTituloReporteVotos = QStringLiteral("Reporte de Votos");
+const QString kVotesReportTitle = QStringLiteral("Reporte de Votos");
 // Votes joined to their level, and for a group caption to grade and group.
-const QString kNivel = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel ");
+const QString kLevelHeading = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel ");
 const QString kSalon = QStringLiteral(" FROM votos v JOIN niveles nv ON nv.idniveles = v.nivel "
                                       "JOIN grados gd ON gd.idgrados = v.grado JOIN grupos gr ON gr.idgrupos = v.grupo ");
 const QString kCaption = QStringLiteral("CONCAT_WS(' ', NULLIF(gd.descripcion, ''), NULLIF(gr.grupo, ''), NULLIF(nv.descripcion, ''))");
-const QString kRangoReporteVotos = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
+const QString kVotesReportRange = QStringLiteral(" AND v.fecha >= :Fecha1 AND v.fecha < :Fecha2 + INTERVAL 1 DAY");
 
 report::CommonHeader encabezado()
 {
-    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteVotos, {});
+    report::CommonHeader h = reports::commonHeader(sesion, kVotesReportTitle, {});
     h.cycleLabel.clear();
     h.cycle.clear();
     return h;
 }
 
-void resumen(report::Layout& l, double x, double width)
+void summary(report::Layout& l, double x, double width)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.sum(QStringLiteral("suma"), QStringLiteral("cantidad"));
     l.summary.height = 7;
     l.summary.text(QStringLiteral("lblTotal"), QRectF(x - 30, 1.5, 28, 5), QStringLiteral("TOTAL"), fb, Qt::AlignRight);
     l.summary.aggregate(QStringLiteral("total"), QRectF(x, 1.5, width, 5), QStringLiteral("suma"), fb, Qt::AlignRight,
-                        reports::kImporte);
+                        reports::kAmountFormat);
 }
 
 // The block lines under each master row and the block's "TOTAL".
-report::SubDetail& bloque(report::Layout& l, report::ChildRows hijos, const std::vector<reports::Columna>& columnas)
+report::SubDetail& chunk(report::Layout& l, report::ChildRows hijos, const std::vector<reports::Column>& columns)
 {
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     report::SubDetail& s = l.addSubDetail(QStringLiteral("votos"), std::move(hijos));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 4.6;
-    for (const reports::Columna& c : columnas) s.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
-    s.detail.beforePrint = [columnas](report::BandContext& ctx) {
-        for (const reports::Columna& c : columnas) ctx.item(c.name).setText(c.text(ctx.row()));
+    for (const reports::Column& c : columns) s.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
+    s.detail.beforePrint = [columns](report::BandContext& ctx) {
+        for (const reports::Column& c : columns) ctx.item(c.name).setText(c.text(ctx.row()));
     };
     s.footer.height = 6;
     s.footer.text(QStringLiteral("lblBloque"), QRectF(120, 0.5, 38, 5), QStringLiteral("TOTAL"), fb, Qt::AlignRight);
@@ -84,7 +84,7 @@ Tf_reporte_votos::Tf_reporte_votos(QWidget* parent)
 
 void Tf_reporte_votos::FormShow()
 {
-    reports::setItems(cmbCiclo, core::lista_ciclos(dm->q4, true));
+    reports::setItems(cmbCiclo, core::cycleList(dm->q4, true));
     if (cmbCiclo->count() > 0) cmbCiclo->setCurrentIndex(0);
     rdFiltro->setItemIndex(0);
     rdTipo->setItemIndex(0);
@@ -107,44 +107,44 @@ void Tf_reporte_votos::btnGuardarClick()
     PrintRun run(*this);
     const QString ciclo = cmbCiclo->currentText();
     const int filtro = rdFiltro->itemIndex();
-    const bool detallado = rdTipo->itemIndex() == 1;
-    const CellMaker fechaVoto = texto(QStringLiteral("fecha"));
+    const bool detailed = rdTipo->itemIndex() == 1;
+    const CellMaker fechaVoto = content(QStringLiteral("fecha"));
     db::Query& m = dm->q1;
     db::Query& d = dm->q2;
 
-    if (filtro == 0 && !detallado) {
-        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad") + kNivel +
+    if (filtro == 0 && !detailed) {
+        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", ciclo);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = listaCobranza(
+        report::Layout l = collectionList(
             encabezado(),
-            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 120, Qt::AlignLeft, texto(QStringLiteral("nivel"))},
-             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporteBlanco)}},
+            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 120, Qt::AlignLeft, content(QStringLiteral("nivel"))},
+             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
             rowsOf(m));
-        resumen(l, 150, 40);
+        summary(l, 150, 40);
         run.preview(l);
         return;
     }
-    if (filtro == 1 && !detallado) {
+    if (filtro == 1 && !detailed) {
         run.statement(m, QStringLiteral("SELECT v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) + kSalon +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
         m.param(":ciclo", ciclo);
         run.use(m).open();
         if (m.rowCount() == 0) return;
-        report::Layout l = listaCobranza(
+        report::Layout l = collectionList(
             encabezado(),
-            {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 80, Qt::AlignLeft, texto(QStringLiteral("nombre"))},
-             {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 82, 66, Qt::AlignLeft, texto(QStringLiteral("salon"))},
-             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporteBlanco)}},
+            {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 80, Qt::AlignLeft, content(QStringLiteral("nombre"))},
+             {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 82, 66, Qt::AlignLeft, content(QStringLiteral("salon"))},
+             {QStringLiteral("cantidad"), {QStringLiteral("CANTIDAD")}, 150, 40, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}},
             rowsOf(m));
-        resumen(l, 150, 40);
+        summary(l, 150, 40);
         run.preview(l);
         return;
     }
     if (filtro == 0) {
-        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kNivel +
+        run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", ciclo);
         run.use(m).open();
@@ -153,46 +153,46 @@ void Tf_reporte_votos::btnGuardarClick()
                              kSalon + QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nivel, v.nombre ORDER BY v.nivel, v.nombre"));
         d.param(":ciclo", ciclo);
         d.open();
-        report::Layout l = listaCobranza(
+        report::Layout l = collectionList(
             encabezado(),
-            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 40, Qt::AlignLeft, texto(QStringLiteral("nivel"))},
+            {{QStringLiteral("nivel"), {QStringLiteral("NIVEL")}, 0, 40, Qt::AlignLeft, content(QStringLiteral("nivel"))},
              {QStringLiteral("hGrupo"), {QStringLiteral("GRUPO")}, 42, 40, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
              {QStringLiteral("hNombre"), {QStringLiteral("NOMBRE")}, 84, 74, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
              {QStringLiteral("hCantidad"), {QStringLiteral("CANTIDAD")}, 160, 30, Qt::AlignRight, [](const report::Row&) { return QString(); }}},
             rowsOf(m));
-        bloque(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("idniveles")),
-               {{QStringLiteral("salon"), {}, 42, 40, Qt::AlignLeft, texto(QStringLiteral("salon"))},
-                {QStringLiteral("nombre"), {}, 84, 74, Qt::AlignLeft, texto(QStringLiteral("nombre"))},
-                {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporteBlanco)}});
+        chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("idniveles")),
+               {{QStringLiteral("salon"), {}, 42, 40, Qt::AlignLeft, content(QStringLiteral("salon"))},
+                {QStringLiteral("nombre"), {}, 84, 74, Qt::AlignLeft, content(QStringLiteral("nombre"))},
+                {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
         run.preview(l);
         return;
     }
     // Per candidate: "Alumno" + "Detallado" lists every cycle's votes of those
     // with votes in the cycle; "Fecha" the votes of the cycle in the range.
-    const bool porFecha = filtro == 2;
-    const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (porFecha ? kRangoReporteVotos : QString());
+    const bool byDate = filtro == 2;
+    const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (byDate ? kVotesReportRange : QString());
     run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption) + kSalon +
                          QStringLiteral("WHERE ") + cond + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
     m.param(":ciclo", ciclo);
-    if (porFecha) bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
+    if (byDate) bindRange(m, DateTimePicker1->date(), DateTimePicker2->date());
     run.use(m).open();
     if (m.rowCount() == 0) return;
-    run.statement(d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kNivel +
-                         (porFecha ? QStringLiteral("WHERE ") + cond
+    run.statement(d, QStringLiteral("SELECT v.matricula AS clave, v.fecha, v.cantidad") + kLevelHeading +
+                         (byDate ? QStringLiteral("WHERE ") + cond
                                    : QStringLiteral("WHERE v.matricula IN (SELECT w.matricula FROM votos w WHERE w.ciclo_escolar = :ciclo)")) +
                          QStringLiteral(" ORDER BY v.matricula, v.fecha, v.id"));
     d.param(":ciclo", ciclo);
-    if (porFecha) bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
+    if (byDate) bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         encabezado(),
-        {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 70, Qt::AlignLeft, texto(QStringLiteral("nombre"))},
-         {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 72, 60, Qt::AlignLeft, texto(QStringLiteral("salon"))},
+        {{QStringLiteral("nombre"), {QStringLiteral("NOMBRE")}, 0, 70, Qt::AlignLeft, content(QStringLiteral("nombre"))},
+         {QStringLiteral("salon"), {QStringLiteral("GRUPO")}, 72, 60, Qt::AlignLeft, content(QStringLiteral("salon"))},
          {QStringLiteral("hFecha"), {QStringLiteral("FECHA")}, 120, 38, Qt::AlignLeft, [](const report::Row&) { return QString(); }},
          {QStringLiteral("hCantidad"), {QStringLiteral("CANTIDAD")}, 160, 30, Qt::AlignRight, [](const report::Row&) { return QString(); }}},
-        rowsOf(m), Encabezados::CadaPagina, 0, QString());
-    bloque(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("matricula")),
+        rowsOf(m), Encabezados::EveryPage, 0, QString());
+    chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("matricula")),
            {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, fechaVoto},
-            {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kImporteBlanco)}});
+            {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
     run.preview(l);
 }

@@ -14,12 +14,12 @@ Tfr_reporte_saldo_vencido* fr_reporte_saldo_vencido = nullptr;
 
 namespace {
 
-const QString kAtencion = QStringLiteral("Nubra - Atención");
+const QString kAttention = QStringLiteral("Nubra - Atención");
 
 // Owed and overdue against the server's date; any cycle.
-QString vencido() { return core::cargoAbierto(QStringLiteral("e")) + QStringLiteral(" AND e.ec_fecha < CURDATE()"); }
+QString overdue() { return core::openCharge(QStringLiteral("e")) + QStringLiteral(" AND e.ec_fecha < CURDATE()"); }
 
-void totalReporteSaldoVencido(report::Layout& l, const QString& label, const QString& column, double x, double w)
+void overdueBalanceReportTotal(report::Layout& l, const QString& label, const QString& column, double x, double w)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.sum(QStringLiteral("total"), column);
@@ -27,7 +27,7 @@ void totalReporteSaldoVencido(report::Layout& l, const QString& label, const QSt
     l.summary.line(QStringLiteral("sumRule"), QPointF(x, 0.5), QPointF(x + w, 0.5), 0.3);
     l.summary.text(QStringLiteral("lTotal"), QRectF(x - 32, 1.5, 30, 4.5), label, fb, Qt::AlignRight);
     l.summary.aggregate(QStringLiteral("total"), QRectF(x, 1.5, w, 4.5), QStringLiteral("total"), fb, Qt::AlignRight,
-                        reports::kImporte);
+                        reports::kAmountFormat);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ Tfr_reporte_saldo_vencido::Tfr_reporte_saldo_vencido(QWidget* parent)
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfr_reporte_saldo_vencido::btnImprimirClick);
 }
 
-void Tfr_reporte_saldo_vencido::muestraAlumno(bool on)
+void Tfr_reporte_saldo_vencido::showStudent(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{txt_matricula, lb_nombre, btn_buscar}) w->setVisible(on);
 }
@@ -80,16 +80,16 @@ void Tfr_reporte_saldo_vencido::FormShow()
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    muestraAlumno(false);
+    showStudent(false);
 }
 
 void Tfr_reporte_saldo_vencido::rb_AlumnoClick()
 {
     lb_nombre->setText(QStringLiteral("Matricula"));
-    muestraAlumno(true);
+    showStudent(true);
 }
 
-void Tfr_reporte_saldo_vencido::rb_grupoClick() { muestraAlumno(false); }
+void Tfr_reporte_saldo_vencido::rb_grupoClick() { showStudent(false); }
 
 void Tfr_reporte_saldo_vencido::btn_buscarClick()
 {
@@ -101,32 +101,32 @@ report::Layout Tfr_reporte_saldo_vencido::QRAlumno(std::shared_ptr<const report:
 {
     using namespace reports;
     const report::Row first(rows.get(), 0);
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Alumno"), {}),
-        {{QStringLiteral("ec_fecha"), {QStringLiteral("Fecha Vencimiento")}, 0, 35, Qt::AlignHCenter, fechaDe(QStringLiteral("ec_fecha"))},
-         {QStringLiteral("ec_concepto"), {QStringLiteral("Concepto")}, 38, 110, Qt::AlignLeft, texto(QStringLiteral("ec_concepto"))},
+        {{QStringLiteral("ec_fecha"), {QStringLiteral("Fecha Vencimiento")}, 0, 35, Qt::AlignHCenter, dateOf(QStringLiteral("ec_fecha"))},
+         {QStringLiteral("ec_concepto"), {QStringLiteral("Concepto")}, 38, 110, Qt::AlignLeft, content(QStringLiteral("ec_concepto"))},
          {QStringLiteral("diferencia"), {QStringLiteral("Saldo Vencido")}, 150, 40, Qt::AlignRight,
-          monto(QStringLiteral("diferencia"), kImporteBlanco)}},
-        rows, Encabezados::UnaVez, 10.5);
+          monto(QStringLiteral("diferencia"), kAmountBlankFormat)}},
+        rows, Encabezados::Once, 10.5);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.title.text(QStringLiteral("lNombre"), QRectF(0, 0.5, 18, 4.5), QStringLiteral("Nombre:"), fb);
     l.title.text(QStringLiteral("Nombre"), QRectF(19, 0.5, 170, 4.5), first.field(QStringLiteral("Nombre")).str(), f);
     l.title.text(QStringLiteral("lGrupo"), QRectF(0, 5.5, 18, 4.5), QStringLiteral("GRUPO:"), fb);
     l.title.text(QStringLiteral("escuela"), QRectF(19, 5.5, 170, 4.5), first.field(QStringLiteral("escuela")).str(), f);
-    totalReporteSaldoVencido(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);
+    overdueBalanceReportTotal(l, QStringLiteral("Total:"), QStringLiteral("diferencia"), 150, 40);
     return l;
 }
 
 report::Layout Tfr_reporte_saldo_vencido::QRGrupos(std::shared_ptr<const report::RowSource> rows)
 {
     using namespace reports;
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         commonHeader(sesion, QStringLiteral("Reporte Saldo Vencido por Grupo"), {}),
-        {{QStringLiteral("escuela"), {QStringLiteral("GRUPO")}, 0, 140, Qt::AlignLeft, texto(QStringLiteral("escuela"))},
-         {QStringLiteral("Saldo"), {QStringLiteral("SALDO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("Saldo"), kImporteBlanco)}},
+        {{QStringLiteral("escuela"), {QStringLiteral("GRUPO")}, 0, 140, Qt::AlignLeft, content(QStringLiteral("escuela"))},
+         {QStringLiteral("Saldo"), {QStringLiteral("SALDO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("Saldo"), kAmountBlankFormat)}},
         rows);
-    totalReporteSaldoVencido(l, QStringLiteral("TOTAL:"), QStringLiteral("Saldo"), 145, 45);
+    overdueBalanceReportTotal(l, QStringLiteral("TOTAL:"), QStringLiteral("Saldo"), 145, 45);
     return l;
 }
 
@@ -135,28 +135,28 @@ void Tfr_reporte_saldo_vencido::btnImprimirClick()
     reports::PrintRun run(*this);
     if (rb_Alumno->isChecked()) {
         db::Query& q = run.statement(
-            dm->q1, QStringLiteral("SELECT e.ec_matricula, ") + reports::kNombrePrimero +
-                        QStringLiteral(" AS Nombre, e.ec_concepto, e.ec_fecha, e.diferencia, ") + reports::kEtiquetaGrupo +
+            dm->q1, QStringLiteral("SELECT e.ec_matricula, ") + reports::kNameFirst +
+                        QStringLiteral(" AS Nombre, e.ec_concepto, e.ec_fecha, e.diferencia, ") + reports::kGroupLabel +
                         QStringLiteral(" AS escuela FROM movimientos_edocuenta e JOIN alumnos a ON a.matricula = e.ec_matricula") +
-                        reports::kJoinGrupo + QStringLiteral(" WHERE e.ec_matricula = :m AND ") + vencido() +
+                        reports::kGroupJoin + QStringLiteral(" WHERE e.ec_matricula = :m AND ") + overdue() +
                         QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
         const QString m = txt_matricula->text().trimmed();
         q.param(":m", m.isEmpty() ? db::Value() : db::Value(m));
-        if (!run.open(q, {reports::kSinDatos, kAtencion})) return;
+        if (!run.open(q, {reports::kNoData, kAttention})) return;
         run.preview(QRAlumno(reports::rowsOf(q)));
         return;
     }
     if (rb_grupo->isChecked()) {
         db::Query& q = run.statement(
-            dm->q1, QStringLiteral("SELECT gr.idgrupos, MIN(") + reports::kEtiquetaGrupo +
+            dm->q1, QStringLiteral("SELECT gr.idgrupos, MIN(") + reports::kGroupLabel +
                         QStringLiteral(") AS escuela, SUM(e.diferencia) AS Saldo FROM movimientos_edocuenta e "
-                                       "JOIN alumnos a ON a.matricula = e.ec_matricula") + reports::kJoinGrupo +
-                        QStringLiteral(" WHERE gr.idgrupos IS NOT NULL AND ") + vencido() +
+                                       "JOIN alumnos a ON a.matricula = e.ec_matricula") + reports::kGroupJoin +
+                        QStringLiteral(" WHERE gr.idgrupos IS NOT NULL AND ") + overdue() +
                         QStringLiteral(" GROUP BY gr.idgrupos ORDER BY MIN(nv.idniveles), MIN(gd.idgrados), MIN(gr.grupo), gr.idgrupos"));
         q.open();
         if (q.isEmpty()) return;   // nothing overdue: no preview, no message
         run.preview(QRGrupos(reports::rowsOf(q)));
         return;
     }
-    ui::error(reports::kSinDatos, kAtencion);
+    ui::error(reports::kNoData, kAttention);
 }

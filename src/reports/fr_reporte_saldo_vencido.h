@@ -23,7 +23,7 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void muestraAlumno(bool on);
+    void showStudent(bool on);
 };
 
 extern Tfr_reporte_saldo_vencido* fr_reporte_saldo_vencido;

@@ -6,7 +6,7 @@
 
 TfrmAlumnoactivoFecha* frmAlumnoactivoFecha = nullptr;
 
-namespace reports::alumno_activo_fecha {
+namespace reports::active_on_date {
 
 QString alumnos()
 {
@@ -17,7 +17,7 @@ QString alumnos()
                           "OR fecha_reinscripcion BETWEEN :Fecha1 AND :Fecha2) ORDER BY fecha_reinscripcion");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos activos");
     report::Layout l;
@@ -41,7 +41,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     l.detail.text(QStringLiteral("fecha_reinscripcion"), QRectF(160, 0, 32, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         for (const QString& col : {QStringLiteral("fecha_inscripcion"), QStringLiteral("fecha_reinscripcion")})
-            c.item(col).setText(reports::fecha(c.field(col), reports::kSinFecha));
+            c.item(col).setText(reports::fecha(c.field(col), reports::kNoDate));
     };
     l.count(QStringLiteral("alumnos"));
     l.summary.height = 7;
@@ -50,7 +50,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Se
     return l;
 }
 
-} // namespace reports::alumno_activo_fecha
+} // namespace reports::active_on_date
 
 TfrmAlumnoactivoFecha::TfrmAlumnoactivoFecha(QWidget* parent)
     : ReportForm(QStringLiteral("frmAlumnoactivoFecha"), QStringLiteral("Busqueda Alumnos Activos"),
@@ -72,11 +72,11 @@ void TfrmAlumnoactivoFecha::FormShow()
 void TfrmAlumnoactivoFecha::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q2, reports::alumno_activo_fecha::alumnos());
+    db::Query& q = run.statement(dm->q2, reports::active_on_date::alumnos());
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    run.preview(reports::alumno_activo_fecha::layout(reports::rowsOf(q), sesion));
+    run.preview(reports::active_on_date::layout(reports::rowsOf(q), sesion));
 }

@@ -19,7 +19,7 @@ public slots:
 
 extern TfrmAlumnoactivoFecha* frmAlumnoactivoFecha;
 
-namespace reports::alumno_activo_fecha {
+namespace reports::active_on_date {
 QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s);
-} // namespace reports::alumno_activo_fecha
+report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s);
+} // namespace reports::active_on_date

@@ -7,7 +7,7 @@ TfrmReporteAlumnosPre* frmReporteAlumnosPre = nullptr;
 
 namespace {
 
-report::Layout layoutPre(std::shared_ptr<const report::RowSource> alumnos, const Sesion& s)
+report::Layout preLayout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
 {
     const QString title = QStringLiteral("Reporte de Alumnos Preinscritos");
     report::Layout l;
@@ -40,10 +40,10 @@ void TfrmReporteAlumnosPre::btnImprimirClick()
     db::Query& q = run.statement(dm->q1, QStringLiteral(
         "SELECT matricula, CONCAT(nombres, ' ', apellidop, ' ', apellidom) AS alumno FROM alumnos WHERE ") +
         reports::GroupCascade::groupCondition() + QStringLiteral(" AND ciclo_escolar = :ciclo AND tipo_insc = :pre"));
-    cascada->bindGroup(q);
+    cascade->bindGroup(q);
     q.param(QStringLiteral(":ciclo"), sesion.ciclo_escolar);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     if (!run.open(q, reports::EmptyResult::focusing(cmbNiveles))) return;
-    run.preview(layoutPre(reports::rowsOf(q), sesion));
-    cascada->clearChoices();
+    run.preview(preLayout(reports::rowsOf(q), sesion));
+    cascade->clearChoices();
 }

@@ -13,12 +13,12 @@
 TfrmReporteCancelaciones* frmReporteCancelaciones = nullptr;
 
 namespace {
-const QString kTituloReporteCancelaciones = QStringLiteral("Reporte de Cancelaciones");
-const QString kTituloForma = QStringLiteral("Reporte Cancelaciones");
+const QString kCancellationsReportTitle = QStringLiteral("Reporte de Cancelaciones");
+const QString kFormTitle = QStringLiteral("Reporte Cancelaciones");
 }
 
 TfrmReporteCancelaciones::TfrmReporteCancelaciones(QWidget* parent)
-    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kTituloForma, QStringLiteral("   ") + kTituloReporteCancelaciones, parent)
+    : ReportForm(QStringLiteral("frmReporteCancelaciones"), kFormTitle, QStringLiteral("   ") + kCancellationsReportTitle, parent)
 {
     rbTipo = new reports::RadioGroup(QStringLiteral("rbTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Fecha"), QStringLiteral("Matricula/Nombre alumno")});
@@ -97,36 +97,36 @@ void TfrmReporteCancelaciones::btnBuscarClick()
 report::Layout TfrmReporteCancelaciones::layout(std::shared_ptr<const report::RowSource> rows)
 {
     using namespace reports;
-    return listaCobranza(
-        commonHeader(sesion, kTituloReporteCancelaciones, {}),
+    return collectionList(
+        commonHeader(sesion, kCancellationsReportTitle, {}),
         {{QStringLiteral("fecha_cancelacion"), {QStringLiteral("FECHA"), QStringLiteral("CANCELACION")}, 0, 30, Qt::AlignLeft,
-          fechaHora(QStringLiteral("fecha_cancelacion"))},
-         {QStringLiteral("recibo"), {QStringLiteral("RECIBO")}, 31, 14, Qt::AlignLeft, texto(QStringLiteral("recibo"))},
-         {QStringLiteral("nombre"), {QStringLiteral("ALUMNO")}, 46, 58, Qt::AlignLeft, texto(QStringLiteral("nombre"))},
+          dateTime(QStringLiteral("fecha_cancelacion"))},
+         {QStringLiteral("recibo"), {QStringLiteral("RECIBO")}, 31, 14, Qt::AlignLeft, content(QStringLiteral("recibo"))},
+         {QStringLiteral("nombre"), {QStringLiteral("ALUMNO")}, 46, 58, Qt::AlignLeft, content(QStringLiteral("nombre"))},
          {QStringLiteral("saldo_cancelado"), {QStringLiteral("SALDO"), QStringLiteral("CANCELADO")}, 105, 22, Qt::AlignRight,
-          monto(QStringLiteral("saldo_cancelado"), kImporte)},
-         {QStringLiteral("status"), {QStringLiteral("STATUS")}, 130, 12, Qt::AlignLeft, texto(QStringLiteral("status"))},
+          monto(QStringLiteral("saldo_cancelado"), kAmountFormat)},
+         {QStringLiteral("status"), {QStringLiteral("STATUS")}, 130, 12, Qt::AlignLeft, content(QStringLiteral("status"))},
          {QStringLiteral("ciclo_escolar"), {QStringLiteral("CICLO"), QStringLiteral("ESCOLAR")}, 143, 17, Qt::AlignLeft,
-          texto(QStringLiteral("ciclo_escolar"))},
+          content(QStringLiteral("ciclo_escolar"))},
          {QStringLiteral("fecha_aplicado"), {QStringLiteral("FECHA"), QStringLiteral("APLICADO")}, 161, 29, Qt::AlignLeft,
-          fechaHora(QStringLiteral("fecha_aplicado"), kSinFecha)}},
+          dateTime(QStringLiteral("fecha_aplicado"), kNoDate)}},
         rows);
 }
 
 void TfrmReporteCancelaciones::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(rbTipo->itemIndex() >= 0, rbTipo, QStringLiteral("Seleccionar tipo reporte !"), kTituloForma)) return;
-    const bool porFecha = rbTipo->itemIndex() == 0;
+    if (!run.check(rbTipo->itemIndex() >= 0, rbTipo, QStringLiteral("Seleccionar tipo reporte !"), kFormTitle)) return;
+    const bool byDate = rbTipo->itemIndex() == 0;
     // fecha_cancelacion is a moment: "Al :" counts whole.
     db::Query& q = run.statement(
         dm->q1, QStringLiteral("SELECT c.id, c.matricula, c.recibo, c.saldo_cancelado, c.observaciones, c.ciclo_escolar, "
-                               "c.status, c.fecha_cancelacion, c.fecha_aplicado, ") + reports::kNombrePrimero +
+                               "c.status, c.fecha_cancelacion, c.fecha_aplicado, ") + reports::kNameFirst +
                     QStringLiteral(" AS nombre FROM cancela_recibo c JOIN alumnos a ON a.matricula = c.matricula WHERE ") +
-                    (porFecha ? QStringLiteral("c.fecha_cancelacion >= :Fecha1 AND c.fecha_cancelacion < :Fecha2 + INTERVAL 1 DAY")
+                    (byDate ? QStringLiteral("c.fecha_cancelacion >= :Fecha1 AND c.fecha_cancelacion < :Fecha2 + INTERVAL 1 DAY")
                               : QStringLiteral("c.matricula = :m")) +
                     QStringLiteral(" ORDER BY c.fecha_cancelacion, c.id"));
-    if (porFecha)
+    if (byDate)
         reports::bindRange(q, dtp1->date(), dtp2->date());
     else
         q.param(":m", txtMatricula->text().trimmed().isEmpty() ? db::Value() : db::Value(txtMatricula->text().trimmed()));

@@ -7,10 +7,10 @@
 
 Tfm_hrtrabajadas* fm_hrtrabajadas = nullptr;
 
-namespace ht = reports::horas_trabajadas;
+namespace ht = reports::hours_worked;
 
 namespace {
-QRadioButton* nombrado(reports::RadioGroup* g, int i, const char* name)
+QRadioButton* named(reports::RadioGroup* g, int i, const char* name)
 {
     QRadioButton* b = g->button(i);
     b->setObjectName(QString::fromLatin1(name));
@@ -24,16 +24,16 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
 {
     gb_empleados = new reports::RadioGroup(QStringLiteral("gb_empleados"), QStringLiteral("Empleados"),
                                            {QStringLiteral("Honorarios"), QStringLiteral("Nomina")});
-    rb_honorarios = nombrado(gb_empleados, 0, "rb_honorarios");
-    rb_nomina = nombrado(gb_empleados, 1, "rb_nomina");
+    rb_honorarios = named(gb_empleados, 0, "rb_honorarios");
+    rb_nomina = named(gb_empleados, 1, "rb_nomina");
     gp_tipoEmp = new reports::RadioGroup(QStringLiteral("gp_tipoEmp"), QStringLiteral("Tipo Empleado"),
                                          {QStringLiteral("Administrativo"), QStringLiteral("Maestro")});
-    rb_admin = nombrado(gp_tipoEmp, 0, "rb_admin");
-    rb_maestro = nombrado(gp_tipoEmp, 1, "rb_maestro");
+    rb_admin = named(gp_tipoEmp, 0, "rb_admin");
+    rb_maestro = named(gp_tipoEmp, 1, "rb_maestro");
     gb_opciones = new reports::RadioGroup(QStringLiteral("gb_opciones"), QStringLiteral("Tipo de Reporte"),
                                           {QStringLiteral("Fechas"), QStringLiteral("Nombre")});
-    rb_fechas = nombrado(gb_opciones, 0, "rb_fechas");
-    rb_nombre = nombrado(gb_opciones, 1, "rb_nombre");
+    rb_fechas = named(gb_opciones, 0, "rb_fechas");
+    rb_nombre = named(gb_opciones, 1, "rb_nombre");
     auto* grupos = new QWidget;
     auto* h = new QHBoxLayout(grupos);
     h->setContentsMargins(0, 0, 0, 0);
@@ -85,9 +85,9 @@ void Tfm_hrtrabajadas::FormShow()
     honorarios.clear();
 }
 
-void Tfm_hrtrabajadas::habilita(bool fechas, bool nombre)
+void Tfm_hrtrabajadas::habilita(bool dates, bool nombre)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(fechas);
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpDesde, dtpHasta, lblDesde, lblHasta}) w->setEnabled(dates);
     for (QWidget* w : std::initializer_list<QWidget*>{txt_nombre, lblNombre, gridMaestros}) w->setEnabled(nombre);
 }
 
@@ -113,7 +113,7 @@ void Tfm_hrtrabajadas::rb_nominaClick()
 void Tfm_hrtrabajadas::rb_adminClick()
 {
     gb_opciones->setEnabled(true);
-    llenaGrid(QStringLiteral("tipo_empleado = 1"), QString(), QString());
+    fillGrid(QStringLiteral("tipo_empleado = 1"), QString(), QString());
 }
 
 void Tfm_hrtrabajadas::rb_maestroClick()
@@ -131,18 +131,18 @@ void Tfm_hrtrabajadas::rb_nombreClick()
     txt_nombre->setFocus();
 }
 
-void Tfm_hrtrabajadas::txt_nombreChange(const QString& texto)
+void Tfm_hrtrabajadas::txt_nombreChange(const QString& content)
 {
-    llenaGrid(QStringLiteral("(INSTR(nombre, :t) > 0 OR INSTR(ap_paterno, :t) > 0 OR INSTR(ap_materno, :t) > 0)"),
-              QStringLiteral(":t"), texto);
+    fillGrid(QStringLiteral("(INSTR(nombre, :t) > 0 OR INSTR(ap_paterno, :t) > 0 OR INSTR(ap_materno, :t) > 0)"),
+              QStringLiteral(":t"), content);
 }
 
 void Tfm_hrtrabajadas::Carga_GRID(const QString& selector)
 {
-    llenaGrid(QStringLiteral("honorarios = :h"), QStringLiteral(":h"), selector);
+    fillGrid(QStringLiteral("honorarios = :h"), QStringLiteral(":h"), selector);
 }
 
-void Tfm_hrtrabajadas::llenaGrid(const QString& where, const QString& param, const QString& valor)
+void Tfm_hrtrabajadas::fillGrid(const QString& where, const QString& param, const QString& valor)
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, CONCAT_WS(' ', ap_paterno, ap_materno) AS apellido FROM empleados WHERE ") +
@@ -157,54 +157,54 @@ void Tfm_hrtrabajadas::llenaGrid(const QString& where, const QString& param, con
     q.close();
 }
 
-ht::Eleccion Tfm_hrtrabajadas::eleccion() const
+ht::Choice Tfm_hrtrabajadas::choice() const
 {
-    ht::Eleccion e;
+    ht::Choice e;
     e.honorarios = rb_honorarios->isChecked();
-    e.nomina = rb_nomina->isChecked();
-    e.administrativo = rb_admin->isChecked();
+    e.payroll = rb_nomina->isChecked();
+    e.administrative = rb_admin->isChecked();
     e.maestro = rb_maestro->isChecked();
-    e.fechas = rb_fechas->isChecked();
+    e.dates = rb_fechas->isChecked();
     e.nombre = rb_nombre->isChecked();
     return e;
 }
 
 void Tfm_hrtrabajadas::btnImprimirClick()
 {
-    const ht::Decision d = ht::elige(eleccion(), dtpDesde->date(), dtpHasta->date());
+    const ht::Decision d = ht::elige(choice(), dtpDesde->date(), dtpHasta->date());
     if (!d.reporte) {
         if (d.error)
-            ui::error(d.mensaje, ht::kTituloAviso);
+            ui::error(d.messageText, ht::kNoticeTitle);
         else
-            ui::info(d.mensaje, ht::kTituloAviso);
+            ui::info(d.messageText, ht::kNoticeTitle);
         return;
     }
-    const ht::Reporte r = *d.reporte;
-    const bool maestros = r == ht::Reporte::MaestrosPorFechas || r == ht::Reporte::UnMaestro;
-    const bool porFecha = r == ht::Reporte::MaestrosPorFechas || r == ht::Reporte::PersonalPorFechas;
+    const ht::Report r = *d.reporte;
+    const bool maestros = r == ht::Report::TeachersByDates || r == ht::Report::UnMaestro;
+    const bool byDate = r == ht::Report::TeachersByDates || r == ht::Report::StaffByDates;
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, porFecha ? (maestros ? ht::maestrosDeFechas() : ht::personalDeFechas())
-                                                  : (maestros ? ht::clasesDeMaestro() : ht::registrosDeEmpleado()));
+    db::Query& q = run.statement(dm->q1, byDate ? (maestros ? ht::teachersOfDates() : ht::staffOfDates())
+                                                  : (maestros ? ht::lessonsOfTeacher() : ht::employeeRecords()));
     reports::bindRange(q, dtpDesde->date(), dtpHasta->date());
-    if (porFecha && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
-    if (!porFecha) {
+    if (byDate && maestros) q.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    if (!byDate) {
         const int fila = gridMaestros->row();
         const QString id = fila >= gridMaestros->fixedRows() ? gridMaestros->cell(0, fila) : QString();
         q.param(QStringLiteral(":id"), id.isEmpty() ? db::Value() : db::Value(id));
     }
     q.open();
     if (q.isEmpty()) {
-        ui::info(ht::kSinInformacion, ht::kTituloAviso);
+        ui::info(ht::kNoInformation, ht::kNoticeTitle);
         return;
     }
-    if (!porFecha) {
+    if (!byDate) {
         run.preview(ht::dePersona(r, reports::rowsOf(q), sesion));
         return;
     }
-    db::Query& filas = run.statement(dm->q2, maestros ? ht::clasesDeFechas() : ht::registrosDeFechas());
-    reports::bindRange(filas, dtpDesde->date(), dtpHasta->date());
-    if (maestros) filas.param(QStringLiteral(":honorarios"), honorarios.toInt());
-    filas.open();
+    db::Query& rowList = run.statement(dm->q2, maestros ? ht::lessonsOfDates() : ht::recordsOfDates());
+    reports::bindRange(rowList, dtpDesde->date(), dtpHasta->date());
+    if (maestros) rowList.param(QStringLiteral(":honorarios"), honorarios.toInt());
+    rowList.open();
     const QString clave = maestros ? QStringLiteral("id_maestro") : QStringLiteral("id_empleado");
-    run.preview(ht::porFechas(r, reports::rowsOf(q), reports::childrenByKey(filas, clave, clave), sesion));
+    run.preview(ht::byDates(r, reports::rowsOf(q), reports::childrenByKey(rowList, clave, clave), sesion));
 }

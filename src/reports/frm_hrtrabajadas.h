@@ -37,15 +37,15 @@ public slots:
     void rb_maestroClick();
     void rb_fechasClick();
     void rb_nombreClick();
-    void txt_nombreChange(const QString& texto);
+    void txt_nombreChange(const QString& content);
     void btnImprimirClick();
     void Carga_GRID(const QString& selector);
 
 private:
-    void llenaGrid(const QString& where, const QString& param, const QString& valor);
+    void fillGrid(const QString& where, const QString& param, const QString& valor);
     // The pickers with their labels; the name filter with its label and the grid.
-    void habilita(bool fechas, bool nombre);
-    reports::horas_trabajadas::Eleccion eleccion() const;
+    void habilita(bool dates, bool nombre);
+    reports::hours_worked::Choice choice() const;
     QLabel* lblDesde;
     QLabel* lblHasta;
     QLabel* lblNombre;

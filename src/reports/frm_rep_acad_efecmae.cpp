@@ -12,12 +12,12 @@
 Tform_rep_acad_efecmae* form_rep_acad_efecmae = nullptr;
 
 namespace {
-const QString kTituloRepAcadEfecmae = QStringLiteral("Reporte de Efectividad del Maestro");
+const QString kTeacherEffectivenessTitle = QStringLiteral("Reporte de Efectividad del Maestro");
 
-struct LineaRepAcadEfecmae {
+struct TeacherEffectivenessLine {
     QString clave;   // the grouping key
-    QString grupo, nivel, materia, matricula, promedio;
-    qint64 suma = 0;
+    QString grupo, nivel, materia, matricula, mean;
+    qint64 sum = 0;
     qint64 n = 0;
 };
 } // namespace
@@ -137,37 +137,37 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     q.param(":c2", ciclo);
     q.param(":t", edBusquedaID->text().trimmed());
     q.open();
-    std::vector<LineaRepAcadEfecmae> lineas;
+    std::vector<TeacherEffectivenessLine> lines;
     std::map<QString, size_t> porClave;
     for (; !q.eof(); q.next()) {
-        LineaRepAcadEfecmae l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
+        TeacherEffectivenessLine l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
                 q.field("matricula").str(), q.field("promedio_materias").str()};
-        const QString clave = ninguno ? QString::number(lineas.size())
+        const QString clave = ninguno ? QString::number(lines.size())
                               : RadioButton1->isChecked() ? q.field("id_grupo").str()
                               : RadioButton2->isChecked() ? l.nivel
                                                           : l.materia;
         auto it = porClave.find(clave);
         if (it == porClave.end()) {
-            it = porClave.emplace(clave, lineas.size()).first;
+            it = porClave.emplace(clave, lines.size()).first;
             l.clave = clave;
-            lineas.push_back(l);
+            lines.push_back(l);
         }
-        lineas[it->second].suma += reports::promedios::centesimas(l.promedio);
-        lineas[it->second].n += 1;
+        lines[it->second].sum += reports::averages::hundredths(l.mean);
+        lines[it->second].n += 1;
     }
     q.close();
-    if (lineas.empty()) return;
+    if (lines.empty()) return;
     AdvStringGrid1->clearRows();
-    qint64 suma = 0;
-    for (const LineaRepAcadEfecmae& l : lineas) {
-        const qint64 valor = ninguno ? l.suma : reports::promedios::media(l.suma, l.n);
-        suma += valor;
+    qint64 sum = 0;
+    for (const TeacherEffectivenessLine& l : lines) {
+        const qint64 valor = ninguno ? l.sum : reports::averages::media(l.sum, l.n);
+        sum += valor;
         AdvStringGrid1->addRow({l.grupo, l.nivel, l.materia, l.matricula,
-                                ninguno ? l.promedio : reports::promedios::dos_decimales(valor)});
+                                ninguno ? l.mean : reports::averages::twoDecimals(valor)});
     }
     if (ninguno) AdvStringGrid1->showColumn(3);
     else AdvStringGrid1->hideCol(3);
-    Edit1->setText(reports::promedios::forma_corta(reports::promedios::media(suma, qint64(lineas.size()))));
+    Edit1->setText(reports::averages::shortFormat(reports::averages::media(sum, qint64(lines.size()))));
     bactualizar->setEnabled(false);
 }
 
@@ -175,17 +175,17 @@ void Tform_rep_acad_efecmae::btnImprimirClick()
 {
     indice = 1;
     report::Layout l;
-    l.name = kTituloRepAcadEfecmae;
+    l.name = kTeacherEffectivenessTitle;
     l.rows = reports::gridRows(*AdvStringGrid1, {QStringLiteral("grupo"), QStringLiteral("nivel"), QStringLiteral("materia"),
                                                  QStringLiteral("alumno"), QStringLiteral("promedio")});
     const bool ninguno = RadioButton4->isChecked();
-    reports::frame(l, reports::commonHeader(sesion, kTituloRepAcadEfecmae,
+    reports::frame(l, reports::commonHeader(sesion, kTeacherEffectivenessTitle,
                                             {{QStringLiteral("Grupo"), 0, 45},
                                              {QStringLiteral("Nivel"), 47, 35},
                                              {QStringLiteral("Materia"), 84, 50},
                                              {QStringLiteral("Alumno"), 136, 25},
                                              {QStringLiteral("Promedio"), 163, 27, Qt::AlignRight}}));
-    reports::lineaEncabezado(l, QStringLiteral("profesor"), QStringLiteral("Profesor: ") + edBusqueda->text());
+    reports::headerLine(l, QStringLiteral("profesor"), QStringLiteral("Profesor: ") + edBusqueda->text());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("grupo"), QRectF(0, 0.5, 45, 4.5), QStringLiteral("grupo"), f);

@@ -18,5 +18,5 @@ void Tf_reporte_departamentos::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::layoutLista(QStringLiteral("REPORTE DE DEPARTAMENTOS"), q, {{QStringLiteral("Departamentos"), QStringLiteral("descripcion"), 0, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("REPORTE DE DEPARTAMENTOS"), q, {{QStringLiteral("Departamentos"), QStringLiteral("descripcion"), 0, 150}}));
 }

@@ -19,7 +19,7 @@ void Tf_reporte_dias_inhabiles::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    report::Layout l = reports::layoutLista(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return platform::fechaCorta(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}});
-    reports::subtituloEncabezado(l, QStringLiteral("Reporte de días inhábiles"));
+    report::Layout l = reports::listLayout(QStringLiteral("REPORTE DE DÍAS INHÁBILES"), q, {{QStringLiteral("Fecha"), QStringLiteral("dia_festivo"), 0, 30, [](const report::BandContext& c) { return platform::shortDate(c.field(QStringLiteral("dia_festivo")).date()); }}, {QStringLiteral("Descripción"), QStringLiteral("descripcion"), 35, 150}});
+    reports::headerSubtitle(l, QStringLiteral("Reporte de días inhábiles"));
     run.preview(l);
 }

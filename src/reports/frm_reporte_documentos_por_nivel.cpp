@@ -6,10 +6,10 @@
 
 Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel = nullptr;
 
-namespace reports::documentos_por_nivel {
+namespace reports::documents_by_level {
 
 namespace {
-const QString kTituloReporteDocumentosPorNivel = QStringLiteral("Reporte de Documentos por Nivel");
+const QString kDocumentsByLevelReportTitle = QStringLiteral("Reporte de Documentos por Nivel");
 }
 
 QString niveles(bool uno)
@@ -18,24 +18,24 @@ QString niveles(bool uno)
            (uno ? QStringLiteral(" AND descripcion = :nivel") : QString());
 }
 
-QString documentosDeLosNiveles(bool uno)
+QString documentsOfLevels(bool uno)
 {
     return QStringLiteral("SELECT d.id, d.documento, d.id_nivel FROM documentos d "
                           "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
            (uno ? QStringLiteral(" AND n.descripcion = :nivel") : QString()) + QStringLiteral(" ORDER BY d.id");
 }
 
-QString documentosDeUnNivel()
+QString documentsOfLevel()
 {
     return QStringLiteral("SELECT id, documento, id_nivel FROM documentos WHERE id_nivel = :idniveles ORDER BY id");
 }
 
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const Sesion& s)
+report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos, const Session& s)
 {
     report::Layout l;
-    l.name = kTituloReporteDocumentosPorNivel;
+    l.name = kDocumentsByLevelReportTitle;
     l.rows = std::move(niveles);
-    reports::frame(l, reports::schoolHeader(s, kTituloReporteDocumentosPorNivel, {}));
+    reports::frame(l, reports::schoolHeader(s, kDocumentsByLevelReportTitle, {}));
     const report::Font bold = report::font(QStringLiteral("Arial"), 9, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     // The level's lines: its name, then the headings of its documents.
@@ -51,7 +51,7 @@ report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::
     return l;
 }
 
-} // namespace reports::documentos_por_nivel
+} // namespace reports::documents_by_level
 
 Tf_reporte_documentos_por_nivel::Tf_reporte_documentos_por_nivel(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_documentos_por_nivel"), QStringLiteral("Reporte de Documentos por nivel"),
@@ -86,21 +86,21 @@ void Tf_reporte_documentos_por_nivel::FormShow()
         const QSignalBlocker block(cmbNiveles);
         cmbNiveles->setCurrentIndex(0);
     }
-    llenaGrid();
+    fillGrid();
 }
 
 void Tf_reporte_documentos_por_nivel::cmbNivelesChange(int)
 {
-    llenaGrid();
+    fillGrid();
 }
 
-void Tf_reporte_documentos_por_nivel::llenaGrid()
+void Tf_reporte_documentos_por_nivel::fillGrid()
 {
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
                          "JOIN niveles n ON d.id_nivel = n.idniveles WHERE n.status <> 0") +
-          (todos() ? QString() : QStringLiteral(" AND n.descripcion = :nivel")));
-    if (!todos()) q.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
+          (all() ? QString() : QStringLiteral(" AND n.descripcion = :nivel")));
+    if (!all()) q.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     q.open();
     gridDocumentos->clearRows();
     for (; !q.eof(); q.next())
@@ -112,16 +112,16 @@ void Tf_reporte_documentos_por_nivel::llenaGrid()
 void Tf_reporte_documentos_por_nivel::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    const bool uno = !todos();
-    db::Query& niveles = run.statement(dm->q1, reports::documentos_por_nivel::niveles(uno));
+    const bool uno = !all();
+    db::Query& niveles = run.statement(dm->q1, reports::documents_by_level::niveles(uno));
     if (uno) niveles.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     if (!run.open(niveles, reports::EmptyResult::focusing(cmbNiveles))) return;
     setWaiting(true);
     // Every level's documents in one statement, grouped by level in memory.
-    db::Query& docs = run.statement(dm->q2, reports::documentos_por_nivel::documentosDeLosNiveles(uno));
+    db::Query& docs = run.statement(dm->q2, reports::documents_by_level::documentsOfLevels(uno));
     if (uno) docs.param(QStringLiteral(":nivel"), cmbNiveles->currentText());
     docs.open();
-    run.preview(reports::documentos_por_nivel::layout(reports::rowsOf(niveles),
+    run.preview(reports::documents_by_level::layout(reports::rowsOf(niveles),
                                              reports::childrenByKey(docs, QStringLiteral("id_nivel"),
                                                                     QStringLiteral("idniveles")),
                                              sesion));

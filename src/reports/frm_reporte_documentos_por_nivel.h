@@ -22,23 +22,23 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void llenaGrid();
-    bool todos() const { return cmbNiveles->currentIndex() <= 0; }
+    void fillGrid();
+    bool all() const { return cmbNiveles->currentIndex() <= 0; }
 };
 
 extern Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel;
 
-namespace reports::documentos_por_nivel {
+namespace reports::documents_by_level {
 
 // The master statement (the active levels; with `uno`, the one of :nivel).
 QString niveles(bool uno);
 // The children of every master row in one statement (same :nivel), in the
 // order the per-level statement gives them; keyed by id_nivel.
-QString documentosDeLosNiveles(bool uno);
+QString documentsOfLevels(bool uno);
 // The children of one master row (":idniveles").
-QString documentosDeUnNivel();
+QString documentsOfLevel();
 // The layout over the levels and their documents.
 report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
-                      const Sesion& s);
+                      const Session& s);
 
-} // namespace reports::documentos_por_nivel
+} // namespace reports::documents_by_level

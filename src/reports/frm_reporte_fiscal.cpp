@@ -8,14 +8,14 @@ Tf_reporte_fiscal* f_reporte_fiscal = nullptr;
 
 namespace {
 
-const QString kTituloReporteFiscal = QStringLiteral("Reporte de catálogo de clientes fiscales");
+const QString kFiscalReportTitle = QStringLiteral("Reporte de catálogo de clientes fiscales");
 
 report::Layout layoutFiscal(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteFiscal;
+    l.name = kFiscalReportTitle;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTituloReporteFiscal,
+    reports::frame(l, reports::commonHeader(sesion, kFiscalReportTitle,
                                             {{QStringLiteral("NOMBRE"), 0, 70},
                                              {QStringLiteral("RFC"), 72, 28},
                                              {QStringLiteral("DOMICILIO"), 102, 88}}));
@@ -26,7 +26,7 @@ report::Layout layoutFiscal(db::Query& q)
     l.detail.memo(QStringLiteral("domicilio"), QRectF(102, 0.5, 88, 4), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
         c.item(QStringLiteral("nombre")).setText(c.field(QStringLiteral("nombre")).str());
-        c.item(QStringLiteral("domicilio")).setText(reports::domicilioFiscal(c.row()));
+        c.item(QStringLiteral("domicilio")).setText(reports::fiscalAddress(c.row()));
     };
     return l;
 }
@@ -35,7 +35,7 @@ report::Layout layoutFiscal(db::Query& q)
 
 namespace reports {
 
-QString domicilioFiscal(const report::Row& row)
+QString fiscalAddress(const report::Row& row)
 {
     const QString ext = row.field(QStringLiteral("num_ext")).str();
     const QString in = row.field(QStringLiteral("num_int")).str();
@@ -48,7 +48,7 @@ QString domicilioFiscal(const report::Row& row)
 } // namespace reports
 
 Tf_reporte_fiscal::Tf_reporte_fiscal(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_fiscal"), kTituloReporteFiscal, QStringLiteral("   ") + kTituloReporteFiscal, parent)
+    : ReportForm(QStringLiteral("f_reporte_fiscal"), kFiscalReportTitle, QStringLiteral("   ") + kFiscalReportTitle, parent)
 {
     lblTodos = new QLabel(QStringLiteral("Impresión de todos los clientes fiscales."));
     lblTodos->setObjectName(QStringLiteral("lblTodos"));

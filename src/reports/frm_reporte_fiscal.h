@@ -22,6 +22,6 @@ namespace reports {
 // The address line of a customer's row: calle, the exterior part, the
 // interior part and colonia joined by blanks ("# EXT. n", " # INT. n", each
 // empty when its number is).
-QString domicilioFiscal(const report::Row& row);
+QString fiscalAddress(const report::Row& row);
 
 } // namespace reports

@@ -9,14 +9,14 @@ Tf_reporte_grado* f_reporte_grado = nullptr;
 
 namespace {
 
-const QString kTituloReporteGrado = QStringLiteral("Reporte de Grados");
+const QString kGradeReportTitle = QStringLiteral("Reporte de Grados");
 
-report::Layout layoutGrados(db::Query& q)
+report::Layout gradesLayout(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteGrado;
+    l.name = kGradeReportTitle;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTituloReporteGrado,
+    reports::frame(l, reports::commonHeader(sesion, kGradeReportTitle,
                                             {{QStringLiteral("GRADO"), 0, 70},
                                              {QStringLiteral("NIVEL"), 75, 70},
                                              {QStringLiteral("STATUS"), 150, 40}}));
@@ -35,7 +35,7 @@ report::Layout layoutGrados(db::Query& q)
 } // namespace
 
 Tf_reporte_grado::Tf_reporte_grado(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grado"), kTituloReporteGrado, QStringLiteral("   ") + kTituloReporteGrado, parent)
+    : ReportForm(QStringLiteral("f_reporte_grado"), kGradeReportTitle, QStringLiteral("   ") + kGradeReportTitle, parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
@@ -78,6 +78,6 @@ void Tf_reporte_grado::btnImprimirClick()
     db::Query& q = run.statement(dm->q1, QStringLiteral(
         "SELECT g.idgrados, g.descripcion AS grado, n.descripcion AS nivel, g.status "
         "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles") + where);
-    if (run.open(q)) run.preview(layoutGrados(q));
+    if (run.open(q)) run.preview(gradesLayout(q));
     FormShow();
 }

@@ -16,9 +16,9 @@
 Tf_reporte_grupo_horarios* f_reporte_grupo_horarios = nullptr;
 
 namespace {
-const QString kPrimeroReporteGrupoHorarios = QStringLiteral(".::SELECCIONE::.");
-const QString kTituloReporteGrupoHorarios = QStringLiteral("Reporte de Grupos con sus Horarios");
-const QStringList kColumnasReporteGrupoHorarios = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
+const QString kGroupTimetableReportFirst = QStringLiteral(".::SELECCIONE::.");
+const QString kGroupTimetableReportTitle = QStringLiteral("Reporte de Grupos con sus Horarios");
+const QStringList kGroupTimetableReportColumns = {QStringLiteral("entrada"), QStringLiteral("salida"), QStringLiteral("lunes"),
                                QStringLiteral("martes"), QStringLiteral("miercoles"), QStringLiteral("jueves"),
                                QStringLiteral("viernes"), QStringLiteral("sabado")};
 
@@ -53,7 +53,7 @@ void Tf_reporte_grupo_horarios::resetGrid()
     g->clearRows();
     g->setRows(2);
     QStringList titulos;
-    for (const QString& c : kColumnasReporteGrupoHorarios) titulos << c.toUpper();
+    for (const QString& c : kGroupTimetableReportColumns) titulos << c.toUpper();
     g->setHeaders(titulos);
 }
 
@@ -62,7 +62,7 @@ void Tf_reporte_grupo_horarios::FormShow()
     {
         const QSignalBlocker b(cmbCiclo);
         cmbCiclo->clear();
-        cmbCiclo->addItem(kPrimeroReporteGrupoHorarios);
+        cmbCiclo->addItem(kGroupTimetableReportFirst);
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC"));
         q.open();
@@ -74,10 +74,10 @@ void Tf_reporte_grupo_horarios::FormShow()
         const QSignalBlocker b1(cmbGrupos), b2(cmbGruposID);
         cmbGrupos->clear();
         cmbGruposID->clear();
-        cmbGrupos->addItem(kPrimeroReporteGrupoHorarios);
-        cmbGruposID->addItem(kPrimeroReporteGrupoHorarios);
-        for (const auto& gr : academics::asignaciones::grupos_activos(dm->q1)) {
-            cmbGrupos->addItem(gr.texto);
+        cmbGrupos->addItem(kGroupTimetableReportFirst);
+        cmbGruposID->addItem(kGroupTimetableReportFirst);
+        for (const auto& gr : academics::assignments::activeGroups(dm->q1)) {
+            cmbGrupos->addItem(gr.content);
             cmbGruposID->addItem(gr.id);
         }
         cmbGrupos->setCurrentIndex(0);
@@ -128,7 +128,7 @@ void Tf_reporte_grupo_horarios::construye()
         q.param(":c", ciclo);
         q.open();
         for (; !q.eof(); q.next()) {
-            const int col = academics::horario::posicion_dia(q.field("nombre_tab").str());
+            const int col = academics::timetable::dayPosition(q.field("nombre_tab").str());
             if (col < 0) continue;
             for (int r = 1; r < g->rows(); ++r)
                 if (g->cell(0, r) == q.field("entrada").str()) g->setCell(col + 2, r, q.field("clave").str());
@@ -137,14 +137,14 @@ void Tf_reporte_grupo_horarios::construye()
     }
     // The user's own rows, rebuilt; no transaction, so two users building
     // the report at once never wait on each other.
-    std::vector<reports::FilaHorarioGrupo> filas;
+    std::vector<reports::GroupTimetableRow> rowList;
     if (hay)
         for (int r = 1; r < g->rows(); ++r) {
-            reports::FilaHorarioGrupo f;
+            reports::GroupTimetableRow f;
             for (int c = 0; c < 8; ++c) f[size_t(c)] = g->cell(c, r);
-            filas.push_back(f);
+            rowList.push_back(f);
         }
-    reports::escribeGrupoHorariosTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, filas);
+    reports::writeGroupTimetablesTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, rowList);
 }
 
 void Tf_reporte_grupo_horarios::btnImprimirClick()
@@ -181,19 +181,19 @@ void Tf_reporte_grupo_horarios::btnImprimirClick()
     ley.close();
 
     report::Layout l;
-    l.name = kTituloReporteGrupoHorarios;
+    l.name = kGroupTimetableReportTitle;
     l.page.orientation = QPageLayout::Landscape;
     l.rows = reports::rowsOf(q);
     std::vector<report::Column> cols;
-    for (int c = 0; c < 8; ++c) cols.push_back({kColumnasReporteGrupoHorarios[c].toUpper(), c * 33.0, 32});
-    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteGrupoHorarios, cols);
+    for (int c = 0; c < 8; ++c) cols.push_back({kGroupTimetableReportColumns[c].toUpper(), c * 33.0, 32});
+    report::CommonHeader h = reports::commonHeader(sesion, kGroupTimetableReportTitle, cols);
     h.cycle = cmbCiclo->currentText();
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);
-    reports::lineaEncabezado(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + cmbGrupos->currentText());
+    reports::headerLine(l, QStringLiteral("grupo"), QStringLiteral("GRUPO: ") + cmbGrupos->currentText());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
-    for (int c = 0; c < 8; ++c) l.detail.field(kColumnasReporteGrupoHorarios[c], QRectF(c * 33.0, 0.5, 32, 4.5), kColumnasReporteGrupoHorarios[c], f);
+    for (int c = 0; c < 8; ++c) l.detail.field(kGroupTimetableReportColumns[c], QRectF(c * 33.0, 0.5, 32, 4.5), kGroupTimetableReportColumns[c], f);
     l.summary.memo(QStringLiteral("qrMemo"), QRectF(0, 3, 180, 5), qrMemo.join(QLatin1Char('\n')), f);
     run.preview(l);
 }

@@ -9,17 +9,17 @@ Tf_reporte_grupos* f_reporte_grupos = nullptr;
 
 namespace {
 
-const QString kTituloReporteGrupos = QStringLiteral("Reporte de Grupos");
-const QString kGrupos = QStringLiteral(
+const QString kGroupsReportTitle = QStringLiteral("Reporte de Grupos");
+const QString kGroups = QStringLiteral(
     "SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados JOIN niveles n ON g.clave_nivel = n.idniveles");
 
-report::Layout layoutGrupos(db::Query& q)
+report::Layout groupsLayout(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteGrupos;
+    l.name = kGroupsReportTitle;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTituloReporteGrupos,
+    reports::frame(l, reports::commonHeader(sesion, kGroupsReportTitle,
                                             {{QStringLiteral("GRADO"), 0, 70},
                                              {QStringLiteral("NIVEL"), 75, 70},
                                              {QStringLiteral("GRUPO"), 150, 40}}));
@@ -34,7 +34,7 @@ report::Layout layoutGrupos(db::Query& q)
 } // namespace
 
 Tf_reporte_grupos::Tf_reporte_grupos(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_grupos"), kTituloReporteGrupos, QStringLiteral("   ") + kTituloReporteGrupos, parent)
+    : ReportForm(QStringLiteral("f_reporte_grupos"), kGroupsReportTitle, QStringLiteral("   ") + kGroupsReportTitle, parent)
 {
     rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo "),
                                      {QStringLiteral("Todos"), QStringLiteral("Grado")});
@@ -82,20 +82,20 @@ void Tf_reporte_grupos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     if (rgTipo->itemIndex() == 0) {
-        db::Query& q = run.statement(dm->q1, kGrupos + QStringLiteral(" ORDER BY g.descripcion"));
+        db::Query& q = run.statement(dm->q1, kGroups + QStringLiteral(" ORDER BY g.descripcion"));
         if (!run.open(q)) return;
-        run.preview(layoutGrupos(q));
+        run.preview(groupsLayout(q));
         rgTipo->setItemIndex(-1);
         return;
     }
-    db::Query& q = run.statement(dm->q1, kGrupos + QStringLiteral(" WHERE gr.clave_grado = :grado"));
+    db::Query& q = run.statement(dm->q1, kGroups + QStringLiteral(" WHERE gr.clave_grado = :grado"));
     const QString id = txtIdGrado->text();
     q.param(QStringLiteral(":grado"), id.isEmpty() ? db::Value() : db::Value(id));
     if (!run.open(q)) {
         gradeBackToPlaceholder();
         return;
     }
-    run.preview(layoutGrupos(q));
+    run.preview(groupsLayout(q));
     gradeBackToPlaceholder();
     rgTipo->setItemIndex(-1);
     cmbGrado->setEnabled(false);

@@ -9,61 +9,61 @@ Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 
 namespace {
 
-const QString kTituloReporteHistorialClinico = QStringLiteral("Reporte Historial Clinico");
+const QString kClinicalHistoryReportTitle = QStringLiteral("Reporte Historial Clinico");
 
-enum class Valor { Texto, Memo, Casilla };
+enum class Valor { Text, Memo, Slot };
 
-struct Entrada {
-    const char* etiqueta;
+struct Entry {
+    const char* label;
     const char* columna;
     Valor valor;
-    const char* texto_extra = nullptr;   // a text column printed after a check box
+    const char* extraText = nullptr;   // a text column printed after a check box
 };
 
-struct SeccionReporteHistorialClinico {
-    const char* titulo;
-    std::vector<Entrada> entradas;
-    int columnas;   // entries per printed line
+struct ClinicalHistoryReportSection {
+    const char* titleText;
+    std::vector<Entry> entries;
+    int columns;   // entries per printed line
 };
 
-const std::vector<SeccionReporteHistorialClinico>& secciones()
+const std::vector<ClinicalHistoryReportSection>& sections()
 {
     using V = Valor;
-    static const std::vector<SeccionReporteHistorialClinico> s{
+    static const std::vector<ClinicalHistoryReportSection> s{
         {"INFORMACIÓN DEL ALUMNO",
-         {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo}, {"ESTATUS:", "status", V::Texto},
-          {"GRADO:", "Grado", V::Texto}, {"GRUPO:", "grupo", V::Texto}, {"TIPO DE SANGRE:", "tipo_sangre", V::Texto},
-          {"RESPONSABLE:", "llamar_a", V::Texto}, {"PARENTESCO:", "parentesco", V::Texto},
-          {"TELÉFONO:", "telefonos", V::Texto}, {"VACUNAS COMPLETAS:", "vacunas_completas", V::Casilla}},
+         {{"NOMBRE ALUMNO:", "nombre_alumno", V::Memo}, {"ESTATUS:", "status", V::Text},
+          {"GRADO:", "Grado", V::Text}, {"GRUPO:", "grupo", V::Text}, {"TIPO DE SANGRE:", "tipo_sangre", V::Text},
+          {"RESPONSABLE:", "llamar_a", V::Text}, {"PARENTESCO:", "parentesco", V::Text},
+          {"TELÉFONO:", "telefonos", V::Text}, {"VACUNAS COMPLETAS:", "vacunas_completas", V::Slot}},
          2},
         {"SERVICIOS MEDICOS",
-         {{"IMSS:", "imss", V::Casilla}, {"SSA:", "ssa", V::Casilla}, {"ISSSTE:", "issste", V::Casilla},
-          {"SEGURO POPULAR:", "seguro_popular", V::Casilla},
-          {"SEGURO PARTICULAR:", "seguro_gastos_particular", V::Casilla},
-          {"OTROS:", "otro", V::Casilla, "especifique"}},
+         {{"IMSS:", "imss", V::Slot}, {"SSA:", "ssa", V::Slot}, {"ISSSTE:", "issste", V::Slot},
+          {"SEGURO POPULAR:", "seguro_popular", V::Slot},
+          {"SEGURO PARTICULAR:", "seguro_gastos_particular", V::Slot},
+          {"OTROS:", "otro", V::Slot, "especifique"}},
          3},
         {"ENFERMEDES DEL ALUMNO",
-         {{"ASMA:", "asma", V::Casilla}, {"VARICELA:", "varicela", V::Casilla}, {"RUBÉOLA:", "rubeola", V::Casilla},
-          {"SARAMPIÓN:", "sarampion", V::Casilla}, {"PAPERAS:", "paperas", V::Casilla},
-          {"OTROS:", "otros", V::Casilla, "especifique4"},
-          {"SANGRADO DE NARIZ: ", "sangrado_nariz", V::Texto}, {"DOLORES ABDOMINALES:", "dolor_abdominal", V::Texto},
-          {"DOLOR DE ESPALDA:", "dolor_espalda", V::Texto}, {"DOLOR EN BRAZO/HOMBRO:", "dolor_brazo", V::Texto},
-          {"DOLOR EN EL PECHO:", "dolor_pecho", V::Texto}, {"DESMAYOS Y/O MAREOS:", "desmayos", V::Texto},
-          {"CANSANSIO  EN ESFUERZO MINIMO:", "cansancio", V::Texto},
-          {"ADORMECIMIENTO EN EL CUERPO:", "adormecimiento", V::Texto},
+         {{"ASMA:", "asma", V::Slot}, {"VARICELA:", "varicela", V::Slot}, {"RUBÉOLA:", "rubeola", V::Slot},
+          {"SARAMPIÓN:", "sarampion", V::Slot}, {"PAPERAS:", "paperas", V::Slot},
+          {"OTROS:", "otros", V::Slot, "especifique4"},
+          {"SANGRADO DE NARIZ: ", "sangrado_nariz", V::Text}, {"DOLORES ABDOMINALES:", "dolor_abdominal", V::Text},
+          {"DOLOR DE ESPALDA:", "dolor_espalda", V::Text}, {"DOLOR EN BRAZO/HOMBRO:", "dolor_brazo", V::Text},
+          {"DOLOR EN EL PECHO:", "dolor_pecho", V::Text}, {"DESMAYOS Y/O MAREOS:", "desmayos", V::Text},
+          {"CANSANSIO  EN ESFUERZO MINIMO:", "cansancio", V::Text},
+          {"ADORMECIMIENTO EN EL CUERPO:", "adormecimiento", V::Text},
           {"ENFERMEDADES DIAGNOSTICADAS \nEN LOS ULTIMOS 5 AÑOS:", "enfermedades", V::Memo},
           {"OPERACIONES RECIENTES:", "operaciones", V::Memo},
           {"CONSIDERACIÓN \nPARA EL ALUMNO:", "observaciones", V::Memo}},
          2},
         {"ANTECEDENTES DE ENFERMEDADES FAMILIARES",
-         {{"CANCER:", "cancer", V::Texto}, {"COLESTEROL:", "colesterol", V::Texto}, {"DIABETES:", "diabetes", V::Texto},
-          {"TIROIDES:", "tiroides", V::Texto}, {"HIPERTENSIÓN ARTERIAL:", "hipertension", V::Texto},
-          {"ENFERMEDADES RENALES:", "enfermedades_renales", V::Texto}, {"OTROS:", "otros2", V::Texto}},
+         {{"CANCER:", "cancer", V::Text}, {"COLESTEROL:", "colesterol", V::Text}, {"DIABETES:", "diabetes", V::Text},
+          {"TIROIDES:", "tiroides", V::Text}, {"HIPERTENSIÓN ARTERIAL:", "hipertension", V::Text},
+          {"ENFERMEDADES RENALES:", "enfermedades_renales", V::Text}, {"OTROS:", "otros2", V::Text}},
          2},
         {"ENFERMEDADES DEL CORAZÓN ANTES DE LOS 50 AÑOS",
-         {{"PADRE:", "padre", V::Casilla}, {"MADRE:", "madre", V::Casilla}, {"HERMANA:", "hermana", V::Casilla},
-          {"HERMANO:", "hermano", V::Casilla}, {"ABUELO:", "abuelo", V::Casilla}, {"ABUELA:", "abuela", V::Casilla},
-          {"NINGUNO:", "ninguno", V::Casilla}},
+         {{"PADRE:", "padre", V::Slot}, {"MADRE:", "madre", V::Slot}, {"HERMANA:", "hermana", V::Slot},
+          {"HERMANO:", "hermano", V::Slot}, {"ABUELO:", "abuelo", V::Slot}, {"ABUELA:", "abuela", V::Slot},
+          {"NINGUNO:", "ninguno", V::Slot}},
          4},
     };
     return s;
@@ -73,56 +73,56 @@ const std::vector<SeccionReporteHistorialClinico>& secciones()
 
 namespace reports {
 
-report::Layout layoutHistorialClinico(const db::Query& fila)
+report::Layout clinicalHistoryLayout(const db::Query& fila)
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte del Historial Clínico Del Alumno");
     report::CommonHeader h = commonHeader(sesion, l.name, {});
     h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
     frame(l, h, QString());
-    const report::Font titulo = report::font(QStringLiteral("Arial"), 10, true);
+    const report::Font titleText = report::font(QStringLiteral("Arial"), 10, true);
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font fb = report::font(QStringLiteral("Arial"), 8, true);
-    const double ancho = l.page.bodyWidth();
+    const double colWidth = l.page.bodyWidth();
     double y = 2;
-    for (const SeccionReporteHistorialClinico& s : secciones()) {
-        l.title.text(QStringLiteral("sec_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5),
-                     QString::fromUtf8(s.titulo), titulo, Qt::AlignCenter);
-        l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titulo), QRectF(0, y, ancho, 5), 0.2);
+    for (const ClinicalHistoryReportSection& s : sections()) {
+        l.title.text(QStringLiteral("sec_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5),
+                     QString::fromUtf8(s.titleText), titleText, Qt::AlignCenter);
+        l.title.rect(QStringLiteral("marco_") + QString::fromUtf8(s.titleText), QRectF(0, y, colWidth, 5), 0.2);
         y += 7;
-        const double celda = ancho / s.columnas;
+        const double celda = colWidth / s.columns;
         int i = 0;
         double alto = 6;
-        for (const Entrada& e : s.entradas) {
+        for (const Entry& e : s.entries) {
             const QString col = QString::fromLatin1(e.columna);
             const db::Field v = fila.field(col);
-            const int c = i % s.columnas;
+            const int c = i % s.columns;
             if (e.valor == Valor::Memo) {
                 // A memo takes a line of its own.
                 if (c != 0) {
                     y += alto;
-                    i += s.columnas - c;
+                    i += s.columns - c;
                 }
-                l.title.text(QStringLiteral("lbl_") + col, QRectF(0, y, 50, 8), QString::fromUtf8(e.etiqueta), fb);
-                l.title.memo(col, QRectF(52, y, ancho - 52, 12), v.str(), f, false);
+                l.title.text(QStringLiteral("lbl_") + col, QRectF(0, y, 50, 8), QString::fromUtf8(e.label), fb);
+                l.title.memo(col, QRectF(52, y, colWidth - 52, 12), v.str(), f, false);
                 y += 14;
-                i += s.columnas;
+                i += s.columns;
                 continue;
             }
             const double x = c * celda;
-            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, celda * 0.55, 5), QString::fromUtf8(e.etiqueta), fb);
-            if (e.valor == Valor::Casilla) {
+            l.title.text(QStringLiteral("lbl_") + col, QRectF(x, y, celda * 0.55, 5), QString::fromUtf8(e.label), fb);
+            if (e.valor == Valor::Slot) {
                 l.title.checkBox(col, QRectF(x + celda * 0.55, y + 0.5, 3.5, 3.5), v.str() == QLatin1String("1"));
-                if (e.texto_extra)
-                    l.title.text(QString::fromLatin1(e.texto_extra), QRectF(x + celda * 0.55 + 5, y, celda * 0.45, 5),
-                                 fila.field(QString::fromLatin1(e.texto_extra)).str(), f);
+                if (e.extraText)
+                    l.title.text(QString::fromLatin1(e.extraText), QRectF(x + celda * 0.55 + 5, y, celda * 0.45, 5),
+                                 fila.field(QString::fromLatin1(e.extraText)).str(), f);
             } else {
                 l.title.text(col, QRectF(x + celda * 0.55, y, celda * 0.45, 5), v.str(), f);
             }
             ++i;
-            if (i % s.columnas == 0) y += alto;
+            if (i % s.columns == 0) y += alto;
         }
-        if (i % s.columnas != 0) y += alto;
+        if (i % s.columns != 0) y += alto;
         y += 3;
     }
     l.title.height = y;
@@ -132,7 +132,7 @@ report::Layout layoutHistorialClinico(const db::Query& fila)
 } // namespace reports
 
 Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kTituloReporteHistorialClinico, kTituloReporteHistorialClinico, parent)
+    : ReportForm(QStringLiteral("f_reporte_historial_clinico"), kClinicalHistoryReportTitle, kClinicalHistoryReportTitle, parent)
 {
     txtDescripcion = new QLineEdit;
     txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
@@ -156,33 +156,33 @@ Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
 void Tf_reporte_historial_clinico::FormShow()
 {
     txtDescripcion->clear();
-    llenaAlumnos(QString());
+    fillStudents(QString());
     txtDescripcion->setFocus(Qt::OtherFocusReason);
 }
 
-void Tf_reporte_historial_clinico::txtDescripcionChange() { llenaAlumnos(txtDescripcion->text()); }
+void Tf_reporte_historial_clinico::txtDescripcionChange() { fillStudents(txtDescripcion->text()); }
 
-void Tf_reporte_historial_clinico::llenaAlumnos(const QString& texto)
+void Tf_reporte_historial_clinico::fillStudents(const QString& content)
 {
     db::Query& q = dm->q1;
     QString sql = QStringLiteral(
         "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom) AS apellidos, a.nombres, a.status,"
         " g.descripcion AS grado, gr.grupo FROM alumnos a LEFT JOIN grados g ON g.idgrados = a.id_grado"
         " LEFT JOIN grupos gr ON gr.idgrupos = a.id_grupo");
-    if (!texto.isEmpty())
+    if (!content.isEmpty())
         sql += QStringLiteral(" WHERE a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t");
     q.sql(sql + QStringLiteral(" ORDER BY a.matricula"));
     // "%" and "_" typed by the user are letters of the name, not wildcards.
-    if (!texto.isEmpty()) q.param(":t", ui::patron_contiene(texto));
+    if (!content.isEmpty()) q.param(":t", ui::containsPattern(content));
     q.open();
     const ui::Grid::Batch lote(*gridAlumnos);
     gridAlumnos->setRows(1 + q.rowCount());
     int r = 1;
     for (; !q.eof(); q.next(), ++r) {
-        const QString celdas[] = {q.field("matricula").str(), q.field("apellidos").str(), q.field("nombres").str(),
+        const QString gridCells[] = {q.field("matricula").str(), q.field("apellidos").str(), q.field("nombres").str(),
                                   q.field("status").str(),    q.field("grado").str(),     q.field("grupo").str()};
-        for (int c = 0; c < 6; ++c) gridAlumnos->setCell(c, r, celdas[c]);
-        gridAlumnos->setRowColor(r, celdas[3] == QLatin1String("Baja") ? QColor(Qt::red) : QColor(Qt::black));
+        for (int c = 0; c < 6; ++c) gridAlumnos->setCell(c, r, gridCells[c]);
+        gridAlumnos->setRowColor(r, gridCells[3] == QLatin1String("Baja") ? QColor(Qt::red) : QColor(Qt::black));
     }
     q.close();
 }
@@ -199,5 +199,5 @@ void Tf_reporte_historial_clinico::btnImprimirClick()
         " WHERE h.matricula = :m"));
     q.param(":m", matricula);
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No Existen Registros.")))) return;
-    run.preview(reports::layoutHistorialClinico(q));
+    run.preview(reports::clinicalHistoryLayout(q));
 }

@@ -18,7 +18,7 @@ public slots:
     void txtDescripcionChange();
     void btnImprimirClick();
     // Fills the grid with the students whose surnames or names contain the text.
-    void llenaAlumnos(const QString& texto);
+    void fillStudents(const QString& content);
 };
 
 extern Tf_reporte_historial_clinico* f_reporte_historial_clinico;
@@ -26,5 +26,5 @@ extern Tf_reporte_historial_clinico* f_reporte_historial_clinico;
 namespace reports {
 // The sheet of one row of the clinical statement (historial_clinico joined
 // with the student as nombre_alumno, Grado, grupo, status).
-report::Layout layoutHistorialClinico(const db::Query& fila);
+report::Layout clinicalHistoryLayout(const db::Query& fila);
 }

@@ -20,5 +20,5 @@ void Tf_reporte_incidencias::btnImprimirClick()
         ui::info(QStringLiteral("No se encontraron datos"), QStringLiteral("Incidencias"));
         return;
     }
-    run.preview(reports::layoutLista(QStringLiteral("Reporte de Incidencia"), q, {{QStringLiteral("Clave"), QStringLiteral("clave"), 0, 25}, {QStringLiteral("Incidencias"), QStringLiteral("incidencia"), 30, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("Reporte de Incidencia"), q, {{QStringLiteral("Clave"), QStringLiteral("clave"), 0, 25}, {QStringLiteral("Incidencias"), QStringLiteral("incidencia"), 30, 150}}));
 }

@@ -10,15 +10,15 @@
 Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura = nullptr;
 
 namespace {
-const QString kTituloReporteMaestroAsignatura = QStringLiteral("Reporte de maestros y sus asignaturas");
+const QString kTeacherSubjectReportTitle = QStringLiteral("Reporte de maestros y sus asignaturas");
 
-QString marcasReporteMaestroAsignatura(int n)
+QString teacherSubjectReportMarks(int n)
 {
     QStringList m;
     for (int i = 0; i < n; ++i) m << QStringLiteral(":i%1").arg(i);
     return m.join(QStringLiteral(", "));
 }
-void ligaReporteMaestroAsignatura(db::Query& q, const QStringList& ids)
+void bindTeacherSubjectReport(db::Query& q, const QStringList& ids)
 {
     for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":i%1").arg(i), ids[i]);
 }
@@ -37,7 +37,7 @@ Tf_reporte_maestro_asignatura::Tf_reporte_maestro_asignatura(QWidget* parent)
     addFilterRow(chktodos);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 220}, {QStringLiteral("Tipo"), 100}});
+    prepareSearch(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 220}, {QStringLiteral("Tipo"), 100}});
     g->setRows(2);
     body()->addWidget(g, 1);
     lstMaestros = new QListWidget(this);
@@ -67,7 +67,7 @@ void Tf_reporte_maestro_asignatura::FormShow()
     q.sql(QStringLiteral("SELECT id, clave, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre, tipo_empleado "
                          "FROM empleados WHERE tipo_empleado <> 1 AND status = 1 ORDER BY nombre"));
     q.open();
-    llena_busqueda(g, q, [](const db::Query& r) {
+    fillSearch(g, q, [](const db::Query& r) {
         const qint64 t = r.field("tipo_empleado").integer();
         return QStringList{r.field("id").str(), r.field("clave").str(), r.field("nombre").str(),
                            t == 2 ? QStringLiteral("Maestro") : t == 3 ? QStringLiteral("Tutor") : QString()};
@@ -80,12 +80,12 @@ void Tf_reporte_maestro_asignatura::tMaestroChange()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, clave_empleado, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
                          "FROM empleados WHERE nombre LIKE :a OR ap_paterno LIKE :b OR ap_materno LIKE :c ORDER BY nombre"));
-    const QString p = ui::patron_contiene(tMaestro->text());
+    const QString p = ui::containsPattern(tMaestro->text());
     q.param(":a", p);
     q.param(":b", p);
     q.param(":c", p);
     q.open();
-    llena_busqueda(g, q, [](const db::Query& r) {
+    fillSearch(g, q, [](const db::Query& r) {
         return QStringList{r.field("id").str(), r.field("clave_empleado").str(), r.field("nombre").str(), QString()};
     });
 }
@@ -155,8 +155,8 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, CONCAT(ap_paterno, ' ', ap_materno, ' ', nombre) AS maestro "
                                                          "FROM empleados WHERE id IN (") +
-                                             marcasReporteMaestroAsignatura(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
-    ligaReporteMaestroAsignatura(q, ids);
+                                             teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") ORDER BY maestro, id"));
+    bindTeacherSubjectReport(q, ids);
     if (!run.open(q)) return;
     // Every chosen teacher's subjects in one statement; one "SIN ASIGNATURAS"
     // line for a teacher without any.
@@ -167,15 +167,15 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
                                "LEFT JOIN materias m ON m.idmaterias = r.id_asignatura "
                                "LEFT JOIN grados g ON g.idgrados = m.clave_grado "
                                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE e.id IN (") +
-                    marcasReporteMaestroAsignatura(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
+                    teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
                                                              "ORDER BY e.id"));
-    ligaReporteMaestroAsignatura(hijos, ids);
+    bindTeacherSubjectReport(hijos, ids);
     hijos.open();
     report::Layout l;
-    l.name = kTituloReporteMaestroAsignatura;
+    l.name = kTeacherSubjectReportTitle;
     l.rows = reports::rowsOf(q);
     report::CommonHeader h = reports::commonHeader(
-        sesion, kTituloReporteMaestroAsignatura,
+        sesion, kTeacherSubjectReportTitle,
         {{QStringLiteral("ASIGNATURA"), 5, 90}, {QStringLiteral("GRADO"), 100, 45}, {QStringLiteral("NIVEL"), 150, 40}});
     h.cycleLabel = QStringLiteral("CICLO:");
     reports::frame(l, h);

@@ -11,11 +11,11 @@
 Tf_reporte_maestro_horarios* f_reporte_maestro_horarios = nullptr;
 
 namespace {
-const QString kTituloReporteMaestroHorarios = QStringLiteral("Reporte de Maestro con sus Horarios");
+const QString kTeacherTimetableReportTitle = QStringLiteral("Reporte de Maestro con sus Horarios");
 
 // The slots with their printed columns; `filtro` completes the WHERE clause.
 // Monday to Saturday by weekday position, then time.
-QString sentencia_horarios(const QString& filtro)
+QString timetablesStatement(const QString& filtro)
 {
     return QStringLiteral(
                "SELECT h.id, h.id_maestro, ELT(FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', 'viernes', "
@@ -31,18 +31,18 @@ QString sentencia_horarios(const QString& filtro)
                           "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
 }
 
-const std::vector<report::Column> kColumnasReporteMaestroHorarios = {{QStringLiteral("Día"), 0, 25},
+const std::vector<report::Column> kTeacherTimetableReportColumns = {{QStringLiteral("Día"), 0, 25},
                                                {QStringLiteral("Hora entrada"), 27, 25},
                                                {QStringLiteral("Hora salida"), 54, 25},
                                                {QStringLiteral("Grupo y materia"), 81, 109}};
 
-void lineaSlot(report::Band& b)
+void slotLine(report::Band& b)
 {
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     b.height = 5;
     const char* campos[] = {"dia", "inicio", "fin", "grupo_materia"};
     for (size_t i = 0; i < 4; ++i)
-        b.field(QString::fromLatin1(campos[i]), QRectF(kColumnasReporteMaestroHorarios[i].x, 0.5, kColumnasReporteMaestroHorarios[i].width, 4.5),
+        b.field(QString::fromLatin1(campos[i]), QRectF(kTeacherTimetableReportColumns[i].x, 0.5, kTeacherTimetableReportColumns[i].width, 4.5),
                 QString::fromLatin1(campos[i]), f);
 }
 } // namespace
@@ -101,17 +101,17 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
     const uint64_t antes = db::Connection::statementsSent();
     reports::PrintRun run(*this);
     report::Layout l;
-    l.name = kTituloReporteMaestroHorarios;
+    l.name = kTeacherTimetableReportTitle;
     if (rdFiltro->itemIndex() != 1) {
-        db::Query& q = run.statement(dm->q1, sentencia_horarios(QStringLiteral("h.id_maestro = :t")));
+        db::Query& q = run.statement(dm->q1, timetablesStatement(QStringLiteral("h.id_maestro = :t")));
         q.param(":t", edBusquedaID->text().isEmpty() ? db::Value() : db::Value(edBusquedaID->text()));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
         l.rows = reports::rowsOf(q);
-        report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteMaestroHorarios, kColumnasReporteMaestroHorarios);
+        report::CommonHeader h = reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
-        reports::lineaEncabezado(l, QStringLiteral("maestro"), edBusqueda->text());
-        lineaSlot(l.detail);
+        reports::headerLine(l, QStringLiteral("maestro"), edBusqueda->text());
+        slotLine(l.detail);
     } else {
         // One line per teacher id (homonyms both print), ordered by name.
         db::Query& q = run.statement(
@@ -122,9 +122,9 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
                                    "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
         l.rows = reports::rowsOf(q);
-        db::Query& hijos = run.statement(dm->q2, sentencia_horarios(QStringLiteral("1 = 1")));
+        db::Query& hijos = run.statement(dm->q2, timetablesStatement(QStringLiteral("1 = 1")));
         hijos.open();
-        report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteMaestroHorarios, kColumnasReporteMaestroHorarios);
+        report::CommonHeader h = reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
         l.detail.height = 6;
@@ -133,9 +133,9 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
         report::SubDetail& sd = l.subDetails.emplace_back();
         sd.name = QStringLiteral("horarios");
         sd.rows = reports::childrenByKey(hijos, QStringLiteral("id_maestro"), QStringLiteral("id_maestro"));
-        lineaSlot(sd.detail);
+        slotLine(sd.detail);
     }
-    sentencias = int(db::Connection::statementsSent() - antes);
+    statements = int(db::Connection::statementsSent() - antes);
     run.preview(l);
 }
 

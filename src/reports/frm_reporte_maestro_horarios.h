@@ -16,7 +16,7 @@ public:
     QString clave_maestro;
 
     // Statements of the last print, for the benchmark.
-    int sentencias = 0;
+    int statements = 0;
 
 public slots:
     void FormShow() override;

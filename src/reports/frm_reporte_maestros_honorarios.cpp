@@ -6,7 +6,7 @@
 
 Tf_reporte_maestros_honorarios* f_reporte_maestros_honorarios = nullptr;
 
-void Tf_menu_principal::muestra_reporte_maestros_honorarios() { ui::showModal(*f_reporte_maestros_honorarios); }
+void Tf_menu_principal::showFeePaidTeachersReport() { ui::showModal(*f_reporte_maestros_honorarios); }
 
 Tf_reporte_maestros_honorarios::Tf_reporte_maestros_honorarios(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_maestros_honorarios"), QStringLiteral("REPORTES"),
@@ -38,7 +38,7 @@ void Tf_reporte_maestros_honorarios::RgtipoClick(int index)
 void Tf_reporte_maestros_honorarios::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::sentenciaMaestrosHoras(1, rgstatus->itemIndex()));
+    db::Query& q = run.statement(dm->q1, reports::teacherHoursStatement(1, rgstatus->itemIndex()));
     if (!run.open(q)) return;
-    run.preview(reports::layoutMaestrosHoras(q, QStringLiteral("clave_empleado"), true));
+    run.preview(reports::teacherHoursLayout(q, QStringLiteral("clave_empleado"), true));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Fee-paid teachers with the weekly hours of the subjects they may teach. No
-// menu item carries it: the main window's muestra_reporte_maestros_honorarios
+// menu item carries it: the main window's showFeePaidTeachersReport
 // shows it. "Mensual" only shows its two dates; the hours are weekly either way.
 #include "reportkit/report_form.h"
 

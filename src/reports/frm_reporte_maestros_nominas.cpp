@@ -20,7 +20,7 @@ Tf_reporte_maestros_nominas::Tf_reporte_maestros_nominas(QWidget* parent)
 void Tf_reporte_maestros_nominas::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q1, reports::sentenciaMaestrosHoras(0, rgstatus->itemIndex()));
+    db::Query& q = run.statement(dm->q1, reports::teacherHoursStatement(0, rgstatus->itemIndex()));
     if (!run.open(q)) return;
-    run.preview(reports::layoutMaestrosHoras(q, QStringLiteral("clave"), false));
+    run.preview(reports::teacherHoursLayout(q, QStringLiteral("clave"), false));
 }

@@ -10,17 +10,17 @@ Tf_reporte_materia* f_reporte_materia = nullptr;
 
 namespace {
 
-const QString kTituloReporteMateria = QStringLiteral("Reporte de Asignaturas");
-const QString kMateriasReporteMateria = QStringLiteral(
+const QString kSubjectReportTitle = QStringLiteral("Reporte de Asignaturas");
+const QString kSubjectReportSubjects = QStringLiteral(
     "SELECT m.idmaterias, m.materia, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM materias m JOIN grados g ON m.clave_grado = g.idgrados JOIN niveles n ON g.clave_nivel = n.idniveles");
 
-report::Layout layoutMaterias(db::Query& q)
+report::Layout subjectsLayout(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteMateria;
+    l.name = kSubjectReportTitle;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTituloReporteMateria,
+    reports::frame(l, reports::commonHeader(sesion, kSubjectReportTitle,
                                             {{QStringLiteral("GRADO"), 0, 50},
                                              {QStringLiteral("NIVEL"), 55, 50},
                                              {QStringLiteral("ASIGNATURA"), 110, 80}}));
@@ -35,7 +35,7 @@ report::Layout layoutMaterias(db::Query& q)
 } // namespace
 
 Tf_reporte_materia::Tf_reporte_materia(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_materia"), kTituloReporteMateria, QStringLiteral("   Reporte de Asignatura"), parent)
+    : ReportForm(QStringLiteral("f_reporte_materia"), kSubjectReportTitle, QStringLiteral("   Reporte de Asignatura"), parent)
 {
     rgTipo = new reports::RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo"),
                                      {QStringLiteral("Todas"), QStringLiteral("Asignatura"), QStringLiteral("Grupo"),
@@ -101,21 +101,21 @@ void Tf_reporte_materia::btnImprimirClick()
     db::Query& q = run.use(dm->q1);
     switch (tipo) {
     case 1:
-        q.sql(kMateriasReporteMateria + QStringLiteral(" WHERE m.materia = :materia"));
+        q.sql(kSubjectReportSubjects + QStringLiteral(" WHERE m.materia = :materia"));
         q.param(QStringLiteral(":materia"), txtAsignatura->text());
         break;
     case 2:
-        q.sql(kMateriasReporteMateria + QStringLiteral(" WHERE m.clave_grado = :grado"));
+        q.sql(kSubjectReportSubjects + QStringLiteral(" WHERE m.clave_grado = :grado"));
         q.param(QStringLiteral(":grado"), txtIdGrado->text().isEmpty() ? db::Value() : db::Value(txtIdGrado->text()));
         break;
     case 3:
-        q.sql(kMateriasReporteMateria + QStringLiteral(" WHERE n.descripcion = :nivel"));
+        q.sql(kSubjectReportSubjects + QStringLiteral(" WHERE n.descripcion = :nivel"));
         q.param(QStringLiteral(":nivel"), cmbNivel->currentIndex() < 0 ? db::Value() : db::Value(cmbNivel->currentText()));
         break;
     default:
-        q.sql(kMateriasReporteMateria);
+        q.sql(kSubjectReportSubjects);
         break;
     }
-    if (run.open(q)) run.preview(layoutMaterias(q));
+    if (run.open(q)) run.preview(subjectsLayout(q));
     resetFilters();
 }

@@ -9,14 +9,14 @@ Tf_reporte_nivel* f_reporte_nivel = nullptr;
 
 namespace {
 
-const QString kTituloReporteNivel = QStringLiteral("Reporte de Niveles");
+const QString kLevelReportTitle = QStringLiteral("Reporte de Niveles");
 
-report::Layout layoutNiveles(db::Query& q)
+report::Layout levelsLayout(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteNivel;
+    l.name = kLevelReportTitle;
     l.rows = reports::rowsOf(q);
-    reports::frame(l, reports::commonHeader(sesion, kTituloReporteNivel,
+    reports::frame(l, reports::commonHeader(sesion, kLevelReportTitle,
                                             {{QStringLiteral("NIVEL"), 0, 90},
                                              {QStringLiteral("STATUS"), 95, 45},
                                              {QStringLiteral("SEMESTRAL"), 145, 45}}));
@@ -37,7 +37,7 @@ report::Layout layoutNiveles(db::Query& q)
 } // namespace
 
 Tf_reporte_nivel::Tf_reporte_nivel(QWidget* parent)
-    : ReportForm(QStringLiteral("f_reporte_nivel"), kTituloReporteNivel, QStringLiteral("   ") + kTituloReporteNivel, parent)
+    : ReportForm(QStringLiteral("f_reporte_nivel"), kLevelReportTitle, QStringLiteral("   ") + kLevelReportTitle, parent)
 {
     cmbTipo = new QComboBox;
     cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
@@ -92,6 +92,6 @@ void Tf_reporte_nivel::btnImprimirClick()
         break;
     }
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT * FROM niveles") + where);
-    if (run.open(q)) run.preview(layoutNiveles(q));
+    if (run.open(q)) run.preview(levelsLayout(q));
     FormShow();
 }

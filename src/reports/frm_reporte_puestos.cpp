@@ -20,5 +20,5 @@ void Tf_reporte_puestos::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::layoutLista(QStringLiteral("Reporte de Puestos"), q, {{QStringLiteral("Puesto"), QStringLiteral("descripcion"), 0, 150}}));
+    run.preview(reports::listLayout(QStringLiteral("Reporte de Puestos"), q, {{QStringLiteral("Puesto"), QStringLiteral("descripcion"), 0, 150}}));
 }

@@ -21,5 +21,5 @@ void Tf_reporte_reloj::btnImprimirClick()
     if (q.eof()) {
         return;
     }
-    run.preview(reports::layoutLista(QStringLiteral("Reporte Reloj Checador"), q, {{QStringLiteral("NOMBRE"), QStringLiteral("nombre"), 0, 60}, {QStringLiteral("IP"), QStringLiteral("ip"), 65, 35}, {QStringLiteral("PUERTO"), QStringLiteral("puerto"), 105, 25}, {QStringLiteral("TIPO DE RELOJ"), QStringLiteral("tipoReloj"), 135, 40, [](const report::BandContext& c) { return c.field(QStringLiteral("tipoReloj")).integer() == 1 ? QStringLiteral("Empleados") : QStringLiteral("Alumnos"); }}}));
+    run.preview(reports::listLayout(QStringLiteral("Reporte Reloj Checador"), q, {{QStringLiteral("NOMBRE"), QStringLiteral("nombre"), 0, 60}, {QStringLiteral("IP"), QStringLiteral("ip"), 65, 35}, {QStringLiteral("PUERTO"), QStringLiteral("puerto"), 105, 25}, {QStringLiteral("TIPO DE RELOJ"), QStringLiteral("tipoReloj"), 135, 40, [](const report::BandContext& c) { return c.field(QStringLiteral("tipoReloj")).integer() == 1 ? QStringLiteral("Empleados") : QStringLiteral("Alumnos"); }}}));
 }

@@ -10,14 +10,14 @@
 Tf_reporte_suplencias* f_reporte_suplencias = nullptr;
 
 namespace {
-const QString kTituloReporteSuplencias = QStringLiteral("Reporte Suplencias");
+const QString kSubstitutionsReportTitle = QStringLiteral("Reporte Suplencias");
 
 report::Layout layoutSuplencias(db::Query& q)
 {
     report::Layout l;
-    l.name = kTituloReporteSuplencias;
+    l.name = kSubstitutionsReportTitle;
     l.rows = reports::rowsOf(q);
-    report::CommonHeader h = reports::commonHeader(sesion, kTituloReporteSuplencias,
+    report::CommonHeader h = reports::commonHeader(sesion, kSubstitutionsReportTitle,
                                                    {{QStringLiteral("NOMBRE MAESTRO"), 0, 70},
                                                     {QStringLiteral("SUPLENTE"), 75, 55},
                                                     {QStringLiteral("GRUPO"), 135, 55}});
@@ -28,16 +28,16 @@ report::Layout layoutSuplencias(db::Query& q)
     l.detail.field(QStringLiteral("NombreCompleto"), QRectF(0, 0.5, 70, 4.5), QStringLiteral("NombreCompleto"), f);
     l.detail.field(QStringLiteral("suplente"), QRectF(75, 0.5, 55, 4.5), QStringLiteral("suplente"), f);
     l.detail.field(QStringLiteral("Salon"), QRectF(135, 0.5, 55, 4.5), QStringLiteral("Salon"), f);
-    const char* const cabezas[] = {"HORAS SUPLIDAS", "MATERIA", "FECHA", "TIPO SUPLENCIA"};
+    const char* const headings[] = {"HORAS SUPLIDAS", "MATERIA", "FECHA", "TIPO SUPLENCIA"};
     const double xs[] = {0, 45, 100, 140};
     for (int i = 0; i < 4; ++i)
-        l.detail.text(QStringLiteral("h%1").arg(i), QRectF(xs[i], 5, 45, 4), QString::fromUtf8(cabezas[i]), fb);
+        l.detail.text(QStringLiteral("h%1").arg(i), QRectF(xs[i], 5, 45, 4), QString::fromUtf8(headings[i]), fb);
     l.detail.field(QStringLiteral("hora_suplir"), QRectF(0, 9, 45, 4.5), QStringLiteral("hora_suplir"), f);
     l.detail.field(QStringLiteral("materia"), QRectF(45, 9, 55, 4.5), QStringLiteral("materia"), f);
     l.detail.text(QStringLiteral("fecha"), QRectF(100, 9, 40, 4.5), QString(), f);
     l.detail.text(QStringLiteral("tipo"), QRectF(140, 9, 50, 4.5), QString(), f);
     l.detail.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("fecha")).setText(platform::fechaCorta(c.field(QStringLiteral("fecha")).date()));
+        c.item(QStringLiteral("fecha")).setText(platform::shortDate(c.field(QStringLiteral("fecha")).date()));
         c.item(QStringLiteral("tipo")).setText(c.field(QStringLiteral("tipo_suplencia")).str() == QLatin1String("0")
                                                    ? QStringLiteral("Día completo")
                                                    : QStringLiteral("Horas"));
@@ -109,8 +109,8 @@ void Tf_reporte_suplencias::btnBuscarClick()
 void Tf_reporte_suplencias::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kTituloReporteSuplencias)) return;
-    const bool porFecha = rgTipo->itemIndex() == 0;
+    if (!run.check(rgTipo->itemIndex() >= 0, rgTipo, QStringLiteral("Seleccionar tipo reporte !"), kSubstitutionsReportTitle)) return;
+    const bool byDate = rgTipo->itemIndex() == 0;
     db::Query& q = run.statement(
         dm->q1,
         QStringLiteral("SELECT s.*, CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno) AS NombreCompleto, m.materia, "
@@ -118,8 +118,8 @@ void Tf_reporte_suplencias::btnImprimirClick()
                        "LEFT JOIN empleados e ON e.id = s.id_maestro LEFT JOIN materias m ON m.idmaterias = s.id_materia "
                        "LEFT JOIN grupos gr ON gr.idgrupos = s.id_grupo LEFT JOIN grados g ON g.idgrados = gr.clave_grado "
                        "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE s.status <> 'C' AND ") +
-            (porFecha ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
-    if (porFecha)
+            (byDate ? QStringLiteral("s.fecha BETWEEN :Fecha1 AND :Fecha2") : QStringLiteral("s.id_maestro = :m")));
+    if (byDate)
         reports::bindRange(q, fecha1->date(), fecha2->date());
     else
         q.param(":m", Edit2->text());

@@ -15,23 +15,23 @@ Tf_reporte_sorteo* f_reporte_sorteo = nullptr;
 
 namespace {
 
-const QString kNoHayDatos = QStringLiteral("No hay datos para mostrar");
+const QString kNoDataMessage = QStringLiteral("No hay datos para mostrar");
 // NULL (and so empty) when any of the three parts has no value.
-const QString kNombreCompletoReportesBanco = QStringLiteral("CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom)");
+const QString kBankReportsFullName = QStringLiteral("CONCAT(a.nombres, ' ', a.apellidop, ' ', a.apellidom)");
 
-report::CommonHeader conCiclo(const QString& title)
+report::CommonHeader withCycle(const QString& title)
 {
     report::CommonHeader h = reports::commonHeader(sesion, title, {});
     h.cycleLabel = QStringLiteral("CICLO:");
     return h;
 }
 
-void totalReportesBanco(report::Layout& l, double x, double width, Money suma)
+void bankReportsTotal(report::Layout& l, double x, double width, Money sum)
 {
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
     l.summary.text(QStringLiteral("lblTotal"), QRectF(x - 30, 1.5, 28, 5), QStringLiteral("TOTAL"), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("total"), QRectF(x, 1.5, width, 5), reports::importe(suma), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("total"), QRectF(x, 1.5, width, 5), reports::amountValue(sum), fb, Qt::AlignRight);
 }
 
 } // namespace
@@ -61,22 +61,22 @@ void TfrmReporteMovNoConciliados::btnImprimirClick()
     db::Query& q = run.statement(dm->QBrz, QStringLiteral("SELECT fecha, hora, codigo, descripcion, abono, referencia, concepto") +
                                                donde + QStringLiteral(" ORDER BY fecha, hora, id"));
     q.param(":cuenta", cuenta);
-    if (!run.open(q, EmptyResult::notice(kNoHayDatos))) return;
+    if (!run.open(q, EmptyResult::notice(kNoDataMessage))) return;
     db::Query& t = run.statement(dm->QBrz2, QStringLiteral("SELECT SUM(abono) AS total") + donde);
     t.param(":cuenta", cuenta);
     t.open();
-    const Money suma = t.field("total").money();
-    report::Layout l = listaCobranza(
-        conCiclo(QStringLiteral("Reporte de Movimientos No Conciliados")),
-        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 18, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
-         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 19, 10, Qt::AlignLeft, texto(QStringLiteral("hora"))},
-         {QStringLiteral("codigo"), {QStringLiteral("CODIGO")}, 30, 14, Qt::AlignLeft, texto(QStringLiteral("codigo"))},
-         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCION")}, 45, 50, Qt::AlignLeft, texto(QStringLiteral("descripcion"))},
-         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 96, 22, Qt::AlignRight, monto(QStringLiteral("abono"), kImporte)},
-         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 120, 25, Qt::AlignLeft, texto(QStringLiteral("referencia"))},
-         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 146, 44, Qt::AlignLeft, texto(QStringLiteral("concepto"))}},
+    const Money sum = t.field("total").money();
+    report::Layout l = collectionList(
+        withCycle(QStringLiteral("Reporte de Movimientos No Conciliados")),
+        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 18, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
+         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 19, 10, Qt::AlignLeft, content(QStringLiteral("hora"))},
+         {QStringLiteral("codigo"), {QStringLiteral("CODIGO")}, 30, 14, Qt::AlignLeft, content(QStringLiteral("codigo"))},
+         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCION")}, 45, 50, Qt::AlignLeft, content(QStringLiteral("descripcion"))},
+         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 96, 22, Qt::AlignRight, monto(QStringLiteral("abono"), kAmountFormat)},
+         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 120, 25, Qt::AlignLeft, content(QStringLiteral("referencia"))},
+         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 146, 44, Qt::AlignLeft, content(QStringLiteral("concepto"))}},
         rowsOf(q));
-    totalReportesBanco(l, 96, 22, suma);
+    bankReportsTotal(l, 96, 22, sum);
     run.preview(l);
 }
 
@@ -105,31 +105,31 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
     const QString donde = QStringLiteral(" FROM movbancos m JOIN alumnos a ON a.matricula = m.matricula "
                                          "WHERE m.fecha_conciliacion >= :Fecha1 AND m.fecha_conciliacion < :Fecha2 + INTERVAL 1 DAY");
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT m.fecha, m.hora, m.descripcion, m.concepto, m.matricula, ") +
-                                             kNombreCompletoReportesBanco + QStringLiteral(" AS alumno, m.referencia, m.fecha_conciliacion, m.abono") +
+                                             kBankReportsFullName + QStringLiteral(" AS alumno, m.referencia, m.fecha_conciliacion, m.abono") +
                                              donde + QStringLiteral(" ORDER BY m.fecha, m.hora, m.id"));
     bindRange(q, dtp1->date(), dtp2->date());
-    if (!run.open(q, EmptyResult::notice(kNoHayDatos))) return;
-    const Money suma = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + donde, dtp1->date(), dtp2->date());
+    if (!run.open(q, EmptyResult::notice(kNoDataMessage))) return;
+    const Money sum = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + donde, dtp1->date(), dtp2->date());
     const CellMaker conciliacion = [](const report::Row& r) {
         const QDateTime t = QDateTime::fromString(r.field(QStringLiteral("fecha_conciliacion")).str().left(19),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return t.isValid() ? platform::fechaCorta(t.date()) : QString();
+        return t.isValid() ? platform::shortDate(t.date()) : QString();
     };
-    report::Layout l = listaCobranza(
-        conCiclo(QStringLiteral("Reporte de Ingreso Diario Banco")),
+    report::Layout l = collectionList(
+        withCycle(QStringLiteral("Reporte de Ingreso Diario Banco")),
         // Nine columns whose texts need more than an upright page's width: across the page.
-        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 20, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
-         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 22, 14, Qt::AlignLeft, texto(QStringLiteral("hora"))},
-         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCIÓN")}, 38, 46, Qt::AlignLeft, texto(QStringLiteral("descripcion"))},
-         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 86, 26, Qt::AlignLeft, texto(QStringLiteral("concepto"))},
-         {QStringLiteral("matricula"), {QStringLiteral("MATRICULA")}, 114, 22, Qt::AlignLeft, texto(QStringLiteral("matricula"))},
-         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 138, 72, Qt::AlignLeft, texto(QStringLiteral("alumno"))},
-         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 212, 24, Qt::AlignLeft, texto(QStringLiteral("referencia"))},
+        {{QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 0, 20, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
+         {QStringLiteral("hora"), {QStringLiteral("HORA")}, 22, 14, Qt::AlignLeft, content(QStringLiteral("hora"))},
+         {QStringLiteral("descripcion"), {QStringLiteral("DESCRIPCIÓN")}, 38, 46, Qt::AlignLeft, content(QStringLiteral("descripcion"))},
+         {QStringLiteral("concepto"), {QStringLiteral("CONCEPTO")}, 86, 26, Qt::AlignLeft, content(QStringLiteral("concepto"))},
+         {QStringLiteral("matricula"), {QStringLiteral("MATRICULA")}, 114, 22, Qt::AlignLeft, content(QStringLiteral("matricula"))},
+         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 138, 72, Qt::AlignLeft, content(QStringLiteral("alumno"))},
+         {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 212, 24, Qt::AlignLeft, content(QStringLiteral("referencia"))},
          {QStringLiteral("fecha_conciliacion"), {QStringLiteral("FECHA"), QStringLiteral("CONCILIACIÓN")}, 238, 24, Qt::AlignLeft,
           conciliacion},
-         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 262, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kImporte)}},
-        rowsOf(q), Encabezados::CadaPagina, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
-    totalReportesBanco(l, 257, 20, suma);
+         {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 262, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kAmountFormat)}},
+        rowsOf(q), Encabezados::EveryPage, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
+    bankReportsTotal(l, 257, 20, sum);
     run.preview(l);
 }
 
@@ -158,20 +158,20 @@ void TfrmReporteSaldoPendientesLU::btnImprimirClick()
                                "(SELECT %1 FROM alumnos a WHERE a.referencia_libros = c.referencia_alumno "
                                "OR a.referencia_uniformes = c.referencia_alumno ORDER BY a.matricula LIMIT 1) AS alumno "
                                "FROM conciliacion_libros_uniformes c WHERE c.estatus = :e ORDER BY c.id")
-                    .arg(kNombreCompletoReportesBanco));
+                    .arg(kBankReportsFullName));
     q.param(":e", aplicado ? QStringLiteral("C") : QStringLiteral("NC"));
     if (!run.open(q, {QStringLiteral("No existen datos !"), QStringLiteral("Aviso")})) return;
-    report::Layout l = listaCobranza(
-        conCiclo(aplicado ? QStringLiteral("Reporte de Saldo Aplicado de Libros y Uniformes")
+    report::Layout l = collectionList(
+        withCycle(aplicado ? QStringLiteral("Reporte de Saldo Aplicado de Libros y Uniformes")
                           : QStringLiteral("Reporte de Saldo Pendiente por aplicar de Libros y Uniformes")),
         {{QStringLiteral("referencia_alumno"), {QStringLiteral("REFERENCIA ALUMNO")}, 0, 35, Qt::AlignLeft,
-          texto(QStringLiteral("referencia_alumno"))},
-         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 36, 60, Qt::AlignLeft, texto(QStringLiteral("alumno"))},
+          content(QStringLiteral("referencia_alumno"))},
+         {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 36, 60, Qt::AlignLeft, content(QStringLiteral("alumno"))},
          {QStringLiteral("referencia_deposito"), {QStringLiteral("REFERENCIA DEPOSITO")}, 97, 35, Qt::AlignLeft,
-          texto(QStringLiteral("referencia_deposito"))},
-         {QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 133, 25, Qt::AlignLeft, fechaDe(QStringLiteral("fecha"))},
+          content(QStringLiteral("referencia_deposito"))},
+         {QStringLiteral("fecha"), {QStringLiteral("FECHA")}, 133, 25, Qt::AlignLeft, dateOf(QStringLiteral("fecha"))},
          {QStringLiteral("total_deposito"), {QStringLiteral("TOTAL DEPOSITO")}, 159, 31, Qt::AlignRight,
-          monto(QStringLiteral("total_deposito"), kImporte)}},
+          monto(QStringLiteral("total_deposito"), kAmountFormat)}},
         rowsOf(q));
     run.preview(l);
 }
@@ -217,8 +217,8 @@ void Tf_reporte_sorteo::btnImprimirClick()
     using namespace reports;
     PrintRun run(*this);
     db::Query& q = run.statement(
-        dm->q2, QStringLiteral("SELECT a.matricula, ") + kNombreApellidos + QStringLiteral(" AS alumno, ") + kEtiquetaGrupo +
-                    QStringLiteral(" AS grupo FROM alumnos a") + kJoinGrupo +
+        dm->q2, QStringLiteral("SELECT a.matricula, ") + kNameSurnames + QStringLiteral(" AS alumno, ") + kGroupLabel +
+                    QStringLiteral(" AS grupo FROM alumnos a") + kGroupJoin +
                     QStringLiteral(" WHERE a.id_nivel = :nivel AND a.sorteo = '1' AND a.tipo_insc <> 'Preinscripción' "
                                    "AND a.status <> 'Baja' ORDER BY grupo, a.matricula"));
     q.param(":nivel", txtIdNivel->text().isEmpty() ? db::Value() : db::Value(txtIdNivel->text().toLongLong()));
@@ -226,10 +226,10 @@ void Tf_reporte_sorteo::btnImprimirClick()
     report::CommonHeader h = commonHeader(sesion, QStringLiteral("Reporte Sorteo - Alumnos con boleto"), {});
     h.cycleLabel.clear();
     h.cycle.clear();
-    report::Layout l = listaCobranza(
+    report::Layout l = collectionList(
         h,
-        {{QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 0, 100, Qt::AlignLeft, texto(QStringLiteral("alumno"))},
-         {QStringLiteral("grupo"), {QStringLiteral("GRUPO")}, 102, 88, Qt::AlignLeft, texto(QStringLiteral("grupo"))}},
+        {{QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 0, 100, Qt::AlignLeft, content(QStringLiteral("alumno"))},
+         {QStringLiteral("grupo"), {QStringLiteral("GRUPO")}, 102, 88, Qt::AlignLeft, content(QStringLiteral("grupo"))}},
         rowsOf(q));
     run.preview(l);
 }

@@ -9,8 +9,8 @@
 Tfrmreporteingresos* frmreporteingresos = nullptr;
 
 namespace {
-const QString kTituloReporteingresos = QStringLiteral("Reporte Ingreso Resumen");
-const QString kRangoReporteingresos = QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
+const QString kIncomeReportTitle = QStringLiteral("Reporte Ingreso Resumen");
+const QString kIncomeReportRange = QStringLiteral(" FROM movimientos_edocuenta WHERE ec_fecha BETWEEN :Fecha1 AND :Fecha2");
 }
 
 Tfrmreporteingresos::Tfrmreporteingresos(QWidget* parent)
@@ -33,26 +33,26 @@ void Tfrmreporteingresos::FormShow()
 report::Layout Tfrmreporteingresos::layout(std::shared_ptr<const report::RowSource> rows, Money total)
 {
     using namespace reports;
-    report::Layout l = listaCobranza(commonHeader(sesion, kTituloReporteingresos, {}),
-                                     {{QStringLiteral("ec_concepto"), {QStringLiteral("CONCEPTO")}, 0, 140, Qt::AlignLeft, texto(QStringLiteral("ec_concepto"))},
-                                      {QStringLiteral("ec_abono"), {QStringLiteral("COBRADO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("ec_abono"), kImporte)}},
+    report::Layout l = collectionList(commonHeader(sesion, kIncomeReportTitle, {}),
+                                     {{QStringLiteral("ec_concepto"), {QStringLiteral("CONCEPTO")}, 0, 140, Qt::AlignLeft, content(QStringLiteral("ec_concepto"))},
+                                      {QStringLiteral("ec_abono"), {QStringLiteral("COBRADO")}, 145, 45, Qt::AlignRight, monto(QStringLiteral("ec_abono"), kAmountFormat)}},
                                      rows);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
     l.summary.height = 7;
     l.summary.line(QStringLiteral("sumRule"), QPointF(145, 0.5), QPointF(190, 0.5), 0.3);
     l.summary.text(QStringLiteral("lTotal"), QRectF(100, 1.5, 43, 4.5), QStringLiteral("TOTAL"), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("total"), QRectF(145, 1.5, 45, 4.5), importe(total), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("total"), QRectF(145, 1.5, 45, 4.5), amountValue(total), fb, Qt::AlignRight);
     return l;
 }
 
 void Tfrmreporteingresos::btnImprimirClick()
 {
     reports::PrintRun run(*this);
-    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto") + kRangoReporteingresos +
+    db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT ec_idconcepto, ec_abono, ec_concepto") + kIncomeReportRange +
                                              QStringLiteral(" ORDER BY ec_fecha, idmov"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No hay datos para mostrar")))) return;
-    const Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kRangoReporteingresos,
+    const Money total = reports::totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(ec_abono) AS total") + kIncomeReportRange,
                                          dtp1->date(), dtp2->date());
     run.preview(layout(reports::rowsOf(q), total));
 }

@@ -20,11 +20,11 @@ Tfrmreporterefe::Tfrmreporterefe(QWidget* parent)
     addFilter(QStringLiteral("Niveles"), comboniveles);
     addFilter(QStringLiteral("Grados"), Combogrados);
     addFilter(QStringLiteral("Grupos"), Combogrupos);
-    cascada = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
+    cascade = new reports::GroupCascade(comboniveles, Combogrados, Combogrupos, []() -> db::Query& { return dm->q1; }, this);
     ui::connect(btnImprimir, &QPushButton::clicked, this, &Tfrmreporterefe::btnImprimirClick);
 }
 
-void Tfrmreporterefe::FormShow() { cascada->reset(); }
+void Tfrmreporterefe::FormShow() { cascade->reset(); }
 
 report::Layout Tfrmreporterefe::layout(std::shared_ptr<const report::RowSource> rows)
 {
@@ -52,9 +52,9 @@ void Tfrmreporterefe::btnImprimirClick()
 {
     reports::PrintRun run(*this);
     db::Query& q = run.statement(dm->q1, reports::GroupCascade::studentList());
-    cascada->bindGroup(q);
+    cascade->bindGroup(q);
     q.param(":ciclo", sesion.ciclo_escolar);
     if (!run.open(q, reports::EmptyResult::focusing(comboniveles))) return;
     run.preview(layout(reports::rowsOf(q)));
-    cascada->clearChoices();
+    cascade->clearChoices();
 }

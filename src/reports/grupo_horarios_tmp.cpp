@@ -4,24 +4,24 @@
 
 namespace reports {
 
-void escribeGrupoHorariosTmp(db::Connection& escuela, const QString& usuario, const std::vector<FilaHorarioGrupo>& filas)
+void writeGroupTimetablesTmp(db::Connection& escuela, const QString& usuario, const std::vector<GroupTimetableRow>& rowList)
 {
     db::Query q(escuela);
     q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
     q.param(":u", usuario);
     q.exec();
-    if (filas.empty()) return;
+    if (rowList.empty()) return;
     QStringList valores;
-    for (size_t r = 0; r < filas.size(); ++r) {
-        QStringList marcas;
-        for (size_t c = 0; c < 8; ++c) marcas << QStringLiteral(":c%1_%2").arg(r).arg(c);
-        valores << QStringLiteral("(") + marcas.join(QStringLiteral(", ")) + QStringLiteral(", :u)");
+    for (size_t r = 0; r < rowList.size(); ++r) {
+        QStringList marks;
+        for (size_t c = 0; c < 8; ++c) marks << QStringLiteral(":c%1_%2").arg(r).arg(c);
+        valores << QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(", :u)");
     }
     q.sql(QStringLiteral("INSERT INTO grupo_horarios_tmp (entrada, salida, lunes, martes, miercoles, jueves, "
                          "viernes, sabado, id_usuario) VALUES ") + valores.join(QStringLiteral(", ")));
     q.param(":u", usuario);
-    for (size_t r = 0; r < filas.size(); ++r)
-        for (size_t c = 0; c < 8; ++c) q.param(QStringLiteral(":c%1_%2").arg(r).arg(c), filas[r][c]);
+    for (size_t r = 0; r < rowList.size(); ++r)
+        for (size_t c = 0; c < 8; ++c) q.param(QStringLiteral(":c%1_%2").arg(r).arg(c), rowList[r][c]);
     q.exec();
 }
 

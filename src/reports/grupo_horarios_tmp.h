@@ -9,12 +9,12 @@
 namespace reports {
 
 // One printed line: entry and exit times, then the subject keys of Monday to Saturday.
-using FilaHorarioGrupo = std::array<QString, 8>;
+using GroupTimetableRow = std::array<QString, 8>;
 
 // Replaces the user's rows by filas. Each statement commits by itself: the
 // rows are the user's own, and two users building the report at once must
 // never wait on each other (in one transaction, the deletes of two users
 // without rows took the same gap lock, and their inserts deadlocked).
-void escribeGrupoHorariosTmp(db::Connection& escuela, const QString& usuario, const std::vector<FilaHorarioGrupo>& filas);
+void writeGroupTimetablesTmp(db::Connection& escuela, const QString& usuario, const std::vector<GroupTimetableRow>& rowList);
 
 } // namespace reports

@@ -1,29 +1,29 @@
 #include "reports/hoja_asistencia.h"
 
-namespace reports::hoja_asistencia {
+namespace reports::attendance_sheet {
 
-QRectF casilla(int k, double x0, double top)
+QRectF cell(int k, double x0, double top)
 {
-    const int semana = (k - 1) / 5;
+    const int currentWeek = (k - 1) / 5;
     const int dia = (k - 1) % 5;
-    return QRectF(x0 + semana * (5 * kAncho + kHueco) + dia * kAncho, top, kAncho, kAlto);
+    return QRectF(x0 + currentWeek * (5 * kWidthActiveByLevel + kGap) + dia * kWidthActiveByLevel, top, kWidthActiveByLevel, kAlto);
 }
 
-QRectF semana(int w, double x0, double top, double height)
+QRectF currentWeek(int w, double x0, double top, double height)
 {
-    const QRectF first = casilla(5 * (w - 1) + 1, x0, top);
-    return QRectF(first.left(), top, 5 * kAncho, height);
+    const QRectF first = cell(5 * (w - 1) + 1, x0, top);
+    return QRectF(first.left(), top, 5 * kWidthActiveByLevel, height);
 }
 
-void letras(report::Band& band, double x0, double top, const report::Font& f)
+void letters(report::Band& band, double x0, double top, const report::Font& f)
 {
-    const QString dias[] = {QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("J"),
+    const QString days[] = {QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("J"),
                             QStringLiteral("V")};
     for (int k = 1; k <= 25; ++k) {
-        QRectF r = casilla(k, x0, top);
+        QRectF r = cell(k, x0, top);
         r.setHeight(4);
-        band.text(QStringLiteral("dia%1").arg(k), r, dias[(k - 1) % 5], f, Qt::AlignHCenter);
+        band.text(QStringLiteral("dia%1").arg(k), r, days[(k - 1) % 5], f, Qt::AlignHCenter);
     }
 }
 
-} // namespace reports::hoja_asistencia
+} // namespace reports::attendance_sheet

@@ -6,17 +6,17 @@
 #include "platform/report/layout.h"
 #include <QRectF>
 
-namespace reports::hoja_asistencia {
+namespace reports::attendance_sheet {
 
-constexpr double kAncho = 4;       // mm: a box of about 15 x 20 pixels
+constexpr double kWidthActiveByLevel = 4;       // mm: a box of about 15 x 20 pixels
 constexpr double kAlto = 5.2;
-constexpr double kHueco = 1.5;     // between two weeks
+constexpr double kGap = 1.5;     // between two weeks
 
 // The box of cell k in a band, the first box's left edge at `x0`.
-QRectF casilla(int k, double x0, double top = 0);
+QRectF cell(int k, double x0, double top = 0);
 // Where week w (1..5) begins and how wide it is.
-QRectF semana(int w, double x0, double top, double height);
+QRectF currentWeek(int w, double x0, double top, double height);
 // The weekday letters "L M M J V" over each of the five weeks (items "dia1".."dia25").
-void letras(report::Band& band, double x0, double top, const report::Font& f);
+void letters(report::Band& band, double x0, double top, const report::Font& f);
 
-} // namespace reports::hoja_asistencia
+} // namespace reports::attendance_sheet

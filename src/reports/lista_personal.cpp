@@ -5,29 +5,29 @@
 
 namespace reports {
 
-report::Layout layoutLista(const QString& titulo, db::Query& q, const std::vector<ColumnaLista>& columnas)
+report::Layout listLayout(const QString& titleText, db::Query& q, const std::vector<ListColumn>& columns)
 {
     report::Layout l;
-    l.name = titulo;
+    l.name = titleText;
     l.rows = rowsOf(q);
     std::vector<report::Column> cabeza;
-    for (const ColumnaLista& c : columnas) cabeza.push_back({c.titulo, c.x, c.ancho});
-    frame(l, commonHeader(sesion, titulo, cabeza));
+    for (const ListColumn& c : columns) cabeza.push_back({c.titleText, c.x, c.colWidth});
+    frame(l, commonHeader(sesion, titleText, cabeza));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     std::vector<std::pair<QString, std::function<QString(const report::BandContext&)>>> calculadas;
-    for (const ColumnaLista& c : columnas) {
-        const QRectF r(c.x, 0.5, c.ancho, 4.5);
-        if (c.texto) {
-            l.detail.text(c.campo, r, QString(), f);
-            calculadas.emplace_back(c.campo, c.texto);
+    for (const ListColumn& c : columns) {
+        const QRectF r(c.x, 0.5, c.colWidth, 4.5);
+        if (c.content) {
+            l.detail.text(c.field, r, QString(), f);
+            calculadas.emplace_back(c.field, c.content);
         } else {
-            l.detail.field(c.campo, r, c.campo, f);
+            l.detail.field(c.field, r, c.field, f);
         }
     }
     if (!calculadas.empty())
         l.detail.beforePrint = [calculadas](report::BandContext& ctx) {
-            for (const auto& [nombre, texto] : calculadas) ctx.item(nombre).setText(texto(ctx));
+            for (const auto& [nombre, content] : calculadas) ctx.item(nombre).setText(content(ctx));
         };
     return l;
 }

@@ -9,14 +9,14 @@
 
 namespace reports {
 
-struct ColumnaLista {
-    QString titulo;
-    QString campo;
+struct ListColumn {
+    QString titleText;
+    QString field;
     double x;
-    double ancho;
-    std::function<QString(const report::BandContext&)> texto = {};
+    double colWidth;
+    std::function<QString(const report::BandContext&)> content = {};
 };
 
-report::Layout layoutLista(const QString& titulo, db::Query& q, const std::vector<ColumnaLista>& columnas);
+report::Layout listLayout(const QString& titleText, db::Query& q, const std::vector<ListColumn>& columns);
 
 } // namespace reports

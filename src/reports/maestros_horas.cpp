@@ -5,29 +5,29 @@
 
 namespace reports {
 
-QString sentenciaMaestrosHoras(int honorarios, int status)
+QString teacherHoursStatement(int honorarios, int status)
 {
-    static const char* const estados[] = {"", " AND e.status = 1", " AND e.status = 0"};
+    static const char* const states[] = {"", " AND e.status = 1", " AND e.status = 0"};
     return QStringLiteral("SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, "
                           "CAST(SUM(m.horas) AS SIGNED) AS total FROM empleados e "
                           "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
                           "JOIN materias m ON m.idmaterias = r.id_asignatura "
                           "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
         .arg(honorarios)
-        .arg(QLatin1String(estados[status >= 0 && status <= 2 ? status : 0]));
+        .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
 }
 
-report::Layout layoutMaestrosHoras(db::Query& q, const QString& columnaClave, bool conHoras)
+report::Layout teacherHoursLayout(db::Query& q, const QString& columnaClave, bool conHoras)
 {
     report::Layout l;
-    const QString titulo = QStringLiteral("Reporte de maestros y horas clase");
-    l.name = titulo;
+    const QString titleText = QStringLiteral("Reporte de maestros y horas clase");
+    l.name = titleText;
     l.rows = rowsOf(q);
     std::vector<report::Column> cols = {{QStringLiteral("Clave"), 0, 25},
                                         {QStringLiteral("Maestros"), 30, 90},
                                         {QStringLiteral("Estatus"), 125, 25}};
     if (conHoras) cols.push_back({QStringLiteral("Horas Clase"), 155, 30, Qt::AlignCenter});
-    frame(l, schoolHeader(sesion, titulo, cols, sesion.fecha_sistema), QString());
+    frame(l, schoolHeader(sesion, titleText, cols, sesion.fecha_sistema), QString());
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 5;
     l.detail.field(QStringLiteral("clave"), QRectF(0, 0.5, 25, 4.5), columnaClave, f);

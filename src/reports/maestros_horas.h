@@ -9,8 +9,8 @@
 namespace reports {
 
 // honorarios 0 or 1; status: 0 every one, 1 active, 2 dropped.
-QString sentenciaMaestrosHoras(int honorarios, int status);
+QString teacherHoursStatement(int honorarios, int status);
 // columnaClave: "clave" or "clave_empleado"; conHoras adds "Horas Clase".
-report::Layout layoutMaestrosHoras(db::Query& q, const QString& columnaClave, bool conHoras);
+report::Layout teacherHoursLayout(db::Query& q, const QString& columnaClave, bool conHoras);
 
 } // namespace reports

@@ -4,16 +4,16 @@
 #include "reportkit/report_header.h"
 #include <cstdlib>
 
-namespace reports::poblacion {
+namespace reports::enrolment {
 
 namespace {
 
-const QString kActivo = QStringLiteral("Activo");
+const QString kActiveStatus = QStringLiteral("Activo");
 const QString kReactivar = QStringLiteral("Reactivar");
-const QString kBajaPoblacion = QStringLiteral("Baja");
-const QString kBajaMinuscula = QStringLiteral("baja");
-const QString kPre = QStringLiteral("Preinscripción");
-const QString kInscripcionPoblacion = QStringLiteral("Inscripcion");
+const QString kWithdrawnStatus = QStringLiteral("Baja");
+const QString kWithdrawnLowercase = QStringLiteral("baja");
+const QString kPreStatus = QStringLiteral("Preinscripción");
+const QString kEnrolmentStatus = QStringLiteral("Inscripcion");
 
 // A scalar count over alumnos (or another table) named `as`.
 QString count(const QString& where, const QString& as, const QString& table = QStringLiteral("alumnos"))
@@ -25,9 +25,9 @@ QString select(const QStringList& counts) { return QStringLiteral("SELECT ") + c
 
 QString n(qint64 v) { return QString::number(v); }
 
-const report::Font kBoldPoblacion = report::font(QStringLiteral("Arial"), 9, true);
+const report::Font kBoldEnrolment = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout basePoblacion(const QString& title, const Sesion& s, QPageSize::PageSizeId size = QPageSize::Letter)
+report::Layout enrolmentBase(const QString& title, const Session& s, QPageSize::PageSizeId size = QPageSize::Letter)
 {
     report::Layout l;
     l.name = title;
@@ -40,7 +40,7 @@ report::Layout basePoblacion(const QString& title, const Sesion& s, QPageSize::P
 void subtitle(report::Layout& l, const QString& text)
 {
     l.title.height = 8;
-    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBoldPoblacion, Qt::AlignHCenter);
+    l.title.text(QStringLiteral("subtitulo"), QRectF(0, 1, l.page.bodyWidth(), 6), text, kBoldEnrolment, Qt::AlignHCenter);
 }
 
 QString quoted(const QString& c) { return u'"' + c + u'"'; }
@@ -55,10 +55,10 @@ QString porcentaje(qint64 num, qint64 den)
     qint64 q = scaled / den;
     const qint64 r = scaled % den;
     if (std::llabs(r) * 2 >= std::llabs(den)) q += ((scaled < 0) != (den < 0)) ? -1 : 1;
-    return reports::importe(Money::fromCents(q));
+    return reports::amountValue(Money::fromCents(q));
 }
 
-QString porcentaje15(qint64 num, qint64 den)
+QString percent15(qint64 num, qint64 den)
 {
     if (den == 0) return kND;
     return QString::number(double(num) / double(den) * 100.0, 'g', 15);
@@ -107,13 +107,13 @@ QString sqlEstatus()
 void bindEstatus(db::Query& q, const QString& ciclo)
 {
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":baja"), kBajaPoblacion);
-    q.param(QStringLiteral(":activo"), kActivo);
+    q.param(QStringLiteral(":baja"), kWithdrawnStatus);
+    q.param(QStringLiteral(":activo"), kActiveStatus);
     q.param(QStringLiteral(":reactivar"), kReactivar);
-    q.param(QStringLiteral(":pre"), kPre);
+    q.param(QStringLiteral(":pre"), kPreStatus);
 }
 
-report::Layout layoutEstatus(const reports::Figures& f, const Sesion& s)
+report::Layout layoutEstatus(const reports::Figures& f, const Session& s)
 {
     const QString title = QStringLiteral("Conteo de alumnos por estatus");
     report::Layout l;
@@ -125,24 +125,24 @@ report::Layout layoutEstatus(const reports::Figures& f, const Sesion& s)
                                              {QStringLiteral("Preinscritos"), 145, 30, Qt::AlignRight}}));
     const report::Font t = report::font(QStringLiteral("Arial"), 9);
     l.detail.height = 6;
-    l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBoldPoblacion);
+    l.detail.text(QStringLiteral("lblCantidad"), QRectF(0, 0.5, 35, 5), QStringLiteral("Cantidad"), kBoldEnrolment);
     const char* names[] = {"activos", "reactivados", "bajas", "preinscritos"};
     for (int i = 0; i < 4; ++i)
         l.detail.text(QString::fromLatin1(names[i]), QRectF(40 + 35 * i, 0.5, 30, 5), n(f[QString::fromLatin1(names[i])]),
                       t, Qt::AlignRight);
     l.summary.height = 14;
     l.summary.line(QStringLiteral("rule"), QPointF(0, 1), QPointF(l.page.bodyWidth(), 1));
-    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBoldPoblacion);
-    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBoldPoblacion,
+    l.summary.text(QStringLiteral("lblTotalInscritos"), QRectF(0, 3, 50, 5), QStringLiteral("TOTAL INSCRITOS  "), kBoldEnrolment);
+    l.summary.text(QStringLiteral("totalInscritos"), QRectF(50, 3, 25, 5), n(f["activos"] + f["reactivados"]), kBoldEnrolment,
                    Qt::AlignRight);
-    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBoldPoblacion);
-    l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBoldPoblacion, Qt::AlignRight);
+    l.summary.text(QStringLiteral("lblTotalBajas"), QRectF(0, 8.5, 50, 5), QStringLiteral("TOTAL BAJAS  "), kBoldEnrolment);
+    l.summary.text(QStringLiteral("totalBajas"), QRectF(50, 8.5, 25, 5), n(f["bajas"]), kBoldEnrolment, Qt::AlignRight);
     return l;
 }
 
 // ---- drops within and between cycles
 
-QString sqlBajas()
+QString sqlWithdrawals()
 {
     const QString b = QStringLiteral("status = :baja AND ");
     return select({count(b + QStringLiteral("ciclo_escolar = :s"), QStringLiteral("seleccionado")),
@@ -151,25 +151,25 @@ QString sqlBajas()
                    count(b + QStringLiteral("ciclo_escolar <> :p AND ciclo_escolar = :s"), QStringLiteral("banterior"))});
 }
 
-void bindBajas(db::Query& q, const QString& ciclo, const QString& anterior)
+void bindWithdrawals(db::Query& q, const QString& ciclo, const QString& anterior)
 {
-    q.param(QStringLiteral(":baja"), kBajaMinuscula);
+    q.param(QStringLiteral(":baja"), kWithdrawnLowercase);
     q.param(QStringLiteral(":s"), ciclo);
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout layoutBajas(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Sesion& s)
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Session& s)
 {
-    report::Layout l = basePoblacion(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
+    report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE BAJAS INTRACICLO-INTERCICLO "), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Bajas Intraciclo-Interciclo ") + ciclo);
     const qint64 sel = f["seleccionado"], ant = f["anterior"], bsel = f["bseleccionado"], bant = f["banterior"];
     figureRow(l.summary,
               {{QStringLiteral("anterior"), QStringLiteral("Bajas Intraciclo ") + quoted(anterior), n(ant)},
                {QStringLiteral("seleccionado"), QStringLiteral("Bajas Intraciclo ") + quoted(ciclo), n(sel)},
-               {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), porcentaje15(sel - ant, ant) + u'%', true},
+               {QStringLiteral("pctIntra"), QStringLiteral("Total % Intraciclo"), percent15(sel - ant, ant) + u'%', true},
                {QStringLiteral("banterior"), QStringLiteral("Bajas Interciclo ") + quoted(anterior), n(bant)},
                {QStringLiteral("bseleccionado"), QStringLiteral("Bajas Interciclo ") + quoted(ciclo), n(bsel)},
-               {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), porcentaje15(bsel - bant, bant) + u'%',
+               {QStringLiteral("pctInter"), QStringLiteral("Total % Interciclo"), percent15(bsel - bant, bant) + u'%',
                 true}},
               2, l.page.bodyWidth());
     return l;
@@ -177,7 +177,7 @@ report::Layout layoutBajas(const reports::Figures& f, const QString& ciclo, cons
 
 // ---- desertion
 
-QString sqlDesercion()
+QString sqlDropout()
 {
     return select({count(QStringLiteral("status = :baja AND ciclo_escolar = :p"), QStringLiteral("banterior")),
                    count(QStringLiteral("status = :activo AND ciclo_escolar = :p"), QStringLiteral("anterior"),
@@ -187,19 +187,19 @@ QString sqlDesercion()
                    count(QStringLiteral("status = :activo AND ciclo_escolar = :s"), QStringLiteral("seleccionado"))});
 }
 
-void bindDesercion(db::Query& q, const QString& ciclo, const QString& anterior)
+void bindDropout(db::Query& q, const QString& ciclo, const QString& anterior)
 {
-    q.param(QStringLiteral(":baja"), kBajaPoblacion);
-    q.param(QStringLiteral(":bajam"), kBajaMinuscula);
-    q.param(QStringLiteral(":activo"), kActivo);
+    q.param(QStringLiteral(":baja"), kWithdrawnStatus);
+    q.param(QStringLiteral(":bajam"), kWithdrawnLowercase);
+    q.param(QStringLiteral(":activo"), kActiveStatus);
     q.param(QStringLiteral(":s"), ciclo);
     q.param(QStringLiteral(":p"), anterior);
 }
 
-report::Layout layoutDesercion(const reports::Figures& f, const QString& ciclo, const QString& anterior,
-                               const Sesion& s)
+report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior,
+                               const Session& s)
 {
-    report::Layout l = basePoblacion(QStringLiteral("PORCENTAJE DESERCION"), s);
+    report::Layout l = enrolmentBase(QStringLiteral("PORCENTAJE DESERCION"), s);
     subtitle(l, QStringLiteral("Reporte Porcentaje Desercion") + quoted(anterior) + u'/' + quoted(ciclo));
     const qint64 ant = f["anterior"], bant = f["banterior"], bsel = f["bseleccionado"], sel = f["seleccionado"];
     const qint64 debieron = ant - bant + bsel;
@@ -219,7 +219,7 @@ report::Layout layoutDesercion(const reports::Figures& f, const QString& ciclo, 
 
 // ---- start, finish and drops per level
 
-QString sqlInicioTermino()
+QString sqlStartEnd()
 {
     QStringList c;
     const char* niveles[] = {"Pre", "Pri", "Sec"};
@@ -232,16 +232,16 @@ QString sqlInicioTermino()
     return select(c);
 }
 
-void bindInicioTermino(db::Query& q, const QString& ciclo)
+void bindStartEnd(db::Query& q, const QString& ciclo)
 {
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":activo"), kActivo);
-    q.param(QStringLiteral(":baja"), kBajaMinuscula);
+    q.param(QStringLiteral(":activo"), kActiveStatus);
+    q.param(QStringLiteral(":baja"), kWithdrawnLowercase);
 }
 
-report::Layout layoutInicioTermino(const reports::Figures& f, const QString& ciclo, const Sesion& s)
+report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const Session& s)
 {
-    report::Layout l = basePoblacion(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
+    report::Layout l = enrolmentBase(QStringLiteral("COMPARATIVO INICIO-TERMINO Y BAJAS"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo Inicio-Termino y Bajas ") + ciclo);
     const char* claves[] = {"Pre", "Pri", "Sec"};
     const QString nombres[] = {QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
@@ -270,10 +270,10 @@ report::Layout layoutInicioTermino(const reports::Figures& f, const QString& cic
 // ---- inscriptions per grade
 
 namespace {
-struct Cuenta { QString name; int nivel, grado; };
-std::vector<Cuenta> inscripciones()
+struct Count { QString name; int nivel, grado; };
+std::vector<Count> enrolments()
 {
-    std::vector<Cuenta> v;
+    std::vector<Count> v;
     for (int g = 1; g <= 3; ++g) v.push_back({QStringLiteral("InscripcionPre%1").arg(g), 1, g});
     for (int g = 1; g <= 6; ++g) v.push_back({QStringLiteral("InscripcionPri%1").arg(g), 2, g});
     for (int g = 1; g <= 3; ++g) v.push_back({QStringLiteral("InscripcionSec%1").arg(g), 3, g});
@@ -281,30 +281,30 @@ std::vector<Cuenta> inscripciones()
 }
 } // namespace
 
-QString sqlInscripciones()
+QString sqlEnrolments()
 {
     QStringList c;
-    for (const Cuenta& k : inscripciones())
+    for (const Count& k : enrolments())
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND tipo_insc = :insc AND id_nivel = %1 AND id_grado = %2")
                        .arg(k.nivel).arg(k.grado),
                    k.name);
     return select(c);
 }
 
-void bindInscripciones(db::Query& q, const QString& ciclo)
+void bindEnrolments(db::Query& q, const QString& ciclo)
 {
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":insc"), kInscripcionPoblacion);
+    q.param(QStringLiteral(":insc"), kEnrolmentStatus);
 }
 
-report::Layout layoutInscripciones(const reports::Figures& f, const QString& ciclo, const Sesion& s)
+report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const Session& s)
 {
-    report::Layout l = basePoblacion(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
+    report::Layout l = enrolmentBase(QStringLiteral("  COMPARATIVO DE INSCRIPCIONES"), s);
     subtitle(l, QStringLiteral("Reporte Comparativo de Inscripciones ") + ciclo);
     const QString nivel[] = {QString(), QStringLiteral("Preescolar"), QStringLiteral("Primaria"), QStringLiteral("Secundaria")};
     std::vector<Figure> figs;
     qint64 total = 0;
-    for (const Cuenta& k : inscripciones()) {
+    for (const Count& k : enrolments()) {
         figs.push_back({k.name, QString::number(k.grado), n(f[k.name])});
         total += f[k.name];
     }
@@ -317,13 +317,13 @@ report::Layout layoutInscripciones(const reports::Figures& f, const QString& cic
 // ---- population per grade
 
 namespace {
-std::vector<Cuenta> porGrado()
+std::vector<Count> byGrade()
 {
     const char* kinder[] = {"primeroKinder", "segundoKinder", "terceroKinder"};
     const char* pri[] = {"primeroPrimaria", "segundoPrimaria", "terceroPrimaria", "cuartoPrimaria", "quintoPrimaria",
                          "sextoPrimaria"};
     const char* sec[] = {"primeroSecundaria", "segundoSecundaria", "terceroSecundaria"};
-    std::vector<Cuenta> v;
+    std::vector<Count> v;
     for (int i = 0; i < 3; ++i) v.push_back({QString::fromLatin1(kinder[i]), 1, 1 + i});
     for (int i = 0; i < 6; ++i) v.push_back({QString::fromLatin1(pri[i]), 2, 3 + i});
     for (int i = 0; i < 3; ++i) v.push_back({QString::fromLatin1(sec[i]), 3, 9 + i});
@@ -331,11 +331,11 @@ std::vector<Cuenta> porGrado()
 }
 } // namespace
 
-QString sqlPorGrado()
+QString sqlByGrade()
 {
     // The counts in a derived table so that the sums are made in the statement.
     QStringList c, kinder, pri, sec;
-    for (const Cuenta& k : porGrado()) {
+    for (const Count& k : byGrade()) {
         c << count(QStringLiteral("ciclo_escolar = :ciclo AND id_nivel = %1 AND id_grado = %2").arg(k.nivel).arg(k.grado),
                    k.name);
         (k.nivel == 1 ? kinder : k.nivel == 2 ? pri : sec) << k.name;
@@ -345,7 +345,7 @@ QString sqlPorGrado()
         .arg(kinder.join(u'+'), pri.join(u'+'), sec.join(u'+'), select(c));
 }
 
-report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s)
+report::Layout byGradeLayout(const reports::Figures& f, const Session& s)
 {
     const QString title = QStringLiteral("Reporte Población por grado, nivel y ciclo");
     report::Layout l;
@@ -358,10 +358,10 @@ report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s)
     std::vector<Figure> figs;
     const QString titulos[] = {QStringLiteral("PREESCOLAR"), QStringLiteral("PRIMARIA"), QStringLiteral("SECUNDARIA")};
     const QString sumas[] = {QStringLiteral("sumaKinder"), QStringLiteral("sumaPrimaria"), QStringLiteral("sumaSecundaria")};
-    const std::vector<Cuenta> cuentas = porGrado();
+    const std::vector<Count> cuentas = byGrade();
     for (int nivel = 1; nivel <= 3; ++nivel) {
         int i = 1;
-        for (const Cuenta& k : cuentas) {
+        for (const Count& k : cuentas) {
             if (k.nivel != nivel) continue;
             figs.push_back({k.name, QString::number(i), n(f[k.name])});
             ++i;

@@ -11,14 +11,14 @@
 #include "reportkit/report_rows.h"
 #include <QComboBox>
 
-namespace reports::poblacion {
+namespace reports::enrolment {
 
 inline const QString kND = QStringLiteral("N/D");
 
 // num * 100 / den as "#,##0.00" (rounded half away from zero); kND for den 0.
 QString porcentaje(qint64 num, qint64 den);
 // (num / den) * 100 with up to 15 significant digits; kND for den 0.
-QString porcentaje15(qint64 num, qint64 den);
+QString percent15(qint64 num, qint64 den);
 
 // One figure of a summary line: its heading over its value.
 struct Figure {
@@ -34,32 +34,32 @@ void figureRow(report::Band& band, const std::vector<Figure>& figures, double to
 // Counts by status of one cycle (:ciclo).
 QString sqlEstatus();
 void bindEstatus(db::Query& q, const QString& ciclo);
-report::Layout layoutEstatus(const reports::Figures& f, const Sesion& s);
+report::Layout layoutEstatus(const reports::Figures& f, const Session& s);
 
 // Drops within and between cycles: S = `ciclo`, P = `anterior`.
-QString sqlBajas();
-void bindBajas(db::Query& q, const QString& ciclo, const QString& anterior);
-report::Layout layoutBajas(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Sesion& s);
+QString sqlWithdrawals();
+void bindWithdrawals(db::Query& q, const QString& ciclo, const QString& anterior);
+report::Layout withdrawalsLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior, const Session& s);
 
 // Desertion between P and S.
-QString sqlDesercion();
-void bindDesercion(db::Query& q, const QString& ciclo, const QString& anterior);
-report::Layout layoutDesercion(const reports::Figures& f, const QString& ciclo, const QString& anterior,
-                               const Sesion& s);
+QString sqlDropout();
+void bindDropout(db::Query& q, const QString& ciclo, const QString& anterior);
+report::Layout dropoutLayout(const reports::Figures& f, const QString& ciclo, const QString& anterior,
+                               const Session& s);
 
 // Start, finish and drops per level of one cycle.
-QString sqlInicioTermino();
-void bindInicioTermino(db::Query& q, const QString& ciclo);
-report::Layout layoutInicioTermino(const reports::Figures& f, const QString& ciclo, const Sesion& s);
+QString sqlStartEnd();
+void bindStartEnd(db::Query& q, const QString& ciclo);
+report::Layout startEndLayout(const reports::Figures& f, const QString& ciclo, const Session& s);
 
 // Inscriptions per grade of one cycle.
-QString sqlInscripciones();
-void bindInscripciones(db::Query& q, const QString& ciclo);
-report::Layout layoutInscripciones(const reports::Figures& f, const QString& ciclo, const Sesion& s);
+QString sqlEnrolments();
+void bindEnrolments(db::Query& q, const QString& ciclo);
+report::Layout enrolmentsLayout(const reports::Figures& f, const QString& ciclo, const Session& s);
 
 // Population per grade, level and cycle (sums in the statement).
-QString sqlPorGrado();
-report::Layout layoutPorGrado(const reports::Figures& f, const Sesion& s);
+QString sqlByGrade();
+report::Layout byGradeLayout(const reports::Figures& f, const Session& s);
 
 } // namespace reports::poblacion
 

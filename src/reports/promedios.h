@@ -4,14 +4,14 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace reports::promedios {
+namespace reports::averages {
 
-qint64 centesimas(const QString& texto);
+qint64 hundredths(const QString& content);
 // sum / n rounded half away from zero; 0 when n is 0.
-qint64 media(qint64 suma, qint64 n);
+qint64 media(qint64 sum, qint64 n);
 // "7.69", "8.50", "-0.50".
-QString dos_decimales(qint64 c);
+QString twoDecimals(qint64 c);
 // The shortest plain decimal form: "7.69", "8.5", "9".
-QString forma_corta(qint64 c);
+QString shortFormat(qint64 c);
 
 } // namespace reports::promedios

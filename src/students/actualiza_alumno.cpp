@@ -15,7 +15,7 @@ namespace {
 const QString kCurpRegistrada = QStringLiteral("La CURP ya fue registrada");
 
 // The student's row as it was before this update.
-struct Guardado {
+struct Saved {
     bool existe = false;
     QString status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, ciclo_escolar;
     QDate fecha_nacimiento;
@@ -23,7 +23,7 @@ struct Guardado {
     QDate fecha_comedor;
 };
 
-Guardado lee_guardado(db::Query& q, const QString& matricula)
+Saved readSaved(db::Query& q, const QString& matricula)
 {
     // Locked until the update commits: two workstations update one student in turn.
     q.sql(QStringLiteral("SELECT status, tipo_insc, aut_beca_sep, id_nivel, id_grado, id_grupo, id_papa, "
@@ -31,7 +31,7 @@ Guardado lee_guardado(db::Query& q, const QString& matricula)
                          "WHERE matricula = :m FOR UPDATE"));
     q.param(":m", matricula);
     q.open();
-    Guardado g;
+    Saved g;
     if (!q.eof()) {
         g.existe = true;
         g.status = q.field("status").str();
@@ -50,43 +50,43 @@ Guardado lee_guardado(db::Query& q, const QString& matricula)
     return g;
 }
 
-std::optional<Rechazo> revisa_curp(db::Query& q, const CapturaAlumno& c)
+std::optional<Rejection> checkCurp(db::Query& q, const StudentCapture& c)
 {
     q.sql(QStringLiteral("SELECT matricula, curp, apellidop, apellidom, nombres FROM alumnos WHERE curp = :c"));
     q.param(":c", c.curp);
     q.open();
-    std::optional<Rechazo> r;
+    std::optional<Rejection> r;
     for (; !q.eof() && !r; q.next()) {
         if (q.field("matricula").str() == c.matricula.trimmed()) continue;
-        if (q.field("curp").str().trimmed().compare(kCurpExtranjero, Qt::CaseInsensitive) != 0)
-            r = Rechazo{kCurpRegistrada, 0, QStringLiteral("tcurp")};
+        if (q.field("curp").str().trimmed().compare(kForeignCurp, Qt::CaseInsensitive) != 0)
+            r = Rejection{kCurpRegistrada, 0, QStringLiteral("tcurp")};
         else if (q.field("apellidop").str() == c.apellidop && q.field("apellidom").str() == c.apellidom &&
                  q.field("nombres").str() == c.nombres)
-            r = Rechazo{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
+            r = Rejection{QStringLiteral("El Alumno ya fue dado de alta, Los nombres y apellidos ya existen"), 0,
                         QStringLiteral("tapellidop")};
     }
     q.close();
     return r;
 }
 
-std::optional<Rechazo> revisa_ahorro(const CapturaAlumno& c)
+std::optional<Rejection> checkSavings(const StudentCapture& c)
 {
     if (!c.ahorro) return std::nullopt;
     if (c.banco_ahorro.isEmpty())
-        return Rechazo{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
+        return Rejection{QStringLiteral("Debe seleccionar banco de ahorrro"), 6, QStringLiteral("Comboahorro")};
     if (core::vacio(c.clabe_ahorro))
-        return Rechazo{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
+        return Rejection{QStringLiteral("La clabe interbancaria del ahorro no puede estar vacia"), 6,
                        QStringLiteral("tahorroclabe")};
     if (c.clabe_ahorro.trimmed().size() != 18)
-        return Rechazo{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
+        return Rejection{QStringLiteral("La longitud de la clabe interbancaria del ahorro debe de ser 18 digitos"), 6,
                        QStringLiteral("tahorroclabe")};
     if (core::vacio(c.titular_ahorro))
-        return Rechazo{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
+        return Rejection{QStringLiteral("El titular de la cuenta de ahorro no puede estar vacio"), 6,
                        QStringLiteral("ttitular_cuenta")};
     return std::nullopt;
 }
 
-void inserta_historial(db::Query& q, const QString& matricula, const QString& status, const QDate& fecha,
+void insertHistory(db::Query& q, const QString& matricula, const QString& status, const QDate& fecha,
                        const QString& usuario, const QString& ciclo)
 {
     q.sql(QStringLiteral("INSERT INTO historial_insc (matricula_alumno, status, fecha, id_usuario, ciclo_escolar) "
@@ -94,7 +94,7 @@ void inserta_historial(db::Query& q, const QString& matricula, const QString& st
     q.param(":m", matricula);
     q.param(":s", status);
     q.param(":f", fecha);
-    q.param(":u", students::texto_o_nulo(usuario));
+    q.param(":u", students::textOrNull(usuario));
     q.param(":c", ciclo);
     q.exec();
 }
@@ -108,14 +108,14 @@ void inserta_historial(db::Query& q, const QString& matricula, const QString& st
 // it actually carries (an amount), and only the difference to the new one is
 // taken or given back, so turning the scholarship off and on again discounts
 // once. Returns the rows read.
-int repreciar_mensualidades(db::Query& q, const QString& matricula, const QString& ciclo, const QString& idNivel,
-                            const QString& descuento)
+int repriceMonthlyFees(db::Query& q, const QString& matricula, const QString& ciclo, const QString& levelId,
+                            const QString& discount)
 {
-    const Money nuevo = Money::parseOr0(descuento);   // the percentage, to two decimals
+    const Money nuevo = Money::parseOr0(discount);   // the percentage, to two decimals
     // The plan prices of the level in that cycle (the first row of a concept).
     q.sql(QStringLiteral("SELECT id_cuotas_concepto, precio FROM relacion_nivel_cuotas_concepto "
                          "WHERE id_nivel = :n AND ciclo_actual = :c ORDER BY id"));
-    q.param(":n", students::texto_o_nulo(idNivel));
+    q.param(":n", students::textOrNull(levelId));
     q.param(":c", ciclo);
     q.open();
     QHash<QString, Money> precios;
@@ -130,13 +130,13 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     q.sql(QStringLiteral("SELECT idmov, ec_idconcepto, ec_cargo, aplicado, ec_descuento_sep FROM movimientos_edocuenta "
                          "WHERE ec_matricula = :m AND ec_ciclo_escolar = :c AND status <> 'C' "
                          "AND LEFT(ec_concepto, 11) = 'MENSUALIDAD' ORDER BY ")
-          + core::ordenVencimiento() + QStringLiteral(" FOR UPDATE"));
+          + core::dueOrder() + QStringLiteral(" FOR UPDATE"));
     q.param(":m", matricula);
     q.param(":c", ciclo);
     q.open();
     struct Cargo {
         QString idmov;
-        Money cargo, descuento;
+        Money cargo, discount;
     };
     std::vector<Cargo> cargos;
     int leidos = 0;
@@ -156,14 +156,14 @@ int repreciar_mensualidades(db::Query& q, const QString& matricula, const QStrin
     for (const Cargo& c : cargos) {
         q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = :cargo, ec_descuento_sep = :d WHERE idmov = :id"));
         q.param(":cargo", c.cargo);
-        q.param(":d", c.descuento);
+        q.param(":d", c.discount);
         q.param(":id", c.idmov);
         q.exec();
     }
     return leidos;
 }
 
-void pon_hermanos(db::Query& q, const QString& idPadre, int n)
+void setSiblings(db::Query& q, const QString& idPadre, int n)
 {
     q.sql(QStringLiteral("UPDATE datos_padres SET hermanos = :h WHERE id = :id"));
     q.param(":h", QString::number(n < 0 ? 0 : n));
@@ -175,58 +175,58 @@ void pon_hermanos(db::Query& q, const QString& idPadre, int n)
 
 namespace students {
 
-QString ciclo_de_guardado(const CapturaAlumno& c)
+QString saveCycle(const StudentCapture& c)
 {
     const QString r = c.ciclo_reinscripcion.trimmed();
-    return r.isEmpty() || r == kSinCicloReinsc ? c.ciclo_escolar : r;
+    return r.isEmpty() || r == kNoReEnrolmentCycle ? c.ciclo_escolar : r;
 }
 
-ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s)
+UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s)
 {
-    ResultadoActualizacion r;
+    UpdateResult r;
     db::Query q(conn);
-    const auto rechazo = [&r](Rechazo x) {
-        r.rechazo = std::move(x);
+    const auto rejection = [&r](Rejection x) {
+        r.rejection = std::move(x);
         return r;
     };
     const QString matricula = c.matricula.trimmed();
     const QString idPadre = c.id_padre.trimmed();
 
-    if (auto x = revisa_requeridos(c, false)) return rechazo(*x);
-    if (auto x = revisa_descuentos(c)) return rechazo(*x);
-    if (!existe_familia(q, idPadre))
-        return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
-    if (auto x = revisa_curp(q, c)) return rechazo(*x);
-    if (c.factura == QLatin1String("SI") && !existe_cliente_fiscal(q, c.cliente_fiscal)) {
-        Rechazo x{QStringLiteral("El Id del Cliente Fiscal no existe"), 2, {}};
+    if (auto x = checkRequired(c, false)) return rejection(*x);
+    if (auto x = checkDiscounts(c)) return rejection(*x);
+    if (!familyExists(q, idPadre))
+        return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+    if (auto x = checkCurp(q, c)) return rejection(*x);
+    if (c.factura == QLatin1String("SI") && !fiscalCustomerExists(q, c.cliente_fiscal)) {
+        Rejection x{QStringLiteral("El Id del Cliente Fiscal no existe"), 2, {}};
         x.activa_cliente_fiscal = true;
-        return rechazo(x);
+        return rejection(x);
     }
-    if (auto x = revisa_ahorro(c)) return rechazo(*x);
-    const QString cicloGuardado = ciclo_de_guardado(c);
-    if (!hay_plan_cuotas(q, c.nivel, cicloGuardado))
-        return rechazo({QStringLiteral("Las cuotas del nivel no han sido generadas"), -1, {}});
+    if (auto x = checkSavings(c)) return rejection(*x);
+    const QString cicloGuardado = saveCycle(c);
+    if (!hasFeePlan(q, c.nivel, cicloGuardado))
+        return rejection({QStringLiteral("Las cuotas del nivel no han sido generadas"), -1, {}});
 
     // Everything below reads and writes under one transaction, run again
     // whole when another workstation's save met this one on a lock; a refusal
     // from here on rolls back what nothing has written yet.
-    const ResultadoActualizacion antes = r;
-    return db::inTransaction(conn, [&](db::Transaction& tx) -> ResultadoActualizacion {
+    const UpdateResult antes = r;
+    return db::inTransaction(conn, [&](db::Transaction& tx) -> UpdateResult {
         r = antes;
-        const Guardado g = lee_guardado(q, matricula);
+        const Saved g = readSaved(q, matricula);
 
         // Both families are locked, in id order, before anything else is read: the
         // first plain read fixes the transaction's snapshot, and the children
         // counted below must include what a save of a sibling committed while
         // this one waited for the lock. A family deleted since the check above
         // takes no student.
-        QStringList familias{idPadre};
-        if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) familias << g.id_papa;
-        std::sort(familias.begin(), familias.end(),
+        QStringList families{idPadre};
+        if (g.existe && !g.id_papa.isEmpty() && g.id_papa != idPadre) families << g.id_papa;
+        std::sort(families.begin(), families.end(),
                   [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
-        for (const QString& f : familias)
-            if (!bloquea_familia(q, f) && f == idPadre)
-                return rechazo({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
+        for (const QString& f : families)
+            if (!lockFamily(q, f) && f == idPadre)
+                return rejection({QStringLiteral("El Id del Padre de familia no existe"), 1, QStringLiteral("tid_padre")});
 
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c"));
         q.param(":m", matricula);
@@ -236,27 +236,27 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
         q.close();
         if (hayHistorial) {
             if (g.status == QLatin1String("Baja") && c.status == QLatin1String("Activo"))
-                return rechazo({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
+                return rejection({QStringLiteral("El estatus solo puede ser Reactivar"), 0, QStringLiteral("ComboEstatus")});
             if (g.status == QLatin1String("Reactivar") && c.status == QLatin1String("Activo"))
-                return rechazo({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
+                return rejection({QStringLiteral("El estatus solo puede ser Baja"), 0, QStringLiteral("ComboEstatus")});
         }
 
         // Group (the grade and level of the group shown), and the age rule when
         // the student takes another group or another birth date.
-        r.hecha.id_grado = c.id_grado;
-        r.hecha.id_nivel = c.id_nivel;
-        if (const auto gr = lee_grupo(q, c.id_grupo)) {
-            r.hecha.id_grado = gr->idgrado;
-            r.hecha.id_nivel = gr->idnivel;
+        r.done.id_grado = c.id_grado;
+        r.done.id_nivel = c.id_nivel;
+        if (const auto gr = readGroup(q, c.id_grupo)) {
+            r.done.id_grado = gr->idgrado;
+            r.done.id_nivel = gr->idnivel;
         }
         const QDate nacimiento = fecha_nacimiento(c);
         if (c.id_grupo.trimmed() != g.id_grupo || nacimiento != g.fecha_nacimiento)
-            if (auto x = revisa_edad_guardado(c, r.hecha.id_nivel, s.fecha_sistema)) return rechazo(*x);
+            if (auto x = checkAgeOnSave(c, r.done.id_nivel, s.fecha_sistema)) return rejection(*x);
 
         // Scholarship re-pricing of the enrolment cycle shown.
         if (g.existe && g.aut_beca_sep != c.beca_sep && c.beca_sep == QLatin1String("SI")) {
-            r.hecha.repreciados = repreciar_mensualidades(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
-            if (r.hecha.repreciados > 0) {
+            r.done.repreciados = repriceMonthlyFees(q, matricula, c.ciclo_escolar, g.id_nivel, c.descuento_beca);
+            if (r.done.repreciados > 0) {
                 q.sql(QStringLiteral("CALL calculaEdocta(:m, :c)"));
                 q.param(":m", matricula);
                 q.param(":c", c.ciclo_escolar);
@@ -274,26 +274,26 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
         // Enrolment history.
         if (hayHistorial) {
             if (g.status != c.status)
-                inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
+                insertHistory(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, c.ciclo_escolar);
             if (g.tipo_insc != c.tipo_insc && c.tipo_insc == QStringLiteral("Reinscripción"))
-                inserta_historial(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cicloGuardado);
+                insertHistory(q, matricula, c.tipo_insc, c.fecha_reinscripcion, s.id_usuario, cicloGuardado);
             // A grade change within the cycle; a change of cycle leaves the ledger's grades alone.
-            if (c.ciclo_escolar == g.ciclo_escolar && cicloGuardado == g.ciclo_escolar && r.hecha.id_grado != g.id_grado) {
+            if (c.ciclo_escolar == g.ciclo_escolar && cicloGuardado == g.ciclo_escolar && r.done.id_grado != g.id_grado) {
                 q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET ec_grado = :g WHERE ec_matricula = :m "
                                      "AND ec_grado <> 0 AND ec_ciclo_escolar = :c"));
-                q.param(":g", texto_o_nulo(r.hecha.id_grado));
+                q.param(":g", textOrNull(r.done.id_grado));
                 q.param(":m", matricula);
                 q.param(":c", c.ciclo_escolar);
                 q.exec();
             }
         } else {
-            inserta_historial(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cicloGuardado);
+            insertHistory(q, matricula, c.status, c.fecha_inscripcion, s.id_usuario, cicloGuardado);
         }
 
         // The old family without the student.
         if (g.existe && g.id_papa != idPadre && !g.id_papa.isEmpty())
-            pon_hermanos(q, g.id_papa,
-                         cuenta_hermanos(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
+            setSiblings(q, g.id_papa,
+                         countSiblings(q, g.id_papa, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion, matricula));
 
         // Dining: the day it was switched on stays.
         db::Value fechaComedor;
@@ -302,7 +302,7 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
             else if (g.fecha_comedor.isValid()) fechaComedor = g.fecha_comedor;
         }
 
-        const QString reinsc = c.ciclo_reinscripcion == kSinCicloReinsc ? QString() : c.ciclo_reinscripcion;
+        const QString reinsc = c.ciclo_reinscripcion == kNoReEnrolmentCycle ? QString() : c.ciclo_reinscripcion;
         q.sql(QStringLiteral(
             "UPDATE alumnos SET referencia = :ref, referencia_libros = :refl, referencia_uniformes = :refu, "
             "apellidop = :apellidop, apellidom = :apellidom, nombres = :nombres, sexo = :sexo, "
@@ -317,17 +317,17 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
             "ahorro_por_transferencia = :ahorro, referencia_ahorro = :clabe, banco_ahorro = :banco, "
             "titular_ahorro = :titular, folio_reloj_checador = :folio, beca_inscripcion = :beca_insc "
             "WHERE matricula = :m"));
-        liga_datos_alumno(q, c, nacimiento, reinsc);
+        bindStudentData(q, c, nacimiento, reinsc);
         q.param(":ref", c.referencia);
         q.param(":refl", c.referencia_libros);
         q.param(":refu", c.referencia_uniformes);
         q.param(":curp", c.curp);
-        q.param(":nivel", texto_o_nulo(r.hecha.id_nivel));
-        q.param(":grado", texto_o_nulo(r.hecha.id_grado));
+        q.param(":nivel", textOrNull(r.done.id_nivel));
+        q.param(":grado", textOrNull(r.done.id_grado));
         q.param(":ciclo", cicloGuardado);
         q.param(":papa", idPadre);
         q.param(":fecha_comedor", fechaComedor);
-        q.param(":recargos", texto_o_nulo(c.dias_recargos));
+        q.param(":recargos", textOrNull(c.dias_recargos));
         q.param(":inscripcion", c.fecha_inscripcion);
         q.param(":reinscripcion", c.fecha_reinscripcion);
         q.param(":ahorro", c.ahorro ? 1 : 0);
@@ -339,11 +339,11 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
             q.exec();
         } catch (const db::Error& e) {
             // Another workstation stored the same CURP since the check.
-            if (e.isDuplicateKey()) return rechazo({kCurpRegistrada, 0, QStringLiteral("tcurp")});
+            if (e.isDuplicateKey()) return rejection({kCurpRegistrada, 0, QStringLiteral("tcurp")});
             throw;
         }
 
-        documentos::escribe_entregados(q, matricula, r.hecha.id_nivel, c.entregados, true);
+        documentos::writeDelivered(q, matricula, r.done.id_nivel, c.delivered, true);
         if (c.inserta_actualiza_HClinico) c.inserta_actualiza_HClinico(matricula);
 
         // Family status: dropped once none of its students is active ("Reactivar" counts as active).
@@ -367,10 +367,10 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
             }
         }
 
-        const int hermanos = cuenta_hermanos(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-        pon_hermanos(q, idPadre, hermanos);
-        if (hermanos == 1) marca_sorteo(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
-        r.hecha.hermanos = QString::number(hermanos);
+        const int hermanos = countSiblings(q, idPadre, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        setSiblings(q, idPadre, hermanos);
+        if (hermanos == 1) markRaffle(q, matricula, s.ciclo_sesion, "ciclo_reinsc", c.ciclo_reinscripcion);
+        r.done.hermanos = QString::number(hermanos);
 
         // The statement hand-off: no ledger row of the cycle being saved and the grade.
         if (c.tipo_insc != QStringLiteral("Preinscripción") && c.status != QLatin1String("Baja")) {
@@ -378,11 +378,11 @@ ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumn
                                  "AND ec_ciclo_escolar = :c AND ec_grado = :g LIMIT 1"));
             q.param(":m", matricula);
             q.param(":c", cicloGuardado);
-            q.param(":g", texto_o_nulo(r.hecha.id_grado));
+            q.param(":g", textOrNull(r.done.id_grado));
             q.open();
-            r.hecha.genera_edo_cuenta = q.eof();
+            r.done.genera_edo_cuenta = q.eof();
             q.close();
-            r.hecha.ciclo_estado_cuenta = cicloGuardado;
+            r.done.ciclo_estado_cuenta = cicloGuardado;
         }
 
         tx.commit();

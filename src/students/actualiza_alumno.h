@@ -9,7 +9,7 @@
 // std::invalid_argument before any write.
 #include "students/alta_alumno.h"
 
-struct ActualizacionHecha {
+struct UpdateDone {
     QString hermanos;             // the family's children count now
     QString id_grado, id_nivel;   // of the student's group
     int repreciados = 0;          // "MENSUALIDAD" charges re-priced
@@ -19,17 +19,17 @@ struct ActualizacionHecha {
     QString ciclo_estado_cuenta;  // the cycle it generates (the save cycle)
 };
 
-struct ResultadoActualizacion {
-    std::optional<Rechazo> rechazo;
-    ActualizacionHecha hecha;
+struct UpdateResult {
+    std::optional<Rejection> rejection;
+    UpdateDone done;
 };
 
 namespace students {
 
 // The cycle a save writes: the re-enrolment list's cycle when one is chosen,
 // else the enrolment cycle shown.
-QString ciclo_de_guardado(const CapturaAlumno& c);
+QString saveCycle(const StudentCapture& c);
 
-ResultadoActualizacion actualiza_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s);
+UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s);
 
 } // namespace students

@@ -3,7 +3,7 @@
 // the student with its bank references, delivered documents, family figures
 // and first enrolment-history row, all in one transaction on the school
 // connection. Also the types and checks the student update shares
-// (students/actualiza_alumno.h). Values are the texts the form shows and enter
+// (students/updateStudent.h). Values are the texts the form shows and enter
 // SQL as bound parameters. A refusal is returned before anything is written;
 // database errors are thrown (db::Error) and leave nothing written; a birth
 // date the calendar lacks throws std::invalid_argument before any write.
@@ -17,7 +17,7 @@
 #include <optional>
 
 // What the student form holds when it saves.
-struct CapturaAlumno {
+struct StudentCapture {
     QString matricula;                     // tmatricula
     QString apellidop, apellidom, nombres; // as typed
     QString curp;                          // tcurp
@@ -40,7 +40,7 @@ struct CapturaAlumno {
     QDate fecha_inscripcion, fecha_reinscripcion;
     QString observaciones;
     QString factura, cliente_fiscal, pass_fact, folio_reloj;
-    QStringList entregados;                // "Documentos Entregados"
+    QStringList delivered;                // "Documentos Entregados"
     bool ahorro = false;                   // savings by bank transfer
     QString banco_ahorro, clabe_ahorro, titular_ahorro;
     QString referencia, referencia_libros, referencia_uniformes;   // the three edits (update)
@@ -51,7 +51,7 @@ struct CapturaAlumno {
 };
 
 // The session values the saves use.
-struct ContextoGuardado {
+struct SaveContext {
     QString id_usuario;
     QString ciclo_sesion;   // sesion.ciclo_escolar
     QString homoclave;
@@ -60,68 +60,68 @@ struct ContextoGuardado {
 
 // A refusal: the message (title "Alumnos"), the page to show (-1: stay) and
 // the objectName of the control to focus (empty: none).
-struct Rechazo {
-    QString texto;
-    int pagina = -1;
-    QString foco;
+struct Rejection {
+    QString content;
+    int currentPage = -1;
+    QString focus;
     bool activa_cliente_fiscal = false;   // enable and whiten tcliente_fiscal
 };
 
-struct AltaHecha {
+struct AddDone {
     QString matricula;   // the number the database gave
-    ReferenciasAlumno referencias;
+    StudentReferences references;
     QString hermanos;    // the family's children count now
     QString id_grado, id_nivel;
 };
 
-struct ResultadoAlta {
-    std::optional<Rechazo> rechazo;
-    AltaHecha alta;
+struct AddResult {
+    std::optional<Rejection> rejection;
+    AddDone alta;
 };
 
 namespace students {
 
-ResultadoAlta alta_alumno(db::Connection& conn, const CapturaAlumno& c, const ContextoGuardado& s);
+AddResult addStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s);
 
 } // namespace students
 
 // ---- Shared by both saves ----
 
-inline const QString kSinCicloReinsc = QStringLiteral("Selecciona un ciclo");
-inline const QString kCurpExtranjero = QStringLiteral("EXTRANJERO");
+inline const QString kNoReEnrolmentCycle = QStringLiteral("Selecciona un ciclo");
+inline const QString kForeignCurp = QStringLiteral("EXTRANJERO");
 
 namespace students {
 
 // The required fields in the form's order; nuevo chooses the new-student
 // variants (focus on tmatricula, the CURP look-up's not-found texts refused,
 // focus on tcliente_fiscal) over the update's.
-std::optional<Rechazo> revisa_requeridos(const CapturaAlumno& c, bool nuevo);
+std::optional<Rejection> checkRequired(const StudentCapture& c, bool nuevo);
 
 // Discounts must be numbers from 0 to 100.
-std::optional<Rechazo> revisa_descuentos(const CapturaAlumno& c);
+std::optional<Rejection> checkDiscounts(const StudentCapture& c);
 
 // Whether the level named nivel has a fee plan for the cycle.
-bool hay_plan_cuotas(db::Query& q, const QString& nivel, const QString& ciclo);
+bool hasFeePlan(db::Query& q, const QString& nivel, const QString& ciclo);
 
 // Whether a row with that id exists in datos_padres / cat_datos_fiscales.
-bool existe_familia(db::Query& q, const QString& id);
-bool existe_cliente_fiscal(db::Query& q, const QString& id);
+bool familyExists(db::Query& q, const QString& id);
+bool fiscalCustomerExists(db::Query& q, const QString& id);
 
 // The birth date of the three lists; throws std::invalid_argument for a day
 // the month lacks.
-QDate fecha_nacimiento(const CapturaAlumno& c);
+QDate fecha_nacimiento(const StudentCapture& c);
 
 // The age rule of the level for the birth date on the working date.
-std::optional<Rechazo> revisa_edad_guardado(const CapturaAlumno& c, const QString& idNivel, const QDate& hoy);
+std::optional<Rejection> checkAgeOnSave(const StudentCapture& c, const QString& levelId, const QDate& hoy);
 
 // The family's children at school: its students not dropped ("Reactivar"
 // counts) whose ciclo_escolar is the session's cycle or whose column
 // columnaCiclo equals cicloLista; salvo (a matricula) is left out.
-int cuenta_hermanos(db::Query& q, const QString& idPadre, const QString& cicloSesion, const char* columnaCiclo,
+int countSiblings(db::Query& q, const QString& idPadre, const QString& cicloSesion, const char* columnaCiclo,
                     const QString& cicloLista, const QString& salvo = {});
 
-// sorteo "1" on the student when it is itself counted as cuenta_hermanos counts.
-void marca_sorteo(db::Query& q, const QString& matricula, const QString& cicloSesion, const char* columnaCiclo,
+// sorteo "1" on the student when it is itself counted as countSiblings counts.
+void markRaffle(db::Query& q, const QString& matricula, const QString& cicloSesion, const char* columnaCiclo,
                   const QString& cicloLista);
 
 // Locks the family row for the rest of the transaction, so that two saves
@@ -129,13 +129,13 @@ void marca_sorteo(db::Query& q, const QString& matricula, const QString& cicloSe
 // (another workstation deleted the family): nothing may be saved into it.
 // Taken before any plain read of the transaction, so that the transaction's
 // snapshot holds what the saves of that family committed before it.
-bool bloquea_familia(db::Query& q, const QString& idPadre);
+bool lockFamily(db::Query& q, const QString& idPadre);
 
 // Text bound as NULL when empty (numeric and date columns).
-db::Value texto_o_nulo(const QString& t);
+db::Value textOrNull(const QString& t);
 
 // Binds the columns the new-student insert and the update write alike from
 // the form's capture (":apellidop" ... ":beca_insc").
-void liga_datos_alumno(db::Query& q, const CapturaAlumno& c, const QDate& nacimiento, const QString& reinsc);
+void bindStudentData(db::Query& q, const StudentCapture& c, const QDate& nacimiento, const QString& reinsc);
 
 } // namespace students

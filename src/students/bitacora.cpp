@@ -4,9 +4,9 @@
 #include "platform/settings.h"
 #include <QLocale>
 
-namespace students::eventos {
+namespace students::events {
 
-const QStringList& tipos_evento()
+const QStringList& eventTypes()
 {
     static const QStringList t{
         QStringLiteral("RECONOCIMIENTO"), QStringLiteral("CONDECORACIÓN"), QStringLiteral("PERMISO"),
@@ -17,13 +17,13 @@ const QStringList& tipos_evento()
     return t;
 }
 
-QString fecha_texto(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
 namespace {
 
-bool esLetra(ushort c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool esDigito(ushort c) { return c >= '0' && c <= '9'; }
-bool esAtomo(ushort c)
+bool isLetter(ushort c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
+bool isAtom(ushort c)
 {
     if (c < 33 || c > 255 || c == 127) return false;
     static const QString fuera = QStringLiteral("\"(),./:;<>@[\\]");
@@ -34,59 +34,59 @@ bool esAtomo(ushort c)
 
 bool ValidEmail(const QString& correo)
 {
-    enum Estado { InicioPieza, Atomo, Comillas, Escape, FinComillas, InicioEtiqueta, Etiqueta, Guion };
-    Estado st = InicioPieza;
+    enum State { PieceStart, Atom, Quoted, Escape, QuotedEnd, LabelStart, Label, Hyphen };
+    State st = PieceStart;
     int etiquetas = 0;
     for (const QChar ch : correo) {
         const ushort c = ch.unicode();
         switch (st) {
-        case InicioPieza:
-            if (c == '"') st = Comillas;
-            else if (esAtomo(c)) st = Atomo;
+        case PieceStart:
+            if (c == '"') st = Quoted;
+            else if (isAtom(c)) st = Atom;
             else return false;
             break;
-        case Atomo:
-            if (c == '@') st = InicioEtiqueta;
-            else if (c == '.') st = InicioPieza;
-            else if (!esAtomo(c)) return false;
+        case Atom:
+            if (c == '@') st = LabelStart;
+            else if (c == '.') st = PieceStart;
+            else if (!isAtom(c)) return false;
             break;
-        case Comillas:
-            if (c == '"') st = FinComillas;
+        case Quoted:
+            if (c == '"') st = QuotedEnd;
             else if (c == '\\') st = Escape;
             else if (c == '\r' || c > 255) return false;
             break;
         case Escape:
-            st = Comillas;
+            st = Quoted;
             break;
-        case FinComillas:
-            if (c == '@') st = InicioEtiqueta;
-            else if (c == '.') st = InicioPieza;
+        case QuotedEnd:
+            if (c == '@') st = LabelStart;
+            else if (c == '.') st = PieceStart;
             else return false;
             break;
-        case InicioEtiqueta:
-            if (!esLetra(c)) return false;
+        case LabelStart:
+            if (!isLetter(c)) return false;
             ++etiquetas;
-            st = Etiqueta;
+            st = Label;
             break;
-        case Etiqueta:
-            if (c == '.') st = InicioEtiqueta;
-            else if (c == '-') st = Guion;
-            else if (!esLetra(c) && !esDigito(c)) return false;
+        case Label:
+            if (c == '.') st = LabelStart;
+            else if (c == '-') st = Hyphen;
+            else if (!isLetter(c) && !isDigit(c)) return false;
             break;
-        case Guion:
-            if (esLetra(c) || esDigito(c)) st = Etiqueta;
+        case Hyphen:
+            if (isLetter(c) || isDigit(c)) st = Label;
             else if (c != '-') return false;
             break;
         }
     }
-    return st == Etiqueta && etiquetas >= 2;
+    return st == Label && etiquetas >= 2;
 }
 
-QString escapa_html(const QString& texto)
+QString escapeHtml(const QString& content)
 {
     QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
+    r.reserve(content.size());
+    for (const QChar c : content) {
         switch (c.unicode()) {
         case '<': r += QStringLiteral("&lt;"); break;
         case '>': r += QStringLiteral("&gt;"); break;
@@ -99,14 +99,14 @@ QString escapa_html(const QString& texto)
     return r;
 }
 
-qint64 inserta(db::Query& q, const Evento& e)
+qint64 insert(db::Query& q, const Event& e)
 {
     q.sql(QStringLiteral("INSERT INTO bitacora_eventos (matricula, fecha_registro, tipo_evento, fecha_sucedio, evento,"
                          " persona_reporta, area, id_materia) VALUES (:m, :fr, :t, :fs, :e, :p, :a, :mat)"));
     q.param(":m", e.matricula);
-    q.param(":fr", fecha_texto(e.fecha_registro));
+    q.param(":fr", dateText(e.fecha_registro));
     q.param(":t", e.tipo_evento);
-    q.param(":fs", fecha_texto(e.fecha_sucedio));
+    q.param(":fs", dateText(e.fecha_sucedio));
     q.param(":e", e.evento);
     q.param(":p", e.persona_reporta);
     q.param(":a", e.area);
@@ -115,14 +115,14 @@ qint64 inserta(db::Query& q, const Evento& e)
     return qint64(q.lastInsertId());
 }
 
-QString aviso(const Evento& e)
+QString notice(const Event& e)
 {
     const QString br = QStringLiteral("</br>");
-    QString t = QStringLiteral("Evento: ") + escapa_html(e.tipo_evento) + br;
-    t += QStringLiteral("Fecha del Evento: ") + platform::fechaCorta(e.fecha_sucedio) + br;
-    t += QStringLiteral("Persona que reporta: ") + escapa_html(e.persona_reporta) + br;
-    if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapa_html(e.area) + br;
-    if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapa_html(e.asignatura) + br;
+    QString t = QStringLiteral("Evento: ") + escapeHtml(e.tipo_evento) + br;
+    t += QStringLiteral("Fecha del Evento: ") + platform::shortDate(e.fecha_sucedio) + br;
+    t += QStringLiteral("Persona que reporta: ") + escapeHtml(e.persona_reporta) + br;
+    if (!e.area.isEmpty()) t += QStringLiteral("&Aacute;rea: ") + escapeHtml(e.area) + br;
+    if (!e.asignatura.isEmpty()) t += QStringLiteral("Asignatura: ") + escapeHtml(e.asignatura) + br;
     // The memo's line ends as CR LF pairs, which StringToHtml turns into breaks.
     QString detalles = e.evento;
     detalles.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -132,7 +132,7 @@ QString aviso(const Evento& e)
     return t;
 }
 
-QString correos_padres(db::Query& q, const QString& matricula)
+QString parentMailboxes(db::Query& q, const QString& matricula)
 {
     q.sql(QStringLiteral("SELECT p.pa_correo, p.ma_correo FROM alumnos a JOIN datos_padres p ON a.id_papa = p.id "
                          "WHERE a.matricula = :m"));
@@ -149,7 +149,7 @@ QString correos_padres(db::Query& q, const QString& matricula)
     return r;
 }
 
-net::SmtpServer servidor_bitacora()
+net::SmtpServer eventLogServer()
 {
     const Settings& s = platform::appSettings();
     net::SmtpServer server;
@@ -159,7 +159,7 @@ net::SmtpServer servidor_bitacora()
     return server;
 }
 
-void envia_aviso_padres(const QString& destinos, const QString& asunto, const QString& html)
+void sendParentsNotice(const QString& destinos, const QString& asunto, const QString& html)
 {
     const QString remitente = platform::appSettings().value(QStringLiteral("correo_bitacora/usuario")).toString();
     net::MailMessage m;
@@ -170,10 +170,10 @@ void envia_aviso_padres(const QString& destinos, const QString& asunto, const QS
     m.body = net::MailMessage::Body::RelatedAlternative;
     m.plainText = asunto;
     m.html = html;
-    net::Smtp::send(servidor_bitacora(), m);
+    net::Smtp::send(eventLogServer(), m);
 }
 
-std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f)
+std::vector<Row> list(db::Query& q, const QString& matricula, const Filter& f)
 {
     QString sql = QStringLiteral(
         "SELECT b.fecha_registro, b.tipo_evento, b.fecha_sucedio, b.evento, b.persona_reporta, b.area, "
@@ -184,17 +184,17 @@ std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f)
         "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel "
         "WHERE b.matricula = :m");
     if (f.tipo) sql += QStringLiteral(" AND b.tipo_evento = :t");
-    if (f.fechas) sql += QStringLiteral(" AND b.fecha_sucedio BETWEEN :d AND :h");
+    if (f.dates) sql += QStringLiteral(" AND b.fecha_sucedio BETWEEN :d AND :h");
     sql += QStringLiteral(" ORDER BY b.id");
     q.sql(sql);
     q.param(":m", matricula);
     if (f.tipo) q.param(":t", *f.tipo);
-    if (f.fechas) {
-        q.param(":d", fecha_texto(f.fechas->first));
-        q.param(":h", fecha_texto(f.fechas->second));
+    if (f.dates) {
+        q.param(":d", dateText(f.dates->first));
+        q.param(":h", dateText(f.dates->second));
     }
     q.open();
-    std::vector<Fila> r;
+    std::vector<Row> r;
     for (; !q.eof(); q.next())
         r.push_back({q.field("fecha_registro").str(), q.field("tipo_evento").str(), q.field("fecha_sucedio").str(),
                      q.field("evento").str(), q.field("persona_reporta").str(), q.field("area").str(),

@@ -10,22 +10,22 @@
 #include <optional>
 #include <vector>
 
-namespace students::eventos {
+namespace students::events {
 
 // The thirteen event types in list order.
-const QStringList& tipos_evento();
+const QStringList& eventTypes();
 
 // The one way event dates are stored: "yyyy/mm/dd", so text ranges order as dates.
-QString fecha_texto(const QDate& d);
+QString dateText(const QDate& d);
 
 // Whether an address is acceptable for the parents' notice: an atom or quoted
 // local part, an at sign and two or more letter-led labels.
 bool ValidEmail(const QString& correo);
 
 // "<", ">", "&" and quotes as entities; nothing else changes.
-QString escapa_html(const QString& texto);
+QString escapeHtml(const QString& content);
 
-struct Evento {
+struct Event {
     QString matricula;
     QDate fecha_registro;
     QString tipo_evento;
@@ -38,31 +38,31 @@ struct Evento {
 };
 
 // Inserts the event and returns its key.
-qint64 inserta(db::Query& q, const Evento& e);
+qint64 insert(db::Query& q, const Event& e);
 
 // The HTML notice of the event (details through StringToHtml, every
 // remaining carriage return as "</br>").
-QString aviso(const Evento& e);
+QString notice(const Event& e);
 
 // The family's acceptable addresses of the student, each trimmed and followed by ";".
-QString correos_padres(db::Query& q, const QString& matricula);
+QString parentMailboxes(db::Query& q, const QString& matricula);
 
 // The parents' notice: the SMTP server of the settings ([correo_bitacora]
 // host and puerto, default 25), no login and no TLS, sender its usuario;
 // multipart/related with the subject as plain text and html as HTML part.
-void envia_aviso_padres(const QString& destinos, const QString& asunto, const QString& html);
-net::SmtpServer servidor_bitacora();
+void sendParentsNotice(const QString& destinos, const QString& asunto, const QString& html);
+net::SmtpServer eventLogServer();
 
 // One listed event as the student form's grid shows it.
-struct Fila {
+struct Row {
     QString fecha_registro, tipo_evento, fecha_sucedio, evento, persona_reporta, area, asignatura;
 };
-struct Filtro {
+struct Filter {
     std::optional<QString> tipo;                    // one type
-    std::optional<std::pair<QDate, QDate>> fechas;  // fecha_sucedio from .. to, both included
+    std::optional<std::pair<QDate, QDate>> dates;  // fecha_sucedio from .. to, both included
 };
 // The student's events in table order, each with its active subject as
 // "materia grade level" (empty when none or inactive), in one statement.
-std::vector<Fila> lista(db::Query& q, const QString& matricula, const Filtro& f = {});
+std::vector<Row> list(db::Query& q, const QString& matricula, const Filter& f = {});
 
 } // namespace students::eventos

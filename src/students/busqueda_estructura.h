@@ -3,7 +3,7 @@
 // filter "Edit1", "AdvSmoothButton7" (Salir) and the grid "gridBusqueda".
 #include "platform/ui/search_dialog.h"
 
-class BusquedaEstructura : public ui::SearchDialog {
+class StructureSearch : public ui::SearchDialog {
     Q_OBJECT
 public:
     using ui::SearchDialog::SearchDialog;

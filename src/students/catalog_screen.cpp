@@ -37,7 +37,7 @@ void CatalogScreen::showEvent(QShowEvent* e)
 
 bool CatalogScreen::allowed(const QString& right)
 {
-    if (!flow_.checksRights || core::verifica_permiso(right)) return true;
+    if (!flow_.checksRights || core::checkPermission(right)) return true;
     if (refusalFocus_) refusalFocus_->setFocus();
     return false;
 }

@@ -3,9 +3,9 @@
 namespace students::fiscal {
 
 namespace {
-const QString kPaisClientesFiscales = QStringLiteral("MEXICO");
+const QString kFiscalCustomersCountry = QStringLiteral("MEXICO");
 
-void bindCampos(db::Query& q, const Cliente& c)
+void bindCampos(db::Query& q, const Customer& c)
 {
     q.param(":nombre", c.nombre);
     q.param(":rfc", c.rfc);
@@ -15,19 +15,19 @@ void bindCampos(db::Query& q, const Cliente& c)
     q.param(":colonia", c.colonia);
     q.param(":cp", c.cp);
     q.param(":municipio", c.municipio);
-    q.param(":pais", kPaisClientesFiscales);
+    q.param(":pais", kFiscalCustomersCountry);
 }
 } // namespace
 
-std::optional<Cliente> lee(db::Query& q, const QString& id)
+std::optional<Customer> lee(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("SELECT id, nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais "
                          "FROM cat_datos_fiscales WHERE id = :id"));
     q.param(":id", id);
     q.open();
-    std::optional<Cliente> r;
+    std::optional<Customer> r;
     if (!q.eof())
-        r = Cliente{q.field("id").str(),      q.field("nombre").str(),  q.field("rfc").str(),
+        r = Customer{q.field("id").str(),      q.field("nombre").str(),  q.field("rfc").str(),
                     q.field("calle").str(),   q.field("num_int").str(), q.field("num_ext").str(),
                     q.field("colonia").str(), q.field("cp").str(),      q.field("municipio").str(),
                     q.field("pais").str()};
@@ -35,7 +35,7 @@ std::optional<Cliente> lee(db::Query& q, const QString& id)
     return r;
 }
 
-std::optional<QString> rfc_de_otro(db::Query& q, const QString& rfc, const QString& salvo)
+std::optional<QString> rfcOfAnother(db::Query& q, const QString& rfc, const QString& salvo)
 {
     q.sql(QStringLiteral("SELECT nombre FROM cat_datos_fiscales WHERE rfc = :rfc") +
           (salvo.isEmpty() ? QString() : QStringLiteral(" AND id <> :salvo")) + QStringLiteral(" ORDER BY id LIMIT 1"));
@@ -48,7 +48,7 @@ std::optional<QString> rfc_de_otro(db::Query& q, const QString& rfc, const QStri
     return r;
 }
 
-QString inserta(db::Query& q, const Cliente& c)
+QString insert(db::Query& q, const Customer& c)
 {
     q.sql(QStringLiteral("INSERT INTO cat_datos_fiscales (nombre, rfc, calle, num_int, num_ext, colonia, cp, "
                          "municipio, pais) VALUES (:nombre, :rfc, :calle, :num_int, :num_ext, :colonia, :cp, "
@@ -58,7 +58,7 @@ QString inserta(db::Query& q, const Cliente& c)
     return QString::number(q.lastInsertId());
 }
 
-void actualiza(db::Query& q, const Cliente& c)
+void actualiza(db::Query& q, const Customer& c)
 {
     q.sql(QStringLiteral("UPDATE cat_datos_fiscales SET nombre = :nombre, rfc = :rfc, calle = :calle, "
                          "num_int = :num_int, num_ext = :num_ext, colonia = :colonia, cp = :cp, "
@@ -68,14 +68,14 @@ void actualiza(db::Query& q, const Cliente& c)
     q.exec();
 }
 
-void borra(db::Query& q, const QString& id)
+void remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM cat_datos_fiscales WHERE id = :id"));
     q.param(":id", id);
     q.exec();
 }
 
-QStringList estados(db::Query& kvr)
+QStringList states(db::Query& kvr)
 {
     kvr.sql(QStringLiteral("SELECT NOMBRE FROM cat_estados ORDER BY ID"));
     kvr.open();
@@ -85,7 +85,7 @@ QStringList estados(db::Query& kvr)
     return l;
 }
 
-QStringList municipios(db::Query& kvr, const QString& estado)
+QStringList municipalities(db::Query& kvr, const QString& estado)
 {
     kvr.sql(QStringLiteral("SELECT m.NOMBRE FROM cat_municipios m JOIN cat_estados e ON m.ESTADO = e.ESTADO "
                            "WHERE e.NOMBRE = :e ORDER BY m.NOMBRE"));
@@ -109,14 +109,14 @@ QString id_municipio(db::Query& kvr, const QString& municipio, const QString& es
     return id;
 }
 
-std::optional<Ubicacion> ubicacion(db::Query& kvr, const QString& idMunicipio)
+std::optional<Location> location(db::Query& kvr, const QString& idMunicipio)
 {
     kvr.sql(QStringLiteral("SELECT m.NOMBRE AS municipio, e.NOMBRE AS estado FROM cat_municipios m "
                            "JOIN cat_estados e ON m.ESTADO = e.ESTADO WHERE m.ID = :id"));
     kvr.param(":id", idMunicipio);
     kvr.open();
-    std::optional<Ubicacion> r;
-    if (!kvr.eof()) r = Ubicacion{kvr.field("municipio").str(), kvr.field("estado").str()};
+    std::optional<Location> r;
+    if (!kvr.eof()) r = Location{kvr.field("municipio").str(), kvr.field("estado").str()};
     kvr.close();
     return r;
 }

@@ -9,36 +9,36 @@
 
 namespace students::fiscal {
 
-struct Cliente {
+struct Customer {
     QString id, nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais;
 };
 
 // The customer with that id; nothing without a row.
-std::optional<Cliente> lee(db::Query& q, const QString& id);
+std::optional<Customer> lee(db::Query& q, const QString& id);
 
 // The name of a customer with that RFC other than the one with id salvo
 // (empty: any); nothing when there is none.
-std::optional<QString> rfc_de_otro(db::Query& q, const QString& rfc, const QString& salvo = {});
+std::optional<QString> rfcOfAnother(db::Query& q, const QString& rfc, const QString& salvo = {});
 
 // Insert (returns the new id, from the insert itself) and update write every
 // column but id; pais is always "MEXICO". An RFC taken by another customer
 // throws db::Error with isDuplicateKey().
-QString inserta(db::Query& q, const Cliente& c);
-void actualiza(db::Query& q, const Cliente& c);
-void borra(db::Query& q, const QString& id);
+QString insert(db::Query& q, const Customer& c);
+void actualiza(db::Query& q, const Customer& c);
+void remove(db::Query& q, const QString& id);
 
 // Group database: the state names in table order; the municipality names of the
 // state named estado (by its ESTADO code), ordered by name.
-QStringList estados(db::Query& kvr);
-QStringList municipios(db::Query& kvr, const QString& estado);
+QStringList states(db::Query& kvr);
+QStringList municipalities(db::Query& kvr, const QString& estado);
 // The ID of the municipality of that name within the state named estado (the
 // first by ID); empty when there is none.
 QString id_municipio(db::Query& kvr, const QString& municipio, const QString& estado);
 
-struct Ubicacion {
+struct Location {
     QString municipio, estado;
 };
 // The names of a municipality (by ID) and of its state; nothing without them.
-std::optional<Ubicacion> ubicacion(db::Query& kvr, const QString& idMunicipio);
+std::optional<Location> location(db::Query& kvr, const QString& idMunicipio);
 
 } // namespace students::fiscal

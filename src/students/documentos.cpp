@@ -3,7 +3,7 @@
 
 namespace students::documentos {
 
-QString siguiente_id(db::Query& q)
+QString nextId(db::Query& q)
 {
     q.sql(QStringLiteral("SELECT MAX(id) AS ultimo FROM documentos"));
     q.open();
@@ -36,32 +36,32 @@ QString id_nivel(db::Query& q, const QString& nivel)
     return id;
 }
 
-void inserta(db::Query& q, const QString& id, const QString& documento, const QString& idNivel)
+void insert(db::Query& q, const QString& id, const QString& documento, const QString& levelId)
 {
     q.sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (:id, :d, :n)"));
     q.param(":id", id);
     q.param(":d", documento);
-    q.param(":n", idNivel);
+    q.param(":n", levelId);
     q.exec();
 }
 
-void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& idNivel)
+void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& levelId)
 {
     q.sql(QStringLiteral("UPDATE documentos SET documento = :d, id_nivel = :n WHERE id = :id"));
     q.param(":d", documento);
-    q.param(":n", idNivel);
+    q.param(":n", levelId);
     q.param(":id", id);
     q.exec();
 }
 
-void borra(db::Query& q, const QString& id)
+void remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM documentos WHERE id = :id"));
     q.param(":id", id);
     q.exec();
 }
 
-QStringList del_nivel(db::Query& q, const QString& nivel)
+QStringList ofLevel(db::Query& q, const QString& nivel)
 {
     q.sql(QStringLiteral("SELECT d.documento FROM documentos d JOIN niveles n ON d.id_nivel = n.idniveles "
                          "WHERE n.descripcion = :n ORDER BY d.id"));
@@ -73,24 +73,24 @@ QStringList del_nivel(db::Query& q, const QString& nivel)
     return l;
 }
 
-Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNivel)
+Delivery ofStudent(db::Query& q, const QString& matricula, const QString& levelId)
 {
     q.sql(QStringLiteral("SELECT d.documento, "
                          "EXISTS (SELECT 1 FROM documentos_alumnos da WHERE da.matricula_al = :m "
                          "AND da.id_documento = d.id) AS entregado "
                          "FROM documentos d WHERE d.id_nivel = :n ORDER BY d.id"));
     q.param(":m", matricula);
-    q.param(":n", idNivel);
+    q.param(":n", levelId);
     q.open();
-    Reparto r;
+    Delivery r;
     for (; !q.eof(); q.next())
-        (q.field("entregado").boolean() ? r.entregados : r.pendientes) << q.field("documento").str();
+        (q.field("entregado").boolean() ? r.delivered : r.pending) << q.field("documento").str();
     q.close();
     return r;
 }
 
-int escribe_entregados(db::Query& q, const QString& matricula, const QString& idNivel,
-                       const QStringList& entregados, bool reemplaza)
+int writeDelivered(db::Query& q, const QString& matricula, const QString& levelId,
+                       const QStringList& delivered, bool reemplaza)
 {
     if (reemplaza) {
         q.sql(QStringLiteral("DELETE FROM documentos_alumnos WHERE matricula_al = :m"));
@@ -98,24 +98,24 @@ int escribe_entregados(db::Query& q, const QString& matricula, const QString& id
         q.exec();
     }
     int escritos = 0;
-    for (const QString& d : entregados) {
+    for (const QString& d : delivered) {
         q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) "
                              "SELECT :m, id FROM documentos WHERE documento = :d AND id_nivel = :n "
                              "ORDER BY id LIMIT 1"));
         q.param(":m", matricula);
         q.param(":d", d);
-        q.param(":n", idNivel);
+        q.param(":n", levelId);
         escritos += int(q.exec());
     }
     return escritos;
 }
 
-int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
-                      const QStringList& entregados, bool reemplaza)
+int saveDelivered(db::Connection& conn, const QString& matricula, const QString& levelId,
+                      const QStringList& delivered, bool reemplaza)
 {
     return db::inTransaction(conn, [&](db::Transaction& tx) -> int {
         db::Query q(conn);
-        const int escritos = escribe_entregados(q, matricula, idNivel, entregados, reemplaza);
+        const int escritos = writeDelivered(q, matricula, levelId, delivered, reemplaza);
         tx.commit();
         return escritos;
     });

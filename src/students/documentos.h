@@ -10,7 +10,7 @@
 namespace students::documentos {
 
 // The id a new document would get: the largest + 1, "1" for an empty table.
-QString siguiente_id(db::Query& q);
+QString nextId(db::Query& q);
 
 // Whether the level named nivel (its description) already requires a document
 // of that description, other than the one with id salvo (empty: any).
@@ -21,29 +21,29 @@ QString id_nivel(db::Query& q, const QString& nivel);
 
 // Writes id, documento, id_nivel. A description twice in one level, or an id
 // already taken, throws db::Error with isDuplicateKey().
-void inserta(db::Query& q, const QString& id, const QString& documento, const QString& idNivel);
-void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& idNivel);
-void borra(db::Query& q, const QString& id);
+void insert(db::Query& q, const QString& id, const QString& documento, const QString& levelId);
+void actualiza(db::Query& q, const QString& id, const QString& documento, const QString& levelId);
+void remove(db::Query& q, const QString& id);
 
 // The descriptions the level named nivel requires, in table order.
-QStringList del_nivel(db::Query& q, const QString& nivel);
+QStringList ofLevel(db::Query& q, const QString& nivel);
 
 // A student's documents of its level (by id_nivel), in table order, split into
 // those still to deliver and those delivered.
-struct Reparto {
-    QStringList pendientes, entregados;
+struct Delivery {
+    QStringList pending, delivered;
 };
-Reparto del_alumno(db::Query& q, const QString& matricula, const QString& idNivel);
+Delivery ofStudent(db::Query& q, const QString& matricula, const QString& levelId);
 
-// Records the delivered descriptions of a student of level idNivel, one row
+// Records the delivered descriptions of a student of level levelId, one row
 // per description in list order, in one transaction on conn. reemplaza first
 // removes the student's rows (the update); a new student only adds. A
 // description the level no longer requires is skipped. Returns the rows written.
-int guarda_entregados(db::Connection& conn, const QString& matricula, const QString& idNivel,
-                      const QStringList& entregados, bool reemplaza);
+int saveDelivered(db::Connection& conn, const QString& matricula, const QString& levelId,
+                      const QStringList& delivered, bool reemplaza);
 // The same rows written through q inside the caller's transaction (the
 // student saves hold them in theirs). Returns the rows written.
-int escribe_entregados(db::Query& q, const QString& matricula, const QString& idNivel,
-                       const QStringList& entregados, bool reemplaza);
+int writeDelivered(db::Query& q, const QString& matricula, const QString& levelId,
+                       const QStringList& delivered, bool reemplaza);
 
 } // namespace students::documentos

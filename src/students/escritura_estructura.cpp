@@ -4,24 +4,24 @@
 #include "platform/ui/messages.h"
 
 namespace {
-bool escribeEscrituraEstructura(const EscrituraEstructura& e, const students::estructura::Fila& fila, bool nueva, const QString& id,
+bool writeStructureChange(const StructureWrite& e, const students::structure::Row& fila, bool nueva, const QString& id,
              const QString& textoHecho, const QString& documento)
 {
     const auto duplicado = [&e] {
         ui::error(e.duplicado, QStringLiteral("Atención"));
-        e.alDuplicar();
+        e.onDuplicate();
         return false;
     };
-    if (students::estructura::duplicado(dm->q1, e.tabla, fila, id)) return duplicado();
+    if (students::structure::duplicado(dm->q1, e.table, fila, id)) return duplicado();
     try {
-        if (nueva) students::estructura::inserta(dm->q1, e.tabla, fila);
-        else students::estructura::actualiza(dm->q1, e.tabla, id, fila);
+        if (nueva) students::structure::insert(dm->q1, e.table, fila);
+        else students::structure::actualiza(dm->q1, e.table, id, fila);
     } catch (const db::Error& x) {
         // Another workstation stored the same row since the check.
         if (!x.isDuplicateKey()) throw;
         return duplicado();
     }
-    ui::info(textoHecho, e.titulo);
+    ui::info(textoHecho, e.titleText);
     dm->log(e.modulo, documento, nueva ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
     return true;
 }
@@ -29,39 +29,39 @@ bool escribeEscrituraEstructura(const EscrituraEstructura& e, const students::es
 
 namespace students {
 
-bool alta_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& textoHecho,
+bool addStructure(const StructureWrite& e, const structure::Row& fila, const QString& textoHecho,
                      const QString& documento)
 {
-    return escribeEscrituraEstructura(e, fila, true, {}, textoHecho, documento);
+    return writeStructureChange(e, fila, true, {}, textoHecho, documento);
 }
 
-bool cambio_estructura(const EscrituraEstructura& e, const estructura::Fila& fila, const QString& id,
+bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
                        const QString& textoHecho, const QString& documento)
 {
-    return escribeEscrituraEstructura(e, fila, false, id, textoHecho, documento);
+    return writeStructureChange(e, fila, false, id, textoHecho, documento);
 }
 
-void borra_estructura(const EscrituraEstructura& e, const QString& id, const TextosBaja& textos,
+void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTexts& textos,
                       const QString& documento)
 {
-    switch (estructura::borra(dm->q1, e.tabla, id)) {
-    case estructura::Uso::Ninguno:
-        ui::info(textos.eliminado, e.titulo);
+    switch (structure::remove(dm->q1, e.table, id)) {
+    case structure::Usage::NoUse:
+        ui::info(textos.eliminado, e.titleText);
         dm->log(e.modulo, documento, QStringLiteral("BAJAS"));
         break;
-    case estructura::Uso::Alumnos:
-        ui::error(textos.conAlumnos, QStringLiteral("Atención"));
+    case structure::Usage::Students:
+        ui::error(textos.withStudents, QStringLiteral("Atención"));
         break;
-    case estructura::Uso::NoExiste:
+    case structure::Usage::Missing:
         break;
-    case estructura::Uso::Cuotas:
-        ui::error(textos.conCuotas, QStringLiteral("Atención"));
+    case structure::Usage::Fees:
+        ui::error(textos.withFees, QStringLiteral("Atención"));
         break;
-    case estructura::Uso::Documentos:
-        ui::error(textos.conDocumentos, QStringLiteral("Atención"));
+    case structure::Usage::Documents:
+        ui::error(textos.withDocuments, QStringLiteral("Atención"));
         break;
     default:
-        if (!textos.conHijos.isEmpty()) ui::error(textos.conHijos, QStringLiteral("Atención"));
+        if (!textos.withChildren.isEmpty()) ui::error(textos.withChildren, QStringLiteral("Atención"));
         break;
     }
 }

@@ -1,75 +1,75 @@
 #include "students/estructura.h"
 #include <QStringList>
 
-namespace students::estructura {
+namespace students::structure {
 namespace {
 
-struct Definicion {
-    QString tabla;
-    QString llave;
-    QStringList columnas;
-    QStringList unicas;
+struct Definition {
+    QString table;
+    QString key;
+    QStringList columns;
+    QStringList uniqueColumns;
     // Tables and columns that refer to the key, checked in this order.
-    std::vector<std::pair<Uso, QString>> referencias;
+    std::vector<std::pair<Usage, QString>> references;
 };
 
-const Definicion& definicion(Tabla t)
+const Definition& definition(Table t)
 {
-    static const Definicion niveles{
+    static const Definition niveles{
         QStringLiteral("niveles"), QStringLiteral("idniveles"),
         {QStringLiteral("descripcion"), QStringLiteral("status"), QStringLiteral("semestral"),
          QStringLiteral("cuatrimestral"), QStringLiteral("calf"), QStringLiteral("registro_sep")},
         {QStringLiteral("descripcion")},
-        {{Uso::Alumnos, QStringLiteral("SELECT 1 FROM alumnos WHERE id_nivel = :id")},
-         {Uso::Grados, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")},
-         {Uso::Cuotas, QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto WHERE id_nivel = :id")},
-         {Uso::Documentos, QStringLiteral("SELECT 1 FROM documentos WHERE id_nivel = :id")}}};
-    static const Definicion grados{
+        {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_nivel = :id")},
+         {Usage::Grades, QStringLiteral("SELECT 1 FROM grados WHERE clave_nivel = :id")},
+         {Usage::Fees, QStringLiteral("SELECT 1 FROM relacion_nivel_cuotas_concepto WHERE id_nivel = :id")},
+         {Usage::Documents, QStringLiteral("SELECT 1 FROM documentos WHERE id_nivel = :id")}}};
+    static const Definition grados{
         QStringLiteral("grados"), QStringLiteral("idgrados"),
         {QStringLiteral("descripcion"), QStringLiteral("clave_nivel"), QStringLiteral("status"), QStringLiteral("correo")},
         {QStringLiteral("descripcion"), QStringLiteral("clave_nivel")},
-        {{Uso::Alumnos, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grado = :id")},
-         {Uso::Grupos, QStringLiteral("SELECT 1 FROM grupos WHERE clave_grado = :id")}}};
-    static const Definicion grupos{
+        {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grado = :id")},
+         {Usage::Groups, QStringLiteral("SELECT 1 FROM grupos WHERE clave_grado = :id")}}};
+    static const Definition grupos{
         QStringLiteral("grupos"), QStringLiteral("idgrupos"),
         {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
         {QStringLiteral("grupo"), QStringLiteral("clave_grado")},
-        {{Uso::Alumnos, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grupo = :id")}}};
+        {{Usage::Students, QStringLiteral("SELECT 1 FROM alumnos WHERE id_grupo = :id")}}};
     switch (t) {
-    case Tabla::Niveles: return niveles;
-    case Tabla::Grados: return grados;
-    case Tabla::Grupos: break;
+    case Table::Levels: return niveles;
+    case Table::Grades: return grados;
+    case Table::Groups: break;
     }
     return grupos;
 }
 
-QString valorEstructura(const Fila& f, const QString& columna)
+QString structureValue(const Row& f, const QString& columna)
 {
     const auto it = f.find(columna);
     return it == f.end() ? QString() : it->second;
 }
 
 // Keys of the parent columns travel as numbers (NULL when empty); the rest as texts.
-db::Value parametro(const QString& columna, const QString& texto)
+db::Value parameter(const QString& columna, const QString& content)
 {
     if (columna == QLatin1String("clave_nivel") || columna == QLatin1String("clave_grado")) {
         bool ok = false;
-        const qint64 n = texto.trimmed().toLongLong(&ok);
+        const qint64 n = content.trimmed().toLongLong(&ok);
         return ok ? db::Value(n) : db::Value();
     }
-    return db::Value(texto);
+    return db::Value(content);
 }
 
 } // namespace
 
-bool duplicado(db::Query& q, Tabla t, const Fila& f, const QString& salvo)
+bool duplicado(db::Query& q, Table t, const Row& f, const QString& salvo)
 {
-    const Definicion& d = definicion(t);
+    const Definition& d = definition(t);
     QStringList cond;
-    for (const QString& c : d.unicas) cond << QStringLiteral("%1 <=> :%1").arg(c);
-    if (!salvo.isEmpty()) cond << QStringLiteral("%1 <> :salvo").arg(d.llave);
-    q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.tabla, cond.join(QStringLiteral(" AND "))));
-    for (const QString& c : d.unicas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
+    for (const QString& c : d.uniqueColumns) cond << QStringLiteral("%1 <=> :%1").arg(c);
+    if (!salvo.isEmpty()) cond << QStringLiteral("%1 <> :salvo").arg(d.key);
+    q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.table, cond.join(QStringLiteral(" AND "))));
+    for (const QString& c : d.uniqueColumns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
     if (!salvo.isEmpty()) q.param(":salvo", salvo);
     q.open();
     const bool hay = !q.eof();
@@ -77,47 +77,47 @@ bool duplicado(db::Query& q, Tabla t, const Fila& f, const QString& salvo)
     return hay;
 }
 
-std::optional<Fila> lee(db::Query& q, Tabla t, const QString& id)
+std::optional<Row> lee(db::Query& q, Table t, const QString& id)
 {
-    const Definicion& d = definicion(t);
-    q.sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(d.columnas.join(QStringLiteral(", ")), d.tabla, d.llave));
+    const Definition& d = definition(t);
+    q.sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(d.columns.join(QStringLiteral(", ")), d.table, d.key));
     q.param(":id", id);
     q.open();
     if (q.eof()) {
         q.close();
         return std::nullopt;
     }
-    Fila f;
-    for (const QString& c : d.columnas) f[c] = q.field(c).str();
+    Row f;
+    for (const QString& c : d.columns) f[c] = q.field(c).str();
     q.close();
     return f;
 }
 
-void inserta(db::Query& q, Tabla t, const Fila& f)
+void insert(db::Query& q, Table t, const Row& f)
 {
-    const Definicion& d = definicion(t);
-    QStringList marcas;
-    for (const QString& c : d.columnas) marcas << QLatin1Char(':') + c;
+    const Definition& d = definition(t);
+    QStringList marks;
+    for (const QString& c : d.columns) marks << QLatin1Char(':') + c;
     q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(d.tabla, d.columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
+              .arg(d.table, d.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QString& c : d.columns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
     q.exec();
 }
 
-void actualiza(db::Query& q, Tabla t, const QString& id, const Fila& f)
+void actualiza(db::Query& q, Table t, const QString& id, const Row& f)
 {
-    const Definicion& d = definicion(t);
+    const Definition& d = definition(t);
     QStringList sets;
-    for (const QString& c : d.columnas) sets << QStringLiteral("%1 = :%1").arg(c);
-    q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(d.tabla, sets.join(QStringLiteral(", ")), d.llave));
-    for (const QString& c : d.columnas) q.param(QLatin1Char(':') + c, parametro(c, valorEstructura(f, c)));
+    for (const QString& c : d.columns) sets << QStringLiteral("%1 = :%1").arg(c);
+    q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(d.table, sets.join(QStringLiteral(", ")), d.key));
+    for (const QString& c : d.columns) q.param(QLatin1Char(':') + c, parameter(c, structureValue(f, c)));
     q.param(":id", id);
     q.exec();
 }
 
-Uso en_uso(db::Query& q, Tabla t, const QString& id)
+Usage inUse(db::Query& q, Table t, const QString& id)
 {
-    for (const auto& [uso, consulta] : definicion(t).referencias) {
+    for (const auto& [uso, consulta] : definition(t).references) {
         q.sql(consulta + QStringLiteral(" LIMIT 1"));
         q.param(":id", id);
         q.open();
@@ -125,19 +125,19 @@ Uso en_uso(db::Query& q, Tabla t, const QString& id)
         q.close();
         if (hay) return uso;
     }
-    return Uso::Ninguno;
+    return Usage::NoUse;
 }
 
-Uso borra(db::Query& q, Tabla t, const QString& id)
+Usage remove(db::Query& q, Table t, const QString& id)
 {
-    const Definicion& d = definicion(t);
+    const Definition& d = definition(t);
     QString guarda;
-    for (const auto& ref : d.referencias) guarda += QStringLiteral(" AND NOT EXISTS (%1)").arg(ref.second);
-    q.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(d.tabla, d.llave, guarda));
+    for (const auto& ref : d.references) guarda += QStringLiteral(" AND NOT EXISTS (%1)").arg(ref.second);
+    q.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(d.table, d.key, guarda));
     q.param(":id", id);
-    if (q.exec() > 0) return Uso::Ninguno;
-    const Uso uso = en_uso(q, t, id);
-    return uso == Uso::Ninguno ? Uso::NoExiste : uso;
+    if (q.exec() > 0) return Usage::NoUse;
+    const Usage uso = inUse(q, t, id);
+    return uso == Usage::NoUse ? Usage::Missing : uso;
 }
 
 } // namespace students::estructura

@@ -7,34 +7,34 @@
 #include <map>
 #include <optional>
 
-namespace students::estructura {
+namespace students::structure {
 
-enum class Tabla { Niveles, Grados, Grupos };
+enum class Table { Levels, Grades, Groups };
 
 // Column name -> text, without the key column.
-using Fila = std::map<QString, QString>;
+using Row = std::map<QString, QString>;
 
 // Whether a row other than `salvo` (empty: any row) has the same values in the
 // table's unique columns: niveles descripcion; grados descripcion and
 // clave_nivel; grupos grupo and clave_grado.
-bool duplicado(db::Query& q, Tabla t, const Fila& f, const QString& salvo = {});
+bool duplicado(db::Query& q, Table t, const Row& f, const QString& salvo = {});
 
 // The row with that key, every column but the key; nothing when there is none.
-std::optional<Fila> lee(db::Query& q, Tabla t, const QString& id);
+std::optional<Row> lee(db::Query& q, Table t, const QString& id);
 
 // Insert and update write every column of the table but the key. A duplicate
 // of the unique columns throws db::Error with isDuplicateKey().
-void inserta(db::Query& q, Tabla t, const Fila& f);
-void actualiza(db::Query& q, Tabla t, const QString& id, const Fila& f);
+void insert(db::Query& q, Table t, const Row& f);
+void actualiza(db::Query& q, Table t, const QString& id, const Row& f);
 
 // What still refers to a row: students (alumnos), grades of a level, groups of
 // a grade, fee-plan rows and documents of a level.
-enum class Uso { Ninguno, Alumnos, Grados, Grupos, Cuotas, Documentos, NoExiste };
-Uso en_uso(db::Query& q, Tabla t, const QString& id);
+enum class Usage { NoUse, Students, Grades, Groups, Fees, Documents, Missing };
+Usage inUse(db::Query& q, Table t, const QString& id);
 
 // Deletes the row only while nothing refers to it, in one statement; returns
 // Uso::Ninguno when it was deleted, what refers to it when it was kept, and
-// Uso::NoExiste when there was no such row.
-Uso borra(db::Query& q, Tabla t, const QString& id);
+// Uso::Missing when there was no such row.
+Usage remove(db::Query& q, Table t, const QString& id);
 
 } // namespace students::estructura

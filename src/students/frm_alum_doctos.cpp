@@ -17,12 +17,12 @@
 Tf_alum_doctos* f_alum_doctos = nullptr;
 
 namespace {
-const QString kTituloAlumDoctos = QStringLiteral("Documentos");
-const QString kModuloAlumDoctos = QStringLiteral("Catalogo Documentos");
-const QString kSelectAlumDoctos = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
+const QString kStudentDocumentsTitle = QStringLiteral("Documentos");
+const QString kStudentDocumentsModule = QStringLiteral("Catalogo Documentos");
+const QString kStudentDocumentsSelect = QStringLiteral("SELECT d.id, d.documento, n.descripcion FROM documentos d "
                                        "JOIN niveles n ON d.id_nivel = n.idniveles ");
 
-QStringList filaAlumDoctos(const db::Query& q)
+QStringList studentDocumentRow(const db::Query& q)
 {
     return {q.field("id").str(), q.field("documento").str(), q.field("descripcion").str()};
 }
@@ -54,7 +54,7 @@ Tf_alum_doctos::Tf_alum_doctos(QWidget* parent) : QDialog(parent)
     v->addLayout(g);
     grid1 = new ui::Grid(this);
     grid1->setObjectName(QStringLiteral("grid1"));
-    ui::prepara_busqueda(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
+    ui::prepareSearch(grid1, {{QStringLiteral("Código"), 70}, {QStringLiteral("Descripción"), 300},
                              {QStringLiteral("Nivel"), 200}});
     v->addWidget(grid1, 1);
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
@@ -90,7 +90,7 @@ bool Tf_alum_doctos::eventFilter(QObject* o, QEvent* e)
     }, true);
 }
 
-void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::siguiente_id(dm->q1)); }
+void Tf_alum_doctos::creafolio() { tcodigo->setText(students::documentos::nextId(dm->q1)); }
 
 void Tf_alum_doctos::limpiardoctos()
 {
@@ -120,9 +120,9 @@ void Tf_alum_doctos::FormShow()
 {
     limpiardoctos();
     db::Query& q = dm->q1;
-    q.sql(kSelectAlumDoctos + QStringLiteral("ORDER BY d.id"));
+    q.sql(kStudentDocumentsSelect + QStringLiteral("ORDER BY d.id"));
     q.open();
-    ui::llena_busqueda(grid1, q, filaAlumDoctos);
+    ui::fillSearch(grid1, q, studentDocumentRow);
     comboniveles->clear();
     q.sql(QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0 ORDER BY idniveles"));
     q.open();
@@ -134,10 +134,10 @@ void Tf_alum_doctos::FormShow()
 void Tf_alum_doctos::tdescripcionKeyUp()
 {
     db::Query& q = dm->q1;
-    q.sql(kSelectAlumDoctos + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
-    q.param(":t", ui::patron_contiene(tdescripcion->text()));
+    q.sql(kStudentDocumentsSelect + QStringLiteral("WHERE d.documento LIKE :t ORDER BY d.id"));
+    q.param(":t", ui::containsPattern(tdescripcion->text()));
     q.open();
-    ui::llena_busqueda(grid1, q, filaAlumDoctos);
+    ui::fillSearch(grid1, q, studentDocumentRow);
 }
 
 void Tf_alum_doctos::grid1DblClick()
@@ -150,39 +150,39 @@ void Tf_alum_doctos::grid1DblClick()
     activabotones();
 }
 
-bool Tf_alum_doctos::valida()
+bool Tf_alum_doctos::validate()
 {
-    auto falta = [](const char* texto, QWidget* foco) {
-        ui::error(QString::fromUtf8(texto), kTituloAlumDoctos);
-        foco->setFocus();
+    auto missing = [](const char* content, QWidget* focus) {
+        ui::error(QString::fromUtf8(content), kStudentDocumentsTitle);
+        focus->setFocus();
         return false;
     };
-    if (tcodigo->text().trimmed().isEmpty()) return falta("La clave del documento no puede estar vacia", tcodigo);
+    if (tcodigo->text().trimmed().isEmpty()) return missing("La clave del documento no puede estar vacia", tcodigo);
     if (tdescripcion->text().trimmed().isEmpty())
-        return falta("La descripción del documento no puede estar vacia", tdescripcion);
-    if (comboniveles->currentIndex() < 0) return falta("El nivel del documento no puede estar vacia", comboniveles);
+        return missing("La descripción del documento no puede estar vacia", tdescripcion);
+    if (comboniveles->currentIndex() < 0) return missing("El nivel del documento no puede estar vacia", comboniveles);
     return true;
 }
 
 void Tf_alum_doctos::duplicado()
 {
-    ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kTituloAlumDoctos);
+    ui::error(QStringLiteral("El documento ya fue dado de alta en ese nivel"), kStudentDocumentsTitle);
     tdescripcion->setFocus();
 }
 
 void Tf_alum_doctos::bguardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida()) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!validate()) return;
     const QString documento = tdescripcion->text();
     const QString nivel = comboniveles->currentText();
     if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
-    const QString idNivel = students::documentos::id_nivel(dm->q1, nivel);
+    const QString levelId = students::documentos::id_nivel(dm->q1, nivel);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
     for (int intento = 0;; ++intento) {
         try {
-            students::documentos::inserta(dm->q1, tcodigo->text(), documento, idNivel);
+            students::documentos::insert(dm->q1, tcodigo->text(), documento, levelId);
             break;
         } catch (const db::Error& e) {
             if (!e.isDuplicateKey() || intento >= 5) throw;
@@ -190,15 +190,15 @@ void Tf_alum_doctos::bguardarClick()
             creafolio();
         }
     }
-    ui::info(QStringLiteral("Documento Guardado con Éxito"), kTituloAlumDoctos);
-    dm->log(kModuloAlumDoctos, documento, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Documento Guardado con Éxito"), kStudentDocumentsTitle);
+    dm->log(kStudentDocumentsModule, documento, QStringLiteral("ALTAS"));
     FormShow();
 }
 
 void Tf_alum_doctos::bactualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida()) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!validate()) return;
     const QString documento = tdescripcion->text();
     const QString nivel = comboniveles->currentText();
     if (students::documentos::duplicado(dm->q1, documento, nivel, tcodigo->text())) return duplicado();
@@ -208,19 +208,19 @@ void Tf_alum_doctos::bactualizarClick()
         if (!e.isDuplicateKey()) throw;
         return duplicado();
     }
-    ui::info(QStringLiteral("Documento Actualizado con Éxito"), kTituloAlumDoctos);
-    dm->log(kModuloAlumDoctos, documento, QStringLiteral("CAMBIOS"));
+    ui::info(QStringLiteral("Documento Actualizado con Éxito"), kStudentDocumentsTitle);
+    dm->log(kStudentDocumentsModule, documento, QStringLiteral("CAMBIOS"));
     FormShow();
 }
 
 void Tf_alum_doctos::bbajasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloAlumDoctos)) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kStudentDocumentsTitle)) return;
     const QString documento = tdescripcion->text();
-    students::documentos::borra(dm->q1, tcodigo->text());
-    ui::info(QStringLiteral("Documento Eliminado con Éxito"), kTituloAlumDoctos);
-    dm->log(kModuloAlumDoctos, documento, QStringLiteral("BAJAS"));
+    students::documentos::remove(dm->q1, tcodigo->text());
+    ui::info(QStringLiteral("Documento Eliminado con Éxito"), kStudentDocumentsTitle);
+    dm->log(kStudentDocumentsModule, documento, QStringLiteral("BAJAS"));
     FormShow();
 }
 

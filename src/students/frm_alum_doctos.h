@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool valida();
+    bool validate();
     void duplicado();
 };
 

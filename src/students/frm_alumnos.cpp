@@ -44,22 +44,22 @@ namespace {
 // is shown as it is, so that a save writes it back unchanged; the value added
 // for one student goes when the next one is shown. An empty value the list
 // lacks leaves the list as it is.
-void muestra_guardado(QComboBox* c, const QString& texto)
+void showSaved(QComboBox* c, const QString& content)
 {
     static const QString kAjeno = QStringLiteral("valor_guardado_ajeno");
     for (int i = c->count() - 1; i >= 0; --i)
         if (c->itemData(i).toString() == kAjeno) c->removeItem(i);
-    int i = c->findText(texto, Qt::MatchExactly);
+    int i = c->findText(content, Qt::MatchExactly);
     if (i < 0) {
-        if (texto.isEmpty()) return;
-        c->addItem(texto, kAjeno);
+        if (content.isEmpty()) return;
+        c->addItem(content, kAjeno);
         i = c->count() - 1;
     }
     c->setCurrentIndex(i);
 }
 
 // A stored decimal as the form shows it: "10.00" as "10", "12.50" as "12.5".
-QString numeroMostrado(const QString& t)
+QString shownNumber(const QString& t)
 {
     if (!t.contains(QLatin1Char('.'))) return t;
     QString r = t;
@@ -68,10 +68,10 @@ QString numeroMostrado(const QString& t)
     return r;
 }
 
-bool ceroONulo(const QString& t, bool nulo) { return nulo || t.isEmpty() || t.toDouble() == 0.0; }
+bool zeroOrNull(const QString& t, bool null) { return null || t.isEmpty() || t.toDouble() == 0.0; }
 
 // One stored student row: every column as text, with its null flag.
-class FilaAlumno {
+class StudentRow {
 public:
     bool leer(db::Query& q, const QString& matricula)
     {
@@ -83,26 +83,26 @@ public:
             for (int i = 0; i < q.columnCount(); ++i) {
                 const db::Field f = q.field(i);
                 valores_[q.columnName(i).toLower()] = {f.str(), f.isNull()};
-                if (q.columnName(i).startsWith(QLatin1String("fecha"))) fechas_[q.columnName(i).toLower()] = f.date();
+                if (q.columnName(i).startsWith(QLatin1String("fecha"))) dates_[q.columnName(i).toLower()] = f.date();
             }
         q.close();
         return hay;
     }
     QString v(const char* c) const { return valores_.at(QString::fromLatin1(c)).first; }
-    bool nulo(const char* c) const { return valores_.at(QString::fromLatin1(c)).second; }
-    bool vacio(const char* c) const { return nulo(c) || v(c).isEmpty(); }
-    QDate fecha(const char* c) const { return fechas_.at(QString::fromLatin1(c)); }
+    bool null(const char* c) const { return valores_.at(QString::fromLatin1(c)).second; }
+    bool vacio(const char* c) const { return null(c) || v(c).isEmpty(); }
+    QDate fecha(const char* c) const { return dates_.at(QString::fromLatin1(c)); }
 
 private:
     std::map<QString, std::pair<QString, bool>> valores_;
-    std::map<QString, QDate> fechas_;
+    std::map<QString, QDate> dates_;
 };
 
 } // namespace
 
 namespace students {
 
-void colorea_campo(QWidget* w, bool blanco)
+void colourField(QWidget* w, bool blanco)
 {
     QPalette p = w->palette();
     const QColor c = blanco ? QColor(Qt::white) : QColor(192, 192, 192);
@@ -129,18 +129,18 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     v->addWidget(pagealumnos, 1);
     const char* const titulos[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos", "Documentación",
                                    "Bitácora de Eventos", "Información Clínica", "Ahorros"};
-    QWidget* paginas[7];
+    QWidget* pages[7];
     for (int i = 0; i < 7; ++i) {
-        paginas[i] = new QWidget(pagealumnos);
-        pagealumnos->addTab(paginas[i], QString::fromUtf8(titulos[i]));
+        pages[i] = new QWidget(pagealumnos);
+        pagealumnos->addTab(pages[i], QString::fromUtf8(titulos[i]));
     }
-    construyePersonales(paginas[pPersonales]);
-    construyePadre(paginas[pPadre]);
-    construyeMasDatos(paginas[pMasDatos]);
-    construyeDocumentacion(paginas[pDocumentacion]);
-    construyeAhorros(paginas[pAhorros]);
-    construyeClinica(paginas[pClinica]);
-    construyeBitacora(paginas[pBitacora]);
+    construyePersonales(pages[pPersonales]);
+    construyePadre(pages[pPadre]);
+    buildMoreData(pages[pMasDatos]);
+    buildDocumentation(pages[pDocumentacion]);
+    buildSavings(pages[pAhorros]);
+    buildClinic(pages[pClinica]);
+    buildEventLog(pages[pBitacora]);
 
     v->addLayout(ui::buttonRow(this, {{&bguardar, "bguardar", QStringLiteral("Guardar")},
             {&bactualizar, "bactualizar", QStringLiteral("Actualizar")},
@@ -159,7 +159,7 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     JvCaptionPanel1 = ui::curpWaitPanel(this, "JvCaptionPanel1", 330, 250);
 
     conecta();
-    llenaAnos();
+    fillYears();
 }
 
 void Tf_alumnos::conecta()
@@ -203,20 +203,20 @@ void Tf_alumnos::conecta()
     ui::connect(Datehasta, &QDateEdit::dateChanged, this, &Tf_alumnos::consultabitacorafechas);
     ui::connect(AdvSmoothButton1, &QPushButton::clicked, this, &Tf_alumnos::AdvSmoothButton1Click);
 
-    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);
+    students::registerStudentGroupCard(&modulo, &id_grupo);
 }
 
-void Tf_alumnos::llenaAnos()
+void Tf_alumnos::fillYears()
 {
-    const QStringList anos = students::anos_nacimiento(sesion.fecha_sistema);
+    const QStringList anos = students::birthYears(sesion.fecha_sistema);
     const int ultimo = anos.last().toInt();
-    if (ultimo == anoLista_) return;
-    anoLista_ = ultimo;
+    if (ultimo == yearList_) return;
+    yearList_ = ultimo;
     const QSignalBlocker b(Comboano);
-    const QString elegido = Comboano->currentText();
+    const QString chosen = Comboano->currentText();
     Comboano->clear();
     Comboano->addItems(anos);
-    Comboano->setCurrentIndex(Comboano->findText(elegido));
+    Comboano->setCurrentIndex(Comboano->findText(chosen));
 }
 
 void Tf_alumnos::showEvent(QShowEvent* e)
@@ -227,23 +227,23 @@ void Tf_alumnos::showEvent(QShowEvent* e)
     });
 }
 
-void Tf_alumnos::rechaza(const QString& texto, int pagina, QWidget* foco)
+void Tf_alumnos::rechaza(const QString& content, int currentPage, QWidget* focus)
 {
-    ui::error(texto, students::alumnos_form::kTituloAlumnos);
-    pagealumnos->setCurrentIndex(pagina);
-    ui::revealAndFocus(foco);
+    ui::error(content, students::alumnos_form::kStudentsTitle);
+    pagealumnos->setCurrentIndex(currentPage);
+    ui::revealAndFocus(focus);
 }
 
 // ---- Opening, modes and clearing ----
 
 void Tf_alumnos::FormShow()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     try {
-        llenaAnos();
+        fillYears();
         for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
         Combociclo_reinscripcion->clear();
-        Combociclo_reinscripcion->addItem(students::alumnos_form::kSeleccionaCiclo);
+        Combociclo_reinscripcion->addItem(students::alumnos_form::kChooseCycle);
         creamatricula();
         limpiatab1();
         limpiatab2();
@@ -255,8 +255,8 @@ void Tf_alumnos::FormShow()
         CheckComedor->setChecked(false);
         CheckComedor->setEnabled(true);
         for (QComboBox* c : {Combociclo_reinscripcion, Combociclo_escolar, Combotipo_inscripcion}) c->setEnabled(false);
-        students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
-        students::alumnos_form::seleccionaAlumnos(Combociclo_reinscripcion, students::alumnos_form::kSeleccionaCiclo);
+        students::alumnos_form::selectStudents(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
+        students::alumnos_form::selectStudents(Combociclo_reinscripcion, students::alumnos_form::kChooseCycle);
         Combociclo_escolar->clear();
         db::Query& q = dm->q4;
         q.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
@@ -274,7 +274,7 @@ void Tf_alumnos::FormShow()
         pagealumnos->setCurrentIndex(pPersonales);
         // New mode: the proposed matricula may be typed over, as after "Nuevo".
         tmatricula->setEnabled(true);
-        students::colorea_campo(tmatricula, true);
+        students::colourField(tmatricula, true);
         desactivabotones();
         tapellidop->setFocus();
     } catch (const db::Error&) {
@@ -296,18 +296,18 @@ void Tf_alumnos::desactivabotones()
 
 void Tf_alumnos::creamatricula()
 {
-    matricula_alumno = students::siguiente_matricula(dm->q1);
+    matricula_alumno = students::nextEnrolment(dm->q1);
     const QSignalBlocker b(tmatricula);
     tmatricula->setText(matricula_alumno);
 }
 
 void Tf_alumnos::creadatosgenerales()
 {
-    const auto c = core::lee_configuracion(dm->q1);
+    const auto c = core::readConfiguration(dm->q1);
     if (!c) return;
     Ldominio->setText(c->dominio_correo);
     const QSignalBlocker b(Combociclo_escolar);
-    students::alumnos_form::seleccionaAlumnos(Combociclo_escolar, c->ciclo);
+    students::alumnos_form::selectStudents(Combociclo_escolar, c->ciclo);
 }
 
 void Tf_alumnos::AdvSmoothButton4Click()
@@ -326,7 +326,7 @@ void Tf_alumnos::AdvSmoothButton4Click()
 
 void Tf_alumnos::bnuevoClick()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     creamatricula();
     limpiatab1();
     limpiatab2();
@@ -337,13 +337,13 @@ void Tf_alumnos::bnuevoClick()
     limpiatab7();
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(true);
-    students::colorea_campo(tmatricula, true);
+    students::colourField(tmatricula, true);
     bcrear_correo->setEnabled(false);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, false);
     CheckComedor->setChecked(false);
     CheckComedor->setEnabled(true);
     Combociclo_reinscripcion->setEnabled(false);
-    students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
+    students::alumnos_form::selectStudents(Combotipo_inscripcion, students::alumnos_form::kPreinscripcion);
     Combotipo_inscripcion->setEnabled(false);
     Checkbeca_inscripcion->setEnabled(true);
     desactivabotones();
@@ -356,9 +356,9 @@ void Tf_alumnos::bsalirClick() { close(); }
 namespace {
 
 // What the form shows, as the save rules take it.
-CapturaAlumno capturaAlumnos(const Tf_alumnos& f)
+StudentCapture studentsCapture(const Tf_alumnos& f)
 {
-    CapturaAlumno c;
+    StudentCapture c;
     c.matricula = f.tmatricula->text();
     c.apellidop = f.tapellidop->text();
     c.apellidom = f.tapellidom->text();
@@ -397,7 +397,7 @@ CapturaAlumno capturaAlumnos(const Tf_alumnos& f)
     c.cliente_fiscal = f.tcliente_fiscal->text();
     c.pass_fact = f.tPassFact->text();
     c.folio_reloj = f.tfolio_reloj_checador->text();
-    for (int i = 0; i < f.ListBox2->count(); ++i) c.entregados << f.ListBox2->item(i)->text();
+    for (int i = 0; i < f.ListBox2->count(); ++i) c.delivered << f.ListBox2->item(i)->text();
     c.ahorro = f.checkahorro->isChecked();
     c.banco_ahorro = f.Comboahorro->currentText();
     c.clabe_ahorro = f.tahorroclabe->text();
@@ -408,86 +408,86 @@ CapturaAlumno capturaAlumnos(const Tf_alumnos& f)
     return c;
 }
 
-ContextoGuardado contextoAlumnos()
+SaveContext studentsContext()
 {
     return {sesion.id_usuario, sesion.ciclo_escolar, sesion.homoclave, sesion.fecha_sistema};
 }
 
 } // namespace
 
-void Tf_alumnos::muestraRechazo(const Rechazo& r)
+void Tf_alumnos::showRejection(const Rejection& r)
 {
     if (r.activa_cliente_fiscal) {
         tcliente_fiscal->setEnabled(true);
-        students::colorea_campo(tcliente_fiscal, true);
+        students::colourField(tcliente_fiscal, true);
     }
-    if (r.pagina < 0) {
-        ui::error(r.texto, students::alumnos_form::kTituloAlumnos);
+    if (r.currentPage < 0) {
+        ui::error(r.content, students::alumnos_form::kStudentsTitle);
         return;
     }
-    rechaza(r.texto, r.pagina, r.foco.isEmpty() ? nullptr : findChild<QWidget*>(r.foco));
+    rechaza(r.content, r.currentPage, r.focus.isEmpty() ? nullptr : findChild<QWidget*>(r.focus));
 }
 
 void Tf_alumnos::bguardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) {
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) {
         pagealumnos->setCurrentIndex(pPersonales);
         tmatricula->setFocus();
         return;
     }
-    CapturaAlumno c = capturaAlumnos(*this);
+    StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupook;
-    const ResultadoAlta r = students::alta_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
-    if (r.rechazo) return muestraRechazo(*r.rechazo);
+    const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, c, studentsContext());
+    if (r.rejection) return showRejection(*r.rejection);
 
-    const AltaHecha& a = r.alta;
+    const AddDone& a = r.alta;
     id_grado = a.id_grado;
     id_nivel = a.id_nivel;
     {
-        const students::alumnos_form::BloqueoAlumnos b(this);
-        treferencia->setText(a.referencias.referencia);
-        treferencia_libros->setText(a.referencias.libros);
-        treferencia_uniformes->setText(a.referencias.uniformes);
+        const students::alumnos_form::StudentsLock b(this);
+        treferencia->setText(a.references.referencia);
+        treferencia_libros->setText(a.references.books);
+        treferencia_uniformes->setText(a.references.uniformes);
         tmatricula->setText(a.matricula);
         thermanos->setText(a.hermanos);
     }
     matricula_alumno = a.matricula;
     generacorreo();
-    dm->log(students::alumnos_form::kTituloAlumnos, a.matricula, QStringLiteral("ALTAS"));
-    ui::info(QStringLiteral("Alumno Registrado Éxito"), students::alumnos_form::kTituloAlumnos);
+    dm->log(students::alumnos_form::kStudentsTitle, a.matricula, QStringLiteral("ALTAS"));
+    ui::info(QStringLiteral("Alumno Registrado Éxito"), students::alumnos_form::kStudentsTitle);
     for (int p : {pBitacora, pClinica, pAhorros}) pagealumnos->setTabEnabled(p, true);
     pagealumnos->setCurrentIndex(pPersonales);
     tmatricula->setEnabled(false);
-    students::colorea_campo(tmatricula, false);
+    students::colourField(tmatricula, false);
     activabotones();
 }
 
 void Tf_alumnos::bactualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    CapturaAlumno c = capturaAlumnos(*this);
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    StudentCapture c = studentsCapture(*this);
     c.id_grupo = id_grupo;
     c.inserta_actualiza_HClinico = [this](const QString& matricula) { inserta_actualiza_HClinico(matricula); };
-    const ResultadoActualizacion r = students::actualiza_alumno(dm->CONEXION_COLEGIO, c, contextoAlumnos());
-    if (r.rechazo) return muestraRechazo(*r.rechazo);
+    const UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, studentsContext());
+    if (r.rejection) return showRejection(*r.rejection);
 
-    const ActualizacionHecha& h = r.hecha;
+    const UpdateDone& h = r.done;
     id_grado = h.id_grado;
     id_nivel = h.id_nivel;
     {
         // The student's cycle is now the one this save wrote: a second save
         // before the student is loaded again works in that cycle.
         const QSignalBlocker b(Combociclo_escolar);
-        muestra_guardado(Combociclo_escolar, students::ciclo_de_guardado(c));
+        showSaved(Combociclo_escolar, students::saveCycle(c));
     }
     if (CheckComedor->isChecked()) CheckComedor->setEnabled(false);
     {
-        const students::alumnos_form::BloqueoAlumnos b(this);
+        const students::alumnos_form::StudentsLock b(this);
         thermanos->setText(h.hermanos);
         TPass->setText(Combofactura->currentText() == QLatin1String("SI") ? tPassFact->text() : QString());
     }
-    dm->log(students::alumnos_form::kTituloAlumnos, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::alumnos_form::kTituloAlumnos);
+    dm->log(students::alumnos_form::kStudentsTitle, tmatricula->text().trimmed(), QStringLiteral("ACTUALIZAR"));
+    ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::alumnos_form::kStudentsTitle);
     pagealumnos->setCurrentIndex(pPersonales);
 
     QDialog* edoCuenta = core::screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
@@ -501,14 +501,14 @@ void Tf_alumnos::bactualizarClick()
 
 // ---- Picks ----
 
-bool Tf_alumnos::revisa_edad(int idNivel)
+bool Tf_alumnos::checkAge(int levelId)
 {
     const QDate nacimiento =
-        students::fecha_de_listas(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
+        students::listsDate(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
     if (!nacimiento.isValid())
         throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida")
                                   .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
-    if (students::edad_permitida(nacimiento, sesion.fecha_sistema, idNivel)) return true;
+    if (students::allowedAge(nacimiento, sesion.fecha_sistema, levelId)) return true;
     rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
             nullptr);
     return false;
@@ -535,12 +535,12 @@ void Tf_alumnos::bbuscar_grupoClick()
     const QString antes = id_grupo;
     modulo = QStringLiteral("grupo");
     id_grupo.clear();
-    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);   // ours, whoever registered last
+    students::registerStudentGroupCard(&modulo, &id_grupo);   // ours, whoever registered last
     ui::showModal(*f_busqueda_grupo);
     modulo.clear();
     const auto noTomado = [this, antes] { id_grupo = antes; };
     if (id_grupo.isEmpty()) return noTomado();
-    const auto g = students::lee_grupo(dm->q1, id_grupo);
+    const auto g = students::readGroup(dm->q1, id_grupo);
     if (!g) return noTomado();
     if (Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0) {
         noTomado();
@@ -549,7 +549,7 @@ void Tf_alumnos::bbuscar_grupoClick()
     }
     const int nivel = g->idnivel.toInt();
     try {
-        if (!revisa_edad(nivel)) return noTomado();
+        if (!checkAge(nivel)) return noTomado();
     } catch (...) {
         noTomado();
         throw;
@@ -558,9 +558,9 @@ void Tf_alumnos::bbuscar_grupoClick()
     tgrado->setText(g->grado);
     tnivel->setText(g->nivel);
     id_grupook = id_grupo;
-    const bool becaInscripcion = nivel == 4 || nivel == 5;
-    if (!becaInscripcion) Checkbeca_inscripcion->setChecked(false);
-    Checkbeca_inscripcion->setEnabled(becaInscripcion);
+    const bool enrolmentScholarship = nivel == 4 || nivel == 5;
+    if (!enrolmentScholarship) Checkbeca_inscripcion->setChecked(false);
+    Checkbeca_inscripcion->setEnabled(enrolmentScholarship);
     llenadocumentos();
 }
 
@@ -575,8 +575,8 @@ void Tf_alumnos::tmatriculaKeyPress()
 
 void Tf_alumnos::consulta_alumno(const QString& matricula)
 {
-    const students::alumnos_form::BloqueoAlumnos bloqueo(this);
-    llenaAnos();
+    const students::alumnos_form::StudentsLock bloqueo(this);
+    fillYears();
     limpiatab1();
     limpiatab2();
     limpiatab3();
@@ -585,42 +585,42 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     limpiatab6();
     limpiatab7();
 
-    FilaAlumno a;
+    StudentRow a;
     if (!a.leer(dm->q1, matricula)) return;
 
     tmatricula->setEnabled(false);
-    students::colorea_campo(tmatricula, false);
+    students::colourField(tmatricula, false);
     tmatricula->setText(a.v("matricula"));
     tapellidop->setText(a.v("apellidop"));
     tapellidom->setText(a.v("apellidom"));
     tnombre->setText(a.v("nombres"));
 
     // A missing reference is rebuilt for display; the update stores it.
-    const QString base = students::base_referencia(sesion.homoclave, a.v("matricula"));
+    const QString base = students::referenceBase(sesion.homoclave, a.v("matricula"));
     const std::tuple<const char*, QLineEdit*, const char*> refs[] = {
         {"referencia", treferencia, ""}, {"referencia_libros", treferencia_libros, "L"},
         {"referencia_uniformes", treferencia_uniformes, "U"}};
     for (const auto& [col, e, letra] : refs)
-        e->setText(a.vacio(col) ? students::completa_referencia(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
+        e->setText(a.vacio(col) ? students::completeReference(dm->q3, sesion.ciclo_escolar, base + QLatin1String(letra))
                                       .value_or(QString())
                                 : a.v(col));
     treferencia_antigua->setText(a.v("referencia_antigua"));
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
-    students::alumnos_form::seleccionaAlumnos(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
+    students::alumnos_form::selectStudents(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
     const QDate nacimiento = a.fecha("fecha_nacimiento");
     if (nacimiento.isValid()) {
-        students::alumnos_form::seleccionaAlumnos(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::seleccionaAlumnos(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::seleccionaAlumnos(Comboano, QString::number(nacimiento.year()));
+        students::alumnos_form::selectStudents(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Comboano, QString::number(nacimiento.year()));
     }
     tcurp->setText(a.v("curp"));
-    students::alumnos_form::seleccionaAlumnos(ComboSexo, a.v("sexo"));
-    muestra_guardado(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
-    muestra_guardado(Combociclo_escolar, a.v("ciclo_escolar"));
+    students::alumnos_form::selectStudents(ComboSexo, a.v("sexo"));
+    showSaved(Combociclo_reinscripcion, a.v("ciclo_reinsc"));
+    showSaved(Combociclo_escolar, a.v("ciclo_escolar"));
 
-    if (!a.nulo("id_grupo"))
-        if (const auto g = students::lee_grupo(dm->q2, a.v("id_grupo"))) {
+    if (!a.null("id_grupo"))
+        if (const auto g = students::readGroup(dm->q2, a.v("id_grupo"))) {
             id_grupo = a.v("id_grupo");
             id_grado = a.v("id_grado");
             id_nivel = a.v("id_nivel");
@@ -629,13 +629,13 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
             tnivel->setText(g->nivel);
         }
 
-    students::alumnos_form::seleccionaAlumnos(ComboEstatus, a.v("status"));
+    students::alumnos_form::selectStudents(ComboEstatus, a.v("status"));
     Combotipo_inscripcion->setEnabled(true);
-    students::alumnos_form::seleccionaAlumnos(Combotipo_inscripcion, a.v("tipo_insc"));
+    students::alumnos_form::selectStudents(Combotipo_inscripcion, a.v("tipo_insc"));
     Combociclo_reinscripcion->setEnabled(true);
 
-    if (!a.nulo("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
-    if (!a.nulo("fecha_reinscripcion")) {
+    if (!a.null("fecha_inscripcion")) Datealumnos->setDate(a.fecha("fecha_inscripcion"));
+    if (!a.null("fecha_reinscripcion")) {
         Datereinscripcion->show();
         lreinscripcion->show();
         Datereinscripcion->setDate(a.fecha("fecha_reinscripcion"));
@@ -655,40 +655,40 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
         q.close();
     }
 
-    students::alumnos_form::seleccionaAlumnos(Combobeca, a.v("aut_beca_sep"));
-    if (!ceroONulo(a.v("descuento_beca_sep"), a.nulo("descuento_beca_sep")))
-        tdescuento_beca->setText(numeroMostrado(a.v("descuento_beca_sep")));
-    muestra_guardado(Comboautoriza, a.v("aut_beca_emp"));
+    students::alumnos_form::selectStudents(Combobeca, a.v("aut_beca_sep"));
+    if (!zeroOrNull(a.v("descuento_beca_sep"), a.null("descuento_beca_sep")))
+        tdescuento_beca->setText(shownNumber(a.v("descuento_beca_sep")));
+    showSaved(Comboautoriza, a.v("aut_beca_emp"));
     const bool sep = Combobeca->currentText() == QLatin1String("SI");
-    students::colorea_campo(tdescuento_beca, sep);
+    students::colourField(tdescuento_beca, sep);
     tdescuento_beca->setEnabled(sep);
-    if (!ceroONulo(a.v("descuento_beca_emp"), a.nulo("descuento_beca_emp")))
-        tdescuento_empresa->setText(numeroMostrado(a.v("descuento_beca_emp")));
+    if (!zeroOrNull(a.v("descuento_beca_emp"), a.null("descuento_beca_emp")))
+        tdescuento_empresa->setText(shownNumber(a.v("descuento_beca_emp")));
     const bool autoriza = !Comboautoriza->currentText().isEmpty();
-    students::colorea_campo(tdescuento_empresa, autoriza);
+    students::colourField(tdescuento_empresa, autoriza);
     tdescuento_empresa->setEnabled(autoriza);
-    const bool becaInscripcion = a.v("beca_inscripcion").toInt() != 0;
-    Checkbeca_inscripcion->setChecked(becaInscripcion);
-    Checkbeca_inscripcion->setEnabled(!becaInscripcion);
+    const bool enrolmentScholarship = a.v("beca_inscripcion").toInt() != 0;
+    Checkbeca_inscripcion->setChecked(enrolmentScholarship);
+    Checkbeca_inscripcion->setEnabled(!enrolmentScholarship);
     Memodescripcion->setPlainText(a.v("descripcion"));
 
-    if (!a.nulo("id_papa")) {
+    if (!a.null("id_papa")) {
         tid_padre->setText(a.v("id_papa"));
         consulta_papa(a.v("id_papa"));
     }
 
-    checkestancia->setChecked(!ceroONulo(a.v("estancia"), a.nulo("estancia")));
-    const bool comedor = !ceroONulo(a.v("comedor"), a.nulo("comedor"));
+    checkestancia->setChecked(!zeroOrNull(a.v("estancia"), a.null("estancia")));
+    const bool comedor = !zeroOrNull(a.v("comedor"), a.null("comedor"));
     CheckComedor->setChecked(comedor);
     CheckComedor->setEnabled(!comedor);
-    students::alumnos_form::seleccionaAlumnos(combodias_recargos, a.v("dias_recargos"));
+    students::alumnos_form::selectStudents(combodias_recargos, a.v("dias_recargos"));
     tescuela_procedencia->setText(a.v("esc_procedencia"));
-    students::alumnos_form::seleccionaAlumnos(Comboescuela_publica, a.v("esc_publica"));
+    students::alumnos_form::selectStudents(Comboescuela_publica, a.v("esc_publica"));
     tpromedio_anterior->setText(a.v("ult_promedio"));
-    students::alumnos_form::seleccionaAlumnos(Combofactura, a.v("factura"));
+    students::alumnos_form::selectStudents(Combofactura, a.v("factura"));
 
     id_fiscal.clear();
-    if (!ceroONulo(a.v("cliente_fiscal"), a.nulo("cliente_fiscal"))) {
+    if (!zeroOrNull(a.v("cliente_fiscal"), a.null("cliente_fiscal"))) {
         tcliente_fiscal->setText(a.v("cliente_fiscal"));
         id_fiscal = a.v("cliente_fiscal");
         db::Query& q = dm->q3;
@@ -701,7 +701,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     const bool factura = Combofactura->currentText() == QLatin1String("SI");
     if (!factura) tPassFact->clear();
     for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
-        students::colorea_campo(e, factura);
+        students::colourField(e, factura);
         e->setEnabled(factura);
     }
     bbuscar_cliente_fiscal->setEnabled(factura);
@@ -717,18 +717,18 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     if (!a.vacio("password")) tpassword->setText(a.v("password"));
     Memoobservaciones->setPlainText(a.v("observaciones"));
 
-    const students::documentos::Reparto docs = students::documentos::del_alumno(dm->q3, a.v("matricula"), a.v("id_nivel"));
+    const students::documentos::Delivery docs = students::documentos::ofStudent(dm->q3, a.v("matricula"), a.v("id_nivel"));
     ListBox1->clear();
     ListBox2->clear();
-    ListBox1->addItems(docs.pendientes);
-    ListBox2->addItems(docs.entregados);
-    botonesDocumentos();
+    ListBox1->addItems(docs.pending);
+    ListBox2->addItems(docs.delivered);
+    documentButtons();
 
     pagealumnos->setTabEnabled(pAhorros, true);
     const bool ahorro = a.v("ahorro_por_transferencia").toInt() != 0;
     checkahorro->setChecked(ahorro);
     tahorroclabe->setText(a.v("referencia_ahorro"));
-    students::alumnos_form::seleccionaAlumnos(Comboahorro, a.v("banco_ahorro"));
+    students::alumnos_form::selectStudents(Comboahorro, a.v("banco_ahorro"));
     ttitular_cuenta->setText(a.v("titular_ahorro"));
     // Bank and CLABE are editable exactly while the transfer box is ticked.
     Comboahorro->setEnabled(ahorro);
@@ -742,7 +742,7 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
 
 void Tf_alumnos::bimprimirClick()
 {
-    const auto hoja = students::hoja_alumno::layout(dm->q1, tmatricula->text(), sesion);
+    const auto hoja = students::student_sheet::layout(dm->q1, tmatricula->text(), sesion);
     if (!hoja) {
         ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
         return;

@@ -20,13 +20,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-struct Rechazo;
+struct Rejection;
 
 namespace ui {
 class Grid;
 }
-namespace students::eventos {
-struct Filtro;
+namespace students::events {
+struct Filter;
 }
 
 class Tf_alumnos : public QDialog {
@@ -35,7 +35,7 @@ public:
     explicit Tf_alumnos(QWidget* parent = nullptr);
 
     // Page indexes of pagealumnos.
-    enum Pagina { pPersonales = 0, pPadre, pMasDatos, pDocumentacion, pBitacora, pClinica, pAhorros };
+    enum Page { pPersonales = 0, pPadre, pMasDatos, pDocumentacion, pBitacora, pClinica, pAhorros };
 
     QLabel* lblTitulo;
     QTabWidget* pagealumnos;
@@ -123,11 +123,11 @@ public:
     QString id_padres;          // family answered by the family search and form
     QString id_fiscal;          // the record's fiscal customer; answered by its search
 
-    // The age rule of the level idNivel for the birth date of the three lists:
+    // The age rule of the level levelId for the birth date of the three lists:
     // refused shows "El alumno no puede inscribirse ya que no cuenta con la edad
     // requerida" (title "Alumnos") on page 0 and returns false. The group pick
     // and the saves ask it. A date the calendar lacks throws std::invalid_argument.
-    bool revisa_edad(int idNivel);
+    bool checkAge(int levelId);
 
 public slots:
     void FormShow();
@@ -179,7 +179,7 @@ public slots:
     void historial_clinico(const QString& matricula);
     // Stores the clinical page as the student's one row (created or replaced).
     void inserta_actualiza_HClinico(const QString& matricula);
-    QStringList respuestas_clinicas() const;
+    QStringList clinicalAnswers() const;
 
     // The event-log page: every event of matricula_alumno, by type, by date.
     void llenabitacora();
@@ -201,21 +201,21 @@ protected:
 private:
     void construyePersonales(QWidget* w);
     void construyePadre(QWidget* w);
-    void construyeMasDatos(QWidget* w);
-    void construyeDocumentacion(QWidget* w);
-    void construyeAhorros(QWidget* w);
-    void construyeClinica(QWidget* w);
-    void construyeBitacora(QWidget* w);
-    void muestraEventos(const students::eventos::Filtro& f);
+    void buildMoreData(QWidget* w);
+    void buildDocumentation(QWidget* w);
+    void buildSavings(QWidget* w);
+    void buildClinic(QWidget* w);
+    void buildEventLog(QWidget* w);
+    void showEvents(const students::events::Filter& f);
     void conecta();
     // The birth years up to the working date's year (rebuilt when it changes).
-    void llenaAnos();
+    void fillYears();
     // Shows a refusal (title "Alumnos", error icon) on a page, focusing a control.
-    void rechaza(const QString& texto, int pagina, QWidget* foco);
+    void rechaza(const QString& content, int currentPage, QWidget* focus);
     // A refusal of the save rules, shown as rechaza does.
-    void muestraRechazo(const Rechazo& r);
-    void botonesDocumentos();
-    int anoLista_ = 0;
+    void showRejection(const Rejection& r);
+    void documentButtons();
+    int yearList_ = 0;
 };
 
 extern Tf_alumnos* f_alumnos;
@@ -223,6 +223,6 @@ extern Tf_alumnos* f_alumnos;
 namespace students {
 
 // Colours an edit or list white (editable) or silver (locked).
-void colorea_campo(QWidget* w, bool blanco);
+void colourField(QWidget* w, bool blanco);
 
 } // namespace students

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QStringList& bancosAhorro()
+const QStringList& savingsBanks()
 {
     static const QStringList b{"Banamex", "Banca Afirme", "Banca Mifel", "Banco Ahorro Famsa", "Banco Amigo",
                                "Banco Autofin México", "Banco Azteca", "Banco del Bajío", "Banco Compartamos",
@@ -21,13 +21,13 @@ const QStringList& bancosAhorro()
 
 } // namespace
 
-void Tf_alumnos::construyeAhorros(QWidget* w)
+void Tf_alumnos::buildSavings(QWidget* w)
 {
     auto* g = new QGridLayout(w);
     checkahorro = new QCheckBox(QStringLiteral("   Recibir Ahorro por Transferencia Bancaria"), w);
     checkahorro->setObjectName(QStringLiteral("checkahorro"));
     g->addWidget(checkahorro, 0, 0, 1, 2);
-    Comboahorro = ui::comboBox(w, "Comboahorro", bancosAhorro(), -1);
+    Comboahorro = ui::comboBox(w, "Comboahorro", savingsBanks(), -1);
     Comboahorro->setEnabled(false);
     g->addWidget(new QLabel(QStringLiteral("Banco"), w), 1, 0);
     g->addWidget(Comboahorro, 1, 1);
@@ -45,7 +45,7 @@ void Tf_alumnos::construyeAhorros(QWidget* w)
 
 void Tf_alumnos::limpiatab7()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     checkahorro->setChecked(false);
     Comboahorro->setCurrentIndex(-1);
     tahorroclabe->clear();

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <vector>
 
-void Tf_alumnos::construyeBitacora(QWidget* w)
+void Tf_alumnos::buildEventLog(QWidget* w)
 {
     auto* v = new QVBoxLayout(w);
     auto* filtros = new QHBoxLayout;
     v->addLayout(filtros);
-    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::eventos::tipos_evento(), -1);
+    Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::events::eventTypes(), -1);
     ui::pickOnly(Comboevento);
     filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
     filtros->addWidget(Comboevento);
@@ -47,7 +47,7 @@ void Tf_alumnos::construyeBitacora(QWidget* w)
 
 void Tf_alumnos::limpiatab5()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     {
         const ui::Grid::Batch lote(*gbitacora);
         gbitacora->setRows(2);
@@ -58,17 +58,17 @@ void Tf_alumnos::limpiatab5()
     Datehasta->setDate(QDate::currentDate());
 }
 
-void Tf_alumnos::muestraEventos(const students::eventos::Filtro& f)
+void Tf_alumnos::showEvents(const students::events::Filter& f)
 {
-    const std::vector<students::eventos::Fila> filas = students::eventos::lista(dm->q3, matricula_alumno, f);
+    const std::vector<students::events::Row> rowList = students::events::list(dm->q3, matricula_alumno, f);
     const ui::Grid::Batch lote(*gbitacora);
-    gbitacora->setRows(1 + std::max<int>(1, int(filas.size())));
+    gbitacora->setRows(1 + std::max<int>(1, int(rowList.size())));
     for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     int r = 1;
-    for (const students::eventos::Fila& e : filas) {
-        const QString celdas[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
+    for (const students::events::Row& e : rowList) {
+        const QString gridCells[] = {QString(), e.fecha_registro, e.tipo_evento, e.fecha_sucedio, e.evento,
                                   e.persona_reporta, e.area, e.asignatura};
-        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, celdas[c]);
+        for (int c = 0; c < 8; ++c) gbitacora->setCell(c, r, gridCells[c]);
         ++r;
     }
 }
@@ -79,7 +79,7 @@ void Tf_alumnos::llenabitacora()
         const QSignalBlocker b(Comboevento);
         Comboevento->setCurrentIndex(-1);
     }
-    muestraEventos(students::eventos::Filtro{});
+    showEvents(students::events::Filter{});
 }
 
 void Tf_alumnos::ComboeventoChange()
@@ -89,9 +89,9 @@ void Tf_alumnos::ComboeventoChange()
         datedesde->setDate(QDate::currentDate());
         Datehasta->setDate(QDate::currentDate());
     }
-    students::eventos::Filtro f;
+    students::events::Filter f;
     if (Comboevento->currentText() != QLatin1String("TODOS")) f.tipo = Comboevento->currentText();
-    muestraEventos(f);
+    showEvents(f);
 }
 
 void Tf_alumnos::consultabitacorafechas()
@@ -100,9 +100,9 @@ void Tf_alumnos::consultabitacorafechas()
         const QSignalBlocker b(Comboevento);
         Comboevento->setCurrentIndex(-1);
     }
-    students::eventos::Filtro f;
-    f.fechas = std::pair{datedesde->date(), Datehasta->date()};
-    muestraEventos(f);
+    students::events::Filter f;
+    f.dates = std::pair{datedesde->date(), Datehasta->date()};
+    showEvents(f);
 }
 
 void Tf_alumnos::AdvSmoothButton1Click() { ui::showModal(*f_bitacora_de_eventos); }

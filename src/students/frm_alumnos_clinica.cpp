@@ -22,7 +22,7 @@
 namespace {
 
 template <class W>
-W* hijo(QWidget* w, const char* nombre)
+W* child(QWidget* w, const char* nombre)
 {
     W* x = w->findChild<W*>(QString::fromLatin1(nombre));
     if (!x) throw std::logic_error(std::string("clinical page lacks ") + nombre);
@@ -30,7 +30,7 @@ W* hijo(QWidget* w, const char* nombre)
 }
 
 // Headings printed before the answer of a column.
-const char* encabezado_clinico(const QString& columna)
+const char* clinicalHeader(const QString& columna)
 {
     static const std::map<QString, const char*> e{
         {QStringLiteral("imss"), "Servicios Médicos con que cuenta:"},
@@ -46,7 +46,7 @@ const char* encabezado_clinico(const QString& columna)
 
 } // namespace
 
-void Tf_alumnos::construyeClinica(QWidget* w)
+void Tf_alumnos::buildClinic(QWidget* w)
 {
     auto* v = new QVBoxLayout(w);
     pageclinica = new QTabWidget(w);
@@ -61,26 +61,26 @@ void Tf_alumnos::construyeClinica(QWidget* w)
         area->setWidget(hoja);
         pageclinica->addTab(area, QStringLiteral("Página %1").arg(i + 1));
     }
-    int filas[2] = {0, 0};
-    for (const students::clinica::Campo& c : students::clinica::campos()) {
-        QGridLayout* g = rejillas[c.pagina];
+    int rowList[2] = {0, 0};
+    for (const students::clinic::Field& c : students::clinic::campos()) {
+        QGridLayout* g = rejillas[c.currentPage];
         QWidget* hoja = g->parentWidget();
-        int& r = filas[c.pagina];
-        if (const char* t = encabezado_clinico(QString::fromLatin1(c.columna))) {
+        int& r = rowList[c.currentPage];
+        if (const char* t = clinicalHeader(QString::fromLatin1(c.columna))) {
             auto* l = new QLabel(QString::fromUtf8(t), hoja);
             l->setStyleSheet(QStringLiteral("font-weight: bold"));
             g->addWidget(l, r++, 0, 1, 2);
         }
-        const QString etiqueta = QString::fromUtf8(c.etiqueta);
+        const QString label = QString::fromUtf8(c.label);
         QWidget* control = nullptr;
         switch (c.tipo) {
-        case students::clinica::Tipo::Casilla: {
-            auto* x = new QCheckBox(etiqueta, hoja);
+        case students::clinic::Kind::Slot: {
+            auto* x = new QCheckBox(label, hoja);
             g->addWidget(x, r++, 1);
             control = x;
             break;
         }
-        case students::clinica::Tipo::SiNo: {
+        case students::clinic::Kind::SiNo: {
             // Each pair in a box of its own, so the two pairs do not exclude each other.
             auto* par = new QWidget(hoja);
             auto* h = new QHBoxLayout(par);
@@ -88,98 +88,98 @@ void Tf_alumnos::construyeClinica(QWidget* w)
             auto* si = new QRadioButton(QStringLiteral("SI"), par);
             si->setObjectName(QString::fromLatin1(c.control));
             auto* no = new QRadioButton(QStringLiteral("NO"), par);
-            no->setObjectName(QString::fromLatin1(c.control_no));
+            no->setObjectName(QString::fromLatin1(c.noControl));
             h->addWidget(si);
             h->addWidget(no);
             h->addStretch();
-            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(new QLabel(label, hoja), r, 0);
             g->addWidget(par, r++, 1);
             break;
         }
-        case students::clinica::Tipo::Frecuencia:
-            control = ui::comboBox(hoja, c.control, students::clinica::frecuencias(), -1);
+        case students::clinic::Kind::Frecuencia:
+            control = ui::comboBox(hoja, c.control, students::clinic::frequencies(), -1);
             ui::pickOnly(static_cast<QComboBox*>(control));
-            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(new QLabel(label, hoja), r, 0);
             g->addWidget(control, r++, 1);
             break;
-        case students::clinica::Tipo::Texto:
-        case students::clinica::Tipo::TextoVacio:
+        case students::clinic::Kind::Text:
+        case students::clinic::Kind::EmptyText:
             if (c.memo) {
                 auto* m = new QPlainTextEdit(hoja);
                 m->setMaximumHeight(70);
-                if (c.mayusculas) ui::upperCase(m);
+                if (c.upperCase) ui::upperCase(m);
                 control = m;
             } else {
                 auto* e = ui::lineEdit(hoja, "");
-                if (c.mayusculas) ui::upperCase(e);
+                if (c.upperCase) ui::upperCase(e);
                 control = e;
             }
-            g->addWidget(new QLabel(etiqueta, hoja), r, 0);
+            g->addWidget(new QLabel(label, hoja), r, 0);
             g->addWidget(control, r++, 1);
             break;
         }
         if (control) control->setObjectName(QString::fromLatin1(c.control));
     }
     for (QGridLayout* g : rejillas) g->setRowStretch(g->rowCount(), 1);
-    tllamar_a = hijo<QLineEdit>(w, "tllamar_a");
-    tparentesco = hijo<QLineEdit>(w, "tparentesco");
-    ttelefonos = hijo<QLineEdit>(w, "ttelefonos");
-    Chimss = hijo<QCheckBox>(w, "Chimss");
-    Chissste = hijo<QCheckBox>(w, "Chissste");
-    Chssa = hijo<QCheckBox>(w, "Chssa");
-    Chseg_popular = hijo<QCheckBox>(w, "Chseg_popular");
-    Chotro = hijo<QCheckBox>(w, "Chotro");
-    totro = hijo<QLineEdit>(w, "totro");
-    Chgastos_particular = hijo<QCheckBox>(w, "Chgastos_particular");
-    ttipo_sangre = hijo<QLineEdit>(w, "ttipo_sangre");
-    rbalergias = hijo<QRadioButton>(w, "rbalergias");
-    rbalergias_no = hijo<QRadioButton>(w, "rbalergias_no");
-    tespecifique = hijo<QLineEdit>(w, "tespecifique");
-    Chasma = hijo<QCheckBox>(w, "Chasma");
-    Chvaricela = hijo<QCheckBox>(w, "Chvaricela");
-    chrubeola = hijo<QCheckBox>(w, "chrubeola");
-    Chsarampion = hijo<QCheckBox>(w, "Chsarampion");
-    Chpaperas = hijo<QCheckBox>(w, "Chpaperas");
-    Chotro2 = hijo<QCheckBox>(w, "Chotro2");
-    tespecifique2 = hijo<QLineEdit>(w, "tespecifique2");
-    rbvacunas_si = hijo<QRadioButton>(w, "rbvacunas_si");
-    rbvacunas_no = hijo<QRadioButton>(w, "rbvacunas_no");
-    Memoenfermedades = hijo<QPlainTextEdit>(w, "Memoenfermedades");
-    Memooperaciones = hijo<QPlainTextEdit>(w, "Memooperaciones");
-    csangrado = hijo<QComboBox>(w, "csangrado");
-    cabdominales = hijo<QComboBox>(w, "cabdominales");
-    cespalda = hijo<QComboBox>(w, "cespalda");
-    cbrazo = hijo<QComboBox>(w, "cbrazo");
-    cpecho = hijo<QComboBox>(w, "cpecho");
-    Cadormecimiento = hijo<QComboBox>(w, "Cadormecimiento");
-    cdesmayos = hijo<QComboBox>(w, "cdesmayos");
-    ccansancio = hijo<QComboBox>(w, "ccansancio");
-    ccancer = hijo<QComboBox>(w, "ccancer");
-    Cdiabetes = hijo<QComboBox>(w, "Cdiabetes");
-    Chipertension = hijo<QComboBox>(w, "Chipertension");
-    Ccolesterol = hijo<QComboBox>(w, "Ccolesterol");
-    Ctiroides = hijo<QComboBox>(w, "Ctiroides");
-    crenales = hijo<QComboBox>(w, "crenales");
-    totros3 = hijo<QLineEdit>(w, "totros3");
-    chpadre = hijo<QCheckBox>(w, "chpadre");
-    Chmadre = hijo<QCheckBox>(w, "Chmadre");
-    Chhermano = hijo<QCheckBox>(w, "Chhermano");
-    Chhermana = hijo<QCheckBox>(w, "Chhermana");
-    Chabuelo = hijo<QCheckBox>(w, "Chabuelo");
-    Chabuela = hijo<QCheckBox>(w, "Chabuela");
-    Chninguno = hijo<QCheckBox>(w, "Chninguno");
-    Memoobservaciones_medicas = hijo<QPlainTextEdit>(w, "Memoobservaciones_medicas");
+    tllamar_a = child<QLineEdit>(w, "tllamar_a");
+    tparentesco = child<QLineEdit>(w, "tparentesco");
+    ttelefonos = child<QLineEdit>(w, "ttelefonos");
+    Chimss = child<QCheckBox>(w, "Chimss");
+    Chissste = child<QCheckBox>(w, "Chissste");
+    Chssa = child<QCheckBox>(w, "Chssa");
+    Chseg_popular = child<QCheckBox>(w, "Chseg_popular");
+    Chotro = child<QCheckBox>(w, "Chotro");
+    totro = child<QLineEdit>(w, "totro");
+    Chgastos_particular = child<QCheckBox>(w, "Chgastos_particular");
+    ttipo_sangre = child<QLineEdit>(w, "ttipo_sangre");
+    rbalergias = child<QRadioButton>(w, "rbalergias");
+    rbalergias_no = child<QRadioButton>(w, "rbalergias_no");
+    tespecifique = child<QLineEdit>(w, "tespecifique");
+    Chasma = child<QCheckBox>(w, "Chasma");
+    Chvaricela = child<QCheckBox>(w, "Chvaricela");
+    chrubeola = child<QCheckBox>(w, "chrubeola");
+    Chsarampion = child<QCheckBox>(w, "Chsarampion");
+    Chpaperas = child<QCheckBox>(w, "Chpaperas");
+    Chotro2 = child<QCheckBox>(w, "Chotro2");
+    tespecifique2 = child<QLineEdit>(w, "tespecifique2");
+    rbvacunas_si = child<QRadioButton>(w, "rbvacunas_si");
+    rbvacunas_no = child<QRadioButton>(w, "rbvacunas_no");
+    Memoenfermedades = child<QPlainTextEdit>(w, "Memoenfermedades");
+    Memooperaciones = child<QPlainTextEdit>(w, "Memooperaciones");
+    csangrado = child<QComboBox>(w, "csangrado");
+    cabdominales = child<QComboBox>(w, "cabdominales");
+    cespalda = child<QComboBox>(w, "cespalda");
+    cbrazo = child<QComboBox>(w, "cbrazo");
+    cpecho = child<QComboBox>(w, "cpecho");
+    Cadormecimiento = child<QComboBox>(w, "Cadormecimiento");
+    cdesmayos = child<QComboBox>(w, "cdesmayos");
+    ccansancio = child<QComboBox>(w, "ccansancio");
+    ccancer = child<QComboBox>(w, "ccancer");
+    Cdiabetes = child<QComboBox>(w, "Cdiabetes");
+    Chipertension = child<QComboBox>(w, "Chipertension");
+    Ccolesterol = child<QComboBox>(w, "Ccolesterol");
+    Ctiroides = child<QComboBox>(w, "Ctiroides");
+    crenales = child<QComboBox>(w, "crenales");
+    totros3 = child<QLineEdit>(w, "totros3");
+    chpadre = child<QCheckBox>(w, "chpadre");
+    Chmadre = child<QCheckBox>(w, "Chmadre");
+    Chhermano = child<QCheckBox>(w, "Chhermano");
+    Chhermana = child<QCheckBox>(w, "Chhermana");
+    Chabuelo = child<QCheckBox>(w, "Chabuelo");
+    Chabuela = child<QCheckBox>(w, "Chabuela");
+    Chninguno = child<QCheckBox>(w, "Chninguno");
+    Memoobservaciones_medicas = child<QPlainTextEdit>(w, "Memoobservaciones_medicas");
 }
 
 void Tf_alumnos::limpiatab6()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
-    QWidget* pagina = pagealumnos->widget(pClinica);
-    for (QLineEdit* e : pagina->findChildren<QLineEdit*>())
+    const students::alumnos_form::StudentsLock b(this);
+    QWidget* currentPage = pagealumnos->widget(pClinica);
+    for (QLineEdit* e : currentPage->findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
-    for (QPlainTextEdit* m : pagina->findChildren<QPlainTextEdit*>()) m->clear();
-    for (QCheckBox* c : pagina->findChildren<QCheckBox*>()) c->setChecked(false);
-    for (QComboBox* c : pagina->findChildren<QComboBox*>()) c->setCurrentIndex(-1);
+    for (QPlainTextEdit* m : currentPage->findChildren<QPlainTextEdit*>()) m->clear();
+    for (QCheckBox* c : currentPage->findChildren<QCheckBox*>()) c->setChecked(false);
+    for (QComboBox* c : currentPage->findChildren<QComboBox*>()) c->setCurrentIndex(-1);
     rbalergias_no->setChecked(true);
     rbvacunas_no->setChecked(true);
 }
@@ -187,32 +187,32 @@ void Tf_alumnos::limpiatab6()
 void Tf_alumnos::historial_clinico(const QString& matricula)
 {
     if (matricula.isEmpty()) return;
-    const auto fila = students::clinica::lee(dm->q2, matricula);
+    const auto fila = students::clinic::lee(dm->q2, matricula);
     if (!fila) {
         ui::info(QStringLiteral("No Cuenta Con Historial Clinico Favor de Registrarlo"), QStringLiteral("Nubra - Aviso"));
         return;
     }
-    const students::alumnos_form::BloqueoAlumnos b(this);
-    for (const students::clinica::Campo& c : students::clinica::campos()) {
+    const students::alumnos_form::StudentsLock b(this);
+    for (const students::clinic::Field& c : students::clinic::campos()) {
         const std::optional<QString>& v = fila->at(QString::fromLatin1(c.columna));
         const QString nombre = QString::fromLatin1(c.control);
         switch (c.tipo) {
-        case students::clinica::Tipo::Texto:
+        case students::clinic::Kind::Text:
             if (v) findChild<QLineEdit*>(nombre)->setText(*v);
             break;
-        case students::clinica::Tipo::TextoVacio:
+        case students::clinic::Kind::EmptyText:
             if (c.memo) findChild<QPlainTextEdit*>(nombre)->setPlainText(v.value_or(QString()));
             else findChild<QLineEdit*>(nombre)->setText(v.value_or(QString()));
             break;
-        case students::clinica::Tipo::Casilla:
+        case students::clinic::Kind::Slot:
             findChild<QCheckBox*>(nombre)->setChecked(v == QStringLiteral("1"));
             break;
-        case students::clinica::Tipo::SiNo:
-            findChild<QRadioButton*>(v == QStringLiteral("1") ? nombre : QString::fromLatin1(c.control_no))
+        case students::clinic::Kind::SiNo:
+            findChild<QRadioButton*>(v == QStringLiteral("1") ? nombre : QString::fromLatin1(c.noControl))
                 ->setChecked(true);
             break;
-        case students::clinica::Tipo::Frecuencia:
-            if (v) students::alumnos_form::seleccionaAlumnos(findChild<QComboBox*>(nombre), *v);
+        case students::clinic::Kind::Frecuencia:
+            if (v) students::alumnos_form::selectStudents(findChild<QComboBox*>(nombre), *v);
             break;
         }
     }
@@ -222,31 +222,31 @@ void Tf_alumnos::inserta_actualiza_HClinico(const QString& matricula)
 {
     // On the school connection: inside the student update it joins its transaction.
     db::Query q(dm->CONEXION_COLEGIO);
-    students::clinica::guarda(q, matricula, respuestas_clinicas());
+    students::clinic::guarda(q, matricula, clinicalAnswers());
 }
 
-QStringList Tf_alumnos::respuestas_clinicas() const
+QStringList Tf_alumnos::clinicalAnswers() const
 {
     QStringList r;
-    for (const students::clinica::Campo& c : students::clinica::campos()) {
+    for (const students::clinic::Field& c : students::clinic::campos()) {
         const QString nombre = QString::fromLatin1(c.control);
         switch (c.tipo) {
-        case students::clinica::Tipo::Texto:
-        case students::clinica::Tipo::TextoVacio:
+        case students::clinic::Kind::Text:
+        case students::clinic::Kind::EmptyText:
             r << (c.memo ? findChild<QPlainTextEdit*>(nombre)->toPlainText() : findChild<QLineEdit*>(nombre)->text());
             break;
-        case students::clinica::Tipo::Casilla:
+        case students::clinic::Kind::Slot:
             r << (findChild<QCheckBox*>(nombre)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             break;
-        case students::clinica::Tipo::SiNo: {
+        case students::clinic::Kind::SiNo: {
             // Allergies count as "SI" unless "NO" is chosen; vaccination only when "SI" is.
             const bool si = c.columna == std::string_view("alergias")
-                                ? !findChild<QRadioButton*>(QString::fromLatin1(c.control_no))->isChecked()
+                                ? !findChild<QRadioButton*>(QString::fromLatin1(c.noControl))->isChecked()
                                 : findChild<QRadioButton*>(nombre)->isChecked();
             r << (si ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
-        case students::clinica::Tipo::Frecuencia: {
+        case students::clinic::Kind::Frecuencia: {
             const QComboBox* l = findChild<QComboBox*>(nombre);
             r << (l->currentIndex() < 0 ? QString() : l->currentText());
             break;

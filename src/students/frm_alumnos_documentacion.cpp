@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QPlainTextEdit>
 
-void Tf_alumnos::construyeDocumentacion(QWidget* w)
+void Tf_alumnos::buildDocumentation(QWidget* w)
 {
     auto* g = new QGridLayout(w);
     g->addWidget(new QLabel(QStringLiteral("Documentos a Entregar"), w), 0, 0);
@@ -19,15 +19,15 @@ void Tf_alumnos::construyeDocumentacion(QWidget* w)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox2 = new QListWidget(w);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    auto* botones = new QVBoxLayout;
+    auto* buttons = new QVBoxLayout;
     benviar = ui::button(w, "benviar", QStringLiteral(">"));
     bregresar = ui::button(w, "bregresar", QStringLiteral("<"));
-    botones->addStretch();
-    botones->addWidget(benviar);
-    botones->addWidget(bregresar);
-    botones->addStretch();
+    buttons->addStretch();
+    buttons->addWidget(benviar);
+    buttons->addWidget(bregresar);
+    buttons->addStretch();
     g->addWidget(ListBox1, 1, 0);
-    g->addLayout(botones, 1, 1);
+    g->addLayout(buttons, 1, 1);
     g->addWidget(ListBox2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Observaciones:"), w), 2, 0);
     Memoobservaciones = new QPlainTextEdit(w);
@@ -38,7 +38,7 @@ void Tf_alumnos::construyeDocumentacion(QWidget* w)
 
 void Tf_alumnos::limpiatab4()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     Memoobservaciones->clear();
     ListBox2->clear();
     llenadocumentos();
@@ -48,7 +48,7 @@ void Tf_alumnos::llenadocumentos()
 {
     ListBox1->clear();
     ListBox2->clear();
-    ListBox1->addItems(students::documentos::del_nivel(dm->q3, tnivel->text()));
+    ListBox1->addItems(students::documentos::ofLevel(dm->q3, tnivel->text()));
     if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
     benviar->setEnabled(true);
     bregresar->setEnabled(false);
@@ -58,7 +58,7 @@ void Tf_alumnos::enviadocumento()
 {
     QListWidgetItem* it = ListBox1->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kTituloAlumnos);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kStudentsTitle);
         return;
     }
     ListBox2->addItem(it->text());
@@ -77,7 +77,7 @@ void Tf_alumnos::regresadocumento()
 {
     QListWidgetItem* it = ListBox2->currentItem();
     if (!it || !it->isSelected()) {
-        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kTituloAlumnos);
+        ui::error(QStringLiteral("Debe de seleccionar un documento"), students::alumnos_form::kStudentsTitle);
         return;
     }
     ListBox1->addItem(it->text());
@@ -93,7 +93,7 @@ void Tf_alumnos::regresadocumento()
 
 void Tf_alumnos::bregresarClick() { regresadocumento(); }
 
-void Tf_alumnos::botonesDocumentos()
+void Tf_alumnos::documentButtons()
 {
     if (ListBox1->count() == 0) benviar->setEnabled(false);
     else {

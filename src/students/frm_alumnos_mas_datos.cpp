@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-void Tf_alumnos::construyeMasDatos(QWidget* w)
+void Tf_alumnos::buildMoreData(QWidget* w)
 {
     auto* g = new QGridLayout(w);
     checkestancia = new QCheckBox(QStringLiteral("Estancia"), w);
@@ -27,7 +27,7 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
     CheckComedor->setObjectName(QStringLiteral("CheckComedor"));
     g->addWidget(checkestancia, 0, 0);
     g->addWidget(CheckComedor, 0, 1);
-    combodias_recargos = ui::comboBox(w, "combodias_recargos", students::alumnos_form::numerosAlumnos(1, 31, 1), -1);
+    combodias_recargos = ui::comboBox(w, "combodias_recargos", students::alumnos_form::studentNumbers(1, 31, 1), -1);
     combodias_recargos->setEnabled(false);
     bautorizar_Recargos = ui::button(w, "bautorizar_Recargos", QStringLiteral("Autorizar"));
     g->addWidget(new QLabel(QStringLiteral("Día para aplicar recargos"), w), 1, 0);
@@ -90,16 +90,16 @@ void Tf_alumnos::construyeMasDatos(QWidget* w)
 
 void Tf_alumnos::limpiatab3()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     checkestancia->setChecked(false);
     combodias_recargos->setCurrentIndex(-1);
     tescuela_procedencia->clear();
     tpromedio_anterior->clear();
-    students::alumnos_form::seleccionaAlumnos(Comboescuela_publica, QStringLiteral("NO"));
-    students::alumnos_form::seleccionaAlumnos(Combofactura, QStringLiteral("NO"));
+    students::alumnos_form::selectStudents(Comboescuela_publica, QStringLiteral("NO"));
+    students::alumnos_form::selectStudents(Combofactura, QStringLiteral("NO"));
     for (QLineEdit* e : {tcliente_fiscal, tcorreo, tpassword, tPassFact}) {
         e->clear();
-        students::colorea_campo(e, false);
+        students::colourField(e, false);
         e->setEnabled(false);
     }
     bbuscar_cliente_fiscal->setEnabled(false);
@@ -155,13 +155,13 @@ void Tf_alumnos::bcrear_correoClick()
     const QString nombre = q.field("nombres").str();
     const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
     q.close();
-    if (!core::panel_web::crea_buzon({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
+    if (!core::panel_web::createMailbox({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
     q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
     q.param(":c", tcorreo->text());
     q.param(":p", tpassword->text());
     q.param(":m", tmatricula->text());
     q.exec();
-    ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kTituloAlumnos);
+    ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kStudentsTitle);
     bcrear_correo->setEnabled(false);
 }
 
@@ -174,7 +174,7 @@ void Tf_alumnos::CombofacturaChange()
         tPassFact->clear();
     }
     for (QLineEdit* e : {tcliente_fiscal, tPassFact}) {
-        students::colorea_campo(e, si);
+        students::colourField(e, si);
         e->setEnabled(si);
     }
     bbuscar_cliente_fiscal->setEnabled(si);
@@ -182,7 +182,7 @@ void Tf_alumnos::CombofacturaChange()
     if (!si) return;
     const students::padres::PassFweb p = students::padres::pass_fweb(dm->q3, tid_padre->text());
     if (!p.existe) return;
-    tPassFact->setText(!p.nulo && p.texto.isEmpty() ? students::GenerarClave(6) : p.texto);
+    tPassFact->setText(!p.null && p.content.isEmpty() ? students::GenerarClave(6) : p.content);
 }
 
 void Tf_alumnos::tcliente_fiscalChange() { tPassFact->setEnabled(true); }

@@ -42,7 +42,7 @@ void Tf_alumnos::construyePadre(QWidget* w)
     g->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), w), 6, 0);
     g->addWidget(thermanos, 6, 1);
     TPass = ui::lineEdit(w, "TPass", true);
-    students::colorea_campo(TPass, false);
+    students::colourField(TPass, false);
     g->addWidget(new QLabel(QStringLiteral("Password Facturación"), w), 7, 0);
     g->addWidget(TPass, 7, 1);
     g->setRowStretch(8, 1);
@@ -50,7 +50,7 @@ void Tf_alumnos::construyePadre(QWidget* w)
 
 void Tf_alumnos::limpiatab2()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     for (QLineEdit* e : {tid_padre, tnombrep, tdomiciliop, ttelp, tcelp, tnombrem, tdomiciliom, ttelm, tcelm,
                          thermanos, tcorreop, tcorreom, TPass})
         e->clear();
@@ -61,11 +61,11 @@ void Tf_alumnos::consulta_papa(const QString& id)
     if (id.isEmpty()) return;
     const auto f = students::padres::lee(dm->q2, id);
     if (!f) {
-        ui::error(QStringLiteral("El Id del Padre de familia no existe"), students::alumnos_form::kTituloAlumnos);
+        ui::error(QStringLiteral("El Id del Padre de familia no existe"), students::alumnos_form::kStudentsTitle);
         limpiatab2();
         return;
     }
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     const std::pair<QLineEdit*, const char*> campos[] = {
         {tid_padre, "id"},       {tnombrep, "pa_nombre"}, {tdomiciliop, "pa_dom"}, {ttelp, "pa_tel"},
         {tcelp, "pa_cel"},       {tnombrem, "ma_nombre"}, {tdomiciliom, "ma_dom"}, {ttelm, "ma_tel"},
@@ -82,7 +82,7 @@ void Tf_alumnos::bbuscarClick()
     ui::showModal(*f_busqueda_padres);
     modulo.clear();
     // Left without a choice: nothing changes here.
-    if (!f_busqueda_padres->eleccion) return;
+    if (!f_busqueda_padres->choice) return;
     id_padres = f_busqueda_padres->chosenId();
     consulta_papa(id_padres);
 }

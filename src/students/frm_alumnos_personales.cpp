@@ -20,9 +20,9 @@
 
 namespace {
 
-const QStringList& estadosNacimiento()
+const QStringList& birthStates()
 {
-    static const QStringList e = core::curp::estados() + QStringList{students::alumnos_form::kExtranjero};
+    static const QStringList e = core::curp::states() + QStringList{students::alumnos_form::kForeign};
     return e;
 }
 
@@ -38,8 +38,8 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     page->addLayout(g, 1);
     ui::tabByColumns(w);
     int r = 0;
-    auto fila = [&](const QString& etiqueta, QWidget* a, QWidget* extra = nullptr) {
-        g->addWidget(new QLabel(etiqueta, w), r, 0);
+    auto fila = [&](const QString& label, QWidget* a, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(label, w), r, 0);
         g->addWidget(a, r, 1);
         if (extra) g->addWidget(extra, r, 2);
         ++r;
@@ -58,12 +58,12 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     auto* nac = new QWidget(w);
     auto* hn = new QHBoxLayout(nac);
     hn->setContentsMargins(0, 0, 0, 0);
-    Combodia = ui::comboBox(nac, "Combodia", students::alumnos_form::numerosAlumnos(1, 31, 2), -1);
-    Combomes = ui::comboBox(nac, "Combomes", students::alumnos_form::numerosAlumnos(1, 12, 2), -1);
+    Combodia = ui::comboBox(nac, "Combodia", students::alumnos_form::studentNumbers(1, 31, 2), -1);
+    Combomes = ui::comboBox(nac, "Combomes", students::alumnos_form::studentNumbers(1, 12, 2), -1);
     Comboano = ui::comboBox(nac, "Comboano", {}, -1);
     for (QComboBox* c : {Combodia, Combomes, Comboano}) hn->addWidget(c);
     fila(QStringLiteral("Fecha Nacimiento"), nac);
-    Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", estadosNacimiento(), -1);
+    Combociudad_nacimiento = ui::comboBox(w, "Combociudad_nacimiento", birthStates(), -1);
     fila(QStringLiteral("Estado Nacimiento"), Combociudad_nacimiento);
     tcurp = ui::lineEdit(w, "tcurp");
     btnBuscar = ui::button(w, "btnBuscar", QStringLiteral("..."));
@@ -79,7 +79,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     Combociclo_escolar = ui::comboBox(w, "Combociclo_escolar", {}, -1);
     Combociclo_escolar->setEnabled(false);
     fila(QStringLiteral("Ciclo Escolar"), Combociclo_escolar);
-    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kSeleccionaCiclo}, -1);
+    Combociclo_reinscripcion = ui::comboBox(w, "Combociclo_reinscripcion", {students::alumnos_form::kChooseCycle}, -1);
     fila(QStringLiteral("Ciclo a Reinscribir"), Combociclo_reinscripcion);
     Combotipo_inscripcion = ui::comboBox(w, "Combotipo_inscripcion", {students::alumnos_form::kPreinscripcion, QStringLiteral("Inscripción"), students::alumnos_form::kReinscripcion}, -1);
     fila(QStringLiteral("Tipo Inscripción"), Combotipo_inscripcion);
@@ -157,7 +157,7 @@ void Tf_alumnos::construyePersonales(QWidget* w)
 
 void Tf_alumnos::limpiatab1()
 {
-    const students::alumnos_form::BloqueoAlumnos b(this);
+    const students::alumnos_form::StudentsLock b(this);
     Combociclo_reinscripcion->setCurrentIndex(Combociclo_reinscripcion->count() > 0 ? 0 : -1);
     for (QLineEdit* e : {tapellidop, tapellidom, tnombre, treferencia, treferencia_libros, treferencia_uniformes,
                          treferencia_antigua, tfolio_reloj_checador, tcurp, tgrupo, tgrado, tnivel})
@@ -166,11 +166,11 @@ void Tf_alumnos::limpiatab1()
     for (QComboBox* c : {Combodia, Combomes, Comboano, Combociudad_nacimiento, ComboSexo, Combotipo_inscripcion,
                          Comboautoriza})
         c->setCurrentIndex(-1);
-    students::alumnos_form::seleccionaAlumnos(ComboEstatus, QStringLiteral("Activo"));
-    students::alumnos_form::seleccionaAlumnos(Combobeca, QStringLiteral("NO"));
+    students::alumnos_form::selectStudents(ComboEstatus, QStringLiteral("Activo"));
+    students::alumnos_form::selectStudents(Combobeca, QStringLiteral("NO"));
     for (QLineEdit* e : {tdescuento_beca, tdescuento_empresa}) {
         e->clear();
-        students::colorea_campo(e, false);
+        students::colourField(e, false);
         e->setEnabled(false);
     }
     tcurp->setEnabled(true);
@@ -185,12 +185,12 @@ void Tf_alumnos::limpiatab1()
 
 void Tf_alumnos::btnBuscarClick()
 {
-    struct Requisito {
-        bool falta;
-        const char* texto;
-        QWidget* foco;
+    struct Requirement {
+        bool missing;
+        const char* content;
+        QWidget* focus;
     };
-    const Requisito requisitos[] = {
+    const Requirement requisitos[] = {
         {tapellidop->text().isEmpty(), "El apellido paterno del alumno no puede estar vacio", tapellidop},
         {tnombre->text().isEmpty(), "El nombre del alumno no puede estar vacio", tnombre},
         {Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0,
@@ -199,15 +199,15 @@ void Tf_alumnos::btnBuscarClick()
         {Combociudad_nacimiento->currentIndex() < 0, "La ciudad de nacimiento del alumno no puede estar vacio",
          Combociudad_nacimiento},
     };
-    for (const Requisito& r : requisitos)
-        if (r.falta) return rechaza(QString::fromUtf8(r.texto), pPersonales, r.foco);
-    const QString estado = core::curp::codigo_estado(Combociudad_nacimiento->currentIndex());
+    for (const Requirement& r : requisitos)
+        if (r.missing) return rechaza(QString::fromUtf8(r.content), pPersonales, r.focus);
+    const QString estado = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
     if (estado.isEmpty()) return;   // born abroad: nothing to ask
 
     const ui::PanelShown espera(JvCaptionPanel1);
-    tcurp->setText(core::panel_web::consulta_curp({tapellidop->text(), tapellidom->text(), tnombre->text(),
+    tcurp->setText(core::panel_web::lookUpCurp({tapellidop->text(), tapellidom->text(), tnombre->text(),
                                              Combodia->currentText(), Combomes->currentText(),
-                                             Comboano->currentText(), core::curp::codigo_sexo(ComboSexo->currentText()),
+                                             Comboano->currentText(), core::curp::sexCode(ComboSexo->currentText()),
                                              estado}));
 }
 
@@ -215,16 +215,16 @@ void Tf_alumnos::CombobecaChange()
 {
     const bool si = Combobeca->currentText() == QLatin1String("SI");
     if (!si) tdescuento_beca->clear();
-    students::colorea_campo(tdescuento_beca, si);
+    students::colourField(tdescuento_beca, si);
     tdescuento_beca->setEnabled(si);
 }
 
 void Tf_alumnos::ComboautorizaChange()
 {
-    const bool elegido = !Comboautoriza->currentText().isEmpty();
-    if (!elegido) tdescuento_empresa->clear();
-    students::colorea_campo(tdescuento_empresa, elegido);
-    tdescuento_empresa->setEnabled(elegido);
+    const bool chosen = !Comboautoriza->currentText().isEmpty();
+    if (!chosen) tdescuento_empresa->clear();
+    students::colourField(tdescuento_empresa, chosen);
+    tdescuento_empresa->setEnabled(chosen);
 }
 
 void Tf_alumnos::Combotipo_inscripcionChange()
@@ -247,13 +247,13 @@ void Tf_alumnos::Combociclo_reinscripcionChange()
 
 void Tf_alumnos::Combociudad_nacimientoChange()
 {
-    const bool fuera = Combociudad_nacimiento->currentText() == students::alumnos_form::kExtranjero;
-    tcurp->setText(fuera ? students::alumnos_form::kExtranjero : QString());
+    const bool fuera = Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign;
+    tcurp->setText(fuera ? students::alumnos_form::kForeign : QString());
     tcurp->setEnabled(!fuera);
     btnBuscar->setEnabled(!fuera);
 }
 
 void Tf_alumnos::tcurpExit()
 {
-    if (Combociudad_nacimiento->currentText() == students::alumnos_form::kExtranjero) Combociudad_nacimientoChange();
+    if (Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign) Combociudad_nacimientoChange();
 }

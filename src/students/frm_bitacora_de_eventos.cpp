@@ -18,7 +18,7 @@ Tf_bitacora_de_eventos* f_bitacora_de_eventos = nullptr;
 
 namespace {
 
-const QString kTituloBitacoraDeEventos = QStringLiteral("Bitácora de eventos");
+const QString kEventLogTitle = QStringLiteral("Bitácora de eventos");
 
 } // namespace
 
@@ -35,8 +35,8 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     auto* g = new QGridLayout;
     v->addLayout(g);
     int r = 0;
-    auto fila = [&](const char* texto, QWidget* w, QWidget* extra = nullptr) {
-        g->addWidget(new QLabel(QString::fromUtf8(texto), this), r, 0);
+    auto fila = [&](const char* content, QWidget* w, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(QString::fromUtf8(content), this), r, 0);
         g->addWidget(w, r, 1);
         if (extra) g->addWidget(extra, r, 2);
         ++r;
@@ -44,7 +44,7 @@ Tf_bitacora_de_eventos::Tf_bitacora_de_eventos(QWidget* parent) : QDialog(parent
     dateregistro = ui::dateEdit(this, "dateregistro");
     fila("Fecha de Registro", dateregistro);
     Combotipo_evento = ui::pickList(this, "Combotipo_evento");
-    Combotipo_evento->addItems(students::eventos::tipos_evento());
+    Combotipo_evento->addItems(students::events::eventTypes());
     fila("Historial del Alumno", Combotipo_evento);
     Datesucedio = ui::dateEdit(this, "Datesucedio");
     fila("Fecha en que sucedió", Datesucedio);
@@ -133,14 +133,14 @@ void Tf_bitacora_de_eventos::bguardarClick()
          combopersona_que_reporta},
         {Memodetalles->toPlainText().isEmpty(), "El detalle no puede estar vacio", Memodetalles},
     };
-    for (const auto& [falta, texto, foco] : requisitos)
-        if (falta) {
-            ui::error(QString::fromUtf8(texto), kTituloBitacoraDeEventos);
-            foco->setFocus();
+    for (const auto& [missing, content, focus] : requisitos)
+        if (missing) {
+            ui::error(QString::fromUtf8(content), kEventLogTitle);
+            focus->setFocus();
             return;
         }
 
-    students::eventos::Evento e;
+    students::events::Event e;
     e.matricula = f_alumnos->matricula_alumno;
     e.fecha_registro = dateregistro->date();
     e.tipo_evento = Combotipo_evento->currentText();
@@ -150,19 +150,19 @@ void Tf_bitacora_de_eventos::bguardarClick()
     e.area = tarea->text();
     e.id_materia = id_asignatura;
     e.asignatura = lasignatura->text();
-    const qint64 id = students::eventos::inserta(dm->q1, e);
-    if (id > 0) dm->log(kTituloBitacoraDeEventos, QString::number(id), QStringLiteral("ALTAS"));
+    const qint64 id = students::events::insert(dm->q1, e);
+    if (id > 0) dm->log(kEventLogTitle, QString::number(id), QStringLiteral("ALTAS"));
     f_alumnos->llenabitacora();
 
-    const QString aviso = students::eventos::aviso(e);
-    frmfunciones->enviacorreo(aviso, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
+    const QString notice = students::events::notice(e);
+    frmfunciones->enviacorreo(notice, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
     // The parents of the student the event was saved for.
-    const QString destinos = students::eventos::correos_padres(dm->q1, e.matricula);
+    const QString destinos = students::events::parentMailboxes(dm->q1, e.matricula);
     if (!destinos.isEmpty()) {
-        students::eventos::envia_aviso_padres(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), aviso);
+        students::events::sendParentsNotice(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), notice);
         ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
     }
-    ui::info(QStringLiteral("Evento guardado con éxito"), kTituloBitacoraDeEventos);
+    ui::info(QStringLiteral("Evento guardado con éxito"), kEventLogTitle);
 }
 
 void Tf_bitacora_de_eventos::bsalirClick() { close(); }

@@ -9,13 +9,13 @@ Tf_busqueda_alumnos* f_busqueda_alumnos = nullptr;
 namespace {
 
 // One slot per waiting form, in answering order.
-std::array<RespuestaAlumno, 5>& respuestas()
+std::array<StudentAnswer, 5>& answers()
 {
-    static std::array<RespuestaAlumno, 5> r;
+    static std::array<StudentAnswer, 5> r;
     return r;
 }
 
-QStringList filaBusquedaAlumnos(const db::Query& q)
+QStringList studentSearchRow(const db::Query& q)
 {
     return {q.field("matricula").str(),
             q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str(),
@@ -27,7 +27,7 @@ QStringList filaBusquedaAlumnos(const db::Query& q)
             q.field("nivel").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaAlumnos()
+ui::SearchDescriptor studentSearchDescriptor()
 {
     return {{"f_busqueda_alumnos", QStringLiteral("Alumnos"), QStringLiteral("Búsqueda General de Alumnos"), true,
              {820, 520}},
@@ -39,7 +39,7 @@ ui::SearchDescriptor descriptorBusquedaAlumnos()
              {{QStringLiteral("Matrícula"), 1}, {QStringLiteral("Apellidos"), 1}, {QStringLiteral("Nombre"), 1},
               {QStringLiteral("Estatus"), 1}, {QString(), 0}, {QStringLiteral("Grado"), 1},
               {QStringLiteral("Grupo"), 1}, {QStringLiteral("Nivel"), 1}},
-             Tf_busqueda_alumnos::cMatricula, false},
+             Tf_busqueda_alumnos::kEnrolmentColumn, false},
             {QStringLiteral("SELECT a.matricula, a.apellidop, a.apellidom, a.nombres, a.status, a.id_grupo, "
                             "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, a.ciclo_escolar "
                             "FROM alumnos a "
@@ -49,7 +49,7 @@ ui::SearchDescriptor descriptorBusquedaAlumnos()
              {}, QStringLiteral("ORDER BY a.matricula"),
              QStringLiteral("a.apellidop LIKE :t OR a.apellidom LIKE :t OR a.nombres LIKE :t"),
              QStringLiteral("ORDER BY a.matricula")},
-            filaBusquedaAlumnos,
+            studentSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 
@@ -57,14 +57,14 @@ ui::SearchDescriptor descriptorBusquedaAlumnos()
 
 namespace students {
 
-void registra_respuesta_alumno(EsperaAlumno quien, RespuestaAlumno respuesta)
+void registerStudentAnswer(StudentWaiter quien, StudentAnswer respuesta)
 {
-    respuestas()[size_t(quien)] = std::move(respuesta);
+    answers()[size_t(quien)] = std::move(respuesta);
 }
 
 } // namespace students
 
-Tf_busqueda_alumnos::Tf_busqueda_alumnos(QWidget* parent) : ui::SearchDialog(descriptorBusquedaAlumnos(), parent)
+Tf_busqueda_alumnos::Tf_busqueda_alumnos(QWidget* parent) : ui::SearchDialog(studentSearchDescriptor(), parent)
 {
     grid_alumnos->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
@@ -75,11 +75,11 @@ void Tf_busqueda_alumnos::fill(db::Query& q, bool filtered)
     grid_alumnos->clearRows();
     grid_alumnos->setRows(q.rowCount() + 1);
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QStringList celdas = filaBusquedaAlumnos(q);
+        const QStringList gridCells = studentSearchRow(q);
         QColor color = Qt::black;
-        if (celdas[cEstatus] == QLatin1String("Baja")) color = Qt::red;
+        if (gridCells[kStatusFlagColumn] == QLatin1String("Baja")) color = Qt::red;
         else if (!filtered && q.field("ciclo_escolar").str() != sesion.ciclo_escolar) color = Qt::blue;
-        for (int c = 0; c < cColumnas; ++c) grid_alumnos->setCell(c, r, celdas[c]);
+        for (int c = 0; c < kColumnCount; ++c) grid_alumnos->setCell(c, r, gridCells[c]);
         grid_alumnos->setRowColor(r, color);
     }
     q.close();
@@ -110,6 +110,6 @@ void Tf_busqueda_alumnos::chosen(const QStringList& row)
 {
     salir = false;
     salir2 = true;
-    for (const RespuestaAlumno& responde : respuestas())
+    for (const StudentAnswer& responde : answers())
         if (responde) responde(row);
 }

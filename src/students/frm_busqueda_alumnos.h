@@ -6,15 +6,15 @@
 #include <functional>
 
 // The forms that wait for a pushed pick, in the order a double click answers them.
-enum class EsperaAlumno { V7Registro, Candidatos, Asesorias, CapturaCalificaciones, AhorroConsulta };
+enum class StudentWaiter { V7Registro, Candidatos, Asesorias, CapturaCalificaciones, AhorroConsulta };
 // A waiting form's answer: it tests its own request (v7reg, modulo, buscar_alumno)
 // and, when set, takes the chosen row (grid columns 0 to 7). Each form installs
 // its own when it is created; it never clears its request here.
-using RespuestaAlumno = std::function<void(const QStringList& fila)>;
+using StudentAnswer = std::function<void(const QStringList& fila)>;
 
 namespace students {
 
-void registra_respuesta_alumno(EsperaAlumno quien, RespuestaAlumno respuesta);
+void registerStudentAnswer(StudentWaiter quien, StudentAnswer respuesta);
 
 } // namespace students
 
@@ -34,7 +34,7 @@ public:
     bool salir2 = false;
 
     // Grid columns of the result.
-    enum Col { cMatricula = 0, cApellidos, cNombre, cEstatus, cIdGrupo, cGrado, cGrupo, cNivel, cColumnas };
+    enum Col { kEnrolmentColumn = 0, kSurnamesColumn, kNameColumn, kStatusFlagColumn, kGroupIdColumn, kGradeColumn, kGroupColumn, kLevelColumn, kColumnCount };
 
     void showList() override;
 

@@ -5,7 +5,7 @@
 Tf_busqueda_grado* f_busqueda_grado = nullptr;
 
 namespace {
-QStringList filaBusquedaGrado(const db::Query& q)
+QStringList gradeSearchRow(const db::Query& q)
 {
     return {QString(),
             q.field("grado").str(),
@@ -14,7 +14,7 @@ QStringList filaBusquedaGrado(const db::Query& q)
             q.field("idgrados").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaGrado()
+ui::SearchDescriptor gradeSearchDescriptor()
 {
     // A grade whose level row is missing is not listed.
     return {{"f_busqueda_grado", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Búsqueda de Grados"), true,
@@ -29,12 +29,12 @@ ui::SearchDescriptor descriptorBusquedaGrado()
                             "FROM grados g JOIN niveles n ON g.clave_nivel = n.idniveles"),
              {}, QStringLiteral("ORDER BY g.idgrados"), QStringLiteral("n.descripcion LIKE :t"),
              QStringLiteral("ORDER BY g.idgrados")},
-            filaBusquedaGrado,
+            gradeSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
-Tf_busqueda_grado::Tf_busqueda_grado(QWidget* parent) : BusquedaEstructura(descriptorBusquedaGrado(), parent)
+Tf_busqueda_grado::Tf_busqueda_grado(QWidget* parent) : StructureSearch(gradeSearchDescriptor(), parent)
 {
     ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }

@@ -4,7 +4,7 @@
 // screen then loads.
 #include "students/busqueda_estructura.h"
 
-class Tf_busqueda_grado : public BusquedaEstructura {
+class Tf_busqueda_grado : public StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_grado(QWidget* parent = nullptr);

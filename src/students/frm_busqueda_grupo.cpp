@@ -5,23 +5,23 @@
 Tf_busqueda_grupo* f_busqueda_grupo = nullptr;
 
 namespace {
-QString* moduloAlumnos = nullptr;
-QString* idGrupoAlumnos = nullptr;
+QString* studentsModule = nullptr;
+QString* studentsGroupId = nullptr;
 
-const QString kSelectBusquedaGrupo = QStringLiteral(
+const QString kGroupSearchSelect = QStringLiteral(
     "SELECT gr.idgrupos, gr.grupo, g.descripcion AS grado, n.descripcion AS nivel "
     "FROM grupos gr JOIN grados g ON gr.clave_grado = g.idgrados "
     "JOIN niveles n ON g.clave_nivel = n.idniveles");
-const QString kActivosBusquedaGrupo = QStringLiteral("n.status <> 0 AND g.status <> 0");
-const QString kOrdenBusquedaGrupo = QStringLiteral(" ORDER BY gr.idgrupos");
+const QString kGroupSearchActive = QStringLiteral("n.status <> 0 AND g.status <> 0");
+const QString kGroupSearchOrder = QStringLiteral(" ORDER BY gr.idgrupos");
 
-QStringList filaBusquedaGrupo(const db::Query& q)
+QStringList groupSearchRow(const db::Query& q)
 {
     return {QString(), q.field("grado").str(), q.field("grupo").str(), q.field("nivel").str(),
             q.field("idgrupos").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaGrupo()
+ui::SearchDescriptor groupSearchDescriptor()
 {
     return {{"f_busqueda_grupo", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Búsqueda de Grupos"), true,
              {700, 460}},
@@ -32,23 +32,23 @@ ui::SearchDescriptor descriptorBusquedaGrupo()
              {{QString(), 0}, {QStringLiteral("Grado"), 60}, {QStringLiteral("Grupo"), 120},
               {QStringLiteral("Nivel"), 200}, {QStringLiteral("id_grupo"), 0}},
              4, true},
-            {kSelectBusquedaGrupo, {}, {}, {}, {}},
-            filaBusquedaGrupo,
+            {kGroupSearchSelect, {}, {}, {}, {}},
+            groupSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
 namespace students {
 
-void registra_ficha_alumno_grupo(QString* modulo, QString* id_grupo)
+void registerStudentGroupCard(QString* modulo, QString* id_grupo)
 {
-    moduloAlumnos = modulo;
-    idGrupoAlumnos = id_grupo;
+    studentsModule = modulo;
+    studentsGroupId = id_grupo;
 }
 
 } // namespace students
 
-Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : BusquedaEstructura(descriptorBusquedaGrupo(), parent)
+Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : StructureSearch(groupSearchDescriptor(), parent)
 {
     ui::noDigits(Edit1, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
 }
@@ -56,37 +56,37 @@ Tf_busqueda_grupo::Tf_busqueda_grupo(QWidget* parent) : BusquedaEstructura(descr
 void Tf_busqueda_grupo::showList()
 {
     // The request word is read before the list is.
-    modoAlumno_ = moduloAlumnos && *moduloAlumnos == QLatin1String("grupo");
-    BusquedaEstructura::showList();
+    studentMode_ = studentsModule && *studentsModule == QLatin1String("grupo");
+    StructureSearch::showList();
 }
 
 QString Tf_busqueda_grupo::listStatement() const
 {
-    return kSelectBusquedaGrupo + (modoAlumno_ ? QStringLiteral(" WHERE ") + kActivosBusquedaGrupo : QString()) +
-           kOrdenBusquedaGrupo;
+    return kGroupSearchSelect + (studentMode_ ? QStringLiteral(" WHERE ") + kGroupSearchActive : QString()) +
+           kGroupSearchOrder;
 }
 
 // The student record looks for the grade's name among active ones; the
 // catalogue for the level's name among all.
 QString Tf_busqueda_grupo::filterStatement() const
 {
-    return kSelectBusquedaGrupo +
-           (modoAlumno_ ? QStringLiteral(" WHERE g.descripcion LIKE :t AND ") + kActivosBusquedaGrupo
+    return kGroupSearchSelect +
+           (studentMode_ ? QStringLiteral(" WHERE g.descripcion LIKE :t AND ") + kGroupSearchActive
                         : QStringLiteral(" WHERE n.descripcion LIKE :t")) +
-           kOrdenBusquedaGrupo;
+           kGroupSearchOrder;
 }
 
 void Tf_busqueda_grupo::chosen(const QStringList& row)
 {
-    if (!modoAlumno_) return;
-    if (idGrupoAlumnos) *idGrupoAlumnos = row.value(4);
-    if (moduloAlumnos) moduloAlumnos->clear();
+    if (!studentMode_) return;
+    if (studentsGroupId) *studentsGroupId = row.value(4);
+    if (studentsModule) studentsModule->clear();
 }
 
 void Tf_busqueda_grupo::done(int r)
 {
     ui::guarded([&] {
-    if (moduloAlumnos) moduloAlumnos->clear();
-    BusquedaEstructura::done(r);
+    if (studentsModule) studentsModule->clear();
+    StructureSearch::done(r);
     });
 }

@@ -10,17 +10,17 @@ namespace students {
 // by that form when it is created. While modulo is "grupo" the dialog lists only
 // groups of active grades and levels and answers the pick into id_grupo; every
 // close empties modulo.
-void registra_ficha_alumno_grupo(QString* modulo, QString* id_grupo);
+void registerStudentGroupCard(QString* modulo, QString* id_grupo);
 
 } // namespace students
 
-class Tf_busqueda_grupo : public BusquedaEstructura {
+class Tf_busqueda_grupo : public StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_grupo(QWidget* parent = nullptr);
 
     // Whether this showing answers the student record (its modulo was "grupo").
-    bool modoAlumno() const { return modoAlumno_; }
+    bool studentMode() const { return studentMode_; }
 
     void showList() override;
 
@@ -31,7 +31,7 @@ protected:
     void chosen(const QStringList& row) override;
 
 private:
-    bool modoAlumno_ = false;
+    bool studentMode_ = false;
 };
 
 extern Tf_busqueda_grupo* f_busqueda_grupo;

@@ -4,7 +4,7 @@
 Tf_busqueda_nivel* f_busqueda_nivel = nullptr;
 
 namespace {
-QStringList filaBusquedaNivel(const db::Query& q)
+QStringList levelSearchRow(const db::Query& q)
 {
     return {QString(),
             q.field("descripcion").str(),
@@ -15,7 +15,7 @@ QStringList filaBusquedaNivel(const db::Query& q)
             q.field("registro_sep").str()};
 }
 
-ui::SearchDescriptor descriptorBusquedaNivel()
+ui::SearchDescriptor levelSearchDescriptor()
 {
     return {{"f_busqueda_nivel", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Búsqueda de Niveles"),
              true, {700, 420}},
@@ -29,9 +29,9 @@ ui::SearchDescriptor descriptorBusquedaNivel()
             {QStringLiteral("SELECT idniveles, descripcion, status, semestral, calf, registro_sep FROM niveles"), {},
              QStringLiteral("ORDER BY idniveles"), QStringLiteral("descripcion LIKE :t"),
              QStringLiteral("ORDER BY idniveles")},
-            filaBusquedaNivel,
+            levelSearchRow,
             []() -> db::Query& { return dm->q1; }};
 }
 } // namespace
 
-Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : BusquedaEstructura(descriptorBusquedaNivel(), parent) {}
+Tf_busqueda_nivel::Tf_busqueda_nivel(QWidget* parent) : StructureSearch(levelSearchDescriptor(), parent) {}

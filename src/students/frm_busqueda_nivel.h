@@ -3,7 +3,7 @@
 // click chooses a level (chosenId), which the levels screen then loads.
 #include "students/busqueda_estructura.h"
 
-class Tf_busqueda_nivel : public BusquedaEstructura {
+class Tf_busqueda_nivel : public StructureSearch {
     Q_OBJECT
 public:
     explicit Tf_busqueda_nivel(QWidget* parent = nullptr);

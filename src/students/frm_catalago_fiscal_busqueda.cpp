@@ -13,7 +13,7 @@
 Tf_catalago_fiscal_busqueda* f_catalago_fiscal_busqueda = nullptr;
 
 namespace {
-QStringList filaCatalagoFiscalBusqueda(const db::Query& q) { return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()}; }
+QStringList fiscalCatalogueSearchRow(const db::Query& q) { return {q.field("id").str(), q.field("nombre").str(), q.field("rfc").str()}; }
 } // namespace
 
 Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDialog(parent)
@@ -31,7 +31,7 @@ Tf_catalago_fiscal_busqueda::Tf_catalago_fiscal_busqueda(QWidget* parent) : QDia
     v->addLayout(h);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    prepara_busqueda(g, {{QString(), 0}, {QStringLiteral("NOMBRE"), 250}, {QStringLiteral("RFC"), 140}});
+    prepareSearch(g, {{QString(), 0}, {QStringLiteral("NOMBRE"), 250}, {QStringLiteral("RFC"), 140}});
     v->addWidget(g, 1);
     auto* b = new QHBoxLayout;
     btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
@@ -75,7 +75,7 @@ void Tf_catalago_fiscal_busqueda::cargar()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, rfc FROM cat_datos_fiscales ORDER BY nombre"));
     q.open();
-    llena_busqueda(g, q, filaCatalagoFiscalBusqueda);
+    fillSearch(g, q, fiscalCatalogueSearchRow);
 }
 
 void Tf_catalago_fiscal_busqueda::tbuscarChange()
@@ -83,9 +83,9 @@ void Tf_catalago_fiscal_busqueda::tbuscarChange()
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT id, nombre, rfc FROM cat_datos_fiscales WHERE nombre LIKE :t OR rfc LIKE :t "
                          "ORDER BY nombre"));
-    q.param(":t", ui::patron_contiene(tbuscar->text()));
+    q.param(":t", ui::containsPattern(tbuscar->text()));
     q.open();
-    llena_busqueda(g, q, filaCatalagoFiscalBusqueda);
+    fillSearch(g, q, fiscalCatalogueSearchRow);
     g->setRow(1);
 }
 

@@ -20,12 +20,12 @@
 Tf_catalogo_fiscal* f_catalogo_fiscal = nullptr;
 
 namespace {
-const QString kEstadoPrompt = QStringLiteral("SELECCIONE EL ESTADO");
-const QString kMunicipioPrompt = QStringLiteral("SELECCIONE EL MUNICIPIO");
-const QString kModuloCatalogoFiscal = QStringLiteral("Catalogo Facturacion");
-const QString kPaisCatalogoFiscal = QStringLiteral("MEXICO");
+const QString kFiscalStatePrompt = QStringLiteral("SELECCIONE EL ESTADO");
+const QString kFiscalMunicipalityPrompt = QStringLiteral("SELECCIONE EL MUNICIPIO");
+const QString kFiscalCatalogueModule = QStringLiteral("Catalogo Facturacion");
+const QString kFiscalCatalogueCountry = QStringLiteral("MEXICO");
 
-bool modoAlumnos() { return f_alumnos && f_alumnos->modulo == QLatin1String("cliente_fiscal"); }
+bool studentsMode() { return f_alumnos && f_alumnos->modulo == QLatin1String("cliente_fiscal"); }
 } // namespace
 
 Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
@@ -58,8 +58,8 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
                                                           {"Código Postal:", "tcp"}};
     QLineEdit** destinos[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
     int r = 0;
-    for (const auto& [etiqueta, nombre] : campos) {
-        gd->addWidget(new QLabel(QString::fromUtf8(etiqueta), dir), r, 0);
+    for (const auto& [label, nombre] : campos) {
+        gd->addWidget(new QLabel(QString::fromUtf8(label), dir), r, 0);
         *destinos[r] = ui::lineEdit(dir, nombre);
         gd->addWidget(*destinos[r], r, 1);
         ++r;
@@ -78,7 +78,7 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
                                                           {tInt, "num_int"}, {tExt, "num_ext"}, {tCol, "colonia"},
                                                           {tcp, "cp"}});
     tPais->setReadOnly(true);
-    tPais->setText(kPaisCatalogoFiscal);
+    tPais->setText(kFiscalCatalogueCountry);
     gd->addWidget(tPais, r++, 1);
     v->addWidget(dir);
 
@@ -114,7 +114,7 @@ void Tf_catalogo_fiscal::FormShow()
 {
     llenar_estado();
     limpiar();
-    if (modoAlumnos() && !f_alumnos->tcliente_fiscal->text().isEmpty()) {
+    if (studentsMode() && !f_alumnos->tcliente_fiscal->text().isEmpty()) {
         id_fiscal = f_alumnos->tcliente_fiscal->text();
         llenar_datos();
     }
@@ -124,11 +124,11 @@ void Tf_catalogo_fiscal::llenar_estado()
 {
     const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
     cmbEdo->clear();
-    cmbEdo->addItem(kEstadoPrompt);
-    cmbEdo->addItems(students::fiscal::estados(dm->query_kvr1));
+    cmbEdo->addItem(kFiscalStatePrompt);
+    cmbEdo->addItems(students::fiscal::states(dm->query_kvr1));
     cmbEdo->setCurrentIndex(0);
     cmbMuni->clear();
-    cmbMuni->addItem(kMunicipioPrompt);
+    cmbMuni->addItem(kFiscalMunicipalityPrompt);
     cmbMuni->setCurrentIndex(0);
 }
 
@@ -136,12 +136,12 @@ void Tf_catalogo_fiscal::limpiar()
 {
     id_fiscal.clear();
     for (QLineEdit* e : {tnombre, tRFC, tCalle, tInt, tExt, tCol, tcp}) e->clear();
-    tPais->setText(kPaisCatalogoFiscal);
+    tPais->setText(kFiscalCatalogueCountry);
     {
         const QSignalBlocker b1(cmbEdo), b2(cmbMuni);
         cmbEdo->setCurrentIndex(cmbEdo->count() > 0 ? 0 : -1);
         cmbMuni->clear();
-        cmbMuni->addItem(kMunicipioPrompt);
+        cmbMuni->addItem(kFiscalMunicipalityPrompt);
         cmbMuni->setCurrentIndex(0);
     }
     cmbMuni->setEnabled(false);
@@ -151,18 +151,18 @@ void Tf_catalogo_fiscal::limpiar()
     tnombre->setFocus();
 }
 
-void Tf_catalogo_fiscal::llenaMunicipios()
+void Tf_catalogo_fiscal::fillMunicipalities()
 {
     const QSignalBlocker b(cmbMuni);
     cmbMuni->clear();
-    cmbMuni->addItem(kMunicipioPrompt);
+    cmbMuni->addItem(kFiscalMunicipalityPrompt);
     cmbMuni->setCurrentIndex(0);
     const bool estado = cmbEdo->currentIndex() > 0;
-    if (estado) cmbMuni->addItems(students::fiscal::municipios(dm->query_kvr2, cmbEdo->currentText()));
+    if (estado) cmbMuni->addItems(students::fiscal::municipalities(dm->query_kvr2, cmbEdo->currentText()));
     cmbMuni->setEnabled(estado);
 }
 
-void Tf_catalogo_fiscal::cmbEdoChange() { llenaMunicipios(); }
+void Tf_catalogo_fiscal::cmbEdoChange() { fillMunicipalities(); }
 
 void Tf_catalogo_fiscal::llenar_datos()
 {
@@ -182,56 +182,56 @@ void Tf_catalogo_fiscal::llenar_datos()
     tExt->setText(c->num_ext);
     tCol->setText(c->colonia);
     tcp->setText(c->cp);
-    const auto u = students::fiscal::ubicacion(dm->query_kvr1, c->municipio);
+    const auto u = students::fiscal::location(dm->query_kvr1, c->municipio);
     if (!u) return;
     {
         const QSignalBlocker b(cmbEdo);
         cmbEdo->setCurrentIndex(cmbEdo->findText(u->estado, Qt::MatchExactly));
     }
-    llenaMunicipios();
+    fillMunicipalities();
     const QSignalBlocker b(cmbMuni);
     const int i = cmbMuni->findText(u->municipio, Qt::MatchExactly);
     if (i >= 0) cmbMuni->setCurrentIndex(i);
     cmbMuni->setEnabled(true);
 }
 
-bool Tf_catalogo_fiscal::valida()
+bool Tf_catalogo_fiscal::validate()
 {
-    auto falta = [](const char* texto, QWidget* foco) {
-        ui::notice(QString::fromUtf8(texto));
-        foco->setFocus();
+    auto missing = [](const char* content, QWidget* focus) {
+        ui::notice(QString::fromUtf8(content));
+        focus->setFocus();
         return false;
     };
     auto vacio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
-    if (vacio(tnombre)) return falta("Favor de capturar el nombre", tnombre);
-    if (vacio(tRFC)) return falta("Favor de capturar el RFC", tRFC);
-    if (vacio(tCalle)) return falta("Favor de capturar la calle", tCalle);
-    if (vacio(tCol)) return falta("Favor de capturar la colonia", tCol);
-    if (vacio(tcp)) return falta("Favor de capturar el código postal", tcp);
-    if (cmbEdo->currentIndex() <= 0) return falta("Favor de capturar el estado", cmbEdo);
-    if (cmbMuni->currentIndex() <= 0) return falta("Favor de capturar el municipio", cmbMuni);
+    if (vacio(tnombre)) return missing("Favor de capturar el nombre", tnombre);
+    if (vacio(tRFC)) return missing("Favor de capturar el RFC", tRFC);
+    if (vacio(tCalle)) return missing("Favor de capturar la calle", tCalle);
+    if (vacio(tCol)) return missing("Favor de capturar la colonia", tCol);
+    if (vacio(tcp)) return missing("Favor de capturar el código postal", tcp);
+    if (cmbEdo->currentIndex() <= 0) return missing("Favor de capturar el estado", cmbEdo);
+    if (cmbMuni->currentIndex() <= 0) return missing("Favor de capturar el municipio", cmbMuni);
     return true;
 }
 
-void Tf_catalogo_fiscal::respondeAlumnos()
+void Tf_catalogo_fiscal::answerStudents()
 {
-    if (!modoAlumnos()) return;
+    if (!studentsMode()) return;
     f_alumnos->lcliente_fiscal->setText(tRFC->text());
     f_alumnos->modulo = QStringLiteral("correcto");
     close();
 }
 
 namespace {
-students::fiscal::Cliente cliente(const Tf_catalogo_fiscal& f)
+students::fiscal::Customer customer(const Tf_catalogo_fiscal& f)
 {
     return {f.id_fiscal,       f.tnombre->text(), f.tRFC->text(), f.tCalle->text(), f.tInt->text(),
-            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kPaisCatalogoFiscal};
+            f.tExt->text(),    f.tCol->text(),    f.tcp->text(),  f.id_municipio,   kFiscalCatalogueCountry};
 }
 
 // The duplicate-RFC notice, with the name of the customer that holds it.
 bool rfcOcupado(const QString& rfc, const QString& salvo)
 {
-    const auto otro = students::fiscal::rfc_de_otro(dm->q1, rfc, salvo);
+    const auto otro = students::fiscal::rfcOfAnother(dm->q1, rfc, salvo);
     if (!otro) return false;
     ui::notice(QStringLiteral("Ya existe este RFC con: ") + *otro);
     return true;
@@ -240,49 +240,49 @@ bool rfcOcupado(const QString& rfc, const QString& salvo)
 
 void Tf_catalogo_fiscal::btnGuardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida()) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!validate()) return;
     if (rfcOcupado(tRFC->text(), {})) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        students::fiscal::inserta(dm->q1, cliente(*this));
+        students::fiscal::insert(dm->q1, customer(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), {})) throw;
         return;
     }
     const QString nombre = tnombre->text();
-    respondeAlumnos();
-    dm->log(kModuloCatalogoFiscal, nombre, QStringLiteral("ALTAS"));
+    answerStudents();
+    dm->log(kFiscalCatalogueModule, nombre, QStringLiteral("ALTAS"));
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
     limpiar();
 }
 
 void Tf_catalogo_fiscal::btnActualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida()) return;
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!validate()) return;
     if (rfcOcupado(tRFC->text(), id_fiscal)) return;
     id_municipio = students::fiscal::id_municipio(dm->query_kvr1, cmbMuni->currentText(), cmbEdo->currentText());
     try {
-        students::fiscal::actualiza(dm->q1, cliente(*this));
+        students::fiscal::actualiza(dm->q1, customer(*this));
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey() || !rfcOcupado(tRFC->text(), id_fiscal)) throw;
         return;
     }
     const QString nombre = tnombre->text();
-    respondeAlumnos();
+    answerStudents();
     ui::plain(QStringLiteral("Se guardo la información."), QStringLiteral("Aulario"));
-    dm->log(kModuloCatalogoFiscal, nombre, QStringLiteral("CAMBIOS"));
+    dm->log(kFiscalCatalogueModule, nombre, QStringLiteral("CAMBIOS"));
     limpiar();
 }
 
 void Tf_catalogo_fiscal::btnEliminarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
-    students::fiscal::borra(dm->q1, id_fiscal);
+    students::fiscal::remove(dm->q1, id_fiscal);
     ui::plain(QStringLiteral("Se eliminó la información."), QStringLiteral("Aulario"));
-    dm->log(kModuloCatalogoFiscal, tnombre->text(), QStringLiteral("BAJAS"));
+    dm->log(kFiscalCatalogueModule, tnombre->text(), QStringLiteral("BAJAS"));
     limpiar();
 }
 

@@ -40,11 +40,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool valida();
+    bool validate();
     // Fills the municipality list of the state shown after its prompt.
-    void llenaMunicipios();
+    void fillMunicipalities();
     // In "cliente_fiscal" mode: the RFC to the student form, "correcto", close.
-    void respondeAlumnos();
+    void answerStudents();
 };
 
 extern Tf_catalogo_fiscal* f_catalogo_fiscal;

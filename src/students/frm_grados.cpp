@@ -9,13 +9,13 @@
 Tf_grados* f_grados = nullptr;
 
 namespace {
-const QString kTituloGrados = QStringLiteral("Grados");
-const QString kPromptGrados = QStringLiteral("Seleccione un nivel");
+const QString kGradesCatalogueTitle = QStringLiteral("Grados");
+const QString kGradesPrompt = QStringLiteral("Seleccione un nivel");
 
-TextosPantallaEstructura textosGrados()
+StructureScreenTexts gradesTexts()
 {
     return {"f_grados", QStringLiteral("Catálogo de Grados"), QStringLiteral("   Grados"),
-            students::estructura::Tabla::Grados, kTituloGrados, QStringLiteral("Catalogo Grados"),
+            students::structure::Table::Grades, kGradesCatalogueTitle, QStringLiteral("Catalogo Grados"),
             QStringLiteral("Ya existe grado, favor de corregirlo."), false, true,
             QStringLiteral("Grado insertado correctamente !"), QStringLiteral("¿Desea modificar el grado?"),
             QStringLiteral("Grado modificado correctamente !"), QStringLiteral("¿Desea eliminar el grado?"),
@@ -27,77 +27,77 @@ TextosPantallaEstructura textosGrados()
 }
 } // namespace
 
-Tf_grados::Tf_grados(QWidget* parent) : PantallaEstructura(textosGrados(), parent)
+Tf_grados::Tf_grados(QWidget* parent) : StructureScreen(gradesTexts(), parent)
 {
     QGridLayout* g = campos;
-    Edit2 = primeraFila(QStringLiteral("Descripción :"), "Edit2");
+    Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
     ui::upperCase(Edit2);
-    ComboBox1 = filaLista(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
+    ComboBox1 = listRow(1, QStringLiteral("Nivel :"), Edit4, "Edit4");
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 2, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2,
                               "RadioButton2", QStringLiteral("No activo")), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Correo :"), this), 3, 0);
     g->addWidget(ui::radioPair(this, RadioButton3, "RadioButton3", QStringLiteral("Si"), RadioButton4,
                               "RadioButton4", QStringLiteral("No")), 3, 1);
-    terminaForma();
+    finishForm();
     ui::enterMovesTo(Edit2, ComboBox1);
     ui::enterMovesTo(ComboBox1, RadioButton1);
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grados::ComboBox1Change);
 }
 
-void Tf_grados::llena_niveles()
+void Tf_grados::fillLevels()
 {
-    llenaLista(QStringLiteral("SELECT idniveles AS clave, descripcion AS texto FROM niveles WHERE status = 1 "
+    fillList(QStringLiteral("SELECT idniveles AS clave, descripcion AS texto FROM niveles WHERE status = 1 "
                               "ORDER BY idniveles"),
-               kPromptGrados);
+               kGradesPrompt);
 }
 
-void Tf_grados::limpiaCampos()
+void Tf_grados::clearFields()
 {
     Edit2->clear();
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) ui::uncheck(r);
-    ui::showText(ComboBox1, kPromptGrados);
+    ui::showText(ComboBox1, kGradesPrompt);
 }
 
 void Tf_grados::ComboBox1Change(int index)
 {
-    tomaPadre(index);
+    takeParent(index);
 }
 
-void Tf_grados::muestraFila(const students::estructura::Fila& f)
+void Tf_grados::showRow(const students::structure::Row& f)
 {
     Edit2->setText(f.at(QStringLiteral("descripcion")));
-    muestraPadre(QStringLiteral("SELECT descripcion AS texto FROM niveles WHERE idniveles = :id"),
+    showParent(QStringLiteral("SELECT descripcion AS texto FROM niveles WHERE idniveles = :id"),
                  f.at(QStringLiteral("clave_nivel")));
     (f.at(QStringLiteral("status")).toInt() == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
     (f.at(QStringLiteral("correo")).toInt() == 1 ? RadioButton3 : RadioButton4)->setChecked(true);
 }
 
-bool Tf_grados::valida(bool alta)
+bool Tf_grados::validate(bool alta)
 {
     if (!alta) return true;
     if (Edit2->text().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Introducir descripción !"), kTituloGrados);
+        ui::error(QStringLiteral("Introducir descripción !"), kGradesCatalogueTitle);
         Edit2->setFocus();
         return false;
     }
-    if (ComboBox1->currentText() == kPromptGrados) {
-        ui::error(QStringLiteral("Seleccionar nivel !"), kTituloGrados);
+    if (ComboBox1->currentText() == kGradesPrompt) {
+        ui::error(QStringLiteral("Seleccionar nivel !"), kGradesCatalogueTitle);
         ComboBox1->setFocus();
         return false;
     }
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar status !"), kTituloGrados);
+        ui::error(QStringLiteral("Seleccionar status !"), kGradesCatalogueTitle);
         return false;
     }
     if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar correo !"), kTituloGrados);
+        ui::error(QStringLiteral("Seleccionar correo !"), kGradesCatalogueTitle);
         return false;
     }
     return true;
 }
 
-students::estructura::Fila Tf_grados::fila() const
+students::structure::Row Tf_grados::fila() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

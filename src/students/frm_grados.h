@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-class Tf_grados : public PantallaEstructura {
+class Tf_grados : public StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_grados(QWidget* parent = nullptr);
@@ -19,16 +19,16 @@ public:
     QRadioButton* RadioButton4;   // correo No
 
 public slots:
-    void llena_niveles();
+    void fillLevels();
     void ComboBox1Change(int index);
 
 protected:
-    void llenaListas() override { llena_niveles(); }
-    void limpiaCampos() override;
-    void muestraFila(const students::estructura::Fila& f) override;
+    void fillLists() override { fillLevels(); }
+    void clearFields() override;
+    void showRow(const students::structure::Row& f) override;
     // Altas checks every field; Actualizar saves as it is.
-    bool valida(bool alta) override;
-    students::estructura::Fila fila() const override;
+    bool validate(bool alta) override;
+    students::structure::Row fila() const override;
 };
 
 extern Tf_grados* f_grados;

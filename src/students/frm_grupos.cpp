@@ -8,15 +8,15 @@
 Tf_grupos* f_grupos = nullptr;
 
 namespace {
-const QString kTituloGrupos = QStringLiteral("Grupos");
-const QString kPromptGrupos = QStringLiteral("Seleccione un grado");
+const QString kGroupsTitle = QStringLiteral("Grupos");
+const QString kGroupsPrompt = QStringLiteral("Seleccione un grado");
 // A grade as the list shows it: its description and its level's, joined by one blank.
-const QString kGradoNivel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.descripcion, ''))");
+const QString kGradeLevel = QStringLiteral("CONCAT(g.descripcion, ' ', IFNULL(n.descripcion, ''))");
 
-TextosPantallaEstructura textosGrupos()
+StructureScreenTexts groupsTexts()
 {
     return {"f_grupos", QStringLiteral("Catálogo de Grupos"), QStringLiteral("   Grupos"),
-            students::estructura::Tabla::Grupos, kTituloGrupos, QStringLiteral("Catalogo Grupos"),
+            students::structure::Table::Groups, kGroupsTitle, QStringLiteral("Catalogo Grupos"),
             QStringLiteral("Ya existe el grupo, favor de corregirlo."), true, false,
             QStringLiteral("Grupo insertado correctamente !"), QStringLiteral("¿Desea modificar el grupo?"),
             QStringLiteral("Grupo modificado correctamente !"), QStringLiteral("¿Desea eliminar el grupo?"),
@@ -27,60 +27,60 @@ TextosPantallaEstructura textosGrupos()
 }
 } // namespace
 
-Tf_grupos::Tf_grupos(QWidget* parent) : PantallaEstructura(textosGrupos(), parent)
+Tf_grupos::Tf_grupos(QWidget* parent) : StructureScreen(groupsTexts(), parent)
 {
-    Edit1 = primeraFila(QStringLiteral("Grupo :"), "Edit1");
+    Edit1 = firstRow(QStringLiteral("Grupo :"), "Edit1");
     ui::upperCase(Edit1);
-    ComboBox1 = filaLista(1, QStringLiteral("Grado :"), Edit2, "Edit2");
-    terminaForma();
+    ComboBox1 = listRow(1, QStringLiteral("Grado :"), Edit2, "Edit2");
+    finishForm();
     ui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &Tf_grupos::ComboBox1Change);
 }
 
-void Tf_grupos::llena_grados()
+void Tf_grupos::fillGrades()
 {
-    llenaLista(QStringLiteral("SELECT g.idgrados AS clave, %1 AS texto FROM grados g "
+    fillList(QStringLiteral("SELECT g.idgrados AS clave, %1 AS texto FROM grados g "
                               "LEFT JOIN niveles n ON g.clave_nivel = n.idniveles ORDER BY g.idgrados")
-                   .arg(kGradoNivel),
-               kPromptGrupos);
+                   .arg(kGradeLevel),
+               kGroupsPrompt);
 }
 
-void Tf_grupos::limpiaCampos()
+void Tf_grupos::clearFields()
 {
     Edit1->clear();
-    ui::showText(ComboBox1, kPromptGrupos);
+    ui::showText(ComboBox1, kGroupsPrompt);
 }
 
 void Tf_grupos::ComboBox1Change(int index)
 {
-    tomaPadre(index);
+    takeParent(index);
 }
 
-void Tf_grupos::muestraFila(const students::estructura::Fila& f)
+void Tf_grupos::showRow(const students::structure::Row& f)
 {
     Edit1->setText(f.at(QStringLiteral("grupo")));
-    muestraPadre(QStringLiteral("SELECT %1 AS texto FROM grados g LEFT JOIN niveles n ON g.clave_nivel = n.idniveles "
+    showParent(QStringLiteral("SELECT %1 AS texto FROM grados g LEFT JOIN niveles n ON g.clave_nivel = n.idniveles "
                                 "WHERE g.idgrados = :id")
-                     .arg(kGradoNivel),
+                     .arg(kGradeLevel),
                  f.at(QStringLiteral("clave_grado")));
 }
 
 // Altas checks the trimmed name and takes the focus to an unchosen grade;
 // Actualizar checks the name as typed.
-bool Tf_grupos::valida(bool alta)
+bool Tf_grupos::validate(bool alta)
 {
     if ((alta ? Edit1->text().trimmed() : Edit1->text()).isEmpty()) {
-        ui::error(QStringLiteral("Introducir grupo !"), kTituloGrupos);
+        ui::error(QStringLiteral("Introducir grupo !"), kGroupsTitle);
         return false;
     }
-    if (ComboBox1->currentText() == kPromptGrupos) {
-        ui::error(QStringLiteral("Seleccionar un grado !"), kTituloGrupos);
+    if (ComboBox1->currentText() == kGroupsPrompt) {
+        ui::error(QStringLiteral("Seleccionar un grado !"), kGroupsTitle);
         if (alta) ComboBox1->setFocus();
         return false;
     }
     return true;
 }
 
-students::estructura::Fila Tf_grupos::fila() const
+students::structure::Row Tf_grupos::fila() const
 {
     return {{QStringLiteral("grupo"), Edit1->text()}, {QStringLiteral("clave_grado"), Edit2->text()}};
 }

@@ -4,7 +4,7 @@
 #include "students/pantalla_estructura.h"
 #include <QComboBox>
 
-class Tf_grupos : public PantallaEstructura {
+class Tf_grupos : public StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_grupos(QWidget* parent = nullptr);
@@ -14,15 +14,15 @@ public:
     QLineEdit* Edit2;             // hidden key of the chosen grade
 
 public slots:
-    void llena_grados();
+    void fillGrades();
     void ComboBox1Change(int index);
 
 protected:
-    void llenaListas() override { llena_grados(); }
-    void limpiaCampos() override;
-    void muestraFila(const students::estructura::Fila& f) override;
-    bool valida(bool alta) override;
-    students::estructura::Fila fila() const override;
+    void fillLists() override { fillGrades(); }
+    void clearFields() override;
+    void showRow(const students::structure::Row& f) override;
+    bool validate(bool alta) override;
+    students::structure::Row fila() const override;
 };
 
 extern Tf_grupos* f_grupos;

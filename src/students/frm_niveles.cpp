@@ -9,12 +9,12 @@
 Tf_niveles* f_niveles = nullptr;
 
 namespace {
-const QString kTituloNiveles = QStringLiteral("Niveles");
+const QString kLevelsTitle = QStringLiteral("Niveles");
 
-TextosPantallaEstructura textosNiveles()
+StructureScreenTexts levelsTexts()
 {
     return {"f_niveles", QStringLiteral("Catálogo de Niveles"), QStringLiteral("   Niveles"),
-            students::estructura::Tabla::Niveles, kTituloNiveles, QStringLiteral("Catalogo Nivel"),
+            students::structure::Table::Levels, kLevelsTitle, QStringLiteral("Catalogo Nivel"),
             QStringLiteral("Ya existe el nivel, favor de corregirlo."), false, false,
             QStringLiteral("Nivel insertado correctamente !"), QStringLiteral("¿Desea modificar el Nivel?"),
             QStringLiteral("Nivel modificado correctamente !"), QStringLiteral("¿Desea eliminar el nivel?"),
@@ -28,10 +28,10 @@ TextosPantallaEstructura textosNiveles()
 }
 } // namespace
 
-Tf_niveles::Tf_niveles(QWidget* parent) : PantallaEstructura(textosNiveles(), parent)
+Tf_niveles::Tf_niveles(QWidget* parent) : StructureScreen(levelsTexts(), parent)
 {
     QGridLayout* g = campos;
-    Edit2 = primeraFila(QStringLiteral("Descripción :"), "Edit2");
+    Edit2 = firstRow(QStringLiteral("Descripción :"), "Edit2");
     ui::noDigits(Edit2, ui::Letters::Upper, ui::KeyRefusal{ui::kNoNumbers});
     g->addWidget(new QLabel(QStringLiteral("Status :"), this), 1, 0);
     g->addWidget(ui::radioPair(this, RadioButton1, "RadioButton1", QStringLiteral("Activo"), RadioButton2, "RadioButton2",
@@ -51,18 +51,18 @@ Tf_niveles::Tf_niveles(QWidget* parent) : PantallaEstructura(textosNiveles(), pa
     ui::upperCase(Edit4);
     g->addWidget(Edit4, 5, 1);
     ui::fitColumns(QStringLiteral("niveles"), {{Edit2, "descripcion"}, {Edit1, "calf"}, {Edit4, "registro_sep"}});
-    terminaForma();
+    finishForm();
     ui::enterMovesTo(Edit2, RadioButton1);
 }
 
-void Tf_niveles::limpiaCampos()
+void Tf_niveles::clearFields()
 {
     for (QLineEdit* e : {Edit2, Edit1, Edit4}) e->clear();
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
         ui::uncheck(r);
 }
 
-void Tf_niveles::muestraFila(const students::estructura::Fila& f)
+void Tf_niveles::showRow(const students::structure::Row& f)
 {
     Edit2->setText(f.at(QStringLiteral("descripcion")));
     (f.at(QStringLiteral("status")).toInt() == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
@@ -72,35 +72,35 @@ void Tf_niveles::muestraFila(const students::estructura::Fila& f)
     Edit4->setText(f.at(QStringLiteral("registro_sep")));
 }
 
-bool Tf_niveles::valida(bool alta)
+bool Tf_niveles::validate(bool alta)
 {
-    auto texto = [alta](QLineEdit* e) { return alta ? e->text().trimmed() : e->text(); };
-    if (texto(Edit2).isEmpty()) {
-        ui::error(QStringLiteral("Introducir descripción !"), kTituloNiveles);
+    auto content = [alta](QLineEdit* e) { return alta ? e->text().trimmed() : e->text(); };
+    if (content(Edit2).isEmpty()) {
+        ui::error(QStringLiteral("Introducir descripción !"), kLevelsTitle);
         Edit2->setFocus();
         return false;
     }
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
-        ui::error(QStringLiteral("Seleccinar status !"), kTituloNiveles);
+        ui::error(QStringLiteral("Seleccinar status !"), kLevelsTitle);
         return false;
     }
     if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
-        ui::error(QStringLiteral("Seleccionar semestre si/no !"), kTituloNiveles);
+        ui::error(QStringLiteral("Seleccionar semestre si/no !"), kLevelsTitle);
         return false;
     }
     if (RadioButton3->isChecked() && RadioButton5->isChecked()) {
-        ui::error(QStringLiteral("No se puede seleccionar semestral y cuatrimestral con SI!"), kTituloNiveles);
+        ui::error(QStringLiteral("No se puede seleccionar semestral y cuatrimestral con SI!"), kLevelsTitle);
         return false;
     }
-    if (texto(Edit1).isEmpty()) {
-        ui::error(QStringLiteral("Introducir calificación mínima !"), kTituloNiveles);
+    if (content(Edit1).isEmpty()) {
+        ui::error(QStringLiteral("Introducir calificación mínima !"), kLevelsTitle);
         Edit1->setFocus();
         return false;
     }
     return true;
 }
 
-students::estructura::Fila Tf_niveles::fila() const
+students::structure::Row Tf_niveles::fila() const
 {
     return {
         {QStringLiteral("descripcion"), Edit2->text()},

@@ -4,7 +4,7 @@
 #include "students/pantalla_estructura.h"
 #include <QRadioButton>
 
-class Tf_niveles : public PantallaEstructura {
+class Tf_niveles : public StructureScreen {
     Q_OBJECT
 public:
     explicit Tf_niveles(QWidget* parent = nullptr);
@@ -20,11 +20,11 @@ public:
     QLineEdit* Edit4;             // registro_sep
 
 protected:
-    void limpiaCampos() override;
-    void muestraFila(const students::estructura::Fila& f) override;
+    void clearFields() override;
+    void showRow(const students::structure::Row& f) override;
     // Trimmed for Altas, as typed for Actualizar.
-    bool valida(bool alta) override;
-    students::estructura::Fila fila() const override;
+    bool validate(bool alta) override;
+    students::structure::Row fila() const override;
 };
 
 extern Tf_niveles* f_niveles;

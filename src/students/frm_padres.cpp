@@ -21,22 +21,22 @@ Tf_padres* f_padres = nullptr;
 
 namespace {
 
-const QString kTituloPadres = QStringLiteral("Padres de Familia");
+const QString kParentsTitle = QStringLiteral("Padres de Familia");
 const QString kModuloPadres = QStringLiteral("Padres");
 
-QComboBox* listaEscolaridad(QWidget* parent, const char* name)
+QComboBox* schoolingList(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->addItems(students::padres::escolaridades());
+    c->addItems(students::padres::schoolings());
     c->setCurrentIndex(-1);
     return c;
 }
 
 // Selects the entry equal to texto; without one the list keeps what it shows.
-void seleccionaPadres(QComboBox* c, const QString& texto)
+void seleccionaPadres(QComboBox* c, const QString& content)
 {
-    const int i = c->findText(texto, Qt::MatchExactly);
+    const int i = c->findText(content, Qt::MatchExactly);
     if (i >= 0) c->setCurrentIndex(i);
 }
 
@@ -59,8 +59,8 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     v->addWidget(oficer, 1);
 
     // The father's and the mother's pages have the same fields.
-    auto pagina = [this](const QString& titulo, const char* sufijo, QLineEdit** edits, QComboBox*& escolaridad,
-                         QPushButton*& boton, const char* nombreBoton) {
+    auto currentPage = [this](const QString& titleText, const char* sufijo, QLineEdit** edits, QComboBox*& escolaridad,
+                         QPushButton*& button, const char* nombreBoton) {
         auto* w = new QWidget(oficer);
         auto* g = new QGridLayout(w);
         static const char* const nombres[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
@@ -71,29 +71,29 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
         for (int i = 0; i < 8; ++i) {
             if (i == 5) {
                 g->addWidget(new QLabel(QStringLiteral("Escolaridad:"), w), fila, 0);
-                escolaridad = listaEscolaridad(w, (QByteArray("comboescolaridad") + sufijo).constData());
+                escolaridad = schoolingList(w, (QByteArray("comboescolaridad") + sufijo).constData());
                 g->addWidget(escolaridad, fila++, 1);
             }
             g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), fila, 0);
             edits[i] = ui::lineEdit(w, (QByteArray(nombres[i]) + sufijo).constData());
             g->addWidget(edits[i], fila, 1);
             if (i == 0) {
-                boton = ui::button(w, nombreBoton, QStringLiteral("..."));
-                g->addWidget(boton, fila, 2);
+                button = ui::button(w, nombreBoton, QStringLiteral("..."));
+                g->addWidget(button, fila, 2);
             }
             ++fila;
         }
         // The search button after the page's fields: Tab from the name goes to the address.
-        QWidget::setTabOrder(edits[7], boton);
+        QWidget::setTabOrder(edits[7], button);
         g->setRowStretch(fila, 1);
-        oficer->addTab(w, titulo);
+        oficer->addTab(w, titleText);
     };
     QLineEdit* p[8];
-    pagina(QStringLiteral("Datos del papá"), "p", p, comboescolaridadp, bbuscar, "bbuscar");
+    currentPage(QStringLiteral("Datos del papá"), "p", p, comboescolaridadp, bbuscar, "bbuscar");
     tnombrep = p[0]; tdomiciliop = p[1]; ttelp = p[2]; tcelp = p[3]; tcorreop = p[4];
     ttrabajop = p[5]; tpuestop = p[6]; ttel_trabajop = p[7];
     QLineEdit* m[8];
-    pagina(QStringLiteral("Datos de la Mamá"), "m", m, comboescolaridadm, AdvSmoothButton1, "AdvSmoothButton1");
+    currentPage(QStringLiteral("Datos de la Mamá"), "m", m, comboescolaridadm, AdvSmoothButton1, "AdvSmoothButton1");
     tnombrem = m[0]; tdomiciliom = m[1]; ttelm = m[2]; tcelm = m[3]; tcorreom = m[4];
     ttrabajom = m[5]; tpuestom = m[6]; ttel_trabajom = m[7];
 
@@ -114,7 +114,7 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {tnombrep, tdomiciliop, ttrabajop, tpuestop, tnombrem, tdomiciliom, ttrabajom, tpuestom,
                          tnombreo, tparentescoo})
         ui::upperCase(e);
-    ui::fitColumns(QStringLiteral("datos_padres"), columnas());
+    ui::fitColumns(QStringLiteral("datos_padres"), columns());
 
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Núm. Hijos en Colegio"), this));
@@ -146,7 +146,7 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
 }
 
 // The edits saved to a column of datos_padres, with that column.
-ui::ColumnEdits Tf_padres::columnas() const
+ui::ColumnEdits Tf_padres::columns() const
 {
     return {
         {tnombrep, "pa_nombre"},    {tdomiciliop, "pa_dom"},       {ttelp, "pa_tel"},
@@ -211,9 +211,9 @@ void Tf_padres::buscar_padre()
         limpiarpadres();
         return;
     }
-    const students::padres::Fila& f = *fila;
+    const students::padres::Row& f = *fila;
     auto col = [&f](const char* c) { return f.at(QString::fromLatin1(c)); };
-    for (const auto& [e, c] : columnas()) e->setText(col(c));
+    for (const auto& [e, c] : columns()) e->setText(col(c));
     seleccionaPadres(comboescolaridadp, col("pa_escolaridad"));
     seleccionaPadres(comboescolaridadm, col("ma_escolaridad"));
     const QString estatus = col("estatus");
@@ -226,17 +226,17 @@ void Tf_padres::bbuscarClick()
 {
     ui::showModal(*f_busqueda_padres);
     // A search left without a choice keeps the form as it is.
-    if (!f_busqueda_padres->eleccion) return;
+    if (!f_busqueda_padres->choice) return;
     id_padres = f_busqueda_padres->chosenId();
     buscar_padre();
 }
 
 void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
 
-bool Tf_padres::valida(bool correosPrimero)
+bool Tf_padres::validate(bool correosPrimero)
 {
-    auto rechaza = [](const char* texto, QWidget* foco) {
-        ui::refuse(QString::fromUtf8(texto), kTituloPadres, foco);
+    auto rechaza = [](const char* content, QWidget* focus) {
+        ui::refuse(QString::fromUtf8(content), kParentsTitle, focus);
         return false;
     };
     if (core::vacio(tnombrep) && core::vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
@@ -260,7 +260,7 @@ bool Tf_padres::valida(bool correosPrimero)
 }
 
 namespace {
-students::padres::Fila filaPadres(const Tf_padres& f)
+students::padres::Row parentsRow(const Tf_padres& f)
 {
     return {
         {"pa_nombre", f.tnombrep->text()},       {"pa_dom", f.tdomiciliop->text()},
@@ -280,7 +280,7 @@ students::padres::Fila filaPadres(const Tf_padres& f)
 }
 } // namespace
 
-void Tf_padres::respondeAlumnos(const QString& id)
+void Tf_padres::answerStudents(const QString& id)
 {
     if (!f_alumnos || f_alumnos->modulo != QLatin1String("alumnos_reg")) return;
     f_alumnos->id_padres = id;
@@ -290,47 +290,47 @@ void Tf_padres::respondeAlumnos(const QString& id)
 
 void Tf_padres::bguardarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("ALTAS"))) return;
-    if (!valida(true)) return;
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
+    if (!validate(true)) return;
     if (students::padres::duplicado(dm->q1, tnombrep->text(), tnombrem->text())) {
-        ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kTituloPadres, tnombrep);
+        ui::refuse(QStringLiteral("Los padres ya fueron dados de alta"), kParentsTitle, tnombrep);
         return;
     }
-    const QString id = students::padres::inserta(dm->q1, filaPadres(*this));
-    ui::info(QStringLiteral("Guardado con Éxito"), kTituloPadres);
+    const QString id = students::padres::insert(dm->q1, parentsRow(*this));
+    ui::info(QStringLiteral("Guardado con Éxito"), kParentsTitle);
     limpiarpadres();
     dm->log(kModuloPadres, id, QStringLiteral("ALTAS"));
-    respondeAlumnos(id);
+    answerStudents(id);
 }
 
 void Tf_padres::bactualizarClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("CAMBIOS"))) return;
-    if (!valida(false)) return;
-    students::padres::actualiza(dm->q1, id_padres, filaPadres(*this));
+    if (!core::checkPermission(QStringLiteral("CAMBIOS"))) return;
+    if (!validate(false)) return;
+    students::padres::actualiza(dm->q1, id_padres, parentsRow(*this));
     dm->log(kModuloPadres, id_padres, QStringLiteral("ACTUALIZAR"));
-    ui::info(QStringLiteral("Actualizado con Éxito"), kTituloPadres);
+    ui::info(QStringLiteral("Actualizado con Éxito"), kParentsTitle);
     limpiarpadres();
-    respondeAlumnos(id_padres);
+    answerStudents(id_padres);
 }
 
 void Tf_padres::bbajasClick()
 {
-    if (!core::verifica_permiso(QStringLiteral("BAJAS"))) return;
-    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kTituloPadres)) {
+    if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
+    if (!ui::ask(QStringLiteral("¿Desea Eliminar el Registro?"), kParentsTitle)) {
         limpiarpadres();
         return;
     }
-    switch (students::padres::borra(dm->q1, id_padres)) {
+    switch (students::padres::remove(dm->q1, id_padres)) {
     case students::padres::Baja::Enlazada:
-        ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kTituloPadres);
+        ui::info(QStringLiteral("No es posible eliminar el registro ya que está enlazado a un alumno"), kParentsTitle);
         break;
     case students::padres::Baja::Eliminada:
         dm->log(kModuloPadres, id_padres, QStringLiteral("BAJAS"));
-        ui::info(QStringLiteral("Registro Eliminado con Éxito"), kTituloPadres);
+        ui::info(QStringLiteral("Registro Eliminado con Éxito"), kParentsTitle);
         limpiarpadres();
         break;
-    case students::padres::Baja::NoExiste:
+    case students::padres::Baja::Missing:
         limpiarpadres();
         break;
     }

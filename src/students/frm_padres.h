@@ -53,11 +53,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    ui::ColumnEdits columnas() const;
+    ui::ColumnEdits columns() const;
     // The six checks; Guardar asks e-mails before telephones, Actualizar after.
-    bool valida(bool correosPrimero);
+    bool validate(bool correosPrimero);
     // When the student form asked for a family, answers it and closes.
-    void respondeAlumnos(const QString& id);
+    void answerStudents(const QString& id);
 };
 
 extern Tf_padres* f_padres;

@@ -18,11 +18,11 @@ Tf_v7_registro* f_v7_registro = nullptr;
 
 namespace {
 
-const QString kTituloV7Registro = QStringLiteral("Vinculo 7");
-const QString kSeleccionarV7Registro = QStringLiteral(".::SELECCIONAR::.");
+const QString kProgrammeRegistrationTitle = QStringLiteral("Vinculo 7");
+const QString kChooseProgrammeRegistration = QStringLiteral(".::SELECCIONAR::.");
 
 // Drops every key but digits, Backspace and Enter, with the programme's notice.
-class SoloDigitos : public QObject {
+class DigitsOnly : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
@@ -34,7 +34,7 @@ public:
             k->text().isEmpty())
             return false;
         if (k->text().at(0).isDigit()) return false;
-        ui::info(QStringLiteral("No puedes escribir letras !"), kTituloV7Registro);
+        ui::info(QStringLiteral("No puedes escribir letras !"), kProgrammeRegistrationTitle);
         return true;
         }, true);
     }
@@ -56,7 +56,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     auto* alumno = new QGroupBox(QStringLiteral("Datos del Alumno"), this);
     auto* ga = new QGridLayout(alumno);
     EditMatricula = ui::lineEdit(alumno, "EditMatricula");
-    EditMatricula->installEventFilter(new SoloDigitos(EditMatricula));
+    EditMatricula->installEventFilter(new DigitsOnly(EditMatricula));
     bbuscar_alumno = ui::button(alumno, "bbuscar_alumno", QStringLiteral("..."));
     bbuscar_alumno->setToolTip(QStringLiteral("Buscar Alumnos"));
     EditNomAl = ui::lineEdit(alumno, "EditNomAl");
@@ -117,7 +117,7 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     ui::connect(bnuevo, &QPushButton::clicked, this, &Tf_v7_registro::bnuevoClick);
     ui::connect(bsalir, &QPushButton::clicked, this, &Tf_v7_registro::bsalirClick);
 
-    students::registra_respuesta_alumno(EsperaAlumno::V7Registro, [this](const QStringList& fila) {
+    students::registerStudentAnswer(StudentWaiter::V7Registro, [this](const QStringList& fila) {
         if (v7reg == 1 && !fila.isEmpty()) matricula = fila.at(0);
     });
     limpia();
@@ -142,7 +142,7 @@ void Tf_v7_registro::keyPressEvent(QKeyEvent* e)
 
 void Tf_v7_registro::FormShow() { limpia(); }
 
-QList<QLineEdit*> Tf_v7_registro::cajas() const
+QList<QLineEdit*> Tf_v7_registro::boxes() const
 {
     return {EditMatricula, EditNomAl, EditMaestro, EditNivel, EditGdo,
             EditNombre,    EditCorreo, edittelcasa, EditCel,  EditTelWork};
@@ -159,7 +159,7 @@ void Tf_v7_registro::limpia()
     id_papa.clear();
     grupo.clear();
     grado.clear();
-    for (QLineEdit* e : cajas()) {
+    for (QLineEdit* e : boxes()) {
         e->clear();
         e->setReadOnly(true);
     }
@@ -174,7 +174,7 @@ void Tf_v7_registro::limpia()
 void Tf_v7_registro::EditMatriculaEnter()
 {
     if (EditMatricula->text().isEmpty()) {
-        ui::info(QStringLiteral("Debes introducir el número de registro !"), kTituloV7Registro);
+        ui::info(QStringLiteral("Debes introducir el número de registro !"), kProgrammeRegistrationTitle);
         return;
     }
     matricula = EditMatricula->text();
@@ -204,7 +204,7 @@ void Tf_v7_registro::consulta()
     EditMatricula->setText(matricula);
     if (q.eof()) {
         q.close();
-        ui::info(QStringLiteral("No se encontro el alumno !"), kTituloV7Registro);
+        ui::info(QStringLiteral("No se encontro el alumno !"), kProgrammeRegistrationTitle);
         bguardar->setEnabled(false);
         bactualizar->setEnabled(false);
         EditMatricula->clear();
@@ -216,15 +216,15 @@ void Tf_v7_registro::consulta()
     EditNomAl->setText(QStringList{q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()}
                            .join(QLatin1Char(' ')));
     const bool conGrupo = !q.field("id_grupo").isNull();
-    const QString idGrupo = q.field("id_grupo").str();
-    const qint64 idNivel = q.field("id_nivel").integer();
+    const QString groupId = q.field("id_grupo").str();
+    const qint64 levelId = q.field("id_nivel").integer();
     q.close();
     if (!conGrupo) return;
 
     q.sql(QStringLiteral("SELECT gr.grupo, g.descripcion AS grado, n.descripcion AS nivel, g.clave_nivel "
                          "FROM grupos gr JOIN grados g ON g.idgrados = gr.clave_grado "
                          "JOIN niveles n ON n.idniveles = g.clave_nivel WHERE gr.idgrupos = :g"));
-    q.param(":g", idGrupo);
+    q.param(":g", groupId);
     q.open();
     if (q.eof()) {
         q.close();
@@ -238,11 +238,11 @@ void Tf_v7_registro::consulta()
     q.close();
 
     const QString nombre = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
-    if (idNivel != 3 && idNivel != 4) {
+    if (levelId != 3 && levelId != 4) {
         q.sql(QStringLiteral("SELECT %1 AS maestro FROM empleados e JOIN relacion_maestros_grupo r ON e.id = r.id_maestro "
                              "WHERE r.id_grupo = :g LIMIT 1")
                   .arg(nombre));
-        q.param(":g", idGrupo);
+        q.param(":g", groupId);
         q.open();
         EditMaestro->setText(q.eof() ? QStringLiteral("Maestro NO Registrado") : q.field("maestro").str());
         q.close();
@@ -258,7 +258,7 @@ void Tf_v7_registro::consulta()
     q.param(":n", nivelGrupo);
     q.open();
     Combomaestro->clear();
-    Combomaestro->addItem(kSeleccionarV7Registro);
+    Combomaestro->addItem(kChooseProgrammeRegistration);
     for (; !q.eof(); q.next()) Combomaestro->addItem(q.field("maestro").str());
     q.close();
     Combomaestro->setCurrentIndex(0);
@@ -268,9 +268,9 @@ void Tf_v7_registro::consulta()
 
 void Tf_v7_registro::CombomaestroChange() { EditMaestro->setText(Combomaestro->currentText()); }
 
-void Tf_v7_registro::eligePadre(QCheckBox* elegido, QCheckBox* otro, const char* prefijo)
+void Tf_v7_registro::eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefijo)
 {
-    if (elegido->isChecked()) otro->setChecked(false);
+    if (chosen->isChecked()) otro->setChecked(false);
     quien = QLatin1String(prefijo);
     busca_papa();
     bguardar->setEnabled(true);
@@ -321,21 +321,21 @@ void Tf_v7_registro::bguardarClick()
     }
     const QString nivel = EditNivel->text();
     if ((nivel == QLatin1String("PREPARATORIA") || nivel == QLatin1String("SECUNDARIA")) &&
-        Combomaestro->currentText() == kSeleccionarV7Registro) {
-        ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kTituloV7Registro);
+        Combomaestro->currentText() == kChooseProgrammeRegistration) {
+        ui::error(QStringLiteral("Selecciona el maestro asesor de grupo"), kProgrammeRegistrationTitle);
         Combomaestro->setFocus();
         return;
     }
     bool completo = true;
-    for (QLineEdit* e : cajas())
+    for (QLineEdit* e : boxes())
         if (e->text().isEmpty()) {
-            ui::error(QStringLiteral("Favor de completar los datos"), kTituloV7Registro);
+            ui::error(QStringLiteral("Favor de completar los datos"), kProgrammeRegistrationTitle);
             e->setReadOnly(false);
             e->setFocus();
             completo = false;
         }
     if (!completo) return;
-    students::vinculo7::Registro r;
+    students::vinculo7::Record r;
     r.nombre = EditNombre->text();
     r.homo = sesion.homoclave;
     r.grupo = grupo;
@@ -348,6 +348,6 @@ void Tf_v7_registro::bguardarClick()
     r.mail = EditCorreo->text();
     r.matricula = matricula;
     students::vinculo7::registra(dm->qa, r);
-    ui::info(QStringLiteral("Padre registrado con éxito"), kTituloV7Registro);
+    ui::info(QStringLiteral("Padre registrado con éxito"), kProgrammeRegistrationTitle);
     limpia();
 }

@@ -50,8 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QList<QLineEdit*> cajas() const;
-    void eligePadre(QCheckBox* elegido, QCheckBox* otro, const char* prefijo);
+    QList<QLineEdit*> boxes() const;
+    void eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefijo);
 };
 
 extern Tf_v7_registro* f_v7_registro;

@@ -13,12 +13,12 @@ Tf_v7_validacion* f_v7_validacion = nullptr;
 
 namespace {
 
-const QString kTituloV7Validacion = QStringLiteral("Vinculo 7");
-const QString kMarcar = QStringLiteral("Marcar Todos");
+const QString kProgrammeValidationTitle = QStringLiteral("Vinculo 7");
+const QString kMarkCaption = QStringLiteral("Marcar Todos");
 const QString kDesmarcar = QStringLiteral("Desmarcar Todos");
 
 // Digits and Enter are refused with the programme's notice; the rest is typed.
-class SinNumeros : public QObject {
+class NoNumbers : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
@@ -28,7 +28,7 @@ public:
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (!enter && (k->text().isEmpty() || !k->text().at(0).isDigit())) return false;
-        ui::info(QStringLiteral("No puedes escribir números !"), kTituloV7Validacion);
+        ui::info(QStringLiteral("No puedes escribir números !"), kProgrammeValidationTitle);
         return true;
         }, true);
     }
@@ -49,7 +49,7 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Busqueda por nombre:"), this));
     EditNombre = ui::lineEdit(this, "EditNombre");
-    EditNombre->installEventFilter(new SinNumeros(EditNombre));
+    EditNombre->installEventFilter(new NoNumbers(EditNombre));
     h->addWidget(EditNombre, 1);
     v->addLayout(h);
     stringvalida = new ui::Grid(this);
@@ -57,7 +57,7 @@ Tf_v7_validacion::Tf_v7_validacion(QWidget* parent) : QDialog(parent)
     stringvalida->setCols(9);
     v->addWidget(stringvalida, 1);
     auto* b = new QHBoxLayout;
-    bmarcar = ui::button(this, "bmarcar", kMarcar);
+    bmarcar = ui::button(this, "bmarcar", kMarkCaption);
     bvalidar = ui::button(this, "bvalidar", QStringLiteral("Validar"));
     bSalir = ui::button(this, "bSalir", QStringLiteral("Salir"));
     for (QPushButton* x : {bmarcar, bvalidar, bSalir}) b->addWidget(x);
@@ -98,7 +98,7 @@ void Tf_v7_validacion::limpia()
         stringvalida->setColumnHidden(c, anchos[c] == 0);
     }
     bvalidar->setEnabled(false);
-    filtro_ = false;
+    filter_ = false;
 }
 
 void Tf_v7_validacion::consulta()
@@ -106,10 +106,10 @@ void Tf_v7_validacion::consulta()
     db::Query& q = dm->qa;
     QString sql = QStringLiteral("SELECT iduser_encuesta, nombre, maestro, matricula, clave, mail, pswd, fec_insc "
                                  "FROM user_encuesta WHERE asistio = '0' AND homo = :homo");
-    if (filtro_) sql += QStringLiteral(" AND nombre LIKE CONCAT('%', :nombre, '%')");
+    if (filter_) sql += QStringLiteral(" AND nombre LIKE CONCAT('%', :nombre, '%')");
     q.sql(sql + QStringLiteral(" ORDER BY nombre"));
     q.param(":homo", sesion.homoclave);
-    if (filtro_) q.param(":nombre", EditNombre->text());
+    if (filter_) q.param(":nombre", EditNombre->text());
     q.open();
     const ui::Grid::Batch lote(*stringvalida);
     stringvalida->clearRows();
@@ -124,13 +124,13 @@ void Tf_v7_validacion::consulta()
     }
     q.close();
     bmarcar->setEnabled(hay);
-    if (hay) bmarcar->setText(kMarcar);
+    if (hay) bmarcar->setText(kMarkCaption);
     else bvalidar->setEnabled(false);
 }
 
 void Tf_v7_validacion::EditNombreChange()
 {
-    filtro_ = true;
+    filter_ = true;
     consulta();
 }
 
@@ -143,9 +143,9 @@ void Tf_v7_validacion::stringvalidaCheckBoxClick()
 
 void Tf_v7_validacion::bmarcarClick()
 {
-    const bool marcar = bmarcar->text() == kMarcar;
+    const bool marcar = bmarcar->text() == kMarkCaption;
     for (int r = 1; r < stringvalida->rows(); ++r) stringvalida->setCheckCell(0, r, marcar);
-    bmarcar->setText(marcar ? kDesmarcar : kMarcar);
+    bmarcar->setText(marcar ? kDesmarcar : kMarkCaption);
     bvalidar->setEnabled(marcar);
 }
 
@@ -155,31 +155,31 @@ void Tf_v7_validacion::bvalidarClick()
     // fails: the rows mailed before the failing one are marked, the rest stay
     // pending.
     QStringList enviados;
-    const auto marca = [&enviados] {
+    const auto mark = [&enviados] {
         if (enviados.isEmpty()) return;
         db::Query& q = dm->qb;
-        QStringList marcas;
-        for (int i = 0; i < enviados.size(); ++i) marcas << QStringLiteral(":id%1").arg(i);
+        QStringList marks;
+        for (int i = 0; i < enviados.size(); ++i) marks << QStringLiteral(":id%1").arg(i);
         q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta IN (%1)")
-                  .arg(marcas.join(QLatin1Char(','))));
-        for (int i = 0; i < enviados.size(); ++i) q.param(marcas[i], enviados[i]);
+                  .arg(marks.join(QLatin1Char(','))));
+        for (int i = 0; i < enviados.size(); ++i) q.param(marks[i], enviados[i]);
         q.exec();
         enviados.clear();
     };
     try {
         for (int r = 1; r < stringvalida->rows(); ++r) {
             if (!stringvalida->isChecked(0, r)) continue;
-            const QString html = students::vinculo7::cuerpo_validacion(stringvalida->cell(1, r), stringvalida->cell(4, r),
+            const QString html = students::vinculo7::validationBody(stringvalida->cell(1, r), stringvalida->cell(4, r),
                                                              stringvalida->cell(6, r), stringvalida->cell(7, r));
-            students::vinculo7::envia_validacion(stringvalida->cell(5, r), html);
+            students::vinculo7::sendValidation(stringvalida->cell(5, r), html);
             enviados << stringvalida->cell(8, r);
         }
     } catch (...) {
-        marca();
+        mark();
         throw;
     }
-    marca();
-    ui::info(QStringLiteral("Registro(s) validados !"), kTituloV7Validacion);
+    mark();
+    ui::info(QStringLiteral("Registro(s) validados !"), kProgrammeValidationTitle);
     limpia();
     consulta();
 }

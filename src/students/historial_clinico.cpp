@@ -1,38 +1,38 @@
 #include "students/historial_clinico.h"
 #include <stdexcept>
 
-namespace students::clinica {
+namespace students::clinic {
 
-const std::vector<Campo>& campos()
+const std::vector<Field>& campos()
 {
-    using T = Tipo;
-    static const std::vector<Campo> c{
-        {"llamar_a", "tllamar_a", nullptr, T::Texto, false, true, "En caso de emergencia llamar a:", 0},
-        {"parentesco", "tparentesco", nullptr, T::Texto, false, true, "Parentesco:", 0},
-        {"telefonos", "ttelefonos", nullptr, T::Texto, false, false, "Teléfono(s):", 0},
-        {"imss", "Chimss", nullptr, T::Casilla, false, false, "IMSS", 0},
-        {"issste", "Chissste", nullptr, T::Casilla, false, false, "ISSSTE", 0},
-        {"ssa", "Chssa", nullptr, T::Casilla, false, false, "SSA", 0},
-        {"seguro_popular", "Chseg_popular", nullptr, T::Casilla, false, false, "Seguro Popular", 0},
-        {"otro", "Chotro", nullptr, T::Casilla, false, false, "Otro", 0},
-        {"especifique", "totro", nullptr, T::Texto, false, true, "Especifique", 0},
-        {"seguro_gastos_particular", "Chgastos_particular", nullptr, T::Casilla, false, false,
+    using T = Kind;
+    static const std::vector<Field> c{
+        {"llamar_a", "tllamar_a", nullptr, T::Text, false, true, "En caso de emergencia llamar a:", 0},
+        {"parentesco", "tparentesco", nullptr, T::Text, false, true, "Parentesco:", 0},
+        {"telefonos", "ttelefonos", nullptr, T::Text, false, false, "Teléfono(s):", 0},
+        {"imss", "Chimss", nullptr, T::Slot, false, false, "IMSS", 0},
+        {"issste", "Chissste", nullptr, T::Slot, false, false, "ISSSTE", 0},
+        {"ssa", "Chssa", nullptr, T::Slot, false, false, "SSA", 0},
+        {"seguro_popular", "Chseg_popular", nullptr, T::Slot, false, false, "Seguro Popular", 0},
+        {"otro", "Chotro", nullptr, T::Slot, false, false, "Otro", 0},
+        {"especifique", "totro", nullptr, T::Text, false, true, "Especifique", 0},
+        {"seguro_gastos_particular", "Chgastos_particular", nullptr, T::Slot, false, false,
          "Seguro de gastos médicos particular", 0},
-        {"tipo_sangre", "ttipo_sangre", nullptr, T::Texto, false, true, "Tipo de Sangre:", 0},
+        {"tipo_sangre", "ttipo_sangre", nullptr, T::Text, false, true, "Tipo de Sangre:", 0},
         {"alergias", "rbalergias", "rbalergias_no", T::SiNo, false, false, "Alergias a medicamentos", 0},
-        {"especifique3", "tespecifique", nullptr, T::Texto, false, true, "Especifique", 0},
-        {"asma", "Chasma", nullptr, T::Casilla, false, false, "Asma", 0},
-        {"varicela", "Chvaricela", nullptr, T::Casilla, false, false, "Varicela", 0},
-        {"rubeola", "chrubeola", nullptr, T::Casilla, false, false, "Rubéola", 0},
-        {"sarampion", "Chsarampion", nullptr, T::Casilla, false, false, "Sarampión", 0},
-        {"paperas", "Chpaperas", nullptr, T::Casilla, false, false, "Paperas", 0},
-        {"otros", "Chotro2", nullptr, T::Casilla, false, false, "Otros", 0},
-        {"especifique4", "tespecifique2", nullptr, T::TextoVacio, false, false, "Especifique", 0},
+        {"especifique3", "tespecifique", nullptr, T::Text, false, true, "Especifique", 0},
+        {"asma", "Chasma", nullptr, T::Slot, false, false, "Asma", 0},
+        {"varicela", "Chvaricela", nullptr, T::Slot, false, false, "Varicela", 0},
+        {"rubeola", "chrubeola", nullptr, T::Slot, false, false, "Rubéola", 0},
+        {"sarampion", "Chsarampion", nullptr, T::Slot, false, false, "Sarampión", 0},
+        {"paperas", "Chpaperas", nullptr, T::Slot, false, false, "Paperas", 0},
+        {"otros", "Chotro2", nullptr, T::Slot, false, false, "Otros", 0},
+        {"especifique4", "tespecifique2", nullptr, T::EmptyText, false, false, "Especifique", 0},
         {"vacunas_completas", "rbvacunas_si", "rbvacunas_no", T::SiNo, false, false,
          "Esquema de vacunación completo para su edad:", 0},
-        {"enfermedades", "Memoenfermedades", nullptr, T::TextoVacio, true, true,
+        {"enfermedades", "Memoenfermedades", nullptr, T::EmptyText, true, true,
          "Enfermedades diagnosticadas o tratadas por un médico en los últimos 5 años", 0},
-        {"operaciones", "Memooperaciones", nullptr, T::TextoVacio, true, true,
+        {"operaciones", "Memooperaciones", nullptr, T::EmptyText, true, true,
          "Escriba las operaciones a las que se haya sometido", 0},
         {"sangrado_nariz", "csangrado", nullptr, T::Frecuencia, false, false, "Sangrado de nariz", 1},
         {"dolor_abdominal", "cabdominales", nullptr, T::Frecuencia, false, false, "Dolores abdominales", 1},
@@ -48,28 +48,28 @@ const std::vector<Campo>& campos()
         {"colesterol", "Ccolesterol", nullptr, T::Frecuencia, false, false, "Colesterol", 1},
         {"tiroides", "Ctiroides", nullptr, T::Frecuencia, false, false, "Tiroides", 1},
         {"enfermedades_renales", "crenales", nullptr, T::Frecuencia, false, false, "Enfermedades Renales", 1},
-        {"otros2", "totros3", nullptr, T::TextoVacio, false, true, "Otros", 1},
-        {"padre", "chpadre", nullptr, T::Casilla, false, false, "Padre", 1},
-        {"madre", "Chmadre", nullptr, T::Casilla, false, false, "Madre", 1},
-        {"hermano", "Chhermano", nullptr, T::Casilla, false, false, "Hermano", 1},
-        {"hermana", "Chhermana", nullptr, T::Casilla, false, false, "Hermana", 1},
-        {"abuelo", "Chabuelo", nullptr, T::Casilla, false, false, "Abuelo", 1},
-        {"abuela", "Chabuela", nullptr, T::Casilla, false, false, "Abuela", 1},
-        {"ninguno", "Chninguno", nullptr, T::Casilla, false, false, "Ninguno", 1},
-        {"observaciones", "Memoobservaciones_medicas", nullptr, T::TextoVacio, true, true,
+        {"otros2", "totros3", nullptr, T::EmptyText, false, true, "Otros", 1},
+        {"padre", "chpadre", nullptr, T::Slot, false, false, "Padre", 1},
+        {"madre", "Chmadre", nullptr, T::Slot, false, false, "Madre", 1},
+        {"hermano", "Chhermano", nullptr, T::Slot, false, false, "Hermano", 1},
+        {"hermana", "Chhermana", nullptr, T::Slot, false, false, "Hermana", 1},
+        {"abuelo", "Chabuelo", nullptr, T::Slot, false, false, "Abuelo", 1},
+        {"abuela", "Chabuela", nullptr, T::Slot, false, false, "Abuela", 1},
+        {"ninguno", "Chninguno", nullptr, T::Slot, false, false, "Ninguno", 1},
+        {"observaciones", "Memoobservaciones_medicas", nullptr, T::EmptyText, true, true,
          "Aspectos particulares del niño(a) a tomar en cuenta", 1},
     };
     return c;
 }
 
-const QStringList& frecuencias()
+const QStringList& frequencies()
 {
     static const QStringList f{QStringLiteral("Nunca"), QStringLiteral("A Veces"), QStringLiteral("Con Frecuencia"),
                                QStringLiteral("Diario")};
     return f;
 }
 
-std::optional<Fila> lee(db::Query& q, const QString& matricula)
+std::optional<Row> lee(db::Query& q, const QString& matricula)
 {
     q.sql(QStringLiteral("SELECT * FROM historial_clinico WHERE matricula = :m"));
     q.param(":m", matricula);
@@ -78,8 +78,8 @@ std::optional<Fila> lee(db::Query& q, const QString& matricula)
         q.close();
         return std::nullopt;
     }
-    Fila f;
-    for (const Campo& c : campos()) {
+    Row f;
+    for (const Field& c : campos()) {
         const db::Field v = q.field(QString::fromLatin1(c.columna));
         f[QString::fromLatin1(c.columna)] = v.isNull() ? std::nullopt : std::optional<QString>(v.str());
     }
@@ -91,19 +91,19 @@ void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
 {
     const auto& cs = campos();
     if (valores.size() != qsizetype(cs.size())) throw std::invalid_argument("clinical history: 46 values expected");
-    QStringList columnas, marcas, cambios;
-    for (const Campo& c : cs) {
+    QStringList columns, marks, cambios;
+    for (const Field& c : cs) {
         const QString col = QString::fromLatin1(c.columna);
-        columnas << col;
-        marcas << QLatin1Char(':') + col;
+        columns << col;
+        marks << QLatin1Char(':') + col;
         cambios << col + QStringLiteral(" = VALUES(") + col + QLatin1Char(')');
     }
     q.sql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (:matricula, %2) "
                          "ON DUPLICATE KEY UPDATE %3")
-              .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")),
+              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                    cambios.join(QStringLiteral(", "))));
     q.param(":matricula", matricula);
-    for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columnas[qsizetype(i)], valores[qsizetype(i)]);
+    for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columns[qsizetype(i)], valores[qsizetype(i)]);
     q.exec();
 }
 

@@ -10,34 +10,34 @@
 #include <optional>
 #include <vector>
 
-namespace students::clinica {
+namespace students::clinic {
 
-enum class Tipo {
-    Texto,       // edit: kept as it is when the column is null
-    TextoVacio,  // edit or memo: emptied when the column is null
-    Casilla,     // check box: "1" ticked, "0" not
+enum class Kind {
+    Text,       // edit: kept as it is when the column is null
+    EmptyText,  // edit or memo: emptied when the column is null
+    Slot,     // check box: "1" ticked, "0" not
     SiNo,        // two radios "SI"/"NO"
     Frecuencia,  // pick-only list of frecuencias(), "" when none is chosen
 };
 
-struct Campo {
+struct Field {
     const char* columna;
     const char* control;    // objectName; for SiNo the "SI" radio
-    const char* control_no; // SiNo: the "NO" radio
-    Tipo tipo;
+    const char* noControl; // SiNo: the "NO" radio
+    Kind tipo;
     bool memo;              // a multi-line memo instead of an edit
-    bool mayusculas;
-    const char* etiqueta;   // caption on the page
-    int pagina;             // 0 "Página 1", 1 "Página 2"
+    bool upperCase;
+    const char* label;   // caption on the page
+    int currentPage;             // 0 "Página 1", 1 "Página 2"
 };
 
 // The 46 answers in column order.
-const std::vector<Campo>& campos();
-const QStringList& frecuencias();
+const std::vector<Field>& campos();
+const QStringList& frequencies();
 
 // Column -> value (nullopt for null); nullopt when the student has no row.
-using Fila = std::map<QString, std::optional<QString>>;
-std::optional<Fila> lee(db::Query& q, const QString& matricula);
+using Row = std::map<QString, std::optional<QString>>;
+std::optional<Row> lee(db::Query& q, const QString& matricula);
 
 // Writes the 46 values (column order) as the student's one row, created or
 // replaced by one statement.

@@ -1,9 +1,9 @@
 #include "students/hoja_alumno.h"
 #include "reportkit/report_header.h"
 
-namespace students::hoja_alumno {
+namespace students::student_sheet {
 
-std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Sesion& s, const QDate& hoy)
+std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Session& s, const QDate& hoy)
 {
     q.sql(QStringLiteral(
         "SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS alumno, a.fecha_nacimiento,"
@@ -20,11 +20,11 @@ std::optional<report::Layout> layout(db::Query& q, const QString& matricula, con
     }
     const auto v = [&q](const char* c) { return q.field(QString::fromLatin1(c)).str(); };
     const QString nacimiento = q.field("fecha_nacimiento").isNull() ? QString() : v("fecha_nacimiento");
-    struct Bloque {
-        const char* titulo;
-        std::vector<std::pair<const char*, QString>> filas;
+    struct Block {
+        const char* titleText;
+        std::vector<std::pair<const char*, QString>> rowList;
     };
-    const Bloque bloques[] = {
+    const Block blocks[] = {
         {"DATOS DEL ALUMNO",
          {{"Matrícula:", v("matricula")}, {"Alumno:", v("alumno")}, {"Fecha Nacimiento:", nacimiento},
           {"Sexo:", v("sexo")}, {"CURP", v("curp")}, {"Referencia Bancaria:", v("referencia")}}},
@@ -46,12 +46,12 @@ std::optional<report::Layout> layout(db::Query& q, const QString& matricula, con
     negrita.bold = true;
     double y = 2;
     int n = 0;
-    for (const Bloque& b : bloques) {
-        l.detail.text(QStringLiteral("bloque%1").arg(n), QRectF(0, y, 190, 6), QString::fromUtf8(b.titulo), negrita);
+    for (const Block& b : blocks) {
+        l.detail.text(QStringLiteral("bloque%1").arg(n), QRectF(0, y, 190, 6), QString::fromUtf8(b.titleText), negrita);
         y += 8;
         int i = 0;
-        for (const auto& [etiqueta, valor] : b.filas) {
-            l.detail.text(QStringLiteral("et%1_%2").arg(n).arg(i), QRectF(4, y, 55, 5), QString::fromUtf8(etiqueta));
+        for (const auto& [label, valor] : b.rowList) {
+            l.detail.text(QStringLiteral("et%1_%2").arg(n).arg(i), QRectF(4, y, 55, 5), QString::fromUtf8(label));
             l.detail.text(QStringLiteral("val%1_%2").arg(n).arg(i), QRectF(60, y, 130, 5), valor);
             y += 6;
             ++i;
@@ -63,4 +63,4 @@ std::optional<report::Layout> layout(db::Query& q, const QString& matricula, con
     return l;
 }
 
-} // namespace students::hoja_alumno
+} // namespace students::student_sheet

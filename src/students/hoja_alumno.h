@@ -7,11 +7,11 @@
 #include <QDate>
 #include <optional>
 
-namespace students::hoja_alumno {
+namespace students::student_sheet {
 
 // The sheet of the student, read on q's connection; nullopt when there is no
 // such student. Null columns print empty.
-std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Sesion& s,
+std::optional<report::Layout> layout(db::Query& q, const QString& matricula, const Session& s,
                                      const QDate& hoy = QDate::currentDate());
 
-} // namespace students::hoja_alumno
+} // namespace students::student_sheet

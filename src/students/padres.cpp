@@ -2,7 +2,7 @@
 
 namespace students::padres {
 
-const QStringList& columnas_capturadas()
+const QStringList& capturedColumns()
 {
     static const QStringList c{
         "pa_nombre", "pa_dom",      "pa_tel",          "pa_cel",        "pa_escolaridad", "pa_trabajo",
@@ -12,7 +12,7 @@ const QStringList& columnas_capturadas()
     return c;
 }
 
-const QStringList& escolaridades()
+const QStringList& schoolings()
 {
     static const QStringList e{"Ninguna",      "Preescolar",
                                "Primaria",     "Secundaria",
@@ -22,14 +22,14 @@ const QStringList& escolaridades()
     return e;
 }
 
-std::optional<Fila> lee(db::Query& q, const QString& id)
+std::optional<Row> lee(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("SELECT * FROM datos_padres WHERE id = :id"));
     q.param(":id", id);
     q.open();
-    std::optional<Fila> r;
+    std::optional<Row> r;
     if (!q.eof()) {
-        Fila f;
+        Row f;
         for (int i = 0; i < q.columnCount(); ++i) f[q.columnName(i).toLower()] = q.field(i).str();
         r = std::move(f);
     }
@@ -49,28 +49,28 @@ bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre)
 }
 
 namespace {
-QString valorPadres(const Fila& f, const QString& c)
+QString valorPadres(const Row& f, const QString& c)
 {
     const auto it = f.find(c);
     return it == f.end() ? QString() : it->second;
 }
 } // namespace
 
-QString inserta(db::Query& q, const Fila& f)
+QString insert(db::Query& q, const Row& f)
 {
-    const QStringList& cols = columnas_capturadas();
-    QStringList marcas;
-    for (const QString& c : cols) marcas << QLatin1Char(':') + c;
+    const QStringList& cols = capturedColumns();
+    QStringList marks;
+    for (const QString& c : cols) marks << QLatin1Char(':') + c;
     q.sql(QStringLiteral("INSERT INTO datos_padres (%1, hermanos, estatus) VALUES (%2, '0', 'Ninguno')")
-              .arg(cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+              .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (const QString& c : cols) q.param(QLatin1Char(':') + c, valorPadres(f, c));
     q.exec();
     return QString::number(q.lastInsertId());
 }
 
-void actualiza(db::Query& q, const QString& id, const Fila& f)
+void actualiza(db::Query& q, const QString& id, const Row& f)
 {
-    const QStringList& cols = columnas_capturadas();
+    const QStringList& cols = capturedColumns();
     QStringList sets;
     for (const QString& c : cols) sets << c + QStringLiteral(" = :") + c;
     q.sql(QStringLiteral("UPDATE datos_padres SET %1 WHERE id = :id").arg(sets.join(QStringLiteral(", "))));
@@ -79,7 +79,7 @@ void actualiza(db::Query& q, const QString& id, const Fila& f)
     q.exec();
 }
 
-Baja borra(db::Query& q, const QString& id)
+Baja remove(db::Query& q, const QString& id)
 {
     q.sql(QStringLiteral("DELETE FROM datos_padres WHERE id = :id "
                          "AND NOT EXISTS (SELECT 1 FROM alumnos WHERE id_papa = :id)"));
@@ -90,7 +90,7 @@ Baja borra(db::Query& q, const QString& id)
     q.open();
     const bool existe = !q.eof();
     q.close();
-    return existe ? Baja::Enlazada : Baja::NoExiste;
+    return existe ? Baja::Enlazada : Baja::Missing;
 }
 
 PassFweb pass_fweb(db::Query& q, const QString& id)
@@ -101,8 +101,8 @@ PassFweb pass_fweb(db::Query& q, const QString& id)
     PassFweb r;
     if (!q.eof()) {
         r.existe = true;
-        r.nulo = q.field("pass_fweb").isNull();
-        r.texto = q.field("pass_fweb").str();
+        r.null = q.field("pass_fweb").isNull();
+        r.content = q.field("pass_fweb").str();
     }
     q.close();
     return r;

@@ -11,36 +11,36 @@
 namespace students::padres {
 
 // Column name -> text.
-using Fila = std::map<QString, QString>;
+using Row = std::map<QString, QString>;
 
 // The 21 columns the family form captures, in table order.
-const QStringList& columnas_capturadas();
+const QStringList& capturedColumns();
 
 // The schooling words, in list order.
-const QStringList& escolaridades();
+const QStringList& schoolings();
 
 // Every column of the family with that id (null gives ""); nothing without a row.
-std::optional<Fila> lee(db::Query& q, const QString& id);
+std::optional<Row> lee(db::Query& q, const QString& id);
 
 // Whether a family has exactly these father's and mother's names.
 bool duplicado(db::Query& q, const QString& pa_nombre, const QString& ma_nombre);
 
 // Inserts the captured columns with hermanos "0" and estatus "Ninguno" (no
 // pass_fweb) and returns the new id, from the insert itself.
-QString inserta(db::Query& q, const Fila& f);
+QString insert(db::Query& q, const Row& f);
 
 // Writes the captured columns of the family; hermanos, estatus and pass_fweb stay.
-void actualiza(db::Query& q, const QString& id, const Fila& f);
+void actualiza(db::Query& q, const QString& id, const Row& f);
 
-enum class Baja { Eliminada, Enlazada, NoExiste };
+enum class Baja { Eliminada, Enlazada, Missing };
 // Deletes the family only while no student points to it, in one statement.
-Baja borra(db::Query& q, const QString& id);
+Baja remove(db::Query& q, const QString& id);
 
 // The family's web-invoicing password: existe false without a family.
 struct PassFweb {
     bool existe = false;
-    bool nulo = false;
-    QString texto;
+    bool null = false;
+    QString content;
 };
 PassFweb pass_fweb(db::Query& q, const QString& id);
 

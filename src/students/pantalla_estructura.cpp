@@ -7,10 +7,10 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
-PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent)
+StructureScreen::StructureScreen(StructureScreenTexts textos, QWidget* parent)
     : CatalogScreen({.clear = [this] { limpiar(); },
-                     .askChange = {textos.preguntaCambio, textos.titulo},
-                     .askDelete = {textos.preguntaBaja, textos.titulo}},
+                     .askChange = {textos.changeQuestion, textos.titleText},
+                     .askDelete = {textos.removalQuestion, textos.titleText}},
                     parent),
       t_(std::move(textos))
 {
@@ -21,58 +21,58 @@ PantallaEstructura::PantallaEstructura(TextosPantallaEstructura textos, QWidget*
     v->addLayout(campos);
 }
 
-QLineEdit* PantallaEstructura::primeraFila(const QString& caption, const char* name)
+QLineEdit* StructureScreen::firstRow(const QString& caption, const char* name)
 {
     campos->addWidget(new QLabel(caption, this), 0, 0);
-    primerCampo = ui::lineEdit(this, name);
-    setRefusalFocus(primerCampo);
-    campos->addWidget(primerCampo, 0, 1);
+    firstField = ui::lineEdit(this, name);
+    setRefusalFocus(firstField);
+    campos->addWidget(firstField, 0, 1);
     AdvSmoothButton3 = ui::button(this, "AdvSmoothButton3", QStringLiteral("..."));
     campos->addWidget(AdvSmoothButton3, 0, 2);
-    return primerCampo;
+    return firstField;
 }
 
-QComboBox* PantallaEstructura::filaLista(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave)
+QComboBox* StructureScreen::listRow(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave)
 {
     campos->addWidget(new QLabel(caption, this), row, 0);
-    QComboBox* lista = ui::promptList(this, "ComboBox1");
-    campos->addWidget(lista, row, 1);
+    QComboBox* list = ui::promptList(this, "ComboBox1");
+    campos->addWidget(list, row, 1);
     clave = ui::lineEdit(this, nombreClave);
     clave->hide();
-    lista_ = lista;
-    clavePadre_ = clave;
-    return lista;
+    list_ = list;
+    parentKey_ = clave;
+    return list;
 }
 
-void PantallaEstructura::llenaLista(const QString& sql, const QString& prompt)
+void StructureScreen::fillList(const QString& sql, const QString& prompt)
 {
-    const QSignalBlocker block(lista_);
-    lista_->clear();
+    const QSignalBlocker block(list_);
+    list_->clear();
     db::Query& q = dm->q1;
     q.sql(sql);
     q.open();
-    for (; !q.eof(); q.next()) lista_->addItem(q.field("texto").str(), q.field("clave").str());
+    for (; !q.eof(); q.next()) list_->addItem(q.field("texto").str(), q.field("clave").str());
     q.close();
-    ui::showText(lista_, prompt);
+    ui::showText(list_, prompt);
 }
 
-void PantallaEstructura::tomaPadre(int index)
+void StructureScreen::takeParent(int index)
 {
-    clavePadre_->setText(index >= 0 ? lista_->itemData(index).toString() : QString());
+    parentKey_->setText(index >= 0 ? list_->itemData(index).toString() : QString());
 }
 
-void PantallaEstructura::muestraPadre(const QString& sql, const QString& clave)
+void StructureScreen::showParent(const QString& sql, const QString& clave)
 {
     db::Query& q = dm->q1;
     q.sql(sql);
     q.param(":id", clave);
     q.open();
-    ui::showText(lista_, q.eof() ? QString() : q.field("texto").str());
+    ui::showText(list_, q.eof() ? QString() : q.field("texto").str());
     q.close();
-    clavePadre_->setText(clave);
+    parentKey_->setText(clave);
 }
 
-void PantallaEstructura::terminaForma()
+void StructureScreen::finishForm()
 {
     Edit3 = ui::lineEdit(this, "Edit3");
     Edit3->hide();
@@ -83,23 +83,23 @@ void PantallaEstructura::terminaForma()
             {&bimprimir, "bimprimir", QStringLiteral("Imprimir")},
             {&btnSalir, "btnSalir", QStringLiteral("Salir")}}));
 
-    ui::connect(Edit3, &QLineEdit::textChanged, this, &PantallaEstructura::Edit3Change);
+    ui::connect(Edit3, &QLineEdit::textChanged, this, &StructureScreen::Edit3Change);
     connectFlowButtons();
-    ui::connect(btnLimpiar, &QPushButton::clicked, this, &PantallaEstructura::btnLimpiarClick);
-    ui::connect(bimprimir, &QPushButton::clicked, this, &PantallaEstructura::bimprimirClick);
-    ui::connect(btnSalir, &QPushButton::clicked, this, &PantallaEstructura::btnSalirClick);
-    ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &PantallaEstructura::AdvSmoothButton3Click);
+    ui::connect(btnLimpiar, &QPushButton::clicked, this, &StructureScreen::btnLimpiarClick);
+    ui::connect(bimprimir, &QPushButton::clicked, this, &StructureScreen::bimprimirClick);
+    ui::connect(btnSalir, &QPushButton::clicked, this, &StructureScreen::btnSalirClick);
+    ui::connect(AdvSmoothButton3, &QPushButton::clicked, this, &StructureScreen::AdvSmoothButton3Click);
 }
 
-void PantallaEstructura::FormShow()
+void StructureScreen::FormShow()
 {
     limpiar();
-    llenaListas();
+    fillLists();
 }
 
-void PantallaEstructura::limpiar()
+void StructureScreen::limpiar()
 {
-    limpiaCampos();
+    clearFields();
     {
         const QSignalBlocker block(Edit3);
         Edit3->clear();
@@ -107,53 +107,53 @@ void PantallaEstructura::limpiar()
     btnAltas->setEnabled(true);
     btnBajas->setEnabled(false);
     btnActualizar->setEnabled(false);
-    primerCampo->setFocus();
+    firstField->setFocus();
 }
 
-void PantallaEstructura::Edit3Change()
+void StructureScreen::Edit3Change()
 {
-    if (t_.claveVaciaLimpia && Edit3->text().isEmpty()) {
+    if (t_.emptyKeyClears && Edit3->text().isEmpty()) {
         limpiar();
         return;
     }
-    const auto f = students::estructura::lee(dm->q1, t_.tabla, Edit3->text());
+    const auto f = students::structure::lee(dm->q1, t_.table, Edit3->text());
     if (!f) return;
-    muestraFila(*f);
+    showRow(*f);
     btnAltas->setEnabled(false);
     btnBajas->setEnabled(true);
     btnActualizar->setEnabled(true);
 }
 
-EscrituraEstructura PantallaEstructura::escritura()
+StructureWrite StructureScreen::writing()
 {
-    return {t_.tabla, t_.titulo, t_.modulo, t_.duplicado, [this] {
-                if (t_.limpiaAlDuplicar) limpiar();
-                else primerCampo->setFocus();
+    return {t_.table, t_.titleText, t_.modulo, t_.duplicado, [this] {
+                if (t_.clearOnDuplicate) limpiar();
+                else firstField->setFocus();
             }};
 }
 
-std::optional<QString> PantallaEstructura::write(CatalogWrite w)
+std::optional<QString> StructureScreen::write(CatalogWrite w)
 {
-    const QString nombre = primerCampo->text();
+    const QString nombre = firstField->text();
     switch (w) {
     case CatalogWrite::Add:
-        if (students::alta_estructura(escritura(), fila(), t_.insertado, nombre)) return nombre;
+        if (students::addStructure(writing(), fila(), t_.insertado, nombre)) return nombre;
         return std::nullopt;
     case CatalogWrite::Change:
-        if (students::cambio_estructura(escritura(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
+        if (students::changeStructure(writing(), fila(), Edit3->text(), t_.modificado, nombre)) return nombre;
         return std::nullopt;
     case CatalogWrite::Delete:
-        students::borra_estructura(escritura(), Edit3->text(), t_.baja, nombre);
+        students::deleteStructure(writing(), Edit3->text(), t_.baja, nombre);
         return nombre;
     }
     return std::nullopt;
 }
 
-void PantallaEstructura::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }
+void StructureScreen::bimprimirClick() { f_menu_principal->openScreen(t_.reporte); }
 
-void PantallaEstructura::AdvSmoothButton3Click()
+void StructureScreen::AdvSmoothButton3Click()
 {
-    ui::SearchDialog& busqueda = t_.busqueda();
-    ui::showModal(busqueda);
-    ui::loadChosen(busqueda, Edit3);
+    ui::SearchDialog& searchDialog = t_.searchDialog();
+    ui::showModal(searchDialog);
+    ui::loadChosen(searchDialog, Edit3);
 }

@@ -12,29 +12,29 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-struct TextosPantallaEstructura {
+struct StructureScreenTexts {
     const char* nombre;        // the screen's object name
     QString caption;           // window title
     QString encabezado;        // the title over the fields
-    students::estructura::Tabla tabla;
-    QString titulo;            // title of the boxes
+    students::structure::Table table;
+    QString titleText;            // title of the boxes
     QString modulo;            // audit-log module
     QString duplicado;         // box text when the row exists already
-    bool limpiaAlDuplicar;     // after that box: the screen clears, else the first field takes the focus
-    bool claveVaciaLimpia;     // an emptied key clears the screen
+    bool clearOnDuplicate;     // after that box: the screen clears, else the first field takes the focus
+    bool emptyKeyClears;     // an emptied key clears the screen
     QString insertado;
-    QString preguntaCambio;
+    QString changeQuestion;
     QString modificado;
-    QString preguntaBaja;
-    TextosBaja baja;
-    std::function<ui::SearchDialog&()> busqueda;   // the screen's search, shown by AdvSmoothButton3
+    QString removalQuestion;
+    RemovalTexts baja;
+    std::function<ui::SearchDialog&()> searchDialog;   // the screen's search, shown by AdvSmoothButton3
     QString reporte;                               // its report screen's class, opened by "Imprimir"
 };
 
-class PantallaEstructura : public CatalogScreen {
+class StructureScreen : public CatalogScreen {
     Q_OBJECT
 public:
-    PantallaEstructura(TextosPantallaEstructura textos, QWidget* parent);
+    StructureScreen(StructureScreenTexts textos, QWidget* parent);
 
     QLineEdit* Edit3 = nullptr;   // hidden key of the loaded row
     QPushButton* AdvSmoothButton3 = nullptr;
@@ -51,40 +51,40 @@ public slots:
     void AdvSmoothButton3Click();
 
 protected:
-    // The fields' grid, filled by the screen: primeraFila first, then its rows.
+    // The fields' grid, filled by the screen: firstRow first, then its rows.
     QGridLayout* campos;
-    // Row 0: the caption, the first field (see primerCampo) and the search button.
-    QLineEdit* primeraFila(const QString& caption, const char* name);
+    // Row 0: the caption, the first field (see firstField) and the search button.
+    QLineEdit* firstRow(const QString& caption, const char* name);
     // A row of the parent list: the caption, the list, and the hidden edit
     // that holds the chosen parent's key.
-    QComboBox* filaLista(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave);
+    QComboBox* listRow(int row, const QString& caption, QLineEdit*& clave, const char* nombreClave);
     // The parent list from a statement of (clave, texto) rows, then its prompt.
-    void llenaLista(const QString& sql, const QString& prompt);
+    void fillList(const QString& sql, const QString& prompt);
     // The chosen entry's key into the hidden edit.
-    void tomaPadre(int index);
+    void takeParent(int index);
     // The parent of a loaded row: its texto (the statement takes :id) shown in
     // the list, its key into the hidden edit.
-    void muestraPadre(const QString& sql, const QString& clave);
+    void showParent(const QString& sql, const QString& clave);
     // After the fields: the hidden key, the buttons and their connections.
-    void terminaForma();
+    void finishForm();
 
     // The first field: it takes the focus after a clearing, and its text names
-    // the row in the audit log. Set by primeraFila.
-    QLineEdit* primerCampo = nullptr;
+    // the row in the audit log. Set by firstRow.
+    QLineEdit* firstField = nullptr;
 
-    virtual void llenaListas() {}
-    virtual void limpiaCampos() = 0;
-    virtual void muestraFila(const students::estructura::Fila& f) = 0;
+    virtual void fillLists() {}
+    virtual void clearFields() = 0;
+    virtual void showRow(const students::structure::Row& f) = 0;
     // The checks of a save, each with its box; alta for Altas, else Actualizar.
-    virtual bool valida(bool alta) = 0;
-    virtual students::estructura::Fila fila() const = 0;
+    virtual bool validate(bool alta) = 0;
+    virtual students::structure::Row fila() const = 0;
 
 private:
-    bool checks(bool adding) override { return valida(adding); }
+    bool checks(bool adding) override { return validate(adding); }
     // The writes show their own boxes and audit entries.
     std::optional<QString> write(CatalogWrite w) override;
-    EscrituraEstructura escritura();
-    QComboBox* lista_ = nullptr;
-    QLineEdit* clavePadre_ = nullptr;
-    TextosPantallaEstructura t_;
+    StructureWrite writing();
+    QComboBox* list_ = nullptr;
+    QLineEdit* parentKey_ = nullptr;
+    StructureScreenTexts t_;
 };

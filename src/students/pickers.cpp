@@ -12,7 +12,7 @@ void registerPickers()
     core::screens::registerPicker(QStringLiteral("Tf_busqueda_alumnos"), [](const QString&) {
         ui::showModal(*f_busqueda_alumnos);
         const ui::Grid* g = f_busqueda_alumnos->grid_alumnos;
-        return g->row() >= 1 ? g->cell(Tf_busqueda_alumnos::cMatricula, g->row()) : QString();
+        return g->row() >= 1 ? g->cell(Tf_busqueda_alumnos::kEnrolmentColumn, g->row()) : QString();
     });
     core::screens::registerPicker(QStringLiteral("Tf_busqueda_grupo"), [](const QString&) {
         ui::showModal(*f_busqueda_grupo);

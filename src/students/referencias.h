@@ -11,33 +11,33 @@
 #include <QString>
 #include <optional>
 
-struct ReferenciasAlumno {
-    QString referencia, libros, uniformes;
+struct StudentReferences {
+    QString referencia, books, uniformes;
 };
 
 namespace students {
 
 // The base of a student's references: homoclave in capitals + matricula
 // without leading zeros.
-QString base_referencia(const QString& homoclave, const QString& matricula);
+QString referenceBase(const QString& homoclave, const QString& matricula);
 
 // The three references under a bank, without the database.
-ReferenciasAlumno referencias_alumno(const QString& banco, const QString& homoclave, const QString& matricula);
+StudentReferences studentReferences(const QString& banco, const QString& homoclave, const QString& matricula);
 
 // The bank of the configuration row whose ciclo is the given cycle; nothing
 // when there is no such row.
-std::optional<QString> banco_del_ciclo(db::Query& q, const QString& ciclo);
+std::optional<QString> cycleBank(db::Query& q, const QString& ciclo);
 
 // The text (a base, or a base and its letter) completed under the cycle's bank;
 // nothing without a configuration row for the cycle.
-std::optional<QString> completa_referencia(db::Query& q, const QString& ciclo, const QString& texto);
+std::optional<QString> completeReference(db::Query& q, const QString& ciclo, const QString& content);
 
 // The three references of a student under the cycle's bank (the configuration
 // read once); nothing without a configuration row for the cycle.
-std::optional<ReferenciasAlumno> referencias_alumno(db::Query& q, const QString& ciclo, const QString& homoclave,
+std::optional<StudentReferences> studentReferences(db::Query& q, const QString& ciclo, const QString& homoclave,
                                                     const QString& matricula);
 
 // Writes the three texts into the student's row in one statement.
-void guarda_referencias(db::Query& q, const QString& matricula, const ReferenciasAlumno& r);
+void saveReferences(db::Query& q, const QString& matricula, const StudentReferences& r);
 
 } // namespace students

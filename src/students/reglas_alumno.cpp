@@ -16,18 +16,18 @@ int DiffYears(const QDate& D1, const QDate& D2)
     return r;
 }
 
-QString RepetirCadena(const QString& texto, int count)
+QString RepetirCadena(const QString& content, int count)
 {
-    return count <= 0 ? QString() : texto.repeated(count);
+    return count <= 0 ? QString() : content.repeated(count);
 }
 
-bool edad_permitida(const QDate& nacimiento, const QDate& hoy, int idNivel)
+bool allowedAge(const QDate& nacimiento, const QDate& hoy, int levelId)
 {
-    if (idNivel != 4 && idNivel != 5) return true;
+    if (levelId != 4 && levelId != 5) return true;
     return DiffYears(nacimiento, hoy) <= 17;
 }
 
-QDate fecha_de_listas(const QString& dia, const QString& mes, const QString& ano)
+QDate listsDate(const QString& dia, const QString& mes, const QString& ano)
 {
     bool okd = false, okm = false, oka = false;
     const int d = dia.toInt(&okd), m = mes.toInt(&okm), a = ano.toInt(&oka);
@@ -35,17 +35,17 @@ QDate fecha_de_listas(const QString& dia, const QString& mes, const QString& ano
     return QDate(a, m, d);   // invalid for a day the month does not have
 }
 
-QStringList anos_nacimiento(const QDate& hoy)
+QStringList birthYears(const QDate& hoy)
 {
-    const int hasta = hoy.isValid() ? hoy.year() : QDate::currentDate().year();
+    const int upTo = hoy.isValid() ? hoy.year() : QDate::currentDate().year();
     QStringList l;
-    for (int y = 1960; y <= hasta; ++y) l << QString::number(y);
+    for (int y = 1960; y <= upTo; ++y) l << QString::number(y);
     return l;
 }
 
 QString GenerarClave(int n) { return core::GenerarClave(0, std::clamp(n, 2, 9)); }
 
-QString siguiente_matricula(db::Query& q)
+QString nextEnrolment(db::Query& q)
 {
     q.sql(QStringLiteral("SELECT MAX(matricula) AS ultimo FROM alumnos"));
     q.open();
@@ -54,17 +54,17 @@ QString siguiente_matricula(db::Query& q)
     return QString::number(ultimo <= 0 ? 1 : ultimo + 1);
 }
 
-std::optional<GrupoAlumno> lee_grupo(db::Query& q, const QString& idGrupo)
+std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId)
 {
     q.sql(QStringLiteral("SELECT gr.idgrupos, gr.grupo, g.idgrados, g.descripcion AS grado, n.idniveles, "
                          "n.descripcion AS nivel FROM grupos gr "
                          "JOIN grados g ON gr.clave_grado = g.idgrados "
                          "JOIN niveles n ON g.clave_nivel = n.idniveles WHERE gr.idgrupos = :id"));
-    q.param(":id", idGrupo);
+    q.param(":id", groupId);
     q.open();
-    std::optional<GrupoAlumno> r;
+    std::optional<StudentGroup> r;
     if (!q.eof())
-        r = GrupoAlumno{q.field("idgrupos").str(), q.field("grupo").str(), q.field("idgrados").str(),
+        r = StudentGroup{q.field("idgrupos").str(), q.field("grupo").str(), q.field("idgrados").str(),
                         q.field("grado").str(),    q.field("idniveles").str(), q.field("nivel").str()};
     q.close();
     return r;

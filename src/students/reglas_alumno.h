@@ -17,19 +17,19 @@ namespace students {
 int DiffYears(const QDate& D1, const QDate& D2);
 
 // texto repeated count times; empty for count <= 0.
-QString RepetirCadena(const QString& texto, int count);
+QString RepetirCadena(const QString& content, int count);
 
 // Levels 4 and 5 (by idniveles) take no student older than 17 on the working
 // date; any other level takes any age. False means the student is refused.
-bool edad_permitida(const QDate& nacimiento, const QDate& hoy, int idNivel);
+bool allowedAge(const QDate& nacimiento, const QDate& hoy, int levelId);
 
 // The birth date of the day ("01"-"31"), month ("01"-"12") and year texts of the
 // three lists; an invalid QDate when a text is missing or the day does not exist
 // in that month (31 February).
-QDate fecha_de_listas(const QString& dia, const QString& mes, const QString& ano);
+QDate listsDate(const QString& dia, const QString& mes, const QString& ano);
 
 // The birth years offered, "1960" up to the working date's year.
-QStringList anos_nacimiento(const QDate& hoy);
+QStringList birthYears(const QDate& hoy);
 
 // n decimal digits (2 to 9; others are clamped), the first never 0, from the
 // operating system's cryptographic source.
@@ -37,19 +37,19 @@ QString GenerarClave(int n);
 
 // The matricula the next student would get: the largest stored + 1, "1" for an
 // empty table. Only a proposal: the insert takes the database's own number.
-QString siguiente_matricula(db::Query& q);
+QString nextEnrolment(db::Query& q);
 
 } // namespace students
 
 // A group with its grade and level.
-struct GrupoAlumno {
+struct StudentGroup {
     QString idgrupo, grupo, idgrado, grado, idnivel, nivel;
 };
 
 namespace students {
 
 // Nothing when the group, its grade or its level is missing.
-std::optional<GrupoAlumno> lee_grupo(db::Query& q, const QString& idGrupo);
+std::optional<StudentGroup> readGroup(db::Query& q, const QString& groupId);
 
 // The codes of the scholarship authorisers in display order, after an empty
 // first entry.

@@ -9,23 +9,23 @@ namespace students::vinculo7 {
 
 namespace {
 
-QString ajuste(const char* clave, const QVariant& def = {})
+QString adjustment(const char* clave, const QVariant& def = {})
 {
     return platform::appSettings().value(QStringLiteral("correo_vinculo7/") + QLatin1String(clave), def).toString();
 }
 
-constexpr int kIntentos = 120;
+constexpr int kAttempts = 120;
 
 } // namespace
 
-QString clave(const QString& homoclave, const QDateTime& momento)
+QString clave(const QString& homoclave, const QDateTime& moment)
 {
-    return homoclave + momento.toString(QStringLiteral("ddMMyyhhmmss"));
+    return homoclave + moment.toString(QStringLiteral("ddMMyyhhmmss"));
 }
 
 QString pswd() { return QString::number(QRandomGenerator::system()->bounded(999999u)); }
 
-QString registra(db::Query& q, const Registro& r, const Reloj& ahora)
+QString registra(db::Query& q, const Record& r, const Clock& ahora)
 {
     const QDateTime inicio = ahora();
     for (int i = 0;; ++i) {
@@ -51,34 +51,34 @@ QString registra(db::Query& q, const Registro& r, const Reloj& ahora)
             q.exec();
             return usuario;
         } catch (const db::Error& e) {
-            if (!e.isDuplicateKey() || i + 1 >= kIntentos) throw;
+            if (!e.isDuplicateKey() || i + 1 >= kAttempts) throw;
         }
     }
 }
 
-QString cuerpo_validacion(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc)
+QString validationBody(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc)
 {
-    const QString sitio = eventos::escapa_html(ajuste("sitio"));
-    const QString institucion = eventos::escapa_html(ajuste("institucion"));
-    const QString lema = eventos::escapa_html(ajuste("lema"));
-    const QString logo = eventos::escapa_html(ajuste("imagen_logo"));
-    const QString banner = eventos::escapa_html(ajuste("imagen_banner"));
-    const QString regla = QStringLiteral("<hr size=\"1\" color=\"#660000\" noshade>");
+    const QString sitio = events::escapeHtml(adjustment("sitio"));
+    const QString institucion = events::escapeHtml(adjustment("institucion"));
+    const QString lema = events::escapeHtml(adjustment("lema"));
+    const QString logo = events::escapeHtml(adjustment("imagen_logo"));
+    const QString banner = events::escapeHtml(adjustment("imagen_banner"));
+    const QString rule = QStringLiteral("<hr size=\"1\" color=\"#660000\" noshade>");
     QString h;
     h += QStringLiteral("<body>");
     h += QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\"><tr><td align=\"center\">");
     h += QStringLiteral("<table width=\"700\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     h += QStringLiteral("<tr><td colspan=\"2\"><img src=\"%1\" width=\"343\" height=\"266\" alt=\"%2\">%3</td></tr>")
-             .arg(logo, institucion, regla);
+             .arg(logo, institucion, rule);
     h += QStringLiteral("<tr><td valign=\"top\">");
     h += QStringLiteral("<h2 style=\"color:#06C\">Sistema de encuestas Vinculo 7</h2>");
-    h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(eventos::escapa_html(nombre));
+    h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(events::escapeHtml(nombre));
     h += QStringLiteral("<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
              .arg(lema, institucion);
     h += QStringLiteral("<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
                         "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
                         "Manual del Usuario</a></b></p>")
-             .arg(eventos::escapa_html(clave), eventos::escapa_html(pswd), eventos::escapa_html(fec_insc), sitio);
+             .arg(events::escapeHtml(clave), events::escapeHtml(pswd), events::escapeHtml(fec_insc), sitio);
     h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ") +
          QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ") +
          QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ") +
@@ -88,22 +88,22 @@ QString cuerpo_validacion(const QString& nombre, const QString& clave, const QSt
     h += QStringLiteral("</td><td valign=\"top\"><img src=\"%1\" width=\"140\" height=\"300\" alt=\"%2\"></td></tr>")
              .arg(banner, institucion);
     h += QStringLiteral("<tr><td colspan=\"2\">%1<h6>%2 | Powered by Depto. de TIC | <a href=\"%3\">%3</a></h6></td></tr>")
-             .arg(regla, institucion, sitio);
+             .arg(rule, institucion, sitio);
     h += QStringLiteral("</table></td></tr></table></body>");
     return h;
 }
 
-void envia_validacion(const QString& destino, const QString& html)
+void sendValidation(const QString& destination, const QString& html)
 {
     net::SmtpServer server;
-    server.host = ajuste("host");
-    server.port = ajuste("puerto", 25).toInt();
+    server.host = adjustment("host");
+    server.port = adjustment("puerto", 25).toInt();
     server.startTls = false;
-    const QString remitente = ajuste("usuario");
+    const QString remitente = adjustment("usuario");
     net::MailMessage m;
     m.fromName = remitente;
     m.fromAddress = remitente;
-    m.to << destino.trimmed();
+    m.to << destination.trimmed();
     const QString segundo =
         platform::appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();
     if (!segundo.isEmpty()) m.to << segundo;

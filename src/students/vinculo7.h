@@ -10,28 +10,28 @@
 namespace students::vinculo7 {
 
 // The survey site's user name: the school code and the moment as "ddmmyyhhmmss".
-QString clave(const QString& homoclave, const QDateTime& momento);
+QString clave(const QString& homoclave, const QDateTime& moment);
 // The survey site's password: a whole number from 0 to 999998 in decimal, from
 // the cryptographic source.
 QString pswd();
 
-struct Registro {
+struct Record {
     QString nombre, homo, grupo, nivel, grado, maestro, celular, telefono, telwork, mail, matricula;
 };
 
 // Inserts the registration with a new password and the user name of `ahora`;
 // when another registration of the school took that second, the next second
 // is tried (a bounded number of times). Returns the user name given.
-using Reloj = std::function<QDateTime()>;
-QString registra(db::Query& q, const Registro& r, const Reloj& ahora = [] { return QDateTime::currentDateTime(); });
+using Clock = std::function<QDateTime()>;
+QString registra(db::Query& q, const Record& r, const Clock& ahora = [] { return QDateTime::currentDateTime(); });
 
 // The validation mail's HTML body for one parent (texts escaped beside the
 // fixed words; the site, images, institution and tagline from the settings).
-QString cuerpo_validacion(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc);
+QString validationBody(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc);
 
 // Sends one validation mail: port 25 of [correo_vinculo7] host (or its
 // puerto), no login and no TLS, to destino and the notification mail's
 // second recipient.
-void envia_validacion(const QString& destino, const QString& html);
+void sendValidation(const QString& destination, const QString& html);
 
 } // namespace students::vinculo7

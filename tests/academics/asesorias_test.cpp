@@ -68,7 +68,7 @@ protected:
         asesorias()->Memo2->setPlainText("MATEMATICAS");
         asesorias()->Memo3->setPlainText(QString::fromUtf8(obs));
     }
-    static QStringList archivos()
+    static QStringList files()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', matricula, alumno, maestro, fecha, grupo, observacion) FROM asesorias "
@@ -98,7 +98,7 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     EXPECT_TRUE(asesorias()->modulo.isEmpty());
     EXPECT_EQ(asesorias()->Edit1->text(), "GARCIA LOPEZ ANA");
     EXPECT_EQ(asesorias()->Edit3->text(), "6");
-    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO B");
+    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO B");
     EXPECT_EQ(asesorias()->lnivel->text(), "PRIMARIA");
     EXPECT_EQ(asesorias()->lclave->text(), "101");
     EXPECT_EQ(asesorias()->lciclo->text(), "2026-2027");
@@ -106,7 +106,7 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     alumno("102");   // same group: the labels still follow the student
     EXPECT_EQ(asesorias()->lclave->text(), "102");
     alumno("103");
-    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO A");
     EXPECT_EQ(asesorias()->lnivel->text(), "PREESCOLAR");
 
     // A pick made for another screen does not reach this one.
@@ -119,7 +119,7 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     expediente();
     asesorias()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
-    EXPECT_EQ(archivos(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
+    EXPECT_EQ(files(), (QStringList{"103|SOTO MAR EVA|LAURA PEREZ GOMEZ|2026-09-14|1|OBSERVA"}));
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Asesorias|103|ALTAS"}));
     EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
     EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate::currentDate());
@@ -129,12 +129,12 @@ TEST_F(Asesorias, StudentsPickedInTurnAndAFileSaved)
     maestro("2");
     expediente();
     asesorias()->btnAltasClick();
-    EXPECT_EQ(archivos().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
+    EXPECT_EQ(files().value(1), "|ALUMNO DE PASO|MARIO DIAZ RUIZ|2026-09-14||OBSERVA");
 }
 
 TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
 {
-    struct Caso { int campo; const char* msg; };
+    struct Caso { int field; const char* msg; };
     const Caso casos[] = {
         {0, "Buscar alumno !"}, {1, "Seleccionar maestro !"}, {2, "Introducir problema !"},
         {3, "Introducir canalización !"}, {4, "Introducir Seguimiento !"}, {5, "Intriducir asunto/asignatura !"},
@@ -146,13 +146,13 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
         asesorias()->Edit7->setText("MAESTRO");
         expediente();
         QWidget* campos[] = {asesorias()->Edit1, asesorias()->Edit7, asesorias()->Edit4, asesorias()->Edit5, asesorias()->Memo1, asesorias()->Memo2, asesorias()->Memo3};
-        if (auto* e = qobject_cast<QLineEdit*>(campos[c.campo])) e->setText("   ");
-        else static_cast<QPlainTextEdit*>(campos[c.campo])->setPlainText("   ");
+        if (auto* e = qobject_cast<QLineEdit*>(campos[c.field])) e->setText("   ");
+        else static_cast<QPlainTextEdit*>(campos[c.field])->setPlainText("   ");
         asesorias()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Asesorías");
     }
-    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_TRUE(files().isEmpty());
 
     alumno("101");
     maestro("2");
@@ -163,19 +163,19 @@ TEST_F(Asesorias, RequiredFieldsTrimmedForAltasNotForActualizar)
     msgs.answers = {true};
     asesorias()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Expediente guardado !"));
-    EXPECT_EQ(archivos(), (QStringList{"101|GARCIA LOPEZ ANA|MARIO DIAZ RUIZ|2026-09-14|6|   "}));
+    EXPECT_EQ(files(), (QStringList{"101|GARCIA LOPEZ ANA|MARIO DIAZ RUIZ|2026-09-14|6|   "}));
 
     revisa("GARCIA LOPEZ ANA");
     msgs.answers = {false};
     asesorias()->btnBajasClick();
     EXPECT_TRUE(asesorias()->Edit1->text().isEmpty());
     EXPECT_TRUE(asesorias()->btnAltas->isEnabled());
-    EXPECT_EQ(archivos().size(), 1);
+    EXPECT_EQ(files().size(), 1);
     revisa("GARCIA LOPEZ ANA");
     msgs.answers = {true};
     asesorias()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Asesoría eliminada correctamente !"));
-    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(bitacora().last(), "Catalogo Asesorias|101|BAJAS");
 }
 
@@ -212,7 +212,7 @@ TEST_F(Asesorias, ListLoadsFiltersAndPrints)
     revisa("SOTO MAR EVA");
     EXPECT_EQ(asesorias()->Edit6->text(), "2");
     EXPECT_EQ(asesorias()->DateTimePicker1->date(), QDate(2025, 12, 31));
-    EXPECT_EQ(asesorias()->lgrado_grupo->text(), "PRIMERO A");
+    EXPECT_EQ(asesorias()->gradeGroupLabel->text(), "PRIMERO A");
     EXPECT_EQ(asesorias()->Memo2->toPlainText(), "A2");
     EXPECT_FALSE(asesorias()->btnAltas->isEnabled());
     EXPECT_TRUE(asesorias()->btnImprimir->isEnabled());

@@ -18,23 +18,23 @@ using namespace testsupport;
 namespace {
 
 // Grade 2 (PRIMERO PRIMARIA) group 2 "A" gets `n` students, matriculas 1..n.
-void alumnosGrupo(int n, int desde = 1, int grupo = 2)
+void alumnosGrupo(int n, int since = 1, int grupo = 2)
 {
     QStringList v;
-    for (int i = desde; i < desde + n; ++i)
+    for (int i = since; i < since + n; ++i)
         v << QStringLiteral("(%1, 'AP%2', 'AM', 'NOMBRE', 2, 2, %3)").arg(i).arg(i, 3, 10, QLatin1Char('0')).arg(grupo);
     sql("INSERT INTO alumnos (matricula, apellidop, apellidom, nombres, id_nivel, id_grado, id_grupo) VALUES " +
         v.join(','));
 }
 
-std::vector<academics::asistencia::Fila> filasAsistencia(int n, int desde = 1)
+std::vector<academics::asistencia::Row> filasAsistencia(int n, int since = 1)
 {
-    std::vector<academics::asistencia::Fila> l;
-    for (int i = desde; i < desde + n; ++i) {
-        academics::asistencia::Fila f;
+    std::vector<academics::asistencia::Row> l;
+    for (int i = since; i < since + n; ++i) {
+        academics::asistencia::Row f;
         f.matricula = QString::number(i);
-        f.marcas[0] = 1;
-        f.marcas[size_t(i % 25)] = 1;
+        f.marks[0] = 1;
+        f.marks[size_t(i % 25)] = 1;
         f.id_nivel = "2";
         f.id_grado = "2";
         f.id_grupo = "2";
@@ -43,7 +43,7 @@ std::vector<academics::asistencia::Fila> filasAsistencia(int n, int desde = 1)
     return l;
 }
 
-const academics::asistencia::Lista kMarzo{"2", "2", "Marzo", "2026-2027"};
+const academics::asistencia::List kMarzo{"2", "2", "Marzo", "2026-2027"};
 
 class AsistenciaGuardado : public Escuela {};
 
@@ -51,7 +51,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 {
     alumnosGrupo(3);
     const uint64_t antes = db::Connection::statementsSent();
-    EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), academics::asistencia::Guardado::Guardada);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(3)), academics::asistencia::Saved::SavedList);
     EXPECT_LE(db::Connection::statementsSent() - antes, 3u); // begin, the insert, commit
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes WHERE mes = 'Marzo' AND ciclo = '2026-2027'"), "3");
     EXPECT_EQ(schoolValue("SELECT CONCAT(uno, dos, tres, cuatro, veinticinco, id_nivel, id_grado, id_grupo) "
@@ -60,7 +60,7 @@ TEST_F(AsistenciaGuardado, NewListIsOneInsertAndADuplicateWritesNothing)
 
     // One student more than the saved list: the whole second list is refused.
     alumnosGrupo(1, 4);
-    EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), academics::asistencia::Guardado::YaGuardada);
+    EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(4)), academics::asistencia::Saved::AlreadySaved);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "3");
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
@@ -72,24 +72,24 @@ TEST_F(AsistenciaGuardado, FailureOnTheTwentiethRowWritesNothing)
         "DELIMITER //\nCREATE TRIGGER falla_veinte BEFORE INSERT ON asistencia_mes FOR EACH ROW "
         "IF NEW.id_alumno = 20 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla veinte'; END IF//\nDELIMITER ;"),
         kSchoolDb);
-    EXPECT_THROW(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
+    EXPECT_THROW(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), db::Error);
     TestServer::instance().sql(QStringLiteral("DROP TRIGGER falla_veinte"), kSchoolDb);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "0");
 
     // The update of a saved list is as whole: a failing row undoes the others.
-    ASSERT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), academics::asistencia::Guardado::Guardada);
-    std::vector<academics::asistencia::Fila> l = filasAsistencia(25);
+    ASSERT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(25)), academics::asistencia::Saved::SavedList);
+    std::vector<academics::asistencia::Row> l = filasAsistencia(25);
     db::Query q(dm->CONEXION_COLEGIO);
     q.sql("SELECT id_alumno, idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
     for (size_t i = 0; !q.eof(); q.next(), ++i) {
         l[i].idasistencia_mes = q.field("idasistencia_mes").str();
-        l[i].marcas.fill(0);
+        l[i].marks.fill(0);
     }
     l[19].id_grado = "no es numero";
-    EXPECT_THROW(academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l), db::Error);
+    EXPECT_THROW(academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l), db::Error);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "25");
     l[19].id_grado = "2";
-    academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+    academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
     EXPECT_EQ(schoolValue("SELECT SUM(uno) FROM asistencia_mes"), "0");
 }
 
@@ -106,18 +106,18 @@ TEST_F(AsistenciaGuardado, ASaveEndedByADeadlockRunsAgainWhole)
     };
     const Caso casos[] = {
         {"the new list", "INSERT",
-         [] { EXPECT_EQ(academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), academics::asistencia::Guardado::Guardada); },
+         [] { EXPECT_EQ(academics::asistencia::saveList(dm->CONEXION_COLEGIO, kMarzo, filasAsistencia(5)), academics::asistencia::Saved::SavedList); },
          "5|5"},
         {"the update of the list", "UPDATE",
          [] {
-             std::vector<academics::asistencia::Fila> l = filasAsistencia(5);
+             std::vector<academics::asistencia::Row> l = filasAsistencia(5);
              db::Query q(dm->CONEXION_COLEGIO);
              q.sql("SELECT idasistencia_mes FROM asistencia_mes ORDER BY id_alumno").open();
              for (size_t i = 0; !q.eof(); q.next(), ++i) {
                  l[i].idasistencia_mes = q.field("idasistencia_mes").str();
-                 l[i].marcas[0] = 0;
+                 l[i].marks[0] = 0;
              }
-             academics::asistencia::actualiza_lista(dm->CONEXION_COLEGIO, l);
+             academics::asistencia::refreshList(dm->CONEXION_COLEGIO, l);
          },
          "5|0"},
     };
@@ -154,14 +154,14 @@ TEST_F(AsistenciaGuardado, TwoConnectionsSavingTheSameListLeaveOne)
     int malos = 0;
     for (int par = 0; par < 200; ++par) {
         db::Query(dm->CONEXION_COLEGIO).sql("DELETE FROM asistencia_mes").exec();
-        academics::asistencia::Guardado r[2] = {academics::asistencia::Guardado::YaGuardada, academics::asistencia::Guardado::YaGuardada};
+        academics::asistencia::Saved r[2] = {academics::asistencia::Saved::AlreadySaved, academics::asistencia::Saved::AlreadySaved};
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const std::vector<academics::asistencia::Fila> lista = filasAsistencia(30);
+            const std::vector<academics::asistencia::Row> list = filasAsistencia(30);
             start();
-            r[i] = academics::asistencia::guarda_lista(*estaciones[size_t(i)], kMarzo, lista);
+            r[i] = academics::asistencia::saveList(*estaciones[size_t(i)], kMarzo, list);
             return QString();
         }));
-        if (int(r[0] == academics::asistencia::Guardado::Guardada) + int(r[1] == academics::asistencia::Guardado::Guardada) != 1 ||
+        if (int(r[0] == academics::asistencia::Saved::SavedList) + int(r[1] == academics::asistencia::Saved::SavedList) != 1 ||
             schoolValue("SELECT COUNT(*) FROM asistencia_mes") != QLatin1String("30"))
             ++malos;
     }
@@ -187,25 +187,25 @@ protected:
         choose(fm()->ComboBox2, QLatin1String(grupo), Qt::MatchExactly);
         choose(fm()->ComboBox3, QLatin1String(mes), Qt::MatchExactly);
     }
-    static void carga(const char* mes = "Marzo", const char* grupo = "A")
+    static void load(const char* mes = "Marzo", const char* grupo = "A")
     {
         elige_lista(grupo, mes);
         fm()->btnAltasClick();
     }
     // Cells with a box in a row, as "k" numbers joined by commas, ticked ones with "*".
-    static QString casillas(int fila)
+    static QString cells(int fila)
     {
         QStringList l;
         for (int k = 1; k <= 25; ++k) {
-            const int col = C::cPrimeraCelda + k - 1;
+            const int col = C::kFirstCellColumn + k - 1;
             if (fm()->gridBusqueda->hasCheck(col, fila))
                 l << QString::number(k) + (fm()->gridBusqueda->isChecked(col, fila) ? "*" : "");
         }
         return l.join(',');
     }
-    static void marca(int fila, int k, bool v = true)
+    static void mark(int fila, int k, bool v = true)
     {
-        fm()->gridBusqueda->setCheckCell(C::cPrimeraCelda + k - 1, fila, v);
+        fm()->gridBusqueda->setCheckCell(C::kFirstCellColumn + k - 1, fila, v);
     }
     static QStringList guardadas()
     {
@@ -227,12 +227,12 @@ TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
     QCoreApplication::processEvents();
     choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
     for (QComboBox* c : {fm()->ComboBox1, fm()->ComboBox2, fm()->ComboBox3}) {
-        QWidget* campo = c->lineEdit() ? static_cast<QWidget*>(c->lineEdit()) : c;
-        const QPointF en(6, campo->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, en, campo->mapToGlobal(en), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(campo, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, en, campo->mapToGlobal(en), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(campo, &release);
+        QWidget* field = c->lineEdit() ? static_cast<QWidget*>(c->lineEdit()) : c;
+        const QPointF en(6, field->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, en, field->mapToGlobal(en), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, en, field->mapToGlobal(en), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &release);
         QCoreApplication::processEvents();
         EXPECT_TRUE(c->view()->isVisible()) << c->objectName().toStdString();
         c->hidePopup();
@@ -245,18 +245,18 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
 {
     EXPECT_EQ(comboItems(fm()->ComboBox1), (QStringList{"PRIMERO PREESCOLAR", "PRIMERO PRIMARIA", "PRIMERO PREPARATORIA",
                                                    "PRIMERO BACHILLERATO EJECUTIVO"}));
-    EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda), " Semana 1 ");
-    EXPECT_EQ(fm()->encabezado->spanCaption(C::cPrimeraCelda + 24), " Semana 5 ");
-    carga();   // March 2027 starts on a Monday: cells 1 to 23
+    EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn), " Semana 1 ");
+    EXPECT_EQ(fm()->encabezado->spanCaption(C::kFirstCellColumn + 24), " Semana 5 ");
+    load();   // March 2027 starts on a Monday: cells 1 to 23
     ASSERT_EQ(fm()->gridBusqueda->rows(), 4);
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_FALSE(fm()->btnActualizar->isEnabled());
     const QString marzo = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(casillas(r), marzo) << r;
-    EXPECT_EQ(fm()->gridBusqueda->cell(C::cNombre, 1), "AP001 AM NOMBRE");
-    marca(1, 1);
-    marca(1, 23);
-    marca(2, 2);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(cells(r), marzo) << r;
+    EXPECT_EQ(fm()->gridBusqueda->cell(C::kNameColumn, 1), "AP001 AM NOMBRE");
+    mark(1, 1);
+    mark(1, 23);
+    mark(2, 2);
     choose(fm()->ComboBox3, "Abril", Qt::MatchExactly);   // the month shown at the save is not the list's
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
@@ -267,14 +267,14 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(guardadas(), (QStringList{"1|Marzo|2026-2027|1|0|0|0|1|0|2|2", "2|Marzo|2026-2027|0|1|0|0|0|0|2|2",
                                         "3|Marzo|2026-2027|0|0|0|0|0|0|2|2"}));
 
-    carga();
+    load();
     EXPECT_FALSE(fm()->guardar->isEnabled());
     EXPECT_TRUE(fm()->btnActualizar->isEnabled());
-    EXPECT_EQ(casillas(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
-    EXPECT_EQ(casillas(2), QString(marzo).replace("1,2,3", "1,2*,3"));
+    EXPECT_EQ(cells(1), QString(marzo).replace("1,2,", "1*,2,").replace("23", "23*"));
+    EXPECT_EQ(cells(2), QString(marzo).replace("1,2,3", "1,2*,3"));
     const QString ids = schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes");
-    marca(1, 23, false);
-    marca(3, 20);
+    mark(1, 23, false);
+    mark(3, 20);
     msgs.answers = {true};
     fm()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Lista de asistencia guardada !"));
@@ -283,7 +283,7 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(idasistencia_mes ORDER BY id_alumno) FROM asistencia_mes"), ids);
     EXPECT_EQ(bitacora().last(), "Catalogo Asistencia Alumnos por mes|PRIMERO PRIMARIA|CAMBIOS");
 
-    carga();
+    load();
     msgs.answers = {false};
     fm()->AdvSmoothButton1Click();
     fm()->btnActualizarClick();
@@ -293,11 +293,11 @@ TEST_F(AsistenciaPantalla, NewListSavedReloadedAndUpdated)
 TEST_F(AsistenciaPantalla, FebruaryStartingOnSaturdayStoresNoFifthWeek)
 {
     sesion.ciclo_escolar = "2019-2020";
-    carga("Febrero");
-    EXPECT_EQ(casillas(1), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+    load("Febrero");
+    EXPECT_EQ(cells(1), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
     fm()->AdvSmoothButton4Click();
-    EXPECT_EQ(casillas(1), "1*,2*,3*,4*,5*,6*,7*,8*,9*,10*,11*,12*,13*,14*,15*,16*,17*,18*,19*,20*");
-    EXPECT_FALSE(fm()->gridBusqueda->hasCheck(C::cPrimeraCelda + 20, 1));
+    EXPECT_EQ(cells(1), "1*,2*,3*,4*,5*,6*,7*,8*,9*,10*,11*,12*,13*,14*,15*,16*,17*,18*,19*,20*");
+    EXPECT_FALSE(fm()->gridBusqueda->hasCheck(C::kFirstCellColumn + 20, 1));
     fm()->guardarClick();
     EXPECT_EQ(schoolValue("SELECT CONCAT(SUM(uno + veinte), '|', SUM(veintiuno + veintidos + veintitres + veinticuatro + "
                   "veinticinco)) FROM asistencia_mes WHERE mes = 'Febrero' AND ciclo = '2019-2020'"),
@@ -308,7 +308,7 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 {
     fm()->AdvSmoothButton4Click();
     EXPECT_TRUE(msgs.last("No existen datos !"));
-    struct Caso { bool grado; bool grupo; bool mes; const char* buscar; const char* guardar; };
+    struct Caso { bool grado; bool grupo; bool mes; const char* search; const char* guardar; };
     const Caso casos[] = {
         {false, false, false, "Seleccionar un grado !", "Seleccionar un grado !"},
         {true, false, false, "Seleccionar un grupo !", "Seleccionar un grupo !"},
@@ -324,18 +324,18 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
         fm()->guardarClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.guardar))) << c.guardar;
         EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
-        if (c.buscar) {
+        if (c.search) {
             fm()->btnAltasClick();
-            EXPECT_TRUE(msgs.last(QLatin1String(c.buscar))) << c.buscar;
+            EXPECT_TRUE(msgs.last(QLatin1String(c.search))) << c.search;
         }
     }
-    carga("Marzo", "B");
+    load("Marzo", "B");
     EXPECT_TRUE(msgs.last("No existen alumnos en el grupo."));
     EXPECT_EQ(msgs.messages.back().title, "Atención");
     EXPECT_EQ(fm()->ComboBox1->currentIndex(), -1);
 
     derechos("0", "0", "1");
-    carga();
+    load();
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     fm()->btnActualizarClick();
@@ -345,8 +345,8 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
     // Another workstation saves the same list while this one is ticking.
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
     otra.setParams(dm->CONEXION_COLEGIO.params());
-    academics::asistencia::guarda_lista(otra, kMarzo, filasAsistencia(1));
-    marca(1, 5);
+    academics::asistencia::saveList(otra, kMarzo, filasAsistencia(1));
+    mark(1, 5);
     fm()->guardarClick();
     EXPECT_TRUE(msgs.last("La lista de asistencia de ese grupo y mes ya fue guardada."));
     EXPECT_EQ(msgs.messages.back().title, "Asistencia de Alumnos");
@@ -357,16 +357,16 @@ TEST_F(AsistenciaPantalla, RefusalsAndAListSavedElsewhere)
 
 TEST_F(AsistenciaPantalla, AnEarlierCyclesMonthIsNotLoaded)
 {
-    academics::asistencia::guarda_lista(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
-    carga();
+    academics::asistencia::saveList(dm->CONEXION_COLEGIO, {"2", "2", "Marzo", "2025-2026"}, filasAsistencia(2));
+    load();
     EXPECT_TRUE(fm()->guardar->isEnabled());
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
-    EXPECT_FALSE(casillas(1).contains('*'));
-    marca(3, 3);
+    EXPECT_FALSE(cells(1).contains('*'));
+    mark(3, 3);
     fm()->guardarClick();
-    carga();
+    load();
     EXPECT_EQ(fm()->gridBusqueda->rows(), 4);
-    EXPECT_EQ(casillas(3), "1,2,3*,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23");
+    EXPECT_EQ(cells(3), "1,2,3*,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_mes"), "5");
 }
 

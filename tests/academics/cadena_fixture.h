@@ -49,10 +49,10 @@ protected:
         testsupport::createProgramForms();
         TestServer::instance().resetData();
         testsupport::addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (1, '1', '1', '1');"),
                                    QStringLiteral("kvr"));
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("prueba");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");

@@ -15,10 +15,10 @@ using testsupport::ModalScript;
 
 namespace {
 
-const QString kDuplicada = QStringLiteral("Ya existe la materia, favor de corregirlo.");
+const QString kDuplicateSubject = QStringLiteral("Ya existe la materia, favor de corregirlo.");
 
 // Fills the subject catalogue as a person would, with the grade of that label.
-void llena(Tf_materias* f, const QString& clave, const QString& nombre, const QString& grado, const QString& horas)
+void fill(Tf_materias* f, const QString& clave, const QString& nombre, const QString& grado, const QString& horas)
 {
     f->Edit1->setText(clave);
     f->Edit2->setText(nombre);
@@ -43,10 +43,10 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
     };
     for (const auto& c : cases) {
         msgs.clear();
-        llena(f, c.clave, c.nombre, c.grado, "4");
+        fill(f, c.clave, c.nombre, c.grado, "4");
         f->btnAltasClick();
         ASSERT_FALSE(msgs.messages.empty());
-        EXPECT_EQ(msgs.messages.back().text == kDuplicada, !c.guardada) << c.nombre << " " << c.grado;
+        EXPECT_EQ(msgs.messages.back().text == kDuplicateSubject, !c.guardada) << c.nombre << " " << c.grado;
         if (!c.guardada) {
             EXPECT_EQ(msgs.messages.back().title, "Atención");
             f->limpiar();
@@ -60,12 +60,12 @@ TEST_F(Materias, OneNamePerGradeOnBothSaves)
     f->Edit2->setText("ESPAÑOL");
     msgs.answers = {true};
     f->btnActualizarClick();
-    EXPECT_TRUE(msgs.last(kDuplicada));
+    EXPECT_TRUE(msgs.last(kDuplicateSubject));
     EXPECT_EQ(schoolValue("SELECT materia FROM materias WHERE idmaterias = 2", QString()), "MATEMATICAS");
 
     // Hours must be whole weekly slots.
     f->limpiar();
-    llena(f, "QUI1", "QUIMICA", "PRIMERO PRIMARIA", "2.5");
+    fill(f, "QUI1", "QUIMICA", "PRIMERO PRIMARIA", "2.5");
     f->btnAltasClick();
     EXPECT_TRUE(msgs.last("Introducir horas a la semana !"));
     EXPECT_EQ(msgs.messages.back().title, "Asignaturas");
@@ -76,16 +76,16 @@ TEST_F(Materias, AnotherWorkstationsInsertSinceTheCheckIsRefused)
     // Workstation B has inserted the name and not committed yet; A's check cannot
     // see it, so A's insert waits on the key and then finds the duplicate.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
-    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    b.setParams(dm->parameters(QStringLiteral("aulario_TST")));
     db::Query qb(b);
     b.begin();
     qb.sql("INSERT INTO materias (clave, materia, clave_grado, horas) VALUES ('X', 'HISTORIA', 10, '2')").exec();
     bool guardada = true;
     std::thread a([&] {
         db::Connection c(QStringLiteral("a"), db::OnLostConnection::Report);
-        c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         db::Query q(c);
-        guardada = academics::materias::inserta(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
+        guardada = academics::materias::insert(q, {"Y", "HISTORIA", "10", "1", "1", "2"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b.commit();
@@ -116,7 +116,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
 {
     Tf_materias* f = open(f_materias);
     QString paraBitacora;
-    academics::registra_respuesta_asignatura([&](const QString& id) { paraBitacora = id; });
+    academics::registerSubjectAnswer([&](const QString& id) { paraBitacora = id; });
     ModalScript modal;
     const auto elige = [](const QString& id) {
         return [id](QDialog& d) {
@@ -148,7 +148,7 @@ TEST_F(Materias, SearchAnswersForOneShowing)
     EXPECT_FALSE(f->btnAltas->isEnabled());
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
     EXPECT_EQ(paraBitacora, "5");
-    academics::registra_respuesta_asignatura({});
+    academics::registerSubjectAnswer({});
 }
 
 using ListaMaestro = Cadena;
@@ -177,7 +177,7 @@ TEST_F(ListaMaestro, RemoveRefusedForACurrentAssignmentOnly)
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1");
 
     // The save repeats the check: an assignment made meanwhile keeps the subject.
-    EXPECT_EQ(academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), academics::asignaciones::Resultado::EnUso);
+    EXPECT_EQ(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "1", {}, "2026-2027"), academics::assignments::Outcome::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_asignaturas", QString()), "1");
 }
 
@@ -187,7 +187,7 @@ TEST_F(ListaMaestro, FailedUpdateKeepsTheOldList)
         "CREATE TRIGGER rechaza_lista BEFORE INSERT ON relacion_maestros_asignaturas FOR EACH ROW "
         "BEGIN IF NEW.id_asignatura = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; END IF; END//\n"
         "DELIMITER ;\n");
-    EXPECT_THROW(academics::asignaciones::guarda_lista_maestro(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
+    EXPECT_THROW(academics::assignments::saveTeacherList(dm->CONEXION_COLEGIO, "2", {"1", "3"}, "2026-2027"), db::Error);
     schoolSql("DROP TRIGGER rechaza_lista");
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(id_asignatura ORDER BY id_asignatura) FROM relacion_maestros_asignaturas", QString()), "1,2");
 
@@ -217,9 +217,9 @@ protected:
         schoolSql("INSERT INTO relacion_maestros_asignaturas VALUES (1, 1), (1, 2), (2, 1), (6, 2), (7, 2), (3, 5);");
         f = open(f_asignacion_maestros_grupos);
     }
-    void grupo(const QString& texto)
+    void grupo(const QString& content)
     {
-        f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(texto, Qt::MatchExactly).value(0));
+        f->lstGrupos->setCurrentItem(f->lstGrupos->findItems(content, Qt::MatchExactly).value(0));
         f->lstGruposClick();
     }
     void agrega(const QString& maestro, const QString& materiaId)
@@ -263,14 +263,14 @@ TEST_F(AsignacionGrupo, TwoGroupsSaveTheirAssignmentsAtOnce)
     schoolSql("INSERT INTO grupos (idgrupos, grupo, clave_grado) SELECT 2000 + seq, CONCAT('P', seq), 10 FROM seq_0_to_399");
     const auto lado = [](int cual) {
         return [=](db::Connection& c, int vuelta) {
-            const std::vector<std::pair<QString, QString>> filas = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
-            if (academics::asignaciones::guarda_grupo(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", filas)
-                != academics::asignaciones::Resultado::Guardado)
+            const std::vector<std::pair<QString, QString>> rowList = {{"1", "1"}, {"2", "2"}, {"6", "2"}};
+            if (academics::assignments::saveGroup(c, QString::number(2000 + 2 * vuelta + cual), "2026-2027", rowList)
+                != academics::assignments::Outcome::Saved)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
     const testsupport::PairsOutcome r =
-        testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
+        testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200, lado(0), lado(1));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT id_grupo)) FROM relacion_maestros_grupo WHERE id_grupo >= 2000", QString()),
               "1200/400");
@@ -289,7 +289,7 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
                           "después quite al maestro del grupo."));
     EXPECT_EQ(f->g->cell(0, 1), "1");
     // The save repeats the check.
-    EXPECT_EQ(academics::asignaciones::guarda_grupo(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), academics::asignaciones::Resultado::EnUso);
+    EXPECT_EQ(academics::assignments::saveGroup(dm->CONEXION_COLEGIO, "101", "2026-2027", {}), academics::assignments::Outcome::EnUso);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
 
     // "Limpiar" drops the group: "Guardar" then refuses instead of emptying it.

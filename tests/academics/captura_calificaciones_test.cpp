@@ -49,7 +49,7 @@ protected:
     void TearDown() override { sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_calificaciones")); }
 
     // Loads a student in the current cycle (the list's first is the next one).
-    static void carga(const char* matricula)
+    static void load(const char* matricula)
     {
         {
             const QSignalBlocker block(formaCaptura()->cmbCiclo);
@@ -73,14 +73,14 @@ protected:
     }
     // A double click on g1 (or g2) answered in the entry box with `texto`
     // (a number, or "A"/"NA" for the choice).
-    void captura(ui::Grid* g, int col, int row, const QString& texto)
+    void captura(ui::Grid* g, int col, int row, const QString& content)
     {
-        modal.on("f_captura_calificaciones_calif", [texto](QDialog&) {
+        modal.on("f_captura_calificaciones_calif", [content](QDialog&) {
             if (cajaCaptura()->tCalif->isVisibleTo(cajaCaptura())) {
-                cajaCaptura()->tCalif->setText(texto);
+                cajaCaptura()->tCalif->setText(content);
                 cajaCaptura()->tCalifEnter();
             } else {
-                cajaCaptura()->cmbAc->setCurrentIndex(texto == QLatin1String("NA") ? 1 : 0);
+                cajaCaptura()->cmbAc->setCurrentIndex(content == QLatin1String("NA") ? 1 : 0);
                 cajaCaptura()->cmbAcEnter();
             }
             return cajaCaptura()->result();
@@ -88,7 +88,7 @@ protected:
         if (g == formaCaptura()->g1) formaCaptura()->g1DblClick(col, row);
         else formaCaptura()->g2DblClick(col, row);
     }
-    QStringList promedios() const
+    QStringList averages() const
     {
         QStringList l;
         for (QLineEdit* t : formaCaptura()->tProm) l << t->text();
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
 {
-    carga("101");
+    load("101");
     EXPECT_EQ(formaCaptura()->tAlumno->text(), "GARCIA LOPEZ ANA");
     EXPECT_EQ(formaCaptura()->tGrupo->text(), "PRIMERO A PRIMARIA");
     EXPECT_FALSE(formaCaptura()->tMatricula->isEnabled());
@@ -129,11 +129,11 @@ TEST_F(Calificaciones, NewListShowsEachSubjectOnceOfficialFirst)
     EXPECT_FALSE(formaCaptura()->g1->isColumnHidden(5));
     EXPECT_TRUE(formaCaptura()->g1->isColumnHidden(9));
     EXPECT_FALSE(formaCaptura()->tProm[4]->isHidden());
-    EXPECT_EQ(promedios(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(averages(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
 
     // The semester scale hides IV and V BIM in the three grids and their boxes.
     formaCaptura()->limpiar();
-    carga("201");
+    load("201");
     EXPECT_EQ(columna(formaCaptura()->g1, 0), (QStringList{"QUIMICA", "FISICA"}));
     for (ui::Grid* g : {formaCaptura()->g1, formaCaptura()->g2, formaCaptura()->g3}) {
         EXPECT_TRUE(g->isColumnHidden(5));
@@ -156,7 +156,7 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
     EXPECT_TRUE(msgs.last("Favor de seleccionar al alumno"));
     formaCaptura()->btnBuscarClick();
     EXPECT_TRUE(msgs.last("Seleccione al alumno."));
-    carga("999");
+    load("999");
     EXPECT_TRUE(msgs.last("No existe la matricula solicitada."));
     EXPECT_TRUE(formaCaptura()->tAlumno->text().isEmpty());
 
@@ -188,7 +188,7 @@ TEST_F(Calificaciones, LoadRefusalsAndTheStudentSearch)
 
 TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
 {
-    carga("102");
+    load("102");
     for (QLineEdit* e : {formaCaptura()->tAlumno, formaCaptura()->tMatricula, formaCaptura()->tGrupo})
         EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::red));
     formaCaptura()->g1DblClick(1, 0);
@@ -199,7 +199,7 @@ TEST_F(Calificaciones, DroppedStudentIsRedAndRefused)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM captura_calificaciones"), "0");
     // Dropped after loading: the save re-reads the status.
     formaCaptura()->limpiar();
-    carga("101");
+    load("101");
     sql(QStringLiteral("UPDATE alumnos SET status = 'Baja' WHERE matricula = 101"));
     formaCaptura()->btnGuardarClick();
     EXPECT_TRUE(msgs.last("Imposible capturar calificación para un alumno que esta dado de baja."));
@@ -214,7 +214,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     // A workstation whose decimal mark is ",".
     const QLocale previo;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    carga("101");
+    load("101");
     ui::Grid* g1 = formaCaptura()->g1;
     formaCaptura()->g1DblClick(3, 0);
     EXPECT_TRUE(msgs.last("Hay que calificar el bimestre anterior primero."));
@@ -228,12 +228,12 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.00", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 ");
     EXPECT_EQ(g1->cell(12, 1), "0.00 ");
-    EXPECT_EQ(promedios(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
+    EXPECT_EQ(averages(), (QStringList{"4.00", "4.50", "0.00", "0.00", "0.00", "4.25 "}));
     EXPECT_TRUE(g1->isColumnHidden(9));   // the bimester scale leaves the extra exams hidden
 
     captura(formaCaptura()->g2, 1, 0, "8.5");    // complementary on the bimester scale: a number
     EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "8.50");
-    EXPECT_EQ(promedios().last(), "4.25 ");
+    EXPECT_EQ(averages().last(), "4.25 ");
     QLocale::setDefault(previo);
 
     formaCaptura()->btnGuardarClick();
@@ -253,13 +253,13 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
     sql(QStringLiteral("UPDATE captura_calificaciones SET `1bim` = '8.5', diagnostico = '7' WHERE materia = 'ESPAÑOL';"
                        "UPDATE captura_calificaciones SET diagnostico = 'NA' WHERE materia = 'INGLES'"));
     formaCaptura()->limpiar();
-    carga("101");
+    load("101");
     EXPECT_EQ(fila(g1, 0).mid(1, 6), (QStringList{"7.00", "8.50", "9.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(g1->cell(12, 0), "8.50 ");   // the stored average
     EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");
     EXPECT_EQ(formaCaptura()->g2->cell(12, 0), "");
     EXPECT_TRUE(formaCaptura()->btnImprimir->isEnabled());
-    EXPECT_EQ(promedios(), (QStringList{"7.25", "4.50", "0.00", "0.00", "0.00", "7.25 "}));
+    EXPECT_EQ(averages(), (QStringList{"7.25", "4.50", "0.00", "0.00", "0.00", "7.25 "}));
 
     // A past cycle shows nothing of this one and cannot be saved or captured.
     formaCaptura()->cmbCiclo->setCurrentIndex(formaCaptura()->cmbCiclo->findText("2025-2026"));
@@ -272,7 +272,7 @@ TEST_F(Calificaciones, BimesterCaptureInOrderSavesAndReloads)
 
 TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
 {
-    carga("201");
+    load("201");
     ui::Grid* g1 = formaCaptura()->g1;
     for (int c = 1; c <= 4; ++c) captura(g1, c, 0, c == 1 ? "60" : "55");
     for (int c = 1; c <= 4; ++c) captura(g1, c, 1, "80");
@@ -299,28 +299,28 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     EXPECT_EQ(g1->cell(12, 0), "65.00");
     EXPECT_EQ(g1->cell(12, 1), "83.33 ");
     EXPECT_FALSE(g1->isColumnHidden(10));
-    EXPECT_EQ(promedios(), (QStringList{"67.50", "67.50", "72.50", "0.00", "0.00", "74.17 "}));
+    EXPECT_EQ(averages(), (QStringList{"67.50", "67.50", "72.50", "0.00", "0.00", "74.17 "}));
 
     // Complementary: the "A"/"NA" choice, preselected from the cell.
-    int elegido = -1;
+    int chosen = -1;
     modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
         EXPECT_FALSE(cajaCaptura()->tCalif->isVisibleTo(cajaCaptura()));
-        elegido = cajaCaptura()->cmbAc->currentIndex();
+        chosen = cajaCaptura()->cmbAc->currentIndex();
         cajaCaptura()->cmbAc->setCurrentIndex(1);
         cajaCaptura()->cmbAcEnter();
         return cajaCaptura()->result();
     });
     formaCaptura()->g2DblClick(1, 0);
-    EXPECT_EQ(elegido, 0);
+    EXPECT_EQ(chosen, 0);
     EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");
     modal.on("f_captura_calificaciones_calif", [&](QDialog&) {
-        elegido = cajaCaptura()->cmbAc->currentIndex();
+        chosen = cajaCaptura()->cmbAc->currentIndex();
         cajaCaptura()->reject();
         return cajaCaptura()->result();
     });
     cajaCaptura()->cmbAc->setCurrentIndex(0);
     formaCaptura()->g2DblClick(1, 0);
-    EXPECT_EQ(elegido, 1);
+    EXPECT_EQ(chosen, 1);
     EXPECT_EQ(formaCaptura()->g2->cell(1, 0), "NA");   // closed otherwise: nothing written
     formaCaptura()->g2DblClick(9, 0);
     EXPECT_TRUE(msgs.last("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
@@ -332,7 +332,7 @@ TEST_F(Calificaciones, SemesterCaptureWithExtraExams)
     // Reloaded: the extra-exam columns show because a row holds one.
     formaCaptura()->limpiar();
     EXPECT_TRUE(g1->isColumnHidden(9));
-    carga("201");
+    load("201");
     EXPECT_FALSE(g1->isColumnHidden(9));
     EXPECT_EQ(g1->cell(11, 0), "65.00");
 }
@@ -341,20 +341,20 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 {
     const QValidator* v = cajaCaptura()->tCalif->validator();
     ASSERT_NE(v, nullptr);
-    struct Case { const char* texto; bool entra; };
+    struct Case { const char* content; bool entra; };
     const Case cases[] = {{"8", true}, {"8.5", true}, {"85.25", true}, {".", true}, {"", true},
                           {"8.555", true}, {"8..5", false}, {"8,5", false}, {"-1", false}, {"A", false}};
     for (const Case& c : cases) {
-        QString t = QString::fromLatin1(c.texto);
+        QString t = QString::fromLatin1(c.content);
         int pos = int(t.size());
-        EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.entra) << c.texto;
+        EXPECT_EQ(v->validate(t, pos) != QValidator::Invalid, c.entra) << c.content;
     }
     // Pasted text obeys the same rule.
     cajaCaptura()->tCalif->clear();
     cajaCaptura()->tCalif->insert(QStringLiteral("8..5"));
     EXPECT_EQ(cajaCaptura()->tCalif->text(), "");
 
-    carga("101");
+    load("101");
     for (const char* t : {"", ".", "--"}) {
         captura(formaCaptura()->g1, 1, 0, QString::fromLatin1(t));
         EXPECT_TRUE(msgs.last("Capture la calificación.")) << t;
@@ -384,7 +384,7 @@ TEST_F(Calificaciones, EntryBoxTakesOnlyOneMark)
 
 TEST_F(Calificaciones, SaveIsOneTransaction)
 {
-    carga("101");
+    load("101");
     captura(formaCaptura()->g1, 1, 0, "9");
     formaCaptura()->btnGuardarClick();
     const QStringList antes = guardadas("101");
@@ -399,23 +399,23 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
 
     // Two workstations saving the same student at once leave one complete set.
     using namespace academics::calificacion;
-    AlumnoCalificaciones a;
+    StudentGrades a;
     a.matricula = QStringLiteral("101");
-    a.idGrupo = QStringLiteral("2");
-    auto juego = [](const QString& marca, int n) {
-        Renglones r;
+    a.groupId = QStringLiteral("2");
+    auto juego = [](const QString& mark, int n) {
+        Rows r;
         for (int i = 0; i < n; ++i)
-            r.oficiales.push_back(academics::calificacion::filaNueva(marca + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
+            r.official.push_back(academics::calificacion::newRow(mark + QString::number(i), QString::number(100 + i), QStringLiteral("1")));
         return r;
     };
-    const Renglones ra = juego(QStringLiteral("A"), 5), rb = juego(QStringLiteral("B"), 8);
+    const Rows ra = juego(QStringLiteral("A"), 5), rb = juego(QStringLiteral("B"), 8);
     std::atomic<int> errores{0};
-    auto guarda = [&](const Renglones& r) {
+    auto guarda = [&](const Rows& r) {
         db::Connection c(QStringLiteral("workstation"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kSchoolDb));
         for (int i = 0; i < 15; ++i) {
             try {
-                guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r);
+                saveGrades(c, a, QStringLiteral("2026-2027"), r);
             } catch (const db::Error&) {
                 ++errores;
             }
@@ -427,10 +427,10 @@ TEST_F(Calificaciones, SaveIsOneTransaction)
     EXPECT_EQ(errores.load(), 0);
     const QStringList fin = guardadas("101");
     ASSERT_TRUE(fin.size() == 5 || fin.size() == 8) << fin.size();
-    const QChar marca = fin.first().section(QLatin1Char('|'), 1, 1).at(0);
+    const QChar mark = fin.first().section(QLatin1Char('|'), 1, 1).at(0);
     for (int i = 0; i < fin.size(); ++i) {
         EXPECT_EQ(fin[i].section(QLatin1Char('|'), 0, 0), QString::number(i + 1));
-        EXPECT_EQ(fin[i].section(QLatin1Char('|'), 1, 1), QString(marca) + QString::number(i));
+        EXPECT_EQ(fin[i].section(QLatin1Char('|'), 1, 1), QString(mark) + QString::number(i));
     }
 }
 
@@ -444,13 +444,13 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
                        "SELECT 5000 + seq, 'PAR', 'DE', 'ALUMNOS', 2, 2, 2, 'Activo' FROM seq_0_to_399"));
     const auto lado = [](int cual) {
         return [=](db::Connection& c, int vuelta) {
-            AlumnoCalificaciones a;
+            StudentGrades a;
             a.matricula = QString::number(5000 + 2 * vuelta + cual);
-            a.idGrupo = QStringLiteral("2");
-            Renglones r;
+            a.groupId = QStringLiteral("2");
+            Rows r;
             for (int i = 0; i < 3; ++i)
-                r.oficiales.push_back(filaNueva(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
-            if (guardaCalificaciones(c, a, QStringLiteral("2026-2027"), r) != Guardado::Guardado)
+                r.official.push_back(newRow(QStringLiteral("M%1").arg(i), QString::number(100 + i), QStringLiteral("1")));
+            if (saveGrades(c, a, QStringLiteral("2026-2027"), r) != Saved::Saved)
                 throw db::Error(0, {}, QStringLiteral("no guardado"));
         };
     };
@@ -465,7 +465,7 @@ TEST_F(Calificaciones, TwoStudentsOfOneGroupSaveAtOnce)
 
 TEST_F(Calificaciones, PrintShowsTheSavedRows)
 {
-    carga("101");
+    load("101");
     formaCaptura()->btnImprimirClick();
     EXPECT_TRUE(msgs.last("No hay registros."));
     captura(formaCaptura()->g1, 1, 0, "9");
@@ -485,7 +485,7 @@ TEST_F(Calificaciones, PrintShowsTheSavedRows)
     EXPECT_EQ(p.texts(QStringLiteral("promBim1")), (QStringList{"4.00"}));
 
     formaCaptura()->limpiar();
-    carga("201");
+    load("201");
     for (int c = 1; c <= 4; ++c) captura(formaCaptura()->g1, c, 0, "55");
     captura(formaCaptura()->g1, 9, 0, "70");
     formaCaptura()->btnGuardarClick();

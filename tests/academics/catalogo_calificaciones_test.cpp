@@ -20,7 +20,7 @@ protected:
         Escuela::SetUp();
         catalogo()->FormShow();
     }
-    static void llena(const char* calif, const char* tipo, const char* bajo, const char* alto, int asesoria)
+    static void fill(const char* calif, const char* tipo, const char* bajo, const char* alto, int asesoria)
     {
         catalogo()->Edit1->setText(QString::fromUtf8(calif));
         if (*tipo) catalogo()->ComboBox1->setCurrentIndex(catalogo()->ComboBox1->findText(QLatin1String(tipo)));
@@ -29,7 +29,7 @@ protected:
         if (asesoria == 1) catalogo()->RadioButton1->setChecked(true);
         if (asesoria == 0) catalogo()->RadioButton2->setChecked(true);
     }
-    static QStringList filas()
+    static QStringList rowList()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql(QStringLiteral("SELECT calificacion, tipo, porBajo, porAlto, asesoria FROM calificaciones "
@@ -57,7 +57,7 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
     };
     for (const Case& c : cases) {
         catalogo()->limpiar();
-        llena(c.calif, c.tipo, c.bajo, c.alto, c.asesoria);
+        fill(c.calif, c.tipo, c.bajo, c.alto, c.asesoria);
         msgs.clear();
         catalogo()->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.msg;
@@ -65,29 +65,29 @@ TEST_F(CatalogoCalificaciones, RequiredFieldsAreRefusedInOrder)
         EXPECT_EQ(msgs.messages[0].title, "Calificaciones");
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     }
-    EXPECT_TRUE(filas().isEmpty());
+    EXPECT_TRUE(rowList().isEmpty());
 
     derechos("0", "1", "1");
     catalogo()->limpiar();
-    llena("7", "Aprobatoria", "60", "70", 1);
+    fill("7", "Aprobatoria", "60", "70", 1);
     catalogo()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages.back().title, "Aviso");
-    EXPECT_TRUE(filas().isEmpty());
+    EXPECT_TRUE(rowList().isEmpty());
 }
 
 TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
 {
-    llena(" 10 ", "Aprobatoria", "95", "100", 0);
+    fill(" 10 ", "Aprobatoria", "95", "100", 0);
     catalogo()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Calificación insertada correctamente !"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
     EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
-    llena("5", "Reprobatoria", "0", "59.9", 1);
+    fill("5", "Reprobatoria", "0", "59.9", 1);
     catalogo()->btnAltasClick();
-    llena("5", "Reprobatoria", "0", "59.9", 1);   // the same grade twice is accepted
+    fill("5", "Reprobatoria", "0", "59.9", 1);   // the same grade twice is accepted
     catalogo()->btnAltasClick();
-    EXPECT_EQ(filas(), (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
+    EXPECT_EQ(rowList(), (QStringList{" 10 |Aprobatoria|95|100|0", "5|Reprobatoria|0|59.9|1", "5|Reprobatoria|0|59.9|1"}));
 
     // The search lists every row, then narrows; "Si"/"No" for the tutoring.
     QStringList todas, cincos, nada;
@@ -132,19 +132,19 @@ TEST_F(CatalogoCalificaciones, AddChangeDeleteAndSearch)
     msgs.answers = {true};
     catalogo()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Calificación modificada correctamente !"));
-    EXPECT_EQ(filas().value(1), "5|Reprobatoria|0|59.99|0");
+    EXPECT_EQ(rowList().value(1), "5|Reprobatoria|0|59.99|0");
     EXPECT_TRUE(catalogo()->btnAltas->isEnabled());
 
     catalogo()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {false};
     catalogo()->btnBajasClick();
-    EXPECT_EQ(filas().size(), 3);
+    EXPECT_EQ(rowList().size(), 3);
     EXPECT_TRUE(catalogo()->Edit4->text().isEmpty());
     catalogo()->Edit4->setText(QStringLiteral("3"));
     msgs.answers = {true};
     catalogo()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Calificación eliminada correctamente !"));
-    EXPECT_EQ(filas().size(), 2);
+    EXPECT_EQ(rowList().size(), 2);
 }
 
 TEST_F(CatalogoCalificaciones, PercentagesRefuseLetters)
@@ -176,12 +176,12 @@ TEST_F(CatalogoCalificaciones, TheMainWindowRoutineShowsItModally)
         return d.result();
     });
     catalogo()->Edit1->setText(QStringLiteral("9"));
-    f_menu_principal->muestra_catalogo_calificaciones();
+    f_menu_principal->showGradeScaleCatalogue();
     EXPECT_EQ(modal.shown, (QStringList{"f_catalogo_calificaciones"}));
     EXPECT_TRUE(limpio);
     EXPECT_TRUE(catalogo()->Edit1->text().isEmpty());
     // No menu item carries it.
-    for (const MenuEntry& m : core::menu_principal_items())
+    for (const MenuEntry& m : core::mainMenuItems())
         EXPECT_NE(m.formClass, "Tf_catalogo_calificaciones") << m.caption.toStdString();
 }
 

@@ -13,12 +13,12 @@ using namespace testsupport;
 
 namespace {
 
-TFAsistenciaRegistrosConsulta* registros() { return FAsistenciaRegistrosConsulta; }
+TFAsistenciaRegistrosConsulta* records() { return FAsistenciaRegistrosConsulta; }
 
 QStringList fila(int r)
 {
     QStringList l;
-    for (int c = 0; c < 6; ++c) l << registros()->AdvStringGrid1->cell(c, r);
+    for (int c = 0; c < 6; ++c) l << records()->AdvStringGrid1->cell(c, r);
     return l;
 }
 
@@ -41,21 +41,21 @@ protected:
             " ('0042', '2026-03-03 07:00:00', '2026-03-04 08:00:00'),"   // R6 25 hours
             " ('0043', '2026-03-03 07:00:00', '2026-03-03 12:00:00'),"
             " ('', '2026-03-03 07:00:00', '2026-03-03 12:00:00')");
-        registros()->FormShow();
+        records()->FormShow();
     }
-    static void busca(const char* clave, QDate de, QDate a)
+    static void find(const char* clave, QDate de, QDate a)
     {
-        registros()->Ematricula->setText(QLatin1String(clave));
-        registros()->dtp1->setDate(de);
-        registros()->dtp2->setDate(a);
-        registros()->btnbuscarClick();
+        records()->Ematricula->setText(QLatin1String(clave));
+        records()->dtp1->setDate(de);
+        records()->dtp2->setDate(a);
+        records()->btnbuscarClick();
     }
     ModalScript modal;
 };
 
 TEST_F(RegistrosReloj, RecordsAgainstRanges)
 {
-    struct Caso { const char* nombre; const char* de; const char* a; QStringList entradas; };
+    struct Caso { const char* nombre; const char* de; const char* a; QStringList entries; };
     const Caso casos[] = {
         {"the week", "2026-03-02", "2026-03-06", {"07:00:00", "07:00:00", "07:30:00", "07:00:00"}},
         {"equal dates, an open record", "2026-03-04", "2026-03-04", {"07:30:00"}},
@@ -65,24 +65,24 @@ TEST_F(RegistrosReloj, RecordsAgainstRanges)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         msgs.clear();
-        busca("7", QDate::fromString(c.de, Qt::ISODate), QDate::fromString(c.a, Qt::ISODate));
-        EXPECT_TRUE(registros()->btnImprimir->isEnabled());
-        QStringList entradas;
-        for (int r = 1; r < registros()->AdvStringGrid1->rows(); ++r)
-            if (!registros()->AdvStringGrid1->cell(0, r).isEmpty()) entradas << registros()->AdvStringGrid1->cell(3, r);
-        EXPECT_EQ(entradas, c.entradas);
-        if (c.entradas.isEmpty()) {
+        find("7", QDate::fromString(c.de, Qt::ISODate), QDate::fromString(c.a, Qt::ISODate));
+        EXPECT_TRUE(records()->btnImprimir->isEnabled());
+        QStringList entries;
+        for (int r = 1; r < records()->AdvStringGrid1->rows(); ++r)
+            if (!records()->AdvStringGrid1->cell(0, r).isEmpty()) entries << records()->AdvStringGrid1->cell(3, r);
+        EXPECT_EQ(entries, c.entries);
+        if (c.entries.isEmpty()) {
             EXPECT_TRUE(msgs.last("No Existen Registros"));
             EXPECT_EQ(msgs.messages.back().title, "Nubra - Aviso");
             EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
-            EXPECT_TRUE(registros()->lnombre->text().isEmpty());
+            EXPECT_TRUE(records()->lnombre->text().isEmpty());
         } else {
             EXPECT_TRUE(msgs.messages.empty());
-            EXPECT_EQ(registros()->lnombre->text(), "RUIZ PAZ ANA");
+            EXPECT_EQ(records()->lnombre->text(), "RUIZ PAZ ANA");
         }
     }
 
-    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     EXPECT_EQ(fila(1), (QStringList{"1", "Lunes    ", fila(1)[2], "07:00:00", "14:00:00", "07:00:00"}));
     EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
     EXPECT_EQ(fila(3), (QStringList{"3", "Miercoles", fila(3)[2], "07:30:00", "", ""}));
@@ -92,32 +92,32 @@ TEST_F(RegistrosReloj, RecordsAgainstRanges)
 
 TEST_F(RegistrosReloj, RefusedRangeKeysAndNames)
 {
-    busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));
+    find("7", QDate(2026, 3, 6), QDate(2026, 3, 2));
     EXPECT_TRUE(msgs.last("Fecha Inicial es Mayor a la Final"));
     EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
-    EXPECT_EQ(registros()->AdvStringGrid1->rows(), 2);
-    EXPECT_TRUE(registros()->AdvStringGrid1->cell(0, 1).isEmpty());
+    EXPECT_EQ(records()->AdvStringGrid1->rows(), 2);
+    EXPECT_TRUE(records()->AdvStringGrid1->cell(0, 1).isEmpty());
 
     // Blanks around the key; a student without a clock number matches no blank clock record.
-    busca("  7 ", QDate(2026, 3, 2), QDate(2026, 3, 2));
-    EXPECT_EQ(registros()->AdvStringGrid1->cell(3, 1), "07:00:00");
+    find("  7 ", QDate(2026, 3, 2), QDate(2026, 3, 2));
+    EXPECT_EQ(records()->AdvStringGrid1->cell(3, 1), "07:00:00");
     for (const char* clave : {"9", "", "x"}) {
         msgs.clear();
-        busca(clave, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        find(clave, QDate(2026, 3, 1), QDate(2026, 3, 31));
         EXPECT_TRUE(msgs.last("No Existen Registros")) << clave;
     }
 
-    const QString dias[] = {"Lunes    ", "Martes   ", "Miercoles", "Jueves   ", "Viernes  ", "Sabado   ", "Domingo  "};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(academics::reloj::nombre_dia(QDate(2026, 3, 2).addDays(i)), dias[i]);
-    EXPECT_EQ(academics::reloj::hora_dia(25 * 3600), "01:00:00");
-    EXPECT_EQ(academics::reloj::hora_dia(7 * 3600 + 61), "07:01:01");
+    const QString days[] = {"Lunes    ", "Martes   ", "Miercoles", "Jueves   ", "Viernes  ", "Sabado   ", "Domingo  "};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(academics::clock_records::dayName(QDate(2026, 3, 2).addDays(i)), days[i]);
+    EXPECT_EQ(academics::clock_records::dayHour(25 * 3600), "01:00:00");
+    EXPECT_EQ(academics::clock_records::dayHour(7 * 3600 + 61), "07:01:01");
 }
 
 TEST_F(RegistrosReloj, StudentSearchAndCancel)
 {
-    registros()->Ematricula->setText("7");
-    registros()->bbuscarClick();   // no handler: the dialog is left without a choice
-    EXPECT_EQ(registros()->Ematricula->text(), "7");
+    records()->Ematricula->setText("7");
+    records()->bbuscarClick();   // no handler: the dialog is left without a choice
+    EXPECT_EQ(records()->Ematricula->text(), "7");
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
         auto& b = static_cast<Tf_busqueda_alumnos&>(d);
         b.FormShow();
@@ -126,18 +126,18 @@ TEST_F(RegistrosReloj, StudentSearchAndCancel)
         b.grid_alumnosDblClick();
         return b.result();
     });
-    registros()->bbuscarClick();
-    EXPECT_EQ(registros()->Ematricula->text(), "8");
+    records()->bbuscarClick();
+    EXPECT_EQ(records()->Ematricula->text(), "8");
 }
 
 TEST_F(RegistrosReloj, PrintsTheRowsOfTheLastSearch)
 {
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
-    registros()->btnImprimirClick();
-    busca("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
-    registros()->btnImprimirClick();
+    find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    records()->btnImprimirClick();
+    find("7", QDate(2026, 3, 6), QDate(2026, 3, 2));   // refused
+    records()->btnImprimirClick();
     report::setPreviewHandler(previo);
     ASSERT_EQ(docs.size(), 2u);
     const report::Page& p = docs[0].pages.at(0);
@@ -162,19 +162,19 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     struct PaginaOriginal {
         ~PaginaOriginal()
         {
-            registros()->registrosPorPagina = 500;
-            registros()->AdvStringGrid1->setMinimumHeight(0);
-            registros()->AdvStringGrid1->setMaximumHeight(QWIDGETSIZE_MAX);
-            registros()->hide();
+            records()->recordsPerPage = 500;
+            records()->AdvStringGrid1->setMinimumHeight(0);
+            records()->AdvStringGrid1->setMaximumHeight(QWIDGETSIZE_MAX);
+            records()->hide();
         }
     } restaura;
-    registros()->registrosPorPagina = 2;
-    ui::Grid& g = *registros()->AdvStringGrid1;
+    records()->recordsPerPage = 2;
+    ui::Grid& g = *records()->AdvStringGrid1;
     // A view of about one row: the first page fills it.
     g.setFixedHeight(g.horizontalHeader()->sizeHint().height() + g.verticalHeader()->defaultSectionSize() + 2 * g.frameWidth());
-    registros()->show();   // FormShow
+    records()->show();   // FormShow
     QCoreApplication::processEvents();
-    busca("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
+    find("7", QDate(2026, 3, 2), QDate(2026, 3, 6));
     ASSERT_EQ(g.rows(), 3);
     EXPECT_EQ(fila(2), (QStringList{"2", "Martes   ", fila(2)[2], "07:00:00", "08:00:00", "01:00:00"}));
     ASSERT_NE(ui::GridPages::of(g), nullptr);
@@ -183,7 +183,7 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
 
     std::vector<report::Document> docs;
     const auto previo = report::setPreviewHandler([&](const report::Document& d, report::Zoom) { docs.push_back(d); });
-    registros()->btnImprimirClick();
+    records()->btnImprimirClick();
     report::setPreviewHandler(previo);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].pages.at(0).texts("entrada"), (QStringList{"07:00:00", "07:05:00", "07:00:00", "07:30:00", "07:10:00", "07:00:00"}));
@@ -194,9 +194,9 @@ TEST_F(RegistrosReloj, TheRecordsComeAPageAtATimeAndThePrintoutReadsThemAll)
     }
     EXPECT_EQ(ui::GridPages::of(g), nullptr);
     ASSERT_EQ(g.rows(), 6);
-    QStringList listado;
-    for (int r = 1; r < g.rows(); ++r) listado << fila(r)[0] + u' ' + fila(r)[1].trimmed() + u' ' + fila(r)[3];
-    EXPECT_EQ(listado, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00", "4 Jueves 07:10:00",
+    QStringList listing;
+    for (int r = 1; r < g.rows(); ++r) listing << fila(r)[0] + u' ' + fila(r)[1].trimmed() + u' ' + fila(r)[3];
+    EXPECT_EQ(listing, (QStringList{"1 Lunes 07:00:00", "2 Martes 07:00:00", "3 Miercoles 07:30:00", "4 Jueves 07:10:00",
                                     "5 Viernes 07:00:00"}));
 }
 

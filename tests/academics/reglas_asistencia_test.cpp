@@ -11,10 +11,10 @@ struct Caso {
     const char* ciclo;
     int mes;
     int anio;
-    int desde, hasta;       // cells with a box form one run [desde, hasta]
-    int dia_primero, dia_ultimo;
-    const char* primera;    // date of the first box
-    const char* ultima;     // date of the last box
+    int since, upTo;       // cells with a box form one run [desde, hasta]
+    int firstDay, lastDay;
+    const char* first;    // date of the first box
+    const char* last;     // date of the last box
 };
 
 TEST(ReglasAsistencia, MonthLayouts)
@@ -35,31 +35,31 @@ TEST(ReglasAsistencia, MonthLayouts)
         SCOPED_TRACE(c.nombre);
         const Mes m = acomoda(QString::fromLatin1(c.ciclo), c.mes);
         EXPECT_EQ(m.anio, c.anio);
-        EXPECT_EQ(anio_del_mes(QString::fromLatin1(c.ciclo), c.mes), c.anio);
-        EXPECT_EQ(m.dia_primero, c.dia_primero);
-        EXPECT_EQ(m.dia_ultimo, c.dia_ultimo);
-        for (int k = 1; k <= kCeldas; ++k)
-            EXPECT_EQ(m.tiene_casilla(k), k >= c.desde && k <= c.hasta) << "cell " << k;
-        EXPECT_EQ(m.casillas(), c.hasta - c.desde + 1);
-        EXPECT_EQ(m.celdas[c.desde - 1], QDate::fromString(QString::fromLatin1(c.primera), Qt::ISODate));
-        EXPECT_EQ(m.celdas[c.hasta - 1], QDate::fromString(QString::fromLatin1(c.ultima), Qt::ISODate));
-        for (int k = c.desde; k <= c.hasta; ++k) // each box falls on its own week's weekday
-            EXPECT_EQ(m.celdas[k - 1].dayOfWeek(), (k - 1) % 5 + 1) << "cell " << k;
+        EXPECT_EQ(yearOfMonth(QString::fromLatin1(c.ciclo), c.mes), c.anio);
+        EXPECT_EQ(m.firstDay, c.firstDay);
+        EXPECT_EQ(m.lastDay, c.lastDay);
+        for (int k = 1; k <= kCells; ++k)
+            EXPECT_EQ(m.hasCell(k), k >= c.since && k <= c.upTo) << "cell " << k;
+        EXPECT_EQ(m.cells(), c.upTo - c.since + 1);
+        EXPECT_EQ(m.gridCells[c.since - 1], QDate::fromString(QString::fromLatin1(c.first), Qt::ISODate));
+        EXPECT_EQ(m.gridCells[c.upTo - 1], QDate::fromString(QString::fromLatin1(c.last), Qt::ISODate));
+        for (int k = c.since; k <= c.upTo; ++k) // each box falls on its own week's weekday
+            EXPECT_EQ(m.gridCells[k - 1].dayOfWeek(), (k - 1) % 5 + 1) << "cell " << k;
     }
 }
 
 TEST(ReglasAsistencia, MonthListAndNames)
 {
-    EXPECT_EQ(lista_meses().size(), 13);
-    EXPECT_EQ(lista_meses().first(), "Seleccionar un mes");
+    EXPECT_EQ(monthList().size(), 13);
+    EXPECT_EQ(monthList().first(), "Seleccionar un mes");
     EXPECT_FALSE(elige("2014-2015", 0).has_value());
     ASSERT_TRUE(elige("2014-2015", 9).has_value());
     EXPECT_EQ(elige("2014-2015", 9)->anio, 2014);
     EXPECT_EQ(academics::asistencia::numero_mes("Marzo"), 3);
     EXPECT_EQ(academics::asistencia::numero_mes("Seleccionar un mes"), 0);
-    ASSERT_EQ(columnas().size(), kCeldas);
-    EXPECT_EQ(columnas()[15], "diesciseis");
-    EXPECT_EQ(columnas()[24], "veinticinco");
+    ASSERT_EQ(columns().size(), kCells);
+    EXPECT_EQ(columns()[15], "diesciseis");
+    EXPECT_EQ(columns()[24], "veinticinco");
 }
 
 TEST(ReglasAsistencia, EmptyOrMalformedCycleIsRefused)

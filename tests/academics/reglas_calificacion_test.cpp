@@ -8,11 +8,11 @@ namespace {
 
 // An official row: subject, diagnostic, five bimesters, extra exams, average.
 QStringList oficial(const QStringList& bim, const QStringList& extras = {"0.00", "0.00", "0.00"},
-                    const QString& promedio = QStringLiteral("0.00"), const QString& diag = QStringLiteral("0.00"))
+                    const QString& mean = QStringLiteral("0.00"), const QString& diag = QStringLiteral("0.00"))
 {
     QStringList f{QStringLiteral("MATEMATICAS"), diag};
     for (int i = 0; i < 5; ++i) f << (i < bim.size() ? bim[i] : QStringLiteral("0.00"));
-    f << QStringLiteral("7") << QStringLiteral("1") << extras << promedio;
+    f << QStringLiteral("7") << QStringLiteral("1") << extras << mean;
     return f;
 }
 
@@ -29,7 +29,7 @@ TEST(ReglasCalificacion, HundredthsParseAndFormatWithOneDecimalMark)
         {"8.555", std::nullopt}, {"8,5", std::nullopt}, {"-8", std::nullopt}, {"A", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto v = Centesimas::parse(QString::fromLatin1(c.in));
+        const auto v = Hundredths::parse(QString::fromLatin1(c.in));
         EXPECT_EQ(v.has_value(), c.v.has_value()) << c.in;
         if (v && c.v) {
             EXPECT_EQ(v->valor(), *c.v) << c.in;
@@ -38,22 +38,22 @@ TEST(ReglasCalificacion, HundredthsParseAndFormatWithOneDecimalMark)
     // The workstation's locale does not reach the texts.
     const QLocale previo;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(Centesimas::de(850).texto(), "8.50");
-    EXPECT_EQ(Centesimas::de(123456).promedio(), "1,234.56 ");
-    EXPECT_EQ(Centesimas::de(0).promedio(), "0.00 ");
-    EXPECT_EQ(Centesimas::lee(QStringLiteral("8.50 ")).valor(), 850);
-    EXPECT_EQ(Centesimas::lee(QStringLiteral("NA")).valor(), 0);
+    EXPECT_EQ(Hundredths::de(850).content(), "8.50");
+    EXPECT_EQ(Hundredths::de(123456).mean(), "1,234.56 ");
+    EXPECT_EQ(Hundredths::de(0).mean(), "0.00 ");
+    EXPECT_EQ(Hundredths::lee(QStringLiteral("8.50 ")).valor(), 850);
+    EXPECT_EQ(Hundredths::lee(QStringLiteral("NA")).valor(), 0);
     QLocale::setDefault(previo);
 }
 
 TEST(ReglasCalificacion, ScaleAndPassingGrade)
 {
-    EXPECT_EQ(escala(QStringLiteral("1")), Escala::Semestral);
-    for (const char* t : {"0", "", "2", "si"}) EXPECT_EQ(escala(QString::fromLatin1(t)), Escala::Bimestral) << t;
-    EXPECT_EQ(minimoAprobatorio(QStringLiteral("60")).valor(), 6000);
-    EXPECT_EQ(minimoAprobatorio(QStringLiteral("6.5")).valor(), 650);
-    EXPECT_EQ(minimoAprobatorio(QStringLiteral("seis")).valor(), 0);
-    EXPECT_EQ(minimoAprobatorio(QString()).valor(), 0);
+    EXPECT_EQ(scale(QStringLiteral("1")), Scale::HalfYearly);
+    for (const char* t : {"0", "", "2", "si"}) EXPECT_EQ(scale(QString::fromLatin1(t)), Scale::TwoMonthly) << t;
+    EXPECT_EQ(passingMinimum(QStringLiteral("60")).valor(), 6000);
+    EXPECT_EQ(passingMinimum(QStringLiteral("6.5")).valor(), 650);
+    EXPECT_EQ(passingMinimum(QStringLiteral("seis")).valor(), 0);
+    EXPECT_EQ(passingMinimum(QString()).valor(), 0);
 }
 
 TEST(ReglasCalificacion, AveragesAreExactHundredths)
@@ -79,15 +79,15 @@ TEST(ReglasCalificacion, AveragesAreExactHundredths)
     };
     for (const Case& c : cases) {
         std::vector<QStringList> rows = c.rows;
-        recalculaPromedios(rows);
+        recomputeAverages(rows);
         QStringList subject;
-        for (const QStringList& r : rows) subject << r[cPromedio];
+        for (const QStringList& r : rows) subject << r[kAverageColumn];
         EXPECT_EQ(subject, c.subject) << c.name;
-        const Promedios p = promedios(rows);
-        EXPECT_EQ(p.bimestre[0].texto(), c.bim1) << c.name;
-        EXPECT_EQ(p.general.promedio(), c.general) << c.name;
+        const Averages p = averages(rows);
+        EXPECT_EQ(p.term[0].content(), c.bim1) << c.name;
+        EXPECT_EQ(p.general.mean(), c.general) << c.name;
         if (c.rows.empty()) {
-            for (const Centesimas& b : p.bimestre) EXPECT_EQ(b.texto(), "0.00");
+            for (const Hundredths& b : p.term) EXPECT_EQ(b.content(), "0.00");
         }
     }
 }
@@ -96,45 +96,45 @@ TEST(ReglasCalificacion, ExtraExamsReplaceTheAverageAndSurviveOtherCaptures)
 {
     // Semester scale, M = 60: a failing subject (55) and a passing one.
     std::vector<QStringList> rows{oficial({"50.00", "55.00", "60.00"}), oficial({"80.00", "80.00", "80.00"})};
-    recalculaPromedios(rows);
-    EXPECT_EQ(rows[0][cPromedio], "55.00 ");
-    const Centesimas m = Centesimas::de(6000);
-    EXPECT_EQ(extrasTrasCaptura(rows, Escala::Semestral, m), true);
-    EXPECT_FALSE(extrasAlCargar(rows));
+    recomputeAverages(rows);
+    EXPECT_EQ(rows[0][kAverageColumn], "55.00 ");
+    const Hundredths m = Hundredths::de(6000);
+    EXPECT_EQ(extrasAfterCapture(rows, Scale::HalfYearly, m), true);
+    EXPECT_FALSE(extrasOnLoad(rows));
 
     struct Step { int col; const char* grade; const char* average; };
     const Step steps[] = {
-        {cRegularizacion, "55.00", "55.00"},
-        {cEspecial, "58.00", "58.00"},
-        {cIntersemestral, "70.00", "70.00"},
+        {kMakeUpColumn, "55.00", "55.00"},
+        {kSpecialColumn, "58.00", "58.00"},
+        {kInterTermColumn, "70.00", "70.00"},
     };
     for (const Step& st : steps) {
         rows[0][st.col] = QString::fromLatin1(st.grade);
         aplicaExtras(rows[0]);
-        EXPECT_EQ(rows[0][cPromedio], st.average) << st.col;
+        EXPECT_EQ(rows[0][kAverageColumn], st.average) << st.col;
     }
     // An extra exam after another: "REGULARI." 70, then "ESPECIAL" 80.
     QStringList r = oficial({"50.00", "55.00", "60.00"}, {"70.00", "0.00", "0.00"}, "55.00 ");
     aplicaExtras(r);
-    EXPECT_EQ(r[cPromedio], "70.00");
-    r[cEspecial] = QStringLiteral("80.00");
+    EXPECT_EQ(r[kAverageColumn], "70.00");
+    r[kSpecialColumn] = QStringLiteral("80.00");
     aplicaExtras(r);
-    EXPECT_EQ(r[cPromedio], "80.00");
+    EXPECT_EQ(r[kAverageColumn], "80.00");
 
     // Another subject's bimester capture keeps the passed extra exam.
-    rows[1][cBim1] = QStringLiteral("90.00");
-    recalculaPromedios(rows);
-    EXPECT_EQ(rows[0][cPromedio], "70.00");
-    EXPECT_EQ(rows[1][cPromedio], "83.33 ");
+    rows[1][kTerm1Column] = QStringLiteral("90.00");
+    recomputeAverages(rows);
+    EXPECT_EQ(rows[0][kAverageColumn], "70.00");
+    EXPECT_EQ(rows[1][kAverageColumn], "83.33 ");
     // Every average passes now, but a row holds an extra exam: the columns stay.
-    EXPECT_EQ(extrasTrasCaptura(rows, Escala::Semestral, m), true);
-    EXPECT_TRUE(extrasAlCargar(rows));
-    EXPECT_EQ(promedios(rows).general.promedio(), "76.67 ");
+    EXPECT_EQ(extrasAfterCapture(rows, Scale::HalfYearly, m), true);
+    EXPECT_TRUE(extrasOnLoad(rows));
+    EXPECT_EQ(averages(rows).general.mean(), "76.67 ");
 }
 
 TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
 {
-    const Centesimas m = Centesimas::de(6000);
+    const Hundredths m = Hundredths::de(6000);
     struct Case {
         const char* name;
         std::vector<QStringList> rows;
@@ -149,20 +149,20 @@ TEST(ReglasCalificacion, ExtraExamColumnsShowOrHide)
         {"no official subject", {}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(extrasTrasCaptura(c.rows, Escala::Semestral, m), c.trasCapturaSemestral) << c.name;
-        EXPECT_EQ(extrasTrasCaptura(c.rows, Escala::Bimestral, m), std::nullopt) << c.name;
-        EXPECT_EQ(extrasAlCargar(c.rows), c.alCargar) << c.name;
+        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::HalfYearly, m), c.trasCapturaSemestral) << c.name;
+        EXPECT_EQ(extrasAfterCapture(c.rows, Scale::TwoMonthly, m), std::nullopt) << c.name;
+        EXPECT_EQ(extrasOnLoad(c.rows), c.alCargar) << c.name;
     }
 }
 
 TEST(ReglasCalificacion, NewAndSavedRows)
 {
-    EXPECT_EQ(filaNueva("ESPAÑOL", "3", "1"),
+    EXPECT_EQ(newRow("ESPAÑOL", "3", "1"),
               (QStringList{"ESPAÑOL", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
                            "0.00"}));
-    EXPECT_EQ(filaNueva("INGLES", "4", "0"),
+    EXPECT_EQ(newRow("INGLES", "4", "0"),
               (QStringList{"INGLES", "--", "--", "--", "--", "--", "--", "4", "0", "--", "--", "--", ""}));
-    EXPECT_EQ(filaGuardadaOficial({"ESPAÑOL", "8", "8.5", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00",
+    EXPECT_EQ(savedOfficialRow({"ESPAÑOL", "8", "8.5", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00",
                                    "0.00", "8.58 "}),
               (QStringList{"ESPAÑOL", "8.00", "8.50", "9.25", "0.00", "0.00", "0.00", "3", "1", "0.00", "0.00", "0.00",
                            "8.58 "}));
@@ -175,20 +175,20 @@ QString aprob(int n)
 {
     return QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.").arg(n);
 }
-Decision caja(bool numerica = true) { return {Decision::Tipo::Captura, QString(), numerica}; }
-Decision avisa(const QString& t) { return {Decision::Tipo::Aviso, t, true}; }
+Decision caja(bool numeric = true) { return {Decision::Kind::Capture, QString(), numeric}; }
+Decision avisa(const QString& t) { return {Decision::Kind::Notice, t, true}; }
 } // namespace
 
 TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
 {
-    Contexto bim;
-    bim.minimo = Centesimas::de(600);
-    Contexto sem;
-    sem.escala = Escala::Semestral;
-    sem.minimo = Centesimas::de(6000);
-    Contexto sinAlumno = bim, pasado = bim, baja = sem;
-    sinAlumno.hayAlumno = false;
-    pasado.cicloActual = false;
+    Context bim;
+    bim.minimum = Hundredths::de(600);
+    Context sem;
+    sem.scale = Scale::HalfYearly;
+    sem.minimum = Hundredths::de(6000);
+    Context sinAlumno = bim, pasado = bim, baja = sem;
+    sinAlumno.hasStudent = false;
+    pasado.currentCycle = false;
     baja.baja = true;
 
     const QStringList vacia = oficial({});
@@ -203,8 +203,8 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
     QStringList sinMateria = vacia;
     sinMateria[0].clear();
 
-    struct Case { const char* name; Contexto c; QStringList fila; int col; Decision d; };
-    const Case oficiales[] = {
+    struct Case { const char* name; Context c; QStringList fila; int col; Decision d; };
+    const Case official[] = {
         {"no student", sinAlumno, vacia, 1, avisa("Seleccione el alumno.")},
         {"no subject", bim, sinMateria, 1, avisa("No hay registro de materia.")},
         {"past cycle", pasado, vacia, 1,
@@ -246,15 +246,15 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
         {"sem: partial periods frozen", sem, conR, 2, avisa(kExtra)},
         {"sem: diagnostic frozen", sem, conI, 1, avisa(kExtra)},
     };
-    for (const Case& c : oficiales) EXPECT_EQ(decideOficial(c.c, c.fila, c.col), c.d) << c.name;
+    for (const Case& c : official) EXPECT_EQ(decideOfficial(c.c, c.fila, c.col), c.d) << c.name;
 
-    const QStringList comp = filaNueva("INGLES", "4", "0");
+    const QStringList comp = newRow("INGLES", "4", "0");
     QStringList compDiag = comp;
     compDiag[1] = QStringLiteral("A");
     const QString kAnteriores = QStringLiteral(
         "Imposible introducir calificación en este bimestre por motivo que bimestres anteriores no han sido calificados.");
     const QString kExtras = QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras.");
-    const Case complementarias[] = {
+    const Case supplementary[] = {
         {"no student", sinAlumno, comp, 1, avisa("Seleccione el alumno.")},
         {"past cycle", pasado, comp, 1, avisa("No se puede introducir calificaciones a un ciclo diferente al actual")},
         {"average: nothing", bim, comp, 12, Decision{}},
@@ -267,46 +267,46 @@ TEST(ReglasCalificacion, WhichCellMayBeCapturedNow)
         {"subject name: nothing", bim, comp, 0, Decision{}},
         {"sem: hidden IV BIM: nothing", sem, compDiag, 5, Decision{}},
     };
-    for (const Case& c : complementarias) EXPECT_EQ(decideComplementaria(c.c, c.fila, c.col), c.d) << c.name;
+    for (const Case& c : supplementary) EXPECT_EQ(decideSupplementary(c.c, c.fila, c.col), c.d) << c.name;
 }
 
 TEST(ReglasCalificacion, EntryBoxRanges)
 {
-    struct Case { const char* texto; Escala e; bool oficial; const char* celda; const char* error; };
+    struct Case { const char* content; Scale e; bool oficial; const char* celda; const char* error; };
     const Case cases[] = {
-        {"5", Escala::Bimestral, true, "5.00", ""},
-        {"10", Escala::Bimestral, true, "10.00", ""},
-        {"8.5", Escala::Bimestral, false, "8.50", ""},
-        {"4.99", Escala::Bimestral, true, "", "La calificación no puede ser menor a 5."},
-        {"4", Escala::Bimestral, false, "", "La calificación no puede ser menor a 5."},
-        {"10.01", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
-        {"10.5", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
-        {"50", Escala::Semestral, true, "50.00", ""},
-        {"100", Escala::Semestral, true, "100.00", ""},
-        {"85.25", Escala::Semestral, true, "85.25", ""},
-        {"49.99", Escala::Semestral, true, "", "La calificación no puede ser menor a 50."},
-        {"100.5", Escala::Semestral, true, "", "La calificación no puede ser mayor a 100."},
-        {"", Escala::Bimestral, true, "", "Capture la calificación."},
-        {"--", Escala::Bimestral, true, "", "Capture la calificación."},
-        {"-", Escala::Semestral, true, "", "Capture la calificación."},
-        {".", Escala::Semestral, true, "", "Capture la calificación."},
+        {"5", Scale::TwoMonthly, true, "5.00", ""},
+        {"10", Scale::TwoMonthly, true, "10.00", ""},
+        {"8.5", Scale::TwoMonthly, false, "8.50", ""},
+        {"4.99", Scale::TwoMonthly, true, "", "La calificación no puede ser menor a 5."},
+        {"4", Scale::TwoMonthly, false, "", "La calificación no puede ser menor a 5."},
+        {"10.01", Scale::TwoMonthly, true, "", "La calificación no puede ser mayor a 10."},
+        {"10.5", Scale::TwoMonthly, true, "", "La calificación no puede ser mayor a 10."},
+        {"50", Scale::HalfYearly, true, "50.00", ""},
+        {"100", Scale::HalfYearly, true, "100.00", ""},
+        {"85.25", Scale::HalfYearly, true, "85.25", ""},
+        {"49.99", Scale::HalfYearly, true, "", "La calificación no puede ser menor a 50."},
+        {"100.5", Scale::HalfYearly, true, "", "La calificación no puede ser mayor a 100."},
+        {"", Scale::TwoMonthly, true, "", "Capture la calificación."},
+        {"--", Scale::TwoMonthly, true, "", "Capture la calificación."},
+        {"-", Scale::HalfYearly, true, "", "Capture la calificación."},
+        {".", Scale::HalfYearly, true, "", "Capture la calificación."},
         // Any number of decimals; written with two, half away from zero.
-        {"8.555", Escala::Bimestral, true, "8.56", ""},
-        {"8.554999", Escala::Bimestral, true, "8.55", ""},
-        {"9.995", Escala::Bimestral, false, "10.00", ""},
-        {"85.125", Escala::Semestral, true, "85.13", ""},
-        {"10.000", Escala::Bimestral, true, "10.00", ""},
-        {"50.0000", Escala::Semestral, true, "50.00", ""},
+        {"8.555", Scale::TwoMonthly, true, "8.56", ""},
+        {"8.554999", Scale::TwoMonthly, true, "8.55", ""},
+        {"9.995", Scale::TwoMonthly, false, "10.00", ""},
+        {"85.125", Scale::HalfYearly, true, "85.13", ""},
+        {"10.000", Scale::TwoMonthly, true, "10.00", ""},
+        {"50.0000", Scale::HalfYearly, true, "50.00", ""},
         // The range holds for the value typed, before it is rounded.
-        {"10.001", Escala::Bimestral, true, "", "La calificación no puede ser mayor a 10."},
-        {"4.995", Escala::Bimestral, true, "", "La calificación no puede ser menor a 5."},
-        {"100.004", Escala::Semestral, true, "", "La calificación no puede ser mayor a 100."},
-        {"8.5.5", Escala::Bimestral, true, "", "Capture la calificación."},
+        {"10.001", Scale::TwoMonthly, true, "", "La calificación no puede ser mayor a 10."},
+        {"4.995", Scale::TwoMonthly, true, "", "La calificación no puede ser menor a 5."},
+        {"100.004", Scale::HalfYearly, true, "", "La calificación no puede ser mayor a 100."},
+        {"8.5.5", Scale::TwoMonthly, true, "", "Capture la calificación."},
     };
     for (const Case& c : cases) {
-        const Captura r = validaCaptura(QString::fromLatin1(c.texto), c.e, c.oficial);
-        EXPECT_EQ(s(r.celda), c.celda) << c.texto;
-        EXPECT_EQ(s(r.error), c.error) << c.texto;
+        const Capture r = validateCapture(QString::fromLatin1(c.content), c.e, c.oficial);
+        EXPECT_EQ(s(r.celda), c.celda) << c.content;
+        EXPECT_EQ(s(r.error), c.error) << c.content;
     }
     EXPECT_EQ(preseleccionNA("NA"), true);
     for (const char* t : {"A", "--", "0.00"}) EXPECT_EQ(preseleccionNA(QString::fromLatin1(t)), false) << t;

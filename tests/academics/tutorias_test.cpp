@@ -60,7 +60,7 @@ protected:
         q.param(":c", ciclo).param(":t", tutor).param(":a", asesor).param(":s", asignatura).exec();
         return QString::number(q.lastInsertId());
     }
-    static QStringList asignaciones()
+    static QStringList assignments()
     {
         db::Query q(dm->CONEXION_COLEGIO);
         q.sql("SELECT CONCAT_WS('|', ciclo_escolar, tutor, asesor, asignatura) FROM maestros_tutorias "
@@ -69,7 +69,7 @@ protected:
         for (; !q.eof(); q.next()) l << q.field(0).str();
         return l;
     }
-    static void llena(const char* tutor, const char* asesor, const char* asignatura)
+    static void fill(const char* tutor, const char* asesor, const char* asignatura)
     {
         fa()->ltutor->setText(QString::fromUtf8(tutor));
         fa()->lasesor->setText(QString::fromUtf8(asesor));
@@ -95,10 +95,10 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("Guardado con Éxito"));
     EXPECT_TRUE(fa()->ltutor->text().isEmpty());
-    EXPECT_EQ(asignaciones(), (QStringList{"2026-2027|LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|MATEMATICAS"}));
+    EXPECT_EQ(assignments(), (QStringList{"2026-2027|LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|MATEMATICAS"}));
 
     // Another tutor does not make it another assignment.
-    llena("IVAN MORA VEGA", "MARIO DIAZ RUIZ", "MATEMATICAS");
+    fill("IVAN MORA VEGA", "MARIO DIAZ RUIZ", "MATEMATICAS");
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("La asignacion ya esta registrada"));
     EXPECT_EQ(msgs.messages.back().title, "Tutorías");
@@ -107,7 +107,7 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
 
     // Another workstation saved the pair first.
     asignacion("2026-2027", "X", "ROSA LUNA SOL", "ESPAÑOL");
-    llena("IVAN MORA VEGA", "ROSA LUNA SOL", "ESPAÑOL");
+    fill("IVAN MORA VEGA", "ROSA LUNA SOL", "ESPAÑOL");
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("La asignacion ya esta registrada"));
 
@@ -124,7 +124,7 @@ TEST_F(Tutorias, AssignmentsAreUniqueOnInsertUpdateAndAcrossWorkstations)
     fa()->tasignatura->setText("CIENCIAS");
     fa()->btnActualizarClick();
     EXPECT_TRUE(msgs.last("Guardado con Éxito"));
-    EXPECT_EQ(asignaciones(), (QStringList{"2026-2027|LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|MATEMATICAS",
+    EXPECT_EQ(assignments(), (QStringList{"2026-2027|LAURA PEREZ GOMEZ|MARIO DIAZ RUIZ|MATEMATICAS",
                                            "2026-2027|X|MARIO DIAZ RUIZ|CIENCIAS"}));
 }
 
@@ -137,16 +137,16 @@ TEST_F(Tutorias, ChecksRightsAndDeletion)
         {"LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "   ", "La asignatura no puede estar vacía"},
     };
     for (const Caso& c : casos) {
-        llena(c.tutor, c.asesor, c.asignatura);
+        fill(c.tutor, c.asesor, c.asignatura);
         fa()->btnAltasClick();
         EXPECT_TRUE(msgs.last(QString::fromUtf8(c.msg))) << c.msg;
         EXPECT_EQ(msgs.messages.back().title, "Tutorías");
     }
     derechos("0", "1", "0");
-    llena("LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
+    fill("LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
     fa()->btnAltasClick();
     EXPECT_TRUE(msgs.last("No tiene permiso para dar de alta"));
-    EXPECT_TRUE(asignaciones().isEmpty());
+    EXPECT_TRUE(assignments().isEmpty());
 
     asignacion("2026-2027", "LAURA PEREZ GOMEZ", "MARIO DIAZ RUIZ", "MATEMATICAS");
     modal.on("f_busqueda_maestros_de_tutorias", elige_fila<Tf_busqueda_maestros_de_tutorias>(3, "MARIO DIAZ RUIZ"));
@@ -157,13 +157,13 @@ TEST_F(Tutorias, ChecksRightsAndDeletion)
     msgs.answers = {false};
     fa()->btnBajasClick();
     EXPECT_TRUE(msgs.last("¿Desea Eliminar el Registro?"));
-    EXPECT_EQ(asignaciones().size(), 1);
+    EXPECT_EQ(assignments().size(), 1);
     EXPECT_EQ(fa()->lasesor->text(), "MARIO DIAZ RUIZ");
     EXPECT_TRUE(fa()->btnBajas->isEnabled());
     msgs.answers = {true};
     fa()->btnBajasClick();
     EXPECT_TRUE(msgs.last("Registro Eliminado con Éxito"));
-    EXPECT_TRUE(asignaciones().isEmpty());
+    EXPECT_TRUE(assignments().isEmpty());
     EXPECT_FALSE(fa()->btnBajas->isEnabled());
 }
 
@@ -228,9 +228,9 @@ protected:
     }
     static QPlainTextEdit* seccion(const char* col)
     {
-        const auto& c = Tf_informe_tutorias::columnas();
+        const auto& c = Tf_informe_tutorias::columns();
         for (size_t i = 0; i < c.size(); ++i)
-            if (QLatin1String(c[i]) == QLatin1String(col)) return fi()->secciones[i];
+            if (QLatin1String(c[i]) == QLatin1String(col)) return fi()->sections[i];
         return nullptr;
     }
     QString id;
@@ -311,20 +311,20 @@ TEST_F(InformeTutorias, SaveUpdateReloadPrintAndDelete)
     fi()->bimprimirClick();
     report::setPreviewHandler(previo);
     ASSERT_EQ(docs.size(), 1u);
-    QStringList lineas;
-    for (const report::Page& p : docs[0].pages) lineas += p.texts("linea");
+    QStringList lines;
+    for (const report::Page& p : docs[0].pages) lines += p.texts("linea");
     const QStringList esperadas{"* Altas(nombre completo y clave Nubra).-", "101, ANA GARCIA LOPEZ", "", "COMENTARIOS",
                                 "texto de comentarios", "", "* Actividades realizadas.-", "texto de act_realizadas",
                                 "COMENTARIOS", ""};
-    EXPECT_EQ(lineas.mid(0, esperadas.size()), esperadas);
-    const int psico = int(lineas.indexOf("* Asistencia al Depto de Psicología.-"));
+    EXPECT_EQ(lines.mid(0, esperadas.size()), esperadas);
+    const int psico = int(lines.indexOf("* Asistencia al Depto de Psicología.-"));
     ASSERT_GE(psico, 0);
-    EXPECT_EQ(lineas.mid(psico, 4), (QStringList{"* Asistencia al Depto de Psicología.-", "texto de asistencia_psicologia",
+    EXPECT_EQ(lines.mid(psico, 4), (QStringList{"* Asistencia al Depto de Psicología.-", "texto de asistencia_psicologia",
                                                  "COMENTARIOS", "texto de comentarios6"}));
-    const int alt = int(lineas.indexOf("* Actividades alternas propuestas para el siguiente mes.-"));
+    const int alt = int(lines.indexOf("* Actividades alternas propuestas para el siguiente mes.-"));
     ASSERT_GE(alt, 0);
-    EXPECT_EQ(lineas.value(alt + 3), "nuevo comentario alterno");
-    EXPECT_EQ(lineas.last(), "texto de comentarios7");
+    EXPECT_EQ(lines.value(alt + 3), "nuevo comentario alterno");
+    EXPECT_EQ(lines.last(), "texto de comentarios7");
     const report::Page& p = docs[0].pages.at(0);
     for (const char* t : {"INFORME MENSUAL DE TUTORÍA", "CICLO ESCOLAR 2025-2026", "Mes: Marzo",
                           "Tutor: LAURA PEREZ GOMEZ", "Asesor: MARIO DIAZ RUIZ", "Num. alumnos: 1"})

@@ -23,9 +23,9 @@ QStringList lineasAjenas(const QString& path, const QString& nombre)
     if (!f.open(QIODevice::ReadOnly)) return out;
     const QByteArray bytes = f.readAll();
     if (bytes.contains('\0')) return out;   // binary data
-    const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (int i = 0; i < lineas.size(); ++i)
-        if (lineas[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(nombre).arg(i + 1).arg(lineas[i].trimmed());
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(kAjenas)) out << QStringLiteral("%1:%2: %3").arg(nombre).arg(i + 1).arg(lines[i].trimmed());
     return out;
 }
 
@@ -33,11 +33,11 @@ TEST(OwnWords, NoLineSpeaksOfAnOutsideDocument)
 {
     const QString raiz = QStringLiteral(NUBRA_SOURCE_DIR);
     QStringList ajenas;
-    for (const char* archivo : {"README.md", "CMakeLists.txt"})
-        ajenas << lineasAjenas(raiz + QLatin1Char('/') + QLatin1String(archivo), QLatin1String(archivo));
+    for (const char* dataFile : {"README.md", "CMakeLists.txt"})
+        ajenas << lineasAjenas(raiz + QLatin1Char('/') + QLatin1String(dataFile), QLatin1String(dataFile));
     int vistos = 0;
-    for (const char* carpeta : {"src", "tests", "bench", "scripts", "schema", "cmake", ".ci"}) {
-        QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(carpeta), QDir::Files | QDir::Hidden,
+    for (const char* folder : {"src", "tests", "bench", "scripts", "schema", "cmake", ".ci"}) {
+        QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(folder), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();

@@ -23,7 +23,7 @@ using namespace alumnostest;
 namespace {
 
 // The cells of a grid from row 1 on, `cols` columns joined by "|".
-QStringList celdas(const ui::Grid* g, const std::vector<int>& cols)
+QStringList gridCells(const ui::Grid* g, const std::vector<int>& cols)
 {
     QStringList l;
     for (int r = 1; r < g->rows(); ++r) {
@@ -64,7 +64,7 @@ void eligeEnBusqueda(ModalScript& modales, const QString& matricula)
         ui::Grid* g = b->grid_alumnos;
         int fila = -1;
         for (int r = 1; r < g->rows(); ++r)
-            if (g->cell(Tf_busqueda_alumnos::cMatricula, r) == matricula) fila = r;
+            if (g->cell(Tf_busqueda_alumnos::kEnrolmentColumn, r) == matricula) fila = r;
         EXPECT_GT(fila, 0) << "the student is listed by the search";
         if (fila > 0) {
             g->setRow(fila);
@@ -174,7 +174,7 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
             EXPECT_EQ(e->tmatricula->text(), m);
             EXPECT_EQ(e->Combociclo_escolar->currentText(), "2026-2027");
             EXPECT_EQ(e->palumno->text(), "GARCIA LOPEZ ANA");
-            generados = celdas(e->g, {1, 2, 3, 4});
+            generados = gridCells(e->g, {1, 2, 3, 4});
             totalGenerado = e->Pcargo->text();
             EXPECT_TRUE(e->bguardar->isEnabled());
             e->bguardar->click();
@@ -196,8 +196,8 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
 
     // Late enrolment (fee due 15 August, enrolled the 20th): the enrolment is
     // dated on the enrolment day; the uniform is no charge of the plan.
-    const QString e = platform::fechaCorta(QDate(2026, 8, 20)), s = platform::fechaCorta(QDate(2026, 9, 5)),
-                  o = platform::fechaCorta(QDate(2026, 10, 5));
+    const QString e = platform::shortDate(QDate(2026, 8, 20)), s = platform::shortDate(QDate(2026, 9, 5)),
+                  o = platform::shortDate(QDate(2026, 10, 5));
     EXPECT_EQ(generados, (QStringList{"1|INSCRIPCIÓN|" + e + "|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|" + s + "|2,000.00",
                                       "3|MENSUALIDAD OCTUBRE|" + o + "|2,000.00"}));
     EXPECT_EQ(totalGenerado, "7,000.00");
@@ -229,21 +229,21 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         EXPECT_EQ(c->ENombre->text(), "ANA GARCIA LOPEZ");
         EXPECT_EQ(c->Egrupo->text(), "PRIMERO A de PRIMARIA");
         EXPECT_FALSE(c->CPanel1->isHidden()) << "after the search the open charges are shown at once";
-        EXPECT_EQ(celdas(c->minigrid, {0, 1, 3}),
+        EXPECT_EQ(gridCells(c->minigrid, {0, 1, 3}),
                   (QStringList{"1|INSCRIPCIÓN|3,000.00", "2|MENSUALIDAD SEPTIEMBRE|2,000.00", "3|MENSUALIDAD OCTUBRE|2,000.00"}));
-        EXPECT_EQ(celdas(c->lbExtra, {1}), QStringList{"UNIFORME"});
+        EXPECT_EQ(gridCells(c->lbExtra, {1}), QStringList{"UNIFORME"});
         const auto toma = [c](int fila, const char* abono) {
-            const int ultima = c->StringGrid1->rows() - 1;
-            c->StringGrid1ClickCell(TF_cob_recibos::cId, ultima);
+            const int last = c->StringGrid1->rows() - 1;
+            c->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last);
             c->minigridDblClickCell(0, fila);
-            c->StringGrid1ClickCell(TF_cob_recibos::cAbono, ultima);
+            c->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last);
             c->Eabono->setText(QLatin1String(abono));
             c->EabonoKeyPress();
         };
         toma(1, "3000");
         toma(2, "2000");
         toma(3, "500");
-        EXPECT_EQ(celdas(c->StringGrid1, {0, 1, 2, 3, 4}),
+        EXPECT_EQ(gridCells(c->StringGrid1, {0, 1, 2, 3, 4}),
                   (QStringList{"1|INSCRIPCIÓN|3000.00|3000.00|0.00", "2|MENSUALIDAD SEPTIEMBRE|2000.00|2000.00|0.00",
                                "3|ABONO MENSUALIDAD OCTUBRE|2000.00|500.00|1500.00"}));
         EXPECT_EQ(c->Etotal->text(), "5,500.00");
@@ -310,12 +310,12 @@ TEST_F(CaminoDelPago, ANewStudentIsEnrolledChargedPaidAndItsReceiptFound)
         TFConsultaR* k = FConsultaR;
         k->Edit1->setText(m);
         k->Edit1KeyPress();
-        EXPECT_EQ(celdas(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
-                  QStringList{"1001|" + platform::fechaCorta(QDate::currentDate()) + "|" + referencia + "|" + m
+        EXPECT_EQ(gridCells(k->GrSr, {1, 2, 3, 4, 5, 6, 7}),
+                  QStringList{"1001|" + platform::shortDate(QDate::currentDate()) + "|" + referencia + "|" + m
                               + "|ANA GARCIA LOPEZ|2026-2027|5500.00"});
         k->GrSrDblClickCell(0, 1);
         EXPECT_FALSE(k->cp->isHidden());
-        EXPECT_EQ(celdas(k->sgr, {0, 1, 2}), (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",
+        EXPECT_EQ(gridCells(k->sgr, {0, 1, 2}), (QStringList{"1|PAGO INSCRIPCIÓN|3000.00", "2|PAGO MENSUALIDAD SEPTIEMBRE|2000.00",
                                                          "3|ABONO MENSUALIDAD OCTUBRE|500.00"}));
         EXPECT_EQ(k->lblTotal->text(), "5,500.00");
         k->btnSalirClick();

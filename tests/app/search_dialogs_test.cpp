@@ -74,9 +74,9 @@ protected:
     static void types(QWidget* w, const QString& text)
     {
         for (const QChar c : text) {
-            const bool borra = c == QLatin1Char('\b');
-            const int key = borra ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
-            const QString t = borra ? QString() : QString(c);
+            const bool remove = c == QLatin1Char('\b');
+            const int key = remove ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
+            const QString t = remove ? QString() : QString(c);
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
             QCoreApplication::sendEvent(w, &press);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
@@ -145,7 +145,7 @@ TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
             return s.result();
         });
         ui::showModal(d);
-        EXPECT_TRUE(d.eleccion);
+        EXPECT_TRUE(d.choice);
         EXPECT_EQ(d.chosenId(), c.found.first());
         EXPECT_EQ(d.chosenRow().value(c.idColumn), c.found.first());
 
@@ -157,7 +157,7 @@ TEST_F(SearchDialogs, FilterAsTypedHandsTheChosenIdBackAndNothingOnSalir)
             return s.result();
         });
         ui::showModal(d);
-        EXPECT_FALSE(d.eleccion);
+        EXPECT_FALSE(d.choice);
         EXPECT_TRUE(d.chosenId().isEmpty());
     }
     EXPECT_TRUE(msgs.messages.empty());
@@ -180,7 +180,7 @@ TEST_F(SearchDialogs, DateNameAndUnfilteredSearchesHandBackTheirChoice)
     });
     ui::showModal(*f_busqueda_fechas_inhabiles);
     EXPECT_EQ(f_busqueda_fechas_inhabiles->chosenId(), QStringLiteral("2"));
-    EXPECT_EQ(f_busqueda_fechas_inhabiles->chosenRow().value(Tf_busqueda_fechas_inhabiles::cDia),
+    EXPECT_EQ(f_busqueda_fechas_inhabiles->chosenRow().value(Tf_busqueda_fechas_inhabiles::kDayColumn),
               QStringLiteral("2026-11-16"));
 
     modal.on("f_busqueda_maestros", [](QDialog& shown) {
@@ -210,7 +210,7 @@ TEST_F(SearchDialogs, DateNameAndUnfilteredSearchesHandBackTheirChoice)
     f_busqueda_pagos_libros_uniformes->tipo = QStringLiteral("Libros");
     ui::showModal(*f_busqueda_pagos_libros_uniformes);
     EXPECT_FALSE(f_busqueda_pagos_libros_uniformes->salir);
-    EXPECT_FALSE(f_busqueda_pagos_libros_uniformes->eleccion);
+    EXPECT_FALSE(f_busqueda_pagos_libros_uniformes->choice);
 }
 
 } // namespace

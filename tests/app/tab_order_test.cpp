@@ -134,27 +134,27 @@ TEST_F(OrdenTabulacion, EveryFormTabsThroughItsFieldsInTheirOrder)
     for (QWidget* w : std::initializer_list<QWidget*>{f_alumnos, f_padres, F_cob_recibos, f_movimientos_estado_de_cuenta})
         EXPECT_TRUE(todas.contains(w)) << name(w).toStdString();
 
-    int paginas = 0;
+    int pages = 0;
     for (QWidget* form : todas) {
         form->show();
         QCoreApplication::processEvents();
         std::vector<std::pair<QString, QWidget*>> vistas{{QStringLiteral("(form)"), nullptr}};
         for (QTabWidget* t : form->findChildren<QTabWidget*>())
             for (int i = 0; i < t->count(); ++i) vistas.emplace_back(t->tabText(i), t->widget(i));
-        for (const auto& [titulo, pagina] : vistas) {
-            if (pagina) {
-                ui::revealAndFocus(pagina);
+        for (const auto& [titleText, currentPage] : vistas) {
+            if (currentPage) {
+                ui::revealAndFocus(currentPage);
                 QCoreApplication::processEvents();
             }
             const QWidgetList chain = walk(form);
-            ++paginas;
+            ++pages;
             const QStringList f = faults(form, chain);
-            EXPECT_TRUE(f.isEmpty()) << name(form).toStdString() << " / " << titulo.toStdString() << ": "
+            EXPECT_TRUE(f.isEmpty()) << name(form).toStdString() << " / " << titleText.toStdString() << ": "
                                      << f.join(QStringLiteral("; ")).toStdString();
         }
         form->hide();
     }
-    EXPECT_GT(paginas, 100);
+    EXPECT_GT(pages, 100);
 }
 
 // The forms whose fields read down columns, and one that reads across rows:
@@ -193,22 +193,22 @@ TEST_F(OrdenTabulacion, ColumnsAndRowsAsTheFormReads)
 }
 
 // Presses a key on the form's field that has the focus, as the keyboard does.
-void tecla(QWidget* form, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = {})
+void tecla(QWidget* form, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& content = {})
 {
     QWidget* f = form->focusWidget();
     if (!f) return;
-    QKeyEvent press(QEvent::KeyPress, key, m, texto), release(QEvent::KeyRelease, key, m, texto);
+    QKeyEvent press(QEvent::KeyPress, key, m, content), release(QEvent::KeyRelease, key, m, content);
     QApplication::sendEvent(f, &press);
     QApplication::sendEvent(f, &release);
 }
 
-bool dentro(QWidget* w, QWidget* box) { return w && (w == box || box->isAncestorOf(w)); }
+bool inside(QWidget* w, QWidget* box) { return w && (w == box || box->isAncestorOf(w)); }
 
 // Tab and Shift+Tab leave every date box of every form for the next and the
 // previous field; the arrows still move between day, month and year.
 TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
 {
-    int cajas = 0;
+    int boxes = 0;
     for (QWidget* form : testsupport::programForms()) {
         form->show();
         QCoreApplication::processEvents();
@@ -216,27 +216,27 @@ TEST_F(OrdenTabulacion, TabLeavesEveryDateBox)
             if (box->isHidden() || !box->isEnabled() || box->isReadOnly() || box->window() != form) continue;
             ui::revealAndFocus(box);
             QCoreApplication::processEvents();
-            if (!box->isVisible() || !dentro(form->focusWidget(), box)) continue;
-            ++cajas;
+            if (!box->isVisible() || !inside(form->focusWidget(), box)) continue;
+            ++boxes;
             const std::string caja = name(form).toStdString() + " / " + name(box).toStdString();
             const QDateTime antes = box->dateTime();
             box->setCurrentSectionIndex(0);
             for (int i = 0; i < 12 && box->currentSectionIndex() == 0; ++i) tecla(form, Qt::Key_Right);
-            EXPECT_TRUE(dentro(form->focusWidget(), box)) << caja << ": the arrows move inside the box";
+            EXPECT_TRUE(inside(form->focusWidget(), box)) << caja << ": the arrows move inside the box";
             if (box->sectionCount() > 1) {
                 EXPECT_EQ(box->currentSectionIndex(), 1) << caja;
             }
             tecla(form, Qt::Key_Tab);
-            EXPECT_FALSE(dentro(form->focusWidget(), box)) << caja << ": Tab stays in the box";
+            EXPECT_FALSE(inside(form->focusWidget(), box)) << caja << ": Tab stays in the box";
             ui::revealAndFocus(box);
             box->setCurrentSectionIndex(box->sectionCount() - 1);
             tecla(form, Qt::Key_Backtab, Qt::ShiftModifier);
-            EXPECT_FALSE(dentro(form->focusWidget(), box)) << caja << ": Shift+Tab stays in the box";
+            EXPECT_FALSE(inside(form->focusWidget(), box)) << caja << ": Shift+Tab stays in the box";
             EXPECT_EQ(box->dateTime(), antes) << caja;
         }
         form->hide();
     }
-    EXPECT_GT(cajas, 20);
+    EXPECT_GT(boxes, 20);
 }
 
 // The cafeteria's income typed after Tab from the date goes to the amount,

@@ -106,28 +106,28 @@ QStringList fueraDeColumna(QWidget* form)
         const QHeaderView* h = titulos->horizontalHeader();
         if (h->isHidden() || titulos->model()->rowCount() > 0) continue;
         const QRect ra(titulos->mapTo(form, QPoint(0, 0)), titulos->size());
-        for (QTableView* datos : grids) {
-            if (datos == titulos || !datos->horizontalHeader()->isHidden() || datos->model()->columnCount() != h->count()) continue;
-            const QRect rb(datos->mapTo(form, QPoint(0, 0)), datos->size());
+        for (QTableView* details : grids) {
+            if (details == titulos || !details->horizontalHeader()->isHidden() || details->model()->columnCount() != h->count()) continue;
+            const QRect rb(details->mapTo(form, QPoint(0, 0)), details->size());
             if (rb.top() < ra.bottom() - 2 || rb.left() > ra.right() || ra.left() > rb.right()) continue;
             for (int c = 0; c < h->count(); ++c) {
-                if (!seVe(h, c) || !seVe(datos->horizontalHeader(), c)) continue;
+                if (!seVe(h, c) || !seVe(details->horizontalHeader(), c)) continue;
                 const auto [xa, wa] = columna(form, titulos, c);
-                const auto [xb, wb] = columna(form, datos, c);
+                const auto [xb, wb] = columna(form, details, c);
                 if (std::abs(xa - xb) > 2 || std::abs(wa - wb) > 2)
                     out << QStringLiteral("heading %1 \"%2\" at x %3-%4 over %5's column at %6-%7")
                                .arg(nombre(titulos), titulos->model()->headerData(c, Qt::Horizontal).toString())
-                               .arg(xa).arg(xa + wa).arg(nombre(datos)).arg(xb).arg(xb + wb);
+                               .arg(xa).arg(xa + wa).arg(nombre(details)).arg(xb).arg(xb + wb);
             }
         }
     }
-    static const QRegularExpression letras(QStringLiteral("^\\S( +\\S)+$"));
+    static const QRegularExpression letters(QStringLiteral("^\\S( +\\S)+$"));
     for (QTableView* g : grids) {
         const QRect rg(g->mapTo(form, QPoint(0, 0)), g->size());
         // The letters over the grid, left to right, each at its centre.
         std::vector<std::pair<int, QString>> centros;
         for (QLabel* l : form->findChildren<QLabel*>()) {
-            if (!visible(l) || !letras.match(l->text()).hasMatch()) continue;
+            if (!visible(l) || !letters.match(l->text()).hasMatch()) continue;
             const QRect rl(l->mapTo(form, QPoint(0, 0)), l->size());
             if (rg.top() - rl.bottom() > 30 || rl.bottom() > rg.top() + 2 || rl.right() < rg.left() || rl.left() > rg.right())
                 continue;
@@ -209,8 +209,8 @@ QStringList encimados(const report::Document& doc)
 {
     QStringList out;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        struct Caja { QRectF r; QString texto; };
-        std::vector<Caja> cajas;
+        struct Caja { QRectF r; QString content; };
+        std::vector<Caja> boxes;
         for (const report::Element& e : doc.page(p).elements) {
             const auto* t = std::get_if<report::TextElement>(&e);
             if (!t || t->text.trimmed().isEmpty() || t->font < 0 || size_t(t->font) >= doc.fonts.size()) continue;
@@ -226,13 +226,13 @@ QStringList encimados(const report::Document& doc)
             else x += antes;
             if (t->align & Qt::AlignBottom) y += t->rect.height() - alto;
             else if (t->align & Qt::AlignVCenter) y += (t->rect.height() - alto) / 2;
-            cajas.push_back({QRectF(x, y, w, alto), t->text.trimmed()});
+            boxes.push_back({QRectF(x, y, w, alto), t->text.trimmed()});
         }
-        for (size_t i = 0; i < cajas.size(); ++i)
-            for (size_t j = i + 1; j < cajas.size(); ++j) {
-                const QRectF c = cajas[i].r.intersected(cajas[j].r);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const QRectF c = boxes[i].r.intersected(boxes[j].r);
                 if (c.width() > 0.3 && c.height() > 0.8)
-                    out << QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(cajas[i].texto, cajas[j].texto);
+                    out << QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(boxes[i].content, boxes[j].content);
             }
     }
     return out;
@@ -290,11 +290,11 @@ QStringList cortes(QWidget* form)
         const QHeaderView* h = g->horizontalHeader();
         for (int c = 0; c < h->count(); ++c) {
             if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
-            const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+            const QString titleText = g->model()->headerData(c, Qt::Horizontal).toString();
             if (h->isVisible() && h->sectionSize(c) < h->sectionSizeHint(c))
-                out << "heading " + nombre(g) + " \"" + titulo + "\"";
+                out << "heading " + nombre(g) + " \"" + titleText + "\"";
             else if (h->sectionSize(c) < static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c))
-                out << "cells of " + nombre(g) + " \"" + titulo + "\"";
+                out << "cells of " + nombre(g) + " \"" + titleText + "\"";
         }
     }
     for (QListView* l : form->findChildren<QListView*>()) {
@@ -368,7 +368,7 @@ protected:
     {
         createProgramForms();
         cargaDemo();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.servidor = QStringLiteral("localhost");
         modales.on(QStringLiteral("f_login"), [](QDialog& d) {
             auto& l = static_cast<Tf_login&>(d);
@@ -418,8 +418,8 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
     struct Caso {
         const char* nombre;
         QWidget* form;
-        std::function<void()> llena;
-        std::function<int()> filas;   // the data rows shown, so the case checks something
+        std::function<void()> fill;
+        std::function<int()> rowList;   // the data rows shown, so the case checks something
     };
     const auto calificaciones = [](const char* matricula) {
         return [matricula] {
@@ -458,9 +458,9 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
         SCOPED_TRACE(c.nombre);
         c.form->show();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        c.llena();
+        c.fill();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_GT(c.filas(), 0) << msgs.texts().join('|').toStdString();
+        EXPECT_GT(c.rowList(), 0) << msgs.texts().join('|').toStdString();
         const QStringList cortados = cortes(c.form);
         EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral("; ")).toStdString();
         c.form->hide();
@@ -473,13 +473,13 @@ TEST_F(TextosEnteros, FilledScreensKeepEveryHeadingOverItsColumn)
 TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
 {
     Tf_alumnos* f = f_alumnos;
-    const std::vector<QWidget*> filas = {f->tmatricula, f->tapellidop, f->tapellidom, f->tnombre, f->ComboSexo,
+    const std::vector<QWidget*> rowList = {f->tmatricula, f->tapellidop, f->tapellidom, f->tnombre, f->ComboSexo,
                                          f->Combodia, f->Combociudad_nacimiento, f->tcurp, f->tgrupo, f->tgrado,
                                          f->tnivel, f->Combociclo_escolar, f->Combociclo_reinscripcion,
                                          f->Combotipo_inscripcion, f->ComboEstatus, f->Datealumnos};
     const auto alturas = [&] {
         std::vector<int> y;
-        for (QWidget* w : filas) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
+        for (QWidget* w : rowList) y.push_back(w->mapTo(f, QPoint(0, 0)).y());
         return y;
     };
     f->show();
@@ -498,8 +498,8 @@ TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
     ASSERT_FALSE(f->tapellidop->text().isEmpty()) << msgs.texts().join('|').toStdString();
     EXPECT_FALSE(f->tmatricula->isEnabled()) << "loaded mode";
     const std::vector<int> cargado = alturas();
-    for (size_t i = 0; i < filas.size(); ++i)
-        EXPECT_EQ(cargado[i], nuevo[i]) << nombre(filas[i]).toStdString() << " moved";
+    for (size_t i = 0; i < rowList.size(); ++i)
+        EXPECT_EQ(cargado[i], nuevo[i]) << nombre(rowList[i]).toStdString() << " moved";
     f->hide();
 
     f->show();
@@ -543,23 +543,23 @@ TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
     for (QWidget* w : testsupport::programForms())
         if (w->objectName() == QLatin1String("f_reporte_activos_nivel")) nivel = qobject_cast<reports::ReportForm*>(w);
     ASSERT_NE(nivel, nullptr);
-    auto* lista = nivel->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
-    ASSERT_NE(lista, nullptr);
+    auto* list = nivel->panelFiltros->findChild<QComboBox*>(QStringLiteral("cmbNivel"));
+    ASSERT_NE(list, nullptr);
     nivel->show();
     QCoreApplication::processEvents();
-    const int niveles = lista->count();
+    const int niveles = list->count();
     nivel->hide();
     int sep = 0;
     for (int i = 0; i < niveles; ++i) {
         nivel->show();
         QCoreApplication::processEvents();
-        chooseIndex(lista, i);
+        chooseIndex(list, i);
         const size_t antes = previews.docs.size();
         clickAsUser(nivel->btnImprimir);
         for (size_t d = antes; d < previews.docs.size(); ++d) {
             ++sep;
             const QStringList e = encimados(previews.docs[d]);
-            EXPECT_TRUE(e.isEmpty()) << lista->itemText(i).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
+            EXPECT_TRUE(e.isEmpty()) << list->itemText(i).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
         }
         nivel->hide();
     }

@@ -21,9 +21,9 @@ void tecla(QWidget* w, int key, const QString& text)
     QCoreApplication::sendEvent(w, &e);
 }
 
-class Ahorro : public CampusTest {
+class Savings : public CampusTest {
 protected:
-    Tf_ahorro_captura* pantalla()
+    Tf_ahorro_captura* screen()
     {
         Tf_ahorro_captura* f = abre(f_ahorro_captura);
         f->cmbGrupo->setCurrentIndex(f->cmbGrupo->findText(QStringLiteral("PRIMERO A PRIMARIA")));
@@ -52,7 +52,7 @@ protected:
 // Two users printing the savings report at once, neither with scratch rows
 // yet (200 pairs): neither waits on nor deadlocks with the other, and each
 // reads back exactly its own lines.
-TEST_F(Ahorro, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
+TEST_F(Savings, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
 {
     const db::ConnectionParams p = testsupport::TestServer::instance().params(QStringLiteral("aulario_TST"));
     std::vector<std::unique_ptr<db::Connection>> estaciones;
@@ -70,11 +70,11 @@ TEST_F(Ahorro, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
         for (int i = 0; i < 2; ++i)
             hilos[i] = std::thread([&, i] {
                 const QString usuario = QString::number(1000 + 2 * par + i);
-                const std::vector<bank::LineaAhorro> lineas = {{QStringLiteral("A ") + usuario, Money::fromCents(100 + i)},
+                const std::vector<bank::SavingsLine> lines = {{QStringLiteral("A ") + usuario, Money::fromCents(100 + i)},
                                                                {QStringLiteral("B ") + usuario, Money::fromCents(200 + i)}};
                 salida.arrive_and_wait();
                 try {
-                    bank::escribeAhorroTmp(*estaciones[i], usuario, lineas);
+                    bank::writeSavingsTmp(*estaciones[i], usuario, lines);
                     db::Query q(*estaciones[i]);
                     q.sql(QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
                     q.param(":u", usuario).open();
@@ -102,7 +102,7 @@ TEST_F(Ahorro, TwoUsersWritingTheirScratchRowsAtOnceNeverMeet)
 
 TEST(AhorroReglas, AmountTexts)
 {
-    struct Caso { const char* texto; std::optional<qint64> centavos; std::optional<qint64> cafe; };
+    struct Caso { const char* content; std::optional<qint64> centavos; std::optional<qint64> cafe; };
     const Caso casos[] = {
         {"0", 0, 0}, {"0.0", 0, 0}, {".", 0, std::nullopt}, {"", std::nullopt, std::nullopt},
         {"12.5", 1250, 1250}, {"7.", 700, 700}, {".25", 25, 25}, {"1.2.3", std::nullopt, std::nullopt},
@@ -110,20 +110,20 @@ TEST(AhorroReglas, AmountTexts)
         {"-5", std::nullopt, std::nullopt}, {"5a", std::nullopt, std::nullopt},
     };
     for (const Caso& c : casos) {
-        const auto m = bank::cantidadCapturada(QString::fromUtf8(c.texto));
-        EXPECT_EQ(m.has_value(), c.centavos.has_value()) << c.texto;
+        const auto m = bank::capturedAmount(QString::fromUtf8(c.content));
+        EXPECT_EQ(m.has_value(), c.centavos.has_value()) << c.content;
         if (m && c.centavos) {
-            EXPECT_EQ(m->cents(), *c.centavos) << c.texto;
+            EXPECT_EQ(m->cents(), *c.centavos) << c.content;
         }
-        const auto k = bank::cantidadCafeteria(QString::fromUtf8(c.texto));
-        EXPECT_EQ(k.has_value(), c.cafe.has_value()) << c.texto;
+        const auto k = bank::cafeteriaAmount(QString::fromUtf8(c.content));
+        EXPECT_EQ(k.has_value(), c.cafe.has_value()) << c.content;
         if (k && c.cafe) {
-            EXPECT_EQ(k->cents(), *c.cafe) << c.texto;
+            EXPECT_EQ(k->cents(), *c.cafe) << c.content;
         }
     }
 }
 
-TEST_F(Ahorro, GroupListAndDialogKeys)
+TEST_F(Savings, GroupListAndDialogKeys)
 {
     Tf_ahorro_captura* f = abre(f_ahorro_captura);
     // Groups of inactive levels are not offered; the id list runs parallel.
@@ -144,7 +144,7 @@ TEST_F(Ahorro, GroupListAndDialogKeys)
     f->gDblClickCell();
     EXPECT_TRUE(mensajes.last("No existen registros"));
 
-    f = pantalla();
+    f = screen();
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     ASSERT_EQ(f->g->rows(), 3);   // a dropped student is listed too
     EXPECT_EQ(f->g->cell(1, 2), "NUÑEZ DIAZ JOSÉ");
@@ -166,7 +166,7 @@ TEST_F(Ahorro, GroupListAndDialogKeys)
     // An empty amount is refused and the dialog stays open.
     mensajes.clear();
     captura(f, 2, QStringLiteral("\b\b\b\b\n"));
-    EXPECT_TRUE(mensajes.last(ui::kImporteInvalido));
+    EXPECT_TRUE(mensajes.last(ui::kBadAmount));
     EXPECT_EQ(f->g->cell(2, 2), "0.00");
 
     f->cmbGrupo->setCurrentIndex(0);
@@ -175,9 +175,9 @@ TEST_F(Ahorro, GroupListAndDialogKeys)
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }
 
-TEST_F(Ahorro, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
+TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
 {
-    Tf_ahorro_captura* f = pantalla();
+    Tf_ahorro_captura* f = screen();
     f->btnGuardarClick();
     EXPECT_TRUE(mensajes.last("No hay cantidades por guardar."));
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM log")), 0);
@@ -245,7 +245,7 @@ TEST_F(AhorroReporte, TheSixVariants)
     struct Caso {
         const char* nombre;
         int filtro, tipo;
-        QStringList etiquetas, lineas, totales;
+        QStringList etiquetas, lines, totales;
     };
     const Caso casos[] = {
         {"NIVEL - SENCILLO", 0, 0, {"PRIMARIA", "SECUNDARIA"}, {"1162.50", "0.00"}, {"TOTAL:  $1162.50"}},
@@ -267,19 +267,19 @@ TEST_F(AhorroReporte, TheSixVariants)
         EXPECT_EQ(d.title, "Reporte de Ahorro Escolar") << c.nombre << ": the preview window's title";
         if (c.tipo == 0) {
             EXPECT_EQ(d.texts("concepto"), c.etiquetas) << c.nombre;
-            EXPECT_EQ(d.texts("cantidad"), c.lineas) << c.nombre;
+            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
             // The screen's grid shows the same totals, and the user's scratch rows hold them.
-            EXPECT_EQ(f->g->cell(2, 1), c.lineas.at(0));
+            EXPECT_EQ(f->g->cell(2, 1), c.lines.at(0));
             EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp WHERE id_usuario = '1'")),
                       c.etiquetas.size());
         } else {
             EXPECT_EQ(d.texts("etiqueta"), c.etiquetas) << c.nombre;
-            EXPECT_EQ(d.texts("cantidad"), c.lineas) << c.nombre;
+            EXPECT_EQ(d.texts("cantidad"), c.lines) << c.nombre;
         }
         EXPECT_EQ(d.texts("total"), c.totales) << c.nombre;
     }
     // "Grupo" + "Detallado" dates a student's line with his latest deposit.
-    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), platform::fechaCorta(QDate(2026, 9, 30)));
+    EXPECT_EQ(capturas.docs.back().texts("fdeposito").value(2), platform::shortDate(QDate(2026, 9, 30)));
     // Detailed prints leave no scratch rows of the user.
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_tmp")), 0);
 

@@ -35,23 +35,23 @@ inline db::Connection& conexion(const QString& database)
     return *c;
 }
 
-inline QStringList filas(const QString& database, const QString& text)
+inline QStringList rowList(const QString& database, const QString& text)
 {
     return testsupport::queryRows(conexion(database), text);
 }
 
 inline int cuenta(const QString& database, const QString& text)
 {
-    return filas(database, text).value(0).toInt();
+    return rowList(database, text).value(0).toInt();
 }
 
 // One first-bank statement line; `importe` in cents, as the file writes it.
-inline QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& importe,
+inline QString lineaSantander(const QString& cuenta, const QString& hora, QChar signo, const QString& amountValue,
                               const QString& ref, const QString& concepto)
 {
     return cuenta.leftJustified(16) + QStringLiteral("05032026") + hora + QStringLiteral("0123")
            + QStringLiteral("DEPO DEPOSITO").leftJustified(36) + QStringLiteral("    ") + signo
-           + importe.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
+           + amountValue.rightJustified(14, QLatin1Char('0')) + QStringLiteral("00000001250000") + ref.leftJustified(8)
            + concepto;
 }
 
@@ -67,8 +67,8 @@ protected:
                            "INSERT INTO permisos_catalogos VALUES (1, '1', '0', '0');")
                 .arg(kCuentaTst, kCuentaDos),
             QStringLiteral("kvr"));
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("banco");
         sesion.id_colegio = QStringLiteral("1");
@@ -79,7 +79,7 @@ protected:
         sesion.fecha_sistema = QDate(2026, 3, 10);
     }
 
-    QString archivo(const QString& name, const QByteArray& bytes)
+    QString dataFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir_.filePath(name);
         QFile f(path);

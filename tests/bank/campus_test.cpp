@@ -13,9 +13,9 @@ using namespace banktest;
 
 namespace {
 
-int filasDe(const QString& tabla)
+int rowsOf(const QString& table)
 {
-    return cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
+    return cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + table);
 }
 
 void expectMensaje(testsupport::MessageRecorder& m, const QString& text, const QString& title, ui::Icon icon)
@@ -39,7 +39,7 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
     f->txtIngreso->setText(QStringLiteral("."));
     f->btnGuardarClick();
     expectMensaje(mensajes, "Cantidad no válida", "Ingreso diario", ui::Icon::Error);
-    EXPECT_EQ(filasDe("cafe_captura"), 0);
+    EXPECT_EQ(rowsOf("cafe_captura"), 0);
 
     f->txtIngreso->setText(QStringLiteral("1250.5"));
     f->mObservacion->setPlainText(QStringLiteral("Menú del día\nsegunda línea"));
@@ -56,7 +56,7 @@ TEST_F(Campus, CafeteriaCaptureRefusesAndKeepsOneRowADay)
     f->txtIngreso->setText(QStringLiteral("99"));
     f->btnGuardarClick();
     expectMensaje(mensajes, "Ya existe un registro de ese día.", "Atención", ui::Icon::Error);
-    EXPECT_EQ(filasDe("cafe_captura"), 2);
+    EXPECT_EQ(rowsOf("cafe_captura"), 2);
     EXPECT_EQ(f->txtIngreso->text(), "99");
 }
 
@@ -67,7 +67,7 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     Tfrmconsultacafe* f = abre(frmconsultacafe);
     EXPECT_EQ(f->grid->rows(), 4);   // every row on showing
     EXPECT_TRUE(f->lblTotalCaption->isHidden());
-    struct Caso { QDate desde, hasta; QStringList cantidades; QString total; };
+    struct Caso { QDate since, upTo; QStringList cantidades; QString total; };
     const Caso casos[] = {
         {QDate(2026, 9, 14), QDate(2026, 9, 14), {"1,250.50"}, "$ 1,250.50"},
         {QDate(2026, 9, 14), QDate(2026, 9, 15), {"1,250.50", "800.00"}, "$ 2,050.50"},
@@ -75,8 +75,8 @@ TEST_F(Campus, CafeteriaQueryListsARangeWithItsTotal)
     };
     for (const Caso& c : casos) {
         f->limpiar();
-        f->dtp1->setDate(c.desde);
-        f->dtp2->setDate(c.hasta);
+        f->dtp1->setDate(c.since);
+        f->dtp2->setDate(c.upTo);
         f->btnBuscarClick();
         EXPECT_FALSE(f->lblTotalCaption->isHidden());
         if (c.cantidades.isEmpty()) {
@@ -104,22 +104,22 @@ TEST_F(Campus, ReconciliationTotals)
     const QString ref = QStringLiteral("AHO1234");
     struct Caso {
         const char* nombre;
-        QString capturas, depositos, referencia;
+        QString capturas, deposits, referencia;
         bank::Campus servicio;
         const char *capturado, *banco, *diferencia;
     };
     const Caso casos[] = {
-        {"nothing", "", "", ref, bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
-        {"deposits only", "", "('AHO1234', 300)", ref, bank::Campus::Ahorro, "0.00 ", "300.00 ", "-300.00 "},
+        {"nothing", "", "", ref, bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
+        {"deposits only", "", "('AHO1234', 300)", ref, bank::Campus::Savings, "0.00 ", "300.00 ", "-300.00 "},
         {"more deposited", "INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES (1, '2026-09-01', 1000, '2026-2027'),"
                            " (1, '2026-09-01', 50, '2025-2026');",
-         "('AHO1234', 1200.50), ('  AHO1234  ', 100)", ref, bank::Campus::Ahorro, "1,000.00 ", "1,300.50 ", "-300.50 "},
-        {"a padded reference", "", "('AHO1234', 100)", QStringLiteral("AHO1234   "), bank::Campus::Ahorro, "0.00 ", "100.00 ", "-100.00 "},
+         "('AHO1234', 1200.50), ('  AHO1234  ', 100)", ref, bank::Campus::Savings, "1,000.00 ", "1,300.50 ", "-300.50 "},
+        {"a padded reference", "", "('AHO1234', 100)", QStringLiteral("AHO1234   "), bank::Campus::Savings, "0.00 ", "100.00 ", "-100.00 "},
         {"one character off", "", "('AHO12345', 1), ('aho1234', 2), ('AHO 1234', 3), ('AHÓ1234', 4)", ref,
-         bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
-        {"empty reference", "", "('', 70)", QString(), bank::Campus::Ahorro, "0.00 ", "0.00 ", "0.00 "},
+         bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
+        {"empty reference", "", "('', 70)", QString(), bank::Campus::Savings, "0.00 ", "0.00 ", "0.00 "},
         {"votes", "INSERT INTO votos (nombre, matricula, ciclo_escolar, cantidad, fecha) VALUES ('X', 1, '2026-2027', 80, NOW());",
-         "('VOT1', 50)", QStringLiteral("VOT1"), bank::Campus::Votos, "80.00 ", "50.00 ", "30.00 "},
+         "('VOT1', 50)", QStringLiteral("VOT1"), bank::Campus::Votes, "80.00 ", "50.00 ", "30.00 "},
         {"cafeteria within the cycle", "INSERT INTO cafe_captura (fecha, cantidad) VALUES ('2026-06-30', 1), ('2026-07-01', 10),"
                                        " ('2027-06-30', 20), ('2027-07-01', 400);",
          "('CAF1', 5)", QStringLiteral("CAF1"), bank::Campus::Cafeteria, "30.00 ", "5.00 ", "25.00 "},
@@ -127,13 +127,13 @@ TEST_F(Campus, ReconciliationTotals)
     for (const Caso& c : casos) {
         TestServer::instance().resetData();
         if (!c.capturas.isEmpty()) escuela(c.capturas);
-        if (!c.depositos.isEmpty())
+        if (!c.deposits.isEmpty())
             escuela(QStringLiteral("INSERT INTO movbancos (concepto, abono, fecha, fecha_conciliacion) SELECT c, a, '2026-09-01', NOW() "
-                                   "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.depositos));
+                                   "FROM (SELECT '' AS c, 0 AS a UNION ALL VALUES %1) t WHERE a <> 0;").arg(c.deposits));
         TConciliarServicio* f = nullptr;
         switch (c.servicio) {
-        case bank::Campus::Ahorro: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
-        case bank::Campus::Votos: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;
+        case bank::Campus::Savings: sesion.referencia_ahorro = c.referencia; f = f_conciliar_ahorro; break;
+        case bank::Campus::Votes: sesion.referencia_votos = c.referencia; f = f_conciliar_votos; break;
         case bank::Campus::Cafeteria: sesion.referencia_cafeteria = c.referencia; f = f_conciliar_cafeteria; break;
         }
         f->FormShow();
@@ -141,8 +141,8 @@ TEST_F(Campus, ReconciliationTotals)
         EXPECT_EQ(f->lblBancos->text(), c.banco) << c.nombre;
         EXPECT_EQ(f->lblDiferencia->text(), c.diferencia) << c.nombre;
     }
-    EXPECT_EQ(bank::periodoCafeteria(QStringLiteral("2026-2027")).desde, QDate(2026, 7, 1));
-    EXPECT_FALSE(bank::periodoCafeteria(QString()).desde.isValid());
+    EXPECT_EQ(bank::cafeteriaPeriod(QStringLiteral("2026-2027")).since, QDate(2026, 7, 1));
+    EXPECT_FALSE(bank::cafeteriaPeriod(QString()).since.isValid());
 }
 
 TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
@@ -158,7 +158,7 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     f->bguardarClick();
     expectMensaje(mensajes, "Debe capturar la pizarra de Proveedora", "Pizarra", ui::Icon::Error);
     EXPECT_EQ(f->Pizarra->currentWidget(), f->MemoProv);
-    EXPECT_EQ(filasDe("pizarra"), 0);
+    EXPECT_EQ(rowsOf("pizarra"), 0);
 
     // A long notice saves; each log row keeps the first 100 characters.
     const QString largo = QString(300, QLatin1Char('x'));
@@ -184,10 +184,10 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(capturas.docs[0].texts("memo").mid(0, 12),
               (QStringList{"* CAFETERÍA .-", "", "  Sopa  ", "", "", "* TALLERES .-", "", "Pintura", "", "", "* PROVEEDORA .-", ""}));
     EXPECT_EQ(capturas.docs[0].texts("memo").mid(12).join(""), largo);
-    EXPECT_EQ(bank::memoPizarra("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
+    EXPECT_EQ(bank::noticeBoardMemo("a", "b", "c"), "* CAFETERÍA .-\r\n\r\na\r\n\r\n\r\n* TALLERES .-\r\n\r\nb\r\n\r\n\r\n"
                                                 "* PROVEEDORA .-\r\n\r\nc");
-    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::fechaCorta(dia)});
-    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::fechaCorta(dia)) << "the preview window's title";
+    EXPECT_EQ(capturas.docs[0].texts("dia"), QStringList{"PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)});
+    EXPECT_EQ(capturas.docs[0].title, "PIZARRA DE AVISOS DEL DÍA : " + platform::shortDate(dia)) << "the preview window's title";
     f->fecha2->setDate(dia.addDays(1));
     f->bimprimirClick();
     expectMensaje(mensajes, "No existen datos para imprimir.", "Atención", ui::Icon::Error);
@@ -202,10 +202,10 @@ TEST_F(Campus, BoardIsWrittenOnceAndPrinted)
     EXPECT_EQ(mensajes.messages.back().title, "Pizarra");
     EXPECT_EQ(f->MemoKftria->toPlainText(), "otra");
     EXPECT_FALSE(f->bguardar->isEnabled());
-    EXPECT_EQ(filasDe("log"), 3);
+    EXPECT_EQ(rowsOf("log"), 3);
 }
 
-class Votos : public CampusTest {
+class Votes : public CampusTest {
 protected:
     void SetUp() override
     {
@@ -229,7 +229,7 @@ protected:
     }
 };
 
-TEST_F(Votos, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
+TEST_F(Votes, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
 {
     Tf_candidatos* f = abre(f_candidatos);
     f->btnAltasClick();
@@ -247,7 +247,7 @@ TEST_F(Votos, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     elige(f, QStringLiteral("3"));
     f->btnAltasClick();
     expectMensaje(mensajes, "Ya existe el candidato, favor de corregirlo.", "Candidatos", ui::Icon::Error);
-    EXPECT_EQ(filasDe("candidatos"), 1);
+    EXPECT_EQ(rowsOf("candidatos"), 1);
 
     // A pick whose group is gone is refused, not stored unlisted.
     escuela(QStringLiteral("UPDATE grupos SET clave_grado = 999 WHERE idgrupos = 100;"));
@@ -279,12 +279,12 @@ TEST_F(Votos, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     f->btnBajasClick();
     expectMensaje(mensajes, "Seleccione un candidato", "Candidatos", ui::Icon::Error);
     mensajes.answers = {true, true};
-    for (const auto& [matricula, texto] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
+    for (const auto& [matricula, content] : {std::pair{QStringLiteral("3"), QStringLiteral("Tiene voto registrados,no se puede eliminar")},
                                            std::pair{QStringLiteral("1"), QStringLiteral("Candidato eliminado !")}}) {
         for (int r = 1; r < f->gridBusqueda->rows(); ++r)
             if (f->gridBusqueda->cell(0, r) == matricula) f->gridBusquedaClick(0, r);
         f->btnBajasClick();
-        EXPECT_EQ(mensajes.messages.back().text, texto);
+        EXPECT_EQ(mensajes.messages.back().text, content);
     }
     EXPECT_EQ(filasEscuela(QStringLiteral("SELECT matricula FROM candidatos")), QStringList{"3"});
 
@@ -300,50 +300,50 @@ TEST_F(Votos, CandidatesAreRegisteredOncePerCycleAndKeptWhileVoted)
     EXPECT_EQ(f->ComboBox1->currentText(), "Buscar candidatos");
 }
 
-TEST_F(Votos, VotesSaveInOneTransaction)
+TEST_F(Votes, VotesSaveInOneTransaction)
 {
     escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
                            " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3),"
                            " ('VIEJO', 10, 100, 1, '2025-2026', 2);"));
     Tf_votos* f = abre(f_votos);
     ASSERT_EQ(f->gridBusqueda->rows(), 3);
-    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cSalon, 1), "PRIMERO A PRIMARIA");
-    auto vota = [&](int row, const QString& texto) {
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kClassroomColumn, 1), "PRIMERO A PRIMARIA");
+    auto vota = [&](int row, const QString& content) {
         testsupport::ModalScript modal;
         modal.on(QStringLiteral("f_cantidad_votos"), [&](QDialog& d) {
             auto* c = static_cast<Tf_cantidad_votos*>(&d);
             c->FormShow();
-            c->tCantidad->setText(texto);
+            c->tCantidad->setText(content);
             c->tCantidadKeyPress();
             return c->result();
         });
-        f->gridBusquedaDblClick(Tf_votos::cNombre, row);
+        f->gridBusquedaDblClick(Tf_votos::kNameColumn, row);
     };
     vota(1, QString());
     expectMensaje(mensajes, "Capture cantidad !", "", ui::Icon::Error);
     vota(1, QStringLiteral("25"));
     vota(2, QStringLiteral("4.5"));
-    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 2), "4.50");
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 2), "4.50");
 
     // The second candidate's log row fails (documento cannot be NULL).
     escuela(QStringLiteral("CREATE TRIGGER falla_log BEFORE INSERT ON log FOR EACH ROW "
                            "SET NEW.documento = IF(NEW.documento = 'RUIZ SOTO LUIS', NULL, NEW.documento);"));
     EXPECT_THROW(f->btnAltasClick(), db::Error);
     escuela(QStringLiteral("DROP TRIGGER falla_log;"));
-    EXPECT_EQ(filasDe("votos"), 0);
-    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 1), "25.00");
+    EXPECT_EQ(rowsOf("votos"), 0);
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "25.00");
 
     f->btnAltasClick();
     expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
     EXPECT_EQ(filasEscuela(QStringLiteral("SELECT nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, "
                                           "TIMESTAMPDIFF(MINUTE, fecha, NOW()) < 5 FROM votos ORDER BY id")),
               (QStringList{"PEREZ LOPEZ ANA|1|100|10|1|2026-2027|25.00|1", "RUIZ SOTO LUIS|3|110|11|1|2026-2027|4.50|1"}));
-    EXPECT_EQ(filasDe("log"), 2);
-    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::cCantidad, 1), "0.00");
+    EXPECT_EQ(rowsOf("log"), 2);
+    EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kQuantityColumn, 1), "0.00");
     // Nothing captured: nothing written, still confirmed.
     f->btnAltasClick();
     expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
-    EXPECT_EQ(filasDe("votos"), 2);
+    EXPECT_EQ(rowsOf("votos"), 2);
 }
 
 } // namespace

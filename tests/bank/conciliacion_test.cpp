@@ -36,11 +36,11 @@ namespace {
 const QString kEscuela = QStringLiteral("aulario_TST");
 const QString kEmpresa = QStringLiteral("brz_tst");
 
-TEST(Clasificacion, RulesInOrderAsTheSchoolFindsThem)
+TEST(Classification, RulesInOrderAsTheSchoolFindsThem)
 {
-    const ReferenciasServicio s{QStringLiteral("AH001               "), QStringLiteral("VO001"), QStringLiteral("CA001")};
+    const ServiceReferences s{QStringLiteral("AH001               "), QStringLiteral("VO001"), QStringLiteral("CA001")};
     // What the school database answered for the concepts.
-    const std::vector<CoincidenciaAlumno> c = {
+    const std::vector<StudentMatch> c = {
         {QStringLiteral("AH001"), 6, 15, QStringLiteral("SERVICIO")},
         {QStringLiteral("L11"), 4, 11, QStringLiteral("B")},
         {QStringLiteral("L11"), 6, 16, QStringLiteral("C")},
@@ -50,20 +50,20 @@ TEST(Clasificacion, RulesInOrderAsTheSchoolFindsThem)
         {QStringLiteral("DUP"), 6, 14, QStringLiteral("E")},
         {QStringLiteral("0"), 6, 20, QStringLiteral("F")},
     };
-    struct Case { const char* name; const char* concepto; Destino destino; qint64 matricula; };
+    struct Case { const char* name; const char* concepto; Destination destination; qint64 matricula; };
     const Case cases[] = {
-        {"savings before a student's reference", "AH001", Destino::Ahorros, 0},
-        {"padded service reference, blanks at the ends", "  AH001 ", Destino::Ahorros, 0},
-        {"case counts for service references", "ah001", Destino::Pendiente, 0},
-        {"inner blanks count", "VO 001", Destino::Pendiente, 0},
-        {"votes", "VO001", Destino::Votos, 0},
-        {"cafeteria", "CA001", Destino::Cafeteria, 0},
-        {"books before another's fee reference", "L11", Destino::Libros, 11},
-        {"uniforms", "U10", Destino::Uniformes, 10},
-        {"old reference pays fees", "OLD10", Destino::Recibos, 10},
-        {"two students in one rule stay pending", "DUP", Destino::Pendiente, 0},
-        {"an empty concept reads 0", "", Destino::Recibos, 20},
-        {"nothing matches", "XYZ", Destino::Pendiente, 0},
+        {"savings before a student's reference", "AH001", Destination::SavingsLines, 0},
+        {"padded service reference, blanks at the ends", "  AH001 ", Destination::SavingsLines, 0},
+        {"case counts for service references", "ah001", Destination::Pending, 0},
+        {"inner blanks count", "VO 001", Destination::Pending, 0},
+        {"votes", "VO001", Destination::Votes, 0},
+        {"cafeteria", "CA001", Destination::Cafeteria, 0},
+        {"books before another's fee reference", "L11", Destination::Books, 11},
+        {"uniforms", "U10", Destination::Uniforms, 10},
+        {"old reference pays fees", "OLD10", Destination::Receipts, 10},
+        {"two students in one rule stay pending", "DUP", Destination::Pending, 0},
+        {"an empty concept reads 0", "", Destination::Receipts, 20},
+        {"nothing matches", "XYZ", Destination::Pending, 0},
     };
     QStringList conceptos;
     for (const auto& k : cases) conceptos << QString::fromUtf8(k.concepto);
@@ -71,16 +71,16 @@ TEST(Clasificacion, RulesInOrderAsTheSchoolFindsThem)
     const auto r = clasifica(conceptos, s, c);
     ASSERT_EQ(r.size(), std::size(cases));
     for (size_t i = 0; i < r.size(); ++i) {
-        EXPECT_EQ(int(r[i].destino), int(cases[i].destino)) << cases[i].name;
+        EXPECT_EQ(int(r[i].destination), int(cases[i].destination)) << cases[i].name;
         EXPECT_EQ(r[i].matricula, cases[i].matricula) << cases[i].name;
     }
-    EXPECT_FALSE(mismaReferencia(QString(), QString()));
-    EXPECT_TRUE(mismaReferencia(QStringLiteral("MCE0001"), QStringLiteral("MCE0001") + QString(13, QLatin1Char(' '))));
+    EXPECT_FALSE(sameReference(QString(), QString()));
+    EXPECT_TRUE(sameReference(QStringLiteral("MCE0001"), QStringLiteral("MCE0001") + QString(13, QLatin1Char(' '))));
 }
 
-TEST(Clasificacion, PaymentSpreadInDueOrder)
+TEST(Classification, PaymentSpreadInDueOrder)
 {
-    const std::vector<CargoAbierto> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), Money::fromUnits(600)},
+    const std::vector<OpenCharge> cargos = {{1, QStringLiteral("2"), QStringLiteral("SEP"), QStringLiteral("c"), Money::fromUnits(600)},
                                               {2, QStringLiteral("3"), QStringLiteral("OCT"), QStringLiteral("c"), Money::fromUnits(700)}};
     struct Case { const char* name; int64_t total; QStringList esperado; };
     const Case cases[] = {
@@ -91,12 +91,12 @@ TEST(Clasificacion, PaymentSpreadInDueOrder)
     };
     for (const auto& c : cases) {
         QStringList got;
-        for (const PagoCargo& p : repartePago(Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
+        for (const ChargePayment& p : splitPayment(Money::fromCents(c.total), cargos)) got << p.concepto + "=" + p.monto.plain();
         EXPECT_EQ(got, c.esperado) << c.name;
     }
 }
 
-class Conciliacion : public BankTest {
+class Reconciliation : public BankTest {
 protected:
     void SetUp() override
     {
@@ -138,15 +138,15 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
         return cuenta(kEmpresa, QStringLiteral("SELECT MAX(id) FROM ban_movbancos_imp"));
     }
     // Two groups of one deposit each, students 10 (700.00) and 11 (500.00): one batch.
-    std::vector<GrupoCuotas> dosGrupos()
+    std::vector<FeeGroup> dosGrupos()
     {
-        std::vector<GrupoCuotas> grupos;
+        std::vector<FeeGroup> grupos;
         for (const auto& [concepto, matricula, abono] :
              {std::tuple{"TST0000103", 10, 700}, std::tuple{"TST0000114", 11, 500}}) {
-            GrupoCuotas g;
+            FeeGroup g;
             g.concepto = QString::fromLatin1(concepto);
             g.matricula = matricula;
-            LineaConciliar l;
+            LineToReconcile l;
             l.id = deposito(g.concepto, QString::number(abono), QStringLiteral("P%1").arg(matricula));
             l.cuenta = kCuentaTst;
             l.fecha = QDate(2026, 3, 5);
@@ -154,7 +154,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
             l.referencia = QStringLiteral("P%1").arg(matricula);
             l.concepto = g.concepto;
             l.matricula = matricula;
-            g.lineas.push_back(l);
+            g.lines.push_back(l);
             grupos.push_back(g);
         }
         return grupos;
@@ -166,7 +166,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     }
     QStringList pendientesBd()
     {
-        return filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
+        return rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE conciliado = 0 ORDER BY id"));
     }
     int folio() { return cuenta(kEscuela, QStringLiteral("SELECT folio FROM docfolios")); }
     TF_Conciliacion* f = nullptr;
@@ -174,7 +174,7 @@ INSERT INTO movimientos_edocuenta (idmov, ec_matricula, ec_idconcepto, ec_concep
     report::PreviewHandler anterior_;
 };
 
-TEST_F(Conciliacion, CampusDepositsAreSavedOnConciliar)
+TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
 {
     sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
     deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
@@ -201,18 +201,18 @@ TEST_F(Conciliacion, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(f->lsaldo_uniformes->text(), QStringLiteral("TOTAL UNIFORMES: $80.00"));
     EXPECT_EQ(f->lsaldo_votos->text(), QStringLiteral("TOTAL VOTOS: $20.00"));
     EXPECT_EQ(f->lsaldo_cafeteria->text(), QStringLiteral("TOTAL CAFETERÍA: $35.50"));
-    EXPECT_EQ(colorCelda(f->gridconcil, 0, 1), QColor(0, 128, 0));
-    EXPECT_EQ(fondoCelda(f->GridMovto, 0, 1), QColor(Qt::red));
+    EXPECT_EQ(cellColour(f->gridconcil, 0, 1), QColor(0, 128, 0));
+    EXPECT_EQ(cellBackground(f->GridMovto, 0, 1), QColor(Qt::red));
     EXPECT_EQ(pendientesBd(), (QStringList{"DUP99", "NADA"}));
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT concepto, abono, fecha, fecha_conciliacion, matricula IS NULL, cargo IS NULL "
                                              "FROM movbancos WHERE referencia = 'L1'")),
               QStringList{"TST00001L0|300.00|2026-03-05|2026-03-10 00:00:00|1|1"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia_alumno, referencia_deposito, fecha, total_deposito, estatus "
                                              "FROM conciliacion_libros_uniformes ORDER BY id")),
               (QStringList{"TST00001L0|L1|2026-03-10 00:00:00|300.00|NC", "TST00011L4|L2|2026-03-10 00:00:00|200.00|NC",
                            "TST00001U0|U1|2026-03-10 00:00:00|80.00|NC"}));
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 7);
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT tipo_mov FROM log ORDER BY id")),
               (QStringList{"CONCILIAR AHORROS", "CONCILIAR VOTOS", "CONCILIAR LIBROS", "CONCILIAR UNIFORMES",
                            "CONCILIAR CAFETERIA"}));
     // "Conciliar" is disabled; pressed anyway (or on a second screen) nothing is saved twice.
@@ -225,7 +225,7 @@ TEST_F(Conciliacion, CampusDepositsAreSavedOnConciliar)
     EXPECT_EQ(f->GridMovto->rows(), 3);
 }
 
-TEST_F(Conciliacion, FeeDepositsBecomeOneReceiptPerStudent)
+TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)
 {
     deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
     deposito(QStringLiteral("OLD10"), QStringLiteral("300"), QStringLiteral("B2"), QStringLiteral("09:05"));
@@ -241,19 +241,19 @@ TEST_F(Conciliacion, FeeDepositsBecomeOneReceiptPerStudent)
         QStringLiteral("El alumno con matricula 12 no tiene movimientos para aplicarles el saldo")));
     // Three receipts in the pending order (fecha, hora, concepto): 10's two
     // references each take a number; 11's deposit above its charge leaves a credit.
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|PAGO MENSUALIDAD SEPTIEMBRE|600.00|1", "40|10|ABONO MENSUALIDAD OCTUBRE|100.00|2",
                            "41|11|PAGO MENSUALIDAD SEPTIEMBRE|500.00|3", "42|10|ABONO MENSUALIDAD OCTUBRE|300.00|2"}));
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
               (QStringList{"1|600.00|0.00", "2|400.00|300.00", "3|500.00|0.00"}));
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta "
                                              "WHERE idmov > 3 ORDER BY idmov")),
               (QStringList{"B1|PAGO MENSUALIDAD SEPTIEMBRE|600.00|40", "B1|ABONO MENSUALIDAD OCTUBRE|100.00|40",
                            "B3|PAGO MENSUALIDAD SEPTIEMBRE|500.00|41", "B2|ABONO MENSUALIDAD OCTUBRE|300.00|42"}));
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar FROM cancela_recibo")),
               QStringList{"11|41|150.25|Saldo a favor de depósito bancario|P|2026-2027"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia, matricula FROM movbancos ORDER BY referencia")),
               (QStringList{"B1|10", "B2|10", "B3|11"}));
     EXPECT_EQ(pendientesBd(), QStringList{"TST0000125"});
     ASSERT_EQ(impresos.size(), 3u);
@@ -266,15 +266,15 @@ TEST_F(Conciliacion, FeeDepositsBecomeOneReceiptPerStudent)
     EXPECT_FALSE(f->btnguardar2->isEnabled());
 }
 
-TEST_F(Conciliacion, TwoWorkstationsApplyEachDepositOnce)
+TEST_F(Reconciliation, TwoWorkstationsApplyEachDepositOnce)
 {
     const int a = deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("W1"));
     const int b = deposito(QStringLiteral("TST0000114"), QStringLiteral("100"), QStringLiteral("W2"));
     const auto grupo = [](int id, qint64 m, const QString& ref) {
-        GrupoCuotas g;
+        FeeGroup g;
         g.concepto = ref;
         g.matricula = m;
-        LineaConciliar l;
+        LineToReconcile l;
         l.id = id;
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
@@ -282,35 +282,35 @@ TEST_F(Conciliacion, TwoWorkstationsApplyEachDepositOnce)
         l.referencia = ref;
         l.concepto = ref;
         l.matricula = m;
-        g.lineas.push_back(l);
+        g.lines.push_back(l);
         return g;
     };
-    const std::vector<GrupoCuotas> grupos = {grupo(a, 10, QStringLiteral("TST0000103")), grupo(b, 11, QStringLiteral("TST0000114"))};
-    std::vector<std::vector<ResultadoCuotas>> r(2);
+    const std::vector<FeeGroup> grupos = {grupo(a, 10, QStringLiteral("TST0000103")), grupo(b, 11, QStringLiteral("TST0000114"))};
+    std::vector<std::vector<FeeResult>> r(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
         ts.emplace_back([&, k] {
             db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
             c.setParams(TestServer::instance().params(kEscuela));
             for (int i = 0; i < 2; ++i)
-                r[size_t(k)].push_back(aplicaDepositoCuotas(c, kEmpresa, grupos[size_t(k == 0 ? i : 1 - i)],
+                r[size_t(k)].push_back(applyFeeDeposit(c, kEmpresa, grupos[size_t(k == 0 ? i : 1 - i)],
                                                             QStringLiteral("2026-2027"), QDateTime::currentDateTime()));
         });
     for (auto& t : ts) t.join();
     int aplicados = 0;
     for (const auto& rs : r)
-        for (const auto& x : rs) aplicados += x.estado == ResultadoCuotas::Estado::Aplicado;
+        for (const auto& x : rs) aplicados += x.estado == FeeResult::State::Applied;
     EXPECT_EQ(aplicados, 2);
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")), QStringList{"2|2"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT SUM(aplicado) FROM movimientos_edocuenta WHERE idmov <= 3")), QStringList{"200.00"});
 }
 
 // The receipt lines of a fee deposit name exactly what AplicaSaldo applied to
 // each charge (two spreads of one rule: the lines are written before the
 // call), over undated and same-day charges, concept ids that sort as text, a
 // credit, a cancelled charge and one partly paid.
-TEST_F(Conciliacion, ReceiptLinesNameWhatAplicaSaldoApplied)
+TEST_F(Reconciliation, ReceiptLinesNameWhatAplicaSaldoApplied)
 {
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, status, referencia) VALUES (20, 'IGUAL', 'A', 'Activo', 'EQ20');"
                        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
@@ -326,7 +326,7 @@ TEST_F(Conciliacion, ReceiptLinesNameWhatAplicaSaldoApplied)
     // Per charge: what its receipt lines paid and its aplicado (which started
     // at 100.00 for "10" and 150.00 for the credit "5", at 0.00 for the others).
     const auto lineasYLibro = [] {
-        return filas(kEscuela, QStringLiteral(
+        return rowList(kEscuela, QStringLiteral(
                                    "SELECT m.ec_idconcepto, IFNULL(SUM(r.r_abono), 0), m.aplicado FROM movimientos_edocuenta m "
                                    "LEFT JOIN recibos r ON r.r_idmov = m.idmov WHERE m.ec_matricula = 20 AND m.ec_cargo <> 0 "
                                    "GROUP BY m.idmov ORDER BY m.idmov"));
@@ -342,29 +342,29 @@ TEST_F(Conciliacion, ReceiptLinesNameWhatAplicaSaldoApplied)
         {"1000.00", {"9|300.00|300.00", "10|150.00|250.00", "b|80.00|80.00", "A|70.00|70.00", "5|0.00|150.00", "6|0.00|0.00",
                      "1|40.00|40.00"}},
     };
-    for (const auto& [importe, esperado] : pasos) {
-        SCOPED_TRACE(importe);
-        GrupoCuotas g;
+    for (const auto& [amountValue, esperado] : pasos) {
+        SCOPED_TRACE(amountValue);
+        FeeGroup g;
         g.concepto = QStringLiteral("EQ20");
         g.matricula = 20;
-        LineaConciliar l;
-        l.id = deposito(g.concepto, QString::fromLatin1(importe), QStringLiteral("Q") + QString::fromLatin1(importe));
+        LineToReconcile l;
+        l.id = deposito(g.concepto, QString::fromLatin1(amountValue), QStringLiteral("Q") + QString::fromLatin1(amountValue));
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
-        l.abono = *Money::parse(QString::fromLatin1(importe));
+        l.abono = *Money::parse(QString::fromLatin1(amountValue));
         l.referencia = QStringLiteral("Q");
         l.concepto = g.concepto;
         l.matricula = 20;
-        g.lineas.push_back(l);
-        EXPECT_EQ(int(aplicaDepositoCuotas(c, kEmpresa, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
-                  int(ResultadoCuotas::Estado::Aplicado));
+        g.lines.push_back(l);
+        EXPECT_EQ(int(applyFeeDeposit(c, kEmpresa, g, QStringLiteral("2026-2027"), QDateTime::currentDateTime()).estado),
+                  int(FeeResult::State::Applied));
         EXPECT_EQ(lineasYLibro(), esperado);
     }
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT saldo_cancelado FROM cancela_recibo WHERE matricula = 20")),
               QStringList{"600.00"});
 }
 
-TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
+TEST_F(Reconciliation, FailureAfterTheNumberIsTakenWritesNothing)
 {
     deposito(QStringLiteral("TST0000103"), QStringLiteral("100"), QStringLiteral("F1"));
     sql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
@@ -387,7 +387,7 @@ TEST_F(Conciliacion, FailureAfterTheNumberIsTakenWritesNothing)
 
 // A group whose save fails on a server error is named with the Spanish text
 // of that error, never the server's own words.
-TEST_F(Conciliacion, AGroupsServerErrorIsNamedInSpanish)
+TEST_F(Reconciliation, AGroupsServerErrorIsNamedInSpanish)
 {
     deposito(QStringLiteral("TST0000114"), QStringLiteral("500"), QStringLiteral("Z3"), QStringLiteral("09:01"));
     sql(QStringLiteral("CREATE TRIGGER falla_tabla BEFORE INSERT ON recibos FOR EACH ROW "
@@ -408,7 +408,7 @@ TEST_F(Conciliacion, AGroupsServerErrorIsNamedInSpanish)
 // save fails are left pending and named in the run's message; the other
 // groups of the same click get their receipts, and a later click applies the
 // failed group once it can be saved.
-TEST_F(Conciliacion, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
+TEST_F(Reconciliation, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
 {
     deposito(QStringLiteral("TST0000103"), QStringLiteral("0"), QStringLiteral("Z1"), QStringLiteral("09:00"));
     deposito(QStringLiteral("TST0000103"), QStringLiteral("-10"), QStringLiteral("Z2"), QStringLiteral("09:00"));
@@ -426,16 +426,16 @@ TEST_F(Conciliacion, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
     EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero
                               + QStringLiteral("\nReferencia TST0000114 (matrícula 11): falla inyectada")))
         << mensajes.texts().join('\n').toStdString();
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_concepto, r_abono FROM recibos ORDER BY id_recibo")),
               QStringList{"40|10|ABONO MENSUALIDAD SEPTIEMBRE|300.00"});
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103", "TST0000114"}));
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia FROM movbancos")), QStringList{"Z4"});
     EXPECT_TRUE(f->btnguardar2->isEnabled());
 
     sql(QStringLiteral("DROP TRIGGER falla_once;"), kEscuela);
     mensajes.clear();
     f->btnguardar2Click();
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY id_recibo")),
               (QStringList{"40|10|300.00", "41|11|500.00"}));
     EXPECT_EQ(pendientesBd(), (QStringList{"TST0000103", "TST0000103"}));
     EXPECT_TRUE(mensajes.last(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + cero))
@@ -446,11 +446,11 @@ TEST_F(Conciliacion, AGroupThatCannotBeAppliedLeavesTheOthersApplied)
 // Fee deposits applied in batches end exactly as applied one by one, whatever
 // one group of a batch meets: each outcome, error, receipt number and row is
 // the one it has alone, and a batch that fails leaves the others applied.
-TEST_F(Conciliacion, BatchesEndAsOneByOne)
+TEST_F(Reconciliation, BatchesEndAsOneByOne)
 {
     struct Case {
         const char* name;
-        const char* falla;   // SQL that spoils one group, after its deposits exist ({C}: the line of student 20)
+        const char* failure;   // SQL that spoils one group, after its deposits exist ({C}: the line of student 20)
     };
     const Case cases[] = {
         {"nothing spoilt", ""},
@@ -477,17 +477,17 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
                            "(20, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0'),"
                            "(21, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-10', 400, 400, '0');"),
             kEscuela);
-        const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } datos[] = {
+        const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
             {"TST0000103", 10, "700", "B1"}, {"TST0000114", 11, "650.25", "B2"}, {"OLD10", 10, "300", "B3"},
             {"R20", 20, "300", "B4"},        {"R21", 21, "50", "B5"},            {"TST0000125", 12, "90", "B6"},
         };
-        std::vector<GrupoCuotas> grupos;
-        for (const auto& d : datos) {
-            GrupoCuotas g;
+        std::vector<FeeGroup> grupos;
+        for (const auto& d : details) {
+            FeeGroup g;
             g.concepto = QString::fromLatin1(d.concepto);
             g.matricula = d.matricula;
             g.token = tokens[grupos.size()];
-            LineaConciliar l;
+            LineToReconcile l;
             l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
             l.cuenta = kCuentaTst;
             l.fecha = QDate(2026, 3, 5);
@@ -495,21 +495,21 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
             l.referencia = QString::fromLatin1(d.ref);
             l.concepto = g.concepto;
             l.matricula = d.matricula;
-            g.lineas.push_back(l);
+            g.lines.push_back(l);
             grupos.push_back(g);
         }
-        sql(QString::fromUtf8(k.falla).replace(QStringLiteral("{C}"), QString::number(grupos[3].lineas[0].id))
+        sql(QString::fromUtf8(k.failure).replace(QStringLiteral("{C}"), QString::number(grupos[3].lines[0].id))
                 .replace(QStringLiteral("{T}"), token21),
             kEscuela);
         return grupos;
     };
-    const auto estado = [&](const std::vector<SalidaCuotas>& salidas) {
+    const auto estado = [&](const std::vector<FeeOutput>& salidas) {
         QStringList out;
-        for (const SalidaCuotas& s : salidas)
+        for (const FeeOutput& s : salidas)
             out << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
-                       .arg(int(s.resultado.estado))
-                       .arg(s.resultado.recibo)
-                       .arg(s.resultado.total.plain(), s.resultado.aplicado.plain(), s.resultado.saldoAFavor.plain(), s.error);
+                       .arg(int(s.result.estado))
+                       .arg(s.result.recibo)
+                       .arg(s.result.total.plain(), s.result.aplicado.plain(), s.result.creditBalance.plain(), s.error);
         for (const char* t : {"SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_abono, r_idmov FROM recibos ORDER BY id_recibo",
                               // Keys a rolled-back batch used up are not given back: rows are compared in order, without them.
                               "SELECT IF(ec_cargo <> 0, idmov, 0), ec_matricula, ec_idconcepto, ec_concepto, ec_abono, aplicado, "
@@ -517,7 +517,7 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
                               "SELECT referencia, concepto, abono, matricula, fecha_conciliacion FROM movbancos ORDER BY id",
                               "SELECT matricula, recibo, saldo_cancelado FROM cancela_recibo ORDER BY id",
                               "SELECT token, document FROM save_tokens ORDER BY token", "SELECT folio FROM docfolios"})
-            out << filas(kEscuela, QString::fromLatin1(t));
+            out << rowList(kEscuela, QString::fromLatin1(t));
         out << pendientesBd();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_lote;"), kEscuela);
         return out;
@@ -525,19 +525,19 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
     const QDateTime ahora(QDate(2026, 3, 10), QTime(12, 0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<GrupoCuotas> grupos = prepara(k);
+        std::vector<FeeGroup> grupos = prepara(k);
         db::Connection c(QStringLiteral("lotes"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(kEscuela));
         const uint64_t s0 = db::Connection::statementsSent();
-        const QStringList enLotes = estado(aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"), ahora, 3));
+        const QStringList enLotes = estado(applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"), ahora, 3));
         const uint64_t sentenciasLotes = db::Connection::statementsSent() - s0;
 
         grupos = prepara(k);
         const uint64_t s1 = db::Connection::statementsSent();
-        std::vector<SalidaCuotas> solos(grupos.size());
+        std::vector<FeeOutput> solos(grupos.size());
         for (size_t i = 0; i < grupos.size(); ++i) {
             try {
-                solos[i].resultado = aplicaDepositoCuotas(c, kEmpresa, grupos[i], QStringLiteral("2026-2027"), ahora);
+                solos[i].result = applyFeeDeposit(c, kEmpresa, grupos[i], QStringLiteral("2026-2027"), ahora);
             } catch (const std::exception& e) {
                 solos[i].error = QString::fromUtf8(e.what());
             }
@@ -545,17 +545,17 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
         const uint64_t sentenciasSolos = db::Connection::statementsSent() - s1;
         const QStringList unoAUno = estado(solos);
         EXPECT_EQ(enLotes, unoAUno);
-        if (k.falla[0] == '\0') {
+        if (k.failure[0] == '\0') {
             // Both batches of three were written as batches.
             EXPECT_LT(sentenciasLotes + 8, sentenciasSolos);
-            EXPECT_EQ(solos[5].resultado.estado, ResultadoCuotas::Estado::SinCargos);
-            EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
+            EXPECT_EQ(solos[5].result.estado, FeeResult::State::SinCargos);
+            EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT folio FROM docfolios")), QStringList{"45"});
         }
-        if (QByteArray(k.falla).contains("falla_lote")) {
+        if (QByteArray(k.failure).contains("falla_lote")) {
             // The bad deposit is named and left pending; the rest of its batch is applied.
             EXPECT_EQ(solos[1].error, QStringLiteral("falla inyectada"));
             EXPECT_EQ(pendientesBd(), (QStringList{"TST0000114", "TST0000125"}));
-            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(solos[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
+            for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(solos[i].result.estado, FeeResult::State::Applied) << i;
         }
     }
 }
@@ -566,7 +566,7 @@ TEST_F(Conciliacion, BatchesEndAsOneByOne)
 // A batch of fee deposits waiting for a charge another workstation holds has
 // taken no receipt numbers yet: a cashier's receipt is saved meanwhile under
 // the next number, and the batch's receipts take the two after it.
-TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
+TEST_F(Reconciliation, ABatchTakesItsNumbersOnceItsChargesAreLocked)
 {
     testsupport::SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(kEscuela);
@@ -574,14 +574,14 @@ TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
                        "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                        "(4, 12, '2', 'MENSUALIDAD SEPTIEMBRE', '2026-2027', '2026-01-01', '2026-01-10', 800, 800, '0');"),
         kEscuela);
-    std::vector<GrupoCuotas> grupos;
-    const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } datos[] = {
+    std::vector<FeeGroup> grupos;
+    const struct { const char* concepto; qint64 matricula; const char* abono; const char* ref; } details[] = {
         {"TST0000103", 10, "600", "B1"}, {"TST0000114", 11, "500", "B2"}};
-    for (const auto& d : datos) {
-        GrupoCuotas g;
+    for (const auto& d : details) {
+        FeeGroup g;
         g.concepto = QString::fromLatin1(d.concepto);
         g.matricula = d.matricula;
-        LineaConciliar l;
+        LineToReconcile l;
         l.id = deposito(g.concepto, QString::fromLatin1(d.abono), QString::fromLatin1(d.ref));
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
@@ -589,7 +589,7 @@ TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
         l.referencia = QString::fromLatin1(d.ref);
         l.concepto = g.concepto;
         l.matricula = d.matricula;
-        g.lineas.push_back(l);
+        g.lines.push_back(l);
         grupos.push_back(g);
     }
     const auto conexion = [&](const char* nombre) {
@@ -603,16 +603,16 @@ TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     x->begin();
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = 3 FOR UPDATE")).open();
     std::atomic<bool> fin{false};
-    std::vector<SalidaCuotas> salidas;
+    std::vector<FeeOutput> salidas;
     std::thread t([&] {
-        salidas = aplicaDepositosCuotas(*lote, kEmpresa, grupos, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
+        salidas = applyFeeDeposits(*lote, kEmpresa, grupos, QStringLiteral("2026-2027"), QDateTime::currentDateTime());
         fin = true;
     });
     const bool espera = testsupport::waitsForLock(params, lote->serverThreadId(), [&] { return fin.load(); });
-    ReciboGuardado g;
+    SavedReceipt g;
     QString error;
     try {
-        g = billing::guardaRecibo(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), TipoCobro::Cuota,
+        g = billing::saveReceipt(*cajero, {12, QStringLiteral("2026-2027"), QStringLiteral("REF"), ChargeKind::Cuota,
                                    {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(800),
                                      Money::fromUnits(800), 4}}});
     } catch (const std::exception& e) {
@@ -625,45 +625,45 @@ TEST_F(Conciliacion, ABatchTakesItsNumbersOnceItsChargesAreLocked)
     EXPECT_EQ(g.recibo, 40) << "the cashier took the counter while the batch waited for its charges";
     ASSERT_EQ(salidas.size(), 2u);
     EXPECT_EQ(salidas[0].error, QString());
-    EXPECT_EQ(salidas[0].resultado.recibo, 41);
-    EXPECT_EQ(salidas[1].resultado.recibo, 42);
+    EXPECT_EQ(salidas[0].result.recibo, 41);
+    EXPECT_EQ(salidas[1].result.recibo, 42);
     EXPECT_EQ(folio(), 43);
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"40|12|800.00", "41|10|600.00", "42|11|500.00"}));
 }
 
-TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
+TEST_F(Reconciliation, ABatchLostOnItsWayWritesEachReceiptOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("INSERT INTO movbancos")) {
         SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        const std::vector<GrupoCuotas> grupos = dosGrupos();
+        const std::vector<FeeGroup> grupos = dosGrupos();
         db::ConnectionParams p = TestServer::instance().params(kEscuela);
         p.port = relay.port();
         db::Connection c(QStringLiteral("lote-perdido"), db::OnLostConnection::Rerun);
         c.setParams(p);
         if (k.cut) relay.armCut(k.at, *k.cut);
-        const std::vector<SalidaCuotas> r = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
                                                                   QDateTime::currentDateTime());
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_EQ(r.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(r[i].error, QString());
-            EXPECT_EQ(r[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
-            EXPECT_EQ(r[i].resultado.recibo, 40 + int(i));
+            EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
+            EXPECT_EQ(r[i].result.recibo, 40 + int(i));
         }
-        const std::vector<SalidaCuotas> otra = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+        const std::vector<FeeOutput> otra = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
                                                                      QDateTime::currentDateTime());
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(otra[i].resultado.estado, ResultadoCuotas::Estado::YaGuardado) << i;
-            EXPECT_EQ(otra[i].resultado.recibo, 40 + int(i));
+            EXPECT_EQ(otra[i].result.estado, FeeResult::State::AlreadySavedReceipt) << i;
+            EXPECT_EQ(otra[i].result.recibo, 40 + int(i));
         }
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   (QStringList{"40|2", "41|1"}));
         EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 3 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00", "500.00"}));
         EXPECT_EQ(folio(), 42);
         EXPECT_EQ(pendientesBd(), QStringList{});
@@ -672,21 +672,21 @@ TEST_F(Conciliacion, ABatchLostOnItsWayWritesEachReceiptOnce)
 
 // The concept correction ended once by the server as a deadlock's victim
 // runs again whole: the line corrected once, one trail record.
-TEST_F(Conciliacion, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
+TEST_F(Reconciliation, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 {
     const int id = deposito(QStringLiteral("MCE73"), QStringLiteral("100"));
-    bank::ResultadoCorreccion r = bank::ResultadoCorreccion::NoPendiente;
+    bank::CorrectionResult r = bank::CorrectionResult::NotPending;
     {
         testsupport::ForcedDeadlock bloqueo(kEmpresa, QStringLiteral("ban_movbancos_imp"), QStringLiteral("UPDATE"));
         EXPECT_EQ(bloqueo.around([&] {
-            r = bank::corrigeConcepto(dm->CONEXION_COLEGIO, kEmpresa,
+            r = bank::correctConcept(dm->CONEXION_COLEGIO, kEmpresa,
                                       {id, QStringLiteral("MCE37"), QStringLiteral("tecleado mal"), QStringLiteral("banco"),
                                        QDateTime(QDate(2026, 3, 6), QTime(10, 0))});
         }), 1) << "the save met one deadlock";
     }
-    EXPECT_EQ(r, bank::ResultadoCorreccion::Corregido);
-    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
+    EXPECT_EQ(r, bank::CorrectionResult::Corregido);
+    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp WHERE id = %1").arg(id)), QStringList{"MCE37"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT CONCAT(concepto_ant, '>', concepto_nuevo) FROM movbancos_ajuste")),
               QStringList{"MCE73>MCE37"});
 }
 
@@ -695,10 +695,10 @@ TEST_F(Conciliacion, AConceptCorrectionEndedByADeadlockRunsAgainWhole)
 // that session (and its locks). The look-up ends that session, not the dead
 // one, so it learns at once that nothing was saved, and the groups are
 // applied one by one: each receipt written once.
-TEST_F(Conciliacion, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
+TEST_F(Reconciliation, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterALostCommit)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
-    const std::vector<GrupoCuotas> grupos = dosGrupos();
+    const std::vector<FeeGroup> grupos = dosGrupos();
     db::ConnectionParams p = TestServer::instance().params(kEscuela);
     p.port = relay.port();
     db::Connection c(QStringLiteral("lote-dormido"), db::OnLostConnection::Rerun);
@@ -725,16 +725,16 @@ TEST_F(Conciliacion, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterA
         ~Restore() { sql(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"), kEscuela); }
     } restore;
     relay.armCut(testsupport::kCommitPacket, testsupport::TcpRelay::Cut::DropKeepServer);
-    const std::vector<SalidaCuotas> r = aplicaDepositosCuotas(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
+    const std::vector<FeeOutput> r = applyFeeDeposits(c, kEmpresa, grupos, QStringLiteral("2026-2027"),
                                                               QDateTime::currentDateTime());
     EXPECT_TRUE(relay.cutDone());
     ASSERT_EQ(r.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(r[i].error, QString()) << i;
-        EXPECT_EQ(r[i].resultado.estado, ResultadoCuotas::Estado::Aplicado) << i;
-        EXPECT_EQ(r[i].resultado.recibo, 40 + int(i));
+        EXPECT_EQ(r[i].result.estado, FeeResult::State::Applied) << i;
+        EXPECT_EQ(r[i].result.recibo, 40 + int(i));
     }
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
               (QStringList{"40|2", "41|1"}));
     EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 2);
     EXPECT_EQ(folio(), 42);
@@ -744,7 +744,7 @@ TEST_F(Conciliacion, ABatchOnAConnectionThatDiedWhileIdleEndsItsOwnSessionAfterA
 // The connection lost at the COMMIT or inside a group's save: "Guardar
 // Recibos" tells the true outcome, a group not saved stays to do, and
 // pressing it again writes each receipt once.
-TEST_F(Conciliacion, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
+TEST_F(Reconciliation, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
     struct BackToServer {
@@ -762,16 +762,16 @@ TEST_F(Conciliacion, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
         mensajes.clear();
         f->btnguardar2Click();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
-        EXPECT_TRUE(mensajes.last(k.written ? QStringLiteral("Guardado con éxito") : kNoGuardado))
+        EXPECT_TRUE(mensajes.last(k.written ? QStringLiteral("Guardado con éxito") : kNotSaved))
             << mensajes.texts().join('\n').toStdString();
         EXPECT_EQ(f->btnguardar2->isEnabled(), !k.written);
         EXPECT_EQ(pendientesBd(), k.written ? QStringList{} : QStringList{"TST0000103"});
         f->btnguardar2Click();
         EXPECT_FALSE(f->btnguardar2->isEnabled());
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")),
                   QStringList{"40|2"});
         EXPECT_EQ(cuenta(kEscuela, QStringLiteral("SELECT COUNT(*) FROM movbancos")), 1);
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT aplicado FROM movimientos_edocuenta WHERE idmov <= 2 ORDER BY idmov")),
                   (QStringList{"600.00", "100.00"}));
         EXPECT_EQ(folio(), 41);
         EXPECT_EQ(impresos.size(), 1u);
@@ -782,7 +782,7 @@ TEST_F(Conciliacion, ALostConnectionIsLookedUpAndEachReceiptIsWrittenOnce)
 // The campus deposits of "Conciliar" under their token: a connection lost at
 // the COMMIT or inside the save is looked up and told in Spanish, and
 // classifying again after "Limpiar" saves each deposit once.
-TEST_F(Conciliacion, ALostConnectionOnTheCampusDepositsIsLookedUp)
+TEST_F(Reconciliation, ALostConnectionOnTheCampusDepositsIsLookedUp)
 {
     testsupport::TcpRelay relay(TestServer::instance().port());
     struct BackToServer {
@@ -813,9 +813,9 @@ TEST_F(Conciliacion, ALostConnectionOnTheCampusDepositsIsLookedUp)
         f->btnconciliarClick();
         EXPECT_EQ(mensajes.texts(), QStringList{});
         EXPECT_EQ(pendientesBd(), QStringList{});
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT referencia FROM movbancos ORDER BY referencia")),
                   (QStringList{"A1", "V1"}));
-        EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
+        EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT tipo_mov, COUNT(*) FROM log GROUP BY tipo_mov ORDER BY tipo_mov")),
                   (QStringList{"CONCILIAR AHORROS|1", "CONCILIAR VOTOS|1"}));
     }
 }
@@ -824,7 +824,7 @@ TEST_F(Conciliacion, ALostConnectionOnTheCampusDepositsIsLookedUp)
 // "Conciliar", "Guardar Recibos", then the ledger, the printed receipts and
 // the dashboard; a bank receipt cancelled on the cancellations screen then
 // gives back exactly what it applied.
-TEST_F(Conciliacion, TheRoadOfADepositThroughTheScreens)
+TEST_F(Reconciliation, TheRoadOfADepositThroughTheScreens)
 {
     const auto tablero = [] {
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
@@ -835,7 +835,7 @@ TEST_F(Conciliacion, TheRoadOfADepositThroughTheScreens)
     EXPECT_EQ(tablero(), QStringLiteral("1,800.00|2|10|1,800.00"));
 
     // The bank's file: two fee deposits and a commission.
-    const QString path = archivo(
+    const QString path = dataFile(
         QStringLiteral("santander.txt"),
         (lineaSantander(kCuentaTst, QStringLiteral("0915"), QLatin1Char('+'), QStringLiteral("100000"), QStringLiteral("7001"),
                         QStringLiteral("TST0000103")) + "\r\n"
@@ -847,11 +847,11 @@ TEST_F(Conciliacion, TheRoadOfADepositThroughTheScreens)
     TFormImportSantander* imp = FormImportSantander;
     imp->show();
     imp->CheckBox1->setChecked(true);
-    imp->importaArchivo(path);   // the file the picker returns
+    imp->importFile(path);   // the file the picker returns
     ASSERT_TRUE(imp->bguardar->isEnabled()) << mensajes.texts().join('\n').toStdString();
     imp->bguardarClick();
     imp->close();
-    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
+    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto, abono, conciliado FROM ban_movbancos_imp ORDER BY id")),
               (QStringList{"TST0000103|1000.00|0", "TST0000114|650.25|0", "COMISION|0.00|1"}));
 
     abre();
@@ -889,28 +889,28 @@ TEST_F(Conciliacion, TheRoadOfADepositThroughTheScreens)
     c->tmatricula->setText(QStringLiteral("10"));
     c->tmatriculaKeyPress();
     ASSERT_EQ(c->g2->rows(), 2);
-    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::g2Recibo, 1), QStringLiteral("40"));
-    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::g2Total, 1), QStringLiteral("1,000.00"));
+    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QStringLiteral("40"));
+    EXPECT_EQ(c->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), QStringLiteral("1,000.00"));
     c->g2DblClickCell(1, 1);
     mensajes.answers = {true, true};
     c->bcancelarClick();
     EXPECT_TRUE(mensajes.last(QStringLiteral("Cancelado con éxito")));
     c->hide();
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT idmov, aplicado, diferencia FROM movimientos_edocuenta "
                                              "WHERE idmov <= 2 ORDER BY idmov")),
               antes);
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT matricula, recibo, saldo_cancelado, status FROM cancela_recibo ORDER BY id")),
               (QStringList{"11|41|150.25|P", "10|40|1000.00|P"}));
     EXPECT_EQ(tablero(), QStringLiteral("1,300.00|1|10|1,300.00"));
 }
 
-TEST_F(Conciliacion, ConceptCorrection)
+TEST_F(Reconciliation, ConceptCorrection)
 {
     const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
     const auto corrige = [&](const QString& concepto, const QString& obs, const QString& clave) {
         f->GridMovto->setRow(1);
-        f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+        f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
         f->CurvyEdit1->setText(concepto);
         f->CurvyMemo1->setPlainText(obs);
         f->CurvyEdit2->setText(clave);
@@ -919,11 +919,11 @@ TEST_F(Conciliacion, ConceptCorrection)
     // Refusals first.
     sql(QStringLiteral("UPDATE permisos SET bancos = '0';"), QStringLiteral("kvr"));
     f->GridMovto->setRow(1);
-    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     EXPECT_TRUE(mensajes.last(QStringLiteral("No Tienes Permiso")));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
     sql(QStringLiteral("UPDATE permisos SET bancos = '1';"), QStringLiteral("kvr"));
-    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     EXPECT_FALSE(f->CurvyPanel1->isHidden());
     EXPECT_EQ(f->CurvyEdit1->text(), QStringLiteral("TST000010"));
     corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QString());
@@ -934,13 +934,13 @@ TEST_F(Conciliacion, ConceptCorrection)
 
     corrige(QStringLiteral("TST0000103"), QStringLiteral("primera"), QStringLiteral("clave"));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
-    EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::mConcepto, 1), QStringLiteral("TST0000103"));
-    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
+    EXPECT_EQ(f->GridMovto->cell(TF_Conciliacion::kChargeConcept, 1), QStringLiteral("TST0000103"));
+    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000103"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, cuenta, concepto_ant, concepto_nuevo, observacion, "
                                              "registro_usuario, modifico_usuario IS NULL FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|%2|TST000010|TST0000103|primera|banco|1").arg(id).arg(kCuentaTst)});
     corrige(QStringLiteral("TST0000114"), QStringLiteral("segunda"), QStringLiteral("clave"));
-    const QStringList r = filas(kEscuela, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
+    const QStringList r = rowList(kEscuela, QStringLiteral("SELECT concepto_ant, concepto_nuevo, observacion, modifico_usuario, "
                                                          "fecha_m IS NOT NULL, COUNT(*) FROM movbancos_ajuste"));
     ASSERT_EQ(r.size(), 1);
     const QStringList c = r[0].split(QLatin1Char('|'));
@@ -957,7 +957,7 @@ TEST_F(Conciliacion, ConceptCorrection)
         f_busqueda_alumnos->bsalirClick();
         return int(QDialog::Rejected);
     });
-    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     f->CurvyEdit1->setText(QStringLiteral("ESCRITO"));
     f->AdvSmoothButton1Click();
     EXPECT_FALSE(f->CurvyPanel2->isHidden());
@@ -970,51 +970,51 @@ TEST_F(Conciliacion, ConceptCorrection)
     // A line reconciled meanwhile (another workstation) is not corrected.
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1;"), kEmpresa);
     corrige(QStringLiteral("OTRO"), QStringLiteral("tercera"), QStringLiteral("clave"));
-    EXPECT_TRUE(mensajes.last(kLineaYaConciliada));
-    EXPECT_EQ(filas(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
+    EXPECT_TRUE(mensajes.last(kLineAlreadyReconciled));
+    EXPECT_EQ(rowList(kEmpresa, QStringLiteral("SELECT concepto FROM ban_movbancos_imp")), QStringList{"TST0000114"});
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT concepto_nuevo FROM movbancos_ajuste")), QStringList{"TST0000114"});
 }
 
 // The correction typed as a person does: the concept, Tab, the remark, Tab,
 // the password, Tab to "Validar"; Tab never reaches "X" before the fields.
-TEST_F(Conciliacion, ConceptCorrectionByKeyboard)
+TEST_F(Reconciliation, ConceptCorrectionByKeyboard)
 {
     const int id = deposito(QStringLiteral("TST000010"), QStringLiteral("700"), QStringLiteral("C1"));
     abre();
     f->GridMovto->setRow(1);
-    f->GridMovtoDblClickCell(TF_Conciliacion::mConcepto, 1);
+    f->GridMovtoDblClickCell(TF_Conciliacion::kChargeConcept, 1);
     ASSERT_FALSE(f->CurvyPanel1->isHidden());
     QCoreApplication::processEvents();   // the Tab order of the panel just shown
-    const auto tecla = [&](int key, const QString& texto = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* foco = f->focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QKeyEvent press(QEvent::KeyPress, key, m, texto), release(QEvent::KeyRelease, key, m, texto);
-        QApplication::sendEvent(foco, &press);
-        QApplication::sendEvent(foco, &release);
+    const auto tecla = [&](int key, const QString& content = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = f->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, m, content), release(QEvent::KeyRelease, key, m, content);
+        QApplication::sendEvent(focus, &press);
+        QApplication::sendEvent(focus, &release);
     };
     const auto escribe = [&](const QString& t) {
         for (QChar ch : t) tecla(Qt::Key_unknown, QString(ch));
     };
-    const auto foco = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
-    EXPECT_EQ(foco(), QStringLiteral("CurvyEdit1"));
+    const auto focus = [&] { return f->focusWidget() ? f->focusWidget()->objectName() : QString(); };
+    EXPECT_EQ(focus(), QStringLiteral("CurvyEdit1"));
     f->CurvyEdit1->selectAll();
     escribe(QStringLiteral("tst0000103"));
     tecla(Qt::Key_Tab, QStringLiteral("\t"));
-    EXPECT_EQ(foco(), QStringLiteral("CurvyMemo1"));
+    EXPECT_EQ(focus(), QStringLiteral("CurvyMemo1"));
     escribe(QStringLiteral("deposito mal escrito"));
     tecla(Qt::Key_Tab, QStringLiteral("\t"));
-    EXPECT_EQ(foco(), QStringLiteral("CurvyEdit2"));
+    EXPECT_EQ(focus(), QStringLiteral("CurvyEdit2"));
     escribe(QStringLiteral("clave"));
     tecla(Qt::Key_Tab, QStringLiteral("\t"));
-    EXPECT_EQ(foco(), QStringLiteral("btnvalidar"));
+    EXPECT_EQ(focus(), QStringLiteral("btnvalidar"));
     EXPECT_FALSE(f->CurvyPanel1->isHidden()) << "nothing typed was lost";
     EXPECT_EQ(f->CurvyMemo1->toPlainText(), QStringLiteral("deposito mal escrito"));
     tecla(Qt::Key_Tab, QStringLiteral("\t"));
-    EXPECT_EQ(foco(), QStringLiteral("BitBtn1")) << "the close button comes last";
+    EXPECT_EQ(focus(), QStringLiteral("BitBtn1")) << "the close button comes last";
     tecla(Qt::Key_Backtab, {}, Qt::ShiftModifier);
     tecla(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(f->CurvyPanel1->isHidden());
-    EXPECT_EQ(filas(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
+    EXPECT_EQ(rowList(kEscuela, QStringLiteral("SELECT id_ban_brz, concepto_ant, concepto_nuevo, observacion FROM movbancos_ajuste")),
               QStringList{QStringLiteral("%1|TST000010|TST0000103|deposito mal escrito").arg(id)});
 }
 
@@ -1024,7 +1024,7 @@ TEST_F(Conciliacion, ConceptCorrectionByKeyboard)
 // key with the same lines. "Conciliar" takes every line of the list, not only
 // those fetched; its lines stay in place and red wherever their page is fetched
 // again, and "Limpiar" lists what is still pending, a new import included.
-TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
+TEST_F(Reconciliation, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 {
     sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001               ';"), kEscuela);
     // Many lines share date and time, and many their concept too: the order's ties go to the id.
@@ -1038,7 +1038,7 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
             .arg(kCuentaTst, kCuentaDos),
         kEmpresa);
     const auto ids = [](const QString& where) {
-        return filas(kEmpresa, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
+        return rowList(kEmpresa, QStringLiteral("SELECT id, concepto FROM ban_movbancos_imp WHERE cuenta = '%1' AND "
                                               "conciliado = 0 %2 ORDER BY fecha, hora, concepto, id")
                                    .arg(kCuentaTst, where));
     };
@@ -1046,9 +1046,9 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     ASSERT_EQ(whole.size(), 1000);
     ui::Grid& g = *f->GridMovto;
     const auto renglon = [&g](int r) {
-        return g.cell(TF_Conciliacion::mNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::mConcepto, r);
+        return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto rojo = [&g](int r) { return bank::fondoCelda(&g, 0, r) == QColor(Qt::red); };
+    const auto rojo = [&g](int r) { return bank::cellBackground(&g, 0, r) == QColor(Qt::red); };
     const auto scrollToEnd = [&g] {
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();
@@ -1056,7 +1056,7 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
         }
     };
 
-    f->lineasPorPagina = 40;
+    f->linesPerPage = 40;
     abre();
     ASSERT_NE(ui::GridPages::of(g), nullptr) << "the first screen only";
     EXPECT_LT(g.rows() - 1, 1000);
@@ -1072,14 +1072,14 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     ASSERT_EQ(g.rows() - 1, 1000);
     EXPECT_EQ(renglon(1000), whole[999]);
     EXPECT_EQ(renglon(3), whole[2]) << "the current row keeps its cells";
-    EXPECT_EQ(g.cell(TF_Conciliacion::mNo, 200), "") << "a page scrolled far out holds no cells";
+    EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 200), "") << "a page scrolled far out holds no cells";
     g.scrollTo(g.model()->index(81 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
     for (int r = 81; r <= 120; ++r) ASSERT_EQ(renglon(r), whole[r - 1]) << r;
-    EXPECT_EQ(g.cell(TF_Conciliacion::mNo, 81 + 40 * 6), "") << "the window stays bounded";
+    EXPECT_EQ(g.cell(TF_Conciliacion::kMovementNo, 81 + 40 * 6), "") << "the window stays bounded";
 
     f->btnconciliarClick();
-    ASSERT_EQ(f->pendientes().size(), 1000u) << "every line of the list, fetched or not";
+    ASSERT_EQ(f->pending().size(), 1000u) << "every line of the list, fetched or not";
     EXPECT_EQ(f->lahorros->text(), QStringLiteral("Ahorros: 20"));
     EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $10,500.00"));
     EXPECT_EQ(ids(QStringLiteral("AND concepto = 'AH001'")), QStringList()) << "the savings were saved";
@@ -1111,7 +1111,7 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
     ASSERT_NE(feed, nullptr);
     QStringList walked;
     feed->walk([&walked](int, const ui::FetchedRow& f) {
-        walked << f.cells[TF_Conciliacion::mNo] + QLatin1Char('|') + f.cells[TF_Conciliacion::mConcepto];
+        walked << f.cells[TF_Conciliacion::kMovementNo] + QLatin1Char('|') + f.cells[TF_Conciliacion::kChargeConcept];
     });
     EXPECT_EQ(walked, ahora);
 }
@@ -1121,7 +1121,7 @@ TEST_F(Conciliacion, ALongPendingListComesByPagesAndConciliarTakesEveryLine)
 // the page fetched again shows them as they now are, and scrolled through, the
 // list is every line still pending of those stored when it was shown, none
 // lost, shown twice or blank.
-TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
+TEST_F(Reconciliation, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
 {
     struct Caso {
         const char* nombre;
@@ -1137,22 +1137,22 @@ TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
         {"a line given back to pending inside a released page", 140,
          "UPDATE ban_movbancos_imp SET conciliado = 0, fecha = '%2', hora = '%3' WHERE clave_importacion = 'h1'", 121},
     };
-    const auto pendientes = [] {
-        return filas(kEmpresa, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
+    const auto pending = [] {
+        return rowList(kEmpresa, QStringLiteral("SELECT id, concepto, fecha, hora FROM ban_movbancos_imp WHERE cuenta = '%1' "
                                               "AND conciliado = 0 ORDER BY fecha, hora, concepto, id")
                                    .arg(kCuentaTst));
     };
-    const auto lista = [&pendientes] {
+    const auto list = [&pending] {
         QStringList out;
-        for (const QString& l : pendientes()) out << l.section(QLatin1Char('|'), 0, 1);
+        for (const QString& l : pending()) out << l.section(QLatin1Char('|'), 0, 1);
         return out;
     };
     ui::Grid& g = *f->GridMovto;
     const auto renglon = [&g](int r) {
-        return g.cell(TF_Conciliacion::mNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::mConcepto, r);
+        return g.cell(TF_Conciliacion::kMovementNo, r) + QLatin1Char('|') + g.cell(TF_Conciliacion::kChargeConcept, r);
     };
-    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::mNo, 0, renglon); };
-    f->lineasPorPagina = 40;
+    const auto recorre = [&] { return testsupport::walkPagedGrid(g, TF_Conciliacion::kMovementNo, 0, renglon); };
+    f->linesPerPage = 40;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"
@@ -1164,7 +1164,7 @@ TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
                            "VALUES ('%1', '2026-01-01', '00:00', 5, 'HECHA', 1, 'h1');")
                 .arg(kCuentaTst),
             kEmpresa);
-        const QStringList antes = pendientes();
+        const QStringList antes = pending();
         if (f->isVisible()) f->btnlimpiarClick();   // the load again
         else abre();
         g.setRow(3);
@@ -1173,7 +1173,7 @@ TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(g.rows() - 1, antes.size());
-        ASSERT_EQ(g.cell(TF_Conciliacion::mNo, c.vuelta), "") << "the page scrolled back to was let go";
+        ASSERT_EQ(g.cell(TF_Conciliacion::kMovementNo, c.vuelta), "") << "the page scrolled back to was let go";
 
         const QStringList l = antes[c.fila].split(QLatin1Char('|'));
         sql(QString::fromLatin1(c.cambio)
@@ -1181,7 +1181,7 @@ TEST_F(Conciliacion, PendingLinesChangedWhileTheListIsOpenAreShownAsTheyNowAre)
                 .replace(QLatin1String("%2"), l[2])
                 .replace(QLatin1String("%3"), l[3]),
             kEmpresa);
-        const QStringList ahora = lista();
+        const QStringList ahora = list();
         ASSERT_NE(ahora, antes);
 
         g.scrollTo(g.model()->index(c.vuelta - 1, 0), QAbstractItemView::PositionAtTop);

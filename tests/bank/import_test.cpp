@@ -37,7 +37,7 @@ protected:
     QStringList activos(ui::Grid* g)
     {
         QStringList out;
-        for (int r = 1; r < g->rows(); ++r) out << g->cell(PantallaImportacion::cActivo, r);
+        for (int r = 1; r < g->rows(); ++r) out << g->cell(ImportScreen::kActiveColumn, r);
         return out;
     }
     TFormImportSantander* f = nullptr;
@@ -50,17 +50,17 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
     const QString cgo = lineaSantander(kCuentaTst, QStringLiteral("1000"), QLatin1Char('-'), QStringLiteral("1500"),
                                        QStringLiteral("4522"), QStringLiteral("COMISION"));
     // Two identical deposits (same reference, day, time and amount) and a charge.
-    const QString path = archivo(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
+    const QString path = dataFile(QStringLiteral("a.txt"), (dep + "\r\n" + dep + "\r\n" + cgo + "\r\n").toLatin1());
     f->CheckBox1->setChecked(true);
-    f->importaArchivo(path);
+    f->importFile(path);
     EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("COLEGIO PRUEBA"));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"NO", "NO", "NO"}));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->bguardarClick();
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
-    EXPECT_EQ(fondoCelda(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
-    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
+    EXPECT_EQ(cellBackground(f->AdvStringGrid1, 0, 1), QColor(0, 128, 128));
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT cuenta, fecha, hora, referencia, concepto, cargo, abono, "
                                                              "conciliado FROM ban_movbancos_imp ORDER BY id")),
               (QStringList{"65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
                            "65501234567|2026-03-05|09:15|4521|TST1|0.00|1500.00|0",
@@ -69,7 +69,7 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
     EXPECT_EQ(cuenta(QStringLiteral("brz_tst"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 0);
 
     // The same file again: every row "SI", nothing to save.
-    f->importaArchivo(path);
+    f->importFile(path);
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "SI"}));
     EXPECT_FALSE(f->bguardar->isEnabled());
 
@@ -77,14 +77,14 @@ TEST_F(Importacion, SantanderFileTwiceStoresNothingTwiceAndKeepsIdenticalDeposit
     // identical deposit is new.
     const QString otro = lineaSantander(kCuentaTst, QStringLiteral("1100"), QLatin1Char('+'), QStringLiteral("5000"),
                                         QStringLiteral("4523"), QStringLiteral("TST2"));
-    f->importaArchivo(archivo(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + otro).toLatin1()));
+    f->importFile(dataFile(QStringLiteral("b.txt"), (dep + "\n" + dep + "\n" + dep + "\n" + cgo + "\n" + otro).toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI", "SI", "NO", "SI", "NO"}));
     f->bguardarClick();
     EXPECT_EQ(guardadas(), 5);
 
     // A concept correction changes the concept, never the key: the line stays "SI".
     sql(QStringLiteral("UPDATE ban_movbancos_imp SET concepto = 'OTRO' WHERE concepto = 'TST2';"), QStringLiteral("brz_dos"));
-    f->importaArchivo(archivo(QStringLiteral("c.txt"), otro.toLatin1()));
+    f->importFile(dataFile(QStringLiteral("c.txt"), otro.toLatin1()));
     EXPECT_EQ(activos(f->AdvStringGrid1), (QStringList{"SI"}));
 
     f->close();
@@ -99,9 +99,9 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
                        "VALUES (3, 'COLEGIO TRES', 'TRS', 1, '7770001', 'SANTANDER');"),
         QStringLiteral("kvr"));
     f->CheckBox1->setChecked(false);
-    f->importaArchivo(archivo(QStringLiteral("a.txt"), dep.toLatin1()));
+    f->importFile(dataFile(QStringLiteral("a.txt"), dep.toLatin1()));
     f->bguardarClick();
-    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")), QStringList{"1"});
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT conciliado FROM ban_movbancos_imp")), QStringList{"1"});
 
     struct Case { const char* name; QByteArray bytes; const char* message; };
     const Case cases[] = {
@@ -116,7 +116,7 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
     };
     for (const auto& c : cases) {
         mensajes.clear();
-        f->importaArchivo(archivo(QStringLiteral("x.txt"), c.bytes));
+        f->importFile(dataFile(QStringLiteral("x.txt"), c.bytes));
         ASSERT_FALSE(mensajes.messages.empty()) << c.name;
         EXPECT_EQ(mensajes.messages.back().text, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(mensajes.messages.back().title, QStringLiteral("Aviso")) << c.name;
@@ -128,29 +128,29 @@ TEST_F(Importacion, SantanderConciliadoRuleAndRefusedFiles)
 
 TEST_F(Importacion, TwoWorkstationsSavingOneFileStoreEachLineOnce)
 {
-    std::vector<LineaEstado> lineas;
+    std::vector<StatementLine> lines;
     for (int i = 0; i < 300; ++i) {
-        LineaEstado l;
+        StatementLine l;
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
         l.abono = Money::fromUnits(100 + i);
         l.referencia = QString::number(i);
-        lineas.push_back(l);
+        lines.push_back(l);
     }
-    asignaClaves(lineas);
-    std::vector<ResultadoGuardado> r(2);
+    assignKeys(lines);
+    std::vector<SaveResult> r(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
         ts.emplace_back([&, k] {
             db::Connection c(QStringLiteral("ws%1").arg(k), db::OnLostConnection::Report);
             c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-            r[size_t(k)] = guardaLineas(c, lineas, true);
+            r[size_t(k)] = saveLines(c, lines, true);
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(guardadas(), 300);
-    const int guardados = int(r[0].estado == ResultadoGuardado::Estado::Guardado)
-                          + int(r[1].estado == ResultadoGuardado::Estado::Guardado);
+    const int guardados = int(r[0].estado == SaveResult::State::Saved)
+                          + int(r[1].estado == SaveResult::State::Saved);
     EXPECT_EQ(guardados, 1);
 }
 
@@ -158,18 +158,18 @@ TEST_F(Importacion, FailureMidSaveStoresNothing)
 {
     // 1,001 lines take two statements; the second fails (a description longer
     // than its column), so the first must be rolled back too.
-    std::vector<LineaEstado> lineas(1001);
-    for (size_t i = 0; i < lineas.size(); ++i) {
-        lineas[i].cuenta = kCuentaTst;
-        lineas[i].fecha = QDate(2026, 3, 5);
-        lineas[i].hora = QStringLiteral("09:15");
-        lineas[i].referencia = QString::number(i);
+    std::vector<StatementLine> lines(1001);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].cuenta = kCuentaTst;
+        lines[i].fecha = QDate(2026, 3, 5);
+        lines[i].hora = QStringLiteral("09:15");
+        lines[i].referencia = QString::number(i);
     }
-    lineas.back().descripcion = QString(300, QLatin1Char('X'));
-    asignaClaves(lineas);
+    lines.back().descripcion = QString(300, QLatin1Char('X'));
+    assignKeys(lines);
     db::Connection c(QStringLiteral("falla"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    EXPECT_THROW(guardaLineas(c, lineas, true), db::Error);
+    EXPECT_THROW(saveLines(c, lines, true), db::Error);
     EXPECT_EQ(guardadas(), 0);
 }
 
@@ -188,9 +188,9 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         {"", "", 0, 0, ""},
         {"PAGO \"COMILLAS\" \\ /", "TAB\tY LÍNEA", 1, 100, "9"},
     };
-    std::vector<LineaEstado> lineas;
+    std::vector<StatementLine> lines;
     for (const Caso& c : casos) {
-        LineaEstado l;
+        StatementLine l;
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5);
         l.hora = QStringLiteral("09:15");
@@ -200,10 +200,10 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         l.abono = Money::fromCents(c.abonoCentavos);
         l.saldo = Money::fromCents(c.saldoCentavos);
         l.referencia = QStringLiteral("R");
-        lineas.push_back(l);
+        lines.push_back(l);
     }
-    lineas.push_back(lineas.front());   // an identical second deposit
-    asignaClaves(lineas);
+    lines.push_back(lines.front());   // an identical second deposit
+    assignKeys(lines);
     // The same through the server's bulk path and, on a server that takes no
     // local load, through statements.
     struct CargaLocalDeVuelta {
@@ -215,8 +215,8 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
         db::Connection c(QStringLiteral("campos"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-        EXPECT_EQ(guardaLineas(c, lineas, true).filas, 4);
-        EXPECT_EQ(filas(QStringLiteral("brz_dos"),
+        EXPECT_EQ(saveLines(c, lines, true).rowList, 4);
+        EXPECT_EQ(rowList(QStringLiteral("brz_dos"),
                         QStringLiteral("SELECT fecha, hora, sucursal, descripcion, cargo, abono, saldo, concepto, conciliado "
                                        "FROM ban_movbancos_imp ORDER BY id")),
                   (QStringList{"2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0",
@@ -224,9 +224,9 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
                                "2026-03-05|09:15|9|PAGO \"COMILLAS\" \\ /|0.00|0.01|1.00|TAB\tY LÍNEA|0",
                                "2026-03-05|09:15|0123|DEPÓSITO EN EFECTIVO|0.00|12345678.91|999999999999.99|PEÑA NIÑO ÁÉÍÓÚ|0"}));
         // Read back by key, every line is stored; a second save stores nothing.
-        const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
+        const std::vector<bool> guardadas = savedLines(c, lines);
         EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), 4);
-        EXPECT_EQ(int(guardaLineas(c, lineas, true).estado), int(ResultadoGuardado::Estado::Duplicado));
+        EXPECT_EQ(int(saveLines(c, lines, true).estado), int(SaveResult::State::Duplicate));
         EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp")), 4);
     }
 }
@@ -236,25 +236,25 @@ TEST_F(Importacion, SaveStoresEachFieldAsParsed)
 // of a statement's first and last key, and no other line is.
 TEST_F(Importacion, DuplicateTestOfManyLinesNamesExactlyTheStoredOnes)
 {
-    std::vector<LineaEstado> lineas;
+    std::vector<StatementLine> lines;
     for (int i = 0; i < 4500; ++i) {
-        LineaEstado l;
+        StatementLine l;
         l.cuenta = kCuentaTst;
         l.fecha = QDate(2026, 3, 5).addDays(i % 20);
         l.hora = QStringLiteral("09:15");
         l.abono = Money::fromCents(100 + i % 50);
         l.referencia = QString::number(i % 1000);
-        lineas.push_back(l);
+        lines.push_back(l);
     }
-    asignaClaves(lineas);   // many lines repeat: their ordinals tell them apart
+    assignKeys(lines);   // many lines repeat: their ordinals tell them apart
     const std::vector<size_t> guardar{0, 1, 1999, 2000, 2001, 3999, 4000, 4498, 4499};
-    std::vector<LineaEstado> antes;
-    for (size_t i : guardar) antes.push_back(lineas[i]);
+    std::vector<StatementLine> antes;
+    for (size_t i : guardar) antes.push_back(lines[i]);
     db::Connection c(QStringLiteral("muchas"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
-    ASSERT_EQ(guardaLineas(c, antes, true).filas, int(guardar.size()));
-    const std::vector<bool> guardadas = lineasGuardadas(c, lineas);
-    ASSERT_EQ(guardadas.size(), lineas.size());
+    ASSERT_EQ(saveLines(c, antes, true).rowList, int(guardar.size()));
+    const std::vector<bool> guardadas = savedLines(c, lines);
+    ASSERT_EQ(guardadas.size(), lines.size());
     std::vector<size_t> halladas;
     for (size_t i = 0; i < guardadas.size(); ++i)
         if (guardadas[i]) halladas.push_back(i);
@@ -271,20 +271,20 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
                                        QStringLiteral("4521"), QStringLiteral("TST1"));
     const QString dep2 = lineaSantander(kCuentaTst, QStringLiteral("0916"), QLatin1Char('+'), QStringLiteral("2500"),
                                         QStringLiteral("4522"), QStringLiteral("TST2"));
-    const QString path = archivo(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
+    const QString path = dataFile(QStringLiteral("p.txt"), (dep + "\r\n" + dep2 + "\r\n").toLatin1());
     for (const testsupport::LostConnectionCase& k : testsupport::lostConnectionCases("LOAD DATA LOCAL")) {
         SCOPED_TRACE(k.name);
         sql(QStringLiteral("DELETE FROM ban_movbancos_imp; DELETE FROM save_tokens;"), QStringLiteral("brz_dos"));
-        f->importaArchivo(path);
+        f->importFile(path);
         ASSERT_TRUE(f->bguardar->isEnabled());
-        f->conexionEmpresa().setPort(relay.port());
+        f->companyConnection().setPort(relay.port());
         if (k.cut) relay.armCut(k.at, *k.cut);
         mensajes.clear();
         f->bguardarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         const QStringList esperado = !k.cut        ? QStringList{}
-                                     : k.written ? QStringList{kLineasGuardadasTrasPerdida}
-                                                 : QStringList{kLineasNoGuardadas};
+                                     : k.written ? QStringList{kLinesSavedAfterLoss}
+                                                 : QStringList{kLinesNotSaved};
         EXPECT_EQ(mensajes.texts(), esperado);
         EXPECT_EQ(guardadas(), k.written ? 2 : 0);
         EXPECT_EQ(f->bguardar->isEnabled(), !k.written);
@@ -298,14 +298,14 @@ TEST_F(Importacion, ALostConnectionIsLookedUpAndTheLinesAreStoredOnce)
     }
     // A save tried again with the token of one that was stored says so and stores nothing.
     sql(QStringLiteral("DELETE FROM ban_movbancos_imp;"), QStringLiteral("brz_dos"));
-    const auto lineas = leeEstadoAnchoFijo((dep + "\r\n" + dep2).toLatin1(), text::Encoding::Windows1252).lineas;
+    const auto lines = readFixedWidthStatement((dep + "\r\n" + dep2).toLatin1(), text::Encoding::Windows1252).lines;
     db::Connection c(QStringLiteral("token"), db::OnLostConnection::Report);
     c.setParams(TestServer::instance().params(QStringLiteral("brz_dos")));
     const QString token = db::newSaveToken();
-    EXPECT_EQ(int(guardaLineas(c, lineas, true, token).estado), int(ResultadoGuardado::Estado::Guardado));
-    const ResultadoGuardado otra = guardaLineas(c, lineas, true, token);
-    EXPECT_EQ(int(otra.estado), int(ResultadoGuardado::Estado::YaGuardado));
-    EXPECT_EQ(otra.filas, 2);
+    EXPECT_EQ(int(saveLines(c, lines, true, token).estado), int(SaveResult::State::Saved));
+    const SaveResult otra = saveLines(c, lines, true, token);
+    EXPECT_EQ(int(otra.estado), int(SaveResult::State::AlreadySavedReceipt));
+    EXPECT_EQ(otra.rowList, 2);
     EXPECT_EQ(guardadas(), 2);
 }
 
@@ -320,12 +320,12 @@ TEST_F(Importacion, BancomerFieldOverItsColumnIsAnErrorRow)
                                     "05/03/2026\tCE TST1\t4512\t\t10.00\t20.00\r\n"
                                     "05/03/2026\tCE " + QByteArray(101, 'C') + "\t4513\t\t10.00\t30.00\r\n"
                                     "Total de movimientos: 2\r\n";
-    b->importaArchivo(archivo(QStringLiteral("66778.txt"), archivoNuevo));
+    b->importFile(dataFile(QStringLiteral("66778.txt"), archivoNuevo));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     ASSERT_EQ(b->stg1->rows(), 3) << "the summary line is no row";
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     EXPECT_FALSE(b->bguardar->isEnabled());
-    EXPECT_EQ(avisoCelda(b->stg1, 0, 2),
+    EXPECT_EQ(cellNotice(b->stg1, 0, 2),
               QStringLiteral("Línea 3 del archivo: el campo \"concepto\" tiene 101 caracteres y admite a lo más 100"));
     b->close();
 }
@@ -342,7 +342,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     b->ComboBox2->setCurrentIndex(2);
     b->ComboBox3->setCurrentText(QStringLiteral("2026"));
     // The file is named after the last digits of COLEGIO DOS's account.
-    b->importaArchivo(archivo(QStringLiteral("66778.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
+    b->importFile(dataFile(QStringLiteral("66778.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
     EXPECT_EQ(b->ComboBox1->currentText(), QStringLiteral("COLEGIO DOS"));
     EXPECT_EQ(b->Ecta->text(), kCuentaDos);
     EXPECT_EQ(b->Label3->text(), QStringLiteral("DOS"));
@@ -356,12 +356,12 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
         EXPECT_GE(h->sectionSize(c), static_cast<QAbstractItemView*>(b->stg1)->sizeHintForColumn(c))
             << b->stg1->cell(c, 0).toStdString();
     }
-    EXPECT_EQ(b->stg1->cell(PantallaImportacion::cCuenta, 1), kCuentaDos);
+    EXPECT_EQ(b->stg1->cell(ImportScreen::kAccountColumn, 1), kCuentaDos);
     // Row 4 has a "/" in its reference: red, counted, and "Guardar" blocked.
     EXPECT_EQ(b->EError->text(), QStringLiteral("1"));
     EXPECT_FALSE(b->bguardar->isEnabled());
-    EXPECT_EQ(fondoCelda(b->stg1, 0, 4), QColor(Qt::red));
-    EXPECT_EQ(avisoCelda(b->stg1, 0, 4), QStringLiteral("Línea 13 del archivo: el cargo \"B\" no es un número"));
+    EXPECT_EQ(cellBackground(b->stg1, 0, 4), QColor(Qt::red));
+    EXPECT_EQ(cellNotice(b->stg1, 0, 4), QStringLiteral("Línea 13 del archivo: el cargo \"B\" no es un número"));
     b->stg1DblClickCell(0, 1);   // a sound row: no panel
     EXPECT_TRUE(b->CurvyPanel1->isHidden());
     b->stg1DblClickCell(0, 4);
@@ -373,7 +373,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     ASSERT_TRUE(b->bguardar->isEnabled());
     b->bguardarClick();
     EXPECT_EQ(cuenta(QStringLiteral("brz_dos"), QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp WHERE cuenta = '0445566778'")), 5);
-    EXPECT_EQ(filas(QStringLiteral("brz_dos"), QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
+    EXPECT_EQ(rowList(QStringLiteral("brz_dos"), QStringLiteral("SELECT descripcion, cargo, abono, saldo FROM ban_movbancos_imp "
                                                              "WHERE fecha = '2026-03-08'")),
               QStringList{"SUC B|0.00|20.00|10755.44"});
 
@@ -385,7 +385,7 @@ TEST_F(Importacion, BancomerFileNameSchoolErrorRowsAndCorrection)
     b->ComboBox2->setCurrentIndex(2);
     b->ComboBox3->setCurrentText(QStringLiteral("2026"));
     mensajes.clear();
-    b->importaArchivo(archivo(QStringLiteral("estado.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
+    b->importFile(dataFile(QStringLiteral("estado.txt"), readData(QStringLiteral("bancomer_viejo.txt"))));
     EXPECT_TRUE(mensajes.last(QStringLiteral("Favor de Selececcionar la escuela")));
     EXPECT_FALSE(b->bguardar->isEnabled());
     b->ComboBox1Change(b->ComboBox1->findText(QStringLiteral("COLEGIO PRUEBA")));

@@ -9,11 +9,11 @@ using namespace bank;
 using banktest::expectGolden;
 using banktest::readData;
 
-QString render(const std::vector<LineaEstado>& lineas)
+QString render(const std::vector<StatementLine>& lines)
 {
     QString out;
-    for (const LineaEstado& l : lineas)
-        out += QStringList{QString::number(l.lineaArchivo), l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal,
+    for (const StatementLine& l : lines)
+        out += QStringList{QString::number(l.fileLine), l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal,
                            l.codigo, l.descripcion, l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia,
                            l.concepto, l.clave().section(QLatin1Char('-'), 1)}
                    .join(QLatin1Char('|'))
@@ -21,13 +21,13 @@ QString render(const std::vector<LineaEstado>& lineas)
     return out;
 }
 
-QString render(const EstadoDelimitado& e)
+QString render(const DelimitedStatementResult& e)
 {
     QString out = QStringLiteral("cuenta=") + e.cuenta + QLatin1Char('\n');
-    for (const FilaDelimitada& f : e.filas) {
-        const auto err = errorFila(f);
-        out += QStringList{QString::number(f.lineaArchivo), f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto,
-                           f.cargo, f.abono, f.saldo, err ? mensajeError(*err) : QString()}
+    for (const DelimitedRow& f : e.rowList) {
+        const auto err = rowError(f);
+        out += QStringList{QString::number(f.fileLine), f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto,
+                           f.cargo, f.abono, f.saldo, err ? errorMessage(*err) : QString()}
                    .join(QLatin1Char('|'))
                + QLatin1Char('\n');
     }
@@ -39,20 +39,20 @@ struct Campos {
     QString fecha = QStringLiteral("05032026");
     QString hora = QStringLiteral("0915");
     QChar signo = QLatin1Char('+');
-    QString importe = QStringLiteral("00000000150000");
+    QString amountValue = QStringLiteral("00000000150000");
     QString saldo = QStringLiteral("00000001250000");
     QString concepto = QStringLiteral("TST1");
     QString descripcion = QStringLiteral("DEPO DEPOSITO");
 };
 // Padded to `n` characters (a character outside the basic plane is one).
-QString ancho(const QString& s, int n)
+QString colWidth(const QString& s, int n)
 {
-    return s.leftJustified(n + int(s.size() - caracteres(s)));
+    return s.leftJustified(n + int(s.size() - characters(s)));
 }
-QString linea(const Campos& c = {})
+QString textLine(const Campos& c = {})
 {
     return QStringLiteral("65501234567").leftJustified(16) + c.fecha + c.hora + QStringLiteral("0123")
-           + ancho(c.descripcion, 36) + QStringLiteral("    ") + c.signo + c.importe + c.saldo
+           + colWidth(c.descripcion, 36) + QStringLiteral("    ") + c.signo + c.amountValue + c.saldo
            + QStringLiteral("00004521") + c.concepto;
 }
 Campos con(void (*f)(Campos&))
@@ -64,14 +64,14 @@ Campos con(void (*f)(Campos&))
 
 TEST(FixedWidthStatement, SampleFilesInBothEncodingsGiveTheSameLines)
 {
-    const auto cp = leeEstadoAnchoFijo(readData(QStringLiteral("santander.txt")), text::Encoding::Windows1252);
-    ASSERT_FALSE(cp.error.has_value()) << mensajeError(*cp.error).toStdString();
-    expectGolden(QStringLiteral("santander.golden"), render(cp.lineas));
+    const auto cp = readFixedWidthStatement(readData(QStringLiteral("santander.txt")), text::Encoding::Windows1252);
+    ASSERT_FALSE(cp.error.has_value()) << errorMessage(*cp.error).toStdString();
+    expectGolden(QStringLiteral("santander.golden"), render(cp.lines));
     // UTF-8 with a byte-order mark: "Ñ" is one position as in Windows-1252, so
     // every field after it lands where it does there.
-    const auto u8 = leeEstadoAnchoFijo(readData(QStringLiteral("santander_utf8bom.txt")), text::Encoding::Windows1252);
+    const auto u8 = readFixedWidthStatement(readData(QStringLiteral("santander_utf8bom.txt")), text::Encoding::Windows1252);
     ASSERT_FALSE(u8.error.has_value());
-    EXPECT_EQ(render(u8.lineas), render(cp.lineas));
+    EXPECT_EQ(render(u8.lines), render(cp.lines));
 }
 
 TEST(FixedWidthStatement, FieldsOfOneLine)
@@ -81,23 +81,23 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         const char* descripcion = "DEPO DEPOSITO"; bool utf8 = false;
     };
     const Case cases[] = {
-        {"deposit", linea(), "0.00", "1500.00", "12500.00"},
+        {"deposit", textLine(), "0.00", "1500.00", "12500.00"},
         // U+1D11E takes two UTF-16 units: the fields after it must not shift.
         {"character outside the basic plane in a UTF-8 file",
-         linea(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00", "1500.00",
+         textLine(con([](Campos& c) { c.descripcion = QStringLiteral("DEPO DEP\u00D3SITO \U0001D11E"); })), "0.00", "1500.00",
          "12500.00", "DEPO DEP\u00D3SITO \U0001D11E", true},
-        {"minus sign is a charge", linea(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
-        {"other sign is a deposit", linea(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
-        {"blank amount reads zero", linea(con([](Campos& c) { c.importe = QString(14, QLatin1Char(' ')); })), "0.00", "0.00", "12500.00"},
-        {"largest amount", linea(con([](Campos& c) { c.importe = QStringLiteral("99999999999999"); })), "0.00", "999999999999.99", "12500.00"},
+        {"minus sign is a charge", textLine(con([](Campos& c) { c.signo = QLatin1Char('-'); })), "1500.00", "0.00", "12500.00"},
+        {"other sign is a deposit", textLine(con([](Campos& c) { c.signo = QLatin1Char('X'); })), "0.00", "1500.00", "12500.00"},
+        {"blank amount reads zero", textLine(con([](Campos& c) { c.amountValue = QString(14, QLatin1Char(' ')); })), "0.00", "0.00", "12500.00"},
+        {"largest amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("99999999999999"); })), "0.00", "999999999999.99", "12500.00"},
     };
     for (const auto& c : cases) {
-        const QString texto = c.line + QStringLiteral("\r\n");
-        const QByteArray bytes = c.utf8 ? QByteArray("\xEF\xBB\xBF") + texto.toUtf8() : texto.toLatin1();
-        const auto r = leeEstadoAnchoFijo(bytes, text::Encoding::Windows1252);
-        ASSERT_FALSE(r.error.has_value()) << c.name << ": " << mensajeError(*r.error).toStdString();
-        ASSERT_EQ(r.lineas.size(), 1u) << c.name;
-        const LineaEstado& l = r.lineas[0];
+        const QString content = c.line + QStringLiteral("\r\n");
+        const QByteArray bytes = c.utf8 ? QByteArray("\xEF\xBB\xBF") + content.toUtf8() : content.toLatin1();
+        const auto r = readFixedWidthStatement(bytes, text::Encoding::Windows1252);
+        ASSERT_FALSE(r.error.has_value()) << c.name << ": " << errorMessage(*r.error).toStdString();
+        ASSERT_EQ(r.lines.size(), 1u) << c.name;
+        const StatementLine& l = r.lines[0];
         EXPECT_EQ(l.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
         EXPECT_EQ(l.referencia, QStringLiteral("00004521")) << c.name;
         EXPECT_EQ(l.concepto, QStringLiteral("TST1")) << c.name;
@@ -109,43 +109,43 @@ TEST(FixedWidthStatement, FieldsOfOneLine)
         EXPECT_EQ(l.codigo, QStringLiteral("DEPO")) << c.name;
     }
     // 109 characters: the concept is empty, the line is a record.
-    const QString corta = linea(con([](Campos& c) { c.concepto.clear(); }));
+    const QString corta = textLine(con([](Campos& c) { c.concepto.clear(); }));
     ASSERT_EQ(corta.size(), 109);
-    const auto r = leeEstadoAnchoFijo(corta.toLatin1(), text::Encoding::Windows1252);
-    ASSERT_EQ(r.lineas.size(), 1u);
-    EXPECT_EQ(r.lineas[0].referencia, QStringLiteral("00004521"));
-    EXPECT_TRUE(r.lineas[0].concepto.isEmpty());
+    const auto r = readFixedWidthStatement(corta.toLatin1(), text::Encoding::Windows1252);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].referencia, QStringLiteral("00004521"));
+    EXPECT_TRUE(r.lines[0].concepto.isEmpty());
 }
 
 TEST(FixedWidthStatement, RefusedFileNamesTheLine)
 {
-    const QString ok = linea() + QStringLiteral("\r\n");
+    const QString ok = textLine() + QStringLiteral("\r\n");
     struct Case { const char* name; QByteArray bytes; int line; const char* reason; };
     const Case cases[] = {
-        {"truncated", (ok + linea().left(100)).toLatin1(), 2, "la línea tiene 100 caracteres y debe tener de 109 a 153"},
+        {"truncated", (ok + textLine().left(100)).toLatin1(), 2, "la línea tiene 100 caracteres y debe tener de 109 a 153"},
         {"one character", (ok + QStringLiteral("X\r\n") + ok).toLatin1(), 2, "la línea tiene 1 carácter y debe tener de 109 a 153"},
         {"end-of-file byte inside the file", (ok + QStringLiteral("\x1A\r\n") + ok).toLatin1(), 2,
          "la línea tiene 1 carácter y debe tener de 109 a 153"},
-        {"too long", (ok + ok + linea(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(),
+        {"too long", (ok + ok + textLine(con([](Campos& c) { c.concepto = QString(45, QLatin1Char('A')); }))).toLatin1(),
          3, "la línea tiene 154 caracteres y debe tener de 109 a 153"},
-        {"letters in an amount", linea(con([](Campos& c) { c.importe = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
+        {"letters in an amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("0000000015O000"); })).toLatin1(), 1,
          "el importe \"0000000015O000\" no es un número"},
-        {"blanks inside an amount", linea(con([](Campos& c) { c.importe = QStringLiteral("   15000000000"); })).toLatin1(), 1,
+        {"blanks inside an amount", textLine(con([](Campos& c) { c.amountValue = QStringLiteral("   15000000000"); })).toLatin1(), 1,
          "el importe \"   15000000000\" no es un número"},
-        {"letters in the balance", (ok + linea(con([](Campos& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
+        {"letters in the balance", (ok + textLine(con([](Campos& c) { c.saldo = QStringLiteral("0000000125000A"); }))).toLatin1(), 2,
          "el saldo \"0000000125000A\" no es un número"},
-        {"31/02", linea(con([](Campos& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1, "la fecha \"31022026\" no es una fecha"},
-        {"hour 24", linea(con([](Campos& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1, "la hora \"2400\" no es una hora"},
-        {"byte outside the code page", (ok + ok + linea().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81",
+        {"31/02", textLine(con([](Campos& c) { c.fecha = QStringLiteral("31022026"); })).toLatin1(), 1, "la fecha \"31022026\" no es una fecha"},
+        {"hour 24", textLine(con([](Campos& c) { c.hora = QStringLiteral("2400"); })).toLatin1(), 1, "la hora \"2400\" no es una hora"},
+        {"byte outside the code page", (ok + ok + textLine().replace(QStringLiteral("TST1"), QStringLiteral("TS"))).toLatin1() + "\x81\x81",
          3, "el byte 0x81 no pertenece a la página de códigos Windows-1252"},
-        {"invalid utf-8", QByteArray("\xEF\xBB\xBF") + ok.toLatin1() + linea().toLatin1() + "\xC3", 2,
+        {"invalid utf-8", QByteArray("\xEF\xBB\xBF") + ok.toLatin1() + textLine().toLatin1() + "\xC3", 2,
          "texto UTF-8 no válido (byte 0xC3)"},
     };
     for (const auto& c : cases) {
-        const auto r = leeEstadoAnchoFijo(c.bytes, text::Encoding::Windows1252);
+        const auto r = readFixedWidthStatement(c.bytes, text::Encoding::Windows1252);
         ASSERT_TRUE(r.error.has_value()) << c.name;
-        EXPECT_TRUE(r.lineas.empty()) << c.name;
-        EXPECT_EQ(mensajeError(*r.error), QStringLiteral("Línea %1 del archivo: ").arg(c.line) + QString::fromUtf8(c.reason))
+        EXPECT_TRUE(r.lines.empty()) << c.name;
+        EXPECT_EQ(errorMessage(*r.error), QStringLiteral("Línea %1 del archivo: ").arg(c.line) + QString::fromUtf8(c.reason))
             << c.name;
     }
 }
@@ -155,71 +155,71 @@ TEST(FixedWidthStatement, RefusedFileNamesTheLine)
 // refused line after many pieces is named by its number.
 TEST(FixedWidthStatement, AFileOfManyPiecesGivesEachLineAsAlone)
 {
-    QByteArray archivo;
+    QByteArray dataFile;
     std::vector<QByteArray> solas;
     for (int i = 0; i < 1500; ++i) {
         Campos c;
         c.hora = QStringLiteral("%1%2").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
-        c.importe = QString::number(100 + i).rightJustified(14, QLatin1Char('0'));
+        c.amountValue = QString::number(100 + i).rightJustified(14, QLatin1Char('0'));
         // Concepts of every length up to the widest, some with a letter beyond ASCII.
         c.concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
         c.concepto = c.concepto.leftJustified(i % 45, QLatin1Char('X'));
-        const QByteArray sola = linea(c).toLatin1();
+        const QByteArray sola = textLine(c).toLatin1();
         solas.push_back(sola);
-        archivo += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+        dataFile += sola + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
-    ASSERT_GT(archivo.size(), 4 << 15);   // several pieces
-    const auto r = leeEstadoAnchoFijo(archivo, text::Encoding::Windows1252);
-    ASSERT_FALSE(r.error.has_value()) << mensajeError(*r.error).toStdString();
-    ASSERT_EQ(r.lineas.size(), solas.size());
+    ASSERT_GT(dataFile.size(), 4 << 15);   // several pieces
+    const auto r = readFixedWidthStatement(dataFile, text::Encoding::Windows1252);
+    ASSERT_FALSE(r.error.has_value()) << errorMessage(*r.error).toStdString();
+    ASSERT_EQ(r.lines.size(), solas.size());
     for (size_t i = 0; i < solas.size(); ++i) {
-        const auto sola = leeEstadoAnchoFijo(solas[i], text::Encoding::Windows1252);
-        ASSERT_EQ(sola.lineas.size(), 1u) << i;
-        EXPECT_EQ(r.lineas[i].lineaArchivo, int(i) + 1);
-        EXPECT_EQ(render({r.lineas[i]}).section(QLatin1Char('|'), 1), render(sola.lineas).section(QLatin1Char('|'), 1)) << i;
+        const auto sola = readFixedWidthStatement(solas[i], text::Encoding::Windows1252);
+        ASSERT_EQ(sola.lines.size(), 1u) << i;
+        EXPECT_EQ(r.lines[i].fileLine, int(i) + 1);
+        EXPECT_EQ(render({r.lines[i]}).section(QLatin1Char('|'), 1), render(sola.lines).section(QLatin1Char('|'), 1)) << i;
     }
-    const auto malo = leeEstadoAnchoFijo(archivo + linea().left(100).toLatin1() + "\r\n" + solas.front(),
+    const auto malo = readFixedWidthStatement(dataFile + textLine().left(100).toLatin1() + "\r\n" + solas.front(),
                                          text::Encoding::Windows1252);
     ASSERT_TRUE(malo.error.has_value());
-    EXPECT_EQ(malo.error->linea, 1501);
+    EXPECT_EQ(malo.error->textLine, 1501);
 }
 
 TEST(FixedWidthStatement, BlankLinesAndEndOfFileBytesAreNoRecords)
 {
-    const QString ok = linea() + QStringLiteral("\r\n");
-    struct Case { const char* name; QByteArray bytes; size_t lineas; };
+    const QString ok = textLine() + QStringLiteral("\r\n");
+    struct Case { const char* name; QByteArray bytes; size_t lines; };
     const Case cases[] = {
         {"a line of blanks", (ok + QStringLiteral("   \t \r\n") + ok).toLatin1(), 2},
         {"0x1A after the last line break", (ok + ok).toLatin1() + "\x1A", 2},
-        {"0x1A right after the last record", (ok + linea()).toLatin1() + "\x1A", 2},
+        {"0x1A right after the last record", (ok + textLine()).toLatin1() + "\x1A", 2},
         {"several 0x1A and line breaks", ok.toLatin1() + "\x1A\x1A\r\n", 1},
     };
     for (const auto& c : cases) {
-        const auto r = leeEstadoAnchoFijo(c.bytes, text::Encoding::Windows1252);
-        EXPECT_FALSE(r.error.has_value()) << c.name << ": " << (r.error ? mensajeError(*r.error).toStdString() : "");
-        EXPECT_EQ(r.lineas.size(), c.lineas) << c.name;
+        const auto r = readFixedWidthStatement(c.bytes, text::Encoding::Windows1252);
+        EXPECT_FALSE(r.error.has_value()) << c.name << ": " << (r.error ? errorMessage(*r.error).toStdString() : "");
+        EXPECT_EQ(r.lines.size(), c.lines) << c.name;
     }
 }
 
 TEST(FixedWidthStatement, ImportKeyCountsIdenticalLines)
 {
-    const QString a = linea() + QStringLiteral("\n");
-    const auto r = leeEstadoAnchoFijo((a + QStringLiteral("\n") + a + linea(con([](Campos& c) { c.hora = QStringLiteral("0916"); }))).toLatin1(),
+    const QString a = textLine() + QStringLiteral("\n");
+    const auto r = readFixedWidthStatement((a + QStringLiteral("\n") + a + textLine(con([](Campos& c) { c.hora = QStringLiteral("0916"); }))).toLatin1(),
                                       text::Encoding::Windows1252);
-    ASSERT_EQ(r.lineas.size(), 3u);   // the empty line is no record
-    EXPECT_EQ(r.lineas[1].lineaArchivo, 3);
-    EXPECT_EQ(r.lineas[0].clave().section(QLatin1Char('-'), 0, 0), r.lineas[1].clave().section(QLatin1Char('-'), 0, 0));
-    EXPECT_TRUE(r.lineas[0].clave().endsWith(QLatin1String("-1")));
-    EXPECT_TRUE(r.lineas[1].clave().endsWith(QLatin1String("-2")));
-    EXPECT_TRUE(r.lineas[2].clave().endsWith(QLatin1String("-1")));
-    EXPECT_NE(r.lineas[0].clave(), r.lineas[2].clave());
+    ASSERT_EQ(r.lines.size(), 3u);   // the empty line is no record
+    EXPECT_EQ(r.lines[1].fileLine, 3);
+    EXPECT_EQ(r.lines[0].clave().section(QLatin1Char('-'), 0, 0), r.lines[1].clave().section(QLatin1Char('-'), 0, 0));
+    EXPECT_TRUE(r.lines[0].clave().endsWith(QLatin1String("-1")));
+    EXPECT_TRUE(r.lines[1].clave().endsWith(QLatin1String("-2")));
+    EXPECT_TRUE(r.lines[2].clave().endsWith(QLatin1String("-1")));
+    EXPECT_NE(r.lines[0].clave(), r.lines[2].clave());
 }
 
 // Stored import keys must keep matching the lines of files imported earlier:
 // the fingerprint of one line, pinned.
 TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
 {
-    LineaEstado l;
+    StatementLine l;
     l.cuenta = QStringLiteral("65501234567");
     l.fecha = QDate(2026, 3, 5);
     l.hora = QStringLiteral("09:15");
@@ -230,21 +230,21 @@ TEST(FixedWidthStatement, ImportKeyIsThePinnedFingerprint)
     l.saldo = Money::fromCents(500000);
     l.referencia = QStringLiteral("123");
     l.concepto = QStringLiteral("PEÑA NIÑO");
-    std::vector<LineaEstado> lineas{l, l};
-    asignaClaves(lineas);
-    const QString huella = QStringLiteral("12d602f9f361e2e2114bb770de8a697868f690af05abc49b10a1f700ed08dac9");
-    EXPECT_EQ(lineas[0].clave(), huella + QStringLiteral("-1"));
-    EXPECT_EQ(lineas[1].clave(), huella + QStringLiteral("-2"));
+    std::vector<StatementLine> lines{l, l};
+    assignKeys(lines);
+    const QString fingerprint = QStringLiteral("12d602f9f361e2e2114bb770de8a697868f690af05abc49b10a1f700ed08dac9");
+    EXPECT_EQ(lines[0].clave(), fingerprint + QStringLiteral("-1"));
+    EXPECT_EQ(lines[1].clave(), fingerprint + QStringLiteral("-2"));
 }
 
 TEST(DelimitedStatement, SampleFilesOfBothLayouts)
 {
-    const auto nuevo = leeEstadoDelimitado(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
-                                           FormatoDelimitado::Nuevo, 1, 2020);
+    const auto nuevo = readDelimitedStatement(readData(QStringLiteral("bancomer_nuevo.txt")), text::Encoding::Windows1252,
+                                           FormatoDelimitado::New, 1, 2020);
     ASSERT_FALSE(nuevo.error.has_value());
     expectGolden(QStringLiteral("bancomer_nuevo.golden"), render(nuevo));
-    const auto viejo = leeEstadoDelimitado(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
-                                           FormatoDelimitado::Viejo, 3, 2026);
+    const auto viejo = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
+                                           FormatoDelimitado::Old, 3, 2026);
     ASSERT_FALSE(viejo.error.has_value());
     expectGolden(QStringLiteral("bancomer_viejo.golden"), render(viejo));
 }
@@ -293,15 +293,15 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
          "Línea 2 del archivo: el campo \"referencia\" tiene 31 caracteres y admite a lo más 30"},
     };
     for (const auto& c : cases) {
-        const auto r = leeEstadoDelimitado(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Nuevo, 1, 2020);
-        ASSERT_EQ(r.filas.size(), 1u) << c.name;   // the last record is kept without a closing line break
-        const FilaDelimitada& f = r.filas[0];
+        const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
+        ASSERT_EQ(r.rowList.size(), 1u) << c.name;   // the last record is kept without a closing line break
+        const DelimitedRow& f = r.rowList[0];
         EXPECT_EQ(f.codigo, QLatin1String(c.codigo)) << c.name;
         EXPECT_EQ(f.descripcion, QString::fromUtf8(c.descripcion)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
         EXPECT_EQ(f.concepto, QLatin1String(c.concepto)) << c.name;
-        const auto e = errorFila(f);
-        EXPECT_EQ(e ? mensajeError(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
+        const auto e = rowError(f);
+        EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
 }
 
@@ -309,12 +309,12 @@ TEST(DelimitedStatement, RecordsOfTheNewLayout)
 TEST(DelimitedStatement, AHugeConceptIsAnErrorRow)
 {
     const QByteArray concepto(1024 * 1024, 'C');
-    const auto r = leeEstadoDelimitado("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
-                                       text::Encoding::Windows1252, FormatoDelimitado::Nuevo, 1, 2020);
-    ASSERT_EQ(r.filas.size(), 1u);
-    const auto e = errorFila(r.filas[0]);
+    const auto r = readDelimitedStatement("Dia\r\n05/03/2026\tCE " + concepto + "\t4512\t\t10.00\t20.00\r\n",
+                                       text::Encoding::Windows1252, FormatoDelimitado::New, 1, 2020);
+    ASSERT_EQ(r.rowList.size(), 1u);
+    const auto e = rowError(r.rowList[0]);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(mensajeError(*e),
+    EXPECT_EQ(errorMessage(*e),
               QStringLiteral("Línea 2 del archivo: el campo \"concepto\" tiene 1048576 caracteres y admite a lo más 100"));
 }
 
@@ -330,48 +330,48 @@ TEST(DelimitedStatement, RecordsOfTheOldLayout)
         {"a summary line closes the file", "05\tSPEI X\t77\t$-\t$ 10.00\t$ 20.00\r\nTOTAL\t$ 10.00\r\n", "", "77", ""},
     };
     for (const auto& c : cases) {
-        const auto r = leeEstadoDelimitado(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Viejo, 3, 2026);
-        ASSERT_EQ(r.filas.size(), 1u) << c.name;
-        const FilaDelimitada& f = r.filas[0];
+        const auto r = readDelimitedStatement(head + c.record, text::Encoding::Windows1252, FormatoDelimitado::Old, 3, 2026);
+        ASSERT_EQ(r.rowList.size(), 1u) << c.name;
+        const DelimitedRow& f = r.rowList[0];
         EXPECT_EQ(f.descripcion, QLatin1String(c.descripcion)) << c.name;
         EXPECT_EQ(f.referencia, QLatin1String(c.referencia)) << c.name;
-        const auto e = errorFila(f);
-        EXPECT_EQ(e ? mensajeError(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
+        const auto e = rowError(f);
+        EXPECT_EQ(e ? errorMessage(*e) : QString(), QString::fromUtf8(c.error)) << c.name;
     }
 }
 
 TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
 {
-    const auto r = leeEstadoDelimitado(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
-                                       FormatoDelimitado::Viejo, 3, 2026);
+    const auto r = readDelimitedStatement(readData(QStringLiteral("bancomer_viejo.txt")), text::Encoding::Windows1252,
+                                       FormatoDelimitado::Old, 3, 2026);
     EXPECT_EQ(r.cuenta, QStringLiteral("0445566778"));
-    EXPECT_TRUE(mismaCuenta(r.cuenta, QStringLiteral("0445566778")));
-    EXPECT_FALSE(mismaCuenta(r.cuenta, QStringLiteral("0445566779")));
-    ASSERT_EQ(r.filas.size(), 5u);
-    EXPECT_EQ(r.filas[0].cargo, QStringLiteral("0"));   // "$-"
-    EXPECT_FALSE(errorFila(r.filas[0]).has_value());
+    EXPECT_TRUE(sameAccount(r.cuenta, QStringLiteral("0445566778")));
+    EXPECT_FALSE(sameAccount(r.cuenta, QStringLiteral("0445566779")));
+    ASSERT_EQ(r.rowList.size(), 5u);
+    EXPECT_EQ(r.rowList[0].cargo, QStringLiteral("0"));   // "$-"
+    EXPECT_FALSE(rowError(r.rowList[0]).has_value());
     // "DE LA CUENTA " and two words: the last character goes, the digits of the
     // first word are the reference, the second word joins the description.
-    EXPECT_EQ(r.filas[1].referencia, QStringLiteral("4455"));
-    EXPECT_EQ(r.filas[1].descripcion, QStringLiteral("NOMBRE"));
+    EXPECT_EQ(r.rowList[1].referencia, QStringLiteral("4455"));
+    EXPECT_EQ(r.rowList[1].descripcion, QStringLiteral("NOMBRE"));
     // A "/" in the reference shifted the fields: the charge is not a number.
-    const FilaDelimitada& mala = r.filas[3];
-    ASSERT_TRUE(errorFila(mala).has_value());
+    const DelimitedRow& mala = r.rowList[3];
+    ASSERT_TRUE(rowError(mala).has_value());
     EXPECT_EQ(mala.cargo, QStringLiteral("B"));
-    const auto p = propuestaCorreccion(mala, &r.filas[4]);
+    const auto p = proposedCorrection(mala, &r.rowList[4]);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->descripcion, QStringLiteral("SUC B"));
     EXPECT_EQ(p->cargo, QStringLiteral("0.00"));
     EXPECT_EQ(p->abono, mala.saldo);
     EXPECT_EQ(p->saldo, QStringLiteral("10755.44"));
-    FilaDelimitada corregida = mala;
+    DelimitedRow corregida = mala;
     corregida.descripcion = p->descripcion;
     corregida.cargo = p->cargo;
     corregida.abono = p->abono;
     corregida.saldo = p->saldo;
-    EXPECT_FALSE(errorFila(corregida).has_value());
+    EXPECT_FALSE(rowError(corregida).has_value());
     EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
-    EXPECT_FALSE(propuestaCorreccion(r.filas[4], nullptr).has_value());
+    EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
 }
 
 } // namespace
@@ -387,20 +387,20 @@ QByteArray demo(const char* name)
 
 TEST(DemoStatements, ParseWithoutErrors)
 {
-    const auto s = bank::leeEstadoAnchoFijo(demo("santander_9876543210.txt"), text::Encoding::Windows1252);
+    const auto s = bank::readFixedWidthStatement(demo("santander_9876543210.txt"), text::Encoding::Windows1252);
     ASSERT_FALSE(s.error.has_value());
-    EXPECT_EQ(s.lineas.size(), 6u);
-    const auto n = bank::leeEstadoDelimitado(demo("456789.txt"), text::Encoding::Windows1252,
-                                             bank::FormatoDelimitado::Nuevo, 12, 2026);
-    ASSERT_EQ(n.filas.size(), 11u);
-    for (const auto& f : n.filas) EXPECT_FALSE(bank::errorFila(f).has_value()) << f.lineaArchivo;
+    EXPECT_EQ(s.lines.size(), 6u);
+    const auto n = bank::readDelimitedStatement(demo("456789.txt"), text::Encoding::Windows1252,
+                                             bank::FormatoDelimitado::New, 12, 2026);
+    ASSERT_EQ(n.rowList.size(), 11u);
+    for (const auto& f : n.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
     // The two identical savings deposits get their own keys.
-    EXPECT_NE(n.filas[3].clave, n.filas[4].clave);
-    const auto v = bank::leeEstadoDelimitado(demo("viejo_456789.txt"), text::Encoding::Windows1252,
-                                             bank::FormatoDelimitado::Viejo, 12, 2026);
+    EXPECT_NE(n.rowList[3].clave, n.rowList[4].clave);
+    const auto v = bank::readDelimitedStatement(demo("viejo_456789.txt"), text::Encoding::Windows1252,
+                                             bank::FormatoDelimitado::Old, 12, 2026);
     EXPECT_EQ(v.cuenta, QStringLiteral("0123456789"));
-    ASSERT_EQ(v.filas.size(), 3u);
-    for (const auto& f : v.filas) EXPECT_FALSE(bank::errorFila(f).has_value()) << f.lineaArchivo;
+    ASSERT_EQ(v.rowList.size(), 3u);
+    for (const auto& f : v.rowList) EXPECT_FALSE(bank::rowError(f).has_value()) << f.fileLine;
 }
 
 } // namespace

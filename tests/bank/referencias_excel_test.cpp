@@ -28,9 +28,9 @@ protected:
         QDir::setCurrent(anterior_);
         CampusTest::TearDown();
     }
-    void elige(QComboBox* c, const QString& texto)
+    void elige(QComboBox* c, const QString& content)
     {
-        c->setCurrentIndex(c->findText(texto));
+        c->setCurrentIndex(c->findText(content));
         emit c->activated(c->currentIndex());
     }
     TfrmReferenciaExcel* grupo100()
@@ -54,7 +54,7 @@ private:
 TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
 {
     TfrmReferenciaExcel* f = grupo100();
-    EXPECT_EQ(f->cascada->id_grupos, 100);
+    EXPECT_EQ(f->cascade->id_grupos, 100);
     f->BtnBuscarClick();
     // A dropped student of the group in the cycle is listed; one of another cycle is not.
     ASSERT_EQ(f->g1->rows(), 3);
@@ -71,7 +71,7 @@ TEST_F(ReferenciasExcel, ExportsTheGroupAndHandsTheFileToTheOpener)
     // Changing the level without choosing grade and group again finds nobody;
     // the grid keeps its lines, and the next export replaces the file.
     elige(f->comboniveles, QStringLiteral("SECUNDARIA"));
-    EXPECT_EQ(f->cascada->id_grupos, 0);
+    EXPECT_EQ(f->cascade->id_grupos, 0);
     f->BtnBuscarClick();
     EXPECT_EQ(f->g1->rows(), 3);
     EXPECT_TRUE(f->g1->cell(1, 1).isEmpty());

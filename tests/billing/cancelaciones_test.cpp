@@ -36,7 +36,7 @@ protected:
     }
 
     // A charge of the student; returns its idmov.
-    qint64 cargo(const QString& concepto, const char* cargo, const QString& fechaAux, const QString& ciclo = kCycle,
+    qint64 cargo(const QString& concepto, const char* cargo, const QString& auxDate, const QString& ciclo = kCycle,
                  const char* status = "")
     {
         db::Query q(conn);
@@ -44,50 +44,50 @@ protected:
                              "ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) "
                              "VALUES (7, :k, :c, :ciclo, :f, :f, :cargo, :cargo, :s)"));
         q.param(":k", QString::number(++conceptos_)).param(":c", concepto).param(":ciclo", ciclo);
-        q.param(":f", QDate::fromString(fechaAux, Qt::ISODate)).param(":cargo", Money::parseOr0(QString::fromLatin1(cargo)));
+        q.param(":f", QDate::fromString(auxDate, Qt::ISODate)).param(":cargo", Money::parseOr0(QString::fromLatin1(cargo)));
         q.param(":s", QString::fromLatin1(status)).exec();
         return qint64(q.lastInsertId());
     }
     // The cashier's receipt over the given charges and amounts.
-    int paga(const std::vector<std::pair<qint64, Money>>& pagos)
+    int paga(const std::vector<std::pair<qint64, Money>>& payments)
     {
-        DatosRecibo r{7, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {}};
-        for (auto [idmov, abono] : pagos) {
+        ReceiptData r{7, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {}};
+        for (auto [idmov, abono] : payments) {
             db::Query q(conn);
             q.sql(QStringLiteral("SELECT ec_idconcepto, ec_concepto, diferencia FROM movimientos_edocuenta WHERE idmov = :i"));
             q.param(":i", idmov).open();
-            r.lineas.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
+            r.lines.push_back({q.field("ec_idconcepto").str(), q.field("ec_concepto").str(),
                                 q.field("diferencia").money(), abono, idmov});
         }
-        const ReciboGuardado g = billing::guardaRecibo(conn, r);
-        EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+        const SavedReceipt g = billing::saveReceipt(conn, r);
+        EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
         return g.recibo;
     }
-    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
+    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     QStringList cargos()
     {
-        return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
+        return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia, status FROM movimientos_edocuenta "
                                     "WHERE ec_cargo <> 0 ORDER BY idmov"));
     }
     QStringList saldos()
     {
-        return filas(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+        return rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
                                     "fecha_aplicado IS NOT NULL FROM cancela_recibo ORDER BY id"));
     }
     QStringList foto()
     {
-        return filas(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")) +
-               filas(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo")) +
-               filas(QStringLiteral("SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo")) +
-               filas(QStringLiteral("SELECT folio FROM docfolios"));
+        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")) +
+               rowList(QStringLiteral("SELECT * FROM recibos ORDER BY id_recibo")) +
+               rowList(QStringLiteral("SELECT id, matricula, recibo, saldo_cancelado, status, fecha_aplicado FROM cancela_recibo")) +
+               rowList(QStringLiteral("SELECT folio FROM docfolios"));
     }
     // A pending balance of the student, as a cancellation leaves it.
-    qint64 saldoPendiente(const char* importe, const QString& obs = QStringLiteral("nota"))
+    qint64 pendingBalance(const char* amountValue, const QString& obs = QStringLiteral("nota"))
     {
         db::Query q(conn);
         q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
                              "fecha_cancelacion, ciclo_escolar) VALUES (7, 12, :s, :o, 'P', '2026-09-01 10:00:00', :c)"));
-        q.param(":s", Money::parseOr0(QString::fromLatin1(importe))).param(":o", obs).param(":c", kCycle).exec();
+        q.param(":s", Money::parseOr0(QString::fromLatin1(amountValue))).param(":o", obs).param(":c", kCycle).exec();
         return qint64(q.lastInsertId());
     }
 
@@ -100,10 +100,10 @@ TEST_F(Cancelaciones, ChargeStatusesAreWrittenTogetherAndNothingElseChanges)
     const qint64 a = cargo(QStringLiteral("A"), "100", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("B"), "200", "2026-09-01");
     const qint64 c = cargo(QStringLiteral("C"), "300", "2026-10-01", kCycle, "C");
-    billing::guardaEstadosCargos(conn, 7, {a, b}, {c});
+    billing::saveChargeStates(conn, 7, {a, b}, {c});
     EXPECT_EQ(cargos(), (QStringList{"A|0.00|100.00|C", "B|0.00|200.00|C", "C|0.00|300.00|"}));
     // Another student's row is never touched through a foreign idmov.
-    billing::guardaEstadosCargos(conn, 8, {}, {a});
+    billing::saveChargeStates(conn, 8, {}, {a});
     EXPECT_EQ(cargos().first(), "A|0.00|100.00|C");
 }
 
@@ -115,24 +115,24 @@ TEST_F(Cancelaciones, CancellingAReceiptReversesItsStoredLinesOnce)
         SCOPED_TRACE(despues);
         const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|500.00|"}));
-        const ReciboCancelado r = billing::cancelaRecibo(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
-        ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
+        const CancelledReceipt r = billing::cancelReceipt(conn, {7, n, despues, QStringLiteral("error de captura"), kCycle});
+        ASSERT_EQ(r.estado, CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), "800.00");
         EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|800.00|"}));
-        EXPECT_EQ(filas(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
-        EXPECT_EQ(filas(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
+        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM recibos WHERE recibo = %1").arg(n)), (QStringList{"C", "C"}));
+        EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM movimientos_edocuenta WHERE num_recibo = %1").arg(n)),
                   (QStringList{"C", "C"}));
         EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|800.00|error de captura|%2|2026-2027|0")
                                        .arg(n).arg(despues ? "P" : "C"));
         // Twice: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle}).estado, ReciboCancelado::Estado::YaCancelado);
+        EXPECT_EQ(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}).estado, CancelledReceipt::State::YaCancelado);
         EXPECT_EQ(foto(), antes);
     }
     // Lines without a charge (a bank receipt's) reverse nothing, and still count in the balance.
     schoolSql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_concepto, r_abono) VALUES (90, 7, 'BANCO', 250);"), Names::Utf8mb4);
     const QStringList antes = cargos();
-    EXPECT_EQ(billing::cancelaRecibo(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
+    EXPECT_EQ(billing::cancelReceipt(conn, {7, 90, true, QString(), kCycle}).saldo.format(), "250.00");
     EXPECT_EQ(cargos(), antes);
 }
 
@@ -145,19 +145,19 @@ TEST_F(Cancelaciones, AFailureMidwayOrTwoWorkstationsLeaveOneReversalOrNone)
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
     const QStringList antes = foto();
-    EXPECT_THROW(billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle}), db::Error);
+    EXPECT_THROW(billing::cancelReceipt(conn, {7, n, true, QString(), kCycle}), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_EQ(foto(), antes);
     EXPECT_FALSE(conn.inTransaction());
 
     std::atomic<int> canceladas{0}, rechazadas{0};
-    const auto cancela = [&] {
+    const auto cancel = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const ReciboCancelado r = billing::cancelaRecibo(c, {7, n, true, QString(), kCycle});
-        (r.estado == ReciboCancelado::Estado::Cancelado ? canceladas : rechazadas)++;
+        const CancelledReceipt r = billing::cancelReceipt(c, {7, n, true, QString(), kCycle});
+        (r.estado == CancelledReceipt::State::Cancelado ? canceladas : rechazadas)++;
     };
-    std::thread t1(cancela), t2(cancela);
+    std::thread t1(cancel), t2(cancel);
     t1.join();
     t2.join();
     EXPECT_EQ(canceladas.load(), 1);
@@ -171,7 +171,7 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
     struct Caso {
         const char* nombre;
         const char* saldo;
-        QStringList lineas;      // r_concepto|r_abono
+        QStringList lines;      // r_concepto|r_abono
         QStringList pendiente;   // what stays "P"
     };
     const Caso casos[] = {
@@ -193,27 +193,27 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
         cargo(QStringLiteral("RECARGO MENSUALIDAD AGOSTO"), "100", "0001-01-01", QStringLiteral("2025-2026"));
         cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
         cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
-        const qint64 id = saldoPendiente(c.saldo);
-        const SaldoAplicado r = billing::aplicaSaldoPendiente(conn, id);
-        ASSERT_EQ(r.estado, SaldoAplicado::Estado::Aplicado);
+        const qint64 id = pendingBalance(c.saldo);
+        const AppliedBalance r = billing::applyPendingBalance(conn, id);
+        ASSERT_EQ(r.estado, AppliedBalance::State::Applied);
         EXPECT_EQ(r.recibo, 40);
-        EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
-                  c.lineas);
-        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
-                  QStringList{QStringLiteral("%1|%2").arg(c.lineas.size()).arg(r.aplicado.plain())});
+        EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 40 ORDER BY id_recibo")),
+                  c.lines);
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_abono) FROM movimientos_edocuenta WHERE num_recibo = 40")),
+                  QStringList{QStringLiteral("%1|%2").arg(c.lines.size()).arg(r.aplicado.plain())});
         // What AplicaSaldo paid is exactly what each line names.
-        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo > 0 AND aplicado <> "
                                        "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
                   QStringList{"0"});
-        EXPECT_EQ(filas(QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
+        EXPECT_EQ(rowList(QStringLiteral("SELECT status, fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE id = %1").arg(id)),
                   QStringList{"A|1"});
-        EXPECT_EQ(filas(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
+        EXPECT_EQ(rowList(QStringLiteral("SELECT matricula, recibo, saldo_cancelado, observaciones, status, ciclo_escolar, "
                                        "fecha_aplicado IS NOT NULL FROM cancela_recibo WHERE status = 'P'")),
                   c.pendiente);
-        EXPECT_EQ(filas(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
+        EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios")), QStringList{"41"});
         // The same balance again: refused, nothing written.
         const QStringList antes = foto();
-        EXPECT_EQ(billing::aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::YaAplicado);
+        EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, AppliedBalance::State::AlreadyApplied);
         EXPECT_EQ(foto(), antes);
     }
 }
@@ -221,9 +221,9 @@ TEST_F(Cancelaciones, ApplyingABalancePaysTheOpenChargesInDueOrderUnderOneNumber
 TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
 {
     cargo(QStringLiteral("CANCELADO"), "50", "2026-08-01", kCycle, "C");
-    const qint64 id = saldoPendiente("300");
+    const qint64 id = pendingBalance("300");
     const QStringList antes = foto();
-    EXPECT_EQ(billing::aplicaSaldoPendiente(conn, id).estado, SaldoAplicado::Estado::SinCargos);
+    EXPECT_EQ(billing::applyPendingBalance(conn, id).estado, AppliedBalance::State::SinCargos);
     EXPECT_EQ(foto(), antes) << "no number taken, still pending";
 
     cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
@@ -231,7 +231,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     const auto aplica = [&] {
         db::Connection c(QStringLiteral("otra"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        (billing::aplicaSaldoPendiente(c, id).estado == SaldoAplicado::Estado::Aplicado ? aplicados : rechazados)++;
+        (billing::applyPendingBalance(c, id).estado == AppliedBalance::State::Applied ? aplicados : rechazados)++;
     };
     std::thread t1(aplica), t2(aplica);
     t1.join();
@@ -239,7 +239,7 @@ TEST_F(Cancelaciones, ABalanceNoChargeTakesIsRefusedAndTwoWorkstationsApplyOnce)
     EXPECT_EQ(aplicados.load(), 1);
     EXPECT_EQ(rechazados.load(), 1);
     EXPECT_EQ(cargos(), (QStringList{"CANCELADO|0.00|50.00|C", "INSCRIPCION|300.00|200.00|"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo) FROM recibos")), QStringList{"1"});
 }
 
 // A receipt that sold something (articles over bank deposits, a cash "No
@@ -250,37 +250,37 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
     schoolSql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 600, 'NC'), ('TSTL7', 'D2', NOW(), 700, 'NC');"), Names::Utf8mb4);
     const auto articulo = [](const char* clave, const char* concepto, qint64 cantidad, qint64 precio, double iva) {
-        ArticuloVenta a;
+        SaleArticle a;
         a.clave = QLatin1String(clave);
         a.concepto = QLatin1String(concepto);
         a.cantidad = cantidad;
         a.precio = Money::fromUnits(precio);
-        a.pago = a.saldo();
+        a.payment = a.saldo();
         a.iva = iva;
         return a;
     };
-    const auto libros = [&] {
-        DatosReciboLibros d;
+    const auto books = [&] {
+        BookReceiptData d;
         d.matricula = 7;
         d.ciclo = kCycle;
-        d.referenciaPago = QStringLiteral("D2");
-        d.referenciaAlumno = QStringLiteral("TSTL7");
-        d.depositos = billing::depositosPendientes(conn, d.referenciaAlumno);
-        d.filas = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
-        const ReciboLibrosGuardado g = billing::guardaReciboLibros(conn, d);
-        EXPECT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
+        d.paymentReference = QStringLiteral("D2");
+        d.studentReference = QStringLiteral("TSTL7");
+        d.deposits = billing::pendingDeposits(conn, d.studentReference);
+        d.rowList = {articulo("L1", "LIBRO", 1, 500, 16), articulo("U1", "CAMISA", 2, 300, 0)};
+        const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
+        EXPECT_EQ(g.estado, SavedBookReceipt::State::Saved);
         return g.recibo;
     };
     const auto noCuota = [&] {
-        DatosRecibo r{7, kCycle, kEfectivo, TipoCobro::NoCuota, {}};
-        r.lineas.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
-        const ReciboGuardado g = billing::guardaRecibo(conn, r);
-        EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+        ReceiptData r{7, kCycle, kCash, ChargeKind::NotFee, {}};
+        r.lines.push_back({QStringLiteral("12"), QStringLiteral("CREDENCIAL"), Money::fromUnits(250), Money::fromUnits(250), 0});
+        const SavedReceipt g = billing::saveReceipt(conn, r);
+        EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
         return g.recibo;
     };
     struct Case { const char* name; std::function<int()> venta; QStringList cargos; const char* saldo; };
     const Case cases[] = {
-        {"books and uniforms over deposits", libros, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
+        {"books and uniforms over deposits", books, {"LIBRO|500.00|0.00|C", "CAMISA|600.00|0.00|C"}, "1,180.00"},
         {"cash No Cuota sale", noCuota, {"CREDENCIAL|250.00|0.00|C"}, "250.00"},
     };
     for (const auto& c : cases) {
@@ -288,14 +288,14 @@ TEST_F(Cancelaciones, CancellingASaleCancelsTheChargesItCreated)
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta; DELETE FROM recibos; DELETE FROM cancela_recibo;"), Names::Utf8mb4);
         const qint64 cuota = cargo(QStringLiteral("MENSUALIDAD"), "900", "2026-09-01");
         const int n = c.venta();
-        const ReciboCancelado r = billing::cancelaRecibo(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
-        ASSERT_EQ(r.estado, ReciboCancelado::Estado::Cancelado);
+        const CancelledReceipt r = billing::cancelReceipt(conn, {7, n, true, QStringLiteral("devolución"), kCycle});
+        ASSERT_EQ(r.estado, CancelledReceipt::State::Cancelado);
         EXPECT_EQ(r.saldo.format(), QLatin1String(c.saldo));
         QStringList esperados{"MENSUALIDAD|0.00|900.00|"};
         esperados += c.cargos;
         EXPECT_EQ(cargos(), esperados);
         // Nothing of the sale is owed: the fee is the only open charge.
-        EXPECT_EQ(filas(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
+        EXPECT_EQ(rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND diferencia <> 0 "
                                        "AND status <> 'C'")),
                   QStringList{QString::number(cuota)});
         EXPECT_EQ(saldos().last(), QStringLiteral("7|%1|%2|devolución|P|2026-2027|0").arg(n).arg(Money::parseOr0(c.saldo).plain()));
@@ -307,12 +307,12 @@ TEST_F(Cancelaciones, PayCancelApplyLeavesTheChargesAsExpected)
     const qint64 a = cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1000", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
-    const ReciboCancelado c = billing::cancelaRecibo(conn, {7, n, true, QString(), kCycle});
-    const SaldoAplicado s = billing::aplicaSaldoPendiente(conn, c.id);
-    ASSERT_EQ(s.estado, SaldoAplicado::Estado::Aplicado);
+    const CancelledReceipt c = billing::cancelReceipt(conn, {7, n, true, QString(), kCycle});
+    const AppliedBalance s = billing::applyPendingBalance(conn, c.id);
+    ASSERT_EQ(s.estado, AppliedBalance::State::Applied);
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|500.00|0.00|", "MENSUALIDAD SEPTIEMBRE|300.00|700.00|"}));
     // Cancelling the application's receipt undoes it exactly.
-    billing::cancelaRecibo(conn, {7, s.recibo, false, QString(), kCycle});
+    billing::cancelReceipt(conn, {7, s.recibo, false, QString(), kCycle});
     EXPECT_EQ(cargos(), (QStringList{"INSCRIPCION|0.00|500.00|", "MENSUALIDAD SEPTIEMBRE|0.00|1000.00|"}));
 }
 
@@ -340,11 +340,11 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
              const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
              const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
              return [n](db::Connection& c, const QString& token) -> std::string {
-                 CancelacionRecibo r{7, n, true, QStringLiteral("nota"), kCycle, token};
-                 switch (billing::cancelaRecibo(c, r).estado) {
-                 case ReciboCancelado::Estado::Cancelado: return "saved";
-                 case ReciboCancelado::Estado::YaGuardado: return "already";
-                 case ReciboCancelado::Estado::NoGuardado: return "lost";
+                 ReceiptCancellation r{7, n, true, QStringLiteral("nota"), kCycle, token};
+                 switch (billing::cancelReceipt(c, r).estado) {
+                 case CancelledReceipt::State::Cancelado: return "saved";
+                 case CancelledReceipt::State::AlreadySavedReceipt: return "already";
+                 case CancelledReceipt::State::NotSaved: return "lost";
                  default: return "other";
                  }
              };
@@ -357,20 +357,20 @@ TEST_F(Cancelaciones, ALostConnectionIsLookedUpAndATokenWritesOnce)
          [&] {
              cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
              cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
-             const qint64 id = saldoPendiente("800");
+             const qint64 id = pendingBalance("800");
              return [id](db::Connection& c, const QString& token) -> std::string {
-                 switch (billing::aplicaSaldoPendiente(c, id, token).estado) {
-                 case SaldoAplicado::Estado::Aplicado: return "saved";
-                 case SaldoAplicado::Estado::YaGuardado: return "already";
-                 case SaldoAplicado::Estado::NoGuardado: return "lost";
+                 switch (billing::applyPendingBalance(c, id, token).estado) {
+                 case AppliedBalance::State::Applied: return "saved";
+                 case AppliedBalance::State::AlreadySavedReceipt: return "already";
+                 case AppliedBalance::State::NotSaved: return "lost";
                  default: return "other";
                  }
              };
          },
          [&] {
              EXPECT_EQ(cargos(), applied);
-             EXPECT_EQ(filas(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")), QStringList{"40|2"});
-             EXPECT_EQ(filas(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
+             EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, COUNT(*) FROM recibos GROUP BY recibo")), QStringList{"40|2"});
+             EXPECT_EQ(rowList(QStringLiteral("SELECT status FROM cancela_recibo")), QStringList{"A"});
          }},
     };
     for (const Save& save : saves)
@@ -407,8 +407,8 @@ protected:
         createProgramForms();
         Cancelaciones::SetUp();
         addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.ciclo_escolar = kCycle;
         schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1');"
@@ -421,7 +421,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override { f->hide(); }
-    void carga()
+    void load()
     {
         f->tmatricula->setText(QStringLiteral("7"));
         f->tmatriculaKeyPress();
@@ -436,14 +436,14 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     const qint64 b = cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "800", "2026-09-01");
     const int n = paga({{a, Money::fromUnits(500)}, {b, Money::fromUnits(300)}});
     EXPECT_EQ(f->Combociclo_escolar3->currentText(), kCycle);
-    carga();
+    load();
     EXPECT_EQ(f->palumno->text(), QStringLiteral("LOPEZ PEREZ ANA"));
     EXPECT_EQ(f->pgrado3->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
     ASSERT_EQ(f->g->rows(), 2);   // what is still owed: the part-paid charge
     ASSERT_EQ(f->g2->rows(), 2);
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Alumno, 1), QStringLiteral("LOPEZ PEREZ ANA"));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), "800.00");
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(n));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptStudent, 1), QStringLiteral("LOPEZ PEREZ ANA"));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), "800.00");
 
     f->g2DblClickCell(1, 1);
     EXPECT_FALSE(f->cp->isHidden());
@@ -460,9 +460,9 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
     EXPECT_TRUE(f->tmatricula->text().isEmpty());
     EXPECT_EQ(saldos(), QStringList{QStringLiteral("7|%1|800.00|pago duplicado|P|2026-2027|0").arg(n)});
 
-    carga();
+    load();
     ASSERT_EQ(f->g3->rows(), 2);
-    EXPECT_EQ(f->g3->cell(Tf_cancelaciones::g3Saldo, 1), "800.00");
+    EXPECT_EQ(f->g3->cell(Tf_cancelaciones::kBalanceAmount, 1), "800.00");
     EXPECT_EQ(f->g2->rows(), 1) << "a cancelled receipt is not listed";
     msgs.clear();
     msgs.answers = {true};
@@ -473,7 +473,7 @@ TEST_F(PantallaCancelaciones, CancelsAReceiptAndAppliesTheCreditThroughTheScreen
 
     // Charge statuses: tick one, save.
     EXPECT_EQ(f->g->rows(), 2);
-    f->gDblClickCell(Tf_cancelaciones::gCanAct, 1);
+    f->gDblClickCell(Tf_cancelaciones::kFeeCancel, 1);
     EXPECT_TRUE(f->marcado(1));
     msgs.clear();
     f->bguardarClick();
@@ -492,17 +492,17 @@ TEST_F(PantallaCancelaciones, AReceiptOverTwoCyclesIsListedWithItsWholeTotal)
 {
     cargo(QStringLiteral("MENSUALIDAD JUNIO"), "200", "2026-06-01", QStringLiteral("2025-2026"));
     cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "1833.33", "2026-09-01");
-    const SaldoAplicado a = billing::aplicaSaldoPendiente(conn, saldoPendiente("2033.33"));
-    ASSERT_EQ(a.estado, SaldoAplicado::Estado::Aplicado);
+    const AppliedBalance a = billing::applyPendingBalance(conn, pendingBalance("2033.33"));
+    ASSERT_EQ(a.estado, AppliedBalance::State::Applied);
     const int n = a.recibo;
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_ciclo_escolar, ec_abono FROM movimientos_edocuenta WHERE num_recibo = %1 "
                                    "ORDER BY idmov").arg(n)),
               (QStringList{"2025-2026|200.00", "2026-2027|1833.33"}));
-    carga();
+    load();
     ASSERT_EQ(f->g2->rows(), 2);
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(n));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Ciclo, 1), kCycle);
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), QStringLiteral("2,033.33"));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(n));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptCycle, 1), kCycle);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), QStringLiteral("2,033.33"));
     f->g2DblClickCell(1, 1);
     EXPECT_EQ(f->ltotal->text(), QStringLiteral("2,033.33"));
     msgs.answers = {true, true};
@@ -516,19 +516,19 @@ TEST_F(PantallaCancelaciones, CanActIsACheckBoxTickedForCancelledCharges)
 {
     cargo(QStringLiteral("INSCRIPCION"), "500", "2026-08-01");
     cargo(QStringLiteral("MENSUALIDAD SEPTIEMBRE"), "300", "2026-09-01", kCycle, "C");
-    carga();
+    load();
     ASSERT_EQ(f->g->rows(), 3);
     for (int r = 1; r < 3; ++r) {
-        EXPECT_TRUE(f->g->hasCheck(Tf_cancelaciones::gCanAct, r)) << "row " << r;
-        EXPECT_TRUE(f->g->model()->flags(f->g->model()->index(r - 1, Tf_cancelaciones::gCanAct)) & Qt::ItemIsUserCheckable);
-        EXPECT_TRUE(f->g->cell(Tf_cancelaciones::gCanAct, r).isEmpty()) << "a box, not a mark typed in the cell";
+        EXPECT_TRUE(f->g->hasCheck(Tf_cancelaciones::kFeeCancel, r)) << "row " << r;
+        EXPECT_TRUE(f->g->model()->flags(f->g->model()->index(r - 1, Tf_cancelaciones::kFeeCancel)) & Qt::ItemIsUserCheckable);
+        EXPECT_TRUE(f->g->cell(Tf_cancelaciones::kFeeCancel, r).isEmpty()) << "a box, not a mark typed in the cell";
     }
-    EXPECT_FALSE(f->g->isChecked(Tf_cancelaciones::gCanAct, 1));
-    EXPECT_TRUE(f->g->isChecked(Tf_cancelaciones::gCanAct, 2));
+    EXPECT_FALSE(f->g->isChecked(Tf_cancelaciones::kFeeCancel, 1));
+    EXPECT_TRUE(f->g->isChecked(Tf_cancelaciones::kFeeCancel, 2));
     // What a click on the box (or Space) does: the view sets the cell's check state.
     QAbstractItemModel* m = f->g->model();
-    EXPECT_TRUE(m->setData(m->index(0, Tf_cancelaciones::gCanAct), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_TRUE(m->setData(m->index(1, Tf_cancelaciones::gCanAct), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_TRUE(m->setData(m->index(0, Tf_cancelaciones::kFeeCancel), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(m->setData(m->index(1, Tf_cancelaciones::kFeeCancel), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(f->marcado(1));
     EXPECT_FALSE(f->marcado(2));
     f->bguardarClick();
@@ -543,29 +543,29 @@ TEST_F(PantallaCancelaciones, ASalesReceiptShowsWhatItsCancellationCredits)
     schoolSql(QStringLiteral("UPDATE alumnos SET referencia_libros = 'TSTL7' WHERE matricula = 7;"
                               "INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposito, fecha, "
                               "total_deposito, estatus) VALUES ('TSTL7', 'D1', NOW(), 1200, 'NC');"), Names::Utf8mb4);
-    ArticuloVenta libro;
+    SaleArticle libro;
     libro.clave = QStringLiteral("L1");
     libro.concepto = QStringLiteral("LIBRO");
     libro.cantidad = 2;
     libro.precio = Money::parseOr0(QStringLiteral("290.17"));
-    libro.pago = libro.saldo();
+    libro.payment = libro.saldo();
     libro.iva = 16;
-    DatosReciboLibros d;
+    BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
-    d.referenciaPago = QStringLiteral("D1");
-    d.referenciaAlumno = QStringLiteral("TSTL7");
-    d.depositos = billing::depositosPendientes(conn, d.referenciaAlumno);
-    d.filas = {libro};
-    const ReciboLibrosGuardado g = billing::guardaReciboLibros(conn, d);
-    ASSERT_EQ(g.estado, ReciboLibrosGuardado::Estado::Guardado);
-    const QString credito = (libro.saldo() + libro.impuesto()).format();
+    d.paymentReference = QStringLiteral("D1");
+    d.studentReference = QStringLiteral("TSTL7");
+    d.deposits = billing::pendingDeposits(conn, d.studentReference);
+    d.rowList = {libro};
+    const SavedBookReceipt g = billing::saveBookReceipt(conn, d);
+    ASSERT_EQ(g.estado, SavedBookReceipt::State::Saved);
+    const QString credito = (libro.saldo() + libro.tax()).format();
     ASSERT_EQ(credito, QStringLiteral("673.19"));
 
-    carga();
+    load();
     ASSERT_EQ(f->g2->rows(), 2);
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Recibo, 1), QString::number(g.recibo));
-    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::g2Total, 1), credito);
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptNumber, 1), QString::number(g.recibo));
+    EXPECT_EQ(f->g2->cell(Tf_cancelaciones::kReceiptTotal, 1), credito);
     f->g2DblClickCell(1, 1);
     EXPECT_EQ(f->ltotal->text(), credito);
     msgs.answers = {true, true};

@@ -34,7 +34,7 @@ protected:
         choose(f->cmbEdo, estado, Qt::MatchExactly);
         choose(f->cmbMuni, municipio, Qt::MatchExactly);
     }
-    static QString guardado(const QString& rfc)
+    static QString saved(const QString& rfc)
     {
         return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', nombre, rfc, calle, num_int, num_ext, colonia, cp, municipio, pais) "
                                   "FROM cat_datos_fiscales WHERE rfc = '") + rfc + "'");
@@ -69,7 +69,7 @@ TEST_F(ClientesFiscales, StatesAndTheirMunicipalities)
 TEST_F(ClientesFiscales, ValidationNoticesInOrder)
 {
     Tf_catalogo_fiscal* f = f_catalogo_fiscal;
-    struct Case { const char* name; std::function<void()> cambia; const char* mensaje; };
+    struct Case { const char* name; std::function<void()> cambia; const char* messageText; };
     const Case cases[] = {
         {"name", [f] { f->tnombre->setText(" "); }, "Favor de capturar el nombre"},
         {"RFC", [f] { f->tRFC->clear(); }, "Favor de capturar el RFC"},
@@ -80,14 +80,14 @@ TEST_F(ClientesFiscales, ValidationNoticesInOrder)
         {"municipality", [f] { choose(f->cmbMuni, "SELECCIONE EL MUNICIPIO", Qt::MatchExactly); }, "Favor de capturar el municipio"},
     };
     for (const auto& c : cases) {
-        for (auto boton : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
+        for (auto button : {&Tf_catalogo_fiscal::btnGuardarClick, &Tf_catalogo_fiscal::btnActualizarClick}) {
             f->limpiar();
             captura("ALFA SC", "AAA010101AA1", "SONORA", "HERMOSILLO");
             c.cambia();
             msgs.clear();
-            (f->*boton)();
+            (f->*button)();
             ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-            EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.mensaje)) << c.name;
+            EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.messageText)) << c.name;
             EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None) << c.name;
             EXPECT_TRUE(msgs.messages[0].title.isEmpty()) << c.name;
         }
@@ -103,7 +103,7 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     ASSERT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aulario"));
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::None);
-    EXPECT_EQ(guardado("AAA010101AA1"), "ALFA SC|AAA010101AA1|AV. REFORMA|||CENTRO|83000|4|MEXICO")
+    EXPECT_EQ(saved("AAA010101AA1"), "ALFA SC|AAA010101AA1|AV. REFORMA|||CENTRO|83000|4|MEXICO")
         << "inside and outside numbers may stay empty";
     EXPECT_EQ(f->id_municipio, QStringLiteral("4"));
     EXPECT_TRUE(f->tnombre->text().isEmpty()) << "the catalogue clears";
@@ -144,7 +144,7 @@ TEST_F(ClientesFiscales, SavingUpdatingAndTheUniqueRfc)
     msgs.clear();
     f->btnActualizarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Se guardo la información."});
-    EXPECT_EQ(guardado("BBB010101BB2"), "BETA SA|BBB010101BB2|AV. REFORMA|4-B||NUEVA|83000|2|MEXICO");
+    EXPECT_EQ(saved("BBB010101BB2"), "BETA SA|BBB010101BB2|AV. REFORMA|4-B||NUEVA|83000|2|MEXICO");
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Facturacion|ALFA SC|ALTAS", "Catalogo Facturacion|BETA SA|ALTAS",
                                        "Catalogo Facturacion|BETA SA|CAMBIOS"}));
 }
@@ -188,11 +188,11 @@ TEST_F(ClientesFiscales, DeletingAndRights)
         {&Tf_catalogo_fiscal::btnActualizarClick, "No tiene permiso para hacer cambios"},
         {&Tf_catalogo_fiscal::btnEliminarClick, "No tiene permiso para dar de baja"},
     };
-    for (const auto& [boton, mensaje] : casos) {
+    for (const auto& [button, messageText] : casos) {
         captura("ZETA", "ZZZ010101ZZ9", "SONORA", "CAJEME");
         msgs.clear();
-        (f->*boton)();
-        ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8(mensaje)});
+        (f->*button)();
+        ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     }

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         openTestSchool();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.username = QStringLiteral("cajero");
         sesion.homoclave = QStringLiteral("TST");
@@ -64,7 +64,7 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
                                       "id_grupo, ciclo_escolar, tipo_insc, status) VALUES (%1, 'LOPEZ', 'PEREZ', 'ANA', 1, 3, "
                                       "100, '2026-2027', 'Inscripción', 'Activo');")
                            .arg(m), Names::Utf8mb4);
-            ASSERT_EQ(billing::guardaCargosGenerados(conn, m, kCycle,
+            ASSERT_EQ(billing::saveGeneratedCharges(conn, m, kCycle,
                                             {{1, QStringLiteral("INSCRIPCIÓN"), hoy.addDays(-60), Money::fromUnits(3000)},
                                              {2, QStringLiteral("MENSUALIDAD SEPTIEMBRE"), hoy.addDays(-30), Money::fromUnits(1500)},
                                              {3, QStringLiteral("MENSUALIDAD OCTUBRE"), hoy.addDays(10), Money::fromUnits(1500)}}),
@@ -77,20 +77,20 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
     void TearDown() override { f->hide(); }
 
     // What a person does on the screen.
-    void cargaAlumno(const QString& m)
+    void loadStudent(const QString& m)
     {
         f->Ematricula->setText(m);
         f->EmatriculaKeyUp();
     }
-    int ultima() const { return f->StringGrid1->rows() - 1; }
+    int last() const { return f->StringGrid1->rows() - 1; }
     void tomaCargo(int fila)
     {
-        f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+        f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
         f->minigridDblClickCell(0, fila);
     }
     void abona(const QString& monto)
     {
-        f->StringGrid1ClickCell(TF_cob_recibos::cAbono, ultima());
+        f->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last());
         f->Eabono->setText(monto);
         f->EabonoKeyPress();
     }
@@ -104,17 +104,17 @@ INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 15);
         abona(QStringLiteral("800"));
     }
 
-    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
-    int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
+    int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
     QStringList cargos(int m)
     {
-        return filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
+        return rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta "
                                     "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY idmov").arg(m));
     }
     QStringList foto()
     {
-        return filas(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
-               + filas(QStringLiteral("SELECT * FROM recibos")) + filas(QStringLiteral("SELECT * FROM docfolios"));
+        return rowList(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov"))
+               + rowList(QStringLiteral("SELECT * FROM recibos")) + rowList(QStringLiteral("SELECT * FROM docfolios"));
     }
 
 public:
@@ -129,7 +129,7 @@ public:
 TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 {
     EXPECT_EQ(f->ERecibo->text(), "15");
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
     EXPECT_EQ(f->Egrupo->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
@@ -145,9 +145,9 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     abona(QStringLiteral("1500.00"));
     tomaCargo(3);
     abona(QStringLiteral("1000"));
-    EXPECT_EQ(ultima(), 3) << "a part payment appends no line";
-    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
-    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 3), "500.00");
+    EXPECT_EQ(last(), 3) << "a part payment appends no line";
+    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 3), QStringLiteral("ABONO MENSUALIDAD OCTUBRE"));
+    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 3), "500.00");
     EXPECT_EQ(f->Etotal->text(), "5,500.00");
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 
@@ -165,13 +165,13 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
     EXPECT_FALSE(f->bbuscar->isEnabled());
 
     const QString d = fechaSql(hoy);
-    EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, r_abono, "
                                    "r_idmov = (SELECT idmov FROM movimientos_edocuenta WHERE ec_idconcepto = r_idconcepto "
                                    "AND ec_matricula = 7 AND ec_cargo <> 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"15|7|1|PAGO INSCRIPCIÓN|2026-2027|" + d + "|3000.00|1",
                            "15|7|2|PAGO MENSUALIDAD SEPTIEMBRE|2026-2027|" + d + "|1500.00|1",
                            "15|7|3|ABONO MENSUALIDAD OCTUBRE|2026-2027|" + d + "|1000.00|1"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, fecha_aux_recargos, "
                                    "ec_cargo, ec_abono, aplicado, diferencia, status FROM movimientos_edocuenta "
                                    "WHERE num_recibo = 15 ORDER BY idmov")),
               (QStringList{"TST0000071|PAGO INSCRIPCIÓN|2026-2027|3|" + d + "|" + d + "|0.00|3000.00|0.00|0.00|0",
@@ -184,10 +184,10 @@ TEST_F(Cobro, PaysTwoChargesInFullAndAThirdInPart)
 
     // The dashboard sees the new balance: students 8 and 9 still owe everything.
     db::Query q(conn);
-    const ResumenCargos r = core::resumen_cargos(q, hoy.addDays(30));
+    const ChargesSummary r = core::chargesSummary(q, hoy.addDays(30));
     EXPECT_EQ(r.saldo.format(), "12,500.00");
     EXPECT_EQ(r.alumnos, 3);
-    EXPECT_EQ(core::resumen_cargos(q, hoy).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, hoy).saldo.format(), "9,000.00");
 
     // "Imprimir" previews receipt 15 at 70 %.
     std::vector<report::Document> docs;
@@ -233,9 +233,9 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     EXPECT_TRUE(core::tiene_adeudo(QStringLiteral("7")));
     EXPECT_FALSE(core::tiene_adeudo(QStringLiteral("8"))) << "a family that paid more than it owes owes nothing";
     db::Query q(conn);
-    EXPECT_EQ(core::resumen_cargos(q, hoy.addDays(30)).saldo.format(), "9,000.00");
+    EXPECT_EQ(core::chargesSummary(q, hoy.addDays(30)).saldo.format(), "9,000.00");
 
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 3);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD SEPTIEMBRE"));
     tomaCargo(1);
@@ -243,7 +243,7 @@ TEST_F(Cobro, ACreditIsNoChargeToPay)
     f->txtreferencia->setText(QStringLiteral("TST0000071"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_abono FROM recibos WHERE recibo = 15")),
               QStringList{"PAGO MENSUALIDAD SEPTIEMBRE|1500.00"});
     EXPECT_EQ(cargos(7), (QStringList{QStringLiteral("INSCRIPCIÓN|3000.00|-300.00"), "MENSUALIDAD SEPTIEMBRE|1500.00|0.00",
                                       "MENSUALIDAD OCTUBRE|0.00|1500.00"}));
@@ -258,7 +258,7 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
                               "ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
                               "(9, '9', 'MENSUALIDAD JUNIO', '2025-2026', 3, '%1', '%1', 500, 500, '0');")
                    .arg(fechaSql(hoy.addDays(-200))), Names::Utf8mb4);
-    cargaAlumno(QStringLiteral("9"));
+    loadStudent(QStringLiteral("9"));
     ASSERT_EQ(f->minigrid->cell(1, 1), QStringLiteral("MENSUALIDAD JUNIO"));
     tomaCargo(1);
     abona(QStringLiteral("500"));
@@ -267,9 +267,9 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
     f->txtreferencia->setText(QStringLiteral("TST0000091"));
     f->btnGuardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT r_concepto, r_ciclo_escolar FROM recibos WHERE recibo = 15 ORDER BY id_recibo")),
               (QStringList{"PAGO MENSUALIDAD JUNIO|2025-2026", QStringLiteral("PAGO INSCRIPCIÓN|2026-2027")}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_ciclo_escolar, SUM(ec_cargo), SUM(ec_abono), SUM(ec_cargo) - SUM(ec_abono), "
                                    "SUM(CASE WHEN ec_cargo <> 0 THEN diferencia ELSE 0 END) FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = 9 AND status <> 'C' GROUP BY ec_ciclo_escolar ORDER BY 1")),
               (QStringList{"2025-2026|500.00|500.00|0.00|0.00", "2026-2027|6000.00|3000.00|3000.00|3000.00"}));
@@ -280,20 +280,20 @@ TEST_F(Cobro, APaymentOfAnEarlierCycleGoesToItsChargesCycle)
 // list shows several rows.
 TEST_F(Cobro, ListsShowEveryColumnAndTheirAmountsWithSeparators)
 {
-    cargaAlumno(QStringLiteral("7"));
-    f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+    loadStudent(QStringLiteral("7"));
+    f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->CPanel1->isVisible());
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mCargo, 1), QStringLiteral("3,000.00"));
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mDiferencia, 2), QStringLiteral("1,500.00"));
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeCharge, 1), QStringLiteral("3,000.00"));
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeDifference, 2), QStringLiteral("1,500.00"));
     EXPECT_EQ(f->lbExtra->cell(2, 1), QStringLiteral("800.00"));
     EXPECT_TRUE(ui::showsAllColumns(*f->minigrid));
     EXPECT_GE(f->minigrid->viewport()->height(), 4 * f->minigrid->verticalHeader()->defaultSectionSize());
     tomaCargo(1);
     abona(QStringLiteral("1000"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(celda(TF_cob_recibos::cCargo, 1), QStringLiteral("3000.00"));
-    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 1), QStringLiteral("2000.00"));
+    EXPECT_EQ(celda(TF_cob_recibos::kChargeColumn, 1), QStringLiteral("3000.00"));
+    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 1), QStringLiteral("2000.00"));
     EXPECT_TRUE(ui::showsAllColumns(*f->StringGrid1));
 }
 
@@ -306,7 +306,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
         "fecha_aux_recargos, ec_cargo, diferencia, status) VALUES "
         "(7, '0', 'RECARGO INSCRIPCIÓN', '2026-2027', '%1', '0001-01-01', 100, 100, '0'),"
         "(7, '0', 'RECARGO SEPTIEMBRE', '2026-2027', '%1', '0001-01-01', 100, 100, '0');").arg(fechaSql(hoy)), Names::Utf8mb4);
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     ASSERT_EQ(f->minigrid->rows(), 6);
     EXPECT_EQ(f->minigrid->cell(1, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
     EXPECT_EQ(f->minigrid->cell(1, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
@@ -314,47 +314,47 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
 
     // The second row cannot be taken before the first.
     tomaCargo(2);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
     tomaCargo(1);
-    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "Si");
+    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 1), QStringLiteral("RECARGO INSCRIPCIÓN"));
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
     abona(QStringLiteral("100"));
     // A taken row cannot be taken twice.
     tomaCargo(1);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
     tomaCargo(2);
-    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // F6 clears the last line and releases only its own charge, although both
     // surcharges share the concept id "0".
     f->StringGrid1KeyUp(Qt::Key_F6);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "Si");
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 2), "");
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "Si");
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
     EXPECT_EQ(f->Etotal->text(), "100.00");
     tomaCargo(2);
-    EXPECT_EQ(celda(TF_cob_recibos::cConcepto, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
+    EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, 2), QStringLiteral("RECARGO SEPTIEMBRE"));
 
     // More than due keeps the box open with the Cargo and leaves the line unpaid.
     abona(QStringLiteral("250"));
     EXPECT_FALSE(f->CPanel2->isHidden());
     EXPECT_EQ(f->Eabono->text(), "100.00");
-    EXPECT_EQ(celda(TF_cob_recibos::cAbono, 2), "0.00");
-    EXPECT_EQ(celda(TF_cob_recibos::cSaldo, 2), "100.00");
-    EXPECT_EQ(ultima(), 2);
+    EXPECT_EQ(celda(TF_cob_recibos::kCreditColumn, 2), "0.00");
+    EXPECT_EQ(celda(TF_cob_recibos::kBalanceColumn, 2), "100.00");
+    EXPECT_EQ(last(), 2);
     EXPECT_EQ(f->Etotal->text(), "100.00");
     f->EabonoKeyPress();   // Enter again takes the offered Cargo
-    EXPECT_EQ(ultima(), 3);
+    EXPECT_EQ(last(), 3);
     tomaCargo(3);
     abona(QStringLiteral("1000"));
 
     // F6 on the empty entry line removes the last filled line.
     f->StringGrid1KeyUp(Qt::Key_F6);
     f->StringGrid1KeyUp(Qt::Key_F6);
-    EXPECT_EQ(ultima(), 2);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 2).isEmpty());
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 2), "");
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 3), "");
+    EXPECT_EQ(last(), 2);
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 2).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 2), "");
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 3), "");
     tomaCargo(2);
     abona(QStringLiteral("100"));
     tomaCargo(3);
@@ -363,7 +363,7 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
     f->txtreferencia->setText(QStringLiteral("EFECTIVO"));
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_concepto, aplicado, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 7 "
                                    "AND ec_cargo <> 0 ORDER BY idmov")),
               (QStringList{QStringLiteral("INSCRIPCIÓN|1000.00|2000.00"), "MENSUALIDAD SEPTIEMBRE|0.00|1500.00",
                            "MENSUALIDAD OCTUBRE|0.00|1500.00", QStringLiteral("RECARGO INSCRIPCIÓN|100.00|0.00"),
@@ -391,7 +391,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     for (const Case& c : cases) {
         TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '1'"), QStringLiteral("kvr"));
         f->LimpiaForm();
-        cargaAlumno(QStringLiteral("7"));
+        loadStudent(QStringLiteral("7"));
         tomaCargo(1);
         abona(QStringLiteral("3000"));
         f->txtreferencia->setText(QStringLiteral("REF"));
@@ -412,7 +412,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
 
     // Without the counter row the save is refused with the reason.
     f->LimpiaForm();
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
@@ -421,7 +421,7 @@ TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)
     msgs.clear();
     f->btnGuardarClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(FolioReciboError().what()));
+    EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(ReceiptFolioError().what()));
     EXPECT_EQ(msgs.messages[0].title, kTituloCobro);
     EXPECT_EQ(foto(), sinContador);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
@@ -431,7 +431,7 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
@@ -451,7 +451,7 @@ TEST_F(Cobro, AFailureAfterTheNumberIsTakenLeavesEverythingAsItWas)
 
 TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
 {
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     // F10 under "Cuota" is refused.
@@ -460,23 +460,23 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     EXPECT_TRUE(f->CPanel3->isHidden());
 
     f->rbnocuota->click();
-    EXPECT_EQ(f->tipo(), TipoCobro::NoCuota);
-    EXPECT_EQ(ultima(), 1);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
-    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::mSel, 1), "") << "the charge is free to take again";
+    EXPECT_EQ(f->tipo(), ChargeKind::NotFee);
+    EXPECT_EQ(last(), 1);
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
+    EXPECT_EQ(f->minigrid->cell(TF_cob_recibos::kChargeSelected, 1), "") << "the charge is free to take again";
     EXPECT_EQ(f->txtreferencia->text(), "EFECTIVO");
     EXPECT_FALSE(f->txtreferencia->isEnabled());
     EXPECT_TRUE(f->Etotal->text().isEmpty());
     // Charges cannot go on an other-concept receipt.
     f->minigridDblClickCell(0, 1);
-    EXPECT_TRUE(celda(TF_cob_recibos::cId, 1).isEmpty());
+    EXPECT_TRUE(celda(TF_cob_recibos::kIdColumn, 1).isEmpty());
 
     f->StringGrid1KeyUp(Qt::Key_F10);
     EXPECT_FALSE(f->CPanel3->isHidden());
     f->lbExtraDblClickCell(0, 1);   // UNIFORME 800.00
-    EXPECT_EQ(celda(TF_cob_recibos::cCuota, 1), "NO");
+    EXPECT_EQ(celda(TF_cob_recibos::kFeeColumn, 1), "NO");
     abona(QStringLiteral("800"));
-    f->StringGrid1ClickCell(TF_cob_recibos::cId, ultima());
+    f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
     f->lbExtraDblClickCell(0, 2);   // CREDENCIAL 50.50, paid in part
     abona(QStringLiteral("20"));
     f->btnGuardarClick();
@@ -488,14 +488,14 @@ TEST_F(Cobro, SwitchingTheTypeClearsTheLinesAndOtherConceptsAreSoldPaid)
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #15"));
 
     const QString d = fechaSql(hoy);
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_grado, ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, "
                                    "aplicado, diferencia, cuota, num_recibo, status FROM movimientos_edocuenta "
                                    "WHERE ec_matricula = 7 AND ec_fecha = CURDATE() ORDER BY idmov")),
               (QStringList{"EFECTIVO|UNIFORME|3|" + d + "|" + d + "|800.00|0.00|800.00|0.00|0||",
                            "EFECTIVO|CREDENCIAL|3|" + d + "|" + d + "|50.50|0.00|50.50|0.00|0||",
                            "EFECTIVO|PAGO UNIFORME|3|" + d + "|" + d + "|0.00|800.00|0.00|0.00|1|15|0",
                            "EFECTIVO|PAGO CREDENCIAL|3|" + d + "|" + d + "|0.00|50.50|0.00|0.00|1|15|0"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT r_idconcepto, r_concepto, r_abono, r_idmov = (SELECT idmov FROM movimientos_edocuenta "
                                    "WHERE ec_concepto = SUBSTRING(r_concepto, 6) AND cuota = 0) FROM recibos ORDER BY id_recibo")),
               (QStringList{"4|PAGO UNIFORME|800.00|1", "5|PAGO CREDENCIAL|50.50|1"}));
     // No AplicaSaldo: the fees keep what they owed.
@@ -521,10 +521,10 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
                                  "ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", c->matricula).open();
             if (q.eof()) break;
-            LineaRecibo l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
+            ReceiptLine l{QStringLiteral("x"), q.field("ec_concepto").str(), q.field("diferencia").money(),
                           q.field("diferencia").money(), q.field("idmov").integer()};
-            const ReciboGuardado g = billing::guardaRecibo(conn, {c->matricula, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
-            if (g.estado == ReciboGuardado::Estado::Guardado) c->numeros.push_back(g.recibo);
+            const SavedReceipt g = billing::saveReceipt(conn, {c->matricula, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
+            if (g.estado == SavedReceipt::State::Saved) c->numeros.push_back(g.recibo);
             else ++c->refusals;
         }
     };
@@ -532,10 +532,10 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
     std::thread ta(trabaja, &a), tb(trabaja, &b);
     ta.join();
     tb.join();
-    std::vector<int> todos = a.numeros;
-    todos.insert(todos.end(), b.numeros.begin(), b.numeros.end());
-    std::sort(todos.begin(), todos.end());
-    EXPECT_EQ(todos, (std::vector<int>{15, 16, 17, 18, 19, 20}));
+    std::vector<int> all = a.numeros;
+    all.insert(all.end(), b.numeros.begin(), b.numeros.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<int>{15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(folio(), 21);
 
     Cajero c{9, {}}, d{9, {}};
@@ -546,12 +546,12 @@ TEST_F(Cobro, TwoCashiersAtOnceGetDistinctNumbersAndApplyEachChargeOnce)
     EXPECT_EQ(c.numeros.size() + d.numeros.size(), 3u);
     // Whatever interleaving: every receipt paid exactly the charge it names.
     for (int m : {7, 8, 9})
-        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
+        EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_cargo <> 0 "
                                        "AND aplicado <> (SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")
                             .arg(m)),
                   QStringList{"0"})
             << m;
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos")).value(0),
               QStringLiteral("%1|%1").arg(folio() - 15));
     EXPECT_EQ(cargos(7).join(QLatin1Char(',')), QStringLiteral("INSCRIPCIÓN|3000.00|0.00,MENSUALIDAD SEPTIEMBRE|1500.00|0.00,"
                                                                "MENSUALIDAD OCTUBRE|1500.00|0.00"));
@@ -567,15 +567,15 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     SeeLockWaits ver;
     const db::ConnectionParams params = TestServer::instance().params(QStringLiteral("aulario_TST"));
     const auto cargo = [&](int m, int orden) {
-        const QStringList f = filas(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
+        const QStringList f = rowList(QStringLiteral("SELECT idmov, diferencia, ec_concepto FROM movimientos_edocuenta "
                                                    "WHERE ec_matricula = %1 AND ec_cargo <> 0 ORDER BY fecha_aux_recargos, "
                                                    "ec_idconcepto, idmov LIMIT 1 OFFSET %2").arg(m).arg(orden))
                                 .value(0).split(QLatin1Char('|'));
-        return LineaRecibo{QStringLiteral("x"), f.value(2), *Money::parse(f.value(1)), *Money::parse(f.value(1)),
+        return ReceiptLine{QStringLiteral("x"), f.value(2), *Money::parse(f.value(1)), *Money::parse(f.value(1)),
                            f.value(0).toLongLong()};
     };
-    const auto recibo = [&](int m, const LineaRecibo& l) {
-        return DatosRecibo{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}};
+    const auto recibo = [&](int m, const ReceiptLine& l) {
+        return ReceiptData{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}};
     };
     const auto conexion = [&](const char* nombre) {
         auto c = std::make_unique<db::Connection>(QString::fromLatin1(nombre), db::OnLostConnection::Report);
@@ -592,31 +592,31 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
                           .arg(cargo(7, 0).idmov)).open();
     std::atomic<bool> terminado{false};
-    ReciboGuardado deA;
+    SavedReceipt deA;
     QString errorA;
     std::thread ta([&] {
         try {
-            deA = billing::guardaRecibo(*a, recibo(7, cargo(7, 0)));
+            deA = billing::saveReceipt(*a, recibo(7, cargo(7, 0)));
         } catch (const std::exception& e) {
             errorA = QString::fromUtf8(e.what());
         }
         terminado = true;
     });
     const bool espera = waitsForLock(params, a->serverThreadId(), [&] { return terminado.load(); });
-    ReciboGuardado deB;
+    SavedReceipt deB;
     QString errorB;
     try {
-        deB = billing::guardaRecibo(*b, recibo(8, cargo(8, 0)));
+        deB = billing::saveReceipt(*b, recibo(8, cargo(8, 0)));
     } catch (const std::exception& e) {
         errorB = QString::fromUtf8(e.what());
     }
     // Student 9's third charge held by X does not hold up a receipt of its first.
     db::Query(*x).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 FOR UPDATE")
                           .arg(cargo(9, 2).idmov)).open();
-    ReciboGuardado deC;
+    SavedReceipt deC;
     QString errorC;
     try {
-        deC = billing::guardaRecibo(*b, recibo(9, cargo(9, 0)));
+        deC = billing::saveReceipt(*b, recibo(9, cargo(9, 0)));
     } catch (const std::exception& e) {
         errorC = QString::fromUtf8(e.what());
     }
@@ -625,22 +625,22 @@ TEST_F(Cobro, TheCounterIsTakenOnlyOnceTheChargesAreLocked)
 
     EXPECT_TRUE(espera) << "cashier A waits for the charge X holds";
     EXPECT_EQ(errorB, QString());
-    EXPECT_EQ(deB.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deB.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(deB.recibo, 15) << "B took the counter while A waited for its charge";
     EXPECT_EQ(errorC, QString());
-    EXPECT_EQ(deC.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deC.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(deC.recibo, 16);
     EXPECT_EQ(errorA, QString());
-    EXPECT_EQ(deA.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(deA.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(deA.recibo, 17);
     EXPECT_EQ(folio(), 18);
-    EXPECT_EQ(filas(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT recibo, r_matricula, r_abono FROM recibos ORDER BY recibo")),
               (QStringList{"15|8|3000.00", "16|9|3000.00", "17|7|3000.00"}));
 }
 
 TEST_F(Cobro, ClosingResetsTheReceiptsAuthorization)
 {
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     f->btnSalirClick();
     EXPECT_EQ(dm->query_kvr1.columnCount(), 0);
     db::Connection kvr(QStringLiteral("test-kvr"), db::OnLostConnection::Report);
@@ -654,10 +654,10 @@ TEST_F(Cobro, StudentsThatCannotPay)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, status) VALUES "
                               "(20, 'BAJA', 'LUIS', 1, 'Baja'), (21, 'SIN', 'CARGOS', 1, 'Activo');"), Names::Utf8mb4);
-    cargaAlumno(QStringLiteral("20"));
+    loadStudent(QStringLiteral("20"));
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno se encuentra dado de baja.")));
     EXPECT_FALSE(f->StringGrid1->isEnabled());
-    cargaAlumno(QStringLiteral("21"));
+    loadStudent(QStringLiteral("21"));
     EXPECT_TRUE(msgs.last(QStringLiteral("No se han generado cuotas a este alumno")));
     EXPECT_TRUE(f->Ematricula->text().isEmpty());
     EXPECT_FALSE(f->StringGrid1->isEnabled());
@@ -682,7 +682,7 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f->LimpiaForm();
-        cargaAlumno(QStringLiteral("7"));
+        loadStudent(QStringLiteral("7"));
         ventaUniforme();
         const QStringList antes = foto();
         f->Ematricula->setText(c.typed);
@@ -698,13 +698,13 @@ TEST_F(Cobro, SavesOnlyUnderTheStudentItLoaded)
     f->Ematricula->setText(QStringLiteral("7"));
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
-    EXPECT_EQ(filas(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT r_matricula FROM recibos")), QStringList{"7"});
 
     // The save itself refuses a matricula without a student row.
     const QStringList antes = foto();
-    const ReciboGuardado g = billing::guardaRecibo(
-        conn, {999, kCycle, kEfectivo, TipoCobro::NoCuota, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
-    EXPECT_EQ(g.estado, ReciboGuardado::Estado::SinAlumno);
+    const SavedReceipt g = billing::saveReceipt(
+        conn, {999, kCycle, kCash, ChargeKind::NotFee, {{"4", "UNIFORME", Money::fromUnits(800), Money::fromUnits(800), 0}}});
+    EXPECT_EQ(g.estado, SavedReceipt::State::NoStudent);
     EXPECT_EQ(foto(), antes);
 }
 
@@ -719,11 +719,11 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     } back;
     const QByteArray commit = QByteArray("\x03") + "COMMIT";
     const auto ventas = [&] {
-        return filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'")).value(0).toInt();
+        return rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE '%UNIFORME'")).value(0).toInt();
     };
 
     // Applied, answer lost: reported saved with its number; a second save writes nothing.
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     ventaUniforme();
     relay.armCut(commit, TcpRelay::Cut::ForwardThenClose);
     msgs.clear();
@@ -743,7 +743,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 
     // A fee receipt whose COMMIT never arrived: nothing saved, saving again saves once.
     f->LimpiaForm();
-    cargaAlumno(QStringLiteral("8"));
+    loadStudent(QStringLiteral("8"));
     tomaCargo(1);
     abona(QStringLiteral("3000"));
     f->txtreferencia->setText(QStringLiteral("REF"));
@@ -752,14 +752,14 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
     msgs.clear();
     f->btnGuardarClick();
     EXPECT_TRUE(relay.cutDone());
-    ASSERT_TRUE(msgs.last(kNoGuardado)) << msgs.texts().join('\n').toStdString();
+    ASSERT_TRUE(msgs.last(kNotSaved)) << msgs.texts().join('\n').toStdString();
     EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
     EXPECT_EQ(foto(), antes);
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     ASSERT_TRUE(msgs.last(QStringLiteral("Guardado con éxito")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Recibo #16"));
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos WHERE r_matricula = 8")),
               QStringList{"1|1"});
     EXPECT_EQ(cargos(8).value(0), QStringLiteral("INSCRIPCIÓN|3000.00|0.00"));
 }
@@ -767,7 +767,7 @@ TEST_F(Cobro, ACommitWhoseAnswerIsLostIsLookedUp)
 // Amounts beyond DECIMAL(12,2) cannot be typed, and a pasted one is refused with a message.
 TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
 {
-    cargaAlumno(QStringLiteral("7"));
+    loadStudent(QStringLiteral("7"));
     tomaCargo(1);
     const QValidator* v = f->Eabono->validator();
     ASSERT_NE(v, nullptr);
@@ -786,13 +786,13 @@ TEST_F(Cobro, AmountsBeyondTheColumnAreRefused)
         int pos = 0;
         EXPECT_EQ(v->validate(s, pos), t.state) << t.text.toStdString();
     }
-    f->StringGrid1ClickCell(TF_cob_recibos::cAbono, ultima());
+    f->StringGrid1ClickCell(TF_cob_recibos::kCreditColumn, last());
     f->Eabono->setText(QStringLiteral("92233720368547759"));
     msgs.clear();
     f->EabonoKeyPress();
     ASSERT_TRUE(msgs.last(QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.")));
     EXPECT_EQ(msgs.messages.back().title, kTituloCobro);
-    EXPECT_TRUE(celda(TF_cob_recibos::cAbono, 1).isEmpty()) << "the line stays unpaid";
+    EXPECT_TRUE(celda(TF_cob_recibos::kCreditColumn, 1).isEmpty()) << "the line stays unpaid";
     EXPECT_FALSE(f->btnGuardar->isEnabled());
 }
 

@@ -23,18 +23,18 @@ const QString kCicloComedor = QStringLiteral("2014-2015");
 
 QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
-QStringList textoMeses(const std::vector<MesComedor>& meses)
+QStringList textoMeses(const std::vector<CafeteriaMonth>& months)
 {
     QStringList l;
-    for (const MesComedor& m : meses)
-        l << m.concepto + u'|' + m.fecha.toString(Qt::ISODate) + u'|' + m.importe.plain();
+    for (const CafeteriaMonth& m : months)
+        l << m.concepto + u'|' + m.fecha.toString(Qt::ISODate) + u'|' + m.amountValue.plain();
     return l;
 }
 
-Money total(const std::vector<MesComedor>& meses)
+Money total(const std::vector<CafeteriaMonth>& months)
 {
     Money t;
-    for (const MesComedor& m : meses) t += m.importe;
+    for (const CafeteriaMonth& m : months) t += m.amountValue;
     return t;
 }
 
@@ -44,8 +44,8 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
         const char* nombre;
         const char* inicio;
         const char* inscripcion;   // nullptr: the plan has no enrolment row
-        const char* modo;
-        int filas;
+        const char* mode;
+        int rowList;
         const char* total;
         QStringList primeras;      // the first rows, when the case looks at them
     };
@@ -67,11 +67,11 @@ TEST(GeneraComedor, MonthsFromTheStartToTheEndOfTheYear)
         {"no enrolment row: the start stands", "2014-09-15", nullptr, "DGB", 10, "4290.00", {}},
     };
     for (const Caso& c : casos) {
-        const auto meses = billing::genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
-                                          QLatin1String(c.modo), kCicloComedor);
-        EXPECT_EQ(int(meses.size()), c.filas) << c.nombre;
-        EXPECT_EQ(total(meses).plain(), QLatin1String(c.total)) << c.nombre;
-        EXPECT_EQ(textoMeses(meses).mid(0, c.primeras.size()), c.primeras) << c.nombre;
+        const auto months = billing::genera_comedor(d(c.inicio), c.inscripcion ? d(c.inscripcion) : QDate(),
+                                          QLatin1String(c.mode), kCicloComedor);
+        EXPECT_EQ(int(months.size()), c.rowList) << c.nombre;
+        EXPECT_EQ(total(months).plain(), QLatin1String(c.total)) << c.nombre;
+        EXPECT_EQ(textoMeses(months).mid(0, c.primeras.size()), c.primeras) << c.nombre;
     }
     EXPECT_EQ(textoMeses(billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor)).last(),
               "COMEDOR JUNIO|2015-06-01|450.00");
@@ -93,36 +93,36 @@ protected:
             "(7, 'LOPEZ', 'ANA', 1, 3, '2014-2015', 'Inscripción', 'Activo', 1, '2014-09-15', '0');"));
     }
     static void sql(const QString& text) { schoolSql(text, Names::Utf8mb4); }
-    QStringList filas(const QString& text) { return queryRows(conn, text); }
+    QStringList rowList(const QString& text) { return queryRows(conn, text); }
     db::Connection conn{QStringLiteral("test-comedor"), db::OnLostConnection::Report};
 };
 
 TEST_F(Comedor, SavesTheMonthsOnceUnderTheLowestComedorConcept)
 {
-    const auto meses = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
-    EXPECT_EQ(billing::guardaComedor(conn, 8, kCicloComedor, meses), ComedorGuardado::NoExisteAlumno);
-    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, {}), ComedorGuardado::SinDatos);
+    const auto months = billing::genera_comedor(d("2014-09-15"), d("2014-08-15"), "DGB", kCicloComedor);
+    EXPECT_EQ(billing::saveCafeteria(conn, 8, kCicloComedor, months), CafeteriaSave::NoSuchStudent);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, {}), CafeteriaSave::NoData);
     std::atomic<int> guardados{0}, rechazados{0};
     const auto guarda = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-        (billing::guardaComedor(c, 7, kCicloComedor, meses) == ComedorGuardado::Guardado ? guardados : rechazados)++;
+        (billing::saveCafeteria(c, 7, kCicloComedor, months) == CafeteriaSave::Saved ? guardados : rechazados)++;
     };
     std::thread t1(guarda), t2(guarda);
     t1.join();
     t2.join();
     EXPECT_EQ(guardados.load(), 1);
     EXPECT_EQ(rechazados.load(), 1);
-    const QStringList rows = filas(QStringLiteral(
+    const QStringList rows = rowList(QStringLiteral(
         "SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha, ec_cargo, ec_abono, saldo, diferencia, "
         "fecha_aux_recargos, status FROM movimientos_edocuenta ORDER BY idmov"));
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows.first(), "5|COMEDOR SEPTIEMBRE|2014-2015|3|2014-09-01|240.00|0.00|0.00|240.00|2014-09-01|");
-    EXPECT_EQ(filas(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
-    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::YaGenerado);
+    EXPECT_EQ(rowList(QStringLiteral("SELECT comedor_generado FROM alumnos")), QStringList{"1"});
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), CafeteriaSave::YaGenerado);
 
     sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE concepto LIKE '%COMEDOR%';"));
-    EXPECT_EQ(billing::guardaComedor(conn, 7, kCicloComedor, meses), ComedorGuardado::SinConcepto);
+    EXPECT_EQ(billing::saveCafeteria(conn, 7, kCicloComedor, months), CafeteriaSave::NoConcept);
 }
 
 class PaginaComedor : public Comedor {
@@ -132,8 +132,8 @@ protected:
         createProgramForms();
         Comedor::SetUp();
         addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.ciclo_escolar = kCicloComedor;
         sesion.modo_cobro = QStringLiteral("DGB");
@@ -170,8 +170,8 @@ TEST_F(PaginaComedor, ComputesOnLoadAndSavesOnce)
     // Then the first page generates again (this student has no enrolment history).
     EXPECT_EQ(msgs.texts().value(0), "Guardado con éxito");
     EXPECT_EQ(msgs.messages.at(0).title, "Estado de Cuenta");
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")), QStringList{"10|4290.00"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")), QStringList{"Edo cuenta - comedor|7|Guardar"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*), SUM(ec_cargo) FROM movimientos_edocuenta")), QStringList{"10|4290.00"});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")), QStringList{"Edo cuenta - comedor|7|Guardar"});
     EXPECT_FALSE(f->bguardar2->isEnabled());
     // Loaded again: the page is closed.
     f->consulta_alumno();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         openTestSchool();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.empresa = QStringLiteral("EMPRESA PRUEBA SC");
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
@@ -48,7 +48,7 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
     }
     void TearDown() override { f->hide(); }
 
-    QStringList lista() const
+    QStringList list() const
     {
         QStringList out;
         for (int r = 1; r < f->GrSr->rows(); ++r) {
@@ -61,11 +61,11 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
     int fila(const QString& recibo) const
     {
         for (int r = 1; r < f->GrSr->rows(); ++r)
-            if (f->GrSr->cell(TFConsultaR::cRecibo, r) == recibo) return r;
+            if (f->GrSr->cell(TFConsultaR::kReceiptColumn, r) == recibo) return r;
         return -1;
     }
     bool rojo(int row) const { return f->GrSr->cellColor(1, row) == QColor(Qt::red); }
-    static QString dia(int offset) { return platform::fechaCorta(QDate::currentDate().addDays(offset)); }
+    static QString dia(int offset) { return platform::shortDate(QDate::currentDate().addDays(offset)); }
 
     MessageRecorder msgs;
     TFConsultaR* f = nullptr;
@@ -73,12 +73,12 @@ INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_esco
 
 TEST_F(ConsultaRecibos, TheFullListIsNewestFirstUpToToday)
 {
-    EXPECT_EQ(lista(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
+    EXPECT_EQ(list(), (QStringList{"1|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|0",
                                     "2|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|C",
                                     "3|10|" + dia(-5) + "|TST0000071|7|ANA LOPEZ PEREZ|2026-2027|300.50|0"}));
     EXPECT_TRUE(rojo(fila(QStringLiteral("11"))));
     EXPECT_FALSE(rojo(fila(QStringLiteral("10"))));
-    EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::cStatus));
+    EXPECT_TRUE(f->GrSr->isColumnHidden(TFConsultaR::kStatusColumn));
 
     // A short list is one page: its statement and the one of its names.
     const uint64_t antes = db::Connection::statementsSent();
@@ -105,13 +105,13 @@ TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
 {
     f->Edit1->setText(QStringLiteral("8"));
     f->Edit1KeyPress();
-    EXPECT_EQ(lista(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
+    EXPECT_EQ(list(), (QStringList{"1|11|" + dia(-3) + "|EFECTIVO|8|LUIS GOMEZ |2025-2026|800.00|",
                                     "2|13|" + dia(-1) + "|BANCO|8|LUIS GOMEZ |2026-2027|1500.00|"}));
     EXPECT_FALSE(rojo(1));
     f->Edit1->setText(QStringLiteral("7"));
     f->Edit1KeyPress();
-    EXPECT_EQ(lista().size(), 2);
-    EXPECT_EQ(f->GrSr->cell(TFConsultaR::cRecibo, 2), "12") << "a receipt dated after today";
+    EXPECT_EQ(list().size(), 2);
+    EXPECT_EQ(f->GrSr->cell(TFConsultaR::kReceiptColumn, 2), "12") << "a receipt dated after today";
 
     // A student without receipts: the message, then the full list again.
     f->Edit1->setText(QStringLiteral("99"));
@@ -120,7 +120,7 @@ TEST_F(ConsultaRecibos, OneStudentsListHasNoDateLimitAndNoColour)
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No exiten recibos para mostrar"));
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Atencion"));
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-    EXPECT_EQ(lista().size(), 3);
+    EXPECT_EQ(list().size(), 3);
     EXPECT_TRUE(f->Edit1->text().isEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(ConsultaRecibos, DetailsAndTheReprintOfTheOpenReceipt)
 
     // Ledger rows without receipt lines: listed, but no details.
     f->GrSrDblClickCell(0, fila(QStringLiteral("13")));
-    EXPECT_EQ(f->reciboAbierto(), 10);
+    EXPECT_EQ(f->openReceipt(), 10);
     EXPECT_EQ(f->lblRecibo->text(), "10");
 
     // The reprint is of the open receipt, whatever row is current.
@@ -176,13 +176,13 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
     const uint64_t antes = db::Connection::statementsSent();
     f->llenagrid();
     EXPECT_EQ(db::Connection::statementsSent() - antes, 2u);
-    ASSERT_EQ(f->GrSr->rows() - 1, kRecibosPorPagina);
+    ASSERT_EQ(f->GrSr->rows() - 1, kReceiptsPerPage);
     ASSERT_NE(ui::GridPages::of(*f->GrSr), nullptr);
-    EXPECT_EQ(f->GrSr->cell(TFConsultaR::cRecibo, 1), "1300");
+    EXPECT_EQ(f->GrSr->cell(TFConsultaR::kReceiptColumn, 1), "1300");
 
     f->GrSr->scrollToBottom();
     QCoreApplication::processEvents();
-    EXPECT_GT(f->GrSr->rows() - 1, kRecibosPorPagina) << "reaching the end fetches more";
+    EXPECT_GT(f->GrSr->rows() - 1, kReceiptsPerPage) << "reaching the end fetches more";
     ui::GridPages::of(*f->GrSr)->fetchAll();
     ASSERT_EQ(f->GrSr->rows() - 1, receipts);
 
@@ -198,14 +198,14 @@ TEST_F(ConsultaRecibos, TheFullListComesAPageAtATimeAndEndsAsTheWholeList)
         .open();
     QStringList whole;
     for (int n = 1; !q.eof(); q.next(), ++n)
-        whole << QStringList{QString::number(n), q.field("num_recibo").str(), platform::fechaCorta(q.field("f").date()),
+        whole << QStringList{QString::number(n), q.field("num_recibo").str(), platform::shortDate(q.field("f").date()),
                              q.field("ref").str(), q.field("mat").str(), q.field("alumno").str(), q.field("ciclo").str(),
                              q.field("total").money().plain(), q.field("status").str()}
                      .join(QLatin1Char('|'));
-    EXPECT_EQ(lista(), whole);
+    EXPECT_EQ(list(), whole);
     int red = 0;
     for (int r = 1; r < f->GrSr->rows(); ++r) {
-        EXPECT_EQ(rojo(r), f->GrSr->cell(TFConsultaR::cStatus, r) == "C") << r;
+        EXPECT_EQ(rojo(r), f->GrSr->cell(TFConsultaR::kStatusColumn, r) == "C") << r;
         red += rojo(r);
     }
     EXPECT_GT(red, 100);
@@ -229,10 +229,10 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
                               "'2026-2027', CURDATE() - INTERVAL seq % 40 DAY, 0, seq, 100 + seq DIV 2, '0' FROM seq_1_to_2400"),
                QStringLiteral("aulario_TST"));
     ui::Grid& g = *f->GrSr;
-    billing::abreListaRecibos(g, dm->q1.connection(), QDate::currentDate(), 50);
+    billing::openReceiptList(g, dm->q1.connection(), QDate::currentDate(), 50);
     ASSERT_EQ(g.rows() - 1, 50);
     g.setRow(3);
-    ASSERT_EQ(g.cell(TFConsultaR::cRecibo, 3), "1298");
+    ASSERT_EQ(g.cell(TFConsultaR::kReceiptColumn, 3), "1298");
     // Saved meanwhile: two newer receipts and a cancellation further down.
     server.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                               "ec_fecha, ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO', '2026-2027', CURDATE(), 5, 1400, '0'), "
@@ -245,23 +245,23 @@ TEST_F(ConsultaRecibos, ScrollingALongListHoldsAWindowOfPagesFetchedAgainByKey)
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(g.rows() - 1, 1201 + 3);
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, g.rows() - 1), "10");
-    EXPECT_EQ(g.cell(TFConsultaR::cNo, g.rows() - 1), "1204");
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 200), "") << "a page scrolled far out holds no cells";
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 3), "1298") << "the current row keeps its cells";
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, g.rows() - 1), "10");
+    EXPECT_EQ(g.cell(TFConsultaR::kNoColumn, g.rows() - 1), "1204");
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 200), "") << "a page scrolled far out holds no cells";
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 3), "1298") << "the current row keeps its cells";
     EXPECT_EQ(g.row(), 3);
 
     // Back to the second page: fetched again below the first, numbered in place.
     g.scrollTo(g.model()->index(51 - 1, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 51), "1250");
-    EXPECT_EQ(g.cell(TFConsultaR::cNo, 51), "51");
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 61), "1240");
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 51), "1250");
+    EXPECT_EQ(g.cell(TFConsultaR::kNoColumn, 51), "51");
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 61), "1240");
     EXPECT_TRUE(rojo(61)) << "cancelled after the first screen";
     g.scrollToTop();
     QCoreApplication::processEvents();
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 1), "1300") << "the first page keeps its place in the list";
-    EXPECT_EQ(g.cell(TFConsultaR::cRecibo, 200), "");
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 1), "1300") << "the first page keeps its place in the list";
+    EXPECT_EQ(g.cell(TFConsultaR::kReceiptColumn, 200), "");
 
     // A double click on a row fetched again opens that receipt.
     server.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "

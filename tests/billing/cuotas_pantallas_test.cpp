@@ -50,7 +50,7 @@ protected:
 
 // ---- Fee concepts -------------------------------------------------------
 
-class Cuotas : public Pantallas {
+class Fees : public Pantallas {
 protected:
     void SetUp() override
     {
@@ -63,15 +63,15 @@ protected:
         f_cuotas->Edit1->setText(concepto);
         f_cuotas->ComboBox2->setCurrentIndex(tipo);
     }
-    static void carga(const QString& id) { f_cuotas->Edit2->setText(id); }
+    static void load(const QString& id) { f_cuotas->Edit2->setText(id); }
 };
 
-TEST_F(Cuotas, AltasChecksInOrderAndInserts)
+TEST_F(Fees, AltasChecksInOrderAndInserts)
 {
     EXPECT_EQ(f_cuotas->ComboBox2->placeholderText(), QStringLiteral("Seleccionar Tipo"));
     EXPECT_EQ(f_cuotas->ComboBox2->currentIndex(), -1);
     EXPECT_FALSE(f_cuotas->ComboBox2->isEditable());
-    struct Case { const char* name; const char* concepto; int tipo; const char* mensaje; };
+    struct Case { const char* name; const char* concepto; int tipo; const char* messageText; };
     const Case cases[] = {
         {"empty", "   ", 0, "Introducir concepto !"},
         {"no type", "SEGURO", -1, "Seleccionar Tipo !"},
@@ -81,7 +81,7 @@ TEST_F(Cuotas, AltasChecksInOrderAndInserts)
     for (const Case& c : cases) {
         captura(QString::fromUtf8(c.concepto), c.tipo);
         f_cuotas->btnAltasClick();
-        expectOne(QString::fromUtf8(c.mensaje), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
+        expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Cuotas"), ui::Icon::Error, c.name);
     }
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"4"});
 
@@ -102,9 +102,9 @@ TEST_F(Cuotas, AltasChecksInOrderAndInserts)
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto"), QStringLiteral("NULL")), QStringList{"5"});
 }
 
-TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
+TEST_F(Fees, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
 {
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     EXPECT_EQ(f_cuotas->Edit1->text(), QStringLiteral("UNIFORME"));
     EXPECT_EQ(f_cuotas->ComboBox2->currentText(), QStringLiteral("Único"));
     EXPECT_FALSE(f_cuotas->btnAltas->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME"});
     EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());   // "no" clears too
 
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     f_cuotas->Edit1->setText(QStringLiteral("UNIFORME DEPORTIVO"));
     f_cuotas->ComboBox2->setCurrentIndex(1);
     msgs.answers = {true};
@@ -134,7 +134,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
               QStringList{"UNIFORME DEPORTIVO|Mensual"});
 
     // Renaming onto another concept's name meets the unique key: refused as the creation is.
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     f_cuotas->Edit1->setText(QStringLiteral("MENSUALIDAD ENERO"));
     msgs.answers = {true};
     f_cuotas->btnActualizarClick();
@@ -145,7 +145,7 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT concepto FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"UNIFORME DEPORTIVO"});
 
     permisos("1", "0", "1");
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     f_cuotas->btnActualizarClick();
     expectOne(QStringLiteral("No tiene permiso para hacer cambios"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
 
@@ -155,22 +155,22 @@ TEST_F(Cuotas, AKeyInEdit2LoadsTheConceptAndActualizarRenamesIt)
     EXPECT_TRUE(f_cuotas->btnAltas->isEnabled());
 }
 
-TEST_F(Cuotas, BajasDeletesOnYes)
+TEST_F(Fees, BajasDeletesOnYes)
 {
     permisos("1", "1", "0");
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     f_cuotas->btnBajasClick();
     expectOne(QStringLiteral("No tiene permiso para dar de baja"), QStringLiteral("Aviso"), ui::Icon::Error, "right");
     permisos("1", "1", "1");
 
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     msgs.answers = {false};
     f_cuotas->btnBajasClick();
     expectOne(QStringLiteral("¿Desea eliminar la cuota?"), QStringLiteral("Cuotas"), ui::Icon::Question, "no");
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"1"});
     EXPECT_TRUE(f_cuotas->Edit2->text().isEmpty());
 
-    carga(QStringLiteral("3"));
+    load(QStringLiteral("3"));
     msgs.answers = {true};
     f_cuotas->btnBajasClick();
     ASSERT_EQ(msgs.messages.size(), 2u);
@@ -178,7 +178,7 @@ TEST_F(Cuotas, BajasDeletesOnYes)
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM cuotas_concepto WHERE id = 3"), QStringLiteral("NULL")), QStringList{"0"});
 }
 
-TEST_F(Cuotas, TheSearchListsFiltersAndLoadsTheChosenConcept)
+TEST_F(Fees, TheSearchListsFiltersAndLoadsTheChosenConcept)
 {
     ModalScript modal;
     modal.on(QStringLiteral("f_busqueda_cuotas"), [](QDialog& d) {
@@ -304,7 +304,7 @@ TEST_F(Plan, ShowFillsTheListsAndClears)
 
 TEST_F(Plan, GuardarChecksInOrder)
 {
-    struct Case { const char* name; std::function<void()> fill; const char* mensaje; };
+    struct Case { const char* name; std::function<void()> fill; const char* messageText; };
     const Case cases[] = {
         {"no cycle", [&] { captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO"); f->cmbCiclo->setCurrentIndex(0); },
          "Seleccione el ciclo"},
@@ -330,7 +330,7 @@ TEST_F(Plan, GuardarChecksInOrder)
     for (const Case& c : cases) {
         c.fill();
         f->bGuardarClick();
-        expectOne(QString::fromUtf8(c.mensaje), QString(), ui::Icon::None, c.name);
+        expectOne(QString::fromUtf8(c.messageText), QString(), ui::Icon::None, c.name);
     }
     permisos("0", "1", "1");
     captura("UNIFORME", "PRIMARIA", "10", "05", "MARZO");
@@ -480,10 +480,10 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
                        "(3, 1, 'NO', 800, '', '', NULL, 0, 0, '', 1, '2026-2027'),"
                        "(5, 1, 'SI', 1000, '31', 'FEBRERO', NULL, 0, 0, '', 2, '2026-2027'),"
                        "(1, 2, 'SI', 3000, '05', 'ENERO', '2028-01-05', 0, 0, '', NULL, '2027-2028');"), Names::Utf8mb4);
-    const auto clona = [&](int origen, int destino) {
+    const auto clona = [&](int source, int destination) {
         f->bClonarClick();
-        f->cmbciclo2->setCurrentIndex(f->cmbciclo2->findText(origen ? QStringLiteral("%1-%2").arg(origen).arg(origen + 1) : QString()));
-        f->cmbciclo3->setCurrentIndex(f->cmbciclo3->findText(destino ? QStringLiteral("%1-%2").arg(destino).arg(destino + 1) : QString()));
+        f->cmbciclo2->setCurrentIndex(f->cmbciclo2->findText(source ? QStringLiteral("%1-%2").arg(source).arg(source + 1) : QString()));
+        f->cmbciclo3->setCurrentIndex(f->cmbciclo3->findText(destination ? QStringLiteral("%1-%2").arg(destination).arg(destination + 1) : QString()));
         f->bClonarCuotasClick();
     };
     f->bClonarClick();
@@ -496,7 +496,7 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
     EXPECT_FALSE(f->pClonar->isVisibleTo(f));
     EXPECT_TRUE(f->pBotones->isEnabled());
 
-    struct Case { const char* name; int origen, destino; const char* mensaje; };
+    struct Case { const char* name; int source, destination; const char* messageText; };
     const Case cases[] = {
         {"no source", 0, 2028, "Seleccione el ciclo a clonar"},
         {"no target", 2026, 0, "Seleccione el ciclo a guardar"},
@@ -505,8 +505,8 @@ TEST_F(Plan, CloneCopiesACyclesPlanIntoALaterCycle)
         {"into a cycle with rows", 2026, 2027, "Ya hay cuotas generadas para ese ciclo escolar"},
     };
     for (const Case& c : cases) {
-        clona(c.origen, c.destino);
-        expectOne(QString::fromUtf8(c.mensaje), QStringLiteral("Clonar Cuotas"), ui::Icon::Error, c.name);
+        clona(c.source, c.destination);
+        expectOne(QString::fromUtf8(c.messageText), QStringLiteral("Clonar Cuotas"), ui::Icon::Error, c.name);
         EXPECT_TRUE(f->pClonar->isVisibleTo(f)) << c.name;
     }
 

@@ -107,7 +107,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
         QCoreApplication::processEvents();
     }
     // Types a matricula and presses Enter.
-    void carga(const QString& m, QLineEdit* edit = nullptr)
+    void load(const QString& m, QLineEdit* edit = nullptr)
     {
         edit = edit ? edit : f->tmatricula;
         edit->setText(m);
@@ -134,7 +134,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
     MessageRecorder msgs;
 };
 
-QString fc(int y, int m, int d) { return platform::fechaCorta(QDate(y, m, d)); }
+QString fc(int y, int m, int d) { return platform::shortDate(QDate(y, m, d)); }
 
 // ---- Stored-ledger view ----
 
@@ -151,7 +151,7 @@ TEST_F(EstadoCuenta, StoredViewListsEveryCycleInDueOrderWithRunningBalance)
     EXPECT_EQ(f->Combociclo_escolar->currentText(), "2026-2027");
     EXPECT_EQ(f->combociclo_escolar2->currentText(), "2026-2027");
     EXPECT_FALSE(f->Combociclo_escolar->isEnabled());
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA");
     EXPECT_EQ(f->palumno2->text(), "LOPEZ DIAZ ANA");
@@ -195,7 +195,7 @@ TEST_F(EstadoCuenta, StatementShowsWithoutItsPagingIndex)
         }
     } putBack;
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_EQ(f->g->rows(), 3);
     EXPECT_EQ(totales(), (QStringList{"3,000.00", "1,000.00", "2,000.00"}));
@@ -210,7 +210,7 @@ TEST_F(EstadoCuenta, RowsOfOneDateKeepTheirInsertionOrder)
         mov(1, "0000123", "PAGO UNIFORME", "2026-2027", "2026-09-10", "0", "800", 16) +
         mov(1, "2", "MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-10", "1000", "0"), Names::Utf8mb4);
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
     QStringList conceptos, saldos;
     for (int r = 1; r <= 3; ++r) {
@@ -230,19 +230,19 @@ TEST_F(EstadoCuenta, OpensShowingEveryColumnAndTheTotalsHeadings)
         mov(1, "EFECTIVO", "PAGO INSCRIPCIÓN", "2026-2027", "2026-08-20", "0", "3000", 1015) +
         mov(1, "2", "ABONO MENSUALIDAD SEPTIEMBRE", "2026-2027", "2026-09-05", "1000", "0"), Names::Utf8mb4);
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     QCoreApplication::processEvents();
     ASSERT_EQ(f->g->rows(), 4);
     EXPECT_TRUE(ui::showsAllColumns(*f->g));
-    for (auto [total, titulo] : {std::pair{f->Pcargo, "Cargo"}, std::pair{f->Pabono, "Abono"},
+    for (auto [total, titleText] : {std::pair{f->Pcargo, "Cargo"}, std::pair{f->Pabono, "Abono"},
                                  std::pair{f->Psaldo, "Saldo"}}) {
         const QLabel* heading = nullptr;
         for (const QLabel* l : f->findChildren<QLabel*>())
-            if (l->text() == QLatin1String(titulo) && l->isVisible()) heading = l;
-        ASSERT_NE(heading, nullptr) << titulo;
+            if (l->text() == QLatin1String(titleText) && l->isVisible()) heading = l;
+        ASSERT_NE(heading, nullptr) << titleText;
         const QRect t = total->geometry(), h = heading->geometry();
-        EXPECT_LE(h.bottom(), t.top()) << titulo;
-        EXPECT_GE(h.right(), t.left()) << titulo;
+        EXPECT_LE(h.bottom(), t.top()) << titleText;
+        EXPECT_GE(h.right(), t.left()) << titleText;
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
     for (const Case& c : cases) {
         schoolSql(QStringLiteral("DELETE FROM movimientos_edocuenta;") + c.rows, Names::Utf8mb4);
         f->Limpiar();
-        carga(QStringLiteral("1"));
+        load(QStringLiteral("1"));
         EXPECT_TRUE(msgs.messages.empty()) << c.name << ": " << msgs.texts().join(" / ").toStdString();
         msgs.clear();
         EXPECT_EQ(f->bguardar->isEnabled(), !c.stored) << c.name;
@@ -280,7 +280,7 @@ TEST_F(EstadoCuenta, OnlyTheCycleFeeChargesMakeTheStatementStored)
 TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 {
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     // Late enrolment on 20 September: enrolment at the enrolment date, half the
     // September fee, October as planned; the uniform and the cafeteria are not fees.
@@ -323,7 +323,7 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 
     // Loaded again, the student shows the stored ledger.
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     EXPECT_FALSE(f->bguardar->isEnabled());
     EXPECT_EQ(f->g->rows(), 4);
 }
@@ -331,7 +331,7 @@ TEST_F(EstadoCuenta, GeneratesSavesAndThenCloses)
 TEST_F(EstadoCuenta, LimpiarLetsUnsavedChargesGo)
 {
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_TRUE(f->bguardar->isEnabled());
     f->reject();   // Esc or the window's close box take the same check
     expectOne(QStringLiteral("El Estado de cuenta no ha sido guardado"), kTituloEstadoCuenta, ui::Icon::Error);
@@ -364,7 +364,7 @@ TEST_F(EstadoCuenta, SaveRefusals)
     abre();
     for (const Case& c : cases) {
         f->Limpiar();
-        carga(QStringLiteral("1"));
+        load(QStringLiteral("1"));
         ASSERT_TRUE(msgs.messages.empty()) << c.name;
         f->tmatricula->setText(QLatin1String(c.typed));
         f->bguardarClick();
@@ -374,7 +374,7 @@ TEST_F(EstadoCuenta, SaveRefusals)
     // Without the right to create nothing is written.
     TestServer::instance().sql(QStringLiteral("UPDATE permisos_catalogos SET nuevo = '0'"), QStringLiteral("kvr"));
     f->Limpiar();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     f->bguardarClick();
     expectOne(QStringLiteral("No tiene permiso para dar de alta"), QStringLiteral("Aviso"), ui::Icon::Error);
     EXPECT_EQ(schoolRows(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringLiteral("NULL")), QStringList{"0"});
@@ -401,7 +401,7 @@ TEST_F(EstadoCuenta, GenerationRefusals)
         alumno(1, c.tipo, c.status, c.historial);
         schoolSql(QLatin1String(c.extra), Names::Utf8mb4);
         f->Limpiar();
-        carga(QStringLiteral("1"));
+        load(QStringLiteral("1"));
         expectOne(QString::fromUtf8(c.text), kTituloEstadoCuenta, ui::Icon::Error, c.name);
         EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA") << c.name;
         EXPECT_TRUE(f->g->cell(2, 1).isEmpty()) << c.name;
@@ -415,9 +415,9 @@ TEST_F(EstadoCuenta, GenerationRefusals)
 TEST_F(EstadoCuenta, UnknownMatriculaClearsWithoutMessage)
 {
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_EQ(f->g->rows(), 4);
-    carga(QStringLiteral("999"));
+    load(QStringLiteral("999"));
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     EXPECT_TRUE(f->palumno->text().isEmpty());
     EXPECT_TRUE(f->pgrado->text().isEmpty());
@@ -425,7 +425,7 @@ TEST_F(EstadoCuenta, UnknownMatriculaClearsWithoutMessage)
     EXPECT_TRUE(f->g->cell(2, 1).isEmpty());
     EXPECT_TRUE(f->Pcargo->text().isEmpty());
     // The cafeteria page's matricula edit loads the same way.
-    carga(QStringLiteral("1"), f->tmatricula2);
+    load(QStringLiteral("1"), f->tmatricula2);
     EXPECT_EQ(f->palumno->text(), "LOPEZ DIAZ ANA");
     EXPECT_EQ(f->tmatricula->text(), "1");
 }
@@ -449,7 +449,7 @@ TEST_F(EstadoCuenta, SearchLoadsTheChosenStudentOnly)
         modal.on(QStringLiteral("f_busqueda_alumnos"), [](QDialog&) {
             ui::Grid* grid = f_busqueda_alumnos->grid_alumnos;
             for (int r = 1; r < grid->rows(); ++r)
-                if (grid->cell(Tf_busqueda_alumnos::cMatricula, r) == QLatin1String("1")) grid->setRow(r);
+                if (grid->cell(Tf_busqueda_alumnos::kEnrolmentColumn, r) == QLatin1String("1")) grid->setRow(r);
             f_busqueda_alumnos->grid_alumnosDblClick();
             return int(QDialog::Accepted);
         });
@@ -518,7 +518,7 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
         mov(1, "1", "INSCRIPCIÓN", "2025-2026", "2025-08-01", "2800", "0"), Names::Utf8mb4);
     PreviewCapture previews;
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_TRUE(f->bimprimir->isEnabled());
     f->bimprimirClick();
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
@@ -530,7 +530,7 @@ TEST_F(EstadoCuenta, PrintsTheStatementOfTheScreenCycle)
     EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("title"), QStringList{"Estado de Cuenta"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{platform::fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{platform::shortDate(QDate::currentDate())});
     EXPECT_EQ(p.texts("lNombre") + p.texts("nombre"), (QStringList{"Nombre", "LOPEZ DIAZ ANA"}));
     EXPECT_EQ(p.texts("lMatricula") + p.texts("matricula"), (QStringList{"Matricula", "1"}));
     EXPECT_EQ(p.texts("lNivel") + p.texts("nivel"), (QStringList{"Nivel", "PRIMERO \"A\" DE PRIMARIA"}));
@@ -589,7 +589,7 @@ TEST(EstadoCuentaLayout, TitleOnTheFirstPageOnlyAndPageNumbers)
     Tf_movimientos_estado_de_cuenta::Encabezado e{QStringLiteral("LOPEZ DIAZ ANA"), QStringLiteral("1"),
                                                  QStringLiteral("PRIMERO \"A\" DE PRIMARIA"), QStringLiteral("2026-2027")};
     Money cargo, abono, saldo;
-    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::layoutEstadoCuenta(e, rows, &cargo, &abono, &saldo));
+    const report::Document d = report::layOut(Tf_movimientos_estado_de_cuenta::statementLayout(e, rows, &cargo, &abono, &saldo));
     ASSERT_GE(d.pageCount(), 2);
     EXPECT_EQ(d.page(0).texts("nombre"), QStringList{"LOPEZ DIAZ ANA"});
     EXPECT_TRUE(d.page(1).texts("nombre").isEmpty());
@@ -663,7 +663,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
 
     // Through the screen: the first screen of rows, the totals of all of them.
     abre();
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     ASSERT_TRUE(msgs.messages.empty()) << msgs.texts().join(" / ").toStdString();
     ASSERT_NE(ui::GridPages::of(g), nullptr);
     EXPECT_LT(g.rows() - 1, whole.size());
@@ -678,7 +678,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     EXPECT_EQ(f->Psaldo->text(), whole.last().section(QLatin1Char('|'), 3, 3));
 
     // Small pages: every boundary carries its balance on.
-    ASSERT_GE(billing::abreEstadoCuenta(g, dm->q1.connection(), 1, 40), 40);
+    ASSERT_GE(billing::openStatement(g, dm->q1.connection(), 1, 40), 40);
     g.setRow(3);
     scrollToEnd();
     ASSERT_EQ(g.rows() - 1, whole.size());
@@ -703,7 +703,7 @@ TEST_F(EstadoCuenta, ALongLedgerComesByPagesWithTheBalanceOfTheWholeList)
     for (int r = 401; r <= 440; ++r) ASSERT_EQ(fila(r), ahora[r - 1]) << r;
 
     // Loaded again: the new row in its place, the totals and the walk over every row.
-    carga(QStringLiteral("1"));
+    load(QStringLiteral("1"));
     EXPECT_EQ(f->Pcargo->text(), (Money::parseOr0(s[0]) + Money::fromUnits(1000)).format());
     EXPECT_EQ(f->Psaldo->text(), ahora.last().section(QLatin1Char('|'), 3, 3));
     ui::GridPages* feed = ui::GridPages::keyed(g);
@@ -751,12 +751,12 @@ std::vector<std::pair<qint64, QString>> clavesEstadoCuenta()
 TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
 {
     // The change, made to the row at `fila` of the list as loaded: %1 its idmov, %2 its due date.
-    const QString inserta = QStringLiteral(
+    const QString insert = QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
         "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, num_recibo, cuota, status) VALUES "
         "(1, '9', 'CARGO NUEVO', '2026-2027', 3, '%2', '%2', 1000, 0, 0, 1000, NULL, 1, '0')");
-    const QString cancela = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
-    const QString borra = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
+    const QString cancel = QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C' WHERE idmov = %1");
+    const QString remove = QStringLiteral("DELETE FROM movimientos_edocuenta WHERE idmov = %1");
     const QString recarga = QStringLiteral("UPDATE movimientos_edocuenta SET ec_cargo = ec_cargo + 1000 WHERE idmov = %1");
     struct Caso {
         const char* nombre;
@@ -767,13 +767,13 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
     };
     const Caso casos[] = {
         // After the last row of its due date, it lands inside the fourth page.
-        {"a charge inserted inside a released page", 40, 140, inserta, 121},
+        {"a charge inserted inside a released page", 40, 140, insert, 121},
         // After the fourth page's last row, first of its due date: the first row of the fifth.
-        {"a charge inserted on a page boundary", 0, -1, inserta, -1},
-        {"a row cancelled inside a released page", 40, 140, cancela, 121},
-        {"the row that ends a released page deleted", 40, 159, borra, 150},
+        {"a charge inserted on a page boundary", 0, -1, insert, -1},
+        {"a row cancelled inside a released page", 40, 140, cancel, 121},
+        {"the row that ends a released page deleted", 40, 159, remove, 150},
         {"a charge raised: every balance after it", 40, 130, recarga, 121},
-        {"a charge inserted pages above the one fetched again", 40, 50, inserta, 401},
+        {"a charge inserted pages above the one fetched again", 40, 50, insert, 401},
     };
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
     otra.setParams(schoolParams());
@@ -804,8 +804,8 @@ TEST_F(EstadoCuenta, ALedgerChangedWhileTheListIsOpenIsShownAsItNowIs)
         ASSERT_GT(porPagina, 0);
         const int objetivo = c.fila >= 0 ? c.fila : 4 * porPagina - 1;
         const int vuelta = c.vuelta > 0 ? c.vuelta : 4 * porPagina - 5;
-        f->movimientosPorPagina = porPagina;
-        carga(QStringLiteral("1"));
+        f->movementsPerPage = porPagina;
+        load(QStringLiteral("1"));
         g.setRow(3);
         for (int i = 0; i < 200 && ui::GridPages::of(g); ++i) {
             g.scrollToBottom();

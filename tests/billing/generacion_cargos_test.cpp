@@ -40,7 +40,7 @@ QStringList textoGeneracion(const Generation& g)
 {
     QStringList l;
     for (const GeneratedCharge& c : g.charges)
-        l << c.concepto + QLatin1Char(' ') + c.fecha.toString(Qt::ISODate) + QLatin1Char(' ') + c.importe.plain();
+        l << c.concepto + QLatin1Char(' ') + c.fecha.toString(Qt::ISODate) + QLatin1Char(' ') + c.amountValue.plain();
     return l;
 }
 
@@ -49,7 +49,7 @@ struct Case {
     StudentForCharges alumno;
     const char* inscrito;   // enrolment date E
     std::vector<PlanRow> plan;
-    const char* modo;
+    const char* mode;
     QStringList esperado;   // "CONCEPTO yyyy-mm-dd importe", in plan order
 };
 
@@ -69,7 +69,7 @@ TEST(GeneracionCargos, FeePolicyTable)
     const PlanRow mant1 = plan(13, "I CUOTA DE MANTENIMIENTO", "2014-08-01", "1000");
     const PlanRow mant2 = plan(14, "II CUOTA DE MANTENIMIENTO", "2015-01-01", "500");
     const PlanRow insc = inscripcion();
-    const auto beca10 = [](StudentForCharges& s) { s.becaColegioHundredths = 1000; };
+    const auto beca10 = [](StudentForCharges& s) { s.schoolScholarshipHundredths = 1000; };
 
     const Case cases[] = {
         // Enrolment month.
@@ -81,19 +81,19 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Scholarships.
         {"enrolment scholarship halves the enrolment fee",
-         con(alumno(), [](StudentForCharges& s) { s.becaInscripcion = true; }), "2014-09-20", {insc, septiembre}, "DGB",
+         con(alumno(), [](StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         {"10 % school scholarship", con(alumno(), beca10), "2014-09-10", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-10 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-10 900.00"}},
         {"school scholarship, then the half", con(alumno(), beca10), "2014-09-20", {insc, septiembre}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 450.00"}},
         {"scholarship and half round once, half away from zero",
-         con(alumno(), [](StudentForCharges& s) { s.becaColegioHundredths = 1500; }), "2014-09-20",
+         con(alumno(), [](StudentForCharges& s) { s.schoolScholarshipHundredths = 1500; }), "2014-09-20",
          {insc, plan(2, "MENSUALIDAD SEPTIEMBRE", "2014-09-05", "1000.01")}, "DGB",
          {"INSCRIPCIÓN 2014-09-20 3000.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 425.00"}},
         // Accent-insensitive concept names.
         {"the enrolment concept without accent is the same concept",
-         con(alumno(), [](StudentForCharges& s) { s.becaInscripcion = true; }), "2014-09-20",
+         con(alumno(), [](StudentForCharges& s) { s.enrolmentScholarship = true; }), "2014-09-20",
          {plan(1, "INSCRIPCION", "2014-08-15", "3000"), septiembre}, "DGB",
          {"INSCRIPCION 2014-09-20 1500.00", "MENSUALIDAD SEPTIEMBRE 2014-09-20 500.00"}},
         // Late months of the cycle's start.
@@ -190,7 +190,7 @@ TEST(GeneracionCargos, FeePolicyTable)
          {"MENSUALIDAD SEPTIEMBRE 2014-09-05 1000.00"}},
     };
     for (const Case& c : cases) {
-        const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.modo));
+        const Generation g = billing::generateCharges(c.alumno, kCicloCargos, fecha(c.inscrito), c.plan, QString::fromLatin1(c.mode));
         EXPECT_EQ(g.refusal, GenerationRefusal::None) << c.name;
         EXPECT_EQ(textoGeneracion(g), c.esperado) << c.name;
     }
@@ -204,7 +204,7 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
         r.mes1 = mes1;
         return r;
     };
-    const std::vector<PlanRow> filas = {
+    const std::vector<PlanRow> rowList = {
         inscripcion(),
         conMes1(plan(5, "TALLER A", "2014-09-05", "100", true), std::nullopt),
         conMes1(plan(6, "TALLER B", "2014-09-05", "200", false), 3),
@@ -215,8 +215,8 @@ TEST(GeneracionCargos, RowsOfOneDueDateFollowMes1ThenSurchargeThenKey)
     const QStringList esperado = {"INSCRIPCIÓN 2014-08-01 3000.00", "TALLER C 2014-09-05 300.00",
                                   "TALLER D 2014-09-05 400.00",     "TALLER B 2014-09-05 200.00",
                                   "TALLER A 2014-09-05 100.00",     "TALLER E 2014-09-05 500.00"};
-    std::vector<PlanRow> alReves(filas.rbegin(), filas.rend());
-    for (const auto& p : {filas, alReves})
+    std::vector<PlanRow> alReves(rowList.rbegin(), rowList.rend());
+    for (const auto& p : {rowList, alReves})
         EXPECT_EQ(textoGeneracion(billing::generateCharges(alumno(), kCicloCargos, fecha("2014-08-01"), p, "DGB")), esperado);
 }
 

@@ -70,7 +70,7 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuo
 
 TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
 {
-    ASSERT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved);
+    ASSERT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved);
     db::Query q(conn);
     q.sql(QStringLiteral("SELECT * FROM movimientos_edocuenta ORDER BY idmov")).open();
     ASSERT_EQ(q.rowCount(), 2);
@@ -94,11 +94,11 @@ TEST_F(GuardadoCargos, WritesTheChargesOnceAndMarksTheEnrolmentGenerated)
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=1", "2026-2027=1", "2025-2026=0"}));
 
     // A second save, from this workstation or another, is refused and writes nothing.
-    EXPECT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
     // Cancelling the generated charges does not make the cycle generable again.
     schoolSql(QStringLiteral("UPDATE movimientos_edocuenta SET status = 'C';"), Names::Utf8mb4);
-    EXPECT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::AlreadyGenerated);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 2);
 }
 
@@ -126,7 +126,7 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
                                   "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                   "ec_ciclo_escolar, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, cuota, "
                                   "num_recibo, status) VALUES ") + QString::fromUtf8(c.row) + QLatin1Char(';'), Names::Utf8mb4);
-        EXPECT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved) << c.name;
+        EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved) << c.name;
         EXPECT_EQ(cuenta(QStringLiteral("status = '0' AND cuota = 1 AND ec_matricula = 1 AND ec_ciclo_escolar = '2026-2027' "
                                         "AND ec_idconcepto IN ('1', '2')")),
                   2)
@@ -136,8 +136,8 @@ TEST_F(GuardadoCargos, OtherRowsOfTheCycleDoNotBlockTheGeneration)
 
 TEST_F(GuardadoCargos, RefusalsWriteNothing)
 {
-    EXPECT_EQ(billing::guardaCargosGenerados(conn, 99, kCycle, cargos()), SaveResult::NoSuchStudent);
-    EXPECT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, {}), SaveResult::NothingToSave);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 99, kCycle, cargos()), SaveResult::NoSuchStudent);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, {}), SaveResult::NothingToSave);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
 }
@@ -147,13 +147,13 @@ TEST_F(GuardadoCargos, AFailureInTheMiddleLeavesNothing)
     // The enrolment history refuses to be marked, after the charges went in.
     schoolSql(QStringLiteral("CREATE TRIGGER falla_historial BEFORE UPDATE ON historial_insc FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla';"), Names::Utf8mb4);
-    EXPECT_THROW(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), db::Error);
+    EXPECT_THROW(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_historial;"), Names::Utf8mb4);
     EXPECT_EQ(cuenta(QStringLiteral("1")), 0);
     EXPECT_EQ(generadas(1), (QStringList{"2026-2027=0", "2026-2027=0", "2025-2026=0"}));
     EXPECT_FALSE(conn.inTransaction());
     // The same save goes through afterwards.
-    EXPECT_EQ(billing::guardaCargosGenerados(conn, 1, kCycle, cargos()), SaveResult::Saved);
+    EXPECT_EQ(billing::saveGeneratedCharges(conn, 1, kCycle, cargos()), SaveResult::Saved);
 }
 
 TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
@@ -171,7 +171,7 @@ TEST_F(GuardadoCargos, TwoWorkstationsSavingOneStudentAtOnceGiveOneSetOfCharges)
                     c.open();
                     ++ready;
                     while (ready.load() < 2) std::this_thread::yield();
-                    switch (billing::guardaCargosGenerados(c, m, kCycle, cargos())) {
+                    switch (billing::saveGeneratedCharges(c, m, kCycle, cargos())) {
                     case SaveResult::Saved: ++saved; break;
                     case SaveResult::AlreadyGenerated: ++refused; break;
                     default: ++failed; break;

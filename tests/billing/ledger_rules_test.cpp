@@ -21,7 +21,7 @@ protected:
         conn.setParams(testsupport::schoolParams());
     }
 
-    struct Fila {
+    struct Row {
         const char* fecha;       // fecha_aux_recargos; nullptr for NULL
         const char* concepto;    // ec_idconcepto
         const char* cargo;
@@ -30,10 +30,10 @@ protected:
         const char* status;
     };
     // Inserts the rows of student 7 in order, dated before 2026-09-14; idmov follows the order.
-    void carga(const std::vector<Fila>& lineas)
+    void load(const std::vector<Row>& lines)
     {
         db::Query q(conn);
-        for (const Fila& f : lineas) {
+        for (const Row& f : lines) {
             q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
                                  "ec_fecha, fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) "
                                  "VALUES (7, :k, 'CARGO', '2026-2027', '2026-09-01', :f, :cargo, :abono, :ap, :dif, :s)"));
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 {
-    struct Case { const char* name; Fila fila; bool abierto; };
+    struct Case { const char* name; Row fila; bool abierto; };
     const Case cases[] = {
         {"generated charge still owed", {"2026-09-05", "5", "1000", "0", "1000", "0"}, true},
         {"cafeteria charge without status", {"2026-09-01", "4", "450", "0", "450", ""}, true},
@@ -65,24 +65,24 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
         {"payment row with a difference written", {"2026-09-05", "EFECTIVO", "0", "300", "300", "0"}, false},
         {"a credit left by a re-pricing is no charge to pay", {"2026-09-05", "5", "800", "0", "-200", "0"}, false},
     };
-    std::vector<Fila> lineas;
+    std::vector<Row> lines;
     QStringList abiertos;
     Money debe;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        lineas.push_back(cases[i].fila);
+        lines.push_back(cases[i].fila);
         if (!cases[i].abierto) continue;
         abiertos << QString::number(i + 1);
         debe += Money::parseOr0(QString::fromLatin1(cases[i].fila.diferencia));
     }
-    carga(lineas);
+    load(lines);
 
     // The rule as the statements write it, plain and over an alias.
     const QStringList plano = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ")
-                                              + core::cargoAbierto() + QStringLiteral(" ORDER BY idmov"));
+                                              + core::openCharge() + QStringLiteral(" ORDER BY idmov"));
     // The join leaves the bare column names ambiguous: only the qualified ones work.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov WHERE ")
-                                              + core::cargoAbierto(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
+                                              + core::openCharge(QStringLiteral("e")) + QStringLiteral(" ORDER BY e.idmov"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString id = QString::number(i + 1);
         EXPECT_EQ(plano.contains(id), cases[i].abierto) << cases[i].name;
@@ -92,7 +92,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
-    const ResumenCargos r = core::resumen_cargos(q, QDate(2026, 9, 14));
+    const ChargesSummary r = core::chargesSummary(q, QDate(2026, 9, 14));
     EXPECT_EQ(r.cargos, abiertos.size());
     EXPECT_EQ(r.saldo.plain(), debe.plain());
     EXPECT_EQ(r.alumnos, 1);
@@ -100,7 +100,7 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
 
 TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
 {
-    carga({
+    load({
         {"2026-09-05", "9", "100", "0", "100", "0"},    // 1
         {"2026-08-05", "7", "100", "0", "100", "0"},    // 2
         {"0001-01-01", "0", "50", "0", "50", "0"},      // 3: a surcharge written late still comes first
@@ -112,13 +112,13 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
         {"2026-10-05", "A", "100", "0", "100", "0"},    // 9: concepts compare without regard to case
     });
     const QStringList orden = queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = 7 ORDER BY ")
-                                              + core::ordenVencimiento());
+                                              + core::dueOrder());
     EXPECT_EQ(orden, (QStringList{"7", "3", "5", "2", "4", "1", "6", "9", "8"}));
     // Over an alias, in a join where the bare column names would be ambiguous.
     const QStringList alias = queryRows(conn, QStringLiteral("SELECT e.idmov FROM movimientos_edocuenta e "
                                                              "JOIN movimientos_edocuenta o ON o.idmov = e.idmov "
                                                              "WHERE e.ec_matricula = 7 ORDER BY ")
-                                              + core::ordenVencimiento(QStringLiteral("e")));
+                                              + core::dueOrder(QStringLiteral("e")));
     EXPECT_EQ(alias, orden);
 
     // AplicaSaldo spreads money in that same order: 520.00 pays the first six
@@ -128,7 +128,7 @@ TEST_F(LedgerRules, DueOrderOnTheServerIsTheOrderAplicaSaldoPays)
     q.sql(QStringLiteral("CALL AplicaSaldo('7', '520', '2026-2027')")).exec();
     tx.commit();
     const QStringList despues = queryRows(conn, QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta ORDER BY ")
-                                                + core::ordenVencimiento());
+                                                + core::dueOrder());
     EXPECT_EQ(despues, (QStringList{"7|0.00", "3|0.00", "5|0.00", "2|0.00", "4|0.00", "1|0.00", "6|80.00", "9|100.00",
                                     "8|100.00"}));
 }
@@ -164,24 +164,24 @@ namespace {
 // charges are open or paid.
 TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
 {
-    QStringList filas;
+    QStringList rowList;
     for (int i = 0; i < 600; ++i) {
         const int m = 1000 + i % 300;
         const QString fecha = QDate(2026, 1, 1).addDays(i % 200 + 10).toString(Qt::ISODate);
         // Two of three rows paid (or payments), one open.
         const bool abierto = i % 3 == 0;
-        filas << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
+        rowList << QStringLiteral("(%1, '5', 'CARGO', '2026-2027', '%2', '%2', %3, 0, %4, %5, '0')")
                      .arg(m).arg(fecha).arg(abierto || i % 3 == 1 ? 100 : 0).arg(abierto ? 0 : 100).arg(abierto ? 100 : 0);
     }
     // Older rows that are not open charges: paid, cancelled, a credit.
-    filas << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
+    rowList << QStringLiteral("(1, '5', 'CARGO', '2026-2027', '2025-01-01', '2025-01-01', 100, 0, 100, 0, '0')")
           << QStringLiteral("(2, '5', 'CARGO', '2026-2027', '2025-01-02', '2025-01-02', 100, 0, 0, 100, 'C')")
           << QStringLiteral("(3, '5', 'CARGO', '2026-2027', '2025-01-03', '2025-01-03', 100, 0, 150, -50, '0')")
           << QStringLiteral("(123, '5', 'CARGO', '2026-2027', '2025-01-05', '2025-01-05', 100, 0, 0, 100, '0')");
     db::Query q(conn);
     q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
                          "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) VALUES ")
-          + filas.join(QStringLiteral(", "))).exec();
+          + rowList.join(QStringLiteral(", "))).exec();
     q.sql(QStringLiteral("ANALYZE TABLE movimientos_edocuenta")).open();
     q.close();
 
@@ -194,7 +194,7 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         return c;
     };
     const auto antes = contadores();
-    EXPECT_EQ(core::matricula_saldo_mas_antiguo(q, QDate(2026, 9, 14)), "123");
+    EXPECT_EQ(core::oldestBalanceEnrolment(q, QDate(2026, 9, 14)), "123");
     const auto despues = contadores();
     EXPECT_EQ(despues.at(QStringLiteral("Sort_range")) + despues.at(QStringLiteral("Sort_scan")),
               antes.at(QStringLiteral("Sort_range")) + antes.at(QStringLiteral("Sort_scan")))
@@ -204,7 +204,7 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
               5)
         << "the first entry of the index, not every open charge";
     // Nothing open on or before the day: none.
-    EXPECT_EQ(core::matricula_saldo_mas_antiguo(q, QDate(2024, 12, 31)), QString());
+    EXPECT_EQ(core::oldestBalanceEnrolment(q, QDate(2024, 12, 31)), QString());
 }
 
 } // namespace

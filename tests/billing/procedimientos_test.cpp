@@ -30,7 +30,7 @@ protected:
         int matricula = 7;
     };
     // Inserts the rows in order; idmov follows the order.
-    void carga(const std::vector<Cargo>& cargos)
+    void load(const std::vector<Cargo>& cargos)
     {
         db::Query q(conn);
         for (const Cargo& c : cargos) {
@@ -57,10 +57,10 @@ protected:
         }
         return l;
     }
-    static void aplica(db::Connection& c, const QString& matricula, const QString& importe, const QString& ciclo)
+    static void aplica(db::Connection& c, const QString& matricula, const QString& amountValue, const QString& ciclo)
     {
         db::Query q(c);
-        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", matricula).param(":i", importe).param(":c", ciclo);
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", matricula).param(":i", amountValue).param(":c", ciclo);
         q.exec();
     }
 
@@ -72,7 +72,7 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
     struct Case {
         const char* name;
         std::vector<Cargo> cargos;
-        const char* importe;
+        const char* amountValue;
         QStringList despues;   // diferencia of each row afterwards, in insertion order
     };
     const Case cases[] = {
@@ -117,9 +117,9 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
     for (const Case& c : cases) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM movimientos_edocuenta; ALTER TABLE movimientos_edocuenta AUTO_INCREMENT = 1;"),
                                    QStringLiteral("aulario_TST"));
-        carga(c.cargos);
+        load(c.cargos);
         db::Transaction tx(conn);
-        aplica(conn, QStringLiteral("7"), QString::fromLatin1(c.importe), QStringLiteral("2026-2027"));
+        aplica(conn, QStringLiteral("7"), QString::fromLatin1(c.amountValue), QStringLiteral("2026-2027"));
         tx.commit();
         EXPECT_EQ(diferencias(), c.despues) << c.name;
     }
@@ -129,7 +129,7 @@ TEST_F(Procedimientos, AplicaSaldoSpreadsTheAmountInDueOrder)
 // owe: the rows the server reads for it do not grow with the school.
 TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
 {
-    carga({{"2026-09-01", "1", "1000.00", nullptr}, {"2026-10-01", "2", "1000.00", nullptr}, {"2026-11-01", "3", "1000.00", nullptr}});
+    load({{"2026-09-01", "1", "1000.00", nullptr}, {"2026-10-01", "2", "1000.00", nullptr}, {"2026-11-01", "3", "1000.00", nullptr}});
     db::Query q(conn);
     auto leidas = [&] {
         q.sql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
@@ -137,10 +137,10 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
             .open();
         return q.field("n").integer();
     };
-    auto paga = [&](const char* importe) {
+    auto paga = [&](const char* amountValue) {
         const qint64 a = leidas();
         const qint64 propia = leidas() - a;   // what the counting itself reads
-        aplica(conn, QStringLiteral("7"), QString::fromLatin1(importe), QStringLiteral("2026-2027"));
+        aplica(conn, QStringLiteral("7"), QString::fromLatin1(amountValue), QStringLiteral("2026-2027"));
         return leidas() - a - 2 * propia;
     };
     const qint64 pocos = paga("100.00");
@@ -159,7 +159,7 @@ TEST_F(Procedimientos, AplicaSaldoReadsOnlyTheStudentsOwnCharges)
 
 TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
 {
-    carga({{"2026-08-05", "5", "500", nullptr}});
+    load({{"2026-08-05", "5", "500", nullptr}});
     TestServer::instance().sql(QStringLiteral(
         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, fecha_aux_recargos, "
         "ec_abono, num_recibo, status) VALUES (7, 'EFECTIVO', 'PAGO CARGO', '2026-2027', '2026-08-01', 200, 1, '0');"),
@@ -170,7 +170,7 @@ TEST_F(Procedimientos, AplicaSaldoLeavesPaymentRowsAlone)
 
 TEST_F(Procedimientos, AplicaSaldoIsUndoneWithTheCallersTransaction)
 {
-    carga({{"2026-08-05", "5", "500", nullptr}});
+    load({{"2026-08-05", "5", "500", nullptr}});
     {
         db::Transaction tx(conn);
         aplica(conn, QStringLiteral("7"), QStringLiteral("200"), QStringLiteral("2026-2027"));
@@ -184,7 +184,7 @@ TEST_F(Procedimientos, AplicaSaldoIsUndoneWithTheCallersTransaction)
 
 TEST_F(Procedimientos, AplicaSaldoRefusesAnAmountThatIsNotANumber)
 {
-    carga({{"2026-08-05", "5", "500", nullptr}});
+    load({{"2026-08-05", "5", "500", nullptr}});
     EXPECT_THROW(aplica(conn, QStringLiteral("7"), QStringLiteral("mil"), QStringLiteral("2026-2027")), db::Error);
     EXPECT_EQ(diferencias(), (QStringList{"500.00"}));
 }
@@ -194,10 +194,10 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
     // Ten charges of 100.00; eight workstations pay 150.00 each at the same time,
     // each in its own transaction that stays open a moment after the call.
     std::vector<Cargo> cargos;
-    const char* fechas[] = {"2026-08-05", "2026-09-05", "2026-10-05", "2026-11-05", "2026-12-05",
+    const char* dates[] = {"2026-08-05", "2026-09-05", "2026-10-05", "2026-11-05", "2026-12-05",
                             "2027-01-05", "2027-02-05", "2027-03-05", "2027-04-05", "2027-05-05"};
-    for (const char* f : fechas) cargos.push_back({f, "5", "100", nullptr});
-    carga(cargos);
+    for (const char* f : dates) cargos.push_back({f, "5", "100", nullptr});
+    load(cargos);
 
     constexpr int kWorkstations = 8;
     std::atomic<int> ready{0};
@@ -235,7 +235,7 @@ TEST_F(Procedimientos, TwoPaymentsAtOnceNeverApplyMoreThanIsOwed)
 
 TEST_F(Procedimientos, CalculaEdoctaRecomputesTheCyclesOutstandingAmounts)
 {
-    carga({
+    load({
         {"2026-09-05", "5", "1000", "700"},                                 // 300 paid, re-priced below
         {"2026-10-05", "6", "1000", "1000"},                                // re-priced below
         {"2026-08-05", "5", "1000", "1000", "C"},                           // cancelled: kept

@@ -62,16 +62,16 @@ INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio
         q.param(":cargo", Money::parseOr0(QLatin1String(cargo))).param(":dif", Money::parseOr0(QLatin1String(diferencia)));
         q.param(":st", QString::fromLatin1(estado)).exec();
     }
-    QStringList filas(const QString& sql) { return queryRows(conn, sql); }
+    QStringList rowList(const QString& sql) { return queryRows(conn, sql); }
     QStringList recargos()
     {
-        return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
+        return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_fecha, fecha_aux_recargos, ec_cargo, "
                                     "ec_abono, saldo, diferencia, aplicado, status FROM movimientos_edocuenta "
                                     "WHERE ec_concepto LIKE 'RECARGO %' ORDER BY idmov"));
     }
     QStringList corridas()
     {
-        return filas(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
+        return rowList(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar FROM recargos "
                                     "ORDER BY id"));
     }
 
@@ -94,8 +94,8 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
     alumnoConCargo(12, 6, "333.33", "333.33");                             // 12.5 %: 41.67
     alumnoConCargo(13, 7, "1000", "1000");                                 // no day
 
-    const CorridaRecargos r = billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-    ASSERT_EQ(r.estado, CorridaRecargos::Estado::Generado);
+    const SurchargeRun r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+    ASSERT_EQ(r.estado, SurchargeRun::State::Generado);
     EXPECT_EQ(r.cargos, 3);
     EXPECT_EQ(r.alumnos, 3);
     EXPECT_EQ(r.cantidad.format(), "181.67");
@@ -103,16 +103,16 @@ TEST_F(Recargos, OnlyOwedOverdueSurchargedFeesDrawASurcharge)
                                        "2|0|RECARGO CUOTA 2|2026-10-15|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
                                        "12|0|RECARGO CUOTA 6|2026-10-15|0001-01-01|41.67|0.00|0.00|41.67|0.00|"}));
     EXPECT_EQ(corridas(), QStringList{"10|3|181.67|caja|2026-10-15|2026-2027"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT id FROM recargos")), QStringList{QString::number(r.id)});
 
     // The month again: refused, nothing written.
     const QStringList antes = recargos();
-    EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
-              CorridaRecargos::Estado::YaGenerado);
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 28), QStringLiteral("caja")).estado,
+              SurchargeRun::State::YaGenerado);
     EXPECT_EQ(recargos(), antes);
     // The next month surcharges what is still owed again, and November's day 31 is its 30th.
-    const CorridaRecargos nov = billing::generaRecargos(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
-    ASSERT_EQ(nov.estado, CorridaRecargos::Estado::Generado);
+    const SurchargeRun nov = billing::generateSurcharges(conn, kCycle, QDate(2026, 11, 30), QStringLiteral("caja"));
+    ASSERT_EQ(nov.estado, SurchargeRun::State::Generado);
     EXPECT_EQ(nov.cargos, 5);
     EXPECT_EQ(recargos().mid(3), (QStringList{"1|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|100.00|0.00|0.00|100.00|0.00|",
                                               "2|0|RECARGO CUOTA 2|2026-11-30|0001-01-01|40.00|0.00|0.00|40.00|0.00|",
@@ -125,11 +125,11 @@ TEST_F(Recargos, AnEmptyRunLeavesTheMonthOpen)
 {
     alumnoConCargo(1, 2, "1000", "1000", "Activo", "Inscripción", kCycle, "", "2026-10-15");
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
-                  CorridaRecargos::Estado::SinRecargos);
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")).estado,
+                  SurchargeRun::State::NoSurcharges);
     EXPECT_TRUE(corridas().isEmpty());
-    EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
-              CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 16), QStringLiteral("caja")).estado,
+              SurchargeRun::State::Generado);
 }
 
 TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
@@ -137,7 +137,7 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     for (int m = 1; m <= 40; ++m) alumnoConCargo(m, 2, "1000", "1000");
     schoolSql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    EXPECT_THROW(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
+    EXPECT_THROW(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), QStringLiteral("caja")), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
     EXPECT_TRUE(recargos().isEmpty());
     EXPECT_TRUE(corridas().isEmpty());
@@ -146,8 +146,8 @@ TEST_F(Recargos, TwoWorkstationsGiveOneRunAndAFailureNone)
     const auto corre = [&] {
         db::Connection c(QStringLiteral("estacion"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
-        const CorridaRecargos r = billing::generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-        (r.estado == CorridaRecargos::Estado::Generado ? generadas : rechazadas)++;
+        const SurchargeRun r = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+        (r.estado == SurchargeRun::State::Generado ? generadas : rechazadas)++;
     };
     std::thread t1(corre), t2(corre);
     t1.join();
@@ -193,7 +193,7 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
         SCOPED_TRACE(otra == Otra::Recibo ? "against a receipt" : "against a second run");
         PairFailures fallos;
         int malos = 0, guardados = 0;
-        QString primero;
+        QString firstValue;
         for (int par = 0; par < 200; ++par) {
             for (const char* s : {"DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL",
                                   "UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0",
@@ -205,16 +205,16 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             const qint64 idmov = q.field("idmov").integer();
             q.close();
 
-            CorridaRecargos corridas[2];
-            ReciboGuardado recibo;
+            SurchargeRun corridas[2];
+            SavedReceipt recibo;
             const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
                 db::Connection& c = *estaciones[size_t(i)];
-                const DatosRecibo datos{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+                const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                         {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000),
                                           Money::fromUnits(1000), idmov}}};
                 start();
-                if (i == 1 && otra == Otra::Recibo) recibo = billing::guardaRecibo(c, datos);
-                else corridas[i] = billing::generaRecargos(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
+                if (i == 1 && otra == Otra::Recibo) recibo = billing::saveReceipt(c, details);
+                else corridas[i] = billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja%1").arg(i));
                 return QString();
             }));
             if (!ambos) continue;
@@ -222,32 +222,32 @@ TEST_F(Recargos, TheRunAndAnotherSaveAtOnceNeverFail)
             // What the month must hold after the pair.
             bool pagado = false;
             if (otra == Otra::Recibo) {
-                pagado = recibo.estado == ReciboGuardado::Estado::Guardado;
-                if (!pagado && recibo.estado != ReciboGuardado::Estado::CargosCambiaron) ++malos;
-                if (corridas[0].estado != CorridaRecargos::Estado::Generado) ++malos;
+                pagado = recibo.estado == SavedReceipt::State::Saved;
+                if (!pagado && recibo.estado != SavedReceipt::State::CargosCambiaron) ++malos;
+                if (corridas[0].estado != SurchargeRun::State::Generado) ++malos;
                 guardados += pagado;
             } else {
-                const int generadas = int(corridas[0].estado == CorridaRecargos::Estado::Generado) +
-                                      int(corridas[1].estado == CorridaRecargos::Estado::Generado);
-                const int ya = int(corridas[0].estado == CorridaRecargos::Estado::YaGenerado) +
-                               int(corridas[1].estado == CorridaRecargos::Estado::YaGenerado);
+                const int generadas = int(corridas[0].estado == SurchargeRun::State::Generado) +
+                                      int(corridas[1].estado == SurchargeRun::State::Generado);
+                const int ya = int(corridas[0].estado == SurchargeRun::State::YaGenerado) +
+                               int(corridas[1].estado == SurchargeRun::State::YaGenerado);
                 if (generadas != 1 || ya != 1) ++malos;
             }
             const QString esperado = pagado ? QStringLiteral("199|22400.00|1|100|22400.00|0.00")
                                             : QStringLiteral("200|22500.00|1|100|22500.00|1000.00");
             const QString hecho =
-                filas(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
+                rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(*), SUM(ec_cargo), (SELECT COUNT(*) FROM recargos), "
                                      "(SELECT MAX(num_alum_recargos) FROM recargos), (SELECT MAX(cantidad) FROM recargos), "
                                      "(SELECT diferencia FROM movimientos_edocuenta WHERE idmov = %1)) "
                                      "FROM movimientos_edocuenta WHERE ec_idconcepto = '0'").arg(idmov))
                     .value(0);
             if (hecho != esperado) {
                 ++malos;
-                if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-        EXPECT_EQ(malos, 0) << primero.toStdString();
+        EXPECT_EQ(malos, 0) << firstValue.toStdString();
         RecordProperty(otra == Otra::Recibo ? "receipts_saved_first" : "runs", guardados);
     }
 }
@@ -262,9 +262,9 @@ struct CorridaEnCurso {
         sesion = conn.serverThreadId();
         hilo = std::thread([this, porPaso, usuario] {
             try {
-                PasosRecargos p;
-                p.alumnosPorPaso = porPaso;
-                r = billing::generaRecargos(conn, kCycle, QDate(2026, 10, 15), usuario, p);
+                SurchargeSteps p;
+                p.studentsPerStep = porPaso;
+                r = billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 15), usuario, p);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -281,7 +281,7 @@ struct CorridaEnCurso {
     db::Connection conn{QStringLiteral("corrida"), db::OnLostConnection::Report};
     unsigned long sesion = 0;
     std::atomic<bool> fin{false};
-    CorridaRecargos r;
+    SurchargeRun r;
     QString error;
     std::thread hilo;
 };
@@ -297,29 +297,29 @@ protected:
     }
     qint64 idmovDe(int m)
     {
-        return filas(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
+        return rowList(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1 AND ec_idconcepto = '2'")
                          .arg(m)).value(0).toLongLong();
     }
     // Another workstation locks a student's fee, as a receipt being saved would.
-    void retiene(int m, const char* modo = "FOR UPDATE")
+    void retiene(int m, const char* mode = "FOR UPDATE")
     {
         otra.begin();
         db::Query(otra).sql(QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE idmov = %1 %2")
-                                .arg(idmovDe(m)).arg(QLatin1String(modo))).open();
+                                .arg(idmovDe(m)).arg(QLatin1String(mode))).open();
     }
     // Surcharges per student, as "matricula:count".
     QStringList porAlumno()
     {
-        return filas(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
+        return rowList(QStringLiteral("SELECT CONCAT(ec_matricula, ':', COUNT(*)) FROM movimientos_edocuenta "
                                     "WHERE ec_idconcepto = '0' GROUP BY ec_matricula ORDER BY ec_matricula"));
     }
-    QStringList todos(int desde, int hasta)
+    QStringList all(int since, int upTo)
     {
         QStringList out;
-        for (int m = desde; m <= hasta; ++m) out << QStringLiteral("%1:1").arg(m);
+        for (int m = since; m <= upTo; ++m) out << QStringLiteral("%1:1").arg(m);
         return out;
     }
-    QString mes() { return filas(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
+    QString mes() { return rowList(QStringLiteral("SELECT CONCAT_WS('|', num_alum_recargos, cantidad, terminado, ultima_matricula) FROM recargos")).join(QLatin1Char(',')); }
 
     db::Connection otra{QStringLiteral("otra-estacion"), db::OnLostConnection::Report};
     SeeLockWaits ver;
@@ -332,35 +332,35 @@ protected:
 TEST_F(RecargosPorPasos, ACashierIsNotHeldUpWhileTheRunWaitsInAStep)
 {
     retiene(8);
-    CorridaEnCurso corrida(5);
-    EXPECT_TRUE(corrida.esperaBloqueo()) << corrida.error.toStdString();
-    EXPECT_EQ(porAlumno(), todos(1, 5));
+    CorridaEnCurso run(5);
+    EXPECT_TRUE(run.esperaBloqueo()) << run.error.toStdString();
+    EXPECT_EQ(porAlumno(), all(1, 5));
 
     db::Connection cajero(QStringLiteral("cajero"), db::OnLostConnection::Report);
     cajero.setParams(schoolParams());
     db::Query(cajero).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")).exec();
     // Student 3's surcharge, first in its due order, then its fee.
-    const QStringList primero = filas(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
+    const QStringList firstValue = rowList(QStringLiteral("SELECT idmov, diferencia FROM movimientos_edocuenta WHERE ec_matricula = 3 "
                                                      "AND ec_idconcepto = '0'")).value(0).split(QLatin1Char('|'));
-    ReciboGuardado g;
+    SavedReceipt g;
     QString error;
     try {
-        g = billing::guardaRecibo(cajero, {3, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+        g = billing::saveReceipt(cajero, {3, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                   {{QStringLiteral("0"), QStringLiteral("RECARGO CUOTA 2"), Money::fromUnits(100),
-                                    Money::fromUnits(100), primero.value(0).toLongLong()},
+                                    Money::fromUnits(100), firstValue.value(0).toLongLong()},
                                    {QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000),
                                     idmovDe(3)}}});
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     otra.rollback();
-    corrida.espera();
+    run.espera();
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(g.estado, ReciboGuardado::Estado::Guardado);
+    EXPECT_EQ(g.estado, SavedReceipt::State::Saved);
     EXPECT_EQ(g.recibo, 1);
-    EXPECT_EQ(corrida.error, QString());
-    EXPECT_EQ(corrida.r.estado, CorridaRecargos::Estado::Generado);
-    EXPECT_EQ(porAlumno(), todos(1, 12));
+    EXPECT_EQ(run.error, QString());
+    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(porAlumno(), all(1, 12));
     EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
     EXPECT_EQ(mes(), "12|1200.00|1|12");
 }
@@ -380,37 +380,37 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
         SetUp();
         if (k.mata) {
             retiene(8);
-            CorridaEnCurso corrida(5);
-            const bool espera = corrida.esperaBloqueo();
-            EXPECT_TRUE(espera) << corrida.error.toStdString();
-            if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(corrida.sesion)).exec();
+            CorridaEnCurso run(5);
+            const bool espera = run.esperaBloqueo();
+            EXPECT_TRUE(espera) << run.error.toStdString();
+            if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
             otra.rollback();
-            corrida.espera();
-            EXPECT_NE(corrida.error, QString());
+            run.espera();
+            EXPECT_NE(run.error, QString());
         } else {
             schoolSql(QStringLiteral("DELIMITER //\nCREATE TRIGGER falla BEFORE INSERT ON movimientos_edocuenta FOR EACH ROW "
                                       "IF NEW.ec_matricula = 8 AND NEW.ec_idconcepto = '0' THEN "
                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada'; END IF//"), Names::Utf8mb4);
-            CorridaEnCurso corrida(5);
-            corrida.espera();
-            EXPECT_EQ(corrida.error, QStringLiteral("falla inyectada"));
+            CorridaEnCurso run(5);
+            run.espera();
+            EXPECT_EQ(run.error, QStringLiteral("falla inyectada"));
             schoolSql(QStringLiteral("DROP TRIGGER falla;"), Names::Utf8mb4);
         }
-        EXPECT_EQ(porAlumno(), todos(1, 5)) << "the first step stays written";
+        EXPECT_EQ(porAlumno(), all(1, 5)) << "the first step stays written";
         EXPECT_EQ(mes(), "5|500.00|0|5") << "the month's run is open where it stopped";
 
         CorridaEnCurso otraVez(5, QStringLiteral("otra"));
         otraVez.espera();
         EXPECT_EQ(otraVez.error, QString());
-        EXPECT_EQ(otraVez.r.estado, CorridaRecargos::Estado::Generado);
+        EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
         EXPECT_EQ(otraVez.r.cargos, 7);
         EXPECT_EQ(otraVez.r.alumnos, 12);
         EXPECT_EQ(otraVez.r.cantidad.format(), "1,200.00");
-        EXPECT_EQ(porAlumno(), todos(1, 12));
+        EXPECT_EQ(porAlumno(), all(1, 12));
         EXPECT_EQ(corridas(), QStringList{"10|12|1200.00|caja|2026-10-15|2026-2027"});
         EXPECT_EQ(mes(), "12|1200.00|1|12");
-        EXPECT_EQ(billing::generaRecargos(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
-                  CorridaRecargos::Estado::YaGenerado);
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, QDate(2026, 10, 20), QStringLiteral("caja")).estado,
+                  SurchargeRun::State::YaGenerado);
     }
 }
 
@@ -420,13 +420,13 @@ TEST_F(RecargosPorPasos, ARunStoppedPartWayIsFinishedByTheNextPress)
 TEST_F(RecargosPorPasos, AStepWritesTheFeesItSurcharges)
 {
     retiene(1, "LOCK IN SHARE MODE");
-    CorridaEnCurso corrida(5);
-    EXPECT_TRUE(corrida.esperaBloqueo());
+    CorridaEnCurso run(5);
+    EXPECT_TRUE(run.esperaBloqueo());
     otra.commit();
-    corrida.espera();
-    EXPECT_EQ(corrida.r.estado, CorridaRecargos::Estado::Generado);
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
-                        .arg(corrida.r.id)),
+    run.espera();
+    EXPECT_EQ(run.r.estado, SurchargeRun::State::Generado);
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '2' AND recargo_corrida = %1")
+                        .arg(run.r.id)),
               QStringList{"12"});
 }
 
@@ -443,14 +443,14 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
     std::atomic<int> recibos{0}, rechazos{0};
     std::mutex mu;
     QString fallo;
-    const auto cajero = [&](int primero) {
+    const auto cajero = [&](int firstValue) {
         db::Connection c(QStringLiteral("cajero"), db::OnLostConnection::Report);
         c.setParams(schoolParams());
         // Part payments of 250.00, so that there is still something to pay
         // while the run goes; a last round once it is done.
         for (int vuelta = 0, despues = 0; despues < 2 && vuelta < 40; ++vuelta) {
             if (alto.load()) ++despues;
-            for (int m = primero; m <= kAlumnos; m += 3) {
+            for (int m = firstValue; m <= kAlumnos; m += 3) {
                 if (m == 30) continue;   // the fee the run is stopped on
                 try {
                     db::Query q(c);
@@ -462,11 +462,11 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
                     const Money debe = q.field("diferencia").money();
                     const Money abono = std::min(debe, Money::fromUnits(250));
                     const QString concepto = q.field("ec_concepto").str();
-                    const LineaRecibo l{q.field("ec_idconcepto").str(), abono < debe ? billing::conAbono(concepto) : concepto, debe,
+                    const ReceiptLine l{q.field("ec_idconcepto").str(), abono < debe ? billing::withCredit(concepto) : concepto, debe,
                                         abono, q.field("idmov").integer()};
                     q.close();
-                    const ReciboGuardado g = billing::guardaRecibo(c, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
-                    (g.estado == ReciboGuardado::Estado::Guardado ? recibos : rechazos)++;
+                    const SavedReceipt g = billing::saveReceipt(c, {m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
+                    (g.estado == SavedReceipt::State::Saved ? recibos : rechazos)++;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> l(mu);
                     if (fallo.isEmpty()) fallo = QString::fromUtf8(e.what());
@@ -478,12 +478,12 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 
     retiene(30);
     {
-        CorridaEnCurso corrida(7);
-        const bool espera = corrida.esperaBloqueo();
-        EXPECT_TRUE(espera) << corrida.error.toStdString();
-        if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(corrida.sesion)).exec();
+        CorridaEnCurso run(7);
+        const bool espera = run.esperaBloqueo();
+        EXPECT_TRUE(espera) << run.error.toStdString();
+        if (espera) db::Query(otra).sql(QStringLiteral("KILL CONNECTION %1").arg(run.sesion)).exec();
         otra.rollback();
-        corrida.espera();
+        run.espera();
     }
     CorridaEnCurso otraVez(7);
     otraVez.espera();
@@ -492,19 +492,19 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
 
     EXPECT_EQ(fallo, QString());
     EXPECT_EQ(otraVez.error, QString());
-    EXPECT_EQ(otraVez.r.estado, CorridaRecargos::Estado::Generado);
+    EXPECT_EQ(otraVez.r.estado, SurchargeRun::State::Generado);
     EXPECT_GT(recibos.load(), 0);
     const int n = recibos.load();
-    EXPECT_EQ(filas(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', COUNT(DISTINCT recibo), MIN(recibo), MAX(recibo)) FROM recibos")),
               QStringList{QStringLiteral("%1|1|%1").arg(n)});
-    EXPECT_EQ(filas(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT folio FROM docfolios WHERE documento = 'Recibo'")), QStringList{QString::number(n + 1)});
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND aplicado <> "
                                    "(SELECT COALESCE(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)")),
               QStringList{"0"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM (SELECT ec_matricula, ec_concepto FROM movimientos_edocuenta "
                                    "WHERE ec_idconcepto = '0' GROUP BY ec_matricula, ec_concepto HAVING COUNT(*) > 1) x")),
               QStringList{"0"});
-    EXPECT_EQ(filas(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', r.num_alum_recargos = COUNT(DISTINCT e.ec_matricula), "
                                    "r.cantidad = SUM(e.ec_cargo), r.terminado) FROM recargos r "
                                    "JOIN movimientos_edocuenta e ON e.recargo_corrida = r.id AND e.ec_idconcepto = '0' GROUP BY r.id")),
               QStringList{"1|1|1"});
@@ -519,8 +519,8 @@ protected:
         createProgramForms();
         Recargos::SetUp();
         addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.ciclo_escolar = kCycle;
         sesion.username = QStringLiteral("caja");
         sesion.fecha_sistema = QDate(2026, 10, 15);
@@ -541,11 +541,11 @@ TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
     EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
     EXPECT_EQ(msgs.messages[0].title, "Estado de Cuenta");
     ASSERT_EQ(f->g->rows(), 2);
-    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cMes, 1), "OCTUBRE");
-    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cAlumnos, 1), "1");
-    EXPECT_EQ(f->g->cell(Tf_genera_recargos::cCantidad, 1), "100.00");
-    EXPECT_EQ(filas(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
-              QStringList{"Genera Recargos|" + filas(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kMonthColumn, 1), "OCTUBRE");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kStudentsColumn, 1), "1");
+    EXPECT_EQ(f->g->cell(Tf_genera_recargos::kQuantityColumn, 1), "100.00");
+    EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log")),
+              QStringList{"Genera Recargos|" + rowList(QStringLiteral("SELECT id FROM recargos")).value(0) + "|ALTAS"});
     msgs.clear();
     f->AdvSmoothToggleButton1Click();
     EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});

@@ -32,23 +32,23 @@ namespace {
 
 const QString kEscuela = QStringLiteral("aulario_TST");
 const QString kEmpresa = QStringLiteral("brz_tst");
-const QString kCuenta = QStringLiteral("65501234567");
+const QString kReconciledAccount = QStringLiteral("65501234567");
 
-TestCluster& nodos() { return TestCluster::instance(); }
+TestCluster& nodes() { return TestCluster::instance(); }
 
 class Cluster : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // Every node up (a test that killed one started it again).
-        nodos().settle();
+        nodes().settle();
         QStringList limpia{QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")};
         for (const char* t : {"movimientos_edocuenta", "recibos", "docfolios", "save_tokens", "alumnos", "cancela_recibo",
                               "movbancos", "recargos", "empleados", "relacion_nivel_cuotas_concepto"})
             limpia << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
         limpia << QStringLiteral("INSERT INTO docfolios (id, documento, folio) VALUES (1, 'Recibo', 1)");
-        nodos().exec(1, kEscuela, limpia);
-        nodos().exec(1, kEmpresa, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
+        nodes().exec(1, kEscuela, limpia);
+        nodes().exec(1, kEmpresa, {QStringLiteral("DELETE FROM ban_movbancos_imp")});
     }
 
     // Students first..last, each with `cargos` fee charges of `monto` (concept
@@ -62,15 +62,15 @@ protected:
                 c << QStringLiteral("(%1, '%2', 'CUOTA %2', '2026-2027', '2026-09-05', '%3', %4, 0, %4, '')")
                          .arg(m).arg(k + 2).arg(QDate(2026, 9, 5).addMonths(k).toString(Qt::ISODate)).arg(monto);
         }
-        nodos().exec(1, kEscuela,
+        nodes().exec(1, kEscuela,
                      {QStringLiteral("INSERT INTO alumnos (matricula, apellidop, nombres, id_nivel, ciclo_escolar, tipo_insc, "
                                      "status, referencia) VALUES ") + a.join(QStringLiteral(", ")),
                       QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, "
                                      "ec_ciclo_escolar, ec_fecha, fecha_aux_recargos, ec_cargo, aplicado, diferencia, status) "
                                      "VALUES ") + c.join(QStringLiteral(", "))});
     }
-    static QStringList filas(const QString& select, int nodo = 1) { return nodos().rows(nodo, kEscuela, select); }
-    static int cuenta(const QString& select, int nodo = 1) { return filas(select, nodo).value(0).toInt(); }
+    static QStringList rowList(const QString& select, int nodo = 1) { return nodes().rows(nodo, kEscuela, select); }
+    static int cuenta(const QString& select, int nodo = 1) { return rowList(select, nodo).value(0).toInt(); }
 };
 
 // One cashier at one node: receipts that each pay the first open charge of
@@ -105,7 +105,7 @@ struct Numeros {
 void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros = nullptr)
 {
     db::Connection conn(QStringLiteral("caja"), db::OnLostConnection::Report);
-    conn.setParams(nodos().params(caja.nodo, kEscuela));
+    conn.setParams(nodes().params(caja.nodo, kEscuela));
     for (int i = 0; i < caja.recibos && !(alto && alto->load()) && !(numeros && numeros->repetido.load()); ++i) {
         const qint64 m = caja.matriculas[size_t(i) % caja.matriculas.size()];
         try {
@@ -115,11 +115,11 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros
                                  "ORDER BY fecha_aux_recargos, ec_idconcepto, idmov LIMIT 1"));
             q.param(":m", m).open();
             if (q.eof()) continue;
-            const LineaRecibo l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
+            const ReceiptLine l{q.field("ec_idconcepto").str(), q.field("ec_concepto").str(), q.field("diferencia").money(),
                                 q.field("diferencia").money(), q.field("idmov").integer()};
             q.close();
-            const ReciboGuardado g = billing::guardaRecibo(conn, {m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota, {l}});
-            if (g.estado == ReciboGuardado::Estado::Guardado) {
+            const SavedReceipt g = billing::saveReceipt(conn, {m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota, {l}});
+            if (g.estado == SavedReceipt::State::Saved) {
                 caja.guardados.push_back({g.recibo, l.idmov});
                 if (numeros) numeros->dicho(g.recibo);
             } else {
@@ -132,12 +132,12 @@ void cobra(Caja& caja, const std::atomic<bool>* alto = nullptr, Numeros* numeros
     }
 }
 
-void cobranJuntas(std::vector<Caja>& cajas, const std::function<void()>& mientras = {},
+void cobranJuntas(std::vector<Caja>& boxes, const std::function<void()>& mientras = {},
                   const std::atomic<bool>* alto = nullptr)
 {
     Numeros numeros;
     std::vector<std::thread> ts;
-    for (Caja& c : cajas) ts.emplace_back([&c, alto, &numeros] { cobra(c, alto, &numeros); });
+    for (Caja& c : boxes) ts.emplace_back([&c, alto, &numeros] { cobra(c, alto, &numeros); });
     if (mientras) mientras();
     for (std::thread& t : ts) t.join();
 }
@@ -146,35 +146,35 @@ void cobranJuntas(std::vector<Caja>& cajas, const std::function<void()>& mientra
 // numbers unique and gapless from `desde`, every "Guardado" stored with the
 // charge it paid, the counter one past the last, and every charge paid as
 // much as its receipt lines say.
-QStringList revisaRecibos(const std::vector<Caja>& cajas, int desde)
+QStringList revisaRecibos(const std::vector<Caja>& boxes, int since)
 {
     QStringList fallas;
     std::map<int, int> dichos;
-    std::vector<std::pair<int, qint64>> todos;
-    for (const Caja& c : cajas)
+    std::vector<std::pair<int, qint64>> all;
+    for (const Caja& c : boxes)
         for (const Caja::Dicho& d : c.guardados) {
             ++dichos[d.recibo];
-            todos.emplace_back(d.recibo, d.idmov);
+            all.emplace_back(d.recibo, d.idmov);
         }
     int repetidos = 0;
     for (const auto& [n, veces] : dichos) repetidos += veces - 1;
     if (repetidos) fallas << QStringLiteral("%1 receipt numbers told twice").arg(repetidos);
-    const QStringList guardados = nodos().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
+    const QStringList guardados = nodes().rows(1, kEscuela, QStringLiteral("SELECT recibo, r_idmov FROM recibos"));
     const QSet<QString> enBase(guardados.begin(), guardados.end());
     int perdidos = 0;
-    for (const auto& [n, idmov] : todos) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
+    for (const auto& [n, idmov] : all) perdidos += !enBase.contains(QStringLiteral("%1|%2").arg(n).arg(idmov));
     if (perdidos) fallas << QStringLiteral("%1 receipts told \"Guardado\" are not stored").arg(perdidos);
-    const QStringList numeros = nodos().rows(1, kEscuela,
+    const QStringList numeros = nodes().rows(1, kEscuela,
                                              QStringLiteral("SELECT COUNT(DISTINCT recibo), COUNT(*), IFNULL(MIN(recibo), %1), "
                                                             "IFNULL(MAX(recibo), %1 - 1), (SELECT folio FROM docfolios) FROM recibos")
-                                                 .arg(desde));
+                                                 .arg(since));
     const QStringList v = numeros.value(0).split('|');
-    const int distintos = v.value(0).toInt(), lineas = v.value(1).toInt(), menor = v.value(2).toInt(), mayor = v.value(3).toInt();
-    if (distintos != lineas) fallas << QStringLiteral("%1 receipt numbers stored twice").arg(lineas - distintos);
-    if (menor != desde || mayor - menor + 1 != distintos)
+    const int distintos = v.value(0).toInt(), lines = v.value(1).toInt(), menor = v.value(2).toInt(), mayor = v.value(3).toInt();
+    if (distintos != lines) fallas << QStringLiteral("%1 receipt numbers stored twice").arg(lines - distintos);
+    if (menor != since || mayor - menor + 1 != distintos)
         fallas << QStringLiteral("numbers %1..%2 stored for %3 receipts").arg(menor).arg(mayor).arg(distintos);
     if (v.value(4).toInt() != mayor + 1) fallas << QStringLiteral("the counter is %1 after receipt %2").arg(v.value(4)).arg(mayor);
-    const int descuadrados = nodos().value(1, kEscuela,
+    const int descuadrados = nodes().value(1, kEscuela,
                                            QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_cargo <> 0 AND "
                                                           "aplicado <> (SELECT IFNULL(SUM(r_abono), 0) FROM recibos WHERE r_idmov = idmov)"))
                                  .toInt();
@@ -182,17 +182,17 @@ QStringList revisaRecibos(const std::vector<Caja>& cajas, int desde)
     return fallas;
 }
 
-QString resumen(const std::vector<Caja>& cajas)
+QString summary(const std::vector<Caja>& boxes)
 {
     int g = 0, r = 0, e = 0;
-    QString primero;
-    for (const Caja& c : cajas) {
+    QString firstValue;
+    for (const Caja& c : boxes) {
         g += int(c.guardados.size());
         r += c.rechazos;
         e += c.errores;
-        if (primero.isEmpty()) primero = c.primerError;
+        if (firstValue.isEmpty()) firstValue = c.primerError;
     }
-    return QStringLiteral("%1 saved, %2 refused, %3 failed (%4)").arg(g).arg(r).arg(e).arg(primero);
+    return QStringLiteral("%1 saved, %2 refused, %3 failed (%4)").arg(g).arg(r).arg(e).arg(firstValue);
 }
 
 // Six cashiers, three on node 1 and three on node 2, each paying its own
@@ -204,15 +204,15 @@ TEST_F(Cluster, CashiersOnTwoNodesGetEachNumberOnce)
 {
     constexpr int kCajas = 6, kRecibos = 300, kCargos = 600;
     alumnos(1, 2 * kCajas, kCargos);
-    std::vector<Caja> cajas(kCajas);
+    std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
-        cajas[size_t(i)].nodo = 1 + i % 2;
-        cajas[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
-        cajas[size_t(i)].recibos = kRecibos;
+        boxes[size_t(i)].nodo = 1 + i % 2;
+        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].recibos = kRecibos;
     }
-    cobranJuntas(cajas);
-    const QString r = resumen(cajas);
-    EXPECT_EQ(revisaRecibos(cajas, 1), QStringList{}) << r.toStdString();
+    cobranJuntas(boxes);
+    const QString r = summary(boxes);
+    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 
@@ -224,53 +224,53 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
 {
     constexpr int kAlumnos = 50;
     QStringList fallas;
-    QString primero;
+    QString firstValue;
     for (int ronda = 0; ronda < 8 && fallas.isEmpty(); ++ronda) {
         SetUp();
         alumnos(1, kAlumnos, 4, 500);
-        QStringList lineas;
+        QStringList lines;
         for (int m = 1; m <= kAlumnos; ++m)
-            lineas << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kCuenta).arg(m);
-        nodos().exec(1, kEmpresa, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
-                                                  "conciliado, clave_importacion) VALUES ") + lineas.join(QStringLiteral(", "))});
-        const QStringList ids = nodos().rows(1, kEmpresa, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
-        std::vector<bank::GrupoCuotas> grupos;
+            lines << QStringLiteral("('%1', '2026-03-05', '09:00', 500, 'D%2', 'REF%2', 0, 'k%2')").arg(kReconciledAccount).arg(m);
+        nodes().exec(1, kEmpresa, {QStringLiteral("INSERT INTO ban_movbancos_imp (cuenta, fecha, hora, abono, referencia, concepto, "
+                                                  "conciliado, clave_importacion) VALUES ") + lines.join(QStringLiteral(", "))});
+        const QStringList ids = nodes().rows(1, kEmpresa, QStringLiteral("SELECT id, referencia FROM ban_movbancos_imp ORDER BY id"));
+        std::vector<bank::FeeGroup> grupos;
         for (const QString& fila : ids) {
             const qint64 m = fila.section('|', 1).mid(1).toLongLong();
-            bank::GrupoCuotas g;
+            bank::FeeGroup g;
             g.concepto = QStringLiteral("REF%1").arg(m);
             g.matricula = m;
-            bank::LineaConciliar l;
+            bank::LineToReconcile l;
             l.id = fila.section('|', 0, 0).toInt();
-            l.cuenta = kCuenta;
+            l.cuenta = kReconciledAccount;
             l.fecha = QDate(2026, 3, 5);
             l.abono = Money::fromUnits(500);
             l.referencia = QStringLiteral("D%1").arg(m);
             l.concepto = g.concepto;
             l.matricula = m;
-            g.lineas.push_back(l);
+            g.lines.push_back(l);
             grupos.push_back(g);
         }
-        std::vector<Caja> cajas(2);
+        std::vector<Caja> boxes(2);
         for (int i = 0; i < 2; ++i) {
-            cajas[size_t(i)].nodo = 2;
-            for (int m = 1 + i; m <= kAlumnos; m += 2) cajas[size_t(i)].matriculas.push_back(m);
-            cajas[size_t(i)].recibos = kAlumnos;
+            boxes[size_t(i)].nodo = 2;
+            for (int m = 1 + i; m <= kAlumnos; m += 2) boxes[size_t(i)].matriculas.push_back(m);
+            boxes[size_t(i)].recibos = kAlumnos;
         }
-        std::vector<bank::SalidaCuotas> salidas;
-        cobranJuntas(cajas, [&] {
+        std::vector<bank::FeeOutput> salidas;
+        cobranJuntas(boxes, [&] {
             db::Connection c(QStringLiteral("conciliacion"), db::OnLostConnection::Report);
-            c.setParams(nodos().params(1, kEscuela));
+            c.setParams(nodes().params(1, kEscuela));
             try {
-                salidas = bank::aplicaDepositosCuotas(c, kEmpresa, grupos, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+                salidas = bank::applyFeeDeposits(c, kEmpresa, grupos, kCycle, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
             } catch (const std::exception& e) {
-                if (primero.isEmpty()) primero = QString::fromUtf8(e.what());
+                if (firstValue.isEmpty()) firstValue = QString::fromUtf8(e.what());
             }
         });
-        for (const bank::SalidaCuotas& s : salidas)
-            if (!s.error.isEmpty() && primero.isEmpty()) primero = s.error;
+        for (const bank::FeeOutput& s : salidas)
+            if (!s.error.isEmpty() && firstValue.isEmpty()) firstValue = s.error;
         // A line is marked exactly when its deposit was written, once.
-        const int malMarcadas = nodos().value(1, kEmpresa,
+        const int malMarcadas = nodes().value(1, kEmpresa,
             QStringLiteral("SELECT COUNT(*) FROM ban_movbancos_imp i WHERE i.conciliado <> "
                            "(SELECT COUNT(*) FROM aulario_TST.movbancos b WHERE b.referencia = i.referencia)")).toInt();
         if (malMarcadas) fallas << QStringLiteral("%1 lines marked other than their deposits were applied").arg(malMarcadas);
@@ -286,11 +286,11 @@ TEST_F(Cluster, ReconciliationOnOneNodeWhileCashiersWorkOnAnother)
         const int folio = cuenta(QStringLiteral("SELECT folio - (SELECT IFNULL(MAX(recibo), 0) FROM recibos) FROM docfolios"));
         if (folio != 1) fallas << QStringLiteral("the counter is %1 past the last receipt").arg(folio);
         int aplicados = 0;
-        for (const bank::SalidaCuotas& s : salidas) aplicados += s.resultado.estado == bank::ResultadoCuotas::Estado::Aplicado;
+        for (const bank::FeeOutput& s : salidas) aplicados += s.result.estado == bank::FeeResult::State::Applied;
         RecordProperty("deposits_applied", aplicados);
-        if (!fallas.isEmpty()) fallas << QStringLiteral("round %1; cashiers: %2").arg(ronda).arg(resumen(cajas));
+        if (!fallas.isEmpty()) fallas << QStringLiteral("round %1; cashiers: %2").arg(ronda).arg(summary(boxes));
     }
-    EXPECT_EQ(fallas, QStringList{}) << primero.toStdString();
+    EXPECT_EQ(fallas, QStringList{}) << firstValue.toStdString();
 }
 
 // The month's surcharge run on node 3 against a cashier's receipt on node 1,
@@ -301,65 +301,65 @@ TEST_F(Cluster, SurchargeRunOnOneNodeAgainstReceiptsOnAnother)
 {
     constexpr int kAlumnos = 40, kPares = 20;
     alumnos(1, kAlumnos, 1, 1000);
-    nodos().exec(1, kEscuela, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
+    nodes().exec(1, kEscuela, {QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, "
                                               "fecha_pago, recargo, porc_recargo, dia, ciclo_actual) VALUES "
                                               "(2, 1, 1000, '2026-09-05', 1, 10, '10', '2026-2027')")});
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {3, 1}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodos().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
     }
     int recargoSobrePagado = 0, corridaFallida = 0, reciboMal = 0, guardadosPrimero = 0;
-    QString primero;
+    QString firstValue;
     PairFailures fallos;
     for (int par = 0; par < kPares; ++par) {
-        nodos().exec(1, kEscuela, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
+        nodes().exec(1, kEscuela, {QStringLiteral("DELETE FROM movimientos_edocuenta WHERE ec_idconcepto = '0' OR num_recibo IS NOT NULL"),
                                    QStringLiteral("UPDATE movimientos_edocuenta SET aplicado = 0, diferencia = ec_cargo WHERE aplicado <> 0"),
                                    QStringLiteral("DELETE FROM recargos"), QStringLiteral("DELETE FROM recibos"),
                                    QStringLiteral("DELETE FROM save_tokens")});
-        nodos().settle();
+        nodes().settle();
         const qint64 m = 1 + par % kAlumnos;
-        const qint64 idmov = nodos().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
+        const qint64 idmov = nodes().value(1, kEscuela, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE ec_matricula = %1").arg(m))
                                  .toLongLong();
-        CorridaRecargos corrida;
-        ReciboGuardado recibo;
+        SurchargeRun run;
+        SavedReceipt recibo;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *estaciones[size_t(i)];
-            const DatosRecibo datos{m, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+            const ReceiptData details{m, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("CUOTA 2"), Money::fromUnits(1000), Money::fromUnits(1000), idmov}}};
             start();
-            if (i == 0) corrida = billing::generaRecargos(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
-            else recibo = billing::guardaRecibo(c, datos);
+            if (i == 0) run = billing::generateSurcharges(c, kCycle, QDate(2026, 10, 15), QStringLiteral("caja"));
+            else recibo = billing::saveReceipt(c, details);
             return QString();
         });
         fallos.add(errores);
-        if (!errores[0].isEmpty() || corrida.estado != CorridaRecargos::Estado::Generado) {
+        if (!errores[0].isEmpty() || run.estado != SurchargeRun::State::Generado) {
             ++corridaFallida;
-            if (primero.isEmpty()) primero = errores[0];
+            if (firstValue.isEmpty()) firstValue = errores[0];
         }
-        const bool pagado = errores[1].isEmpty() && recibo.estado == ReciboGuardado::Estado::Guardado;
-        if (errores[1].isEmpty() && !pagado && recibo.estado != ReciboGuardado::Estado::CargosCambiaron) ++reciboMal;
+        const bool pagado = errores[1].isEmpty() && recibo.estado == SavedReceipt::State::Saved;
+        if (errores[1].isEmpty() && !pagado && recibo.estado != SavedReceipt::State::CargosCambiaron) ++reciboMal;
         guardadosPrimero += pagado;
-        const QStringList estado = filas(QStringLiteral(
+        const QStringList estado = rowList(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_concepto LIKE 'RECARGO %' AND ec_matricula = %1), "
             "diferencia FROM movimientos_edocuenta WHERE idmov = %2").arg(m).arg(idmov));
         // A surcharge on the charge the receipt paid in full.
         if (estado.value(0) == QLatin1String("1|0.00")) ++recargoSobrePagado;
     }
     EXPECT_EQ(recargoSobrePagado, 0) << "of " << kPares << " pairs";
-    EXPECT_EQ(corridaFallida, 0) << primero.toStdString();
+    EXPECT_EQ(corridaFallida, 0) << firstValue.toStdString();
     EXPECT_EQ(reciboMal, 0);
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
     RecordProperty("receipts_saved_first", guardadosPrimero);
 }
 
-academics::empleados::Empleado empleado(const QString& rfc)
+academics::empleados::Employee empleado(const QString& rfc)
 {
-    academics::empleados::Empleado e;
+    academics::empleados::Employee e;
     e.tipo = 2;
     e.clave = QStringLiteral("K-") + rfc;
     e.nombre = QStringLiteral("LUZ");
-    e.paterno = QStringLiteral("SOLIS");
+    e.paternal = QStringLiteral("SOLIS");
     e.rfc = rfc;
     e.curp = QStringLiteral("SOLL800101MJCLZZ09");
     e.imss = QStringLiteral("1234");
@@ -380,7 +380,7 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     for (int nodo : {1, 2}) {
         estaciones.push_back(std::make_unique<db::Connection>(QStringLiteral("estacion%1").arg(nodo), db::OnLostConnection::Report));
-        estaciones.back()->setParams(nodos().params(nodo, kEscuela));
+        estaciones.back()->setParams(nodes().params(nodo, kEscuela));
     }
     const QSet<QString> avisos{QStringLiteral("Ya existe un usuario con este RFC."), QStringLiteral("Ya existe un usuario con esta clave."),
                                QStringLiteral("Ya esta asignado ese ID Checador a otro empleado"), db::conflictText()};
@@ -388,18 +388,18 @@ TEST_F(Cluster, OneEmployeeAddedOnTwoNodesIsStoredOnce)
     QString otro;
     for (int r = 0; r < kRondas; ++r) {
         const QString rfc = QStringLiteral("DOBLE%1").arg(r, 2, 10, QLatin1Char('0'));
-        std::array<std::optional<academics::empleados::Rechazo>, 2> rechazos;
+        std::array<std::optional<academics::empleados::Rejection>, 2> rechazos;
         const std::array<QString, 2> errores = saveTwoAtOnce([&](int i, const std::function<void()>& start) {
-            const academics::empleados::Empleado e = empleado(rfc);
+            const academics::empleados::Employee e = empleado(rfc);
             start();
             rechazos[size_t(i)] = academics::empleados::agrega(*estaciones[size_t(i)], e);
             return QString();
         });
-        const int guardados = nodos().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
+        const int guardados = nodes().value(1, kEscuela, QStringLiteral("SELECT COUNT(*) FROM empleados WHERE rfc = '%1'").arg(rfc)).toInt();
         if (guardados > 1) ++dobles;
         if (guardados == 0) ++ninguno;
         for (int i = 0; i < 2; ++i) {
-            const QString dicho = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->mensaje : QString();
+            const QString dicho = !errores[size_t(i)].isEmpty() ? errores[size_t(i)] : rechazos[size_t(i)] ? rechazos[size_t(i)]->messageText : QString();
             const bool guardo = errores[size_t(i)].isEmpty() && !rechazos[size_t(i)];
             if (!guardo && !avisos.contains(dicho)) {
                 ++sinAviso;
@@ -422,43 +422,43 @@ TEST_F(Cluster, ANodeKilledMidRunRejoinsAndTheOthersGoOn)
     // The cashiers work until the node is back (kTope receipts each at most).
     constexpr int kCajas = 4, kTope = 1500;
     alumnos(1, 2 * kCajas, kTope / 2 + 1);
-    std::vector<Caja> cajas(kCajas);
+    std::vector<Caja> boxes(kCajas);
     for (int i = 0; i < kCajas; ++i) {
-        cajas[size_t(i)].nodo = 1 + i % 2;
-        cajas[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
-        cajas[size_t(i)].recibos = kTope;
+        boxes[size_t(i)].nodo = 1 + i % 2;
+        boxes[size_t(i)].matriculas = {2 * i + 1, 2 * i + 2};
+        boxes[size_t(i)].recibos = kTope;
     }
     std::atomic<bool> alto{false};
     bool antes = false, sinElTercero = false, despues = false;
-    cobranJuntas(cajas, [&] {
+    cobranJuntas(boxes, [&] {
         // Until `mas` more receipts are stored, for a while at most.
         const auto espera = [](int mas) {
-            const int desde = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
+            const int since = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
             for (int i = 0; i < 300; ++i) {
                 const int n = cuenta(QStringLiteral("SELECT COUNT(*) FROM recibos"));
-                if (n >= desde + mas) return true;
+                if (n >= since + mas) return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             return false;
         };
         antes = espera(20);
-        nodos().kill(3);
+        nodes().kill(3);
         sinElTercero = espera(10);
-        nodos().restart(3);
+        nodes().restart(3);
         despues = espera(10);
         alto = true;
     }, &alto);
     EXPECT_TRUE(antes);
     EXPECT_TRUE(sinElTercero) << "the two nodes left did not go on";
-    EXPECT_TRUE(despues) << resumen(cajas).toStdString() << nodos().status().toStdString();
-    const QString r = resumen(cajas);
-    EXPECT_EQ(revisaRecibos(cajas, 1), QStringList{}) << r.toStdString();
-    nodos().settle();
+    EXPECT_TRUE(despues) << summary(boxes).toStdString() << nodes().status().toStdString();
+    const QString r = summary(boxes);
+    EXPECT_EQ(revisaRecibos(boxes, 1), QStringList{}) << r.toStdString();
+    nodes().settle();
     const QStringList tablas{QStringLiteral("movimientos_edocuenta"), QStringLiteral("recibos"), QStringLiteral("docfolios"),
                              QStringLiteral("save_tokens")};
-    const QStringList uno = nodos().checksums(1, kEscuela, tablas);
-    EXPECT_EQ(nodos().checksums(2, kEscuela, tablas), uno);
-    EXPECT_EQ(nodos().checksums(3, kEscuela, tablas), uno) << nodos().status().toStdString();
+    const QStringList uno = nodes().checksums(1, kEscuela, tablas);
+    EXPECT_EQ(nodes().checksums(2, kEscuela, tablas), uno);
+    EXPECT_EQ(nodes().checksums(3, kEscuela, tablas), uno) << nodes().status().toStdString();
     RecordProperty("receipts", r.toStdString());
 }
 

@@ -37,8 +37,8 @@ namespace {
 
 // A copy would own the same dialog twice, and a moved window would strand the
 // callbacks progreso() handed out.
-static_assert(!std::is_copy_constructible_v<VentanaProgreso> && !std::is_copy_assignable_v<VentanaProgreso>);
-static_assert(!std::is_move_constructible_v<VentanaProgreso> && !std::is_move_assignable_v<VentanaProgreso>);
+static_assert(!std::is_copy_constructible_v<ProgressWindow> && !std::is_copy_assignable_v<ProgressWindow>);
+static_assert(!std::is_move_constructible_v<ProgressWindow> && !std::is_move_assignable_v<ProgressWindow>);
 
 struct Llave {
     QByteArray seed, pk;
@@ -46,7 +46,7 @@ struct Llave {
     {
         seed.resize(crypto_sign_SEEDBYTES);
         randombytes_buf(seed.data(), size_t(seed.size()));
-        pk = clave_publica_de_semilla(seed);
+        pk = publicKeyOfSeed(seed);
     }
 };
 
@@ -96,33 +96,33 @@ public:
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.servidor = QStringLiteral("localhost");
-        sesion.version_sistema = version_programa();
-        f_menu_principal->argumentos.clear();
+        sesion.version_sistema = programVersion();
+        f_menu_principal->argumentList.clear();
         f_menu_principal->show();
         QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        carpeta = base.path() + QStringLiteral("/mi programa;1");
+        folder = base.path() + QStringLiteral("/mi programa;1");
         ftpRoot = base.path() + QStringLiteral("/ftp");
         marcador = base.path() + QStringLiteral("/marcador.txt");
-        QDir().mkpath(carpeta);
+        QDir().mkpath(folder);
         QDir().mkpath(ftpRoot + QStringLiteral("/brezal"));
-        programa = carpeta + QStringLiteral("/nubra");
+        program = folder + QStringLiteral("/nubra");
         viejo = script("viejo");
         nuevo = script("nuevo");
-        writeFile(programa, viejo);
-        QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        writeFile(program, viejo);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        core::fija_ruta_programa(programa);
+        core::setProgramPath(program);
     }
     void TearDown() override
     {
         // The main window is shared by the whole binary: leave it as a normal start finds it.
-        f_menu_principal->argumentos.clear();
-        core::fija_ruta_programa(QString());
-        f_menu_principal->argumentos.clear();
-        QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f_menu_principal->argumentList.clear();
+        core::setProgramPath(QString());
+        f_menu_principal->argumentList.clear();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QByteArray script(const char* tag) const
@@ -138,7 +138,7 @@ public:
     void configura(int port, const QString& libs = QString(), const QStringList& mas = {})
     {
         QStringList extra{QStringLiteral("servidor_ftp_lan=127.0.0.1"), QStringLiteral("puerto_ftp=%1").arg(port),
-                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(llave.pk.toHex()),
+                          QStringLiteral("clave_publica_actualizacion=") + QString::fromLatin1(key.pk.toHex()),
                           QStringLiteral("librerias=") + libs,
                           QStringLiteral("clave_firma_actualizacion=") + base.path() + QStringLiteral("/firma.key")};
         extra += mas;
@@ -149,18 +149,18 @@ public:
 
     // Publishes files under a record signed by firmante; servido replaces what
     // the server actually holds for a name.
-    void publica(const std::map<QString, QByteArray>& archivos, const std::map<QString, QByteArray>& servido = {},
+    void publica(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& servido = {},
                  const Llave* firmante = nullptr, bool conFirma = true)
     {
-        Registro r;
+        Record r;
         r.version = QStringLiteral("9.9");
-        for (const auto& [n, b] : archivos) {
-            r.archivos.push_back({sha256(b), b.size(), n});
+        for (const auto& [n, b] : files) {
+            r.files.push_back({sha256(b), b.size(), n});
             writeFile(ftpRoot + QStringLiteral("/brezal/") + n, servido.count(n) ? servido.at(n) : b);
         }
-        const QByteArray texto = escribe_registro(r);
-        writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), texto);
-        if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), firma(texto, (firmante ? *firmante : llave).seed));
+        const QByteArray content = writeRecord(r);
+        writeFile(ftpRoot + QStringLiteral("/brezal/release.txt"), content);
+        if (conFirma) writeFile(ftpRoot + QStringLiteral("/brezal/release.sig"), signature(content, (firmante ? *firmante : key).seed));
         // The release tool publishes the version last.
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis; INSERT INTO versionsis (app, version, urgent, fecha) "
                                                   "VALUES ('nubra', '%1', 0, '')").arg(r.version),
@@ -169,11 +169,11 @@ public:
 
     QStringList archivosPrograma() const
     {
-        return QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     // Lines of the marker the started program writes, waiting a while for it.
-    QStringList marcas(int esperadas) const
+    QStringList marks(int esperadas) const
     {
         QElapsedTimer t;
         t.start();
@@ -195,10 +195,10 @@ public:
     }
 
     QTemporaryDir base;
-    QString carpeta, ftpRoot, marcador, programa;
+    QString folder, ftpRoot, marcador, program;
     QByteArray viejo, nuevo;
     QString cuenta = QStringLiteral("escritor");
-    Llave llave;
+    Llave key;
     std::unique_ptr<FtpPeer> peer;
     MessageRecorder msgs;
     ModalScript modal;
@@ -208,17 +208,17 @@ TEST_F(Actualiza, TheUpdaterInstallsTheVouchedProgramKeepsTheOldOneAndStartsTheN
 {
     inicia();
     publica({{QStringLiteral("nubra"), nuevo}});
-    writeFile(programa + QStringLiteral(".001"), "una copia anterior");
+    writeFile(program + QStringLiteral(".001"), "una copia anterior");
     Fupdate->show();
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{QString(), QStringLiteral("Para Actualizarel sistema dar  click en el boton \"Actualizar\"")}));
     Fupdate->BitBtn1Click();
 
-    EXPECT_EQ(readFile(programa), nuevo);
-    EXPECT_EQ(readFile(programa + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(readFile(program), nuevo);
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
     EXPECT_EQ(archivosPrograma(), (QStringList{QStringLiteral("nubra"), QStringLiteral("nubra.001")}));
-    EXPECT_EQ(QFile::permissions(programa), QFile::permissions(programa + QStringLiteral(".001")));
-    EXPECT_EQ(marcas(1), QStringList{programa + QStringLiteral("|0|nuevo")});
+    EXPECT_EQ(QFile::permissions(program), QFile::permissions(program + QStringLiteral(".001")));
+    EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Renombrando programa",
                            "Iniciando descarga...", "Fin de la descarga..."}));
@@ -259,7 +259,7 @@ TEST_F(Actualiza, EveryRefusedOrBrokenDownloadLeavesTheProgramUntouched)
         msgs.clear();
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
-        EXPECT_EQ(readFile(programa), viejo);
+        EXPECT_EQ(readFile(program), viejo);
         EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
         EXPECT_EQ(memo(Fupdate->Memo1).mid(2), (QStringList{"Iniciando descarga...", "Fin de la descarga..."} + kTresLineas));
         EXPECT_FALSE(f_menu_principal->isVisible());
@@ -277,7 +277,7 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     const pid_t pid = pid_t(peer->pid());
     std::thread vigia([&] {
         while (!fin) {
-            for (const QFileInfo& f : QDir(carpeta).entryInfoList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden))
+            for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
                 if (f.size() > 0) {
                     ::kill(pid, SIGKILL);
                     return;
@@ -288,7 +288,7 @@ TEST_F(Actualiza, TheServerKilledMidFileLeavesTheProgramUntouched)
     Fupdate->BitBtn1Click();
     fin = true;
     vigia.join();
-    EXPECT_EQ(readFile(programa), viejo);
+    EXPECT_EQ(readFile(program), viejo);
     EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
 }
@@ -297,7 +297,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
 {
     inicia();
     publica({{QStringLiteral("nubra"), nuevo}});
-    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                        | QFile::ReadOther | QFile::ExeOther);
     // Root writes anywhere: act as an ordinary user for the file checks.
     const bool root = ::geteuid() == 0;
@@ -307,7 +307,7 @@ TEST_F(Actualiza, AProgramFolderThatCannotBeWrittenLeavesTheUpdaterOpen)
     EXPECT_EQ(memo(Fupdate->Memo1), (QStringList{"Conectandose al Servisor", "Buscando actualización..."}));
     EXPECT_TRUE(msgs.messages.empty());
     EXPECT_TRUE(f_menu_principal->isVisible());
-    EXPECT_EQ(readFile(programa), viejo);
+    EXPECT_EQ(readFile(program), viejo);
 }
 
 TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOnes)
@@ -318,22 +318,22 @@ TEST_F(Actualiza, TheLibraryCheckFetchesMissingFilesInListOrderAndOnlyVouchedOne
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), (QStringList{"URGENTE!!!, Requiere actualizar unas Librerias liba.so",
                                          "URGENTE!!!, Requiere actualizar unas Librerias libb.so"}));
-    EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
-    EXPECT_EQ(readFile(carpeta + "/libb.so"), QByteArray("BBBB"));
+    EXPECT_EQ(readFile(folder + "/liba.so"), QByteArray("AAAA"));
+    EXPECT_EQ(readFile(folder + "/libb.so"), QByteArray("BBBB"));
 
     // A tampered file is not kept, and the next "Entrar" tries again.
-    QFile::remove(carpeta + "/libb.so");
+    QFile::remove(folder + "/libb.so");
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}}, {{QStringLiteral("libb.so"), "BBBX"}});
     msgs.clear();
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
-    EXPECT_FALSE(QFile::exists(carpeta + "/libb.so"));
+    EXPECT_FALSE(QFile::exists(folder + "/libb.so"));
     EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
     publica({{QStringLiteral("liba.so"), "AAAA"}, {QStringLiteral("libb.so"), "BBBB"}});
     msgs.clear();
     core::verifica_librerias();
     EXPECT_EQ(msgs.texts(), QStringList{"URGENTE!!!, Requiere actualizar unas Librerias libb.so"});
-    EXPECT_EQ(readFile(carpeta + "/libb.so"), QByteArray("BBBB"));
+    EXPECT_EQ(readFile(folder + "/libb.so"), QByteArray("BBBB"));
 
     // All present: no notice and no connection.
     Escucha escucha;
@@ -369,15 +369,15 @@ TEST_F(Actualiza, OnlyThePublishedVersionIsInstalled)
         f_menu_principal->show();
         Fupdate->BitBtn1Click();
         if (c.instala) {
-            EXPECT_EQ(readFile(programa), nuevo);
+            EXPECT_EQ(readFile(program), nuevo);
             EXPECT_FALSE(f_menu_principal->isVisible());
             continue;
         }
-        const QString aviso = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
+        const QString notice = QStringLiteral("La actualización del servidor no es la versión publicada (%1): no se instaló.")
                                   .arg(c.publicada ? QLatin1String(c.publicada) : QLatin1String("ninguna"));
-        EXPECT_EQ(msgs.texts(), QStringList{aviso});
-        EXPECT_TRUE(memo(Fupdate->Memo1).contains(aviso));
-        EXPECT_EQ(readFile(programa), viejo);
+        EXPECT_EQ(msgs.texts(), QStringList{notice});
+        EXPECT_TRUE(memo(Fupdate->Memo1).contains(notice));
+        EXPECT_EQ(readFile(program), viejo);
         EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
         EXPECT_TRUE(f_menu_principal->isVisible()) << "the program goes on untouched";
         EXPECT_FALSE(QFile::exists(marcador));
@@ -392,14 +392,14 @@ TEST_F(Actualiza, LibraryNamesWithFolderPartsAreRefused)
     inicia();
     configura(peer->port(), QStringLiteral("../evil.so, sub/x.so, .., liba.so"));
     publica({{QStringLiteral("liba.so"), "AAAA"}});
-    const QString aviso = QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
+    const QString notice = QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del "
                                          "programa y no se usan: ../evil.so, sub/x.so, ..");
     core::verifica_librerias();
-    EXPECT_EQ(msgs.texts(), (QStringList{aviso, "URGENTE!!!, Requiere actualizar unas Librerias liba.so"}));
-    EXPECT_EQ(readFile(carpeta + "/liba.so"), QByteArray("AAAA"));
+    EXPECT_EQ(msgs.texts(), (QStringList{notice, "URGENTE!!!, Requiere actualizar unas Librerias liba.so"}));
+    EXPECT_EQ(readFile(folder + "/liba.so"), QByteArray("AAAA"));
     msgs.clear();
     core::verifica_librerias();
-    EXPECT_EQ(msgs.texts(), QStringList{aviso});
+    EXPECT_EQ(msgs.texts(), QStringList{notice});
     EXPECT_FALSE(QFile::exists(base.path() + "/evil.so"));
     EXPECT_EQ(archivosPrograma(), (QStringList{"liba.so", "nubra"}));
 }
@@ -413,18 +413,18 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     publica({{QStringLiteral("nubra"), nuevo + QByteArray(1 << 20, '#')}});
     peer = std::make_unique<FtpPeer>(ftpRoot, 0, kParada);
     configura(peer->port());
-    EXPECT_LE(core::ftp_descargas().estancadoS, 5);
+    EXPECT_LE(core::ftpDownloads().stalledS, 5);
     int duranteParada = 0;
-    QTimer reloj;
-    reloj.setInterval(20);
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        for (const QFileInfo& f : QDir(carpeta).entryInfoList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden))
+    QTimer clock_records;
+    clock_records.setInterval(20);
+    QObject::connect(&clock_records, &QTimer::timeout, [&] {
+        for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
             if (f.size() >= kParada) ++duranteParada;
     });
-    reloj.start();
+    clock_records.start();
     Fupdate->BitBtn1Click();
-    reloj.stop();
-    EXPECT_EQ(readFile(programa), viejo);
+    clock_records.stop();
+    EXPECT_EQ(readFile(program), viejo);
     EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
     EXPECT_GE(duranteParada, 3) << "events handled while the server sent nothing";
@@ -441,22 +441,22 @@ TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
     inicia(256 * 1024);
     Fupdate->show();
     bool clicked = false;
-    QTimer reloj;
-    reloj.setInterval(10);
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        if (clicked || QDir(carpeta).entryList({kPrefijoTemporal + "*"}, QDir::Files | QDir::Hidden).isEmpty()) return;
+    QTimer clock_records;
+    clock_records.setInterval(10);
+    QObject::connect(&clock_records, &QTimer::timeout, [&] {
+        if (clicked || QDir(folder).entryList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden).isEmpty()) return;
         clicked = true;
         EXPECT_FALSE(Fupdate->BitBtn1->isEnabled()) << "while the download runs";
         Fupdate->BitBtn1->click();
         Fupdate->BitBtn1Click();
     });
-    reloj.start();
+    clock_records.start();
     Fupdate->BitBtn1->click();
-    reloj.stop();
+    clock_records.stop();
     EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
-    EXPECT_EQ(readFile(programa), grande);
-    EXPECT_EQ(readFile(programa + QStringLiteral(".001")), viejo);
-    EXPECT_EQ(marcas(1), QStringList{programa + QStringLiteral("|0|nuevo")});
+    EXPECT_EQ(readFile(program), grande);
+    EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
+    EXPECT_EQ(marks(1), QStringList{program + QStringLiteral("|0|nuevo")});
     EXPECT_EQ(memo(Fupdate->Memo1),
               (QStringList{"Conectandose al Servisor", "Buscando actualización...", "Iniciando descarga...",
                            "Fin de la descarga..."}));
@@ -471,7 +471,7 @@ TEST_F(Actualiza, UrgentUpdateQuestionAsATable)
         QString fila;
         bool esperado;
     };
-    const QString v = version_programa();
+    const QString v = programVersion();
     const std::vector<Caso> casos = {
         {"same version, urgent", QStringLiteral("('nubra', '%1', 1, '')").arg(v), false},
         {"different, not urgent", QStringLiteral("('nubra', 'x%1', 0, '')").arg(v), false},
@@ -493,11 +493,11 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
     configura(21);
     addUser({.username = "admin", .password = "pw", .tipo = 1, .coordinacion = 0, .hescuela = "TST", .nombre = {}});
     TestServer::instance().sql(
-        QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(version_programa()),
+        QStringLiteral("INSERT INTO versionsis (app, version, urgent, fecha) VALUES ('nubra', '%1', 0, '')").arg(programVersion()),
         QStringLiteral("kvr"));
 
     // "registra": the release tool, then the end.
-    f_menu_principal->argumentos = {QStringLiteral("registra")};
+    f_menu_principal->argumentList = {QStringLiteral("registra")};
     f_menu_principal->Timer1->stop();
     modal.on("f_login", logsIn("admin", "pw"));
     modal.on("FVersion", [](QDialog& d) {
@@ -513,7 +513,7 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
 
     // An urgent published version: the notice, then the updater, then the menu.
     TestServer::instance().sql(QStringLiteral("UPDATE versionsis SET version = 'otra', urgent = 1"), QStringLiteral("kvr"));
-    f_menu_principal->argumentos.clear();
+    f_menu_principal->argumentList.clear();
     f_menu_principal->show();
     modal.shown.clear();
     modal.on("f_login", logsIn("admin", "pw"));
@@ -527,7 +527,7 @@ TEST_F(Actualiza, TheMainWindowShowRunsTheReleaseToolOrTheUpdater)
 TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
 {
     inicia();
-    writeFile(base.path() + "/firma.key", llave.seed.toHex());
+    writeFile(base.path() + "/firma.key", key.seed.toHex());
     QFile::setPermissions(base.path() + "/firma.key", QFile::ReadOwner | QFile::WriteOwner);
     auto fila = [&](const QString& version) {
         TestServer::instance().sql(QStringLiteral("DELETE FROM versionsis"), QStringLiteral("kvr"));
@@ -536,12 +536,12 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
             QStringLiteral("kvr"));
     };
     auto registra = [&](const QStringList& args) {
-        f_menu_principal->argumentos = args;
+        f_menu_principal->argumentList = args;
         FVersion->FormShow();
         FVersion->Timer1Timer();
         return memo(FVersion->Memo1);
     };
-    const QString v = version_programa();
+    const QString v = programVersion();
     const QStringList inicio{"Sistema Nubra ", "Versión actual " + v, ""};
     const QStringList correcto{"Consultando la versión.", "Cargando al ftp.", "Correcto...", "Actualizando Base de Datos.",
                                "Correcto...", "Fin."};
@@ -553,25 +553,25 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), v);
     EXPECT_EQ(valor("SELECT fecha AS v FROM versionsis"), QDate::currentDate().toString("yyyy-MM-dd"));
     // The record verifies with the public key and names the uploaded file.
-    const QByteArray texto = readFile(ftpRoot + "/brezal/release.txt");
+    const QByteArray content = readFile(ftpRoot + "/brezal/release.txt");
     const QByteArray sig = readFile(ftpRoot + "/brezal/release.sig");
     ASSERT_EQ(sig.size(), crypto_sign_BYTES);
     EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
-                                          reinterpret_cast<const unsigned char*>(texto.constData()),
-                                          static_cast<unsigned long long>(texto.size()),
-                                          reinterpret_cast<const unsigned char*>(llave.pk.constData())),
+                                          reinterpret_cast<const unsigned char*>(content.constData()),
+                                          static_cast<unsigned long long>(content.size()),
+                                          reinterpret_cast<const unsigned char*>(key.pk.constData())),
               0);
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_TRUE(texto.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
-    EXPECT_TRUE(texto.startsWith("version " + v.toUtf8() + '\n'));
+    EXPECT_TRUE(content.contains(sha256(viejo).toHex() + ' ' + QByteArray::number(viejo.size()) + " nubra\n"));
+    EXPECT_TRUE(content.startsWith("version " + v.toUtf8() + '\n'));
     const QStringList servidor = QDir(ftpRoot + "/brezal").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(servidor, (QStringList{"nubra", "release.sig", "release.txt"}));
 
     // The same version again: nothing uploaded.
-    writeFile(programa, nuevo);
+    writeFile(program, nuevo);
     EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Es la misma Versión.", "Fin."}));
     EXPECT_EQ(readFile(ftpRoot + "/brezal/nubra"), viejo);
-    EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), texto);
+    EXPECT_EQ(readFile(ftpRoot + "/brezal/release.txt"), content);
 
     fila(QStringLiteral("0.2"));
     EXPECT_EQ(registra({"registra"}), inicio + correcto);
@@ -582,7 +582,7 @@ TEST_F(Actualiza, ReleasePublishesASignedRecordThenTheRow)
     fila(QStringLiteral("0.3"));
     cuenta = QStringLiteral("lector");
     configura(peer->port());
-    writeFile(programa, viejo);
+    writeFile(program, viejo);
     EXPECT_EQ(registra({"registra"}), (inicio + QStringList{"Consultando la versión.", "Cargando al ftp.",
                                                             "Error al cargar al ftp.", "Fin."}));
     EXPECT_EQ(valor("SELECT version AS v FROM versionsis"), "0.3");

@@ -24,7 +24,7 @@ struct Llaves {
         pk = QByteArray(reinterpret_cast<char*>(p), sizeof p);
         sk = QByteArray(reinterpret_cast<char*>(s), sizeof s);
     }
-    QByteArray firma(const QByteArray& m) const
+    QByteArray signature(const QByteArray& m) const
     {
         unsigned char sig[crypto_sign_BYTES];
         crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(m.constData()),
@@ -35,7 +35,7 @@ struct Llaves {
 };
 
 // The bytes, in pieces of 7, as a transfer would hand them over.
-Fuente trozos(const QByteArray& b, bool* cortada = nullptr)
+SourceFolder trozos(const QByteArray& b, bool* cortada = nullptr)
 {
     return [b, cortada](const Sink& sink) {
         for (qsizetype i = 0; i < b.size(); i += 7)
@@ -51,17 +51,17 @@ Fuente trozos(const QByteArray& b, bool* cortada = nullptr)
 
 TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
 {
-    Registro r;
+    Record r;
     r.version = QStringLiteral("1.2026.01.01");
-    r.archivos.push_back({sha256("a"), 1, QStringLiteral("nubra")});
-    r.archivos.push_back({sha256("bc"), 2, QStringLiteral("lib uno.so")});
-    const auto back = lee_registro(escribe_registro(r));
+    r.files.push_back({sha256("a"), 1, QStringLiteral("nubra")});
+    r.files.push_back({sha256("bc"), 2, QStringLiteral("lib uno.so")});
+    const auto back = readRecord(writeRecord(r));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, r.version);
-    ASSERT_EQ(back->archivos.size(), 2u);
-    EXPECT_EQ(back->archivos[1].nombre, QStringLiteral("lib uno.so"));
-    EXPECT_EQ(back->archivos[1].sha256, sha256("bc"));
-    EXPECT_EQ(back->archivos[1].tamano, 2);
+    ASSERT_EQ(back->files.size(), 2u);
+    EXPECT_EQ(back->files[1].nombre, QStringLiteral("lib uno.so"));
+    EXPECT_EQ(back->files[1].sha256, sha256("bc"));
+    EXPECT_EQ(back->files[1].size, 2);
 
     const QByteArray hex = sha256("a").toHex();
     for (const QByteArray& bad : {QByteArray(hex + " 1 nubra\n"),                          // no version
@@ -69,28 +69,28 @@ TEST(Actualizacion, RecordRoundTripAndMalformedRecords)
                                   QByteArray("version 1\n" + hex.left(10) + " 1 nubra\n"), // digest
                                   QByteArray("version 1\n" + hex + " 1\n"),                // no name
                                   QByteArray("version 1\n" + hex + " 1 a\n" + hex + " 1 a\n")})
-        EXPECT_FALSE(lee_registro(bad)) << bad.toStdString();
+        EXPECT_FALSE(readRecord(bad)) << bad.toStdString();
 }
 
 TEST(Actualizacion, SigningWithASeedVerifiesWithItsPublicKey)
 {
     const QByteArray seed(32, '\x07');
     const QByteArray m("version 9\n");
-    EXPECT_TRUE(registro_verificado(m, firma(m, seed), clave_publica_de_semilla(seed)));
-    EXPECT_FALSE(registro_verificado(m, firma(m, QByteArray(32, '\x08')), clave_publica_de_semilla(seed)));
-    EXPECT_EQ(clave_publica(QString::fromLatin1(clave_publica_de_semilla(seed).toHex())), clave_publica_de_semilla(seed));
-    EXPECT_TRUE(clave_publica(QStringLiteral("zz")).isEmpty());
+    EXPECT_TRUE(verifiedRecord(m, signature(m, seed), publicKeyOfSeed(seed)));
+    EXPECT_FALSE(verifiedRecord(m, signature(m, QByteArray(32, '\x08')), publicKeyOfSeed(seed)));
+    EXPECT_EQ(publicKey(QString::fromLatin1(publicKeyOfSeed(seed).toHex())), publicKeyOfSeed(seed));
+    EXPECT_TRUE(publicKey(QStringLiteral("zz")).isEmpty());
 }
 
 TEST(Actualizacion, NamesThatMayBeInstalled)
 {
     const QStringList libs{QStringLiteral("libuno.so"), QStringLiteral("../fuera"), QStringLiteral("sub/lib")};
-    EXPECT_TRUE(nombre_aceptable(QStringLiteral("nubra"), QStringLiteral("nubra"), libs));
-    EXPECT_TRUE(nombre_aceptable(QStringLiteral("libuno.so"), QStringLiteral("nubra"), libs));
-    EXPECT_FALSE(nombre_aceptable(QStringLiteral("otro"), QStringLiteral("nubra"), libs));
-    EXPECT_FALSE(nombre_aceptable(QStringLiteral("../fuera"), QStringLiteral("nubra"), libs));
-    EXPECT_FALSE(nombre_aceptable(QStringLiteral("sub/lib"), QStringLiteral("nubra"), libs));
-    EXPECT_FALSE(nombre_aceptable(QString(), QString(), libs));
+    EXPECT_TRUE(acceptableName(QStringLiteral("nubra"), QStringLiteral("nubra"), libs));
+    EXPECT_TRUE(acceptableName(QStringLiteral("libuno.so"), QStringLiteral("nubra"), libs));
+    EXPECT_FALSE(acceptableName(QStringLiteral("otro"), QStringLiteral("nubra"), libs));
+    EXPECT_FALSE(acceptableName(QStringLiteral("../fuera"), QStringLiteral("nubra"), libs));
+    EXPECT_FALSE(acceptableName(QStringLiteral("sub/lib"), QStringLiteral("nubra"), libs));
+    EXPECT_FALSE(acceptableName(QString(), QString(), libs));
 }
 
 // Every way a file can fail its check, against one good case: only the good one
@@ -100,12 +100,12 @@ TEST(Actualizacion, VerificationTable)
     const Llaves llaves, otra;
     const QByteArray viejo("#!/bin/sh\necho viejo\n");
     const QByteArray nuevo("#!/bin/sh\necho nuevo, version dos\n");
-    Registro r;
+    Record r;
     r.version = QStringLiteral("2");
-    r.archivos.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("prog")});
-    r.archivos.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("sub/prog")});
-    const QByteArray registro = escribe_registro(r);
-    const QByteArray firmado = llaves.firma(registro);
+    r.files.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("prog")});
+    r.files.push_back({sha256(nuevo), nuevo.size(), QStringLiteral("sub/prog")});
+    const QByteArray registro = writeRecord(r);
+    const QByteArray firmado = llaves.signature(registro);
     QByteArray cambiado = nuevo;
     cambiado[5] = 'X';
     QByteArray editado = registro;
@@ -113,25 +113,25 @@ TEST(Actualizacion, VerificationTable)
 
     struct Caso {
         const char* nombre;
-        QByteArray registro, firma, clave, datos;
-        QString archivo;
-        Resultado esperado;
+        QByteArray registro, signature, clave, details;
+        QString dataFile;
+        Outcome esperado;
         QString publicada = QStringLiteral("2");   // the version in versionsis
     };
     const std::vector<Caso> casos = {
-        {"good record", registro, firmado, llaves.pk, nuevo, "prog", Resultado::Listo},
-        {"a byte of the file changed", registro, firmado, llaves.pk, cambiado, "prog", Resultado::Contenido},
-        {"record edited after signing", editado, firmado, llaves.pk, nuevo, "prog", Resultado::FirmaInvalida},
-        {"another key", registro, otra.firma(registro), llaves.pk, nuevo, "prog", Resultado::FirmaInvalida},
-        {"no signature", registro, QByteArray(), llaves.pk, nuevo, "prog", Resultado::SinRegistro},
-        {"no public key", registro, firmado, QByteArray(), nuevo, "prog", Resultado::SinClave},
-        {"file larger than recorded", registro, firmado, llaves.pk, nuevo + "extra bytes", "prog", Resultado::Contenido},
-        {"file shorter than recorded", registro, firmado, llaves.pk, nuevo.left(10), "prog", Resultado::Contenido},
-        {"file not in the record", registro, firmado, llaves.pk, nuevo, "libuno.so", Resultado::NoEnRegistro},
-        {"a name with a slash", registro, firmado, llaves.pk, nuevo, "sub/prog", Resultado::NombreInvalido},
+        {"good record", registro, firmado, llaves.pk, nuevo, "prog", Outcome::Done},
+        {"a byte of the file changed", registro, firmado, llaves.pk, cambiado, "prog", Outcome::Content},
+        {"record edited after signing", editado, firmado, llaves.pk, nuevo, "prog", Outcome::BadSignature},
+        {"another key", registro, otra.signature(registro), llaves.pk, nuevo, "prog", Outcome::BadSignature},
+        {"no signature", registro, QByteArray(), llaves.pk, nuevo, "prog", Outcome::NoRecord},
+        {"no public key", registro, firmado, QByteArray(), nuevo, "prog", Outcome::NoKey},
+        {"file larger than recorded", registro, firmado, llaves.pk, nuevo + "extra bytes", "prog", Outcome::Content},
+        {"file shorter than recorded", registro, firmado, llaves.pk, nuevo.left(10), "prog", Outcome::Content},
+        {"file not in the record", registro, firmado, llaves.pk, nuevo, "libuno.so", Outcome::NotInRecord},
+        {"a name with a slash", registro, firmado, llaves.pk, nuevo, "sub/prog", Outcome::BadName},
         {"a valid record of another version than the published", registro, firmado, llaves.pk, nuevo, "prog",
-         Resultado::VersionNoPublicada, QStringLiteral("3")},
-        {"no version published", registro, firmado, llaves.pk, nuevo, "prog", Resultado::VersionNoPublicada, QString()},
+         Outcome::VersionNoPublicada, QStringLiteral("3")},
+        {"no version published", registro, firmado, llaves.pk, nuevo, "prog", Outcome::VersionNoPublicada, QString()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -139,12 +139,12 @@ TEST(Actualizacion, VerificationTable)
         const QString prog = dir.filePath(QStringLiteral("prog"));
         writeFile(prog, viejo);
         QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Solicitud s{c.registro, c.firma, c.clave, c.archivo, QStringLiteral("prog"),
+        Request s{c.registro, c.signature, c.clave, c.dataFile, QStringLiteral("prog"),
                     {QStringLiteral("libuno.so"), QStringLiteral("sub/prog")}, dir.path(), c.publicada};
         bool cortada = false;
-        std::unique_ptr<ArchivoVerificado> listo;
-        EXPECT_EQ(prepara(s, trozos(c.datos, &cortada), listo), c.esperado);
-        if (c.esperado == Resultado::Listo) {
+        std::unique_ptr<VerifiedFile> listo;
+        EXPECT_EQ(prepara(s, trozos(c.details, &cortada), listo), c.esperado);
+        if (c.esperado == Outcome::Done) {
             ASSERT_TRUE(listo);
             ASSERT_TRUE(listo->instala(true));
             EXPECT_EQ(readFile(prog), nuevo);
@@ -158,15 +158,15 @@ TEST(Actualizacion, VerificationTable)
         if (QByteArray(c.nombre) == "file larger than recorded") {
             EXPECT_TRUE(cortada);
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.esperado == Resultado::Listo ? 2 : 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.esperado == Outcome::Done ? 2 : 1);
     }
 }
 
 TEST(Actualizacion, StaleTemporaryFilesAreRemoved)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(kPrefijoTemporal + "abc123"), "x");
+    writeFile(dir.filePath(kTemporaryPrefix + "abc123"), "x");
     writeFile(dir.filePath(QStringLiteral("prog")), "y");
-    limpia_temporales(dir.path());
+    removeTemporaries(dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prog")});
 }

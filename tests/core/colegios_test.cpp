@@ -39,7 +39,7 @@ UPDATE colegios SET iva = 1;
         sesion.username = QStringLiteral("jefe");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.homoclave = QStringLiteral("TST");
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
     }
     MessageRecorder msgs;
 };
@@ -52,7 +52,7 @@ protected:
         frmColegios->FormShow();
         frmColegios->BitBtn5Click();
     }
-    static void llena(const QString& nombre = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
+    static void fill(const QString& nombre = QStringLiteral("COLEGIO MSU"), const QString& homo = QStringLiteral("MSU"),
                       const QString& empresa = QStringLiteral("EMPRESA DOS SC"))
     {
         TfrmColegios* f = frmColegios;
@@ -109,7 +109,7 @@ TEST_F(Colegios, ChecksInOrder)
         {"17", [](TfrmColegios* f) { ui::showText(f->ComboBox4, QString()); }, "Favor de seleccionar I.V.A !", t, i},
         {"18", [](TfrmColegios* f) { ui::uncheck(f->rdbActivo); }, "Favor de seleccionar un status para el colegio", t, i},
         {"19", [](TfrmColegios* f) { f->cmbBanco->setCurrentIndex(0); }, "Selecciona un banco.", QString(), ui::Icon::None},
-        {"20", [](TfrmColegios*) { llena(QStringLiteral("COLEGIO DOS")); },
+        {"20", [](TfrmColegios*) { fill(QStringLiteral("COLEGIO DOS")); },
          "Ya existe el nombre del colegio, favor de corregirlo.", QStringLiteral("Atención"), ui::Icon::Error},
         {"21", [](TfrmColegios* f) { f->Edit10->setText(QStringLiteral("DOS")); },
          "Ya existe la Homoclave, favor de corregirlo.", QStringLiteral("Atención"), ui::Icon::Error},
@@ -117,7 +117,7 @@ TEST_F(Colegios, ChecksInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmColegios->BitBtn5Click();
-        llena();
+        fill();
         c.spoil(frmColegios);
         msgs.clear();
         frmColegios->BitBtn2Click();
@@ -137,7 +137,7 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
 {
     // A gap in the keys (a school added and removed): the new id is not the next after the highest.
     TestServer::instance().sql(QStringLiteral("ALTER TABLE colegios AUTO_INCREMENT = 40"), QStringLiteral("kvr"));
-    llena();
+    fill();
     frmColegios->BitBtn2Click();
     EXPECT_TRUE(msgs.last(QStringLiteral("Colegio insertado correctamente !")));
     const QString id = groupValue(QStringLiteral("SELECT id_colegio FROM colegios WHERE homoclabe = 'MSU'"));
@@ -164,7 +164,7 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
     EXPECT_TRUE(frmColegios->Edit1->text().isEmpty());
 
     // A second school of the same company seeds it again.
-    llena(QStringLiteral("COLEGIO OTRO"), QStringLiteral("OTR"));
+    fill(QStringLiteral("COLEGIO OTRO"), QStringLiteral("OTR"));
     frmColegios->BitBtn2Click();
     EXPECT_EQ(groupRows(QStringLiteral("SELECT homo, COUNT(*) FROM brz_dos.conceptos GROUP BY homo ORDER BY homo")),
               (QStringList{"MSU|8", "OTR|8"}));
@@ -173,14 +173,14 @@ TEST_F(Colegios, AddSeedsTheCompanyDatabaseExactly)
 
     // The main connection still serves the cycle lists.
     TestServer::instance().sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2026-2027')"), QStringLiteral("aulario"));
-    EXPECT_EQ(core::lista_ciclos(dm->q4, true), (QStringList{"2026-2027"}));
+    EXPECT_EQ(core::cycleList(dm->q4, true), (QStringList{"2026-2027"}));
 }
 
 // The new school ended once by the server as a deadlock's victim runs again
 // whole: one school, its company seeded once, told as added.
 TEST_F(Colegios, AnAddEndedByADeadlockRunsAgainWhole)
 {
-    llena();
+    fill();
     {
         ForcedDeadlock bloqueo(QStringLiteral("kvr"), QStringLiteral("colegios"), QStringLiteral("INSERT"));
         EXPECT_EQ(bloqueo.around([] { frmColegios->BitBtn2Click(); }), 1) << "the save met one deadlock";
@@ -197,7 +197,7 @@ TEST_F(Colegios, AMissingCompanyDatabaseWritesNothing)
                                QStringLiteral("kvr"));
     frmColegios->FormShow();
     frmColegios->BitBtn5Click();
-    llena(QStringLiteral("COLEGIO MSU"), QStringLiteral("MSU"), QStringLiteral("SIN BASE SC"));
+    fill(QStringLiteral("COLEGIO MSU"), QStringLiteral("MSU"), QStringLiteral("SIN BASE SC"));
     EXPECT_THROW(frmColegios->BitBtn2Click(), db::Error);
     EXPECT_EQ(groupValue(QStringLiteral("SELECT COUNT(*) FROM colegios")), QStringLiteral("2"));
     db::Query q(dm->CONEXION_COLEGIO);
@@ -350,7 +350,7 @@ protected:
                                    QStringLiteral("kvr"));
         frmRazonSocial->FormShow();
     }
-    static void llena(TfrmRazonSocial* f)
+    static void fill(TfrmRazonSocial* f)
     {
         f->txtEmpresa->setText(QStringLiteral("NUEVA SC"));
         f->txtCalle->setText(QStringLiteral("CALLE"));
@@ -403,7 +403,7 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        llena(frmRazonSocial);
+        fill(frmRazonSocial);
         c.spoil(frmRazonSocial);
         msgs.clear();
         frmRazonSocial->btnGuardarClick();
@@ -421,7 +421,7 @@ TEST_F(Empresas, AddRefusalsAndTheNewId)
     for (const QChar ch : QStringLiteral("1234567")) frmRazonSocial->txtCP->insert(QString(ch));
     EXPECT_EQ(frmRazonSocial->txtCP->text(), QStringLiteral("123456"));
 
-    llena(frmRazonSocial);
+    fill(frmRazonSocial);
     msgs.clear();
     msgs.answers = {true};
     frmRazonSocial->btnGuardarClick();

@@ -59,11 +59,11 @@ TEST(HostChoice, PrefersTheLanServerThenThisWorkstationThenTheInternetHost)
         Listener lan("127.0.0.2", port);
         Listener local("127.0.0.1", port);
         ASSERT_TRUE(lan.ok && local.ok);
-        EXPECT_EQ(core::elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("127.0.0.2"));
-        EXPECT_EQ(core::elige_servidor("127.0.0.3", "db.example.org", port, 500), QStringLiteral("localhost"));
-        EXPECT_EQ(core::elige_servidor("", "db.example.org", port, 500), QStringLiteral("localhost"));
+        EXPECT_EQ(core::chooseServer("127.0.0.2", "db.example.org", port, 500), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(core::chooseServer("127.0.0.3", "db.example.org", port, 500), QStringLiteral("localhost"));
+        EXPECT_EQ(core::chooseServer("", "db.example.org", port, 500), QStringLiteral("localhost"));
     }
-    EXPECT_EQ(core::elige_servidor("127.0.0.2", "db.example.org", port, 500), QStringLiteral("db.example.org"));
+    EXPECT_EQ(core::chooseServer("127.0.0.2", "db.example.org", port, 500), QStringLiteral("db.example.org"));
     EXPECT_FALSE(core::puerto_abierto(QStringLiteral("not an address"), port, 500));
 }
 
@@ -75,7 +75,7 @@ TEST(HostChoice, AProbeThatGetsNoAnswerGivesUpWithinItsTimeout)
     silent.fillQueue("127.0.0.5", port);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(core::elige_servidor("127.0.0.5", "db.example.org", port, 300), QStringLiteral("db.example.org"));
+    EXPECT_EQ(core::chooseServer("127.0.0.5", "db.example.org", port, 300), QStringLiteral("db.example.org"));
     EXPECT_LT(t.elapsed(), 3000);
 }
 
@@ -85,7 +85,7 @@ protected:
     {
         testsupport::createProgramForms();
         TestServer::instance().resetData();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.username = QStringLiteral("capturista");
     }
 };

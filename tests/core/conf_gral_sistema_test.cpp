@@ -27,7 +27,7 @@ protected:
         addTestGroup();
         TestServer::instance().writeSettings({QStringLiteral("dominios_correo=prueba.edu.mx,otro.edu.mx")});
         platform::reloadSettings();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         // State codes that differ from the rows' ids, so that a look-up by the
         // wrong column shows another state.
         adminSql(QStringLiteral(
@@ -38,7 +38,7 @@ protected:
         adminSql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES ('2025-2026'), ('2026-2027'), ('2027-2028')"), QStringLiteral("aulario"));
         schoolSql(QStringLiteral("UPDATE configuracion_sistema SET id_estado = '26', id_municipio = '5', direccion = 'CALLE 1', rfc = 'RFC1', telefono = '662-1', cp = '83000';"
                            "INSERT INTO docfolios (documento, folio) VALUES ('Recibo', 100)"));
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("40");
         sesion.homoclave = QStringLiteral("TST");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
@@ -52,13 +52,13 @@ protected:
 
 TEST_F(ConfGral, ReferencesFollowTheBanksRule)
 {
-    const ReferenciasServicio s = core::referencias_servicio(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
+    const ServiceReferences s = core::serviceReferences(QStringLiteral("ABC"), QStringLiteral("2014-2015"), QStringLiteral("SANTANDER"));
     EXPECT_EQ(s.ahorro, core::s_digito(QStringLiteral("ABCA14")));
     EXPECT_EQ(s.votos, core::s_digito(QStringLiteral("ABCV14")));
     EXPECT_EQ(s.cafeteria, core::s_digito(QStringLiteral("ABCC14")));
     EXPECT_EQ(s.ahorro.size(), 7);
 
-    const ReferenciasServicio b = core::referencias_servicio(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
+    const ServiceReferences b = core::serviceReferences(QStringLiteral("abc"), QStringLiteral("2014-2015"), QStringLiteral("BANCOMER"));
     // Worked by hand: ABCA14 -> 4+6+6+4+3+5 = 28, digit 2; filled with blanks to 20.
     EXPECT_EQ(b.ahorro, QStringLiteral("ABCA142             "));
     EXPECT_EQ(b.votos, QStringLiteral("ABCV149             "));
@@ -158,7 +158,7 @@ TEST_F(ConfGral, DeleteThenSaveWritesOneRowAndOneCounter)
 TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
 {
     schoolSql(QStringLiteral("DELETE FROM configuracion_sistema; DELETE FROM docfolios"));
-    struct Case { const char* name; std::function<void()> deja; const char* mensaje; };
+    struct Case { const char* name; std::function<void()> deja; const char* messageText; };
     const Case cases[] = {
         {"state", [this] { f.cmbEstado->setCurrentIndex(0); f.cmbEstadoChange(); }, "Seleccione el estado."},
         {"municipality", [this] { f.cmbMunicipio->setCurrentIndex(0); }, "Seleccione el municipio."},
@@ -181,7 +181,7 @@ TEST_F(ConfGral, EveryChoiceIsRequiredInItsOrder)
         msgs.clear();
         f.btnGuardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.mensaje)) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.messageText)) << c.name;
         EXPECT_TRUE(msgs.messages[0].title.isEmpty()) << c.name;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "0") << c.name;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM docfolios"), "0") << c.name;
@@ -260,7 +260,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
 {
     schoolSql(QStringLiteral("DELETE FROM docfolios"));
     f.FormShow();
-    struct Case { const char* folio; const char* mensaje; const char* contador; };
+    struct Case { const char* folio; const char* messageText; const char* contador; };
     const Case cases[] = {
         {"0", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
         {"00", "El folio no puede ser menor que el folio actual de recibos (1).", "0:"},
@@ -270,7 +270,7 @@ TEST_F(ConfGral, WithoutACounterRowTheFirstFolioIsOneOrMore)
         f.tfolio_recibos->setText(QString::fromLatin1(c.folio));
         msgs.clear();
         f.btnActualizarClick();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.folio;
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.folio;
         EXPECT_EQ(schoolValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(folio), '')) FROM docfolios"), c.contador) << c.folio;
     }
 }
@@ -323,11 +323,11 @@ TEST_F(ConfGral, UpdateRefusals)
     EXPECT_EQ(msgs.texts(), QStringList{"Seleccione el dominio de correo."});
 
     sesion.id_usuario = QStringLiteral("41");
-    for (auto [boton, mensaje] : {std::pair{&Tf_conf_gral_sistema::btnActualizarClick, "No tiene permiso para hacer cambios"},
+    for (auto [button, messageText] : {std::pair{&Tf_conf_gral_sistema::btnActualizarClick, "No tiene permiso para hacer cambios"},
                                   std::pair{&Tf_conf_gral_sistema::btnEliminarClick, "No tiene permiso para dar de baja"}}) {
         msgs.clear();
-        (f.*boton)();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(mensaje)});
+        (f.*button)();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM configuracion_sistema"), "1");
 }

@@ -40,7 +40,7 @@ protected:
         openTestSchool();
         sesion.ciclo_escolar = QStringLiteral("2026-2027");
     }
-    void estructura()
+    void structure()
     {
         schoolSql(QStringLiteral(
             "INSERT INTO niveles (idniveles, descripcion, status) VALUES (1, 'PRIMARIA', '1'), (2, 'SECUNDARIA', '1');"
@@ -119,10 +119,10 @@ TEST_F(Consultas, WithoutTheCounterRowNoNumberIsTaken)
     EXPECT_EQ(core::folio_recibo(), 1);   // only what the next receipt is expected to take
     {
         db::Transaction tx(dm->CONEXION_COLEGIO);
-        EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+        EXPECT_THROW(core::toma_folio_recibo(dm->CONEXION_COLEGIO), ReceiptFolioError);
         tx.commit();
     }
-    EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), FolioReciboError);
+    EXPECT_THROW(core::incrementa_folio_recibo(dm->CONEXION_COLEGIO), ReceiptFolioError);
     EXPECT_EQ(filasFolios(), 1);
     EXPECT_EQ(folioGuardado(), -1);
 }
@@ -141,7 +141,7 @@ TEST_F(Consultas, AReceiptNumberIsTakenOnlyInsideATransaction)
 // the server's error.
 TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
 {
-    estructura();
+    structure();
     db::Connection& c = dm->CONEXION_COLEGIO;
     {
         db::Transaction t(c);
@@ -152,11 +152,11 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     }
     EXPECT_EQ(queryValue(c, QStringLiteral("SELECT GROUP_CONCAT(turno ORDER BY idgrupos) FROM grupos")), "2,1");
 
-    struct Columna {
-        ~Columna() { schoolSql(QStringLiteral("ALTER TABLE alumnos ADD COLUMN turno INT NOT NULL DEFAULT 0;")); }
+    struct Column {
+        ~Column() { schoolSql(QStringLiteral("ALTER TABLE alumnos ADD COLUMN turno INT NOT NULL DEFAULT 0;")); }
     };
     schoolSql(QStringLiteral("ALTER TABLE alumnos DROP COLUMN turno;"));
-    const Columna vuelve;
+    const Column vuelve;
     db::Transaction t(c);
     try {
         core::takeTurn(c, TurnOf::Student, 1);
@@ -169,7 +169,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
 
 TEST_F(Consultas, MonthNumbers)
 {
-    struct Case { const char* mes; const char* numero; };
+    struct Case { const char* mes; const char* number; };
     const Case cases[] = {
         {"enero", "01"}, {"Febrero", "02"}, {"MARZO", "03"}, {"abril", "04"}, {"mayo", "05"},
         {"junio", "06"}, {"julio", "07"}, {"agosto", "08"}, {"Septiembre", "09"}, {"octubre", "10"},
@@ -177,17 +177,17 @@ TEST_F(Consultas, MonthNumbers)
         {"setiembre", ""}, {"sep", ""}, {" enero", ""}, {"enero ", ""}, {"", ""}, {"13", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.numero)) << c.mes;
+        EXPECT_EQ(core::numero_mes(QString::fromUtf8(c.mes)), QString::fromUtf8(c.number)) << c.mes;
 }
 
 TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
 {
-    estructura();
+    structure();
     schoolSql(QStringLiteral(
         "INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES "
         "(1, 'A', 1, 1, 1), (2, 'B', 1, 1, 99), (3, 'C', 1, 99, 1), (4, 'D', 99, 1, 1), (5, 'E', NULL, NULL, NULL),"
         "(6, 'F', 2, 2, 2)"));
-    struct Case { const char* name; const char* matricula; const char* texto; };
+    struct Case { const char* name; const char* matricula; const char* content; };
     const Case cases[] = {
         {"complete", "1", "PRIMERO A de PRIMARIA"},
         {"other level", "6", "SEGUNDO B de SECUNDARIA"},
@@ -198,7 +198,7 @@ TEST_F(Consultas, GradeGroupAndLevelOfAStudent)
         {"no student", "77", "  de "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.texto)) << c.name;
+        EXPECT_EQ(core::grado_grupo_alumno(QString::fromUtf8(c.matricula)), QString::fromUtf8(c.content)) << c.name;
 }
 
 TEST_F(Consultas, NamesOfStudentsAndEmployees)
@@ -207,7 +207,7 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
         "INSERT INTO alumnos (matricula, nombres, apellidop, apellidom) VALUES "
         "(1, 'ANA MARÍA', 'PÉREZ', 'LUNA'), (2, 'LUIS', 'SOTO', '');"
         "INSERT INTO empleados (id, nombre, ap_paterno, ap_materno) VALUES (3, 'JUAN', 'RUIZ', ''), (4, 'EVA', 'MORA', 'DIAZ');"));
-    struct Case { const char* name; QString (*fn)(const QString&); const char* id; const char* texto; };
+    struct Case { const char* name; QString (*fn)(const QString&); const char* id; const char* content; };
     const Case cases[] = {
         {"student", core::nombre_alumno, "1", "ANA MARÍA PÉREZ LUNA"},
         {"student without second surname ends with a blank", core::nombre_alumno, "2", "LUIS SOTO "},
@@ -217,7 +217,7 @@ TEST_F(Consultas, NamesOfStudentsAndEmployees)
         {"no employee", core::nombre_empleado, "9", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.texto)) << c.name;
+        EXPECT_EQ(c.fn(QString::fromUtf8(c.id)), QString::fromUtf8(c.content)) << c.name;
 }
 
 TEST_F(Consultas, StudentDataByColumnNames)
@@ -256,7 +256,7 @@ TEST_F(Consultas, OpenChargesInAnyCycle)
 
 TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
 {
-    estructura();
+    structure();
     schoolSql(QStringLiteral("INSERT INTO alumnos (matricula, nombres, id_nivel, id_grado, id_grupo) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 2, 2)"));
     ModalScript modal;
     modal.on("f_busqueda_alumnos", [](QDialog& d) {
@@ -280,7 +280,7 @@ TEST_F(Consultas, StudentPickerReturnsTheCurrentRowAndSalirTellsACancel)
 
 TEST_F(Consultas, GroupPickerGivesNothingWithoutAChoice)
 {
-    estructura();
+    structure();
     ModalScript modal;
     modal.on("f_busqueda_grupo", [](QDialog& d) {
         auto& f = static_cast<Tf_busqueda_grupo&>(d);
@@ -315,9 +315,9 @@ TEST_F(Consultas, TeacherPickerStatement)
     schoolSql(QStringLiteral("INSERT INTO empleados (id, clave, nombre, tipo_empleado, honorarios) VALUES "
                        "(1, 'E1', 'UNO', 3, 0), (2, 'E2', 'DOS', 2, 1), (3, 'E3', 'TRES', 2, 0), (4, 'E4', 'CUATRO', 1, 1), "
                        "(5, 'E5', 'CINCO', 3, 1)"));
-    const auto ids = [](const QString& sentencia) {
+    const auto ids = [](const QString& statement) {
         db::Query q(dm->CONEXION_COLEGIO);
-        q.sql(sentencia + QStringLiteral(" ORDER BY id")).open();
+        q.sql(statement + QStringLiteral(" ORDER BY id")).open();
         QStringList out;
         for (; !q.eof(); q.next()) out << q.field("id").str();
         return out;
@@ -332,17 +332,17 @@ TEST_F(Consultas, TeacherPickerStatement)
         {2, {"3", "2"}, {"1", "3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(core::sentencia_maestros(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
+        EXPECT_EQ(ids(core::teachersStatement(c.honorarios, c.tipos)), c.ids) << c.honorarios << " " << c.tipos.join(',').toStdString();
 
     // The picker's grid reads these columns.
     db::Query q(dm->CONEXION_COLEGIO);
-    q.sql(core::sentencia_maestros(3, {"3"})).open();
-    QStringList columnas;
-    for (int i = 0; i < q.columnCount(); ++i) columnas << q.columnName(i);
-    EXPECT_EQ(columnas, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios", "status"}));
+    q.sql(core::teachersStatement(3, {"3"})).open();
+    QStringList columns;
+    for (int i = 0; i < q.columnCount(); ++i) columns << q.columnName(i);
+    EXPECT_EQ(columns, (QStringList{"id", "clave", "nombre", "ap_paterno", "ap_materno", "tipo_empleado", "honorarios", "status"}));
 
-    EXPECT_THROW(core::sentencia_maestros(3, {}), std::invalid_argument);
-    EXPECT_THROW(core::sentencia_maestros(3, {"2) OR (1=1"}), std::invalid_argument);
+    EXPECT_THROW(core::teachersStatement(3, {}), std::invalid_argument);
+    EXPECT_THROW(core::teachersStatement(3, {"2) OR (1=1"}), std::invalid_argument);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ struct EstadoCase {
     const char* codigo;
 };
 
-const EstadoCase kEstados[] = {
+const EstadoCase kStates[] = {
     {0, "AGUASCALIENTES", "AS"},   {1, "BAJA CALIFORNIA", "BC"}, {2, "BAJA CALIFORNIA SUR", "BS"},
     {3, "CAMPECHE", "CC"},         {4, "COAHUILA", "CL"},        {5, "COLIMA", "CM"},
     {6, "CHIAPAS", "CS"},          {7, "CHIHUAHUA", "CH"},       {8, "DISTRITO FEDERAL", "DF"},
@@ -25,22 +25,22 @@ const EstadoCase kEstados[] = {
 
 TEST(Curp, EveryStateHasItsCodeByPositionAndByName)
 {
-    ASSERT_EQ(core::curp::estados().size(), 32);
-    for (const EstadoCase& c : kEstados) {
+    ASSERT_EQ(core::curp::states().size(), 32);
+    for (const EstadoCase& c : kStates) {
         SCOPED_TRACE(c.estado);
-        EXPECT_EQ(core::curp::estados().at(c.posicion), QString::fromUtf8(c.estado));
-        EXPECT_EQ(core::curp::codigo_estado(c.posicion), QString::fromLatin1(c.codigo));
-        EXPECT_EQ(core::curp::codigo_estado(QString::fromUtf8(c.estado)), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(core::curp::states().at(c.posicion), QString::fromUtf8(c.estado));
+        EXPECT_EQ(core::curp::stateCode(c.posicion), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(core::curp::stateCode(QString::fromUtf8(c.estado)), QString::fromLatin1(c.codigo));
     }
 }
 
 TEST(Curp, AbroadAndUnknownHaveNoCode)
 {
-    EXPECT_EQ(core::curp::codigo_estado(32), QString());
-    EXPECT_EQ(core::curp::codigo_estado(-1), QString());
-    EXPECT_EQ(core::curp::codigo_estado(QStringLiteral("EXTRANJERO")), QString());
-    EXPECT_EQ(core::curp::codigo_estado(QStringLiteral("SELECCIONAR")), QString());
-    EXPECT_EQ(core::curp::codigo_estado(QStringLiteral("jalisco")), QStringLiteral("JC"));
+    EXPECT_EQ(core::curp::stateCode(32), QString());
+    EXPECT_EQ(core::curp::stateCode(-1), QString());
+    EXPECT_EQ(core::curp::stateCode(QStringLiteral("EXTRANJERO")), QString());
+    EXPECT_EQ(core::curp::stateCode(QStringLiteral("SELECCIONAR")), QString());
+    EXPECT_EQ(core::curp::stateCode(QStringLiteral("jalisco")), QStringLiteral("JC"));
 }
 
 TEST(Curp, SexMapping)
@@ -49,7 +49,7 @@ TEST(Curp, SexMapping)
         {"Femenino", "M"}, {"FEMENINO", "M"}, {"Masculino", "H"}, {"MASCULINO", "H"}, {"", "H"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(core::curp::codigo_sexo(QString::fromUtf8(c.sexo)), QString::fromLatin1(c.codigo)) << c.sexo;
+        EXPECT_EQ(core::curp::sexCode(QString::fromUtf8(c.sexo)), QString::fromLatin1(c.codigo)) << c.sexo;
 }
 
 }  // namespace

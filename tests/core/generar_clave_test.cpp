@@ -6,7 +6,7 @@
 
 TEST(GenerarClave, SyllablesAndDigits)
 {
-    struct Caso { int silabas; int numeros; const char* forma; };
+    struct Caso { int silabas; int numeros; const char* wellFormed; };
     const Caso casos[] = {
         {0, 6, "^[1-9][0-9]{5}$"},
         {2, 0, "^([bcdfghjklmnprstvwxy][aeio]){2}$"},
@@ -16,10 +16,10 @@ TEST(GenerarClave, SyllablesAndDigits)
         {0, 0, "^$"},
     };
     for (const Caso& c : casos) {
-        const QRegularExpression forma(QString::fromLatin1(c.forma));
+        const QRegularExpression wellFormed(QString::fromLatin1(c.wellFormed));
         for (int i = 0; i < 200; ++i) {
             const QString clave = core::GenerarClave(c.silabas, c.numeros);
-            ASSERT_TRUE(forma.match(clave).hasMatch()) << c.silabas << "," << c.numeros << ": " << clave.toStdString();
+            ASSERT_TRUE(wellFormed.match(clave).hasMatch()) << c.silabas << "," << c.numeros << ": " << clave.toStdString();
         }
     }
     // Six-digit passwords are not all alike.

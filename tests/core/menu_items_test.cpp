@@ -26,7 +26,7 @@ protected:
     QStringList enabledItems() const
     {
         QStringList out;
-        const auto& table = core::menu_principal_items();
+        const auto& table = core::mainMenuItems();
         for (size_t i = 0; i < table.size(); ++i)
             if (!table[i].caption.isEmpty() && f_menu_principal->items[i]->isEnabled()) out << table[i].caption;
         return out;
@@ -55,7 +55,7 @@ protected:
 TEST_F(MenuItems, CaptionsAreThePrivilegeKeysLetterForLetter)
 {
     QStringList captions;
-    for (const auto& e : core::menu_principal_items()) captions << e.caption;
+    for (const auto& e : core::mainMenuItems()) captions << e.caption;
     for (const char* c : {"Reportes Facturación ", "Alumnos ", "Histrorial Clinico", "Padres de Fam.",
                           "Comparativo Inicio,Termino y Bajas", "Importar Saldos aulario-nubra",
                           "Recibos Libros y Uniformes - Microsip"})
@@ -87,7 +87,7 @@ TEST_F(MenuItems, AUserWithoutRowsGetsOnlyTheAlwaysEnabledItems)
 TEST_F(MenuItems, ToolbarButtonsFollowTheirItems)
 {
     int opened = 0;
-    f_menu_principal->registraPantalla(QStringLiteral("Tf_alumnos"), [&] { ++opened; });
+    f_menu_principal->registerScreen(QStringLiteral("Tf_alumnos"), [&] { ++opened; });
     addPrivileges(userId, {"Catálogos", "Alumnos", "Facturación clientes", "Operaciones", "Cobranza", "Conciliación Bancos"});
     f_menu_principal->recargamenu();
     EXPECT_TRUE(f_menu_principal->btnAlumnos->isEnabled());
@@ -99,7 +99,7 @@ TEST_F(MenuItems, ToolbarButtonsFollowTheirItems)
     EXPECT_EQ(opened, 1);
     f_menu_principal->item("alumnos1")->trigger();
     EXPECT_EQ(opened, 2);
-    f_menu_principal->registraPantalla(QStringLiteral("Tf_alumnos"), {});
+    f_menu_principal->registerScreen(QStringLiteral("Tf_alumnos"), {});
 }
 
 TEST_F(MenuItems, TheTimeClockButtonActsOnlyWhileItsMenuItemIsEnabled)
@@ -198,7 +198,7 @@ protected:
     {
         createProgramForms();
         TestServer::instance().resetData();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.fecha_sistema = QDate(2026, 10, 15);
         f_menu_principal->lblCiclo->setText(QStringLiteral("2026-2027"));
     }

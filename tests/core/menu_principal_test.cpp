@@ -20,7 +20,7 @@ protected:
         createProgramForms();
         TestServer::instance().resetData();
         addTestGroup();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.servidor = QStringLiteral("localhost");
         f_menu_principal->show();
     }
@@ -38,7 +38,7 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join('|').toStdString();
     EXPECT_EQ(f_menu_principal->windowTitle(), QStringLiteral("Aulario Versión 1.2014.08.08"));
     EXPECT_EQ(sesion.fecha_sistema, QDate::currentDate());
-    EXPECT_EQ(f_menu_principal->lfecha_server->text(), QStringLiteral("FECHA: ") + platform::fechaCorta(QDate::currentDate()));
+    EXPECT_EQ(f_menu_principal->lfecha_server->text(), QStringLiteral("FECHA: ") + platform::shortDate(QDate::currentDate()));
     EXPECT_EQ(f_menu_principal->LHost->text(), QStringLiteral("Conexión Local"));
     EXPECT_EQ(f_menu_principal->LAlmacen->text(), QStringLiteral("ALM-TST"));
     EXPECT_TRUE(f_menu_principal->fh->isVisibleTo(f_menu_principal));
@@ -51,7 +51,7 @@ TEST_F(MainWindow, StartUpShowsTheLoginAndAnAdministratorReachesTheMenu)
     const QDate other(2026, 9, 1);
     f_menu_principal->fh->setDate(other);
     EXPECT_EQ(sesion.fecha_sistema, other);
-    EXPECT_EQ(f_menu_principal->lfecha_server->text(), QStringLiteral("FECHA: ") + platform::fechaCorta(other));
+    EXPECT_EQ(f_menu_principal->lfecha_server->text(), QStringLiteral("FECHA: ") + platform::shortDate(other));
 }
 
 TEST_F(MainWindow, AUnitChangeToAnotherUserAppliesOnlyThatUsersRights)

@@ -15,7 +15,7 @@ const std::vector<QString> kMenu = {
 
 QStringList enabledCaptions(const QStringList& rows)
 {
-    const auto on = core::menu_walk(kMenu, rows);
+    const auto on = core::menuWalk(kMenu, rows);
     QStringList out;
     for (size_t i = 0; i < kMenu.size(); ++i)
         if (on[i]) out << QString::number(i) + ":" + kMenu[i];

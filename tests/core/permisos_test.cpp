@@ -43,9 +43,9 @@ TEST_F(Permisos, TheRefusalNamesTheAction)
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos_catalogos VALUES (7, '0', '0', '1');"), QStringLiteral("kvr"));
     sesion.id_usuario = QStringLiteral("7");
     MessageRecorder msgs;
-    EXPECT_FALSE(core::verifica_permiso(QStringLiteral("ALTAS")));
-    EXPECT_FALSE(core::verifica_permiso(QStringLiteral("CAMBIOS")));
-    EXPECT_TRUE(core::verifica_permiso(QStringLiteral("BAJAS")));
+    EXPECT_FALSE(core::checkPermission(QStringLiteral("ALTAS")));
+    EXPECT_FALSE(core::checkPermission(QStringLiteral("CAMBIOS")));
+    EXPECT_TRUE(core::checkPermission(QStringLiteral("BAJAS")));
     ASSERT_EQ(msgs.messages.size(), 2u);
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("No tiene permiso para dar de alta"));
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("No tiene permiso para hacer cambios"));

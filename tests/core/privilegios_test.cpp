@@ -42,7 +42,7 @@ protected:
     QStringList marcados()
     {
         QStringList out;
-        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) {
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) {
             if (n->checkState(0) != Qt::Checked) continue;
             QStringList path;
             for (QTreeWidgetItem* p = n; p; p = p->parent()) path.prepend(p->text(0));
@@ -83,9 +83,9 @@ TEST_F(Privilegios, StoredRowsAreTickedAsTheMainWindowEnablesThem)
         sesion.id_usuario = QString::number(usuario);
         f_menu_principal->recargamenu();
         sesion.id_usuario = antes;
-        const auto& table = core::menu_principal_items();
+        const auto& table = core::mainMenuItems();
         QStringList enabled;
-        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) {
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) {
             const size_t i = size_t(n->data(0, Qt::UserRole + 1).toInt());
             if (table[i].alwaysEnabled) continue;
             EXPECT_EQ(f_menu_principal->items[i]->isEnabled(), n->checkState(0) == Qt::Checked) << table[i].caption.toStdString();
@@ -120,21 +120,21 @@ TEST_F(Privilegios, SavingReplacesEverythingStored)
     f_privilegios_usuarios->AdvSmoothButton4Click();
     f_privilegios_usuarios->btnAltasClick();
     QStringList esperado;
-    for (const MenuEntry& e : core::menu_principal_items())
+    for (const MenuEntry& e : core::mainMenuItems())
         if (!e.caption.isEmpty()) esperado << e.caption;
     db::Query q(dm->CONEXION_KVR);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
-    QStringList guardado;
-    for (; !q.eof(); q.next()) guardado << q.field(0).str();
-    EXPECT_EQ(guardado, esperado);
+    QStringList saved;
+    for (; !q.eof(); q.next()) saved << q.field(0).str();
+    EXPECT_EQ(saved, esperado);
 
     // Loading again ticks every node; ticking a child under an unticked parent
     // ticks the parent too, as the main window needs it to reach the child.
     elige(usuario);
     EXPECT_EQ(marcados().size(), esperado.size());
-    for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) n->setCheckState(0, Qt::Unchecked);
+    for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) n->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(marcados().isEmpty());
-    f_privilegios_usuarios->nodos()[1]->setCheckState(0, Qt::Checked);   // "Alumnos" under an unticked "Catálogos"
+    f_privilegios_usuarios->nodes()[1]->setCheckState(0, Qt::Checked);   // "Alumnos" under an unticked "Catálogos"
     EXPECT_EQ(marcados(), (QStringList{"Catálogos", "Catálogos > Alumnos"}));
     f_privilegios_usuarios->btnAltasClick();
     EXPECT_EQ(groupValue(QStringLiteral("SELECT GROUP_CONCAT(privilegio ORDER BY id) FROM privilegios WHERE id_usuario = %1").arg(usuario)),
@@ -150,14 +150,14 @@ protected:
     static size_t indice(QTreeWidgetItem* n) { return size_t(n->data(0, Qt::UserRole + 1).toInt()); }
     QTreeWidgetItem* nodo(size_t i)
     {
-        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos())
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes())
             if (indice(n) == i) return n;
         return nullptr;
     }
     std::vector<bool> arbol()
     {
-        std::vector<bool> m(core::menu_principal_items().size(), false);
-        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodos()) m[indice(n)] = n->checkState(0) == Qt::Checked;
+        std::vector<bool> m(core::mainMenuItems().size(), false);
+        for (QTreeWidgetItem* n : f_privilegios_usuarios->nodes()) m[indice(n)] = n->checkState(0) == Qt::Checked;
         return m;
     }
     void empieza()
@@ -175,17 +175,17 @@ protected:
     // Saves the tree as it stands and checks the four views of it.
     void acuerdan()
     {
-        const auto& table = core::menu_principal_items();
+        const auto& table = core::mainMenuItems();
         const std::vector<bool> visto = arbol();
-        QStringList filas;
+        QStringList rowList;
         for (size_t i = 0; i < table.size(); ++i)
-            if (visto[i]) filas << table[i].caption;
+            if (visto[i]) rowList << table[i].caption;
         f_privilegios_usuarios->btnAltasClick();
         db::Query q(dm->CONEXION_KVR);
         q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :u ORDER BY id")).param(":u", usuario).open();
-        QStringList guardado;
-        for (; !q.eof(); q.next()) guardado << q.field(0).str();
-        EXPECT_EQ(guardado, filas);
+        QStringList saved;
+        for (; !q.eof(); q.next()) saved << q.field(0).str();
+        EXPECT_EQ(saved, rowList);
         elige(usuario);
         EXPECT_EQ(arbol(), visto) << "the tree loaded again";
         const QString antes = sesion.id_usuario;
@@ -202,7 +202,7 @@ protected:
 
 TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
 {
-    const auto& table = core::menu_principal_items();
+    const auto& table = core::mainMenuItems();
     QMap<QString, int> veces;
     for (const MenuEntry& e : table)
         if (!e.caption.isEmpty()) ++veces[e.caption];
@@ -243,10 +243,10 @@ TEST_F(PrivilegiosArbol, EveryRepeatedCaptionGrantsTheItemTicked)
 
 TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
 {
-    const auto& table = core::menu_principal_items();
-    std::vector<size_t> nodos;
+    const auto& table = core::mainMenuItems();
+    std::vector<size_t> nodes;
     for (size_t i = 0; i < table.size(); ++i)
-        if (!table[i].caption.isEmpty()) nodos.push_back(i);
+        if (!table[i].caption.isEmpty()) nodes.push_back(i);
     std::mt19937 azar(33);
     for (int s = 0; s < 30; ++s) {
         SCOPED_TRACE(s);
@@ -254,12 +254,12 @@ TEST_F(PrivilegiosArbol, RandomTicksAgreeWithTheMainWindow)
         std::set<size_t> queridos;
         const int clics = 1 + int(azar() % 25);
         for (int k = 0; k < clics; ++k) {
-            const size_t i = nodos[azar() % nodos.size()];
-            const bool marca = !arbol()[i];
+            const size_t i = nodes[azar() % nodes.size()];
+            const bool mark = !arbol()[i];
             clic(i);
             const std::vector<bool> visto = arbol();
-            EXPECT_EQ(visto[i], marca) << "the item clicked shows what was asked";
-            if (marca) {
+            EXPECT_EQ(visto[i], mark) << "the item clicked shows what was asked";
+            if (mark) {
                 // Ticking only adds: nothing ticked before is lost.
                 queridos.insert(i);
                 for (size_t q : queridos)
@@ -323,7 +323,7 @@ protected:
         F_Autorizaciones->g->setRow(fila(user));
         F_Autorizaciones->gClick();
     }
-    QList<bool> cajas()
+    QList<bool> boxes()
     {
         return {F_Autorizaciones->CheckBajas->isChecked(), F_Autorizaciones->CheckBancos->isChecked(),
                 F_Autorizaciones->CheckEspeciales->isChecked(), F_Autorizaciones->checkrecibos->isChecked()};
@@ -335,7 +335,7 @@ protected:
 TEST_F(Autorizaciones, ARowIsCreatedByIdAndBancosReachesTheCheck)
 {
     elige(QStringLiteral("lperez"));
-    EXPECT_EQ(cajas(), (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(boxes(), (QList<bool>{false, false, false, false}));
     EXPECT_TRUE(F_Autorizaciones->btnEditar->isEnabled());
     EXPECT_FALSE(F_Autorizaciones->CheckBancos->isEnabled());
     F_Autorizaciones->btnEditarClick();
@@ -359,7 +359,7 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
 {
     TestServer::instance().sql(QStringLiteral("INSERT INTO permisos VALUES (999, 'lperez', '1', '1', '1', '1')"), QStringLiteral("kvr"));
     elige(QStringLiteral("lperez"));
-    EXPECT_EQ(cajas(), (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(boxes(), (QList<bool>{false, false, false, false}));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->CheckEspeciales->setChecked(true);
     F_Autorizaciones->btnEditarClick();
@@ -369,7 +369,7 @@ TEST_F(Autorizaciones, AStaleRowOfTheSameNameIsNeitherShownNorChanged)
               QStringLiteral("0010"));
     // Saving again updates the same row.
     elige(QStringLiteral("lperez"));
-    EXPECT_EQ(cajas(), (QList<bool>{false, false, true, false}));
+    EXPECT_EQ(boxes(), (QList<bool>{false, false, true, false}));
     F_Autorizaciones->btnEditarClick();
     F_Autorizaciones->checkrecibos->setChecked(true);
     F_Autorizaciones->btnEditarClick();

@@ -33,13 +33,13 @@ INSERT INTO dominios (dominio) VALUES ('prueba.edu.mx'), ('dos.edu.mx');
 INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
 )SQL"),
                                    QStringLiteral("kvr"));
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         sesion.id_usuario = QStringLiteral("40");
         sesion.username = QStringLiteral("jefe");
         f_usuarios->FormShow();
     }
 
-    static void llena(const QString& user = QStringLiteral("lperez"))
+    static void fill(const QString& user = QStringLiteral("lperez"))
     {
         f_usuarios->txtApellidoP->setText(QStringLiteral("PÉREZ"));
         f_usuarios->txtApellidoM->setText(QStringLiteral("LUNA"));
@@ -55,7 +55,7 @@ INSERT INTO permisos_catalogos VALUES (40, '1', '1', '1');
         f_usuarios->txtPass->clear();
         f_usuarios->txtPass->insert(p);   // as typed: textEdited
     }
-    static void carga(const QString& user)
+    static void load(const QString& user)
     {
         for (int r = 1; r < f_usuarios->g->rows(); ++r)
             if (f_usuarios->g->cell(1, r) == user) return f_usuarios->gDblClick(1, r);
@@ -77,7 +77,7 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
         void (*spoil)();
         QString message;
         const char* focus;
-        bool guardar, actualizar;
+        bool guardar, refresh;
     };
     const Case cases[] = {
         {"first surname", [] { f_usuarios->txtApellidoP->setText(QStringLiteral("  ")); }, "El apellido paterno es requerido", "txtApellidoP", true, true},
@@ -100,11 +100,11 @@ TEST_F(Usuarios, ValidationRulesInOrderOnBothButtons)
     addUser({.username = "existente", .password = "clave-vieja", .nombre = {}});
     for (const bool guardar : {true, false}) {
         for (const Case& c : cases) {
-            if (guardar ? !c.guardar : !c.actualizar) continue;
+            if (guardar ? !c.guardar : !c.refresh) continue;
             SCOPED_TRACE(std::string(c.name) + (guardar ? " / Guardar" : " / Actualizar"));
             f_usuarios->btnLimpiarClick();
-            if (!guardar) carga(QStringLiteral("existente"));
-            llena(guardar ? QStringLiteral("nuevo") : QStringLiteral("existente"));
+            if (!guardar) load(QStringLiteral("existente"));
+            fill(guardar ? QStringLiteral("nuevo") : QStringLiteral("existente"));
             c.spoil();
             msgs.clear();
             guardar ? f_usuarios->btnGuardarClick() : f_usuarios->btnActualizarClick();
@@ -130,7 +130,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
         SCOPED_TRACE(c.password.toStdString());
         f_usuarios->btnLimpiarClick();
         const QString user = QStringLiteral("u%1").arg(++n);
-        llena(user);
+        fill(user);
         tecleaPassword(c.password);
         msgs.clear();
         f_usuarios->btnGuardarClick();
@@ -147,7 +147,7 @@ TEST_F(Usuarios, PasswordLengthAndTheStoredHash)
             EXPECT_FALSE(m.text.contains(stored));
         }
         // Loaded again: the field holds a stand-in, never the password or its hash.
-        carga(user);
+        load(user);
         EXPECT_NE(f_usuarios->txtPass->text(), stored);
         EXPECT_NE(f_usuarios->txtPass->text(), c.password.trimmed());
         EXPECT_NE(f_usuarios->txtPass->displayText(), f_usuarios->txtPass->text()) << "masked";
@@ -170,7 +170,7 @@ TEST_F(Usuarios, TheProposalIsSixDigitsAndBecomesThePassword)
     const QString propuesta = f_usuarios->txtPass->text();
     EXPECT_EQ(propuesta.size(), 6);
     EXPECT_TRUE(std::all_of(propuesta.begin(), propuesta.end(), [](QChar c) { return c.isDigit(); }));
-    llena();
+    fill();
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion WHERE username = 'lperez'")), propuesta));
     EXPECT_NE(f_usuarios->txtPass->text(), QString()) << "a fresh proposal after saving";
@@ -183,9 +183,9 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
     f_usuarios->FormShow();
     QLineEdit* pass = f_usuarios->txtPass;
-    auto teclea = [pass](const QString& texto) {
+    auto teclea = [pass](const QString& content) {
         pass->setFocus();
-        for (QChar ch : texto) {
+        for (QChar ch : content) {
             QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(pass, &k);
         }
@@ -198,8 +198,8 @@ TEST_F(Usuarios, ThePasswordFieldMasksOnlyALoadedPassword)
     const Case cases[] = {
         {"the proposal of Limpiar", [] { f_usuarios->btnLimpiarClick(); }, "<proposal>"},
         {"typed on a new user", [&] { f_usuarios->btnLimpiarClick(); pass->selectAll(); teclea("perro7"); }, "perro7"},
-        {"a loaded user", [] { carga(QStringLiteral("lperez")); }, {}},
-        {"typed over a loaded user's", [&] { carga(QStringLiteral("lperez")); teclea("gato99"); }, "gato99"},
+        {"a loaded user", [] { load(QStringLiteral("lperez")); }, {}},
+        {"typed over a loaded user's", [&] { load(QStringLiteral("lperez")); teclea("gato99"); }, "gato99"},
     };
     f_usuarios->show();
     for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
                                QStringLiteral("kvr"));
     const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->cargar_grid();
-    carga(QStringLiteral("lperez"));
+    load(QStringLiteral("lperez"));
     EXPECT_TRUE(f_usuarios->chkCorreo->isChecked());
     EXPECT_EQ(f_usuarios->cmbDominio->currentText(), QStringLiteral("prueba.edu.mx"));
     f_usuarios->btnActualizarClick();
@@ -235,7 +235,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
     EXPECT_TRUE(panel().requests().empty());
 
     // A typed password is stored as a new hash.
-    carga(QStringLiteral("lperez"));
+    load(QStringLiteral("lperez"));
     tecleaPassword(QStringLiteral("otra-clave"));
     f_usuarios->btnActualizarClick();
     EXPECT_TRUE(core::verifyPassword(uno(QStringLiteral("SELECT password FROM coordinacion")), QStringLiteral("otra-clave")));
@@ -244,7 +244,7 @@ TEST_F(Usuarios, UntouchedActualizarKeepsTheHashAndSendsNothing)
 TEST_F(Usuarios, DuplicateUserName)
 {
     addUser({.username = "lperez", .password = "clave-vieja", .nombre = {}});
-    llena();
+    fill();
     f_usuarios->btnGuardarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("El nombre de usuario ya existe")));
     EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));
@@ -267,7 +267,7 @@ TEST_F(Usuarios, TheUserNameIsTrimmedBeforeTheChecksAndTheSave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         f_usuarios->btnLimpiarClick();
-        llena(c.typed);
+        fill(c.typed);
         f_usuarios->chkCorreo->setChecked(true);
         f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
         tecleaPassword(QStringLiteral("secreto1"));
@@ -310,8 +310,8 @@ TEST_F(Usuarios, PanelRequestsFollowTheBoxes)
                                    QStringLiteral("kvr"));
         panel().clearRequests();
         f_usuarios->cargar_grid();
-        carga(QStringLiteral("lperez"));
-        llena();
+        load(QStringLiteral("lperez"));
+        fill();
         f_usuarios->chkCorreo->setChecked(c.correo);
         if (c.correo) f_usuarios->cmbDominio->setCurrentIndex(f_usuarios->cmbDominio->findText(QStringLiteral("prueba.edu.mx")));
         f_usuarios->chkDeruna->setChecked(c.deruna);
@@ -351,7 +351,7 @@ TEST_F(Usuarios, NewMailboxOnActualizarNeedsATypedPassword)
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET id_depto = 1, id_puesto = 1, apellido_paterno = 'PÉREZ', "
                                               "apellido_materno = 'LUNA'"), QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
-    carga(QStringLiteral("lperez"));
+    load(QStringLiteral("lperez"));
     const QString antes = uno(QStringLiteral("SELECT password FROM coordinacion"));
     f_usuarios->chkCorreo->setChecked(true);
     f_usuarios->cmbDominio->setCurrentIndex(1);
@@ -368,7 +368,7 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
     const QString alta = QStringLiteral("/panel/alta_coordinacion_vexor.php");
     // "TRUE" with blanks and line breaks around it is success.
     panel().reply(alta, QStringLiteral(" TRUE\r\n"));
-    llena(QStringLiteral("ana"));
+    fill(QStringLiteral("ana"));
     f_usuarios->chkCorreo->setChecked(true);
     f_usuarios->cmbDominio->setCurrentIndex(1);
     f_usuarios->btnGuardarClick();
@@ -381,7 +381,7 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
     panel().reply(alta, QStringLiteral("FALSE"));
     msgs.clear();
     f_usuarios->btnLimpiarClick();
-    llena(QStringLiteral("beto"));
+    fill(QStringLiteral("beto"));
     f_usuarios->chkCorreo->setChecked(true);
     f_usuarios->cmbDominio->setCurrentIndex(1);
     f_usuarios->btnGuardarClick();
@@ -400,7 +400,7 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
         msgs.clear();
         f_usuarios->btnLimpiarClick();
         const QString user = QString::fromLatin1(c.name);
-        llena(user);
+        fill(user);
         f_usuarios->chkCorreo->setChecked(true);
         f_usuarios->cmbDominio->setCurrentIndex(1);
         clickAsUser(f_usuarios->btnGuardar);
@@ -413,7 +413,7 @@ TEST_F(Usuarios, PanelRepliesAndFailures)
 
 TEST_F(Usuarios, BoxRules)
 {
-    llena();
+    fill();
     f_usuarios->chkControl->setChecked(true);
     EXPECT_TRUE(f_usuarios->chkCorreo->isChecked());
     EXPECT_TRUE(f_usuarios->txtHomo->isEnabled());
@@ -444,7 +444,7 @@ TEST_F(Usuarios, DeleteAsksTwiceForAMailboxAndLogs)
     TestServer::instance().sql(QStringLiteral("UPDATE coordinacion SET correo = 1, email = 'lperez', domain = 'dos.edu.mx'"),
                                QStringLiteral("kvr"));
     f_usuarios->cargar_grid();
-    carga(QStringLiteral("lperez"));
+    load(QStringLiteral("lperez"));
     msgs.answers = {true, false};
     f_usuarios->btnEliminarClick();
     EXPECT_EQ(uno(QStringLiteral("SELECT COUNT(*) FROM coordinacion")), QStringLiteral("1"));

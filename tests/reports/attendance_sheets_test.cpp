@@ -33,17 +33,17 @@ protected:
 
 TEST(AttendanceBoxes, CellsFollowTheWeekAndWeekday)
 {
-    using reports::hoja_asistencia::casilla;
+    using reports::attendance_sheet::cell;
     // Cell k: week (k - 1) / 5, weekday (k - 1) % 5; a gap between weeks.
-    const double step = reports::hoja_asistencia::kAncho, week = 5 * step + reports::hoja_asistencia::kHueco;
+    const double step = reports::attendance_sheet::kWidthActiveByLevel, week = 5 * step + reports::attendance_sheet::kGap;
     struct Case { int k; double x; };
     const Case cases[] = {{1, 0}, {2, step}, {5, 4 * step}, {6, week}, {11, 2 * week}, {23, 4 * week + 2 * step},
                           {25, 4 * week + 4 * step}};
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(casilla(c.k, 10).left(), 10 + c.x) << c.k;
-        EXPECT_DOUBLE_EQ(casilla(c.k, 10).width(), step) << c.k;
+        EXPECT_DOUBLE_EQ(cell(c.k, 10).left(), 10 + c.x) << c.k;
+        EXPECT_DOUBLE_EQ(cell(c.k, 10).width(), step) << c.k;
     }
-    EXPECT_DOUBLE_EQ(reports::hoja_asistencia::semana(2, 10, 0, 4).left(), casilla(6, 10).left());
+    EXPECT_DOUBLE_EQ(reports::attendance_sheet::currentWeek(2, 10, 0, 4).left(), cell(6, 10).left());
 }
 
 TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
@@ -59,7 +59,7 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     Tf_reporte_lista_asistencia_alumnos* f = open(f_reporte_lista_asistencia_alumnos);
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, reports::kSinDatos);
+    EXPECT_EQ(msgs.messages[0].text, reports::kNoData);
     msgs.clear();
     // A group whose students were all dropped.
     choose(f->cmbNiveles, QStringLiteral("PRIMARIA"));
@@ -67,8 +67,8 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     choose(f->cmbGrupos, QStringLiteral("B"));
     f->btnImprimirClick();
     ASSERT_EQ(msgs.messages.size(), 1u);
-    EXPECT_EQ(msgs.messages[0].text, reports::kSinDatos);
-    EXPECT_EQ(msgs.messages[0].title, reports::kAtencion);
+    EXPECT_EQ(msgs.messages[0].text, reports::kNoData);
+    EXPECT_EQ(msgs.messages[0].title, reports::kAttention);
     EXPECT_EQ(f->focusWidget(), f->cmbNiveles);
     EXPECT_TRUE(previews.docs.empty());
 
@@ -81,31 +81,31 @@ TEST_F(AttendanceSheets, BlankSheetLinesBoxesAndTotal)
     EXPECT_EQ(d.texts("lblLista"), QStringList{"LISTA DE ASISTENCIA DE PRIMERO \"A\" DE PRIMARIA"});
     EXPECT_EQ(d.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(d.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
-    QStringList dias;
-    for (int k = 1; k <= 25; ++k) dias += d.texts(QStringLiteral("dia%1").arg(k));
-    EXPECT_EQ(dias.join(QString()), QStringLiteral("LMMJV").repeated(5));
+    QStringList days;
+    for (int k = 1; k <= 25; ++k) days += d.texts(QStringLiteral("dia%1").arg(k));
+    EXPECT_EQ(days.join(QString()), QStringLiteral("LMMJV").repeated(5));
     // 25 boxes per line, at the cells' positions.
     for (int k = 1; k <= 25; ++k) {
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    reports::hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
+                    reports::attendance_sheet::cell(k, 0).left(), 1e-9) << k;
     }
     // The lists lose their choice after a print.
-    EXPECT_EQ(f->cascada->id_grupos, 0);
+    EXPECT_EQ(f->cascade->id_grupos, 0);
     EXPECT_EQ(f->cmbNiveles->currentIndex(), -1);
     EXPECT_TRUE(queriesClosed());
 }
 
 // One saved row of a monthly list: the student, the 25 marks, grade, group, month and cycle.
-void asistenciaMes(int matricula, const std::vector<int>& marcas, int grado, int grupo, const QString& mes,
+void asistenciaMes(int matricula, const std::vector<int>& marks, int grado, int grupo, const QString& mes,
                    const QString& ciclo = QStringLiteral("2026-2027"))
 {
     QStringList v;
-    for (int k = 0; k < 25; ++k) v << QString::number(k < int(marcas.size()) ? marcas[size_t(k)] : 0);
+    for (int k = 0; k < 25; ++k) v << QString::number(k < int(marks.size()) ? marks[size_t(k)] : 0);
     schoolSql(QStringLiteral("INSERT INTO asistencia_mes (id_alumno, %1, id_nivel, id_grado, id_grupo, mes, ciclo) "
                        "VALUES (%2, %3, 1, %4, %5, '%6', '%7')")
-            .arg(academics::asistencia::columnas().join(u','))
+            .arg(academics::asistencia::columns().join(u','))
             .arg(matricula)
             .arg(v.join(u','))
             .arg(grado)
@@ -146,9 +146,9 @@ TEST_F(MonthlyAttendance, RefusalsInOrderThenCleared)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Reporte Asistencia por mes"));
     EXPECT_EQ(f->Shader1->text(), QStringLiteral("   Asistencia de alumnos por mes"));
     EXPECT_TRUE(f->txtIdGrado->isHidden());
-    QStringList meses;
-    for (int i = 0; i < f->cmbMes->count(); ++i) meses << f->cmbMes->itemText(i);
-    EXPECT_EQ(meses, academics::asistencia::lista_meses());
+    QStringList months;
+    for (int i = 0; i < f->cmbMes->count(); ++i) months << f->cmbMes->itemText(i);
+    EXPECT_EQ(months, academics::asistencia::monthList());
     expectCleared(f);
 
     struct Case { QString grado, grupo, mes, message; QWidget* focus; };
@@ -208,7 +208,7 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
         const std::vector<QRectF> b = boxes(d.page(0), QStringLiteral("casilla%1").arg(k));
         ASSERT_EQ(b.size(), 2u) << k;
         EXPECT_NEAR(b[0].left() - boxes(d.page(0), QStringLiteral("casilla1"))[0].left(),
-                    reports::hoja_asistencia::casilla(k, 0).left(), 1e-9) << k;
+                    reports::attendance_sheet::cell(k, 0).left(), 1e-9) << k;
     }
     EXPECT_EQ(d.texts("title"), QStringList{"Reporte de asistencia por mes"});
     EXPECT_EQ(d.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});
@@ -216,11 +216,11 @@ TEST_F(MonthlyAttendance, SavedMarksInTheCellsOfTheMonth)
     EXPECT_EQ(d.texts("lblGrupo"), QStringList{"GRUPO: A"});
     EXPECT_EQ(d.texts("lblMes"), QStringList{"MES: Octubre"});
     EXPECT_FALSE(d.texts("cycle").join(QString()).contains(QStringLiteral("2026")));
-    QStringList semanas, dias;
-    for (int w = 1; w <= 5; ++w) semanas += d.texts(QStringLiteral("lblSemana%1").arg(w));
-    for (int k = 1; k <= 25; ++k) dias += d.texts(QStringLiteral("dia%1").arg(k));
-    EXPECT_EQ(semanas, (QStringList{"Semana 1", "Semana 2", "Semana 3", "Semana 4", "Semana 5"}));
-    EXPECT_EQ(dias.join(QString()), QStringLiteral("LMMJV").repeated(5));
+    QStringList weeks, days;
+    for (int w = 1; w <= 5; ++w) weeks += d.texts(QStringLiteral("lblSemana%1").arg(w));
+    for (int k = 1; k <= 25; ++k) days += d.texts(QStringLiteral("dia%1").arg(k));
+    EXPECT_EQ(weeks, (QStringList{"Semana 1", "Semana 2", "Semana 3", "Semana 4", "Semana 5"}));
+    EXPECT_EQ(days.join(QString()), QStringLiteral("LMMJV").repeated(5));
     EXPECT_EQ(d.texts("page"), QStringList{"Página: 1"});
     expectCleared(f);
 
@@ -253,7 +253,7 @@ TEST_F(MonthlyAttendance, NothingSavedIsNotFound)
         f->btnImprimirClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.grado.toStdString();
         EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Registro no encontrado."));
-        EXPECT_EQ(msgs.messages[0].title, reports::kAtencion);
+        EXPECT_EQ(msgs.messages[0].title, reports::kAttention);
         expectCleared(f);
         msgs.clear();
     }

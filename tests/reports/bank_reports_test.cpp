@@ -137,8 +137,8 @@ namespace {
 TEST_F(BankReports, ReferencesSheetClearsTheChoicesAfterEachPrint)
 {
     Tfrmreporterefe* f = open(frmreporterefe);
-    auto elige = [](QComboBox* c, const QString& texto) {
-        c->setCurrentIndex(c->findText(texto));
+    auto elige = [](QComboBox* c, const QString& content) {
+        c->setCurrentIndex(c->findText(content));
         emit c->activated(c->currentIndex());
     };
     elige(f->comboniveles, QStringLiteral("PRIMARIA"));
@@ -153,8 +153,8 @@ TEST_F(BankReports, ReferencesSheetClearsTheChoicesAfterEachPrint)
     EXPECT_EQ(d.texts("referencia_libros").value(0), "TST0001L1");
     EXPECT_EQ(d.texts("h_referencia").size(), 4);
     EXPECT_TRUE(d.texts("page").isEmpty());
-    EXPECT_EQ(f->cascada->id_niveles, 0);
-    EXPECT_EQ(f->cascada->id_grupos, 0);
+    EXPECT_EQ(f->cascade->id_niveles, 0);
+    EXPECT_EQ(f->cascade->id_grupos, 0);
     EXPECT_EQ(f->comboniveles->currentIndex(), -1);
     // Printing again needs the choices again.
     f->btnImprimirClick();

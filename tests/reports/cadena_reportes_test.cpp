@@ -72,7 +72,7 @@ TEST_F(Cadena, TeacherTimetablesPrintMondayToSaturday)
               (QStringList{"ANA LOPEZ RUIZ (MAESTRO)", "ANA LOPEZ RUIZ (MAESTRO)", "BETO MORA DIAZ (TUTOR)"}));
     EXPECT_EQ(previews.docs[1].texts("dia").size(), 7);
     EXPECT_EQ(previews.docs[1].texts("dia").value(5), "Viernes");
-    EXPECT_LE(f->sentencias, 2);
+    EXPECT_LE(f->statements, 2);
     EXPECT_TRUE(queriesClosed());
 
     schoolSql("DELETE FROM relacion_grupo_horarios");
@@ -162,10 +162,10 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
     for (int par = 0; par < 200; ++par)
         fallos.add(testsupport::saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             const QString usuario = QString::number(1000 + 2 * par + i);
-            const std::vector<reports::FilaHorarioGrupo> filas = {
+            const std::vector<reports::GroupTimetableRow> rowList = {
                 {"07:00", "07:50", usuario, "", "", "", "", ""}, {"08:00", "08:50", "", usuario, "", "", "", ""}};
             start();
-            reports::escribeGrupoHorariosTmp(*estaciones[size_t(i)], usuario, filas);
+            reports::writeGroupTimetablesTmp(*estaciones[size_t(i)], usuario, rowList);
             return QString();
         }));
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
@@ -177,9 +177,9 @@ TEST_F(Cadena, TwoUsersBuildingTheGroupTimetableAtOnceNeverMeet)
 
 TEST_F(Cadena, EffectivenessAveragesInHundredths)
 {
-    EXPECT_EQ(reports::promedios::forma_corta(reports::promedios::media(850 + 725 + 900 + 600, 4)), "7.69");
-    EXPECT_EQ(reports::promedios::dos_decimales(reports::promedios::media(5, 2)), "0.03");
-    EXPECT_EQ(reports::promedios::forma_corta(850), "8.5");
+    EXPECT_EQ(reports::averages::shortFormat(reports::averages::media(850 + 725 + 900 + 600, 4)), "7.69");
+    EXPECT_EQ(reports::averages::twoDecimals(reports::averages::media(5, 2)), "0.03");
+    EXPECT_EQ(reports::averages::shortFormat(850), "8.5");
 
     schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
         "(1, 103, 3, '2026-2027'), (1, 102, 1, '2025-2026');"
@@ -207,20 +207,20 @@ TEST_F(Cadena, EffectivenessAveragesInHundredths)
     EXPECT_EQ(previews.docs[0].texts("alumno").size(), 5);
     EXPECT_EQ(previews.docs[0].texts("profesor"), QStringList{"Profesor: ANA LOPEZ RUIZ"});
 
-    struct Agrupa { QRadioButton* boton; QStringList lineas; const char* general; };
+    struct Agrupa { QRadioButton* button; QStringList lines; const char* general; };
     const Agrupa casos[] = {
         {f->RadioButton1, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
         {f->RadioButton2, {"PRIMERO B|ESPAÑOL|8.25", "PRIMERO A|FISICA|3.00"}, "5.63"},
         {f->RadioButton3, {"PRIMERO B|ESPAÑOL|7.88", "PRIMERO B|MATEMATICAS|9.00", "PRIMERO A|FISICA|3.00"}, "6.63"},
     };
     for (const auto& c : casos) {
-        c.boton->setChecked(true);
+        c.button->setChecked(true);
         f->RadioButtonClick();
         f->bactualizarClick();
         QStringList got;
         for (int r = 1; r < f->AdvStringGrid1->rows(); ++r)
             got << f->AdvStringGrid1->cell(0, r) + "|" + f->AdvStringGrid1->cell(2, r) + "|" + f->AdvStringGrid1->cell(4, r);
-        EXPECT_EQ(got, c.lineas) << c.boton->text().toStdString();
+        EXPECT_EQ(got, c.lines) << c.button->text().toStdString();
         EXPECT_EQ(f->Edit1->text(), c.general);
         EXPECT_TRUE(f->AdvStringGrid1->isColumnHidden(3));
     }

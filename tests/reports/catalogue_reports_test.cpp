@@ -41,7 +41,7 @@ void expectCommonHeader(const report::Document& doc, const QString& title, const
     EXPECT_EQ(p.texts("title"), QStringList{title});
     EXPECT_EQ(p.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR : 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{"Fecha: " + platform::fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{"Fecha: " + platform::shortDate(QDate::currentDate())});
     QStringList h;
     for (int i = 0; i < headings.size(); ++i) h += p.texts(QStringLiteral("heading%1").arg(i));
     EXPECT_EQ(h, headings);
@@ -412,7 +412,7 @@ TEST_F(DocumentsByLevel, EveryActiveLevelFollowedByItsDocumentsInTwoStatements)
     EXPECT_EQ(p.texts("groupName"), QStringList{"COLEGIO PRUEBA"});
     EXPECT_EQ(p.texts("title"), QStringList{"Reporte de Documentos por Nivel"});
     EXPECT_EQ(p.texts("cycle"), QStringList{"CICLO ESCOLAR 2026-2027"});
-    EXPECT_EQ(p.texts("date"), QStringList{platform::fechaCorta(QDate::currentDate())});
+    EXPECT_EQ(p.texts("date"), QStringList{platform::shortDate(QDate::currentDate())});
     EXPECT_TRUE(p.texts("school").isEmpty());
     EXPECT_EQ(p.texts("page"), QStringList{"Página: 1"});
     EXPECT_TRUE(waitingDuring);
@@ -442,7 +442,7 @@ TEST_F(DocumentsByLevel, NoActiveLevelSaysSoAndFocusesTheList)
 
 TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPrints)
 {
-    namespace dpn = reports::documentos_por_nivel;
+    namespace dpn = reports::documents_by_level;
     // Documents that the level table's order and the document ids would put
     // in different orders, and one of a level that is not printed.
     schoolSql("INSERT INTO documentos (id, documento, id_nivel) VALUES (9, 'CARTA', 4), (6, 'CONSTANCIA', 2), (7, 'OTRO', 99);");
@@ -452,10 +452,10 @@ TEST_F(DocumentsByLevel, OneKeyedChildStatementPrintsWhatOneStatementPerLevelPri
         dm->q1.sql(dpn::niveles(false)).open();
         report::ChildRows children;
         if (keyed) {
-            dm->q2.sql(dpn::documentosDeLosNiveles(false)).open();
+            dm->q2.sql(dpn::documentsOfLevels(false)).open();
             children = reports::childrenByKey(dm->q2, "id_nivel", "idniveles");
         } else {
-            children = reports::childrenPerMaster(dm->q2, dpn::documentosDeUnNivel(), ":idniveles", "idniveles");
+            children = reports::childrenPerMaster(dm->q2, dpn::documentsOfLevel(), ":idniveles", "idniveles");
         }
         Run r{report::layOut(dpn::layout(reports::rowsOf(dm->q1), children, sesion)), 0};
         r.statements = db::Connection::statementsSent() - before;

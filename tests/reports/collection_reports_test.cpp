@@ -91,7 +91,7 @@ TEST_F(CollectionReports, DailyReceiptsListCancelledLinesAndTheirTotal)
     const report::Document& d = onlyDoc();
     EXPECT_EQ(d.texts("r_concepto"), (QStringList{"PAGO MENSUALIDAD AGOSTO", "PAGO UNIFORME"}));
     EXPECT_EQ(d.texts("r_abono"), (QStringList{"1,500.00 ", "300.00 "}));
-    EXPECT_EQ(d.texts("fecha"), QStringList{"Fecha: " + platform::fechaCorta(kDia)});
+    EXPECT_EQ(d.texts("fecha"), QStringList{"Fecha: " + platform::shortDate(kDia)});
     EXPECT_EQ(d.texts("total"), QStringList{"1,800.00"});
     EXPECT_EQ(d.page(0).texts("title"), QStringList{"Reporte Ingreso Escuela"});
     EXPECT_TRUE(d.texts("page").isEmpty());
@@ -153,8 +153,8 @@ TEST_F(CollectionReports, CancellationsByDateWithTheWholeLastDayAndByStudent)
     EXPECT_EQ(d.texts("nombre"), (QStringList{"LUIS DIAZ", "ANA LOPEZ PEREZ"}));
     EXPECT_EQ(d.texts("saldo_cancelado"), (QStringList{"250.00", "800.00"}));
     EXPECT_EQ(d.texts("fecha_aplicado"),
-              (QStringList{platform::fechaCorta(QDate(2020, 3, 13)) + " 10:00:00", "         -"}));
-    EXPECT_EQ(d.texts("fecha_cancelacion").last(), platform::fechaCorta(QDate(2020, 3, 12)) + " 17:45:00");
+              (QStringList{platform::shortDate(QDate(2020, 3, 13)) + " 10:00:00", "         -"}));
+    EXPECT_EQ(d.texts("fecha_cancelacion").last(), platform::shortDate(QDate(2020, 3, 12)) + " 17:45:00");
     EXPECT_EQ(d.texts("h_fecha_aplicado_1"), QStringList{"APLICADO"});
     f->dtp1->setDate(QDate(2020, 3, 13));
     f->btnImprimirClick();
@@ -268,11 +268,11 @@ TEST_F(CollectionReports, FeeScheduleOfAllLevelsOrOne)
 
 TEST_F(CollectionReports, SurchargeSummary)
 {
-    EXPECT_EQ(reports::recargoExacto("1850.00", "10.000000000"), "185");
-    EXPECT_EQ(reports::recargoExacto("999.75", "10.000000000"), "99.975");
-    EXPECT_EQ(reports::recargoExacto("0.00", "10"), "0");
-    EXPECT_EQ(reports::formaCorta("10.000000000"), "10");
-    EXPECT_EQ(reports::formaCorta("12.500000000"), "12.5");
+    EXPECT_EQ(reports::exactSurcharge("1850.00", "10.000000000"), "185");
+    EXPECT_EQ(reports::exactSurcharge("999.75", "10.000000000"), "99.975");
+    EXPECT_EQ(reports::exactSurcharge("0.00", "10"), "0");
+    EXPECT_EQ(reports::shortForm("10.000000000"), "10");
+    EXPECT_EQ(reports::shortForm("12.500000000"), "12.5");
 
     Tf_concentrado_de_recargos* f = open(f_concentrado_de_recargos);
     EXPECT_EQ(f->cmbCiclos->currentText(), "SELECCIONA UN CICLO");

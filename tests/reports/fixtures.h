@@ -30,8 +30,8 @@ protected:
         testsupport::createProgramForms();
         TestServer::instance().resetData();
         testsupport::addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.homoclave = QStringLiteral("TST");

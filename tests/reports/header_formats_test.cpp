@@ -21,9 +21,9 @@ report::Layout linesUnder(const report::CommonHeader& h, int lines)
     return l;
 }
 
-Sesion session(const QString& school, const QString& cycle)
+Session session(const QString& school, const QString& cycle)
 {
-    Sesion s;
+    Session s;
     s.nombre_colegio = school;
     s.ciclo_escolar = cycle;
     s.fecha_sistema = QDate(2026, 9, 14);
@@ -43,7 +43,7 @@ TEST(ReportHeader, TheCommonHeaderPrintsTheSessionsSchoolCycleAndTodayOnEveryPag
         EXPECT_EQ(page.texts("title"), QStringList{"Reporte de Grupos"}) << p;
         EXPECT_EQ(page.texts("school"), QStringList{"ESCUELA: COLEGIO PRUEBA"}) << p;
         EXPECT_EQ(page.texts("cycle"), QStringList{"CICLO ESCOLAR : 2026-2027"}) << p;
-        EXPECT_EQ(page.texts("date"), QStringList{"Fecha: " + platform::fechaCorta(today)}) << p;
+        EXPECT_EQ(page.texts("date"), QStringList{"Fecha: " + platform::shortDate(today)}) << p;
         EXPECT_EQ(page.texts("heading0") + page.texts("heading1"), (QStringList{"GRADO", "GRUPO"})) << p;
         EXPECT_EQ(page.texts("page"), QStringList{QStringLiteral("Página: %1").arg(p + 1)}) << p;
     }
@@ -53,7 +53,7 @@ TEST(ReportHeader, TheCommonHeaderPrintsTheSessionsSchoolCycleAndTodayOnEveryPag
 TEST(ReportHeader, HeaderVariants)
 {
     const QDate today(2026, 11, 3);
-    const Sesion s = session("COLEGIO PRUEBA", "2026-2027");
+    const Session s = session("COLEGIO PRUEBA", "2026-2027");
     struct Case {
         const char* name;
         report::CommonHeader header;
@@ -66,13 +66,13 @@ TEST(ReportHeader, HeaderVariants)
     colon.cycleLabel = "CICLO ESCOLAR:";
     const Case cases[] = {
         {"second style: the school on top, no ESCUELA line, a bare date", second, {"COLEGIO PRUEBA"},
-         {"CICLO ESCOLAR 2026-2027"}, {platform::fechaCorta(today)}, {}},
+         {"CICLO ESCOLAR 2026-2027"}, {platform::shortDate(today)}, {}},
         {"second style on the working date", working, {"COLEGIO PRUEBA"}, {"CICLO ESCOLAR 2026-2027"},
-         {platform::fechaCorta(QDate(2026, 9, 14))}, {}},
+         {platform::shortDate(QDate(2026, 9, 14))}, {}},
         {"no current cycle: the label alone", noCycle, {"SISTEMA EDUCATIVO MONTALBO"}, {"CICLO ESCOLAR :"},
-         {"Fecha: " + platform::fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
+         {"Fecha: " + platform::shortDate(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
         {"the label without blank before the colon", colon, {"SISTEMA EDUCATIVO MONTALBO"},
-         {"CICLO ESCOLAR: 2026-2027"}, {"Fecha: " + platform::fechaCorta(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
+         {"CICLO ESCOLAR: 2026-2027"}, {"Fecha: " + platform::shortDate(today)}, {"ESCUELA: COLEGIO PRUEBA"}},
     };
     for (const Case& c : cases) {
         const report::Document doc = report::layOut(linesUnder(c.header, 1));
@@ -102,23 +102,23 @@ TEST(ReportFormats, AmountsAndDatesAsTheBandsPrintThem)
     using report::Cell;
     struct Case { const char* name; QString printed; const char* expected; };
     const Case cases[] = {
-        {"thousands and two decimals", reports::importe(Cell(QString("1234567.5"))), "1,234,567.50"},
-        {"the picture with a blank", reports::importe(Cell(QString("1234.5")), reports::kImporteBlanco), "1,234.50 "},
-        {"zero", reports::importe(Cell(QString("0.00"))), "0.00"},
-        {"below one", reports::importe(Cell(QString("0.05"))), "0.05"},
-        {"negative", reports::importe(Cell(QString("-1500.00"))), "-1,500.00"},
-        {"NULL prints empty", reports::importe(Cell(std::nullopt)), ""},
-        {"NULL prints empty with the blank picture too", reports::importe(Cell(std::nullopt), reports::kImporteBlanco), ""},
-        {"a sum in cents", reports::importe(Money::fromCents(123456789)), "1,234,567.89"},
+        {"thousands and two decimals", reports::amountValue(Cell(QString("1234567.5"))), "1,234,567.50"},
+        {"the picture with a blank", reports::amountValue(Cell(QString("1234.5")), reports::kAmountBlankFormat), "1,234.50 "},
+        {"zero", reports::amountValue(Cell(QString("0.00"))), "0.00"},
+        {"below one", reports::amountValue(Cell(QString("0.05"))), "0.05"},
+        {"negative", reports::amountValue(Cell(QString("-1500.00"))), "-1,500.00"},
+        {"NULL prints empty", reports::amountValue(Cell(std::nullopt)), ""},
+        {"NULL prints empty with the blank picture too", reports::amountValue(Cell(std::nullopt), reports::kAmountBlankFormat), ""},
+        {"a sum in cents", reports::amountValue(Money::fromCents(123456789)), "1,234,567.89"},
         {"a date", reports::fecha(Cell(QString("2026-09-14"))), ""},
         {"a date and time", reports::fecha(Cell(QString("2026-09-14 10:30:00"))), ""},
-        {"a NULL date with the missing-date text", reports::fecha(Cell(std::nullopt), reports::kSinFecha), "         -"},
-        {"a zero date with the missing-date text", reports::fecha(Cell(QString("0000-00-00")), reports::kSinFecha), "         -"},
+        {"a NULL date with the missing-date text", reports::fecha(Cell(std::nullopt), reports::kNoDate), "         -"},
+        {"a zero date with the missing-date text", reports::fecha(Cell(QString("0000-00-00")), reports::kNoDate), "         -"},
         {"a NULL date without it", reports::fecha(Cell(std::nullopt)), ""},
     };
     for (const Case& c : cases) {
         QString expected = QString::fromUtf8(c.expected);
-        if (QString(c.name).startsWith("a date")) expected = platform::fechaCorta(QDate(2026, 9, 14));
+        if (QString(c.name).startsWith("a date")) expected = platform::shortDate(QDate(2026, 9, 14));
         EXPECT_EQ(c.printed, expected) << c.name;
     }
 }

@@ -22,13 +22,13 @@ protected:
         f = open(f_reporte_historial_clinico);
     }
     // A history for the student: every check column and every text as given.
-    static void historia(int matricula, const QString& si_no, const QString& texto)
+    static void historia(int matricula, const QString& si_no, const QString& content)
     {
         QStringList cols, vals;
-        for (const students::clinica::Campo& c : students::clinica::campos()) {
+        for (const students::clinic::Field& c : students::clinic::campos()) {
             cols << QString::fromLatin1(c.columna);
-            const bool casilla = c.tipo == students::clinica::Tipo::Casilla || c.tipo == students::clinica::Tipo::SiNo;
-            vals << QLatin1Char('\'') + (casilla ? si_no : texto + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
+            const bool cell = c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo;
+            vals << QLatin1Char('\'') + (cell ? si_no : content + QLatin1Char('_') + QString::fromLatin1(c.columna)) +
                         QLatin1Char('\'');
         }
         schoolSql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (%2, %3)")
@@ -44,16 +44,16 @@ protected:
     // Whether the sheet's check box of a column is drawn ticked (its two strokes).
     static bool marcada(const report::Document& d, const char* columna)
     {
-        int lineas = 0;
+        int lines = 0;
         for (const report::Element& e : d.page(0).elements)
-            if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(columna)) ++lineas;
-        return lineas == 2;
+            if (const auto* l = std::get_if<report::LineElement>(&e); l && l->name == QLatin1String(columna)) ++lines;
+        return lines == 2;
     }
     static QStringList columnasCasilla()
     {
         QStringList l;
-        for (const students::clinica::Campo& c : students::clinica::campos())
-            if (c.tipo == students::clinica::Tipo::Casilla || c.tipo == students::clinica::Tipo::SiNo) l << QString::fromLatin1(c.columna);
+        for (const students::clinic::Field& c : students::clinic::campos())
+            if (c.tipo == students::clinic::Kind::Slot || c.tipo == students::clinic::Kind::SiNo) l << QString::fromLatin1(c.columna);
         l.removeAll(QStringLiteral("alergias"));   // not on the sheet
         return l;
     }

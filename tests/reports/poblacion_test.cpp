@@ -60,8 +60,8 @@ TEST(PoblacionFigures, PercentagesFromWholeNumbers)
         {5, 0, "N/D", "N/D"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(reports::poblacion::porcentaje(c.num, c.den), QString::fromUtf8(c.two)) << c.num << "/" << c.den;
-        EXPECT_EQ(reports::poblacion::porcentaje15(c.num, c.den), QString::fromUtf8(c.fifteen)) << c.num << "/" << c.den;
+        EXPECT_EQ(reports::enrolment::porcentaje(c.num, c.den), QString::fromUtf8(c.two)) << c.num << "/" << c.den;
+        EXPECT_EQ(reports::enrolment::percent15(c.num, c.den), QString::fromUtf8(c.fifteen)) << c.num << "/" << c.den;
     }
 }
 

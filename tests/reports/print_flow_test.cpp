@@ -33,18 +33,18 @@ public:
         cmbTipo->addItems({QStringLiteral("Alta"), QStringLiteral("Baja")});
         reports::pickOnly(cmbTipo, QStringLiteral("Seleccione un tipo"));
         addFilter(QStringLiteral("Tipo :"), cmbTipo);
-        desde = reports::datePicker(QStringLiteral("desde"));
-        addFilter(QStringLiteral("Desde:"), desde);
-        hasta = reports::datePicker(QStringLiteral("hasta"));
-        addFilter(QStringLiteral("Hasta:"), hasta);
+        since = reports::datePicker(QStringLiteral("desde"));
+        addFilter(QStringLiteral("Desde:"), since);
+        upTo = reports::datePicker(QStringLiteral("hasta"));
+        addFilter(QStringLiteral("Hasta:"), upTo);
         addWaitingPanel();
         connect(btnImprimir, &QPushButton::clicked, this, &Tf_prueba::btnImprimirClick);
     }
     void FormShow() override
     {
         reports::clearChoice(cmbTipo);
-        reports::today(desde);
-        reports::today(hasta);
+        reports::today(since);
+        reports::today(upTo);
     }
     void btnImprimirClick()
     {
@@ -52,17 +52,17 @@ public:
         if (!run.check(cmbTipo->currentIndex() >= 0, cmbTipo, QStringLiteral("Seleccione un tipo !"),
                        QStringLiteral("Reporte de Prueba")))
             return;
-        if (!run.check(desde->date() <= hasta->date(), hasta, QStringLiteral("Revise las fechas !"),
+        if (!run.check(since->date() <= upTo->date(), upTo, QStringLiteral("Revise las fechas !"),
                        QStringLiteral("Reporte de Prueba")))
             return;
         db::Query& q = run.statement(dm->q1, QStringLiteral(
             "SELECT * FROM prueba_reporte WHERE tipo = :tipo AND fecha BETWEEN :Fecha1 AND :Fecha2 ORDER BY id"));
         q.param(QStringLiteral(":tipo"), cmbTipo->currentText());
-        reports::bindRange(q, desde->date(), hasta->date());
+        reports::bindRange(q, since->date(), upTo->date());
         if (!run.open(q)) return;
         const Money total = reports::totalOf(run.use(dm->q3),
             QStringLiteral("SELECT SUM(importe) AS total FROM prueba_reporte WHERE fecha BETWEEN :Fecha1 AND :Fecha2"),
-            desde->date(), hasta->date());
+            since->date(), upTo->date());
         report::Layout l;
         l.rows = reports::rowsOf(q);
         reports::frame(l, reports::commonHeader(sesion, QStringLiteral("Reporte de Prueba"),
@@ -70,18 +70,18 @@ public:
         l.detail.height = 5;
         l.detail.field(QStringLiteral("nombre"), QRectF(0, 0, 60, 5), badColumn ? QStringLiteral("no_hay") : QStringLiteral("nombre"));
         l.detail.field(QStringLiteral("importe"), QRectF(70, 0, 30, 5), QStringLiteral("importe"), {}, Qt::AlignRight,
-                       reports::kImporteBlanco);
+                       reports::kAmountBlankFormat);
         l.detail.text(QStringLiteral("fecha"), QRectF(110, 0, 30, 5), QString());
         l.detail.beforePrint = [](report::BandContext& c) {
-            c.item(QStringLiteral("fecha")).setText(reports::fecha(c.field(QStringLiteral("entrega")), reports::kSinFecha));
+            c.item(QStringLiteral("fecha")).setText(reports::fecha(c.field(QStringLiteral("entrega")), reports::kNoDate));
         };
         l.summary.height = 5;
-        l.summary.text(QStringLiteral("total"), QRectF(70, 0, 30, 5), reports::importe(total));
+        l.summary.text(QStringLiteral("total"), QRectF(70, 0, 30, 5), reports::amountValue(total));
         run.preview(l);
     }
     QComboBox* cmbTipo;
-    QDateEdit* desde;
-    QDateEdit* hasta;
+    QDateEdit* since;
+    QDateEdit* upTo;
     bool badColumn = false;
 };
 
@@ -101,8 +101,8 @@ protected:
     void choose(int tipo, QDate d1 = QDate::currentDate(), QDate d2 = QDate::currentDate())
     {
         form->cmbTipo->setCurrentIndex(tipo);
-        form->desde->setDate(d1);
-        form->hasta->setDate(d2);
+        form->since->setDate(d1);
+        form->upTo->setDate(d2);
     }
     Tf_prueba* form = nullptr;
 };
@@ -116,7 +116,7 @@ TEST_F(PrintFlow, FiltersAreCheckedInFormOrderAndTheRefusedOneGetsTheFocus)
     };
     for (const Case& c : cases) {
         msgs.clear();
-        form->desde->setFocus();
+        form->since->setFocus();
         choose(c.tipo, QDate::currentDate(), QDate::currentDate().addDays(c.daysBack));
         const uint64_t sent = db::Connection::statementsSent();
         form->btnImprimirClick();
@@ -165,7 +165,7 @@ TEST_F(PrintFlow, RowsGoToThePreviewWithTheQueriesOpenUntilItCloses)
     const report::Page& p = previews.docs[0].page(0);
     EXPECT_EQ(p.texts("nombre"), (QStringList{"UNO", "DOS"}));
     EXPECT_EQ(p.texts("importe"), (QStringList{"1,234.50 ", ""}));
-    EXPECT_EQ(p.texts("fecha"), (QStringList{platform::fechaCorta(QDate(2026, 9, 1)), "         -"}));
+    EXPECT_EQ(p.texts("fecha"), (QStringList{platform::shortDate(QDate(2026, 9, 1)), "         -"}));
     EXPECT_EQ(p.texts("total"), QStringList{"1,244.50"});
     EXPECT_TRUE(openDuring);
     EXPECT_TRUE(waitingDuring);
@@ -201,8 +201,8 @@ TEST_F(PrintFlow, EachShowingResetsTheFilters)
     form->show();
     EXPECT_EQ(form->cmbTipo->currentIndex(), -1);
     EXPECT_EQ(form->cmbTipo->currentText(), QString());
-    EXPECT_EQ(form->desde->date(), QDate::currentDate());
-    EXPECT_EQ(form->hasta->date(), QDate::currentDate());
+    EXPECT_EQ(form->since->date(), QDate::currentDate());
+    EXPECT_EQ(form->upTo->date(), QDate::currentDate());
     EXPECT_EQ(form->Shader1->text(), QStringLiteral("   Prueba"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Prueba"));
 }
@@ -292,7 +292,7 @@ TEST_F(PrintFlow, AGridFedReportPrintsTheGridsDataRows)
     l.detail.height = 5;
     l.detail.field(QStringLiteral("nombre"), QRectF(0, 0, 40, 5), QStringLiteral("nombre"));
     l.detail.field(QStringLiteral("importe"), QRectF(50, 0, 40, 5), QStringLiteral("importe"), {}, Qt::AlignRight,
-                   reports::kImporte);
+                   reports::kAmountFormat);
     EXPECT_EQ(report::layOut(l).texts(), (QStringList{"UNO", "1,500.00", "DOS", ""}));
 }
 

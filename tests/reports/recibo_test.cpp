@@ -40,7 +40,7 @@ protected:
     }
     report::Document imprime(int recibo, const QString& matricula)
     {
-        return billing::documentoRecibo(dm->q1, recibo, matricula, sesion.empresa, sesion.ciclo_escolar);
+        return billing::receiptDocument(dm->q1, recibo, matricula, sesion.empresa, sesion.ciclo_escolar);
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(Recibo, PrintsEachLineTheTotalAndTheReceiptsOwnHeader)
     EXPECT_EQ(d.texts(QStringLiteral("empresa")), QStringList{"EMPRESA PRUEBA SC"});
     EXPECT_EQ(d.texts(QStringLiteral("titulo")), QStringList{"R E C I B O   D E   P A G O "});
     EXPECT_EQ(d.texts(QStringLiteral("recibo")), QStringList{"Recibo: 40"});
-    EXPECT_EQ(d.texts(QStringLiteral("fecha")), QStringList{"Fecha: " + platform::fechaCorta(QDate(2026, 6, 1))});
+    EXPECT_EQ(d.texts(QStringLiteral("fecha")), QStringList{"Fecha: " + platform::shortDate(QDate(2026, 6, 1))});
     // The session's cycle, also on a reprint of an older receipt; the
     // receipt's own student, not the one the caller happened to pass.
     EXPECT_EQ(d.texts(QStringLiteral("ciclo")), QStringList{"Ciclo Escolar: 2026-2027"});
@@ -104,7 +104,7 @@ TEST_F(Recibo, ReceiptsWithoutLinesOrLedgerRowsAndDroppedStudents)
 
 TEST_F(Recibo, ThePreviewOpensAtSeventyPercentAndTheQueryIsClosed)
 {
-    billing::imprimeRecibo(dm->q1, 40, QString(), sesion.empresa, sesion.ciclo_escolar);
+    billing::printReceipt(dm->q1, 40, QString(), sesion.empresa, sesion.ciclo_escolar);
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(previews.zooms[0], report::Zoom::percentOf(70));
     EXPECT_TRUE(queriesClosed());

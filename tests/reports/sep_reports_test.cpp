@@ -88,7 +88,7 @@ TEST_F(SepReports, GroupReportSectionsAndRefusals)
     choose(f->cmbGrado, QStringLiteral("SEGUNDO PRIMARIA"));
     choose(f->cmbGrupo, QStringLiteral("A"));
     f->btnImprimirClick();
-    expectError(reports::kSinDatos, reports::kAtencion);
+    expectError(reports::kNoData, reports::kAttention);
     EXPECT_EQ(f->cmbGrado->placeholderText(), QStringLiteral("Seleccionar un grado"));
     EXPECT_EQ(f->cmbGrado->currentIndex(), -1);
     EXPECT_EQ(f->cmbGrupo->count(), 0);

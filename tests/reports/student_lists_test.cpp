@@ -105,10 +105,10 @@ TEST_F(StudentLists, FamiliesGeneralAndDetailed)
 TEST(MastersWithChildren, FirstRowOfEachKeyIsTheMaster)
 {
     auto rows = std::make_shared<report::Table>(QStringList{"id", "hijo"});
-    for (const auto& [id, hijo] : std::vector<std::pair<report::CellText, QString>>{
+    for (const auto& [id, child] : std::vector<std::pair<report::CellText, QString>>{
              {QStringLiteral("1"), "A"}, {QStringLiteral("1"), "B"}, {QStringLiteral("2"), "C"},
              {QStringLiteral("10"), "D"}, {QStringLiteral("10"), "E"}, {QStringLiteral("10"), "F"}, {std::nullopt, "G"}})
-        rows->add({id, hijo});
+        rows->add({id, child});
     const reports::MastersWithChildren m = reports::mastersWithChildren(rows, QStringLiteral("id"));
     QStringList masters, children;
     for (int r = 0; r < m.masters->rowCount(); ++r) {
@@ -134,7 +134,7 @@ TEST_F(StudentLists, MailboxesOfAGroup)
     alumno(4, "DANI", 0, "Activo", "Inscripción", "2026-2027", 102, cols, QStringLiteral(", 'd@x.mx', 'k4'"));
     Tf_reporte_correo_alumnos* f = open(f_reporte_correo_alumnos);
     f->btnImprimirClick();
-    expectMessage(reports::kSinDatos, reports::kAtencion, ui::Icon::Error);
+    expectMessage(reports::kNoData, reports::kAttention, ui::Icon::Error);
     EXPECT_TRUE(previews.docs.empty());
     choose(f->cmbNiveles, "PRIMARIA");
     choose(f->cmbGrados, "PRIMERO");
@@ -176,7 +176,7 @@ TEST_F(StudentLists, PreEnrolledOfAGroup)
     alumno(2, "BETO", 0, "Activo", "Inscripción");
     TfrmReporteAlumnosPre* f = open(frmReporteAlumnosPre);
     f->btnImprimirClick();
-    expectMessage(reports::kSinDatos, reports::kAtencion, ui::Icon::Error);
+    expectMessage(reports::kNoData, reports::kAttention, ui::Icon::Error);
     EXPECT_EQ(f->focusWidget(), f->cmbNiveles);
     choose(f->cmbNiveles, "PRIMARIA");
     choose(f->cmbGrados, "PRIMERO");
@@ -185,7 +185,7 @@ TEST_F(StudentLists, PreEnrolledOfAGroup)
     ASSERT_EQ(previews.docs.size(), 1u);
     EXPECT_EQ(documentLines(previews.docs[0], {"matricula", "alumno"}), QStringList{"1|ANA PEREZ SOTO"});
     EXPECT_EQ(previews.docs[0].texts("cycle"), QStringList{"CICLO: 2026-2027"});
-    EXPECT_EQ(f->cascada->id_grupos, 0);
+    EXPECT_EQ(f->cascade->id_grupos, 0);
     EXPECT_EQ(f->cmbNiveles->currentIndex(), -1);
     EXPECT_EQ(f->cmbGrados->count(), 0);
 }
@@ -208,11 +208,11 @@ TEST_F(StudentLists, ActiveStudentsByDate)
     f->btnImprimirClick();
     ASSERT_EQ(previews.docs.size(), 1u);
     const report::Document& d = previews.docs[0];
-    const QString dash = reports::kSinFecha;
+    const QString dash = reports::kNoDate;
     EXPECT_EQ(documentLines(d, {"matricula", "nombre", "fecha_inscripcion", "fecha_reinscripcion"}),
-              (QStringList{"1|PEREZ SOTO ANA|" + platform::fechaCorta(QDate(2026, 8, 10)) + "|" + dash,
-                           "2|PEREZ SOTO BETO|" + platform::fechaCorta(QDate(2024, 8, 1)) + "|" + platform::fechaCorta(QDate(2026, 8, 20)),
-                           "3|PEREZ SOTO CARLA|" + dash + "|" + platform::fechaCorta(QDate(2026, 8, 31))}));
+              (QStringList{"1|PEREZ SOTO ANA|" + platform::shortDate(QDate(2026, 8, 10)) + "|" + dash,
+                           "2|PEREZ SOTO BETO|" + platform::shortDate(QDate(2024, 8, 1)) + "|" + platform::shortDate(QDate(2026, 8, 20)),
+                           "3|PEREZ SOTO CARLA|" + dash + "|" + platform::shortDate(QDate(2026, 8, 31))}));
     EXPECT_EQ(d.texts("total"), QStringList{"3"});
     EXPECT_EQ(d.texts("subtitulo"), QStringList{"ALUMNOS ACTIVOS"});
     EXPECT_TRUE(queriesClosed());
@@ -242,7 +242,7 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
     f->txtMatricula->setText(QStringLiteral("5"));
     QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(f->txtMatricula, &letra);
-    expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::detalle_solicitud::kTitulo, ui::Icon::Information);
+    expectMessage(QStringLiteral("Introduzca solo números, por favor"), reports::request_detail::kTitle, ui::Icon::Information);
     EXPECT_EQ(f->txtMatricula->text(), QStringLiteral("5"));
 
     msgs.clear();
@@ -270,10 +270,10 @@ TEST_F(StudentLists, InvoiceRequestsFromTheInvoicingDatabase)
 
     f->txtMatricula->setText(QStringLiteral("6"));
     f->btnImprimirClick();
-    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::detalle_solicitud::kTitulo, ui::Icon::Information);
+    expectMessage(QStringLiteral("El alumno no tiene solicitudes de factura"), reports::request_detail::kTitle, ui::Icon::Information);
     msgs.clear();
     f->btnImprimirClick();
-    expectMessage(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::detalle_solicitud::kTitulo,
+    expectMessage(QStringLiteral("La matrícula del alumno no puede estar vacía"), reports::request_detail::kTitle,
                   ui::Icon::Error);
     EXPECT_EQ(previews.docs.size(), 1u);
 }

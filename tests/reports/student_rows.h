@@ -5,7 +5,7 @@
 
 namespace reporttest {
 
-struct Alumnos {
+struct Students {
     int n = 1;
     QString ciclo = QStringLiteral("2026-2027");
     QString status = QStringLiteral("Activo");
@@ -15,7 +15,7 @@ struct Alumnos {
     QString extraColumns{}, extraValues{};   // further columns, as ", col" and ", value"
 };
 
-inline void alumnos(const Alumnos& a)
+inline void alumnos(const Students& a)
 {
     schoolSql(QStringLiteral("INSERT INTO alumnos (nombres, apellidop, apellidom, ciclo_escolar, status, tipo_insc, "
                        "id_nivel, id_grado, id_grupo, referencia%1) "

@@ -52,15 +52,15 @@ protected:
             " (4, 57, '3', 'MENSUALIDAD OCTUBRE', '2026-2027', 2, '2026-10-05', 2000, 0, 0, 2000, 'C'),"
             " (5, 57, '0', 'RECARGO MENSUALIDAD SEPTIEMBRE', '2026-2027', 0, '0001-01-01', 100, 0, 0, 100, ''),"
             " (6, 57, 'EFECTIVO', 'ABONO MENSUALIDAD SEPTIEMBRE', '2026-2027', 2, '2026-09-01', 0, 500, 0, 0, '0')"));
-        carga();
+        load();
     }
-    static void carga()
+    static void load()
     {
         f_alumnos->matricula_alumno = QStringLiteral("57");
         f_alumnos->consulta_alumno(QStringLiteral("57"));
     }
     // Everything a refused or failed update must leave untouched.
-    static QString huella()
+    static QString fingerprint()
     {
         return QStringList{
             schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(',', matricula, curp, id_grado, id_grupo, ciclo_escolar, ciclo_reinsc,"
@@ -130,9 +130,9 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* texto;
-        const char* titulo;
-        int pagina;
+        const char* content;
+        const char* titleText;
+        int currentPage;
     };
     const Caso casos[] = {
         {"no right to change", [this] { derechos("1", "0", "1"); }, "No tiene permiso para hacer cambios", "Aviso",
@@ -181,14 +181,14 @@ TEST_F(ActualizaAlumno, RefusalsNameTheFieldAndChangeNothing)
         SetUp();
         f->pagealumnos->setCurrentIndex(3);
         c.prepara();
-        const QString antes = huella();
+        const QString antes = fingerprint();
         msgs.clear();
         f->bactualizarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
-        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titulo));
-        EXPECT_EQ(f->pagealumnos->currentIndex(), c.pagina);
-        EXPECT_EQ(huella(), antes) << "nothing written";
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.content));
+        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titleText));
+        EXPECT_EQ(f->pagealumnos->currentIndex(), c.currentPage);
+        EXPECT_EQ(fingerprint(), antes) << "nothing written";
         EXPECT_TRUE(modales.shown.isEmpty());
     }
     // The invoice refusal leaves the customer field open for typing.
@@ -206,7 +206,7 @@ TEST_F(ActualizaAlumno, TheStudentsOwnCurpAndAForeignerOfOtherNamesAreAccepted)
     sql("INSERT INTO alumnos (matricula, apellidop, nombres, curp, id_papa) VALUES (60, 'SMITH', 'JOHN', 'EXTRANJERO', 4)");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.last("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
-    carga();
+    load();
     f_alumnos->tcurp->setText("EXTRANJERO");
     f_alumnos->bactualizarClick();
     EXPECT_TRUE(msgs.last("Alumno Actualizado con Éxito")) << msgs.texts().join(" | ").toStdString();
@@ -220,10 +220,10 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
     Tf_alumnos* f = f_alumnos;
     struct Caso {
         const char* nombre;
-        const char* guardado;
+        const char* saved;
         const char* nuevo;
         const char* cicloReinsc;   // nullptr: none
-        const char* rechazo;       // nullptr: accepted
+        const char* rejection;       // nullptr: accepted
         QStringList filasNuevas;
         const char* tipo = nullptr;   // nullptr: unchanged
     };
@@ -245,8 +245,8 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         SCOPED_TRACE(c.nombre);
         TearDown();
         SetUp();
-        sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.guardado)));
-        carga();
+        sql(QStringLiteral("UPDATE alumnos SET status = '%1' WHERE matricula = 57").arg(QString::fromLatin1(c.saved)));
+        load();
         if (c.cicloReinsc) choose(f->Combociclo_reinscripcion, QLatin1String(c.cicloReinsc), Qt::MatchExactly);
         choose(f->ComboEstatus, QString::fromLatin1(c.nuevo), Qt::MatchExactly);
         if (c.tipo) {
@@ -256,10 +256,10 @@ TEST_F(ActualizaAlumno, StatusChangesFollowTheRulesAndAreRecorded)
         const QStringList antes = historial(57);
         msgs.clear();
         f->bactualizarClick();
-        if (c.rechazo) {
-            EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rechazo)});
+        if (c.rejection) {
+            EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.rejection)});
             EXPECT_EQ(f->pagealumnos->currentIndex(), 0);
-            EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.guardado));
+            EXPECT_EQ(alumno(57, "status"), QString::fromLatin1(c.saved));
             EXPECT_EQ(historial(57), antes);
             continue;
         }
@@ -297,7 +297,7 @@ TEST_F(ActualizaAlumno, WritesTheFormBackLogsAndKeepsTheDiningDate)
     EXPECT_EQ(historial(57).size(), 1) << "no change of status or type: no event";
 
     sesion.fecha_sistema = QDate(2026, 9, 30);
-    carga();
+    load();
     f->bactualizarClick();
     EXPECT_EQ(alumno(57, "fecha_comedor"), "2026-08-20") << "the day dining was switched on stays";
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos_alumnos WHERE matricula_al = 57"), "1") << "replaced, not added";
@@ -343,7 +343,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
     sql("UPDATE movimientos_edocuenta SET ec_cargo = 1000, diferencia = 1000 WHERE idmov = 3");
     struct Paso {
         const char* beca;
-        const char* descuento;
+        const char* discount;
         const char* cargos;   // idmov:ec_cargo:diferencia of the live charges
     };
     const Paso pasos[] = {
@@ -356,9 +356,9 @@ TEST_F(ActualizaAlumno, TheSepScholarshipDiscountsAdjustedChargesByTheDifference
         {"SI", "5", "1:3000.00:3000.00,2:1900.00:1400.00,3:900.00:900.00,4:2000.00:2000.00,5:100.00:100.00"},
     };
     for (const Paso& p : pasos) {
-        SCOPED_TRACE(std::string(p.beca) + " " + p.descuento);
+        SCOPED_TRACE(std::string(p.beca) + " " + p.discount);
         choose(f->Combobeca, QString::fromLatin1(p.beca), Qt::MatchExactly);
-        f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
+        f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
     }
@@ -378,7 +378,7 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
         "UPDATE movimientos_edocuenta SET aplicado = 1900, diferencia = 100 WHERE idmov = 3");
     Tf_alumnos* f = f_alumnos;
     struct Paso {
-        const char* descuento;
+        const char* discount;
         const char* cargos;      // idmov:ec_cargo:diferencia of the live charges
         const char* descuentos;  // idmov:ec_descuento_sep of the monthly charges
     };
@@ -391,11 +391,11 @@ TEST_F(ActualizaAlumno, TheSepScholarshipNeverPricesAChargeBelowWhatWasApplied)
          "2:0.00,3:50.00,4:0.00"},
     };
     for (const Paso& p : pasos) {
-        SCOPED_TRACE(p.descuento);
+        SCOPED_TRACE(p.discount);
         choose(f->Combobeca, "NO", Qt::MatchExactly);
         f->bactualizarClick();
         choose(f->Combobeca, "SI", Qt::MatchExactly);
-        f->tdescuento_beca->setText(QString::fromLatin1(p.descuento));
+        f->tdescuento_beca->setText(QString::fromLatin1(p.discount));
         f->bactualizarClick();
         EXPECT_EQ(cargos(), p.cargos);
         EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(idmov, ':', ec_descuento_sep) ORDER BY idmov) FROM movimientos_edocuenta "
@@ -460,7 +460,7 @@ TEST_F(ActualizaAlumno, StoredValuesMissingFromTheirListsAreShownAndWrittenBackU
         "WHERE matricula = 57;"
         "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) VALUES"
         " (1, 2, 2500, '2019-2020')");
-    carga();
+    load();
     EXPECT_EQ(f->Combociclo_escolar->currentText(), "2019-2020");
     EXPECT_EQ(f->Comboautoriza->currentText(), "ANTIGUO");
     f->bactualizarClick();
@@ -490,7 +490,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
          [f] {
              sql("UPDATE alumnos SET tipo_insc = 'Preinscripción' WHERE matricula = 57;"
                  "DELETE FROM movimientos_edocuenta");
-             carga();
+             load();
              choose(f->Combotipo_inscripcion, "Inscripción", Qt::MatchExactly);
          },
          "2026-2027"},
@@ -498,13 +498,13 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
          [] {
              sql("UPDATE alumnos SET tipo_insc = 'Preinscripción' WHERE matricula = 57;"
                  "DELETE FROM movimientos_edocuenta");
-             carga();
+             load();
          },
          nullptr},
         {"dropped without charges",
          [f] {
              sql("DELETE FROM movimientos_edocuenta");
-             carga();
+             load();
              choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          nullptr},
@@ -512,7 +512,7 @@ TEST_F(ActualizaAlumno, TheStatementScreenGeneratesOnlyWhenTheSavedCycleAndGrade
         {"statement screen already showing",
          [] {
              sql("DELETE FROM movimientos_edocuenta");
-             carga();
+             load();
              f_movimientos_estado_de_cuenta->show();
          },
          nullptr},
@@ -557,14 +557,14 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
         {"dropped beside a reactivated sibling",
          [f] {
              sql("UPDATE alumnos SET status = 'Reactivar' WHERE matricula = 58");
-             carga();
+             load();
              choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          "1:Activo", "1:Activo"},
         {"the family's last child dropped",
          [f] {
              sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 58");
-             carga();
+             load();
              choose(f->ComboEstatus, "Baja", Qt::MatchExactly);
          },
          "0:Baja", "1:Activo"},
@@ -572,7 +572,7 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
          [f] {
              sql("UPDATE alumnos SET status = 'Baja' WHERE matricula IN (57, 58);"
                  "UPDATE datos_padres SET hermanos = '0', estatus = 'Baja' WHERE id = 3");
-             carga();
+             load();
              f->tid_padre->setText("4");
              choose(f->ComboEstatus, "Reactivar", Qt::MatchExactly);
          },
@@ -581,7 +581,7 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
          [f] {
              sql("UPDATE alumnos SET status = 'Baja' WHERE matricula = 57;"
                  "UPDATE datos_padres SET hermanos = '1', estatus = 'Baja' WHERE id = 3");
-             carga();
+             load();
              choose(f->ComboEstatus, "Reactivar", Qt::MatchExactly);
          },
          "2:Activo", "1:Activo"},
@@ -604,9 +604,9 @@ TEST_F(ActualizaAlumno, FamilyFiguresFollowMovesDropsAndReactivations)
 
 // What the form holds for child 57 or 58 of family 3 as loaded, or for a new
 // child of that family (matricula 0, its own CURP), as the saves take it.
-CapturaAlumno capturaFamilia3(int m, const QString& status, int nuevo = 0)
+StudentCapture capturaFamilia3(int m, const QString& status, int nuevo = 0)
 {
-    CapturaAlumno c;
+    StudentCapture c;
     c.matricula = QString::number(m);
     c.apellidop = QStringLiteral("GARCIA");
     c.apellidom = QStringLiteral("LOPEZ");
@@ -623,7 +623,7 @@ CapturaAlumno capturaFamilia3(int m, const QString& status, int nuevo = 0)
     c.nivel = QStringLiteral("PRIMARIA");
     c.id_grupo = c.id_grado = c.id_nivel = QStringLiteral("2");
     c.ciclo_escolar = QStringLiteral("2026-2027");
-    c.ciclo_reinscripcion = kSinCicloReinsc;
+    c.ciclo_reinscripcion = kNoReEnrolmentCycle;
     c.tipo_insc = QStringLiteral("Inscripción");
     c.status = status;
     c.beca_sep = QStringLiteral("NO");
@@ -635,10 +635,10 @@ CapturaAlumno capturaFamilia3(int m, const QString& status, int nuevo = 0)
 }
 
 // Statements on a connection of the test's own, one by one.
-void ejecutaTodas(db::Connection& c, const QStringList& sentencias)
+void ejecutaTodas(db::Connection& c, const QStringList& statements)
 {
     db::Query q(c);
-    for (const QString& s : sentencias) q.sql(s).exec();
+    for (const QString& s : statements) q.sql(s).exec();
 }
 
 // Two workstations' connections to the school, one more that sets rows up
@@ -655,7 +655,7 @@ struct DosEstaciones {
     }
     std::vector<std::unique_ptr<db::Connection>> estaciones;
     db::Connection prepara{QStringLiteral("prepara"), db::OnLostConnection::Report};
-    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
 };
 
 // Two workstations save into family 3 at the same moment, 200 times: two of
@@ -667,13 +667,13 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
     DosEstaciones dos;
     auto& estaciones = dos.estaciones;
     db::Connection& prepara = dos.prepara;
-    const ContextoGuardado& ctx = dos.ctx;
+    const SaveContext& ctx = dos.ctx;
     const bool alta[] = {false, true};
     for (const bool conAlta : alta) {
         SCOPED_TRACE(conAlta ? "re-activation and enrolment" : "two re-activations");
         PairFailures fallos;
         int malos = 0;
-        QString primero;
+        QString firstValue;
         for (int par = 0; par < 200; ++par) {
             ejecutaTodas(prepara, {QStringLiteral("DELETE FROM historial_insc WHERE matricula_alumno > 59 OR "
                                              "(matricula_alumno IN (57, 58) AND status <> 'Activo')"),
@@ -684,12 +684,12 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                 db::Connection& c = *estaciones[size_t(i)];
                 start();
                 if (i == 1 && conAlta) {
-                    const ResultadoAlta r = students::alta_alumno(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
-                    return r.rechazo ? r.rechazo->texto : QString();
+                    const AddResult r = students::addStudent(c, capturaFamilia3(0, QStringLiteral("Activo"), par), ctx);
+                    return r.rejection ? r.rejection->content : QString();
                 }
-                const ResultadoActualizacion r =
-                    students::actualiza_alumno(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
-                return r.rechazo ? r.rechazo->texto : QString();
+                const UpdateResult r =
+                    students::updateStudent(c, capturaFamilia3(57 + i, QStringLiteral("Reactivar")), ctx);
+                return r.rejection ? r.rejection->content : QString();
             }));
             const QString hecho = schoolValue("SELECT CONCAT(h.hermanos, '|', "
                                       "(SELECT COUNT(*) FROM alumnos WHERE id_papa = 3 AND status <> 'Baja'), '|', "
@@ -697,11 +697,11 @@ TEST_F(ActualizaAlumno, TwoSavesIntoOneFamilyAtOnceCountEveryChild)
                                       "FROM datos_padres h WHERE h.id = 3");
             if (hecho != QLatin1String("2|2|1")) {
                 ++malos;
-                if (primero.isEmpty()) primero = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
+                if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1: %2").arg(par).arg(hecho);
             }
         }
         EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-        EXPECT_EQ(malos, 0) << primero.toStdString();
+        EXPECT_EQ(malos, 0) << firstValue.toStdString();
     }
 }
 
@@ -713,30 +713,30 @@ TEST_F(ActualizaAlumno, AnEnrolmentIntoAFamilyBeingDeletedNeverLeavesAStudentWit
     DosEstaciones dos;
     auto& estaciones = dos.estaciones;
     db::Connection& prepara = dos.prepara;
-    const ContextoGuardado& ctx = dos.ctx;
+    const SaveContext& ctx = dos.ctx;
     PairFailures fallos;
     int inscritos = 0, rechazados = 0;
     for (int par = 0; par < 200; ++par) {
         const QString familia = QString::number(100 + par);
         ejecutaTodas(prepara, {QStringLiteral("INSERT INTO datos_padres (id, pa_nombre, ma_nombre, hermanos, estatus) "
                                          "VALUES (%1, 'PADRE %1', 'MADRE %1', '0', 'Ninguno')").arg(familia)});
-        std::optional<Rechazo> rechazo;
+        std::optional<Rejection> rejection;
         const bool ambos = fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             if (i == 0) {
-                CapturaAlumno c = capturaFamilia3(0, QStringLiteral("Activo"), par);
+                StudentCapture c = capturaFamilia3(0, QStringLiteral("Activo"), par);
                 c.id_padre = familia;
                 start();
-                rechazo = students::alta_alumno(*estaciones[0], c, ctx).rechazo;
+                rejection = students::addStudent(*estaciones[0], c, ctx).rejection;
             } else {
                 db::Query q(*estaciones[1]);
                 start();
-                students::padres::borra(q, familia);
+                students::padres::remove(q, familia);
             }
             return QString();
         }));
         if (!ambos) continue;
-        if (rechazo) {
-            EXPECT_EQ(rechazo->texto, QStringLiteral("El Id del Padre de familia no existe")) << par;
+        if (rejection) {
+            EXPECT_EQ(rejection->content, QStringLiteral("El Id del Padre de familia no existe")) << par;
             ++rechazados;
         } else {
             ++inscritos;
@@ -773,9 +773,9 @@ TEST_F(ActualizaAlumno, AFailureMidUpdateLeavesEverythingAsItWas)
     f->tid_padre->setText("4");
     choose(f->ComboEstatus, "Baja", Qt::MatchExactly);   // a history event: the insert fails
     fallaHistorial();
-    const QString antes = huella();
+    const QString antes = fingerprint();
     EXPECT_THROW(f->bactualizarClick(), db::Error);
-    EXPECT_EQ(huella(), antes) << "charges, grades, student row, families and log as they were";
+    EXPECT_EQ(fingerprint(), antes) << "charges, grades, student row, families and log as they were";
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     EXPECT_TRUE(modales.shown.isEmpty());
 }
@@ -789,7 +789,7 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
     struct Caso {
         QLineEdit* edit;
         const char* columna;
-        int ancho;
+        int colWidth;
     };
     const Caso casos[] = {
         {f->tapellidop, "apellidop", 60},
@@ -801,7 +801,7 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
     f->bactualizarClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Alumno Actualizado con Éxito"))) << msgs.texts().join(" | ").toStdString();
     for (const Caso& c : casos)
-        EXPECT_EQ(alumno(57, c.columna), QString(c.ancho, QLatin1Char('X'))) << c.columna;
+        EXPECT_EQ(alumno(57, c.columna), QString(c.colWidth, QLatin1Char('X'))) << c.columna;
 }
 
 // ---- Two workstations ----
@@ -811,10 +811,10 @@ TEST_F(ActualizaAlumno, EditsTakeAtMostTheirColumnsWidth)
 // once, with its rows as when it was alone.
 TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
 {
-    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     struct Caso {
         const char* nombre;
-        const char* tabla;
+        const char* table;
         const char* evento;
         std::function<QString()> guarda;   // the refusal's text, empty when saved
         const char* consulta;              // what the save leaves
@@ -823,25 +823,25 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
     const Caso casos[] = {
         {"the student update", "alumnos", "UPDATE",
          [&] {
-             CapturaAlumno c = capturaFamilia3(57, QStringLiteral("Activo"));
+             StudentCapture c = capturaFamilia3(57, QStringLiteral("Activo"));
              c.nombres = QStringLiteral("ANA MARIA");
-             const ResultadoActualizacion r = students::actualiza_alumno(dm->CONEXION_COLEGIO, c, ctx);
-             return r.rechazo ? r.rechazo->texto : QString();
+             const UpdateResult r = students::updateStudent(dm->CONEXION_COLEGIO, c, ctx);
+             return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(nombres, '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno = 57)) "
          "FROM alumnos WHERE matricula = 57",
          "ANA MARIA|1"},
         {"the new student", "alumnos", "INSERT",
          [&] {
-             const ResultadoAlta r = students::alta_alumno(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
-             return r.rechazo ? r.rechazo->texto : QString();
+             const AddResult r = students::addStudent(dm->CONEXION_COLEGIO, capturaFamilia3(0, QStringLiteral("Activo"), 1), ctx);
+             return r.rejection ? r.rejection->content : QString();
          },
          "SELECT CONCAT(COUNT(*), '|', (SELECT COUNT(*) FROM historial_insc WHERE matricula_alumno > 59)) "
          "FROM alumnos WHERE matricula > 59",
          "1|1"},
         {"the delivered documents", "documentos_alumnos", "INSERT",
          [&] {
-             students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
+             students::documentos::saveDelivered(dm->CONEXION_COLEGIO, QStringLiteral("57"), QStringLiteral("2"),
                                            {QStringLiteral("ACTA"), QStringLiteral("CURP")}, true);
              return QString();
          },
@@ -850,18 +850,18 @@ TEST_F(ActualizaAlumno, SavesEndedByADeadlockRunAgainWhole)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        QString rechazo = QStringLiteral("<not run>");
+        QString rejection = QStringLiteral("<not run>");
         {
-            ForcedDeadlock bloqueo(kSchoolDb, QString::fromLatin1(k.tabla), QString::fromLatin1(k.evento));
+            ForcedDeadlock bloqueo(kSchoolDb, QString::fromLatin1(k.table), QString::fromLatin1(k.evento));
             EXPECT_EQ(bloqueo.around([&] {
                 try {
-                    rechazo = k.guarda();
+                    rejection = k.guarda();
                 } catch (const db::Error& e) {
-                    rechazo = e.message();
+                    rejection = e.message();
                 }
             }), 1) << "the save met one deadlock";
         }
-        EXPECT_EQ(rechazo, QString());
+        EXPECT_EQ(rejection, QString());
         EXPECT_EQ(schoolValue(QString::fromLatin1(k.consulta)), QString::fromLatin1(k.esperado));
         EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
     }
@@ -884,12 +884,12 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         "UPDATE movimientos_edocuenta SET ec_cargo = 2000, aplicado = 0, diferencia = 2000, ec_descuento_sep = 0 WHERE idmov IN (3, 4);"
         "UPDATE movimientos_edocuenta SET aplicado = 100, diferencia = 0 WHERE idmov = 5");
     sql(QStringLiteral("REPLACE INTO docfolios (documento, folio) VALUES ('Recibo', 1)"));
-    CapturaAlumno beca = capturaFamilia3(57, QStringLiteral("Activo"));
+    StudentCapture beca = capturaFamilia3(57, QStringLiteral("Activo"));
     beca.beca_sep = QStringLiteral("SI");
     beca.descuento_beca = QStringLiteral("10");
-    const ContextoGuardado ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
+    const SaveContext ctx{QStringLiteral("20"), QStringLiteral("2026-2027"), QStringLiteral("TST"), QDate(2026, 8, 20)};
     // September and October as idmov:ec_cargo:ec_descuento_sep:aplicado:diferencia.
-    const auto meses = [] {
+    const auto months = [] {
         return schoolValue("SELECT GROUP_CONCAT(CONCAT_WS(':', idmov, ec_cargo, ec_descuento_sep, aplicado, diferencia) "
                            "ORDER BY idmov) FROM movimientos_edocuenta WHERE idmov IN (2, 3)");
     };
@@ -900,60 +900,60 @@ TEST_F(ActualizaAlumno, AScholarshipSavedWhileAPaymentIsSavedKeepsThePaidMonthsP
         SCOPED_TRACE("the payment held open");
         sql(inicio);
         db::Connection& b = *dos.estaciones[1];
-        db::Transaction pago(b);
+        db::Transaction payment(b);
         db::Query(b).sql(QStringLiteral("CALL AplicaSaldo(:m, :i, :c)")).param(":m", QStringLiteral("57"))
             .param(":i", QStringLiteral("1500.00")).param(":c", kCycle).exec();
-        QString rechazo = QStringLiteral("<not run>");
+        QString rejection = QStringLiteral("<not run>");
         std::thread a([&] {
             try {
-                const ResultadoActualizacion r = students::actualiza_alumno(*dos.estaciones[0], beca, ctx);
-                rechazo = r.rechazo ? r.rechazo->texto : QString();
+                const UpdateResult r = students::updateStudent(*dos.estaciones[0], beca, ctx);
+                rejection = r.rejection ? r.rejection->content : QString();
             } catch (const std::exception& e) {
-                rechazo = QString::fromUtf8(e.what());
+                rejection = QString::fromUtf8(e.what());
             }
         });
         EXPECT_TRUE(waitForRowLockWait(dm->CONEXION_COLEGIO.params())) << "the update waits for the payment";
-        pago.commit();
+        payment.commit();
         a.join();
-        EXPECT_EQ(rechazo, QString());
-        EXPECT_EQ(meses(), pagadoYBeca);
+        EXPECT_EQ(rejection, QString());
+        EXPECT_EQ(months(), pagadoYBeca);
     }
 
     PairFailures fallos;
     int malos = 0, pagados = 0;
-    QString primero;
+    QString firstValue;
     const int pares = 200;
     for (int par = 0; par < pares; ++par) {
         sql(inicio);
-        ReciboGuardado recibo;
+        SavedReceipt recibo;
         fallos.add(saveTwoAtOnce([&](int i, const std::function<void()>& start) {
             db::Connection& c = *dos.estaciones[size_t(i)];
-            const DatosRecibo datos{57, kCycle, QStringLiteral("REF"), TipoCobro::Cuota,
+            const ReceiptData details{57, kCycle, QStringLiteral("REF"), ChargeKind::Cuota,
                                     {{QStringLiteral("2"), QStringLiteral("MENSUALIDAD SEPTIEMBRE"), Money::fromUnits(1500),
                                       Money::fromUnits(1500), 2}}};
             start();
             if (i == 1) {
-                recibo = billing::guardaRecibo(c, datos);
+                recibo = billing::saveReceipt(c, details);
                 return QString();
             }
-            const ResultadoActualizacion r = students::actualiza_alumno(c, beca, ctx);
-            return r.rechazo ? r.rechazo->texto : QString();
+            const UpdateResult r = students::updateStudent(c, beca, ctx);
+            return r.rejection ? r.rejection->content : QString();
         }));
         // Paid first, then re-priced around the payment; or re-priced first,
         // and the receipt of the old amount refused as the charges changed.
-        const bool pagado = recibo.estado == ReciboGuardado::Estado::Guardado;
+        const bool pagado = recibo.estado == SavedReceipt::State::Saved;
         pagados += pagado;
-        const QString hecho = meses();
+        const QString hecho = months();
         const bool bien = pagado ? hecho == pagadoYBeca
-                                 : recibo.estado == ReciboGuardado::Estado::CargosCambiaron
+                                 : recibo.estado == SavedReceipt::State::CargosCambiaron
                                        && hecho == QStringLiteral("2:1800.00:200.00:500.00:1300.00,3:1800.00:200.00:0.00:1800.00");
         if (!bien) {
             ++malos;
-            if (primero.isEmpty()) primero = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(recibo.estado)).arg(hecho);
+            if (firstValue.isEmpty()) firstValue = QStringLiteral("pair %1 (receipt %2): %3").arg(par).arg(int(recibo.estado)).arg(hecho);
         }
     }
     EXPECT_EQ(fallos.count, 0) << fallos.first.toStdString();
-    EXPECT_EQ(malos, 0) << primero.toStdString();
+    EXPECT_EQ(malos, 0) << firstValue.toStdString();
     EXPECT_GT(pagados, 0);
 }
 

@@ -15,7 +15,7 @@ namespace {
 class AltaAlumno : public GuardadoAlumno {
 protected:
     // Everything a refused or failed save must leave untouched.
-    static QString huella()
+    static QString fingerprint()
     {
         return QStringList{schoolValue("SELECT COUNT(*) FROM alumnos"), schoolValue("SELECT COUNT(*) FROM historial_insc"),
                            schoolValue("SELECT COUNT(*) FROM documentos_alumnos"),
@@ -44,9 +44,9 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        const char* texto;
-        const char* titulo;
-        int pagina;
+        const char* content;
+        const char* titleText;
+        int currentPage;
     };
     const Caso casos[] = {
         {"no right to add", [this] { derechos("0", "1", "1"); }, "No tiene permiso para dar de alta", "Aviso", 0},
@@ -122,15 +122,15 @@ TEST_F(AltaAlumno, RefusalsNameTheFieldAndWriteNothing)
         llenaNuevo();
         f->pagealumnos->setCurrentIndex(3);
         c.prepara();
-        const QString antes = huella();
+        const QString antes = fingerprint();
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << msgs.texts().join(" | ").toStdString();
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
-        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.content));
+        EXPECT_EQ(msgs.messages[0].title, QString::fromUtf8(c.titleText));
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
-        EXPECT_EQ(f->pagealumnos->currentIndex(), c.pagina);
-        EXPECT_EQ(huella(), antes) << "nothing written";
+        EXPECT_EQ(f->pagealumnos->currentIndex(), c.currentPage);
+        EXPECT_EQ(fingerprint(), antes) << "nothing written";
         EXPECT_TRUE(f->bguardar->isEnabled()) << "still in new mode";
     }
 }
@@ -139,9 +139,9 @@ TEST_F(AltaAlumno, ABirthDateTheCalendarLacksStopsTheSaveBeforeAnyWrite)
 {
     llenaNuevo();
     nacimiento("31", "02", "2015");
-    const QString antes = huella();
+    const QString antes = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), std::invalid_argument);
-    EXPECT_EQ(huella(), antes);
+    EXPECT_EQ(fingerprint(), antes);
 }
 
 TEST_F(AltaAlumno, AForeignStudentOfOtherNamesIsTaken)
@@ -173,23 +173,23 @@ TEST_F(AltaAlumno, SavesTheStudentUnderTheDatabasesNumberWithReferencesHistoryAn
     EXPECT_EQ(f->matricula_alumno, "41");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM alumnos WHERE matricula = 7"), "0");
 
-    const QStringList columnas{"apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
+    const QStringList columns{"apellidop", "apellidom", "nombres", "sexo", "ciudad_nacimiento", "fecha_nacimiento",
                                "curp", "id_nivel", "id_grado", "id_grupo", "ciclo_escolar", "ciclo_reinsc",
                                "tipo_insc", "status", "aut_beca_sep", "id_papa", "estancia", "comedor",
                                "fecha_comedor", "esc_procedencia", "fecha_inscripcion", "fecha_reinscripcion",
                                "factura", "cliente_fiscal", "descuento_beca_sep", "dias_recargos", "sorteo"};
     QStringList valores;
-    for (const QString& c : columnas) valores << alumno(m, c.toLatin1().constData());
+    for (const QString& c : columns) valores << alumno(m, c.toLatin1().constData());
     EXPECT_EQ(valores, (QStringList{"GARCIA", "LOPEZ", "ANA", "Femenino", "SONORA", "2015-03-05",
                                     "GALA150305MSRRPNA1", "2", "2", "2", "2026-2027", "", "Preinscripción", "Activo",
                                     "NO", "3", "1", "0", "", "KINDER SOL", "2026-08-20", "2026-08-20", "NO", "", "",
                                     "", "1"}));
 
     // The configuration's bank (not "SANTANDER") gives 20-character references.
-    const ReferenciasAlumno esperadas = students::referencias_alumno(QStringLiteral("BANCOMER"), "TST", "41");
+    const StudentReferences esperadas = students::studentReferences(QStringLiteral("BANCOMER"), "TST", "41");
     EXPECT_EQ(esperadas.referencia.size(), 20);
     EXPECT_EQ(alumno(m, "referencia"), esperadas.referencia);
-    EXPECT_EQ(alumno(m, "referencia_libros"), esperadas.libros);
+    EXPECT_EQ(alumno(m, "referencia_libros"), esperadas.books);
     EXPECT_EQ(alumno(m, "referencia_uniformes"), esperadas.uniformes);
     EXPECT_EQ(f->treferencia->text(), esperadas.referencia);
     EXPECT_EQ(f->treferencia_uniformes->text(), esperadas.uniformes);
@@ -274,9 +274,9 @@ TEST_F(AltaAlumno, AFailureAfterTheInsertLeavesNothingWritten)
 {
     llenaNuevo();
     fallaHistorial();
-    const QString antes = huella();
+    const QString antes = fingerprint();
     EXPECT_THROW(f_alumnos->bguardarClick(), db::Error);
-    EXPECT_EQ(huella(), antes) << "no student, references, documents, family change, history or log";
+    EXPECT_EQ(fingerprint(), antes) << "no student, references, documents, family change, history or log";
     EXPECT_TRUE(f_alumnos->bguardar->isEnabled());
     EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }

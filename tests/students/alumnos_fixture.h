@@ -43,7 +43,7 @@ protected:
         testsupport::createProgramForms();
         testsupport::TestServer::instance().resetData();
         testsupport::addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
         derechos("1", "1", "1");
         sesion.username = QStringLiteral("capturista");
         sesion.homoclave = QStringLiteral("TST");

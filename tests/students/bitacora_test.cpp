@@ -42,25 +42,25 @@ TEST(ValidEmail, Table)
         {"\"abierto@correo.mx", false},
     };
     for (const auto& [correo, valido] : casos)
-        EXPECT_EQ(students::eventos::ValidEmail(QString::fromUtf8(correo)), valido) << correo;
+        EXPECT_EQ(students::events::ValidEmail(QString::fromUtf8(correo)), valido) << correo;
 }
 
 TEST(AvisoEvento, ExactHtml)
 {
-    students::eventos::Evento e;
+    students::events::Event e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("LÓPEZ <JEFE> & CÍA");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    const QString fecha = platform::fechaCorta(QDate(2026, 9, 3));
-    EXPECT_EQ(students::eventos::aviso(e),
+    const QString fecha = platform::shortDate(QDate(2026, 9, 3));
+    EXPECT_EQ(students::events::notice(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br></br>LLEG&Oacute; TARDE<br>SIN TAREA")
                   .arg(fecha));
     e.area = QStringLiteral("DIRECCIÓN \"A\"");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("UNA LÍNEA");
-    EXPECT_EQ(students::eventos::aviso(e),
+    EXPECT_EQ(students::events::notice(e),
               QStringLiteral("Evento: AMONESTACIÓN</br>Fecha del Evento: %1</br>"
                              "Persona que reporta: LÓPEZ &lt;JEFE&gt; &amp; CÍA</br>"
                              "&Aacute;rea: DIRECCIÓN &quot;A&quot;</br>Asignatura: MATEMÁTICAS</br></br>UNA L&Iacute;NEA")
@@ -68,13 +68,13 @@ TEST(AvisoEvento, ExactHtml)
 }
 
 // The decoded text of the MIME part of a content type.
-QString parte(const QByteArray& mensaje, const QByteArray& tipo)
+QString parte(const QByteArray& messageText, const QByteArray& tipo)
 {
-    const qsizetype i = mensaje.indexOf("Content-Type: " + tipo);
+    const qsizetype i = messageText.indexOf("Content-Type: " + tipo);
     if (i < 0) return QStringLiteral("<no part>");
-    const qsizetype cuerpo = mensaje.indexOf("\r\n\r\n", i) + 4;
-    const qsizetype fin = mensaje.indexOf("\r\n--", cuerpo);
-    return QString::fromUtf8(QByteArray::fromBase64(mensaje.mid(cuerpo, fin < 0 ? -1 : fin - cuerpo)));
+    const qsizetype cuerpo = messageText.indexOf("\r\n\r\n", i) + 4;
+    const qsizetype fin = messageText.indexOf("\r\n--", cuerpo);
+    return QString::fromUtf8(QByteArray::fromBase64(messageText.mid(cuerpo, fin < 0 ? -1 : fin - cuerpo)));
 }
 
 SmtpPeer& personal()
@@ -104,7 +104,7 @@ protected:
             " (1, 'MARIA', 'SOTO', 'VEGA', 1), (2, 'JOSE', 'BAJA', 'YA', 0), (3, 'LUIS', 'MORA', 'RIOS', 1);"
             "INSERT INTO materias (idmaterias, materia, clave_grado, status) VALUES (5, 'MATEMÁTICAS', 2, '1'),"
             " (6, 'FRANCÉS', 2, '0')"));
-        carga("57");
+        load("57");
         f_bitacora_de_eventos->FormShow();
     }
     void TearDown() override { padres.stop(); }
@@ -120,12 +120,12 @@ protected:
             QStringLiteral("password=no-se-usa"), QStringLiteral("buzon_personal=orientacion@montalbo.edu.mx"),
         });
     }
-    static void carga(const char* m)
+    static void load(const char* m)
     {
         f_alumnos->matricula_alumno = QLatin1String(m);
         f_alumnos->consulta_alumno(QLatin1String(m));
     }
-    static void llena(const char* tipo, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
+    static void fill(const char* tipo, const char* detalles, QDate sucedio = QDate(2026, 9, 3))
     {
         Tf_bitacora_de_eventos* b = f_bitacora_de_eventos;
         b->Combotipo_evento->setCurrentIndex(b->Combotipo_evento->findText(QString::fromUtf8(tipo)));
@@ -153,13 +153,13 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
 {
     f_bitacora_de_eventos->FormShow();
     EXPECT_EQ(comboItems(f_bitacora_de_eventos->combopersona_que_reporta), (QStringList{"SOTO VEGA MARIA", "MORA RIOS LUIS"}));
-    EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), students::eventos::tipos_evento());
+    EXPECT_EQ(comboItems(f_bitacora_de_eventos->Combotipo_evento), students::events::eventTypes());
     EXPECT_EQ(f_bitacora_de_eventos->Combotipo_evento->currentIndex(), -1);
     EXPECT_EQ(f_bitacora_de_eventos->Datesucedio->date(), QDate::currentDate());
 
     const struct {
         void (*estropea)();
-        const char* texto;
+        const char* content;
     } casos[] = {
         {[] { f_bitacora_de_eventos->Combotipo_evento->setCurrentIndex(-1); }, "El tipo de evento no puede estar vacio"},
         {[] { f_bitacora_de_eventos->combopersona_que_reporta->setCurrentIndex(-1); },
@@ -167,12 +167,12 @@ TEST_F(Bitacora, ScreenListsActiveReportersOnceAndChecksInOrder)
         {[] { f_bitacora_de_eventos->Memodetalles->clear(); }, "El detalle no puede estar vacio"},
     };
     for (const auto& c : casos) {
-        llena("PERMISO", "SALE TEMPRANO");
+        fill("PERMISO", "SALE TEMPRANO");
         c.estropea();
         msgs.clear();
         f_bitacora_de_eventos->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u);
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.content));
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Bitácora de eventos"));
     }
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM bitacora_eventos")), QStringLiteral("0"));
@@ -198,7 +198,7 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(f_bitacora_de_eventos->lnivel->text(), QStringLiteral("PRIMERO PRIMARIA"));
     EXPECT_TRUE(f_busqueda_materia->modulo.isEmpty());
 
-    llena("AMONESTACIÓN", "LLEGÓ TARDE\nSIN TAREA");
+    fill("AMONESTACIÓN", "LLEGÓ TARDE\nSIN TAREA");
     f_bitacora_de_eventos->tarea->setText(QStringLiteral("A<B"));
     // The matricula edit may name another student: the event's student counts.
     f_alumnos->tmatricula->setText(QStringLiteral("58"));
@@ -226,15 +226,15 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
     EXPECT_EQ(p[0].to, QStringList{"papa@correo.mx"}) << "the mother's address is not acceptable";
     EXPECT_TRUE(p[0].data.contains("multipart/related; type=\"multipart/alternative\""));
     EXPECT_EQ(parte(p[0].data, "text/plain"), QStringLiteral("Notificaciones Electrónicas al padre de Familia"));
-    students::eventos::Evento e;
+    students::events::Event e;
     e.tipo_evento = QStringLiteral("AMONESTACIÓN");
     e.fecha_sucedio = QDate(2026, 9, 3);
     e.persona_reporta = QStringLiteral("SOTO VEGA MARIA");
     e.area = QStringLiteral("A<B");
     e.asignatura = QStringLiteral("MATEMÁTICAS");
     e.evento = QStringLiteral("LLEGÓ TARDE\nSIN TAREA");
-    EXPECT_EQ(parte(p[0].data, "text/html"), students::eventos::aviso(e));
-    EXPECT_EQ(students::eventos::correos_padres(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
+    EXPECT_EQ(parte(p[0].data, "text/html"), students::events::notice(e));
+    EXPECT_EQ(students::events::parentMailboxes(dm->q1, "57"), QStringLiteral("papa@correo.mx;"));
 
     // The screen keeps what was typed: a second save records a second event.
     guarda();
@@ -243,8 +243,8 @@ TEST_F(Bitacora, SavingRecordsListsAndMailsBothNotices)
 
 TEST_F(Bitacora, NoAcceptableParentAddressSendsNoParentsNotice)
 {
-    carga("58");
-    llena("PERMISO", "SALE TEMPRANO");
+    load("58");
+    fill("PERMISO", "SALE TEMPRANO");
     guarda();
     EXPECT_EQ(msgs.texts(), QStringList{"Evento guardado con éxito"});
     EXPECT_TRUE(padres.mails().empty());
@@ -254,7 +254,7 @@ TEST_F(Bitacora, NoAcceptableParentAddressSendsNoParentsNotice)
 TEST_F(Bitacora, AMailFailureAfterTheInsertKeepsTheEvent)
 {
     padres.stop();
-    llena("PERMISO", "SALE TEMPRANO");
+    fill("PERMISO", "SALE TEMPRANO");
     guarda();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
@@ -313,7 +313,7 @@ TEST_F(Bitacora, StudentSheet)
     const auto previo = report::setPreviewHandler([&docs](const report::Document& d, report::Zoom) { docs.push_back(d); });
     sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
     f_alumnos->bimprimirClick();
-    carga("58");
+    load("58");
     f_alumnos->bimprimirClick();
     f_alumnos->tmatricula->setText(QStringLiteral("999"));
     f_alumnos->bimprimirClick();

@@ -158,10 +158,10 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
 {
     // Two stand-ins of waiting forms: a request word each, and the fields the
     // pick fills. The dialog never clears a request.
-    struct Espera { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
-    Espera candidatos, asesorias;
+    struct WaitNotice { QString modulo; QString edit1, edit2, edit3; int veces = 0; };
+    WaitNotice candidatos, asesorias;
     QStringList orden;
-    auto responde = [&orden](Espera& e, const char* palabra, const char* nombre) {
+    auto responde = [&orden](WaitNotice& e, const char* palabra, const char* nombre) {
         return [&e, &orden, palabra, nombre](const QStringList& fila) {
             if (e.modulo != QLatin1String(palabra)) return;
             orden << QString::fromLatin1(nombre);
@@ -171,8 +171,8 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
             e.edit3 = fila[4];
         };
     };
-    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, responde(asesorias, "asesorias", "asesorias"));
-    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, responde(candidatos, "candidatos", "candidatos"));
+    students::registerStudentAnswer(StudentWaiter::Asesorias, responde(asesorias, "asesorias", "asesorias"));
+    students::registerStudentAnswer(StudentWaiter::Candidatos, responde(candidatos, "candidatos", "candidatos"));
 
     // The candidates form asks, shows the dialog and withdraws its request at once.
     candidatos.modulo = QStringLiteral("candidatos");
@@ -196,16 +196,16 @@ TEST_F(BusquedaAlumnos, AnswersTheWaitingFormsInOrderWhileTheirRequestIsSet)
     pick([](Tf_busqueda_alumnos& f) { f.bsalirClick(); });
     EXPECT_EQ(asesorias.veces, 2);
 
-    students::registra_respuesta_alumno(EsperaAlumno::Asesorias, {});
-    students::registra_respuesta_alumno(EsperaAlumno::Candidatos, {});
+    students::registerStudentAnswer(StudentWaiter::Asesorias, {});
+    students::registerStudentAnswer(StudentWaiter::Candidatos, {});
 }
 
 // The group search answering the student record (request word "grupo").
 TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
 {
     QString modulo, id_grupo;
-    students::registra_ficha_alumno_grupo(&modulo, &id_grupo);
-    auto muestra = [](std::function<void(Tf_busqueda_grupo&)> act) {
+    students::registerStudentGroupCard(&modulo, &id_grupo);
+    auto display = [](std::function<void(Tf_busqueda_grupo&)> act) {
         ModalScript modal;
         modal.on("f_busqueda_grupo", [act](QDialog& d) {
             auto& f = static_cast<Tf_busqueda_grupo&>(d);
@@ -221,8 +221,8 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
     };
 
     modulo = QStringLiteral("grupo");
-    muestra([&](Tf_busqueda_grupo& f) {
-        EXPECT_TRUE(f.modoAlumno());
+    display([&](Tf_busqueda_grupo& f) {
+        EXPECT_TRUE(f.studentMode());
         EXPECT_EQ(ids(f), QStringList{"1"}) << "only groups of active grades and levels";
         f.Edit1->setText(QStringLiteral("SEG"));   // the grade's name, an inactive one
         EXPECT_EQ(ids(f), QStringList{""});
@@ -237,13 +237,13 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
     // Cleared on every close, also without a choice.
     modulo = QStringLiteral("grupo");
     id_grupo.clear();
-    muestra([](Tf_busqueda_grupo& f) { f.AdvSmoothButton7Click(); });
+    display([](Tf_busqueda_grupo& f) { f.AdvSmoothButton7Click(); });
     EXPECT_TRUE(modulo.isEmpty());
     EXPECT_TRUE(id_grupo.isEmpty());
 
     // Without the request the dialog is the catalogue's search: every group.
-    muestra([&](Tf_busqueda_grupo& f) {
-        EXPECT_FALSE(f.modoAlumno());
+    display([&](Tf_busqueda_grupo& f) {
+        EXPECT_FALSE(f.studentMode());
         EXPECT_EQ(ids(f), (QStringList{"1", "2", "3"}));
         f.Edit1->setText(QStringLiteral("SECUN"));   // the level's name in this mode
         EXPECT_EQ(ids(f), QStringList{"3"});
@@ -251,7 +251,7 @@ TEST_F(BusquedaAlumnos, GroupPickForTheStudentRecordHoldsForOneShowing)
         f.gridBusquedaDblClick();
     });
     EXPECT_TRUE(id_grupo.isEmpty());
-    students::registra_ficha_alumno_grupo(nullptr, nullptr);
+    students::registerStudentGroupCard(nullptr, nullptr);
 }
 
 } // namespace

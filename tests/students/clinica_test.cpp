@@ -31,25 +31,25 @@ protected:
         sql(QStringLiteral("DROP TRIGGER IF EXISTS falla_clinica"));
         GuardadoAlumno::TearDown();
     }
-    static void carga()
+    static void load()
     {
         f_alumnos->tmatricula->setText(QStringLiteral("57"));
         f_alumnos->tmatriculaKeyPress();
     }
-    static QStringList columnas()
+    static QStringList columns()
     {
         QStringList l;
-        for (const students::clinica::Campo& c : students::clinica::campos()) l << QString::fromLatin1(c.columna);
+        for (const students::clinic::Field& c : students::clinic::campos()) l << QString::fromLatin1(c.columna);
         return l;
     }
     // Stores a row for 57: one value per column, NULL for a null entry.
     static void guardaFila(const std::vector<std::optional<QString>>& v)
     {
         db::Query q(dm->CONEXION_COLEGIO);
-        QStringList marcas;
-        for (int i = 0; i < int(v.size()); ++i) marcas << QStringLiteral(":v%1").arg(i);
+        QStringList marks;
+        for (int i = 0; i < int(v.size()); ++i) marks << QStringLiteral(":v%1").arg(i);
         q.sql(QStringLiteral("REPLACE INTO historial_clinico (matricula, %1) VALUES (57, %2)")
-                  .arg(columnas().join(','), marcas.join(',')));
+                  .arg(columns().join(','), marks.join(',')));
         for (int i = 0; i < int(v.size()); ++i)
             q.param(QStringLiteral(":v%1").arg(i), v[size_t(i)] ? db::Value(*v[size_t(i)]) : db::Value());
         q.exec();
@@ -57,21 +57,21 @@ protected:
     static QStringList filaGuardada()
     {
         db::Query q(dm->CONEXION_COLEGIO);
-        q.sql(QStringLiteral("SELECT %1 FROM historial_clinico WHERE matricula = 57").arg(columnas().join(','))).open();
+        q.sql(QStringLiteral("SELECT %1 FROM historial_clinico WHERE matricula = 57").arg(columns().join(','))).open();
         QStringList l;
         if (!q.eof())
             for (int i = 0; i < q.columnCount(); ++i) l << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).str());
         return l;
     }
     // A whole questionnaire: texts per column, yes/no answers and frequencies as given.
-    static std::vector<std::optional<QString>> respuestas(const QString& si_no, const QString& frecuencia)
+    static std::vector<std::optional<QString>> answers(const QString& si_no, const QString& frecuencia)
     {
         std::vector<std::optional<QString>> v;
-        for (const students::clinica::Campo& c : students::clinica::campos()) {
+        for (const students::clinic::Field& c : students::clinic::campos()) {
             switch (c.tipo) {
-            case students::clinica::Tipo::Casilla:
-            case students::clinica::Tipo::SiNo: v.push_back(si_no); break;
-            case students::clinica::Tipo::Frecuencia: v.push_back(frecuencia); break;
+            case students::clinic::Kind::Slot:
+            case students::clinic::Kind::SiNo: v.push_back(si_no); break;
+            case students::clinic::Kind::Frecuencia: v.push_back(frecuencia); break;
             default:
                 v.push_back(c.memo ? QStringLiteral("LINEA UNO\nLINEA DE %1").arg(QString::fromLatin1(c.columna).toUpper())
                                    : QString::fromLatin1(c.columna).toUpper() + si_no);
@@ -88,17 +88,17 @@ protected:
 
 TEST_F(Clinica, EveryAnswerTravelsBothWays)
 {
-    ASSERT_EQ(students::clinica::campos().size(), 46u);
+    ASSERT_EQ(students::clinic::campos().size(), 46u);
     for (const auto& [sino, frecuencia] : {std::pair{"1", "Diario"}, std::pair{"0", "A Veces"}}) {
         SCOPED_TRACE(sino);
-        const auto fila = respuestas(QLatin1String(sino), QLatin1String(frecuencia));
+        const auto fila = answers(QLatin1String(sino), QLatin1String(frecuencia));
         guardaFila(fila);
         msgs.clear();
-        carga();
+        load();
         EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();
         QStringList esperada;
         for (const auto& v : fila) esperada << *v;
-        EXPECT_EQ(f_alumnos->respuestas_clinicas(), esperada);
+        EXPECT_EQ(f_alumnos->clinicalAnswers(), esperada);
         EXPECT_EQ(f_alumnos->Chasma->isChecked(), QLatin1String(sino) == QLatin1String("1"));
         EXPECT_EQ(f_alumnos->rbvacunas_si->isChecked(), QLatin1String(sino) == QLatin1String("1"));
         EXPECT_EQ(f_alumnos->cespalda->currentText(), QLatin1String(frecuencia));
@@ -119,10 +119,10 @@ TEST_F(Clinica, EveryAnswerTravelsBothWays)
 
 TEST_F(Clinica, NullsEmptiesAndUnknownWords)
 {
-    auto fila = respuestas(QStringLiteral("1"), QStringLiteral("Nunca"));
-    const int alergias = int(columnas().indexOf(QStringLiteral("alergias")));
-    const int enfermedades = int(columnas().indexOf(QStringLiteral("enfermedades")));
-    const int sangrado = int(columnas().indexOf(QStringLiteral("sangrado_nariz")));
+    auto fila = answers(QStringLiteral("1"), QStringLiteral("Nunca"));
+    const int alergias = int(columns().indexOf(QStringLiteral("alergias")));
+    const int enfermedades = int(columns().indexOf(QStringLiteral("enfermedades")));
+    const int sangrado = int(columns().indexOf(QStringLiteral("sangrado_nariz")));
     struct Caso {
         const char* nombre;
         std::optional<QString> alergias;
@@ -139,7 +139,7 @@ TEST_F(Clinica, NullsEmptiesAndUnknownWords)
         fila[size_t(enfermedades)] = c.enfermedades;
         fila[size_t(sangrado)] = c.sangrado;
         guardaFila(fila);
-        carga();
+        load();
         EXPECT_TRUE(f_alumnos->rbalergias_no->isChecked());
         EXPECT_FALSE(f_alumnos->rbalergias->isChecked());
         EXPECT_EQ(f_alumnos->Memoenfermedades->toPlainText(), QString());
@@ -157,7 +157,7 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
     // Leftovers of another student must not survive the load.
     f_alumnos->Chasma->setChecked(true);
     f_alumnos->tllamar_a->setText(QStringLiteral("OTRA PERSONA"));
-    carga();
+    load();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].text, kSinHistorial);
     EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Nubra - Aviso"));
@@ -183,11 +183,11 @@ TEST_F(Clinica, NoHistoryShowsTheNoticeAndTheUpdateCreatesIt)
 // replaced, from what the page shows.
 TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
 {
-    carga();
+    load();
     f_alumnos->tllamar_a->setText(QStringLiteral("MARTA"));
     f_alumnos->Chasma->setChecked(true);
     f_alumnos->inserta_actualiza_HClinico(QStringLiteral("57"));
-    EXPECT_EQ(filaGuardada(), f_alumnos->respuestas_clinicas());
+    EXPECT_EQ(filaGuardada(), f_alumnos->clinicalAnswers());
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', llamar_a, asma) FROM historial_clinico WHERE matricula = 57")),
               QStringLiteral("MARTA|1"));
     f_alumnos->Chasma->setChecked(false);
@@ -197,7 +197,7 @@ TEST_F(Clinica, TheFormStoresThePageByItsOwnMethod)
 
 TEST_F(Clinica, AFailedHistoryWriteLeavesTheStudentUnchanged)
 {
-    carga();
+    load();
     sql(QStringLiteral("CREATE TRIGGER falla_clinica BEFORE INSERT ON historial_clinico FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla provocada'"));
     f_alumnos->tapellidom->setText(QStringLiteral("MORALES"));

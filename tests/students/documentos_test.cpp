@@ -8,7 +8,7 @@ using namespace alumnostest;
 
 namespace {
 
-class Documentos : public Escuela {
+class Documents : public Escuela {
 protected:
     static void nuevo(const QString& descripcion, const QString& nivel)
     {
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(Documentos, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
+TEST_F(Documents, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
 {
     f_alum_doctos->FormShow();
     EXPECT_EQ(f_alum_doctos->tcodigo->text(), QStringLiteral("1"));
@@ -97,9 +97,9 @@ TEST_F(Documentos, CatalogueProposesCodesAndKeepsDescriptionsOncePerLevel)
     EXPECT_EQ(g->cell(0, 1), QStringLiteral("3"));
 }
 
-TEST_F(Documentos, CatalogueChecksAndRights)
+TEST_F(Documents, CatalogueChecksAndRights)
 {
-    struct Case { const char* name; const char* descripcion; const char* nivel; const char* mensaje; };
+    struct Case { const char* name; const char* descripcion; const char* nivel; const char* messageText; };
     const Case cases[] = {
         {"no description", "  ", "PRIMARIA", "La descripción del documento no puede estar vacia"},
         {"no level", "ACTA", "", "El nivel del documento no puede estar vacia"},
@@ -108,7 +108,7 @@ TEST_F(Documentos, CatalogueChecksAndRights)
         nuevo(c.descripcion, c.nivel);
         msgs.clear();
         f_alum_doctos->bguardarClick();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.name;
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Documentos")) << c.name;
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
     }
@@ -128,19 +128,19 @@ TEST_F(Documentos, CatalogueChecksAndRights)
     EXPECT_EQ(documentosGuardados(), "1:OTRO:1,2:ACTA:2");
 
     derechos("0", "0", "0");
-    for (auto [boton, mensaje] : {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},
+    for (auto [button, messageText] : {std::pair{&Tf_alum_doctos::bguardarClick, "No tiene permiso para dar de alta"},
                                   std::pair{&Tf_alum_doctos::bactualizarClick, "No tiene permiso para hacer cambios"},
                                   std::pair{&Tf_alum_doctos::bbajasClick, "No tiene permiso para dar de baja"}}) {
         nuevo("NUEVO", "PRIMARIA");
         msgs.clear();
-        (f_alum_doctos->*boton)();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(mensaje)});
+        (f_alum_doctos->*button)();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(messageText)});
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Aviso"));
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM documentos"), "2");
 }
 
-TEST_F(Documentos, StudentPageMovesDocuments)
+TEST_F(Documents, StudentPageMovesDocuments)
 {
     sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'FOTOS', 4)"));
     Tf_alumnos* f = f_alumnos;
@@ -190,31 +190,31 @@ TEST_F(Documentos, StudentPageMovesDocuments)
     EXPECT_EQ(msgs.texts(), QStringList{"Debe de seleccionar un documento"});
 }
 
-TEST_F(Documentos, DeliveredDocumentsAreRecordedAndReplaced)
+TEST_F(Documents, DeliveredDocumentsAreRecordedAndReplaced)
 {
     sql(QStringLiteral("INSERT INTO documentos (id, documento, id_nivel) VALUES (1, 'ACTA', 4), (2, 'CURP', 4), (3, 'ACTA', 2);"
                        "INSERT INTO documentos_alumnos (matricula_al, id_documento) VALUES (9, 3)"));
-    auto entregados = [](const char* m) {
+    auto delivered = [](const char* m) {
         return schoolValue(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(id_documento ORDER BY id_documento), '') "
                                   "FROM documentos_alumnos WHERE matricula_al = ") + m);
     };
     // A new student only adds; a description the level no longer has is skipped.
-    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false), 2);
-    EXPECT_EQ(entregados("7"), "1,2") << "the ACTA of the student's level";
+    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"CURP", "ACTA", "BORRADO"}, false), 2);
+    EXPECT_EQ(delivered("7"), "1,2") << "the ACTA of the student's level";
     // An update replaces the whole list.
-    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
-    EXPECT_EQ(entregados("7"), "1");
-    EXPECT_EQ(students::documentos::guarda_entregados(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
-    EXPECT_EQ(entregados("7"), "");
-    EXPECT_EQ(entregados("9"), "3") << "other students keep theirs";
+    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {"ACTA"}, true), 1);
+    EXPECT_EQ(delivered("7"), "1");
+    EXPECT_EQ(students::documentos::saveDelivered(dm->CONEXION_COLEGIO, "7", "4", {}, true), 0);
+    EXPECT_EQ(delivered("7"), "");
+    EXPECT_EQ(delivered("9"), "3") << "other students keep theirs";
 
-    const students::documentos::Reparto r = [] {
+    const students::documentos::Delivery r = [] {
         db::Query q(dm->CONEXION_COLEGIO);
         sql(QStringLiteral("INSERT INTO documentos_alumnos VALUES (7, 2)"));
-        return students::documentos::del_alumno(q, "7", "4");
+        return students::documentos::ofStudent(q, "7", "4");
     }();
-    EXPECT_EQ(r.pendientes, QStringList{"ACTA"});
-    EXPECT_EQ(r.entregados, QStringList{"CURP"});
+    EXPECT_EQ(r.pending, QStringList{"ACTA"});
+    EXPECT_EQ(r.delivered, QStringList{"CURP"});
 }
 
 } // namespace

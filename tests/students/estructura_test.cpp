@@ -76,7 +76,7 @@ protected:
 
 TEST_F(Estructura, LevelValidationsOfAltas)
 {
-    struct Case { const char* name; std::function<void()> cambia; const char* mensaje; };
+    struct Case { const char* name; std::function<void()> cambia; const char* messageText; };
     const Case cases[] = {
         {"blank description", [] { f_niveles->Edit2->setText("   "); }, "Introducir descripción !"},
         {"no status", [] { desmarcaTodos(f_niveles->RadioButton1, f_niveles->RadioButton2); }, "Seleccinar status !"},
@@ -92,7 +92,7 @@ TEST_F(Estructura, LevelValidationsOfAltas)
         msgs.clear();
         f_niveles->btnAltasClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.mensaje)) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.messageText)) << c.name;
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Niveles")) << c.name;
         EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error) << c.name;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles"), "0") << c.name;
@@ -148,7 +148,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
     EXPECT_TRUE(f_niveles->btnActualizar->isEnabled());
     EXPECT_TRUE(f_niveles->btnBajas->isEnabled());
 
-    struct Case { const char* name; std::function<void()> cambia; bool respuesta; QStringList mensajes; QString guardado; };
+    struct Case { const char* name; std::function<void()> cambia; bool respuesta; QStringList mensajes; QString saved; };
     const Case cases[] = {
         {"answered no: nothing written, the screen clears", [] { f_niveles->Edit1->setText("70"); }, false,
          {"¿Desea modificar el Nivel?"}, "PREPARATORIA|0|1|0|60"},
@@ -170,7 +170,7 @@ TEST_F(Estructura, LoadingAndChangingALevel)
         f_niveles->btnActualizarClick();
         EXPECT_EQ(msgs.texts(), c.mensajes) << c.name;
         EXPECT_EQ(schoolValue("SELECT CONCAT_WS('|', descripcion, status, semestral, cuatrimestral, calf) FROM niveles WHERE idniveles = 3"),
-                  c.guardado) << c.name;
+                  c.saved) << c.name;
     }
     EXPECT_EQ(bitacora(), (QStringList{"Catalogo Nivel|BACHILLERATO|CAMBIOS", "Catalogo Nivel|BACHILLERATO|CAMBIOS"}));
 
@@ -189,7 +189,7 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
                        "INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, ciclo_actual) "
                        "VALUES (1, 5, 1000, '2019-2020');"
                        "INSERT INTO documentos (id, documento, id_nivel) VALUES (91, 'ACTA', 6)"));
-    struct Case { const char* id; const char* mensaje; bool queda; };
+    struct Case { const char* id; const char* messageText; bool queda; };
     const Case cases[] = {
         {"2", "Ya existen alumnos en este nivel, no puedes eliminarlo.", true},   // a dropped student of an old cycle
         {"3", "Ya existen grados en este nivel, no puedes eliminarlo.", true},
@@ -203,7 +203,7 @@ TEST_F(Estructura, ALevelStillUsedIsNotDeleted)
         msgs.clear();
         msgs.answers = {true};
         f_niveles->btnBajasClick();
-        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el nivel?", QString::fromUtf8(c.mensaje)})) << c.id;
+        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el nivel?", QString::fromUtf8(c.messageText)})) << c.id;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM niveles WHERE idniveles = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
         EXPECT_TRUE(f_niveles->Edit2->text().isEmpty()) << "the screen clears";
     }
@@ -249,9 +249,9 @@ TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
 {
     grados();
     f_grados->FormShow();
-    QStringList lista;
-    for (int i = 0; i < f_grados->ComboBox1->count(); ++i) lista << f_grados->ComboBox1->itemText(i);
-    EXPECT_EQ(lista, (QStringList{"PRIMARIA", "SECUNDARIA"}));
+    QStringList list;
+    for (int i = 0; i < f_grados->ComboBox1->count(); ++i) list << f_grados->ComboBox1->itemText(i);
+    EXPECT_EQ(list, (QStringList{"PRIMARIA", "SECUNDARIA"}));
     EXPECT_EQ(f_grados->ComboBox1->currentText(), QStringLiteral("Seleccione un nivel"));
 
     // A grade of an inactive level shows its level, and saving it keeps it.
@@ -274,7 +274,7 @@ TEST_F(Estructura, GradesOfferActiveLevelsAndKeepTheStoredOne)
 TEST_F(Estructura, GradesAddedUnderTheirLevel)
 {
     grados();
-    struct Case { const char* name; const char* grado; const char* nivel; bool status, correo; const char* mensaje; };
+    struct Case { const char* name; const char* grado; const char* nivel; bool status, correo; const char* messageText; };
     const Case cases[] = {
         {"no description", " ", "PRIMARIA", true, true, "Introducir descripción !"},
         {"no level", "TERCERO", nullptr, true, true, "Seleccionar nivel !"},
@@ -292,7 +292,7 @@ TEST_F(Estructura, GradesAddedUnderTheirLevel)
         if (c.correo) f_grados->RadioButton4->setChecked(true);
         msgs.clear();
         f_grados->btnAltasClick();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.name;
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
     }
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(descripcion, ':', clave_nivel, ':', status, ':', correo) ORDER BY idgrados) "
                   "FROM grados WHERE idgrados > 3"),
@@ -314,7 +314,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
     grados();
     schoolSql(QStringLiteral("INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 2);"
                        "INSERT INTO alumnos (matricula, id_grado) VALUES (1, 1)"));
-    struct Case { const char* id; const char* mensaje; bool queda; };
+    struct Case { const char* id; const char* messageText; bool queda; };
     const Case cases[] = {
         {"1", "Ya existen alumnos en este grado, no puedes eliminarlo.", true},
         {"2", "Ya existen grupos en este grado, no puedes eliminarlo.", true},
@@ -326,7 +326,7 @@ TEST_F(Estructura, AGradeStillUsedIsNotDeleted)
         msgs.clear();
         msgs.answers = {true};
         f_grados->btnBajasClick();
-        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grado?", QString::fromUtf8(c.mensaje)})) << c.id;
+        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grado?", QString::fromUtf8(c.messageText)})) << c.id;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grados WHERE idgrados = " + QString::fromLatin1(c.id)), c.queda ? "1" : "0");
     }
 }
@@ -340,11 +340,11 @@ TEST_F(Estructura, GroupsOfEveryGrade)
                        "INSERT INTO grupos (idgrupos, grupo, clave_grado) VALUES (1, 'A', 1);"
                        "INSERT INTO alumnos (matricula, id_grupo) VALUES (1, 1)"));
     f_grupos->FormShow();
-    QStringList lista;
-    for (int i = 0; i < f_grupos->ComboBox1->count(); ++i) lista << f_grupos->ComboBox1->itemText(i);
-    EXPECT_EQ(lista, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO PREPARATORIA"}));
+    QStringList list;
+    for (int i = 0; i < f_grupos->ComboBox1->count(); ++i) list << f_grupos->ComboBox1->itemText(i);
+    EXPECT_EQ(list, (QStringList{"PRIMERO PRIMARIA", "SEGUNDO PRIMARIA", "PRIMERO PREPARATORIA"}));
 
-    struct Case { const char* name; const char* grupo; const char* grado; const char* mensaje; };
+    struct Case { const char* name; const char* grupo; const char* grado; const char* messageText; };
     const Case cases[] = {
         {"no group", "  ", "SEGUNDO PRIMARIA", "Introducir grupo !"},
         {"no grade", "B", nullptr, "Seleccionar un grado !"},
@@ -358,7 +358,7 @@ TEST_F(Estructura, GroupsOfEveryGrade)
         if (c.grado) choose(f_grupos->ComboBox1, QString::fromUtf8(c.grado));
         msgs.clear();
         f_grupos->btnAltasClick();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.name;
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.messageText)}) << c.name;
     }
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(CONCAT(grupo, ':', clave_grado) ORDER BY idgrupos) FROM grupos"), "A:1,A:3,1B:2");
 
@@ -373,14 +373,14 @@ TEST_F(Estructura, GroupsOfEveryGrade)
     EXPECT_TRUE(f_grupos->Edit1->text().isEmpty());
     EXPECT_EQ(schoolValue("SELECT clave_grado FROM grupos WHERE idgrupos = 2"), "3");
 
-    for (auto [id, mensaje, queda] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
+    for (auto [id, messageText, queda] : {std::tuple{"1", "Ya existen alumnos en este grupo, no puedes eliminarlo.", "1"},
                                       std::tuple{"3", "Grupo eliminado correctamente !", "0"}}) {
         f_grupos->FormShow();
         f_grupos->Edit3->setText(QString::fromLatin1(id));
         msgs.clear();
         msgs.answers = {true};
         f_grupos->btnBajasClick();
-        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grupo?", QString::fromUtf8(mensaje)})) << id;
+        EXPECT_EQ(msgs.texts(), (QStringList{"¿Desea eliminar el grupo?", QString::fromUtf8(messageText)})) << id;
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM grupos WHERE idgrupos = " + QString::fromLatin1(id)), queda);
     }
     EXPECT_EQ(bitacora().last(), QStringLiteral("Catalogo Grupos|1B|BAJAS"));
@@ -440,12 +440,12 @@ TEST_F(Estructura, EveryScreenOpensFromItsMenuItem)
         {{"Sistema", "Ciclos Escolares"}, "f_ciclos"},
     };
     QStringList esperados;
-    for (const auto& [ruta, forma] : items) {
+    for (const auto& [ruta, wellFormed] : items) {
         QAction* a = f_menu_principal->itemByPath(ruta);
         ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
         a->setEnabled(true);
         a->trigger();
-        esperados << QString::fromLatin1(forma);
+        esperados << QString::fromLatin1(wellFormed);
     }
     EXPECT_EQ(modal.shown, esperados);
 }

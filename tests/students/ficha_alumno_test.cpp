@@ -98,11 +98,11 @@ TEST_F(FichaAlumno, OpeningShowsTheValueListsInNewMode)
     EXPECT_EQ(comboItems(f->Combodia).size(), 31);
     EXPECT_EQ(comboItems(f->Combodia).first(), QStringLiteral("01"));
     EXPECT_EQ(comboItems(f->Combomes).last(), QStringLiteral("12"));
-    const QStringList estados = comboItems(f->Combociudad_nacimiento);
-    ASSERT_EQ(estados.size(), 33);
-    EXPECT_EQ(estados[14], QStringLiteral("MÉXICO"));
-    EXPECT_EQ(estados[8], QStringLiteral("DISTRITO FEDERAL"));
-    EXPECT_EQ(estados[32], QStringLiteral("EXTRANJERO"));
+    const QStringList states = comboItems(f->Combociudad_nacimiento);
+    ASSERT_EQ(states.size(), 33);
+    EXPECT_EQ(states[14], QStringLiteral("MÉXICO"));
+    EXPECT_EQ(states[8], QStringLiteral("DISTRITO FEDERAL"));
+    EXPECT_EQ(states[32], QStringLiteral("EXTRANJERO"));
     EXPECT_EQ(comboItems(f->ComboSexo), (QStringList{"Femenino", "Masculino"}));
     EXPECT_EQ(comboItems(f->Combotipo_inscripcion), (QStringList{"Preinscripción", "Inscripción", "Reinscripción"}));
     EXPECT_EQ(comboItems(f->ComboEstatus), (QStringList{"Activo", "Baja", "Reactivar"}));
@@ -171,9 +171,9 @@ TEST(ReglasAlumno, DiffYearsCountsTheBirthdayItself)
     for (const auto& c : cases)
         EXPECT_EQ(students::DiffYears(c.d1, c.d2), c.anos) << c.d1.toString(Qt::ISODate).toStdString() << " "
                                                   << c.d2.toString(Qt::ISODate).toStdString();
-    EXPECT_TRUE(students::fecha_de_listas("29", "02", "2008").isValid());
-    EXPECT_FALSE(students::fecha_de_listas("31", "02", "2010").isValid());
-    EXPECT_FALSE(students::fecha_de_listas("", "02", "2010").isValid());
+    EXPECT_TRUE(students::listsDate("29", "02", "2008").isValid());
+    EXPECT_FALSE(students::listsDate("31", "02", "2010").isValid());
+    EXPECT_FALSE(students::listsDate("", "02", "2010").isValid());
     EXPECT_EQ(students::RepetirCadena("ab", 3), QStringLiteral("ababab"));
     EXPECT_TRUE(students::RepetirCadena("ab", 0).isEmpty());
     for (int i = 0; i < 50; ++i) {
@@ -223,7 +223,7 @@ TEST_F(FichaAlumno, GroupPickUnderTheAgeRule)
             EXPECT_EQ(f_alumnos->id_grupo, QStringLiteral("6")) << c.name;
         }
         // The same check the saves make.
-        EXPECT_EQ(f_alumnos->revisa_edad(QString::fromLatin1(c.grupo).toInt()), c.tomado) << c.name;
+        EXPECT_EQ(f_alumnos->checkAge(QString::fromLatin1(c.grupo).toInt()), c.tomado) << c.name;
     }
 }
 
@@ -793,12 +793,12 @@ TEST_F(FichaAlumno, StudentScreensOpenFromTheirMenuItems)
         {{"Catálogos", "Facturación clientes"}, "f_catalogo_fiscal"},
     };
     QStringList esperados;
-    for (const auto& [ruta, forma] : rutas) {
+    for (const auto& [ruta, wellFormed] : rutas) {
         QAction* a = f_menu_principal->itemByPath(ruta);
         ASSERT_NE(a, nullptr) << ruta.join('/').toStdString();
         a->setEnabled(true);
         a->trigger();
-        esperados << QString::fromLatin1(forma);
+        esperados << QString::fromLatin1(wellFormed);
     }
     EXPECT_EQ(modal.shown, esperados);
     EXPECT_TRUE(msgs.messages.empty()) << msgs.texts().join(';').toStdString();

@@ -76,7 +76,7 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
         const char* name;
         std::function<void()> cambia;
         const char* guardar;      // message of "Guardar"
-        const char* actualizar;   // message of "Actualizar"
+        const char* refresh;   // message of "Actualizar"
     };
     Tf_padres* f = f_padres;
     const Case cases[] = {
@@ -115,7 +115,7 @@ TEST_F(Padres, RequiredFieldsInTheOrderOfEachButton)
         msgs.clear();
         f->bactualizarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.actualizar)) << c.name;
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.refresh)) << c.name;
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM datos_padres"), "1");
     EXPECT_EQ(schoolValue("SELECT pa_nombre FROM datos_padres WHERE id = 5"), "ORIGINAL");
@@ -129,8 +129,8 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     struct Case {
         const char* name;
         int abierta;             // page open when "Guardar" is pressed
-        QComboBox* Tf_padres::*lista;
-        int pagina;              // page of the field named
+        QComboBox* Tf_padres::*list;
+        int currentPage;              // page of the field named
     };
     const Case cases[] = {
         {"father's schooling from the mother's page", 1, &Tf_padres::comboescolaridadp, 0},
@@ -139,13 +139,13 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
     f->show();
     for (const Case& c : cases) {
         familia();
-        (f->*c.lista)->setCurrentIndex(-1);
+        (f->*c.list)->setCurrentIndex(-1);
         f->oficer->setCurrentIndex(c.abierta);
         msgs.clear();
         f->bguardarClick();
         ASSERT_EQ(msgs.messages.size(), 1u) << c.name;
-        EXPECT_EQ(f->oficer->currentIndex(), c.pagina) << c.name;
-        EXPECT_EQ(f->focusWidget(), f->*c.lista) << c.name;
+        EXPECT_EQ(f->oficer->currentIndex(), c.currentPage) << c.name;
+        EXPECT_EQ(f->focusWidget(), f->*c.list) << c.name;
     }
     f->hide();
 }
@@ -154,20 +154,20 @@ TEST_F(Padres, ARefusalShowsThePageOfTheFieldItNames)
 TEST_F(Padres, TabFollowsTheFieldsThenTheSearchButton)
 {
     Tf_padres* f = f_padres;
-    auto siguiente = [](QWidget* w) {
+    auto next = [](QWidget* w) {
         QWidget* n = w->nextInFocusChain();
         while (n != w && !(n->focusPolicy() & Qt::TabFocus)) n = n->nextInFocusChain();
         return n;
     };
-    const std::vector<std::vector<QWidget*>> paginas = {
+    const std::vector<std::vector<QWidget*>> pages = {
         {f->tnombrep, f->tdomiciliop, f->ttelp, f->tcelp, f->tcorreop, f->comboescolaridadp, f->ttrabajop,
          f->tpuestop, f->ttel_trabajop, f->bbuscar},
         {f->tnombrem, f->tdomiciliom, f->ttelm, f->tcelm, f->tcorreom, f->comboescolaridadm, f->ttrabajom,
          f->tpuestom, f->ttel_trabajom, f->AdvSmoothButton1},
     };
-    for (const auto& orden : paginas)
+    for (const auto& orden : pages)
         for (size_t i = 0; i + 1 < orden.size(); ++i)
-            EXPECT_EQ(siguiente(orden[i]), orden[i + 1]) << orden[i]->objectName().toStdString();
+            EXPECT_EQ(next(orden[i]), orden[i + 1]) << orden[i]->objectName().toStdString();
 }
 
 TEST_F(Padres, SavingAFamily)
@@ -322,7 +322,7 @@ TEST_F(Padres, SearchAnswersTheFormThatAsked)
     f_alumnos->bbuscarClick();
     EXPECT_EQ(f_alumnos->id_padres, QStringLiteral("2"));
     EXPECT_EQ(f_padres->id_padres, QStringLiteral("old"));
-    EXPECT_TRUE(f_busqueda_padres->eleccion);
+    EXPECT_TRUE(f_busqueda_padres->choice);
 
     // Otherwise the family form's.
     modal.on("f_busqueda_padres", eligePadres(1));

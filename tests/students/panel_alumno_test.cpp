@@ -43,7 +43,7 @@ protected:
         f->ComboSexo->setCurrentIndex(f->ComboSexo->findText(QString::fromUtf8(sexo)));
         choose(f->Combociudad_nacimiento, QString::fromUtf8(estado), Qt::MatchExactly);
     }
-    static void carga(const char* matricula)
+    static void load(const char* matricula)
     {
         f_alumnos->tmatricula->setText(QLatin1String(matricula));
         f_alumnos->tmatriculaKeyPress();
@@ -99,8 +99,8 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
     struct Caso {
         const char* nombre;
         void (*estropea)();
-        const char* texto;
-        const char* foco;
+        const char* content;
+        const char* focus;
     };
     const Caso casos[] = {
         {"paternal surname", [] { f_alumnos->tapellidop->clear(); }, "El apellido paterno del alumno no puede estar vacio", "tapellidop"},
@@ -119,7 +119,7 @@ TEST_F(PanelAlumno, CurpLookUpChecksFirstAndSkipsBirthAbroad)
         msgs.clear();
         f_alumnos->btnBuscarClick();
         ASSERT_EQ(msgs.messages.size(), 1u);
-        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.texto));
+        EXPECT_EQ(msgs.messages[0].text, QString::fromUtf8(c.content));
         EXPECT_EQ(msgs.messages[0].title, QStringLiteral("Alumnos"));
         EXPECT_EQ(f_alumnos->pagealumnos->currentIndex(), int(Tf_alumnos::pPersonales));
     }
@@ -149,20 +149,20 @@ TEST_F(PanelAlumno, SilentPanelEndsInTheErrorBoxWithinItsLimit)
 TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
 {
     Tf_alumnos* f = f_alumnos;
-    carga("71");   // grade without mailbox
+    load("71");   // grade without mailbox
     EXPECT_EQ(f->tcorreo->text(), QString());
     EXPECT_EQ(f->tpassword->text(), QString());
     EXPECT_EQ(f->lcorreo_mensaje->text(), QString());
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
 
-    carga("72");   // stored mailbox
+    load("72");   // stored mailbox
     EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST72"));
     EXPECT_EQ(f->tpassword->text(), QStringLiteral("918273"));
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
 
     QStringList propuestas;
     for (int i = 0; i < 3; ++i) {
-        carga("70");
+        load("70");
         EXPECT_EQ(f->tcorreo->text(), QStringLiteral("TST70"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{5}$")).match(f->tpassword->text()).hasMatch())
             << f->tpassword->text().toStdString();
@@ -177,7 +177,7 @@ TEST_F(PanelAlumno, MailboxProposalAndStoredMailbox)
 TEST_F(PanelAlumno, MailboxCreation)
 {
     Tf_alumnos* f = f_alumnos;
-    carga("70");
+    load("70");
     const QString password = f->tpassword->text();
     panel().reply(kAlta, QStringLiteral("FALSE"));
     msgs.clear();
@@ -203,7 +203,7 @@ TEST_F(PanelAlumno, MailboxCreation)
     EXPECT_EQ(alumno(70, "correo_sistema"), QStringLiteral("TST70"));
     EXPECT_EQ(alumno(70, "password"), password);
 
-    carga("70");
+    load("70");
     EXPECT_EQ(f->tpassword->text(), password);
     EXPECT_FALSE(f->bcrear_correo->isEnabled());
 }

@@ -10,7 +10,7 @@ namespace {
 QString a20(const char* s) { return QString::fromLatin1(s).leftJustified(20, QLatin1Char(' ')); }
 
 // The expected texts were worked out by hand from the two banks' rules.
-TEST(ReferenciasAlumno, ThreeReferencesByTheBanksRule)
+TEST(StudentReferences, ThreeReferencesByTheBanksRule)
 {
     struct Case { const char* banco; const char* homoclave; const char* matricula; QString r, l, u; };
     const Case cases[] = {
@@ -25,13 +25,13 @@ TEST(ReferenciasAlumno, ThreeReferencesByTheBanksRule)
         {"SANTANDER", "TST", "1234", "TST12345", "TST1234L4", "TST1234U4"},
     };
     for (const auto& c : cases) {
-        const ReferenciasAlumno r = students::referencias_alumno(c.banco, c.homoclave, c.matricula);
+        const StudentReferences r = students::studentReferences(c.banco, c.homoclave, c.matricula);
         const std::string name = std::string(c.banco) + " " + c.homoclave + c.matricula;
         EXPECT_EQ(r.referencia, c.r) << name;
-        EXPECT_EQ(r.libros, c.l) << name;
+        EXPECT_EQ(r.books, c.l) << name;
         EXPECT_EQ(r.uniformes, c.u) << name;
     }
-    EXPECT_EQ(students::base_referencia("mce", "007"), QStringLiteral("MCE7"));
+    EXPECT_EQ(students::referenceBase("mce", "007"), QStringLiteral("MCE7"));
 }
 
 class Referencias : public Escuela {};
@@ -39,17 +39,17 @@ class Referencias : public Escuela {};
 TEST_F(Referencias, TheBankIsThatOfTheCurrentCyclesConfiguration)
 {
     db::Query q(dm->CONEXION_COLEGIO);
-    auto r = students::referencias_alumno(q, "2026-2027", "TST", "57");
+    auto r = students::studentReferences(q, "2026-2027", "TST", "57");
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->referencia, a20("TST577")) << "TST's configuration names BANCOMER";
-    EXPECT_FALSE(students::referencias_alumno(q, "2030-2031", "TST", "57").has_value()) << "no row, no reference";
-    EXPECT_FALSE(students::completa_referencia(q, "2030-2031", "TST57L").has_value());
+    EXPECT_FALSE(students::studentReferences(q, "2030-2031", "TST", "57").has_value()) << "no row, no reference";
+    EXPECT_FALSE(students::completeReference(q, "2030-2031", "TST57L").has_value());
 
     sql(QStringLiteral("INSERT INTO configuracion_sistema (homoclave, ciclo, banco) VALUES ('TST', '2030-2031', 'SANTANDER')"));
-    EXPECT_EQ(students::completa_referencia(q, "2030-2031", "TST57L").value_or("?"), QStringLiteral("TST57L0"));
+    EXPECT_EQ(students::completeReference(q, "2030-2031", "TST57L").value_or("?"), QStringLiteral("TST57L0"));
 
     sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop) VALUES (57, 'X')"));
-    students::guarda_referencias(q, "57", *r);
+    students::saveReferences(q, "57", *r);
     EXPECT_EQ(schoolValue("SELECT CONCAT(referencia, '|', referencia_libros, '|', referencia_uniformes) FROM alumnos"),
               a20("TST577") + '|' + a20("TST57L1") + '|' + a20("TST57U1")) << "the blanks are kept";
 }

@@ -46,7 +46,7 @@ protected:
             " (1, 3, 1, '2026-2027'), (2, 8, 1, '2026-2027'), (1, 8, 2, '2026-2027'), (3, 2, 1, '2026-2027')"));
         f_v7_registro->FormShow();
     }
-    static void carga(const char* m)
+    static void load(const char* m)
     {
         f_v7_registro->EditMatricula->setText(QLatin1String(m));
         f_v7_registro->EditMatriculaEnter();
@@ -56,7 +56,7 @@ protected:
 TEST_F(Vinculo7, TeacherOfTheStudent)
 {
     Tf_v7_registro* f = f_v7_registro;
-    carga("60");
+    load("60");
     EXPECT_EQ(f->EditNomAl->text(), QStringLiteral("GARCIA LOPEZ ANA"));
     EXPECT_EQ(f->EditNivel->text(), QStringLiteral("SECUNDARIA"));
     EXPECT_EQ(f->EditGdo->text(), QStringLiteral("PRIMERO A"));
@@ -67,19 +67,19 @@ TEST_F(Vinculo7, TeacherOfTheStudent)
     choose(f->Combomaestro, QStringLiteral("MARIA ZETA VEGA"), Qt::MatchExactly);
     EXPECT_EQ(f->EditMaestro->text(), QStringLiteral("MARIA ZETA VEGA"));
 
-    carga("61");
+    load("61");
     EXPECT_EQ(f->EditMaestro->text(), QStringLiteral("LUIS MORA PAZ"));
     EXPECT_FALSE(f->EditMaestro->isHidden());
     EXPECT_TRUE(f->Combomaestro->isHidden());
-    carga("62");
+    load("62");
     EXPECT_EQ(f->EditMaestro->text(), QStringLiteral("Maestro NO Registrado"));
     EXPECT_EQ(f->EditGdo->text(), QStringLiteral("PRIMERO B"));
-    carga("63");
+    load("63");
     EXPECT_EQ(f->EditNivel->text(), QString());
     EXPECT_EQ(f->EditMaestro->text(), QString());
     EXPECT_TRUE(msgs.messages.empty());
 
-    carga("999");
+    load("999");
     EXPECT_TRUE(msgs.last(QStringLiteral("No se encontro el alumno !")));
     EXPECT_EQ(msgs.messages.back().title, QStringLiteral("Vinculo 7"));
     EXPECT_EQ(f->EditMatricula->text(), QString());
@@ -90,7 +90,7 @@ TEST_F(Vinculo7, TeacherOfTheStudent)
 TEST_F(Vinculo7, ParentBoxesHoldOnlyTheChosenParent)
 {
     Tf_v7_registro* f = f_v7_registro;
-    carga("61");
+    load("61");
     f->CheckBoxPapa->click();
     EXPECT_EQ(f->quien, QStringLiteral("pa"));
     EXPECT_EQ(f->EditNombre->text(), QString()) << "\"Nill\" is no name";
@@ -100,7 +100,7 @@ TEST_F(Vinculo7, ParentBoxesHoldOnlyTheChosenParent)
     EXPECT_EQ((QStringList{f->EditNombre->text(), f->EditCorreo->text(), f->edittelcasa->text(), f->EditCel->text(),
                            f->EditTelWork->text()}),
               (QStringList{"ROSA DIAZ", "r@d.mx", "3", "4", "5"}));
-    carga("60");
+    load("60");
     f->CheckBoxPapa->click();
     f->CheckBoxMama->click();
     EXPECT_EQ((QStringList{f->EditNombre->text(), f->EditCorreo->text(), f->edittelcasa->text(), f->EditCel->text(),
@@ -113,7 +113,7 @@ TEST_F(Vinculo7, ParentBoxesHoldOnlyTheChosenParent)
 TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
 {
     Tf_v7_registro* f = f_v7_registro;
-    carga("60");
+    load("60");
     f->CheckBoxMama->click();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Selecciona el maestro asesor de grupo"});
@@ -147,7 +147,7 @@ TEST_F(Vinculo7, EmptyBoxesAndTheTeacherAreRequired)
 TEST_F(Vinculo7, RegistrationWritesNewCredentials)
 {
     Tf_v7_registro* f = f_v7_registro;
-    carga("61");
+    load("61");
     f->CheckBoxMama->click();
     f->bguardarClick();
     EXPECT_EQ(msgs.texts(), QStringList{"Padre registrado con éxito"});
@@ -163,29 +163,29 @@ TEST_F(Vinculo7, RegistrationWritesNewCredentials)
     EXPECT_TRUE(f->EditMatricula->text().isEmpty()) << "the screen is cleared";
 
     // A whole number from 0 to 999998, written plainly in decimal.
-    const auto valida = [](const QString& p) {
+    const auto validate = [](const QString& p) {
         bool ok = false;
         const int n = p.toInt(&ok);
         return ok && n >= 0 && n <= 999998 && p == QString::number(n);
     };
     for (const char* mala : {"999999", "1000000", "-1", "012", "+5", " 7", "", "1e3"})
-        EXPECT_FALSE(valida(QString::fromLatin1(mala))) << mala;
-    for (const char* buena : {"0", "7", "999998"}) EXPECT_TRUE(valida(QString::fromLatin1(buena))) << buena;
+        EXPECT_FALSE(validate(QString::fromLatin1(mala))) << mala;
+    for (const char* buena : {"0", "7", "999998"}) EXPECT_TRUE(validate(QString::fromLatin1(buena))) << buena;
     for (int i = 0; i < 200; ++i) {
         const QString p = students::vinculo7::pswd();
-        EXPECT_TRUE(valida(p)) << p.toStdString();
+        EXPECT_TRUE(validate(p)) << p.toStdString();
     }
     EXPECT_EQ(students::vinculo7::clave(QStringLiteral("TST"), QDateTime(QDate(2026, 9, 4), QTime(7, 5, 9))),
               QStringLiteral("TST040926070509"));
 
     // Two registrations of the school in the same second get two user names.
-    const QDateTime momento(QDate(2026, 9, 4), QTime(7, 5, 59));
-    students::vinculo7::Registro r;
+    const QDateTime moment(QDate(2026, 9, 4), QTime(7, 5, 59));
+    students::vinculo7::Record r;
     r.homo = QStringLiteral("TST");
     r.nombre = QStringLiteral("UNO");
-    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070559"));
+    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return moment; }), QStringLiteral("TST040926070559"));
     r.nombre = QStringLiteral("DOS");
-    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return momento; }), QStringLiteral("TST040926070600"));
+    EXPECT_EQ(students::vinculo7::registra(dm->qa, r, [&] { return moment; }), QStringLiteral("TST040926070600"));
 }
 
 TEST_F(Vinculo7, SearchButtonWaitsOnlyWhileTheSearchIsShown)
@@ -237,12 +237,12 @@ protected:
         for (int r = 1; r < f_v7_validacion->stringvalida->rows(); ++r) l << f_v7_validacion->stringvalida->cell(1, r);
         return l;
     }
-    static void marca(int r, bool v)
+    static void mark(int r, bool v)
     {
         f_v7_validacion->stringvalida->setCheckCell(0, r, v);
         f_v7_validacion->stringvalidaCheckBoxClick();
     }
-    static void valida()
+    static void validate()
     {
         QMetaObject::invokeMethod(f_v7_validacion->bvalidar, &QPushButton::click, Qt::QueuedConnection);
         QCoreApplication::processEvents();
@@ -260,9 +260,9 @@ TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
     EXPECT_FALSE(f->bvalidar->isEnabled());
     EXPECT_TRUE(f->bmarcar->isEnabled());
 
-    marca(2, true);
+    mark(2, true);
     EXPECT_TRUE(f->bvalidar->isEnabled());
-    marca(2, false);
+    mark(2, false);
     EXPECT_FALSE(f->bvalidar->isEnabled());
     f->bmarcarClick();
     EXPECT_EQ(f->bmarcar->text(), QStringLiteral("Desmarcar Todos"));
@@ -284,9 +284,9 @@ TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
 
 TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
 {
-    marca(1, true);   // ANA
-    marca(3, true);   // CARLA <C>
-    valida();
+    mark(1, true);   // ANA
+    mark(3, true);   // CARLA <C>
+    validate();
     EXPECT_EQ(msgs.texts(), QStringList{"Registro(s) validados !"});
     const auto mails = sink.mails();
     ASSERT_EQ(mails.size(), 2u);
@@ -316,7 +316,7 @@ TEST_F(Validacion, AFailureStopsAtTheFailingRow)
     encuesta(QStringLiteral("UPDATE user_encuesta SET mail = 'b@x.mx\\r\\nRCPT TO:<otro@x.mx>' WHERE iduser_encuesta = 3"));
     f_v7_validacion->FormShow();
     f_v7_validacion->bmarcarClick();
-    valida();
+    validate();
     ASSERT_EQ(msgs.messages.size(), 1u);
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
     EXPECT_EQ(sink.mails().size(), 1u);

@@ -15,7 +15,7 @@ void createProgramForms()
 {
     if (f_menu_principal) return;
     TestServer::instance().writeSettings();
-    app::create_forms(0);
+    app::createForms(0);
     // Let the main window's first show happen now, with the login left at once,
     // so that no later event loop of a test runs it unattended.
     ModalScript leave;
@@ -88,7 +88,7 @@ void openTestSchool()
     createProgramForms();
     TestServer::instance().resetData();
     addTestGroup();
-    dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+    dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
 }
 
 void addPrivileges(int userId, const QStringList& captions)

@@ -19,9 +19,9 @@ net::FtpConfig FtpPeer::writable() const
     c.port = port();
     c.user = QStringLiteral("escritor");
     c.password = QStringLiteral("clave-escritor");
-    c.conexionMs = 5000;
-    c.respuestaS = 10;
-    c.estancadoS = 10;
+    c.connectMs = 5000;
+    c.answerS = 10;
+    c.stalledS = 10;
     return c;
 }
 

@@ -12,7 +12,7 @@ namespace db {
 namespace {
 
 // The name the load statement asks for; the server echoes it back.
-constexpr const char* kNombreBulkLoad = "nubra-filas";
+constexpr const char* kBulkLoadName = "nubra-filas";
 
 struct Armed {
     const QByteArray* data = nullptr;
@@ -28,7 +28,7 @@ thread_local Armed* tArmed = nullptr;
 
 int initRows(void** ptr, const char* filename, void*)
 {
-    if (!tArmed || !filename || std::strcmp(filename, kNombreBulkLoad) != 0) {
+    if (!tArmed || !filename || std::strcmp(filename, kBulkLoadName) != 0) {
         *ptr = nullptr;
         return 1;
     }
@@ -168,7 +168,7 @@ std::optional<uint64_t> runLoad(Connection& c, const QString& table, const QStri
                                 const LoadRows& rows)
 {
     MYSQL* m = c.handle();   // a transaction the server ended throws here
-    const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kNombreBulkLoad) + QStringLiteral("' INTO TABLE ")
+    const QByteArray sql = (QStringLiteral("LOAD DATA LOCAL INFILE '") + QLatin1String(kBulkLoadName) + QStringLiteral("' INTO TABLE ")
                             + table + QStringLiteral(" CHARACTER SET utf8mb4 (") + columns.join(QStringLiteral(", "))
                             + QLatin1Char(')'))
                                .toUtf8();

@@ -142,7 +142,7 @@ QString Query::toPositional(const QString& text, QStringList* order)
 namespace {
 
 // The statement without the comments and opening brackets before its first word.
-QStringView sinPreambulo(QStringView s)
+QStringView withoutPreamble(QStringView s)
 {
     for (;;) {
         s = s.trimmed();
@@ -162,9 +162,9 @@ QStringView sinPreambulo(QStringView s)
     }
 }
 
-QString primeraPalabra(const QString& sql)
+QString firstWord(const QString& sql)
 {
-    const QStringView s = sinPreambulo(sql);
+    const QStringView s = withoutPreamble(sql);
     qsizetype n = 0;
     while (n < s.size() && (s[n].isLetter() || s[n] == QLatin1Char('_'))) ++n;
     return s.left(n).toString().toUpper();
@@ -174,11 +174,11 @@ QString primeraPalabra(const QString& sql)
 // a variable), never data, and a new session needs them again.
 bool isSessionStatement(const QString& sql)
 {
-    if (primeraPalabra(sql) != QLatin1String("SET")) return false;
+    if (firstWord(sql) != QLatin1String("SET")) return false;
     // SET PASSWORD and SET DEFAULT ROLE change accounts, not the session.
     static const QRegularExpression cuentas(QStringLiteral("^\\s*SET\\s+(PASSWORD|DEFAULT\\s+ROLE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return !sinPreambulo(sql).toString().contains(cuentas);
+    return !withoutPreamble(sql).toString().contains(cuentas);
 }
 
 } // namespace
@@ -187,7 +187,7 @@ bool isReadOnlyStatement(const QString& sql)
 {
     static const QRegularExpression writes(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bINTO\\b|\\bLOCK\\s+IN\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QString w = primeraPalabra(sql);
+    const QString w = firstWord(sql);
     // A common table expression leads only a read on this server.
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH"))
         return !sql.contains(writes);

@@ -25,7 +25,7 @@ struct Easy {
     }
 };
 
-bool nombreSeguro(const QString& ruta)
+bool safeName(const QString& ruta)
 {
     // A line break would end the command and start another.
     for (QChar c : ruta)
@@ -46,46 +46,46 @@ QByteArray url(const FtpConfig& c, const QString& ruta)
     return u;
 }
 
-struct Llamada {
+struct Call {
     const Ftp::Sink* sink = nullptr;
-    const Ftp::Progreso* progreso = nullptr;
-    QFile* origen = nullptr;
-    bool detenida = false;
+    const Ftp::Progress* progress = nullptr;
+    QFile* source = nullptr;
+    bool stopped = false;
 };
 
-size_t alRecibir(char* data, size_t size, size_t n, void* user)
+size_t onReceive(char* data, size_t size, size_t n, void* user)
 {
-    auto* l = static_cast<Llamada*>(user);
+    auto* l = static_cast<Call*>(user);
     const size_t len = size * n;
     if (!(*l->sink)(data, len)) {
-        l->detenida = true;
+        l->stopped = true;
         return 0;   // anything but len stops the transfer
     }
     return len;
 }
 
-size_t alEnviar(char* data, size_t size, size_t n, void* user)
+size_t onSend(char* data, size_t size, size_t n, void* user)
 {
-    auto* l = static_cast<Llamada*>(user);
-    const qint64 r = l->origen->read(data, qint64(size * n));
+    auto* l = static_cast<Call*>(user);
+    const qint64 r = l->source->read(data, qint64(size * n));
     return r < 0 ? CURL_READFUNC_ABORT : size_t(r);
 }
 
-int alProgresar(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
-    auto* l = static_cast<Llamada*>(user);
-    if (!l->progreso || !*l->progreso) return 0;
+    auto* l = static_cast<Call*>(user);
+    if (!l->progress || !*l->progress) return 0;
     const bool subida = ultotal > 0 || ulnow > 0;
     const qint64 hechos = subida ? ulnow : dlnow;
     const qint64 total = subida ? (ultotal > 0 ? ultotal : -1) : (dltotal > 0 ? dltotal : -1);
-    if (!(*l->progreso)(hechos, total)) {
-        l->detenida = true;
+    if (!(*l->progress)(hechos, total)) {
+        l->stopped = true;
         return 1;
     }
     return 0;
 }
 
-void comunesFtp(Easy& e, const FtpConfig& c, Llamada* l)
+void commonFtp(Easy& e, const FtpConfig& c, Call* l)
 {
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
@@ -94,32 +94,32 @@ void comunesFtp(Easy& e, const FtpConfig& c, Llamada* l)
     curl_easy_setopt(e.h, CURLOPT_PASSWORD, c.password.toUtf8().constData());
     curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!c.ca.isEmpty()) curl_easy_setopt(e.h, CURLOPT_CAINFO, QFile::encodeName(c.ca).constData());
-    if (c.activo) curl_easy_setopt(e.h, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(c.conexionMs));
-    curl_easy_setopt(e.h, CURLOPT_ACCEPTTIMEOUT_MS, long(c.conexionMs));
-    curl_easy_setopt(e.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(c.respuestaS));
+    if (c.active) curl_easy_setopt(e.h, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(c.connectMs));
+    curl_easy_setopt(e.h, CURLOPT_ACCEPTTIMEOUT_MS, long(c.connectMs));
+    curl_easy_setopt(e.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(c.answerS));
     curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_TIME, long(c.estancadoS));
+    curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_TIME, long(c.stalledS));
     curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, alProgresar);
+    curl_easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(e.h, CURLOPT_XFERINFODATA, l);
 }
 
-FtpResultado ejecuta(Easy& e, const Llamada& l)
+FtpResult ejecuta(Easy& e, const Call& l)
 {
-    FtpResultado r;
+    FtpResult r;
     const CURLcode code = curl_easy_perform(e.h);
     r.ok = code == CURLE_OK;
-    r.detenida = l.detenida;
+    r.stopped = l.stopped;
     if (!r.ok)
         r.error = QString::fromUtf8(e.error[0] ? e.error : curl_easy_strerror(code));
     return r;
 }
 
-FtpResultado falla(const QString& texto)
+FtpResult failure(const QString& content)
 {
-    FtpResultado r;
-    r.error = texto;
+    FtpResult r;
+    r.error = content;
     return r;
 }
 
@@ -136,52 +136,52 @@ Ftp::~Ftp()
     if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
-FtpResultado Ftp::descarga(const QString& ruta, const Sink& sink, const Progreso& progreso)
+FtpResult Ftp::download(const QString& ruta, const Sink& sink, const Progress& progress)
 {
-    if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
+    if (!safeName(ruta)) return failure(QStringLiteral("Nombre de archivo no válido"));
     Easy e(curl_);
-    if (!e.h) return falla(QStringLiteral("Sin memoria"));
-    Llamada l;
+    if (!e.h) return failure(QStringLiteral("Sin memoria"));
+    Call l;
     l.sink = &sink;
-    l.progreso = &progreso;
-    comunesFtp(e, c_, &l);
+    l.progress = &progress;
+    commonFtp(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     // Larger pieces: fewer calls into the sink for big files.
     curl_easy_setopt(e.h, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, alRecibir);
+    curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, onReceive);
     curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &l);
     return ejecuta(e, l);
 }
 
-FtpResultado Ftp::sube(const QString& ruta, const QString& archivoLocal, const Progreso& progreso)
+FtpResult Ftp::sube(const QString& ruta, const QString& archivoLocal, const Progress& progress)
 {
-    if (!nombreSeguro(ruta)) return falla(QStringLiteral("Nombre de archivo no válido"));
+    if (!safeName(ruta)) return failure(QStringLiteral("Nombre de archivo no válido"));
     QFile f(archivoLocal);
-    if (!f.open(QIODevice::ReadOnly)) return falla(QStringLiteral("No se puede leer ") + archivoLocal);
+    if (!f.open(QIODevice::ReadOnly)) return failure(QStringLiteral("No se puede leer ") + archivoLocal);
     Easy e(curl_);
-    if (!e.h) return falla(QStringLiteral("Sin memoria"));
-    Llamada l;
-    l.progreso = &progreso;
-    l.origen = &f;
-    comunesFtp(e, c_, &l);
+    if (!e.h) return failure(QStringLiteral("Sin memoria"));
+    Call l;
+    l.progress = &progress;
+    l.source = &f;
+    commonFtp(e, c_, &l);
     const QByteArray u = url(c_, ruta);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, alEnviar);
+    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, onSend);
     curl_easy_setopt(e.h, CURLOPT_READDATA, &l);
     curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(f.size()));
     return ejecuta(e, l);
 }
 
-FtpResultado Ftp::comandos(const QStringList& lineas)
+FtpResult Ftp::commands(const QStringList& lines)
 {
     Easy e(curl_);
-    if (!e.h) return falla(QStringLiteral("Sin memoria"));
-    Llamada l;
-    comunesFtp(e, c_, &l);
-    for (const QString& s : lineas) {
-        if (!nombreSeguro(s)) return falla(QStringLiteral("Nombre de archivo no válido"));
+    if (!e.h) return failure(QStringLiteral("Sin memoria"));
+    Call l;
+    commonFtp(e, c_, &l);
+    for (const QString& s : lines) {
+        if (!safeName(s)) return failure(QStringLiteral("Nombre de archivo no válido"));
         e.quote = curl_slist_append(e.quote, s.toUtf8().constData());
     }
     // The login folder itself, on a connection of its own: commands run before
@@ -195,14 +195,14 @@ FtpResultado Ftp::comandos(const QStringList& lineas)
     return ejecuta(e, l);
 }
 
-FtpResultado Ftp::renombra(const QString& de, const QString& a)
+FtpResult Ftp::renombra(const QString& de, const QString& a)
 {
-    return comandos({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
+    return commands({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
 }
 
-FtpResultado Ftp::borra(const QString& ruta)
+FtpResult Ftp::remove(const QString& ruta)
 {
-    return comandos({QStringLiteral("DELE ") + ruta});
+    return commands({QStringLiteral("DELE ") + ruta});
 }
 
 } // namespace net

@@ -14,16 +14,16 @@ struct FtpConfig {
     int port = 21;
     QString user;
     QString password;
-    bool activo = true;        // active mode (the server connects back: PORT/EPRT)
-    int conexionMs = 10000;    // connecting, and the server's connection back in active mode
-    int respuestaS = 30;       // each reply of the server
-    int estancadoS = 30;       // a transfer below 1 byte/s this long is abandoned
+    bool active = true;        // active mode (the server connects back: PORT/EPRT)
+    int connectMs = 10000;    // connecting, and the server's connection back in active mode
+    int answerS = 30;       // each reply of the server
+    int stalledS = 30;       // a transfer below 1 byte/s this long is abandoned
     QString ca;                // CA file for TLS; empty: the system's
 };
 
-struct FtpResultado {
+struct FtpResult {
     bool ok = false;
-    bool detenida = false;     // stopped by the caller's sink or progress
+    bool stopped = false;     // stopped by the caller's sink or progress
     QString error;             // what failed, without secrets
     explicit operator bool() const { return ok; }
 };
@@ -39,18 +39,18 @@ public:
     // Receives each piece of the file; answer false to stop the transfer.
     using Sink = std::function<bool(const char*, size_t)>;
     // Bytes done and total (-1 when unknown); answer false to cancel.
-    using Progreso = std::function<bool(qint64, qint64)>;
+    using Progress = std::function<bool(qint64, qint64)>;
 
-    FtpResultado descarga(const QString& ruta, const Sink& sink, const Progreso& progreso = {});
+    FtpResult download(const QString& ruta, const Sink& sink, const Progress& progress = {});
     // Uploads a local file, replacing the remote one.
-    FtpResultado sube(const QString& ruta, const QString& archivoLocal, const Progreso& progreso = {});
-    FtpResultado renombra(const QString& de, const QString& a);
-    FtpResultado borra(const QString& ruta);
+    FtpResult sube(const QString& ruta, const QString& archivoLocal, const Progress& progress = {});
+    FtpResult renombra(const QString& de, const QString& a);
+    FtpResult remove(const QString& ruta);
 
     const FtpConfig& config() const { return c_; }
 
 private:
-    FtpResultado comandos(const QStringList& lineas);
+    FtpResult commands(const QStringList& lines);
     FtpConfig c_;
     void* curl_ = nullptr;
 };

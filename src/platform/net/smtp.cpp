@@ -51,14 +51,14 @@ bool connectFailure(CURLcode rc)
 void Smtp::send(const SmtpServer& server, const MailMessage& m)
 {
     if (!isSingleLine(m.fromAddress) || !isSingleLine(m.subject) || !isSingleLine(m.fromName) || m.to.isEmpty())
-        throw Error(kErrorEnviar);
+        throw Error(kSendError);
     for (const QString& t : m.to)
-        if (!isSingleLine(t) || t.trimmed().isEmpty()) throw Error(kErrorEnviar);
-    if (server.host.trimmed().isEmpty() || !isSingleLine(server.host)) throw Error(kErrorConectar);
+        if (!isSingleLine(t) || t.trimmed().isEmpty()) throw Error(kSendError);
+    if (server.host.trimmed().isEmpty() || !isSingleLine(server.host)) throw Error(kConnectError);
 
     globalInit();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw Error(kErrorConectar);
+    if (!curl) throw Error(kConnectError);
     CURL* c = curl.get();
 
     const QByteArray url = QStringLiteral("smtp://%1:%2").arg(server.host.trimmed()).arg(server.port).toUtf8();
@@ -97,13 +97,13 @@ void Smtp::send(const SmtpServer& server, const MailMessage& m)
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK) return;
-    if (rc == CURLE_LOGIN_DENIED) throw Error(kErrorEnviar);
-    if (connectFailure(rc)) throw Error(kErrorConectar);
+    if (rc == CURLE_LOGIN_DENIED) throw Error(kSendError);
+    if (connectFailure(rc)) throw Error(kConnectError);
     // Anything else before the mail transaction began (no greeting, a time-out
     // during the handshake) is a failed connection; after it, a failed send.
     curl_off_t pretransfer = 0;
     curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    throw Error(pretransfer == 0 ? kErrorConectar : kErrorEnviar);
+    throw Error(pretransfer == 0 ? kConnectError : kSendError);
 }
 
 } // namespace net

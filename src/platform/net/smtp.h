@@ -20,15 +20,15 @@ struct SmtpServer {
     int totalTimeoutMs = 60000;   // the whole exchange
 };
 
-inline const QString kErrorConectar = QStringLiteral("Error al conectar con el servidor.");
-inline const QString kErrorEnviar = QStringLiteral("Error al enviar el mensaje.");
-inline const QString kErrorDesconectar = QStringLiteral("Error al desconectar del servidor.");
+inline const QString kConnectError = QStringLiteral("Error al conectar con el servidor.");
+inline const QString kSendError = QStringLiteral("Error al enviar el mensaje.");
+inline const QString kDisconnectError = QStringLiteral("Error al desconectar del servidor.");
 
 class Smtp {
 public:
     // Sends the message to every address of m.to. Throws net::Error:
-    // kErrorConectar (connection, TLS, certificate, no answer in time),
-    // kErrorEnviar (login, sender, recipients, data; a CR or LF in an address
+    // kConnectError (connection, TLS, certificate, no answer in time),
+    // kSendError (login, sender, recipients, data; a CR or LF in an address
     // or the subject, refused before connecting).
     static void send(const SmtpServer& server, const MailMessage& m);
 };

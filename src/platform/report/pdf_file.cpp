@@ -82,7 +82,7 @@ struct Face {
     QByteArray psName;
     int unitsPerEm = 1000;
     int numGlyphs = 0;
-    bool longLoca = false;
+    bool longLocal = false;
     std::vector<quint16> glyphOfChar = std::vector<quint16>(0x10000, 0xFFFF);
     std::map<quint32, QString> used;                // glyph -> the text it stands for
     int descriptorId = 0, toUnicodeId = 0;
@@ -131,11 +131,11 @@ std::unique_ptr<Face> loadFace(const QFont& font)
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || hmtx.isEmpty() || !f->tables.contains("glyf"))
         return nullptr;
     f->unitsPerEm = int(be16(head, 18));
-    f->longLoca = sbe16(head, 50) != 0;
+    f->longLocal = sbe16(head, 50) != 0;
     f->numGlyphs = int(be16(maxp, 4));
     const int metrics = int(be16(hhea, 34));
     if (f->unitsPerEm <= 0 || f->numGlyphs <= 0 || metrics <= 0 || hmtx.size() < 4 * metrics
-        || loca.size() < (f->numGlyphs + 1) * (f->longLoca ? 4 : 2))
+        || loca.size() < (f->numGlyphs + 1) * (f->longLocal ? 4 : 2))
         return nullptr;
     f->psName = postScriptName(f->tables.value("name"));
     if (f->psName.isEmpty()) f->psName = QString(f->raw.familyName() + u'-' + f->raw.styleName()).remove(u' ').toLatin1();
@@ -144,7 +144,7 @@ std::unique_ptr<Face> loadFace(const QFont& font)
 
 quint32 glyphOffset(const Face& f, const QByteArray& loca, int g)
 {
-    return f.longLoca ? be32(loca, 4 * g) : 2 * be16(loca, 2 * g);
+    return f.longLocal ? be32(loca, 4 * g) : 2 * be16(loca, 2 * g);
 }
 
 // The face with only the used glyphs (and the parts of composite ones) kept;
@@ -435,7 +435,7 @@ private:
         bool fillSet = false, strokeSet = false;
         int fillAlpha = 255, strokeAlpha = 255;
         double width = -1;
-        int cap = -1, join = -1;
+        int kCap = -1, join = -1;
     };
 
     static void color(QByteArray& c, const QColor& col, const char* op)
@@ -467,7 +467,7 @@ private:
         current = wanted;
     }
 
-    void setStroke(QByteArray& c, State& s, const QColor& col, double width, int cap, int join)
+    void setStroke(QByteArray& c, State& s, const QColor& col, double width, int kCap, int join)
     {
         if (!s.strokeSet || s.stroke != col.rgba()) {
             color(c, col, " RG\n");
@@ -476,7 +476,7 @@ private:
             s.strokeSet = true;
         }
         if (width != s.width) { num(c, width); c += " w\n"; s.width = width; }
-        if (cap != s.cap) { c += QByteArray::number(cap) + " J\n"; s.cap = cap; }
+        if (kCap != s.kCap) { c += QByteArray::number(kCap) + " J\n"; s.kCap = kCap; }
         if (join >= 0 && join != s.join) { c += QByteArray::number(join) + " j\n"; s.join = join; }
     }
 

@@ -14,7 +14,7 @@ constexpr quint32 kFatSect = 0xFFFFFFFD;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr int kSector = 512;
 constexpr int kMaxRecord = 8224;   // the data of one BIFF8 record
-constexpr qsizetype kMaxCelda = 32767;   // characters of one cell
+constexpr qsizetype kMaxCell = 32767;   // characters of one cell
 constexpr int kMinStream = 4096;   // smaller streams would go to the mini stream
 
 class Bytes {
@@ -108,7 +108,7 @@ QByteArray workbook(const std::vector<QStringList>& rows, const QString& sheetNa
     // A longer text would overflow the string's 16-bit length and corrupt the file.
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            if (rows[r][c].size() > kMaxCelda)
+            if (rows[r][c].size() > kMaxCell)
                 throw Error(QStringLiteral("La celda de la fila %1, columna %2 tiene %3 caracteres; una celda de la hoja "
                                            "admite a lo más 32,767. No se escribió el archivo.")
                                 .arg(r + 1)

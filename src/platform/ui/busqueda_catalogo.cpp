@@ -3,31 +3,31 @@
 
 namespace ui {
 
-void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas)
+void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& columns)
 {
-    grid->setCols(int(columnas.size()));
-    for (int c = 0; c < int(columnas.size()); ++c) {
-        grid->setCell(c, 0, columnas[size_t(c)].titulo);
-        if (columnas[size_t(c)].ancho == 0) grid->hideCol(c);
-        else grid->setColWidth(c, columnas[size_t(c)].ancho);
+    grid->setCols(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        grid->setCell(c, 0, columns[size_t(c)].titleText);
+        if (columns[size_t(c)].colWidth == 0) grid->hideCol(c);
+        else grid->setColWidth(c, columns[size_t(c)].colWidth);
     }
 }
 
-void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila)
+void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila)
 {
     grid->clearRows();
     grid->setRows(qMax(2, q.rowCount() + 1));
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        const QStringList celdas = fila(q);
-        for (int c = 0; c < celdas.size(); ++c) grid->setCell(c, r, celdas[c]);
+        const QStringList gridCells = fila(q);
+        for (int c = 0; c < gridCells.size(); ++c) grid->setCell(c, r, gridCells[c]);
     }
     q.close();
     ui::widenToContent(*grid);
 }
 
-QString patron_contiene(const QString& texto)
+QString containsPattern(const QString& content)
 {
-    QString e = texto;
+    QString e = content;
     e.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     e.replace(QLatin1Char('%'), QLatin1String("\\%"));
     e.replace(QLatin1Char('_'), QLatin1String("\\_"));

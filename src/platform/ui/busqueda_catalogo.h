@@ -6,19 +6,19 @@
 #include <functional>
 #include <vector>
 
-struct ColumnaBusqueda {
-    QString titulo;
-    int ancho;   // 0: the column is there but not seen
+struct CatalogueSearchColumn {
+    QString titleText;
+    int colWidth;   // 0: the column is there but not seen
 };
 
 namespace ui {
 
-void prepara_busqueda(ui::Grid* grid, const std::vector<ColumnaBusqueda>& columnas);
+void prepareSearch(ui::Grid* grid, const std::vector<CatalogueSearchColumn>& columns);
 // Writes one row per result from row 1 and closes the query; an empty result
 // leaves one blank data row.
-void llena_busqueda(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila);
+void fillSearch(ui::Grid* grid, db::Query& q, const std::function<QStringList(const db::Query&)>& fila);
 // A LIKE pattern that finds the text anywhere, its own "%" and "_" taken literally.
-QString patron_contiene(const QString& texto);
+QString containsPattern(const QString& content);
 
 } // namespace ui
 

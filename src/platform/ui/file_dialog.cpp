@@ -36,17 +36,17 @@ public:
 
 } // namespace
 
-QString abreArchivo(QWidget* parent, const QString& filtro, const QString& carpeta)
+QString openFile(QWidget* parent, const QString& filtro, const QString& folder)
 {
-    QFileDialog d(parent, QString(), carpeta.isEmpty() ? QDir::currentPath() : carpeta, filtro);
+    QFileDialog d(parent, QString(), folder.isEmpty() ? QDir::currentPath() : folder, filtro);
     d.setObjectName(QStringLiteral("dlgAbrirArchivo"));
     d.setOption(QFileDialog::DontUseNativeDialog);   // our language on every workstation
     d.setProxyModel(new FileDates(&d));
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     // The list shows each size, type and date whole; the name takes the rest.
-    if (auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* h = lista->header();
+    if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = list->header();
         h->setStretchLastSection(false);
         h->setSectionResizeMode(QHeaderView::ResizeToContents);
         h->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -9,6 +9,6 @@
 namespace ui {
 
 // `carpeta` empty: the current folder.
-QString abreArchivo(QWidget* parent, const QString& filtro, const QString& carpeta = {});
+QString openFile(QWidget* parent, const QString& filtro, const QString& folder = {});
 
 } // namespace ui

@@ -34,7 +34,7 @@ void digitsOnly(QLineEdit* edit);
 // A decimal amount that fits DECIMAL(12,2): up to 10 digits, a point and 2 decimals.
 void amountOnly(QLineEdit* edit);
 // The message for an amount that Money::parse refuses.
-inline const QString kImporteInvalido =
+inline const QString kBadAmount =
     QStringLiteral("El importe no es válido: capture una cantidad de 0.00 a 9,999,999,999.99.");
 // The edit takes at most the width of the text column it is saved to (from
 // the schema). Returns that width; an unknown column leaves the edit alone,

@@ -71,7 +71,7 @@ SearchDialog::SearchDialog(SearchDescriptor descriptor, QWidget* parent) : QDial
     }
     grid_ = new Grid(this);
     grid_->setObjectName(QString::fromLatin1(d_.grid.name));
-    prepara_busqueda(grid_, d_.grid.columns);
+    prepareSearch(grid_, d_.grid.columns);
     v->addWidget(grid_, 1);
     if (d_.filter.kind == SearchFilter::None) {
         h->addStretch(1);
@@ -123,7 +123,7 @@ QString SearchDialog::filterStatement() const { return searchStatement(d_.sql.se
 
 void SearchDialog::showList()
 {
-    eleccion = false;
+    choice = false;
     chosenRow_.clear();
     if (filterEdit_) {
         const QSignalBlocker block(filterEdit_);
@@ -149,7 +149,7 @@ void SearchDialog::applyFilter()
     db::Query& q = d_.query();
     q.sql(filterStatement());
     if (filterDate_) q.param(":d", filterDate_->date());
-    else if (filterEdit_) q.param(":t", patron_contiene(filterEdit_->text()));
+    else if (filterEdit_) q.param(":t", containsPattern(filterEdit_->text()));
     q.open();
     fill(q, true);
 }
@@ -158,7 +158,7 @@ void SearchDialog::fill(db::Query& q, bool filtered)
 {
     Q_UNUSED(filtered);
     if (d_.grid.blankRow) {
-        llena_busqueda(grid_, q, d_.row);
+        fillSearch(grid_, q, d_.row);
         return;
     }
     grid_->clearRows();
@@ -177,7 +177,7 @@ void SearchDialog::chooseRow()
     if (r < 1 || grid_->cell(d_.grid.idColumn, r).isEmpty()) return;
     chosenRow_.clear();
     for (int c = 0; c < grid_->cols(); ++c) chosenRow_ << grid_->cell(c, r);
-    eleccion = true;
+    choice = true;
     chosen(chosenRow_);
     accept();
 }
@@ -186,7 +186,7 @@ void SearchDialog::leave() { reject(); }
 
 bool loadChosen(const SearchDialog& search, QLineEdit* key)
 {
-    if (!search.eleccion) return false;
+    if (!search.choice) return false;
     {
         const QSignalBlocker block(key);
         key->clear();

@@ -19,7 +19,7 @@
 namespace ui {
 
 // A grid column: its caption and width (0: the column is there but not seen).
-using SearchColumn = ::ColumnaBusqueda;
+using SearchColumn = ::CatalogueSearchColumn;
 
 enum class SearchFilter {
     Changed,   // a text; the list follows every change of it
@@ -87,8 +87,8 @@ public:
     explicit SearchDialog(SearchDescriptor descriptor, QWidget* parent = nullptr);
 
     // True when the last showing ended with a row chosen; cleared on every showing.
-    bool eleccion = false;
-    QString chosenId() const { return eleccion ? chosenRow_.value(d_.grid.idColumn) : QString(); }
+    bool choice = false;
+    QString chosenId() const { return choice ? chosenRow_.value(d_.grid.idColumn) : QString(); }
     const QStringList& chosenRow() const { return chosenRow_; }
 
     QLabel* banner() const { return banner_; }

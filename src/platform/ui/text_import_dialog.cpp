@@ -15,9 +15,9 @@ TextImportDialog::TextImportDialog(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Archivo"), this), 0, 0);
-    archivo = new QLineEdit(this);
-    archivo->setObjectName(QStringLiteral("archivo"));
-    g->addWidget(archivo, 0, 1, 1, 2);
+    dataFile = new QLineEdit(this);
+    dataFile->setObjectName(QStringLiteral("archivo"));
+    g->addWidget(dataFile, 0, 1, 1, 2);
     btnArchivo = new QPushButton(QStringLiteral("..."), this);
     btnArchivo->setObjectName(QStringLiteral("btnArchivo"));
     btnArchivo->setAutoDefault(false);
@@ -89,15 +89,15 @@ std::vector<int> TextImportDialog::positions() const
 
 void TextImportDialog::btnArchivoClick()
 {
-    const QString f = ui::abreArchivo(
+    const QString f = ui::openFile(
         this, QStringLiteral("Archivos de texto (*.txt);;Archivos CSV (*.csv);;Archivos ASCII (*.asc);;Todos los archivos (*.*)"),
-        QFileInfo(archivo->text()).absolutePath());
-    if (!f.isEmpty()) archivo->setText(f);
+        QFileInfo(dataFile->text()).absolutePath());
+    if (!f.isEmpty()) dataFile->setText(f);
 }
 
 void TextImportDialog::btnAceptarClick()
 {
-    if (!QFileInfo(archivo->text()).isFile()) {
+    if (!QFileInfo(dataFile->text()).isFile()) {
         ui::error(QStringLiteral("Seleccione un archivo."), QStringLiteral("Aviso"));
         return;
     }

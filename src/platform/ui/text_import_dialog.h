@@ -19,7 +19,7 @@ public:
 
     enum class Split { Delimiter, Positions, Automatic };
 
-    QLineEdit* archivo;
+    QLineEdit* dataFile;
     QPushButton* btnArchivo;
     QRadioButton* rbDelimitado;
     QRadioButton* rbPosiciones;

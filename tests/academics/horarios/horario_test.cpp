@@ -7,15 +7,15 @@
 #include <thread>
 
 using namespace cadenatest;
-using academics::horario::Asignacion;
-using academics::horario::Casilla;
+using academics::timetable::Assignment;
+using academics::timetable::Slot;
 
 namespace {
 
-Casilla slot(const QString& maestro, const QString& materia, const QString& he, const QString& me, const QString& hs,
+Slot slot(const QString& maestro, const QString& materia, const QString& he, const QString& me, const QString& hs,
              const QString& ms, const QString& dia)
 {
-    Casilla c;
+    Slot c;
     c.id_maestro = maestro;
     c.id_materia = materia;
     c.hora_entrada = he;
@@ -48,9 +48,9 @@ protected:
             "(102, 1, 1, '07', '00', '07', '50', 'lunes', '2026-2027'), (102, 1, 1, '09', '00', '09', '50', 'martes', '2026-2027')");
         f = open(f_asignar_horarios_grupo_materia);
     }
-    void grupo(const QString& texto)
+    void grupo(const QString& content)
     {
-        const int i = f->cmbGrupos->findText(texto);
+        const int i = f->cmbGrupos->findText(content);
         f->cmbGrupos->setCurrentIndex(i);
         f->cmbGruposChange(i);
     }
@@ -60,9 +60,9 @@ protected:
             if (f->g->cell(0, r) == maestro && f->g->cell(3, r) == materia) f->g->setRow(r);
         f->gDblClickCell();
     }
-    void agrega(int pagina, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
+    void agrega(int currentPage, const QString& he, const QString& me, const QString& hs = {}, const QString& ms = {})
     {
-        f->tabs->setCurrentIndex(pagina);
+        f->tabs->setCurrentIndex(currentPage);
         f->hora_entrada->setCurrentIndex(f->hora_entrada->findText(he));
         f->hora_entradaChange();
         f->min_entrada->setCurrentIndex(f->min_entrada->findText(me));
@@ -129,7 +129,7 @@ TEST_F(Horario, BuildsAndSavesTheScreensSet)
     // Loading again shows the stored set, Monday empty, hours all placed.
     grupo("PRIMERO B PRIMARIA");
     grupo("PRIMERO A PRIMARIA");
-    EXPECT_EQ(f->casillas().size(), 2u);
+    EXPECT_EQ(f->cells().size(), 2u);
     EXPECT_TRUE(f->gLunes->cell(0, 1).isEmpty());
     EXPECT_EQ(faltan("1", "1"), "0");
 }
@@ -171,13 +171,13 @@ TEST_F(Horario, LoweredHoursBlockAndAFailedInsertKeepsTheSet)
 }
 
 // Two workstations save two groups at once, both placing teacher 3 on Monday.
-void aLaVez(const std::vector<Casilla>& a, const std::vector<Casilla>& b, academics::horario::Guardado* ra, academics::horario::Guardado* rb)
+void aLaVez(const std::vector<Slot>& a, const std::vector<Slot>& b, academics::timetable::Saved* ra, academics::timetable::Saved* rb)
 {
-    const auto guarda = [](const QString& g, const std::vector<Casilla>& s, academics::horario::Guardado* r) {
+    const auto guarda = [](const QString& g, const std::vector<Slot>& s, academics::timetable::Saved* r) {
         db::Connection c(QStringLiteral("puesto") + g, db::OnLostConnection::Report);
-        c.setParams(dm->parametros(QStringLiteral("aulario_TST")));
-        const std::vector<Asignacion> pantalla = {{"3", "2", "", "", "", "1", 0}};
-        *r = academics::horario::guarda_horario(c, g, "2026-2027", pantalla, s);
+        c.setParams(dm->parameters(QStringLiteral("aulario_TST")));
+        const std::vector<Assignment> screen = {{"3", "2", "", "", "", "1", 0}};
+        *r = academics::timetable::saveTimetable(c, g, "2026-2027", screen, s);
     };
     std::thread ta(guarda, QStringLiteral("101"), a, ra);
     std::thread tb(guarda, QStringLiteral("102"), b, rb);
@@ -190,7 +190,7 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
     schoolSql("UPDATE materias SET horas = '1' WHERE idmaterias = 2;"
         "DELETE FROM relacion_maestros_grupo; DELETE FROM relacion_grupo_horarios;"
         "INSERT INTO relacion_maestros_grupo VALUES (3, 101, 2, '2026-2027'), (3, 102, 2, '2026-2027');");
-    struct Case { Casilla a, b; QString aviso; };
+    struct Case { Slot a, b; QString notice; };
     const Case cases[] = {
         {slot("3", "2", "07", "00", "07", "50", "lunes"), slot("3", "2", "07", "30", "08", "20", "lunes"),
          "El maestro esta ocupado este horario con otro grupo."},
@@ -199,10 +199,10 @@ TEST_F(Horario, TwoWorkstationsCannotDoubleBookATeacher)
     };
     for (const auto& c : cases) {
         schoolSql("DELETE FROM relacion_grupo_horarios");
-        academics::horario::Guardado ra, rb;
+        academics::timetable::Saved ra, rb;
         aLaVez({c.a}, {c.b}, &ra, &rb);
-        EXPECT_NE(ra.escrito, rb.escrito) << c.aviso.toStdString();
-        EXPECT_EQ(ra.escrito ? rb.aviso : ra.aviso, c.aviso);
+        EXPECT_NE(ra.written, rb.written) << c.notice.toStdString();
+        EXPECT_EQ(ra.written ? rb.notice : ra.notice, c.notice);
         EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_grupo_horarios", QString()), "1");
     }
 }
@@ -217,14 +217,14 @@ TEST_F(Horario, TwoGroupsWithoutACommonTeacherSaveAtOnce)
     const auto lado = [](const QString& grupo, const QString& maestro, const QString& materia) {
         return [=](db::Connection& c, int vuelta) {
             const QString hora = vuelta % 2 ? QStringLiteral("07") : QStringLiteral("09");
-            const std::vector<Asignacion> pantalla = {{maestro, materia, "", "", "", "2", 0}};
-            const std::vector<Casilla> casillas = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
+            const std::vector<Assignment> screen = {{maestro, materia, "", "", "", "2", 0}};
+            const std::vector<Slot> cells = {slot(maestro, materia, hora, "00", hora, "50", "lunes"),
                                                    slot(maestro, materia, hora, "00", hora, "50", "martes")};
-            const academics::horario::Guardado r = academics::horario::guarda_horario(c, grupo, "2026-2027", pantalla, casillas);
-            if (!r.escrito) throw db::Error(0, {}, r.aviso);
+            const academics::timetable::Saved r = academics::timetable::saveTimetable(c, grupo, "2026-2027", screen, cells);
+            if (!r.written) throw db::Error(0, {}, r.notice);
         };
     };
-    const testsupport::PairsOutcome r = testsupport::savePairs(dm->parametros(QStringLiteral("aulario_TST")), 200,
+    const testsupport::PairsOutcome r = testsupport::savePairs(dm->parameters(QStringLiteral("aulario_TST")), 200,
                                                                lado("101", "1", "1"), lado("102", "2", "2"));
     EXPECT_EQ(r.failures, 0) << r.firstError.toStdString();
     EXPECT_EQ(guardados("101"), "lunes 0700-0750 1, martes 0700-0750 1");
@@ -245,7 +245,7 @@ TEST_F(Horario, TheKeysAnswerWithTheScreensMessages)
             q.param(":t", maestro);
             q.exec();
         } catch (const db::Error& e) {
-            return academics::horario::aviso_clave_duplicada(e.message());
+            return academics::timetable::duplicateKeyNotice(e.message());
         }
         return QString("stored");
     };

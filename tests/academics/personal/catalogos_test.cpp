@@ -56,9 +56,9 @@ public:
     Form* abre(Form* f) { return open(f); }
 
 protected:
-    void teclea(QWidget* w, const QString& texto)
+    void teclea(QWidget* w, const QString& content)
     {
-        for (const QChar ch : texto) {
+        for (const QChar ch : content) {
             QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
             QCoreApplication::sendEvent(w, &press);
         }
@@ -68,10 +68,10 @@ protected:
 
 // One catalogue as the shared flow sees it: how a value goes into its unique
 // field, how a row is chosen, and the texts the flow shows.
-struct Catalogo {
+struct Catalogue {
     const char* nombre;
     std::function<void(Personal&)> abre;
-    std::function<void(const QString&)> llena;
+    std::function<void(const QString&)> fill;
     std::function<void()> alta, cambio, baja;
     std::function<void(const QString& id)> elige;
     bool grupo;                  // in the group database
@@ -79,11 +79,11 @@ struct Catalogo {
     QString altaOk, duplicado, cambioOk, bajaOk, modulo;
 };
 
-QDate fechaDe(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
+QDate dateOf(const QString& v) { return v == "UNO" ? QDate(2026, 12, 25) : QDate(2026, 12, 31); }
 
 TEST_F(Personal, SharedFlowOverTheCatalogues)
 {
-    const Catalogo casos[] = {
+    const Catalogue casos[] = {
         {"departamentos", [](Personal& t) { t.abre(f_crear_departamentos); },
          [](const QString& v) { f_crear_departamentos->edDescripcion->setText(v); },
          [] { f_crear_departamentos->btnAltasClick(); }, [] { f_crear_departamentos->btnActualizarClick(); },
@@ -131,7 +131,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         {"dias inhabiles", [](Personal& t) { t.abre(f_dias_inhabiles); },
          [](const QString& v) {
              f_dias_inhabiles->edDescripcion->setText(v);
-             f_dias_inhabiles->dtpFecha->setDate(fechaDe(v));
+             f_dias_inhabiles->dtpFecha->setDate(dateOf(v));
          },
          [] { f_dias_inhabiles->btnAltasClick(); }, [] { f_dias_inhabiles->btnActualizarClick(); },
          [] { f_dias_inhabiles->btnBajasClick(); },
@@ -150,7 +150,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
          "Fecha capturada correctamente !", "Esta fecha ya esta dada de alta!", "Fecha modificada correctamente !",
          "Fecha eliminada correctamente !", "Catalogo Dias Inhabiles"},
     };
-    for (const Catalogo& c : casos) {
+    for (const Catalogue& c : casos) {
         SCOPED_TRACE(c.nombre);
         TestServer::instance().resetData();
         testsupport::addTestGroup();
@@ -160,13 +160,13 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         c.abre(*this);
         for (const char* v : {"UNO", "DOS"}) {
             msgs.clear();
-            c.llena(QString::fromLatin1(v));
+            c.fill(QString::fromLatin1(v));
             c.alta();
             EXPECT_TRUE(msgs.last(c.altaOk)) << msgs.texts().join("|").toStdString();
             EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Information);
         }
         // A value already stored is refused on add.
-        c.llena("UNO");
+        c.fill("UNO");
         c.alta();
         EXPECT_TRUE(msgs.last(c.duplicado)) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().icon, ui::Icon::Error);
@@ -177,7 +177,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
         const QStringList ids = columna(con, QString(c.valores).replace(
             QRegularExpression("^SELECT .* FROM (\\w+) ORDER BY (\\w+)$"), "SELECT \\2 FROM \\1 ORDER BY \\2"));
         c.elige(ids[1]);
-        c.llena("UNO");
+        c.fill("UNO");
         msgs.answers = {true};
         c.cambio();
         EXPECT_TRUE(msgs.last(c.cambioOk)) << msgs.texts().join("|").toStdString();
@@ -199,7 +199,7 @@ TEST_F(Personal, SharedFlowOverTheCatalogues)
 
 TEST_F(Personal, ScheduleHoursAndASchedulInUse)
 {
-    struct Caso { const char* he; const char* me; const char* hs; const char* ms; const char* mensaje; };
+    struct Caso { const char* he; const char* me; const char* hs; const char* ms; const char* messageText; };
     const Caso casos[] = {
         {"07", "00", "15", "00", "Registro Guardado Exitosamente "},
         {"00", "30", "08", "00", "Selecciona una Hora de Entrada "},
@@ -217,7 +217,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
         f->cmbHrSalida->setCurrentText(c.hs);
         f->cmbMinSalida->setCurrentText(c.ms);
         f->btnGuardarClick();
-        const QString esperado = QString::fromUtf8(c.mensaje).replace("mayor a la de entrada ", "mayor a la de salida ");
+        const QString esperado = QString::fromUtf8(c.messageText).replace("mayor a la de entrada ", "mayor a la de salida ");
         EXPECT_TRUE(msgs.last(esperado)) << c.he << ":" << c.me << " " << msgs.texts().join("|").toStdString();
         EXPECT_EQ(msgs.messages.back().title, "Aviso - Nubra");
     }
@@ -242,7 +242,7 @@ TEST_F(Personal, ScheduleHoursAndASchedulInUse)
     EXPECT_TRUE(msgs.last("el Horario esta asignado no se puede Eliminar"));
     EXPECT_EQ(msgs.answers.size(), 1u);
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM cat_hr_admin", QString()), "2");
-    EXPECT_FALSE(academics::personal::borra_horario(dm->q1, "TURNO 0"));   // the guarded statement alone
+    EXPECT_FALSE(academics::personal::deleteTimetable(dm->q1, "TURNO 0"));   // the guarded statement alone
     schoolSql("UPDATE empleados SET clave_hr = '' WHERE id = 5");
     f->grid_Horarios->setRow(1);
     msgs.answers = {true};
@@ -451,7 +451,7 @@ TEST_F(Personal, CatalogueLists)
     EXPECT_TRUE(previews.docs[1].texts().contains("Puesto"));
     EXPECT_EQ(previews.docs[2].texts("clave"), QStringList({"F", "R"}));
     EXPECT_EQ(previews.docs[3].texts("descripcion"), QStringList({"REVOLUCION", "NAVIDAD"}));
-    EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), platform::fechaCorta(QDate(2026, 11, 16)));
+    EXPECT_EQ(previews.docs[3].texts("dia_festivo").first(), platform::shortDate(QDate(2026, 11, 16)));
 }
 
 } // namespace

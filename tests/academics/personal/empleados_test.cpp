@@ -14,27 +14,27 @@
 using namespace cadenatest;
 using testsupport::SeeLockWaits;
 using testsupport::waitsForLock;
-using academics::empleados::Empleado;
-using academics::empleados::Pestana;
+using academics::empleados::Employee;
+using academics::empleados::Tab;
 
 namespace {
 
 // A complete record of each type: what a person fills in.
-Empleado base(int tipo, bool honorarios, const QString& rfc)
+Employee base(int tipo, bool honorarios, const QString& rfc)
 {
-    Empleado e;
+    Employee e;
     e.tipo = tipo;
     e.honorarios = honorarios;
     e.clave = "K-" + rfc;
     e.nombre = "LUZ";
-    e.paterno = "SOLIS";
+    e.paternal = "SOLIS";
     e.rfc = rfc;
     e.curp = "SOLL800101MJCLZZ09";
     e.imss = "1234";
     e.estado = "JALISCO";
     e.tel_casa = "3312345678";
     e.horas = "20";
-    e.costo = "150";
+    e.cost = "150";
     e.clave_hr = tipo == 1 ? "MATUTINO" : "";
     e.ingreso = QDate(2026, 8, 1);
     e.fecha_nac = QDate(1980, 1, 1);
@@ -50,60 +50,60 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
         const char* nombre;
         int tipo;
         bool honorarios;
-        std::function<void(Empleado&)> cambia;
-        const char* mensaje;            // empty: saved
-        Pestana pestana;
-        const char* campo;
+        std::function<void(Employee&)> cambia;
+        const char* messageText;            // empty: saved
+        Tab tab;
+        const char* field;
         const char* fila;               // clave|honorarios|horas|costo|clave_hr|baja of the saved row
     };
     const Caso casos[] = {
-        {"fee-paid teacher without key or IMSS", 2, true, [](Empleado& e) { e.clave.clear(); e.imss.clear(); }, "",
-         Pestana::Ninguna, "", "|1|20|150.00||NULL"},
-        {"salaried teacher without key", 2, false, [](Empleado& e) { e.clave.clear(); },
-         "Favor de capturar la clave.", Pestana::DatosEmpleado, "tClave", nullptr},
-        {"salaried teacher without IMSS", 2, false, [](Empleado& e) { e.imss.clear(); },
-         "Favor de capturar el número de afiliación.", Pestana::DatosEmpleado, "tImss", nullptr},
-        {"salaried teacher keeps no hours", 2, false, [](Empleado&) {}, "", Pestana::Ninguna, "",
+        {"fee-paid teacher without key or IMSS", 2, true, [](Employee& e) { e.clave.clear(); e.imss.clear(); }, "",
+         Tab::NoTab, "", "|1|20|150.00||NULL"},
+        {"salaried teacher without key", 2, false, [](Employee& e) { e.clave.clear(); },
+         "Favor de capturar la clave.", Tab::EmployeeData, "tClave", nullptr},
+        {"salaried teacher without IMSS", 2, false, [](Employee& e) { e.imss.clear(); },
+         "Favor de capturar el número de afiliación.", Tab::EmployeeData, "tImss", nullptr},
+        {"salaried teacher keeps no hours", 2, false, [](Employee&) {}, "", Tab::NoTab, "",
          "K-R3|0|0|0.00||NULL"},
-        {"tutor always fee-paid, no key", 3, false, [](Empleado&) {}, "", Pestana::Ninguna, "", "|1|20|150.00||NULL"},
-        {"tutor with 45 hours", 3, true, [](Empleado& e) { e.horas = "45"; },
-         "No se pueden asignar más de 40 horas.", Pestana::DatosEmpleado, "tHoras", nullptr},
-        {"tutor with zero pay", 3, true, [](Empleado& e) { e.costo = "0.00"; },
-         "Favor de capturar las horas contratadas y el costo por hora", Pestana::DatosEmpleado, "", nullptr},
-        {"fee-paid teacher with hours 00", 2, true, [](Empleado& e) { e.horas = "00"; },
-         "Favor de capturar las horas contratadas y el costo por hora", Pestana::DatosEmpleado, "", nullptr},
-        {"administrative never fee-paid", 1, true, [](Empleado&) {}, "", Pestana::Ninguna, "",
+        {"tutor always fee-paid, no key", 3, false, [](Employee&) {}, "", Tab::NoTab, "", "|1|20|150.00||NULL"},
+        {"tutor with 45 hours", 3, true, [](Employee& e) { e.horas = "45"; },
+         "No se pueden asignar más de 40 horas.", Tab::EmployeeData, "tHoras", nullptr},
+        {"tutor with zero pay", 3, true, [](Employee& e) { e.cost = "0.00"; },
+         "Favor de capturar las horas contratadas y el costo por hora", Tab::EmployeeData, "", nullptr},
+        {"fee-paid teacher with hours 00", 2, true, [](Employee& e) { e.horas = "00"; },
+         "Favor de capturar las horas contratadas y el costo por hora", Tab::EmployeeData, "", nullptr},
+        {"administrative never fee-paid", 1, true, [](Employee&) {}, "", Tab::NoTab, "",
          "K-R8|0|0|0.00|MATUTINO|NULL"},
-        {"administrative without schedule", 1, false, [](Empleado& e) { e.clave_hr.clear(); },
-         "Selecciona el horario del empleado", Pestana::Ninguna, "", nullptr},
-        {"no surname", 2, true, [](Empleado& e) { e.paterno = "  "; }, "Favor de capturar el apellido paterno.",
-         Pestana::DatosEmpleado, "tPaterno", nullptr},
-        {"no state", 2, true, [](Empleado& e) { e.estado = "SELECCIONAR"; }, "Favor de seleccionar el Estado.",
-         Pestana::DatosPersonales, "cmbEdo", nullptr},
-        {"no phone", 2, true, [](Empleado& e) { e.tel_casa.clear(); }, "Favor de capturar algún teléfono o celular.",
-         Pestana::DatosPersonales, "tTel", nullptr},
-        {"mobile only, dropped", 2, true, [](Empleado& e) { e.tel_casa.clear(); e.celular = "33"; e.alta = false;
+        {"administrative without schedule", 1, false, [](Employee& e) { e.clave_hr.clear(); },
+         "Selecciona el horario del empleado", Tab::NoTab, "", nullptr},
+        {"no surname", 2, true, [](Employee& e) { e.paternal = "  "; }, "Favor de capturar el apellido paterno.",
+         Tab::EmployeeData, "tPaterno", nullptr},
+        {"no state", 2, true, [](Employee& e) { e.estado = "SELECCIONAR"; }, "Favor de seleccionar el Estado.",
+         Tab::PersonalData, "cmbEdo", nullptr},
+        {"no phone", 2, true, [](Employee& e) { e.tel_casa.clear(); }, "Favor de capturar algún teléfono o celular.",
+         Tab::PersonalData, "tTel", nullptr},
+        {"mobile only, dropped", 2, true, [](Employee& e) { e.tel_casa.clear(); e.celular = "33"; e.alta = false;
                                                              e.baja = QDate(2026, 9, 1); }, "",
-         Pestana::Ninguna, "", "|1|20|150.00||2026-09-01"},
-        {"key of another", 1, false, [](Empleado& e) { e.clave = "M1"; }, "Ya existe un usuario con esta clave.",
-         Pestana::Ninguna, "", nullptr},
+         Tab::NoTab, "", "|1|20|150.00||2026-09-01"},
+        {"key of another", 1, false, [](Employee& e) { e.clave = "M1"; }, "Ya existe un usuario con esta clave.",
+         Tab::NoTab, "", nullptr},
     };
     int n = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const QString rfc = "R" + QString::number(n++);
-        Empleado e = base(c.tipo, c.honorarios, rfc);
+        Employee e = base(c.tipo, c.honorarios, rfc);
         c.cambia(e);
         qint64 id = 0;
         const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e, &id);
-        if (*c.mensaje) {
+        if (*c.messageText) {
             ASSERT_TRUE(r.has_value());
-            EXPECT_EQ(r->mensaje, QString::fromUtf8(c.mensaje));
-            EXPECT_EQ(r->pestana, c.pestana);
-            EXPECT_EQ(r->campo, QString::fromLatin1(c.campo));
+            EXPECT_EQ(r->messageText, QString::fromUtf8(c.messageText));
+            EXPECT_EQ(r->tab, c.tab);
+            EXPECT_EQ(r->field, QString::fromLatin1(c.field));
             EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = '" + rfc + "'", QString()), "0");
         } else {
-            ASSERT_FALSE(r.has_value()) << r->mensaje.toStdString();
+            ASSERT_FALSE(r.has_value()) << r->messageText.toStdString();
             EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT_WS('|', clave, honorarios, horas_contratadas, costo_hora, "
                                          "clave_hr, IFNULL(baja, 'NULL')) FROM empleados WHERE id = %1").arg(id), QString()),
                       QString::fromLatin1(c.fila));
@@ -111,15 +111,15 @@ TEST_F(Empleados, EmployeeRulesOnAdd)
     }
     // A second RFC of another person is refused; a clock number of a dropped employee too.
     schoolSql("UPDATE empleados SET id_checador = '77', status = 0 WHERE id = 2");
-    Empleado e = base(2, true, "R0");
-    EXPECT_EQ(academics::empleados::agrega(dm->CONEXION_COLEGIO, e)->mensaje, "Ya existe un usuario con este RFC.");
+    Employee e = base(2, true, "R0");
+    EXPECT_EQ(academics::empleados::agrega(dm->CONEXION_COLEGIO, e)->messageText, "Ya existe un usuario con este RFC.");
     e = base(2, true, "NUEVO");
     e.id_checador = " 77 ";
     const auto r = academics::empleados::agrega(dm->CONEXION_COLEGIO, e);
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->mensaje, "Ya esta asignado ese ID Checador a otro empleado");
-    EXPECT_EQ(r->titulo, "Nubra - Aviso");
-    EXPECT_EQ(r->icono, ui::Icon::Information);
+    EXPECT_EQ(r->messageText, "Ya esta asignado ese ID Checador a otro empleado");
+    EXPECT_EQ(r->titleText, "Nubra - Aviso");
+    EXPECT_EQ(r->icon, ui::Icon::Information);
 }
 
 TEST_F(Empleados, AssignmentRuleOnChange)
@@ -139,21 +139,21 @@ TEST_F(Empleados, AssignmentRuleOnChange)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Empleado e = base(c.tipo, c.tipo != 2, "RFC" + QString::fromLatin1(c.id));
+        Employee e = base(c.tipo, c.tipo != 2, "RFC" + QString::fromLatin1(c.id));
         e.clave = "M" + QString::fromLatin1(c.id);
         e.alta = c.alta;
         e.baja = QDate(2026, 9, 30);
         const auto r = academics::empleados::actualiza(dm->CONEXION_COLEGIO, c.id, e, c.tipoGuardado, c.altaGuardada);
         EXPECT_EQ(r.has_value(), c.refused);
         if (r) {
-            EXPECT_EQ(r->mensaje, academics::empleados::kAsignado);
+            EXPECT_EQ(r->messageText, academics::empleados::kAssigned);
         } else {
             EXPECT_EQ(schoolValue(QStringLiteral("SELECT CONCAT(tipo_empleado, status) FROM empleados WHERE id = %1").arg(c.id), QString()),
                       QStringLiteral("%1%2").arg(c.tipo).arg(c.alta ? 1 : 0));
         }
     }
     // A change does not test the RFC against other rows.
-    Empleado e = base(2, false, "RFC3");
+    Employee e = base(2, false, "RFC3");
     e.clave = "M2";
     EXPECT_FALSE(academics::empleados::actualiza(dm->CONEXION_COLEGIO, "2", e, 2, true).has_value());
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'RFC3'", QString()), "2");
@@ -165,7 +165,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     // turn row and inserted the RFC. A's add waits on that row, then finds
     // the row B committed.
     SeeLockWaits ver;
-    const db::ConnectionParams params = dm->parametros(QStringLiteral("aulario_TST"));
+    const db::ConnectionParams params = dm->parameters(QStringLiteral("aulario_TST"));
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
     b.setParams(params);
     b.begin();
@@ -178,13 +178,13 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     ca.setParams(params);
     db::Query(ca).sql("SELECT 1").open();
     std::atomic<bool> fin{false};
-    std::optional<academics::empleados::Rechazo> deA;
+    std::optional<academics::empleados::Rejection> deA;
     std::thread a([&] {
         try {
             deA = academics::empleados::agrega(ca, base(2, true, "DOBLE"));
         } catch (const std::exception& e) {
-            academics::empleados::Rechazo r;
-            r.mensaje = QString::fromUtf8(e.what());
+            academics::empleados::Rejection r;
+            r.messageText = QString::fromUtf8(e.what());
             deA = r;
         }
         fin = true;
@@ -193,7 +193,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
     b.commit();
     a.join();
     ASSERT_TRUE(deA.has_value());
-    EXPECT_EQ(deA->mensaje, "Ya existe un usuario con este RFC.");
+    EXPECT_EQ(deA->messageText, "Ya existe un usuario con este RFC.");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM empleados WHERE rfc = 'DOBLE'", QString()), "1");
 
     // Two adds at the same moment, many times: one row each time, the other told so.
@@ -204,8 +204,8 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
             c.setParams(params);
             db::Query(c).sql("SELECT 1").open();
             start();
-            const std::optional<academics::empleados::Rechazo> x = academics::empleados::agrega(c, base(2, true, rfc));
-            return x ? x->mensaje : QString();
+            const std::optional<academics::empleados::Rejection> x = academics::empleados::agrega(c, base(2, true, rfc));
+            return x ? x->messageText : QString();
         });
         EXPECT_EQ(int(r[0].isEmpty()) + int(r[1].isEmpty()), 1) << rfc.toStdString();
         EXPECT_EQ(r[0].isEmpty() ? r[1] : r[0], "Ya existe un usuario con este RFC.") << rfc.toStdString();
@@ -219,7 +219,7 @@ TEST_F(Empleados, TwoWorkstationsAddingOneRfcGiveOneRow)
 TEST_F(Empleados, AnAddTakesNoNamedLock)
 {
     db::Connection otra(QStringLiteral("otra"), db::OnLostConnection::Report);
-    otra.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+    otra.setParams(dm->parameters(QStringLiteral("aulario_TST")));
     db::Query q(otra);
     q.sql("SELECT GET_LOCK(CONCAT('empleados_', DATABASE()), 0) AS ok").open();
     ASSERT_EQ(q.field("ok").integer(), 1);
@@ -335,7 +335,7 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
         return l.join(QLatin1Char('|'));
     };
     Tf_empleados* f = open(f_empleados);
-    struct Caso { const char* nombre; const char* id; const char* horas; const char* costo; const char* clave; };
+    struct Caso { const char* nombre; const char* id; const char* horas; const char* cost; const char* clave; };
     const Caso casos[] = {
         {"salaried teacher", "11", "25", "180.00", "M11"},
         {"administrative", "12", "40", "9999999999.99", "A12"},
@@ -346,7 +346,7 @@ TEST_F(Empleados, ChangeWithNothingTouchedKeepsTheRow)
         const QString antes = fila(c.id);
         f->llenar_datos(QString::fromLatin1(c.id));
         EXPECT_EQ(f->tHoras->text(), c.horas);
-        EXPECT_EQ(f->tCosto->text(), c.costo);
+        EXPECT_EQ(f->tCosto->text(), c.cost);
         EXPECT_EQ(f->tClave->text(), c.clave);
         f->btnActualizarClick();
         EXPECT_TRUE(msgs.last("Se actualizó la información."));

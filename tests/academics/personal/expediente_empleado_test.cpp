@@ -17,7 +17,7 @@ const QString kAlta = QStringLiteral("/panel/alta_alumno_vexor.php");
 
 PanelPeer& panel() { return testsupport::sharedPanel(); }
 
-class Expediente : public Cadena {
+class EmployeeRecord : public Cadena {
 protected:
     void SetUp() override
     {
@@ -32,17 +32,17 @@ protected:
                            " estado = 'JALISCO' WHERE id = 1"));
         f = open(f_empleados);
     }
-    void carga(const char* id) { f->llenar_datos(QString::fromLatin1(id)); }
+    void load(const char* id) { f->llenar_datos(QString::fromLatin1(id)); }
     Tf_empleados* f = nullptr;
 };
 
-TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
+TEST_F(EmployeeRecord, FiscalDataIsOneRowPerEmployee)
 {
-    carga("1");   // salaried: no notice, no fiscal tab
+    load("1");   // salaried: no notice, no fiscal tab
     EXPECT_EQ(f->lblAnuncio->text(), QString());
     EXPECT_FALSE(f->pcDatos->isTabEnabled(4));
 
-    carga("6");
+    load("6");
     EXPECT_EQ(f->lblAnuncio->text(), QStringLiteral("NO SE HAN CAPTURADO LOS DATOS FISCALES AL EMPLEADO."));
     EXPECT_TRUE(f->pcDatos->isTabEnabled(4));
     f->tNombref->setText(QStringLiteral("felipe quiroz"));
@@ -75,7 +75,7 @@ TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
     EXPECT_EQ(schoolValue(QStringLiteral("SELECT COUNT(*) FROM empleados_fiscal"), QString()), QStringLiteral("1"));
     EXPECT_EQ(f->lblIdFiscal->text(), id);
 
-    carga("6");
+    load("6");
     EXPECT_EQ(f->lblAnuncio->text(), QString());
     EXPECT_EQ(f->lblIdFiscal->text(), id);
     EXPECT_EQ(f->tRFCf->text(), QStringLiteral("QUIF800101XY2"));
@@ -86,7 +86,7 @@ TEST_F(Expediente, FiscalDataIsOneRowPerEmployee)
     EXPECT_FALSE(f->pcDatos->isTabEnabled(4));
 }
 
-TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
+TEST_F(EmployeeRecord, ServiceRecordEventsPickedAndSavedAgain)
 {
     ASSERT_EQ(f->cmbCicloH->count(), 2);
     EXPECT_EQ(f->cmbCicloH->itemText(0), QStringLiteral("2026-2027"));   // newest first
@@ -94,22 +94,22 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
     f->btnGuardarHistorialClick();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione al empleado.")));
 
-    carga("2");
+    load("2");
     EXPECT_EQ(f->gHist->rows(), 2);
     EXPECT_EQ(f->gHist->cell(0, 1), QString());
     f->gHist->setRow(1);
     f->gHistDblClickCell();
     EXPECT_TRUE(msgs.last(QStringLiteral("Seleccione un evento.")));
 
-    struct Evento { QDate fecha; int ciclo; const char* actividad; const char* detalle; };
-    const Evento eventos[] = {{QDate(2025, 11, 3), 1, "PERMISO", "tres dias"},
+    struct Event { QDate fecha; int ciclo; const char* actividad; const char* detail; };
+    const Event events[] = {{QDate(2025, 11, 3), 1, "PERMISO", "tres dias"},
                               {QDate(2026, 9, 1), 0, "RECONOCIMIENTO", "mejor maestro"}};
-    for (const Evento& e : eventos) {
+    for (const Event& e : events) {
         f->pcHoja->setCurrentIndex(1);
         f->fecha_registroH->setDate(e.fecha);
         f->cmbCicloH->setCurrentIndex(e.ciclo);
         f->cmbActividadH->setCurrentText(QString::fromUtf8(e.actividad));
-        f->tDetalleH->setPlainText(QString::fromUtf8(e.detalle));
+        f->tDetalleH->setPlainText(QString::fromUtf8(e.detail));
         f->btnGuardarHistorialClick();
         EXPECT_EQ(f->pcHoja->currentIndex(), 2);
         EXPECT_EQ(f->lblIdEvento->text(), QString());
@@ -121,7 +121,7 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
               QStringLiteral("2|2025-11-03|2025-2026|PERMISO|TRES DIAS,2|2026-09-01|2026-2027|RECONOCIMIENTO|MEJOR MAESTRO"));
     ASSERT_EQ(f->gHist->rows(), 3);   // highest id first, dates in the short format
     EXPECT_EQ(f->gHist->cell(3, 1), QStringLiteral("RECONOCIMIENTO"));
-    EXPECT_EQ(f->gHist->cell(1, 2), platform::fechaCorta(QDate(2025, 11, 3)));
+    EXPECT_EQ(f->gHist->cell(1, 2), platform::shortDate(QDate(2025, 11, 3)));
 
     // The pick takes the stored date, not the two-digit year of the cell.
     f->gHist->setRow(2);
@@ -141,7 +141,7 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
 
     // A stored cycle or activity that no entry has leaves the first entries.
     schoolSql(QStringLiteral("UPDATE hoja_servicio SET ciclo_escolar = '2019-2020', actividad = 'OTRA' WHERE id = ") + id);
-    carga("2");
+    load("2");
     f->gHist->setRow(2);
     f->gHistDblClickCell();
     EXPECT_EQ(f->cmbCicloH->currentIndex(), 0);
@@ -151,34 +151,34 @@ TEST_F(Expediente, ServiceRecordEventsPickedAndSavedAgain)
     EXPECT_EQ(f->fecha_registroH->date(), QDate::currentDate());
 
     // Another employee sees none of them.
-    carga("3");
+    load("3");
     EXPECT_EQ(f->gHist->rows(), 2);
     EXPECT_EQ(f->gHist->cell(0, 1), QString());
 }
 
-TEST_F(Expediente, GroupsOfTheSessionCycleListedOnce)
+TEST_F(EmployeeRecord, GroupsOfTheSessionCycleListedOnce)
 {
     schoolSql(QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "
                        "(1, 103, 5, '2026-2027'), (1, 101, 1, '2026-2027'), (1, 101, 2, '2026-2027'),"
                        "(1, 102, 1, '2025-2026'), (2, 102, 2, '2026-2027')"));
-    const auto lista = [this] {
+    const auto list = [this] {
         QStringList l;
         for (int i = 0; i < f->lstGrupos->count(); ++i) l << f->lstGrupos->item(i)->text();
         return l;
     };
-    carga("1");
+    load("1");
     EXPECT_TRUE(f->pcDatos->isTabEnabled(2));
-    EXPECT_EQ(lista(), (QStringList{"PRIMERO A PRIMARIA", "PRIMERO A SECUNDARIA"}));
-    carga("3");
-    EXPECT_EQ(lista(), QStringList());
-    carga("2");
-    EXPECT_EQ(lista(), QStringList{"PRIMERO B PRIMARIA"});
+    EXPECT_EQ(list(), (QStringList{"PRIMERO A PRIMARIA", "PRIMERO A SECUNDARIA"}));
+    load("3");
+    EXPECT_EQ(list(), QStringList());
+    load("2");
+    EXPECT_EQ(list(), QStringList{"PRIMERO B PRIMARIA"});
     f->limpiar();
-    EXPECT_EQ(lista(), QStringList());
+    EXPECT_EQ(list(), QStringList());
     EXPECT_FALSE(f->pcDatos->isTabEnabled(2));
 }
 
-TEST_F(Expediente, MailboxStateAtEachLoad)
+TEST_F(EmployeeRecord, MailboxStateAtEachLoad)
 {
     schoolSql(QStringLiteral("UPDATE empleados SET correo = 1, usuario = 'tst-pere5', password = '482913' WHERE id = 5;"
                        "UPDATE empleados SET correo = 1, usuario = 'tst-mora2', password = '735120' WHERE id = 2"));
@@ -186,8 +186,8 @@ TEST_F(Expediente, MailboxStateAtEachLoad)
         const char* id;
         const char* usuario;   // nullptr: a proposal
         const char* password;
-        bool crear;
-        const char* mensaje;
+        bool create;
+        const char* messageText;
     };
     const Caso casos[] = {
         {"4", "", "", false, "Imposible crear correo por no ser empleado tipo maestro."},
@@ -197,10 +197,10 @@ TEST_F(Expediente, MailboxStateAtEachLoad)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
-        carga(c.id);
+        load(c.id);
         EXPECT_EQ(f->lblDominio->text(), QStringLiteral("prueba.edu.mx"));
-        EXPECT_EQ(f->btnCorreo->isEnabled(), c.crear);
-        EXPECT_EQ(f->lblCorreo->text(), QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(f->btnCorreo->isEnabled(), c.create);
+        EXPECT_EQ(f->lblCorreo->text(), QString::fromUtf8(c.messageText));
         if (c.usuario) {
             EXPECT_EQ(f->tCorreo->text(), QLatin1String(c.usuario));
             EXPECT_EQ(f->tPassword->text(), QLatin1String(c.password));
@@ -209,7 +209,7 @@ TEST_F(Expediente, MailboxStateAtEachLoad)
     // A teacher without mailbox: school code, RFC start and id; fresh digits at each load.
     QStringList propuestas;
     for (int i = 0; i < 3; ++i) {
-        carga("1");
+        load("1");
         EXPECT_EQ(f->tCorreo->text(), QStringLiteral("tst-goma1"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{5}$")).match(f->tPassword->text()).hasMatch());
         propuestas << f->tPassword->text();
@@ -225,12 +225,12 @@ TEST_F(Expediente, MailboxStateAtEachLoad)
     EXPECT_FALSE(f->btnCorreo->isEnabled());
 }
 
-TEST_F(Expediente, MailboxCreationOnThePanel)
+TEST_F(EmployeeRecord, MailboxCreationOnThePanel)
 {
     const auto fila = [] {
         return schoolValue(QStringLiteral("SELECT CONCAT_WS('|', correo, usuario, password) FROM empleados WHERE id = 1"), QString());
     };
-    carga("1");
+    load("1");
     const QString password = f->tPassword->text();
     struct Fallo { const char* respuesta; int status; bool errorBox; };
     for (const Fallo& r : {Fallo{"FALSE", 200, false}, Fallo{"TRUE", 500, true}}) {
@@ -270,16 +270,16 @@ TEST_F(Expediente, MailboxCreationOnThePanel)
     EXPECT_EQ(f->tNombre->text(), QString());
     EXPECT_EQ(f->tCorreo->text(), QString());
 
-    carga("1");
+    load("1");
     EXPECT_EQ(f->tPassword->text(), password);
     EXPECT_EQ(f->lblCorreo->text(), QStringLiteral("Maestro con correo."));
 }
 
-TEST_F(Expediente, CurpLookUpOnThePanel)
+TEST_F(EmployeeRecord, CurpLookUpOnThePanel)
 {
-    carga("1");
+    load("1");
     // Checks first: nothing is sent.
-    struct Falta { const char* nombre; std::function<void()> estropea; const char* mensaje; int pestana; };
+    struct Falta { const char* nombre; std::function<void()> estropea; const char* messageText; int tab; };
     const Falta faltas[] = {
         {"first surname", [this] { f->tPaterno->setText(QStringLiteral(" ")); }, "Favor de capturar el apellido paterno.", 0},
         {"names", [this] { f->tNombre->clear(); }, "Favor de capturar el nombre.", 0},
@@ -287,12 +287,12 @@ TEST_F(Expediente, CurpLookUpOnThePanel)
     };
     for (const Falta& c : faltas) {
         SCOPED_TRACE(c.nombre);
-        carga("1");
+        load("1");
         c.estropea();
         f->pcDatos->setCurrentIndex(3);
         f->btnBuscarClick();
-        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.mensaje)));
-        EXPECT_EQ(f->pcDatos->currentIndex(), c.pestana);
+        EXPECT_TRUE(msgs.last(QString::fromUtf8(c.messageText)));
+        EXPECT_EQ(f->pcDatos->currentIndex(), c.tab);
     }
     EXPECT_TRUE(panel().requests().empty());
 
@@ -302,7 +302,7 @@ TEST_F(Expediente, CurpLookUpOnThePanel)
                           {"Curp no encontrado.", "CURP NO ENCONTRADO!!!"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.respuesta);
-        carga("1");
+        load("1");
         panel().clearRequests();
         panel().reply(kCurp, QString::fromLatin1(c.respuesta));
         f->btnBuscarClick();
@@ -323,7 +323,7 @@ TEST_F(Expediente, CurpLookUpOnThePanel)
     struct Fallo { const char* nombre; int status; double stall; };
     for (const Fallo& c : {Fallo{"status 500", 500, 0}, Fallo{"stall", 200, 10}}) {
         SCOPED_TRACE(c.nombre);
-        carga("1");
+        load("1");
         f->tCurp->setText(QStringLiteral("TECLEADA"));
         panel().reply(kCurp, QStringLiteral("LORA850307MJCPZN05"), c.status, c.stall);
         msgs.clear();

@@ -15,8 +15,8 @@ using Honorarios = Cadena;
 
 TEST(HonorariosReglas, PeriodsAndColumns)
 {
-    struct Periodo { const char* nombre; QDate a, b; const char* mensaje; };
-    const Periodo periodos[] = {
+    struct Period { const char* nombre; QDate a, b; const char* messageText; };
+    const Period periodos[] = {
         {"1st to 17th, 16 days", dia(1), dia(17), ""},
         {"1st to 18th", dia(1), dia(18), "El período no debe de ser mayor a 16 días"},
         {"reversed order", dia(17), dia(1), ""},
@@ -24,8 +24,8 @@ TEST(HonorariosReglas, PeriodsAndColumns)
         {"Sunday start reaching a fourth Monday", dia(20), dia(20).addDays(15), "El período no debe pasar de tres semanas"},
         {"Sunday start, two weeks", dia(20), dia(20).addDays(13), ""},
     };
-    for (const Periodo& p : periodos)
-        EXPECT_EQ(academics::honorarios::revisa_periodo(p.a, p.b), QString::fromUtf8(p.mensaje)) << p.nombre;
+    for (const Period& p : periodos)
+        EXPECT_EQ(academics::honorarios::checkPeriod(p.a, p.b), QString::fromUtf8(p.messageText)) << p.nombre;
 
     // A Wednesday start: Wednesday 11, Saturday 14, Sunday on the total 15, Monday 16.
     const QDate miercoles = dia(16);
@@ -36,15 +36,15 @@ TEST(HonorariosReglas, PeriodsAndColumns)
 
     // 150 an hour and 7 classes given; a Sunday class is neither shown nor paid.
     academics::honorarios::Programada p{"1", "ESPAÑOL", "G"};
-    p.porDia[0] = 2;
+    p.perDay[0] = 2;
     const std::vector<academics::honorarios::Dada> dadas = {{"1", "ESPAÑOL", dia(16), 3}, {"1", "ESPAÑOL", dia(19), 4},
                                                  {"1", "ESPAÑOL", dia(20), 5}};
     const auto r = academics::honorarios::calcula(dia(16), dia(30), {p}, dadas, Money::fromUnits(150));
-    ASSERT_EQ(r.filas.size(), 1u);
-    EXPECT_EQ(r.filas[0][30], "  1,050.00");
+    ASSERT_EQ(r.rowList.size(), 1u);
+    EXPECT_EQ(r.rowList[0][30], "  1,050.00");
     EXPECT_EQ(core::formato_mascara("999,999.99", r.total), "  1,050.00");
-    EXPECT_EQ(r.filas[0][15], "7");
-    EXPECT_EQ(r.filas[0][8], " 2");
+    EXPECT_EQ(r.rowList[0][15], "7");
+    EXPECT_EQ(r.rowList[0][8], " 2");
 }
 
 TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
@@ -83,7 +83,7 @@ TEST_F(Honorarios, OneTeachersRecordedClassesOnScreenAndReport)
     ASSERT_EQ(f->GridHorarios->rows(), 4);
     const auto fila = [&](int r) {
         QStringList l;
-        for (int c = 0; c < academics::honorarios::kColumnas; ++c) l << f->GridHorarios->cell(c, r);
+        for (int c = 0; c < academics::honorarios::kColumns; ++c) l << f->GridHorarios->cell(c, r);
         return l;
     };
     QStringList espanol(32);
@@ -156,7 +156,7 @@ TEST_F(Honorarios, RecordedSliceOfTheClockProgram)
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE salida IS NULL", QString()), "1");
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM asistencia_movtos_maestros WHERE trabajador = '1'", QString()), "12");   // employee 5, weekdays
     const QString trab = schoolValue("SELECT COUNT(*) FROM log_asistencia WHERE id_maestro = 1 AND incidencia = 'TRAB'", QString());
-    const auto r = academics::honorarios::trae_horas(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
+    const auto r = academics::honorarios::fetchHours(dm->CONEXION_COLEGIO, "1", "2026-2027", QDate(2026, 9, 14),
                                           QDate(2026, 9, 29), Money::fromUnits(100));
     EXPECT_EQ(r.total, Money::fromUnits(100).times(trab.toInt()));
 }

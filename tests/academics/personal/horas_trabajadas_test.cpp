@@ -24,9 +24,9 @@ protected:
         f->btnImprimirClick();
         return db::Connection::statementsSent() - antes;
     }
-    bool aviso(const QString& texto, ui::Icon icono) const
+    bool notice(const QString& content, ui::Icon icon) const
     {
-        return msgs.last(texto) && msgs.messages.back().title == "Aviso - Nubra" && msgs.messages.back().icon == icono;
+        return msgs.last(content) && msgs.messages.back().title == "Aviso - Nubra" && msgs.messages.back().icon == icon;
     }
     QStringList ids(const ui::Grid* g) const
     {
@@ -55,27 +55,27 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
 
     // Every refusal comes before any statement.
     EXPECT_EQ(imprime(f), 0u);
-    EXPECT_TRUE(aviso("Selecciona Una Opcion Disponible", ui::Icon::Error));
+    EXPECT_TRUE(notice("Selecciona Una Opcion Disponible", ui::Icon::Error));
     f->rb_nomina->click();
     EXPECT_FALSE(f->gb_opciones->isEnabled());
     EXPECT_TRUE(f->gp_tipoEmp->isEnabled());
     EXPECT_EQ(ids(f->gridMaestros), QStringList({"1", "4", "5", "6", "7"}));
     EXPECT_EQ(imprime(f), 0u);   // no employee type yet
-    EXPECT_TRUE(aviso("Selecciona Una Opcion Disponible", ui::Icon::Error));
+    EXPECT_TRUE(notice("Selecciona Una Opcion Disponible", ui::Icon::Error));
     f->rb_maestro->click();
     EXPECT_TRUE(f->gb_opciones->isEnabled());
     EXPECT_EQ(imprime(f), 0u);
-    EXPECT_TRUE(aviso("Selecciona un tipo de reporte", ui::Icon::Information));
+    EXPECT_TRUE(notice("Selecciona un tipo de reporte", ui::Icon::Information));
     f->rb_fechas->click();
     EXPECT_TRUE(f->dtpDesde->isEnabled());
     EXPECT_FALSE(f->gridMaestros->isEnabled());
     f->dtpDesde->setDate(QDate(2026, 9, 15));
     f->dtpHasta->setDate(QDate(2026, 9, 14));
     EXPECT_EQ(imprime(f), 0u);
-    EXPECT_TRUE(aviso("La primera fecha no puede ser Mayor a la segunda", ui::Icon::Information));
+    EXPECT_TRUE(notice("La primera fecha no puede ser Mayor a la segunda", ui::Icon::Information));
     f->dtpDesde->setDate(QDate(2026, 9, 1));
     EXPECT_EQ(imprime(f), 1u);
-    EXPECT_TRUE(aviso("No existe información para mostrar", ui::Icon::Information));
+    EXPECT_TRUE(notice("No existe información para mostrar", ui::Icon::Information));
     EXPECT_TRUE(previews.docs.empty());
 
     f->rb_admin->click();
@@ -96,7 +96,7 @@ TEST_F(HorasTrabajadas, ChoicesAndRefusalsInOrder)
     // No row chosen: nothing to show.
     f->gridMaestros->setRow(0);
     EXPECT_EQ(imprime(f), 1u);
-    EXPECT_TRUE(aviso("No existe información para mostrar", ui::Icon::Information));
+    EXPECT_TRUE(notice("No existe información para mostrar", ui::Icon::Information));
 
     // "Nomina" takes the report type away again; a new showing resets all.
     f->rb_nomina->click();
@@ -142,7 +142,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
     struct Caso {
         const char* nombre;
         std::function<void()> elige;
-        uint64_t sentencias;
+        uint64_t statements;
         QStringList nombres;      // the "Nombre:" lines
         const char* columna;      // a column every line fills
         QStringList valores;      // its texts, line by line
@@ -166,7 +166,7 @@ TEST_F(HorasTrabajadas, FourReportsOnARecordedSlice)
         SCOPED_TRACE(c.nombre);
         previews.docs.clear();
         c.elige();
-        EXPECT_EQ(imprime(f), c.sentencias);
+        EXPECT_EQ(imprime(f), c.statements);
         ASSERT_EQ(previews.docs.size(), 1u);
         const report::Document& d = previews.docs[0];
         EXPECT_EQ(d.texts("nombre"), c.nombres);

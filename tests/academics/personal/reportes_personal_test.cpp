@@ -75,7 +75,7 @@ TEST_F(ReportesPersonal, SalariedAndFeePaidTeachers)
         h.btnImprimirClick();
         return 0;
     });
-    f_menu_principal->muestra_reporte_maestros_honorarios();
+    f_menu_principal->showFeePaidTeachersReport();
     ASSERT_EQ(docs.size(), 3u);
     EXPECT_EQ(docs[1].texts("maestro"), QStringList({"MORA DIAZ BETO", "MORA DIAZ BETO"}));
     EXPECT_EQ(docs[1].texts("clave"), QStringList({"E2", "E7"}));

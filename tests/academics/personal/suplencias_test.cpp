@@ -121,8 +121,8 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     // B has written the teacher's row (its turn) and registered the day, not
     // yet committed; A's registration waits on the row, then finds B's.
     db::Connection b(QStringLiteral("b"), db::OnLostConnection::Report);
-    b.setParams(dm->parametros(QStringLiteral("aulario_TST")));
-    const std::vector<academics::suplencias::Clase> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
+    b.setParams(dm->parameters(QStringLiteral("aulario_TST")));
+    const std::vector<academics::suplencias::Lesson> una = {{"Lunes", "07:00 - 07:50", "", "", "101", "1"}};
     b.begin();
     db::Query qb(b);
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
@@ -132,7 +132,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     std::atomic<bool> listo{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
-        ca.setParams(dm->parametros(QStringLiteral("aulario_TST")));
+        ca.setParams(dm->parameters(QStringLiteral("aulario_TST")));
         try {
             deA = academics::suplencias::registra(ca, "1", "A", 0, kLunes, una);
         } catch (...) {

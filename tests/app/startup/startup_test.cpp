@@ -1,4 +1,4 @@
-// Start-up in a binary of its own: create_forms runs here once, as in the
+// Start-up in a binary of its own: createForms runs here once, as in the
 // program, and no other test's forms are replaced under it.
 #include "app/startup.h"
 #include "core/conexiones.h"
@@ -39,7 +39,7 @@ TEST(StartUp, CreatesEveryFormAndTheFirstShowOpensTheLogin)
         return l.result();
     });
 
-    app::create_forms(0);
+    app::createForms(0);
     ASSERT_NE(f_menu_principal, nullptr);
     ASSERT_NE(dm, nullptr);
     ASSERT_NE(f_login, nullptr);
@@ -73,8 +73,8 @@ TEST(StartUp, AppliesTheLocaleSettingWithQtsTranslations)
     };
     for (const Case& c : cases) {
         TestServer::instance().writeSettings(c.settings);
-        app::apply_locale_setting();
-        EXPECT_EQ(platform::fechaCorta(QDate(2026, 12, 15)), c.fecha) << c.name;
+        app::applyLocaleSetting();
+        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 15)), c.fecha) << c.name;
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove('&'), c.aceptar) << c.name;
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancelar) << c.name;
@@ -93,8 +93,8 @@ TEST(StartUp, DatesShowTheWholeYearInTheLocalesOrder)
     const Case cases[] = {{"es_MX", "16/12/2026"}, {"en_US", "12/16/2026"}, {"de_DE", "16.12.2026"}, {"ja_JP", "2026/12/16"}};
     for (const Case& c : cases) {
         ui::applyLocale(QString::fromLatin1(c.locale));
-        EXPECT_EQ(platform::fechaCorta(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
-        EXPECT_EQ(platform::fechaCorta(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
+        EXPECT_EQ(platform::shortDate(QDate(2026, 12, 16)), QString::fromLatin1(c.fecha)) << c.locale;
+        EXPECT_EQ(platform::shortDate(QDate(1950, 1, 2)).count(QStringLiteral("1950")), 1) << c.locale;
         QDateEdit caja(QDate(2026, 12, 16));   // a date box as the forms make it
         caja.show();
         QCoreApplication::processEvents();

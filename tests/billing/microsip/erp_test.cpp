@@ -35,7 +35,7 @@ protected:
     {
         createProgramForms();
         erpDb();
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.nombre_colegio = QStringLiteral("COLEGIO PRUEBA");
         sesion.ciclo_escolar = QStringLiteral("2024-2025");
         sesion.almacen_microsip = QStringLiteral("MCE");
@@ -102,57 +102,57 @@ TEST_F(Erp, KeySearch)
 {
     MessageRecorder rec;
     ModalScript script;
-    QStringList listado;
+    QStringList listing;
     // Prefix: keys that begin with the text; the book with two keys is listed under each.
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         EXPECT_EQ(FrmInvConsClave->Edit1->text(), QStringLiteral("L"));
         FrmInvConsClave->Button1Click();
-        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->Button3Click();
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("L")), QStringLiteral("L"));
-    listado.sort();
-    EXPECT_EQ(listado, (QStringList{"LC1|LIBRO CIENCIAS 1", "LE1|LIBRO ESPAÑOL 1", "LM1|LIBRO MATEMATICAS 1"}));
+    listing.sort();
+    EXPECT_EQ(listing, (QStringList{"LC1|LIBRO CIENCIAS 1", "LE1|LIBRO ESPAÑOL 1", "LM1|LIBRO MATEMATICAS 1"}));
 
     // Anywhere, then a choice by Enter on the current row.
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->setText(QStringLiteral("AT"));
         FrmInvConsClave->cBAnyPos->setChecked(true);
         FrmInvConsClave->Button1Click();
-        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNV->setRow(1);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->sgiNV, &enter);
         return FrmInvConsClave->result();
     });
     EXPECT_EQ(billing::BuscaArticulo(), QStringLiteral("MAT1"));
-    EXPECT_EQ(listado, QStringList{"MAT1|LIBRO MATEMATICAS 1"});
+    EXPECT_EQ(listing, QStringList{"MAT1|LIBRO MATEMATICAS 1"});
     FrmInvConsClave->cBAnyPos->setChecked(false);
 
     // An empty text lists every key; both keys of one article appear.
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->clear();
         FrmInvConsClave->Button1Click();
-        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(FrmInvConsClave->Edit1, &esc);
         return FrmInvConsClave->result();
     });
     EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("PAQ1")), QStringLiteral("PAQ1"));
-    EXPECT_EQ(listado.size(), 10);
-    EXPECT_EQ(listado.filter(QStringLiteral("LIBRO MATEMATICAS 1")).size(), 2);
+    EXPECT_EQ(listing.size(), 10);
+    EXPECT_EQ(listing.filter(QStringLiteral("LIBRO MATEMATICAS 1")).size(), 2);
 
     // Nothing found: one blank row and the notice.
     script.on(QStringLiteral("FrmInvConsClave"), [&](QDialog&) {
         FrmInvConsClave->Edit1->setText(QStringLiteral("ZZ"));
         FrmInvConsClave->Button1Click();
-        listado = filasGrid(FrmInvConsClave->sgiNV, 2);
+        listing = filasGrid(FrmInvConsClave->sgiNV, 2);
         FrmInvConsClave->sgiNVDblClick();   // the blank row chooses nothing
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(billing::BuscaArticuloClave(QStringLiteral("LM1")), QStringLiteral("LM1"));
-    EXPECT_EQ(listado, QStringList{"|"});
+    EXPECT_EQ(listing, QStringList{"|"});
     EXPECT_TRUE(rec.last(QStringLiteral("No se encontro artículo")));
 }
 
@@ -161,23 +161,23 @@ TEST_F(Erp, StockScreen)
     MessageRecorder rec;
     ModalScript script;
     TFRMConsultaInv* f = FRMConsultaInv;
-    QStringList listado, lineas;
+    QStringList listing, lines;
     report::Document doc;
     script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
         EXPECT_EQ(f->Edit1->text(), QStringLiteral("MCE"));
         EXPECT_FALSE(f->cbl->isEnabled());
-        for (int i = 0; i < f->cbl->count(); ++i) lineas << f->cbl->itemText(i);
+        for (int i = 0; i < f->cbl->count(); ++i) lines << f->cbl->itemText(i);
         EXPECT_EQ(f->cbl->currentIndex(), 1);
         f->BitBtn1Click();
-        listado = filasGrid(f->SG1, 5);
-        doc = report::layOut(f->listado());
+        listing = filasGrid(f->SG1, 5);
+        doc = report::layOut(f->listing());
         return int(QDialog::Rejected);
     });
     f_menu_principal->ConsultaInventarios1Click();
     ASSERT_EQ(script.shown, QStringList{"FRMConsultaInv"});
-    EXPECT_EQ(lineas, (QStringList{"LIBROS PRIMARIA", "UNIFORMES", "PAPELERIA"}));
+    EXPECT_EQ(lines, (QStringList{"LIBROS PRIMARIA", "UNIFORMES", "PAPELERIA"}));
     // In stock only, every line: by line, then name; prices with their tax.
-    EXPECT_EQ(listado, (QStringList{"LE1|LIBRO ESPAÑOL 1|5|120.00|LIBROS PRIMARIA",
+    EXPECT_EQ(listing, (QStringList{"LE1|LIBRO ESPAÑOL 1|5|120.00|LIBROS PRIMARIA",
                                     "LM1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
                                     "MAT1|LIBRO MATEMATICAS 1|10|150.00|LIBROS PRIMARIA",
                                     "CP100|CUADERNO PROFESIONAL|50|41.18|PAPELERIA",
@@ -194,22 +194,22 @@ TEST_F(Erp, StockScreen)
     script.on(QStringLiteral("FRMConsultaInv"), [&](QDialog&) {
         f->CBEx->setChecked(false);
         f->BitBtn1Click();
-        listado = filasGrid(f->SG1, 3);
+        listing = filasGrid(f->SG1, 3);
         f->CBEx->setChecked(true);
         f->CBLin->click();
         EXPECT_TRUE(f->cbl->isEnabled());
         f->cbl->setCurrentIndex(f->cbl->findText(QStringLiteral("UNIFORMES")));
         f->BitBtn1Click();
-        lineas = filasGrid(f->SG1, 5);
+        lines = filasGrid(f->SG1, 5);
         f->CBLin->click();
         return int(QDialog::Rejected);
     });
     f_menu_principal->ConsultaInventarios1Click();
-    EXPECT_EQ(listado, (QStringList{"LC1|LIBRO CIENCIAS 1|0", "LE1|LIBRO ESPAÑOL 1|5", "LM1|LIBRO MATEMATICAS 1|10",
+    EXPECT_EQ(listing, (QStringList{"LC1|LIBRO CIENCIAS 1|0", "LE1|LIBRO ESPAÑOL 1|5", "LM1|LIBRO MATEMATICAS 1|10",
                                     "MAT1|LIBRO MATEMATICAS 1|10", "PAQ1|PAQUETE PRIMERO|", "PAQV|PAQUETE VACIO|",
                                     "CP100|CUADERNO PROFESIONAL|50", "UPD-CH|PLAYERA DEPORTIVA CH|8",
                                     "USE-M|SUDADERA ESCOLAR M|-2"}));
-    EXPECT_EQ(lineas, QStringList{"UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"});
+    EXPECT_EQ(lines, QStringList{"UPD-CH|PLAYERA DEPORTIVA CH|8|232.00|UNIFORMES"});
 
     // Without a warehouse the screen does not open.
     sesion.almacen_microsip.clear();

@@ -19,13 +19,13 @@ namespace {
 
 TEST(FacturasReglas, MonthNamesAndAddress)
 {
-    EXPECT_EQ(billing::nombreMesFactura(1), QStringLiteral("Enero"));
-    EXPECT_EQ(billing::nombreMesFactura(9), QStringLiteral("Septiembre"));
-    EXPECT_EQ(billing::nombreMesFactura(12), QStringLiteral("Diciembre"));
-    EXPECT_EQ(billing::nombreMesFactura(0), QString());
-    EXPECT_EQ(billing::nombreMesFactura(13), QString());
-    EXPECT_EQ(billing::nombreMesFactura(-1), QString());
-    EXPECT_EQ(billing::direccionFactura(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"), QStringLiteral("12"))
+    EXPECT_EQ(billing::invoiceMonthName(1), QStringLiteral("Enero"));
+    EXPECT_EQ(billing::invoiceMonthName(9), QStringLiteral("Septiembre"));
+    EXPECT_EQ(billing::invoiceMonthName(12), QStringLiteral("Diciembre"));
+    EXPECT_EQ(billing::invoiceMonthName(0), QString());
+    EXPECT_EQ(billing::invoiceMonthName(13), QString());
+    EXPECT_EQ(billing::invoiceMonthName(-1), QString());
+    EXPECT_EQ(billing::invoiceAddress(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("TST 7&x"), QStringLiteral("12"))
                   .toEncoded(),
               QByteArray("http://127.0.0.1:8080/fe/crea_pdf.php?f=TST%207%26x&id=12"));
 }
@@ -73,7 +73,7 @@ protected:
         addTestGroup();
         ASSERT_GT(servidor->port(), 0);
         TestServer::instance().writeSettings({QStringLiteral("facturacion_web=http://127.0.0.1:%1").arg(servidor->port())});
-        sesion = Sesion{};
+        sesion = Session{};
         sesion.homoclave = QStringLiteral("TST");
         TestServer::instance().sql(QStringLiteral(R"SQL(
 INSERT INTO registro (usuario, homo) VALUES ('TST7', 'TST'), ('TST8', 'TST'), ('DOS7', 'DOS');
@@ -96,7 +96,7 @@ INSERT INTO facturas (homoclave, id_solicitud, recibo, folio, fecha) VALUES
         if (f) f->hide();
     }
 
-    QStringList lista() const
+    QStringList list() const
     {
         QStringList out;
         for (int r = 0; r < f->gridFacturacion->rows(); ++r) {
@@ -127,11 +127,11 @@ ServidorPdf* Facturas::servidor = nullptr;
 
 TEST_F(Facturas, ListNewestFirst)
 {
-    EXPECT_EQ(lista(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN", "||||"}));
+    EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN", "||||"}));
     f->txtMatricula->setText(QStringLiteral("7"));
     tecla(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(f->matricula, QStringLiteral("TST7"));
-    EXPECT_EQ(lista(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN",
+    EXPECT_EQ(list(), (QStringList{"RECIBO|SOLICITUD|MES SOLICITUD|FOLIO|FECHA EMISIÓN",
                                     "102|14| 2026|A-1003|2026-11-03 10:00:00",
                                     "101|13|Octubre 2026|A-1002|2026-10-03 10:00:00",
                                     "100|12|Septiembre 2026|A-1001|2026-09-03 10:00:00",
@@ -164,7 +164,7 @@ TEST_F(Facturas, StudentBoxRules)
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Facturas"));
     EXPECT_TRUE(f->txtMatricula->text().isEmpty());
     EXPECT_TRUE(f->matricula.isEmpty());
-    EXPECT_EQ(lista().size(), 2);
+    EXPECT_EQ(list().size(), 2);
 }
 
 TEST_F(Facturas, DoubleClickShowsThePdf)

@@ -19,92 +19,92 @@ using namespace testsupport;
 
 namespace {
 
-using Modo = OpcionesImportacion::Modo;
+using Mode = ImportOptions::Mode;
 
-OpcionesImportacion opciones(Modo m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
+ImportOptions opciones(Mode m, QChar d = QLatin1Char('\t'), bool fijas = false, std::vector<int> pos = {})
 {
-    OpcionesImportacion o;
-    o.modo = m;
+    ImportOptions o;
+    o.mode = m;
     o.delimitador = d;
-    o.celdasFijas = fijas;
-    o.posiciones = std::move(pos);
+    o.fixedCells = fijas;
+    o.positions = std::move(pos);
     return o;
 }
 
-QString filasLeidas(const LecturaSaldos& l)
+QString filasLeidas(const BalanceReading& l)
 {
     QStringList out;
-    for (const FilaSaldo& f : l.filas) out << QString::number(f.linea) + QLatin1Char(':') + f.celdas.join(QLatin1Char('|'));
+    for (const BalanceRow& f : l.rowList) out << QString::number(f.textLine) + QLatin1Char(':') + f.gridCells.join(QLatin1Char('|'));
     return out.join(QLatin1Char('/'));
 }
 
-TEST(LecturaSaldos, SplitModesAndErrors)
+TEST(BalanceReading, SplitModesAndErrors)
 {
     const QByteArray tab = "A1\tPREVA\tCOLEGIATURA JUNIO\t2013-2014\t2014-06-01\t1,500.00\t2014-06-05\t1\t0\r\n"
                            "A2\tX\tCOLEGIATURA (OCT/2014) ANTPO.\t2014-2015\t2014-09-15\t1200\t2014-10-05\t1\t0\r\n\r\n";
     struct Caso {
         const char* nombre;
         QByteArray bytes;
-        OpcionesImportacion o;
-        QString filas;
+        ImportOptions o;
+        QString rowList;
         QString error;
     };
     const QString uno = QStringLiteral("A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0");
     const QString dos = QStringLiteral("A2|X|COLEGIATURA (OCT/2014) ANTPO.|2014-2015|2014-09-15|1200|2014-10-05|1|0");
     const std::vector<Caso> casos = {
-        {"tab, from row 1", tab, opciones(Modo::Delimitado), "1:" + uno + "/2:" + dos, ""},
-        {"tab, first line in the title row", tab, opciones(Modo::Delimitado, '\t', true), "2:" + dos, ""},
-        {"automatic finds the tab", tab, opciones(Modo::Automatico), "1:" + uno + "/2:" + dos, ""},
+        {"tab, from row 1", tab, opciones(Mode::Delimitado), "1:" + uno + "/2:" + dos, ""},
+        {"tab, first line in the title row", tab, opciones(Mode::Delimitado, '\t', true), "2:" + dos, ""},
+        {"automatic finds the tab", tab, opciones(Mode::Automatic), "1:" + uno + "/2:" + dos, ""},
         {"semicolons with quotes and a trailing delimiter",
          "\"A1\";PREVA;\"COLEGIATURA JUNIO\";2013-2014;2014-06-01;\"1,500.00\";2014-06-05;1;0;\n",
-         opciones(Modo::Delimitado, ';'), "1:" + uno, ""},
+         opciones(Mode::Delimitado, ';'), "1:" + uno, ""},
         {"automatic finds the bar", "A1|PREVA|COLEGIATURA JUNIO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0\n",
-         opciones(Modo::Automatico), "1:" + uno, ""},
+         opciones(Mode::Automatic), "1:" + uno, ""},
         {"fixed positions", "A1   PREVA COLEGIATURA JUNIO   2013-20142014-06-01  1,500.002014-06-0510\n",
-         opciones(Modo::Posiciones, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + uno, ""},
+         opciones(Mode::Positions, QLatin1Char(0x9), false, {0, 5, 11, 31, 40, 50, 60, 70, 71}), "1:" + uno, ""},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A1|PREVA|LIBRO ESPA\xC3\x91OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Modo::Automatico), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+         opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"Windows-1252 without a mark", "A1|PREVA|LIBRO ESPA\xD1OL|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Modo::Automatico), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
-        {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", opciones(Modo::Delimitado), "",
+         opciones(Mode::Automatic), "1:A1|PREVA|LIBRO ESPAÑOL|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
+        {"eight columns", tab + "A3\tX\tC\t2014-2015\t2014-09-15\t10\t2014-10-05\t1\n", opciones(Mode::Delimitado), "",
          "Línea 4 del archivo: tiene 8 columnas en lugar de 9."},
-        {"a file that ends in an end-of-file mark", tab + "\x1A", opciones(Modo::Delimitado), "",
+        {"a file that ends in an end-of-file mark", tab + "\x1A", opciones(Mode::Delimitado), "",
          "Línea 4 del archivo: tiene 1 columna en lugar de 9."},
-        {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+        {"a date that does not read", "A1|P|C|2013-2014|2014-13-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
          "Línea 1 del archivo: la fecha \"2014-13-01\" no es válida."},
-        {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", opciones(Modo::Automatico),
+        {"an amount that does not read", "A1|P|C|2013-2014|2014-06-01|diez|2014-06-05|1|0\n", opciones(Mode::Automatic),
          "", "Línea 1 del archivo: el importe \"diez\" no es válido."},
-        {"a cycle of another form", "A1|P|C|2013/2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+        {"a cycle of another form", "A1|P|C|2013/2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
          "Línea 1 del archivo: el ciclo escolar \"2013/2014\" no tiene la forma aaaa-aaaa."},
-        {"a due-order date that does not read", "A1|P|C|2013-2014|2014-06-01|10|junio|1|0\n", opciones(Modo::Automatico),
+        {"a due-order date that does not read", "A1|P|C|2013-2014|2014-06-01|10|junio|1|0\n", opciones(Mode::Automatic),
          "", "Línea 1 del archivo: la fecha de recargos \"junio\" no es válida."},
         {"a fee flag that is not an integer", "A1|P|C|2013-2014|2014-06-01|10|2014-06-05|1.5|0\n",
-         opciones(Modo::Automatico), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
+         opciones(Mode::Automatic), "", "Línea 1 del archivo: la cuota \"1.5\" no es un número entero."},
         {"commas inside quoted fields",
          "A1,PREVA,\"COLEGIATURA, AGOSTO\",2013-2014,2014-06-01,\"1,500.00\",2014-06-05,1,0\r\n",
-         opciones(Modo::Automatico), "1:A1|PREVA|COLEGIATURA, AGOSTO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0", ""},
+         opciones(Mode::Automatic), "1:A1|PREVA|COLEGIATURA, AGOSTO|2013-2014|2014-06-01|1,500.00|2014-06-05|1|0", ""},
         {"a doubled quote and the delimiter inside quotes",
-         "A1;PREVA;\"LIBRO \"\"A;B\"\"\";2013-2014;2014-06-01;10;2014-06-05;1;0\n", opciones(Modo::Delimitado, ';'),
+         "A1;PREVA;\"LIBRO \"\"A;B\"\"\";2013-2014;2014-06-01;10;2014-06-05;1;0\n", opciones(Mode::Delimitado, ';'),
          "1:A1|PREVA|LIBRO \"A;B\"|2013-2014|2014-06-01|10|2014-06-05|1|0", ""},
         {"a concept longer than its column",
          "A1|PREVA|" + QByteArray(1024 * 1024, 'C') + "|2013-2014|2014-06-01|10|2014-06-05|1|0\n",
-         opciones(Modo::Automatico), "",
+         opciones(Mode::Automatic), "",
          "Línea 1 del archivo: la columna 2 (ec_concepto) tiene 1048576 caracteres y admite a lo más 150."},
         {"a legacy reference longer than its column",
-         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Modo::Automatico), "",
+         "A1" + QByteArray(30, '7') + "|PREVA|C|2013-2014|2014-06-01|10|2014-06-05|1|0\n", opciones(Mode::Automatic), "",
          "Línea 1 del archivo: la columna 0 (referencia_antigua) tiene 32 caracteres y admite a lo más 30."},
     };
     for (const Caso& c : casos) {
-        const LecturaSaldos l = billing::leeArchivoSaldos(c.bytes, c.o, text::Encoding::Windows1252);
-        EXPECT_EQ(filasLeidas(l), c.filas) << c.nombre;
+        const BalanceReading l = billing::readBalanceFile(c.bytes, c.o, text::Encoding::Windows1252);
+        EXPECT_EQ(filasLeidas(l), c.rowList) << c.nombre;
         EXPECT_EQ(l.error, c.error) << c.nombre;
     }
     // A byte the code page refuses names its line.
-    const LecturaSaldos l = billing::leeArchivoSaldos(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
-                                             opciones(Modo::Automatico), text::Encoding::Windows1252);
-    EXPECT_EQ(l.lineaError, 4);
+    const BalanceReading l = billing::readBalanceFile(tab + "A3|X|C\x81|2014-2015|2014-09-15|10|2014-10-05|1|0\n",
+                                             opciones(Mode::Automatic), text::Encoding::Windows1252);
+    EXPECT_EQ(l.errorLine, 4);
     EXPECT_TRUE(l.error.startsWith(QStringLiteral("Línea 4 del archivo: "))) << l.error.toStdString();
-    EXPECT_TRUE(l.filas.empty());
+    EXPECT_TRUE(l.rowList.empty());
 }
 
 const QByteArray kArchivo =
@@ -147,17 +147,17 @@ INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_
         file.write(bytes);
         file.close();
         script.on(QStringLiteral("TextImportDialog"), [&, path](QDialog&) {
-            f->dlgImportar->archivo->setText(path);
+            f->dlgImportar->dataFile->setText(path);
             f->dlgImportar->rbAutomatico->setChecked(true);
             f->dlgImportar->btnAceptarClick();
             return f->dlgImportar->result();
         });
         f->AdvSmoothButton1Click();
     }
-    QStringList filas(const QString& sql) { return testsupport::queryRows(conn, sql); }
+    QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
     QStringList cargosImportados()
     {
-        return filas(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
+        return rowList(QStringLiteral("SELECT ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, ec_cargo, "
                                     "diferencia, fecha_aux_recargos, cuota, status FROM movimientos_edocuenta "
                                     "WHERE ec_idconcepto = 'PREVA' ORDER BY idmov"));
     }
@@ -175,7 +175,7 @@ public:
 TEST_F(ImportarSaldos, ChargesStoredOnce)
 {
     importa(kArchivo);
-    ASSERT_EQ(f->filas().size(), 8u);
+    ASSERT_EQ(f->rowList().size(), 8u);
     EXPECT_EQ(f->g->rows(), 9);
     EXPECT_EQ(f->g2->cell(2, 4), QStringLiteral("COLEGIATURA (OCT/2014) ANTPO."));
     EXPECT_TRUE(f->bguardar->isEnabled());
@@ -202,8 +202,8 @@ TEST_F(ImportarSaldos, ChargesStoredOnce)
 
 TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
 {
-    const QByteArray archivo = kArchivo + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
-    importa(archivo);
+    const QByteArray dataFile = kArchivo + "A999|PREVA|COLEGIATURA MAYO|2013-2014|2014-05-01|900.00|2014-05-05|1|0\n";
+    importa(dataFile);
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
@@ -214,7 +214,7 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text,
               QStringLiteral("Datos incompletos... alumnos con matricula A999 no esta dado de alta"));
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM cancela_recibo"), QStringList{"0"});
+    EXPECT_EQ(rowList("SELECT COUNT(*) FROM cancela_recibo"), QStringList{"0"});
     TestServer::instance().sql(QStringLiteral("INSERT INTO alumnos (matricula, apellidop, status, referencia_antigua) "
                                               "VALUES (10, 'NUEVO', 'Activo', 'A999');"),
                                QStringLiteral("aulario_TST"));
@@ -227,7 +227,7 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
 {
     importa(kArchivo);
     // The second page maps by itself, before the first page's save.
-    f->paginas->setCurrentIndex(1);
+    f->pages->setCurrentIndex(1);
     f->bguardar2Click();
     const QStringList avisos = rec.texts();
     EXPECT_EQ(avisos.mid(avisos.size() - 3),
@@ -240,20 +240,20 @@ TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)
                                     "MENSUALIDAD DICIEMBRE|2014-2015|2000.00|2000.00|C"};
     const QString sqlMensualidades = QStringLiteral(
         "SELECT ec_concepto, ec_ciclo_escolar, ec_cargo, diferencia, status FROM movimientos_edocuenta ORDER BY idmov");
-    EXPECT_EQ(filas(sqlMensualidades), mensualidades);
-    const QStringList creditos{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
+    EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
+    const QStringList credits{"7|200.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                                "7|300.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                                "7|400.00|Saldo a favor exportado del aulario|P|2014-2015|1|1",
                                "9|1000.00|Saldo a favor exportado del aulario|P|2014-2015|1|1"};
     const QString sqlCreditos = QStringLiteral(
         "SELECT matricula, saldo_cancelado, observaciones, status, ciclo_escolar, recibo IS NULL, "
         "fecha_cancelacion IS NOT NULL FROM cancela_recibo ORDER BY id");
-    EXPECT_EQ(filas(sqlCreditos), creditos);
+    EXPECT_EQ(rowList(sqlCreditos), credits);
     // A second run reduces and credits nothing more.
     f->bguardar2Click();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Actualizado con éxito"));
-    EXPECT_EQ(filas(sqlMensualidades), mensualidades);
-    EXPECT_EQ(filas(sqlCreditos), creditos);
+    EXPECT_EQ(rowList(sqlMensualidades), mensualidades);
+    EXPECT_EQ(rowList(sqlCreditos), credits);
     // The charges were not the second page's to store.
     EXPECT_TRUE(cargosImportados().isEmpty());
 }
@@ -264,9 +264,9 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
 {
     struct Caso {
         const char* nombre;
-        const char* tabla;
+        const char* table;
         std::function<void()> guarda;
-        const char* aviso;
+        const char* notice;
         const char* consulta;
         QStringList esperado;
     };
@@ -276,7 +276,7 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
          {"7|2", "8|1"}},
         {"the advances", "importacion_anticipos",
          [this] {
-             f->paginas->setCurrentIndex(1);
+             f->pages->setCurrentIndex(1);
              f->bguardar2Click();
          },
          "Actualizado con éxito", "SELECT matricula, saldo_cancelado FROM cancela_recibo ORDER BY id",
@@ -286,11 +286,11 @@ TEST_F(ImportarSaldos, ASaveEndedByADeadlockRunsAgainWhole)
         SCOPED_TRACE(k.nombre);
         importa(kArchivo);
         {
-            ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.tabla), QStringLiteral("INSERT"));
+            ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
             EXPECT_EQ(bloqueo.around(k.guarda), 1) << "the save met one deadlock";
         }
-        EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.aviso));
-        EXPECT_EQ(filas(QString::fromLatin1(k.consulta)), k.esperado);
+        EXPECT_EQ(rec.messages.back().text, QString::fromUtf8(k.notice));
+        EXPECT_EQ(rowList(QString::fromLatin1(k.consulta)), k.esperado);
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(ImportarSaldos, MalformedFileRefusedBeforeAnything)
     importa(kArchivo + "A100|X|C|2014-2015|2014-09-15|10|2014-10-05|uno|0\n");
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Línea 9 del archivo: la cuota \"uno\" no es un número entero."));
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Aviso"));
-    EXPECT_TRUE(f->filas().empty());
+    EXPECT_TRUE(f->rowList().empty());
     EXPECT_FALSE(f->bguardar->isEnabled());
 }
 

@@ -30,14 +30,14 @@ const QString kRefLibros = QStringLiteral("TST7L5");
 
 Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
 
-TEST(RecibosLibrosReglas, Distribucion)
+TEST(RecibosLibrosReglas, Distribution)
 {
     struct Caso {
         const char* nombre;
         std::vector<Money> saldos;
         Money deposito;
         bool banco, otro;
-        std::vector<Money> pagos;
+        std::vector<Money> payments;
         QString lresto;
     };
     const std::vector<Caso> casos = {
@@ -50,20 +50,20 @@ TEST(RecibosLibrosReglas, Distribucion)
         {"bank without rows", {}, m("1234.5"), true, false, {}, "1,234.50"},
     };
     for (const Caso& c : casos) {
-        const Distribucion d = billing::distribuyePago(c.saldos, c.deposito, c.banco, c.otro);
-        EXPECT_EQ(d.pagos, c.pagos) << c.nombre;
+        const Distribution d = billing::distributePayment(c.saldos, c.deposito, c.banco, c.otro);
+        EXPECT_EQ(d.payments, c.payments) << c.nombre;
         EXPECT_EQ(d.lresto, c.lresto) << c.nombre;
     }
-    std::vector<ArticuloVenta> filas(2);
-    filas[0].cantidad = 3;
-    filas[0].precio = m("35.55");
-    filas[0].iva = 16;
-    filas[1].cantidad = 1;
-    filas[1].precio = m("150");
-    const TotalesVenta t = billing::totalesVenta(filas);
+    std::vector<SaleArticle> rowList(2);
+    rowList[0].cantidad = 3;
+    rowList[0].precio = m("35.55");
+    rowList[0].iva = 16;
+    rowList[1].cantidad = 1;
+    rowList[1].precio = m("150");
+    const SaleTotals t = billing::saleTotals(rowList);
     EXPECT_EQ(t.subtotal, m("256.65"));
-    EXPECT_EQ(t.impuesto, m("17.06"));   // 106.65 x 16 % = 17.064
-    EXPECT_EQ(billing::textoTotal(t.total()), QStringLiteral("        273.71"));
+    EXPECT_EQ(t.tax, m("17.06"));   // 106.65 x 16 % = 17.064
+    EXPECT_EQ(billing::totalText(t.total()), QStringLiteral("        273.71"));
 }
 
 class RecibosLibros : public ::testing::Test {
@@ -77,8 +77,8 @@ protected:
         DMM->ZConnection1.setParams(erp);
         TestServer::instance().resetData();
         addTestGroup();
-        dm->apuntaUnidad(QStringLiteral("TST"), QStringLiteral("brz_tst"));
-        sesion = Sesion{};
+        dm->pointAtUnit(QStringLiteral("TST"), QStringLiteral("brz_tst"));
+        sesion = Session{};
         sesion.id_usuario = QStringLiteral("1");
         sesion.homoclave = QStringLiteral("TST");
         sesion.ciclo_escolar = kCycle;
@@ -116,13 +116,13 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
         if (f) f->hide();
     }
 
-    QStringList filas(const QString& sql) { return testsupport::queryRows(conn, sql); }
-    int folio() { return filas(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
+    QStringList rowList(const QString& sql) { return testsupport::queryRows(conn, sql); }
+    int folio() { return rowList(QStringLiteral("SELECT folio FROM docfolios")).value(0).toInt(); }
 
     // What a person does on the screen.
-    void carga(QRadioButton* pago, QRadioButton* tipo, const QString& matricula)
+    void load(QRadioButton* payment, QRadioButton* tipo, const QString& matricula)
     {
-        pago->click();
+        payment->click();
         tipo->setChecked(true);
         f->Ematricula->setText(matricula);
         f->EmatriculaEnter();
@@ -133,9 +133,9 @@ INSERT INTO conciliacion_libros_uniformes (referencia_alumno, referencia_deposit
             FrmInvConsClave->InvClavArt = clave;
             return int(QDialog::Accepted);
         });
-        const int row = int(f->filas().size()) + 1;
+        const int row = int(f->rowList().size()) + 1;
         f->StringGrid1Click(0, row);
-        if (cantidad > 0 && int(f->filas().size()) >= row) {
+        if (cantidad > 0 && int(f->rowList().size()) >= row) {
             f->StringGrid1->setRow(row);
             f->ECantidad->setText(QString::number(cantidad));
             f->ECantidadEnter();
@@ -163,7 +163,7 @@ public:
 
 TEST_F(RecibosLibros, BankSaleOverSeveralRows)
 {
-    carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+    load(f->rbanco, f->rlibros, QStringLiteral("7"));
     EXPECT_EQ(f->ENombre->text(), QStringLiteral("ANA LOPEZ PEREZ"));
     EXPECT_EQ(f->Egrupo->text(), QStringLiteral("PRIMERO A de PRIMARIA"));
     EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
@@ -186,21 +186,21 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
     EXPECT_TRUE(f->btnImprimir->isEnabled());
     EXPECT_EQ(folio(), 16);
 
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, ec_fecha = CURDATE(), "
                                    "ec_cargo, ec_abono, aplicado, diferencia, cuota, num_recibo IS NULL "
                                    "FROM movimientos_edocuenta WHERE ec_cargo <> 0 ORDER BY idmov")),
               (QStringList{"LM1|LIBRO MATEMATICAS 1|2026-2027|3|1|300.00|0.00|300.00|0.00|0|1",
                            "LE1|LIBRO ESPAÑOL 1|2026-2027|3|1|120.00|0.00|120.00|0.00|0|1"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT r.recibo, r.r_idconcepto, r.r_concepto, r.r_cantidad, r.r_precio, r.r_iva, "
                                    "r.r_abono, m.ec_idconcepto FROM recibos r JOIN movimientos_edocuenta m "
                                    "ON m.idmov = r.r_idmov ORDER BY r.id_recibo")),
               (QStringList{"15|LM1|LIBRO MATEMATICAS 1|2.00|150.00|0.00|300.00|LM1",
                            "15|LE1|LIBRO ESPAÑOL 1|1.00|120.00|0.00|120.00|LE1"}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo, status FROM "
                                    "movimientos_edocuenta WHERE ec_abono <> 0 ORDER BY idmov")),
               (QStringList{"DEP002|PAGO LIBRO MATEMATICAS 1|300.00|15|0", "DEP002|PAGO LIBRO ESPAÑOL 1|120.00|15|0"}));
     // The deposits used are closed; what the sale left of them stays pending.
-    EXPECT_EQ(filas(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
+    EXPECT_EQ(rowList(QStringLiteral("SELECT referencia_alumno, referencia_deposito, total_deposito, estatus "
                                    "FROM conciliacion_libros_uniformes ORDER BY id")),
               (QStringList{"TST7L5|DEP001|300.00|C", "TST7L5|DEP002|200.00|C", "TST7L5|DEP000|1000.00|C",
                            "TST7U2|DEP003|200.00|NC", "TST7L5|DEP002|80.00|NC"}));
@@ -208,7 +208,7 @@ TEST_F(RecibosLibros, BankSaleOverSeveralRows)
 
 TEST_F(RecibosLibros, Refusals)
 {
-    const QString kGuardar = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
+    const QString kSaveCaption = QStringLiteral("LIBROS Y UNIFORMES - Recibos");
     const QString kCobranza = QStringLiteral("Cobranza - Recibo");
     // Without a kind, nothing loads.
     f->rbanco->click();
@@ -217,10 +217,10 @@ TEST_F(RecibosLibros, Refusals)
     EXPECT_TRUE(rec.last(QStringLiteral("Elija un tipo de referencia")));
     EXPECT_TRUE(f->ENombre->text().isEmpty());
     // Unknown student; a student without deposits of the kind.
-    carga(f->rbanco, f->rlibros, QStringLiteral("99"));
+    load(f->rbanco, f->rlibros, QStringLiteral("99"));
     EXPECT_TRUE(rec.last(QStringLiteral("La matricula no existe")));
     schoolSql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE referencia_alumno = 'TST7U2'"), Names::Utf8mb4);
-    carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+    load(f->rbanco, f->runiformes, QStringLiteral("7"));
     EXPECT_TRUE(rec.last(QStringLiteral("El alumno no tiene depositos bancarios")));
     EXPECT_TRUE(f->Ematricula->text().isEmpty());
     EXPECT_TRUE(f->ENombre->text().isEmpty());
@@ -230,23 +230,23 @@ TEST_F(RecibosLibros, Refusals)
     struct Caso {
         const char* nombre;
         std::function<void()> prepara;
-        QString texto, titulo;
+        QString content, titleText;
     };
     const std::vector<Caso> casos = {
-        {"empty matricula", [&] { carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1);
+        {"empty matricula", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1);
                                   f->Ematricula->clear(); f->txtreferencia->setText("X"); },
-         "La matricula del alumno no puede estar vacia", kGuardar},
-        {"empty bank reference", [&] { carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); },
-         "La referencia no puede estar vacia", kGuardar},
-        {"payment below the row", [&] { carga(f->rbanco, f->runiformes, QStringLiteral("7")); articulo("LM1", 2);
+         "La matricula del alumno no puede estar vacia", kSaveCaption},
+        {"empty bank reference", [&] { load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); },
+         "La referencia no puede estar vacia", kSaveCaption},
+        {"payment below the row", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7")); articulo("LM1", 2);
                                         f->txtreferencia->setText("DEP003"); },
          "El pago es menor al saldo", kCobranza},
-        {"total with tax above the deposit", [&] { carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+        {"total with tax above the deposit", [&] { load(f->rbanco, f->runiformes, QStringLiteral("7"));
                                                    articulo("UPD-CH", 1); f->txtreferencia->setText("DEP003"); },
          "El Total es mayor al deposito", kCobranza},
         {"no right to create", [&] {
              TestServer::instance().sql("UPDATE permisos_catalogos SET nuevo = '0'", "kvr");
-             carga(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); f->txtreferencia->setText("X"); },
+             load(f->rbanco, f->rlibros, QStringLiteral("7")); articulo("LM1", 1); f->txtreferencia->setText("X"); },
          "No tiene permiso para dar de alta", "Aviso"},
     };
     for (const Caso& c : casos) {
@@ -254,14 +254,14 @@ TEST_F(RecibosLibros, Refusals)
         c.prepara();
         f->btnGuardarClick();
         ASSERT_FALSE(rec.messages.empty()) << c.nombre;
-        EXPECT_EQ(rec.messages.back().text, c.texto) << c.nombre;
-        EXPECT_EQ(rec.messages.back().title, c.titulo) << c.nombre;
+        EXPECT_EQ(rec.messages.back().text, c.content) << c.nombre;
+        EXPECT_EQ(rec.messages.back().title, c.titleText) << c.nombre;
         EXPECT_EQ(folio(), 15) << c.nombre;
-        EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.nombre;
+        EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"}) << c.nombre;
     }
     // The payment column shows the part payment and no remaining.
     f->btnLimpiarClick();
-    carga(f->rbanco, f->runiformes, QStringLiteral("7"));
+    load(f->rbanco, f->runiformes, QStringLiteral("7"));
     articulo(QStringLiteral("LM1"), 2);
     EXPECT_EQ(grid(5).value(0), QStringLiteral("LM1|LIBRO MATEMATICAS 1|2|150.00|200.00"));
     EXPECT_EQ(f->lresto->text(), QStringLiteral("$0.00"));
@@ -269,34 +269,34 @@ TEST_F(RecibosLibros, Refusals)
 
 TEST_F(RecibosLibros, NothingToSellTakesNoNumber)
 {
-    carga(f->refectivo, f->rotro, QStringLiteral("7"));
+    load(f->refectivo, f->rotro, QStringLiteral("7"));
     EXPECT_TRUE(f->btnGuardar->isEnabled());
     f->btnGuardarClick();
     EXPECT_EQ(folio(), 15);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
+    EXPECT_EQ(rowList("SELECT COUNT(*) FROM recibos"), QStringList{"0"});
 }
 
 TEST_F(RecibosLibros, CashSale)
 {
     // A dropped student is not loaded in cash mode.
-    carga(f->refectivo, f->runiformes, QStringLiteral("8"));
+    load(f->refectivo, f->runiformes, QStringLiteral("8"));
     EXPECT_TRUE(f->ENombre->text().isEmpty());
     EXPECT_FALSE(f->StringGrid1->isEnabled());
-    carga(f->refectivo, f->runiformes, QStringLiteral("7"));
+    load(f->refectivo, f->runiformes, QStringLiteral("7"));
     EXPECT_TRUE(f->StringGrid1->isEnabled());
     EXPECT_FALSE(f->txtreferencia->isEnabled());
     articulo(QStringLiteral("UPD-CH"), 2);
     EXPECT_EQ(f->Etotal->text().trimmed(), QStringLiteral("464.00"));
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
-    EXPECT_EQ(filas("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
+    EXPECT_EQ(rowList("SELECT ec_idconcepto, ec_concepto, ec_abono, num_recibo FROM movimientos_edocuenta WHERE ec_abono <> 0"),
               QStringList{"Efectivo|PAGO PLAYERA DEPORTIVA CH|400.00|15"});
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+    EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
 }
 
 TEST_F(RecibosLibros, KitsAndStock)
 {
-    carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+    load(f->rbanco, f->rlibros, QStringLiteral("7"));
     articulo(QStringLiteral("LE1"), 1);
     // A kit chosen on the first row replaces it and every row below.
     rec.answers.push_back(true);
@@ -315,14 +315,14 @@ TEST_F(RecibosLibros, KitsAndStock)
     rec.answers.push_back(false);
     articulo(QStringLiteral("PAQ1"));
     EXPECT_EQ(grid(3).value(3), QStringLiteral("PAQ1||"));
-    f->borraUltimoRegistro();
-    EXPECT_EQ(f->filas().size(), 3u);
+    f->deleteLastRecord();
+    EXPECT_EQ(f->rowList().size(), 3u);
 
     // No stock: the failing row goes and the others stay.
     rec.clear();
     articulo(QStringLiteral("LC1"));
     EXPECT_TRUE(rec.last(QStringLiteral("Articulo LIBRO CIENCIAS 1 no tiene existencias.")));
-    EXPECT_EQ(f->filas().size(), 3u);
+    EXPECT_EQ(f->rowList().size(), 3u);
     // More than the stock, on an upper row: that row goes.
     f->StringGrid1->setRow(2);
     f->ECantidad->setText(QStringLiteral("6"));
@@ -334,9 +334,9 @@ TEST_F(RecibosLibros, KitsAndStock)
     f->txtreferencia->setText(QStringLiteral("DEP001"));
     f->btnGuardarClick();
     EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
-    EXPECT_EQ(filas("SELECT r_idconcepto, r_iva, r_abono FROM recibos ORDER BY id_recibo"),
+    EXPECT_EQ(rowList("SELECT r_idconcepto, r_iva, r_abono FROM recibos ORDER BY id_recibo"),
               (QStringList{"MAT1|0.00|150.00", "CP100|16.00|35.50"}));
-    EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
+    EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
               (QStringList{"200.00", "308.82"}));
 }
 
@@ -344,21 +344,21 @@ TEST_F(RecibosLibros, PendingDepositList)
 {
     f->rbanco->click();
     f->rlibros->setChecked(true);
-    QStringList listado;
+    QStringList listing;
     script.on(QStringLiteral("f_busqueda_pagos_libros_uniformes"), [&](QDialog&) {
         ui::Grid* g = f_busqueda_pagos_libros_uniformes->g;
         for (int r = 1; r < g->rows(); ++r) {
             QStringList c;
             for (int col = 1; col < 7; ++col) c << g->cell(col, r);
-            listado << c.join(QLatin1Char('|'));
+            listing << c.join(QLatin1Char('|'));
         }
         g->setRow(2);
         f_busqueda_pagos_libros_uniformes->gDblClick();
         return int(QDialog::Accepted);
     });
     f->bbuscarClick();
-    EXPECT_EQ(listado, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + platform::fechaCorta(QDate(2026, 11, 2)) + "|300.00|7",
-                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::fechaCorta(QDate(2026, 11, 3)) + "|200.00|7"}));
+    EXPECT_EQ(listing, (QStringList{"TST7L5|LOPEZ PEREZ ANA|DEP001|" + platform::shortDate(QDate(2026, 11, 2)) + "|300.00|7",
+                                    "TST7L5|LOPEZ PEREZ ANA|DEP002|" + platform::shortDate(QDate(2026, 11, 3)) + "|200.00|7"}));
     EXPECT_TRUE(f_busqueda_pagos_libros_uniformes->salir);
     EXPECT_EQ(f->Ematricula->text(), QStringLiteral("7"));
     EXPECT_EQ(f->treferencia_alumno->text(), kRefLibros);
@@ -367,21 +367,21 @@ TEST_F(RecibosLibros, PendingDepositList)
     EXPECT_TRUE(f->btnGuardar->isEnabled());
 }
 
-DatosReciboLibros venta(db::Connection& c, const QString& ref)
+BookReceiptData venta(db::Connection& c, const QString& ref)
 {
-    DatosReciboLibros d;
+    BookReceiptData d;
     d.matricula = 7;
     d.ciclo = kCycle;
-    d.referenciaPago = QStringLiteral("DEP001");
-    d.referenciaAlumno = ref;
-    d.depositos = billing::depositosPendientes(c, ref);
-    ArticuloVenta a;
+    d.paymentReference = QStringLiteral("DEP001");
+    d.studentReference = ref;
+    d.deposits = billing::pendingDeposits(c, ref);
+    SaleArticle a;
     a.clave = QStringLiteral("LM1");
     a.concepto = QStringLiteral("LIBRO MATEMATICAS 1");
     a.cantidad = 1;
     a.precio = m("150");
-    a.pago = a.saldo();
-    d.filas = {a};
+    a.payment = a.saldo();
+    d.rowList = {a};
     return d;
 }
 
@@ -390,18 +390,18 @@ TEST_F(RecibosLibros, TwoWorkstationsOneSale)
     db::Connection a{QStringLiteral("a"), db::OnLostConnection::Report}, b{QStringLiteral("b"), db::OnLostConnection::Report};
     a.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
     b.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
-    const DatosReciboLibros da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
-    ReciboLibrosGuardado ga, gb;
-    std::thread ta([&] { ga = billing::guardaReciboLibros(a, da); }), tb([&] { gb = billing::guardaReciboLibros(b, dbb); });
+    const BookReceiptData da = venta(a, kRefLibros), dbb = venta(b, kRefLibros);
+    SavedBookReceipt ga, gb;
+    std::thread ta([&] { ga = billing::saveBookReceipt(a, da); }), tb([&] { gb = billing::saveBookReceipt(b, dbb); });
     ta.join();
     tb.join();
-    std::vector<ReciboLibrosGuardado::Estado> estados{ga.estado, gb.estado};
-    std::sort(estados.begin(), estados.end());
-    EXPECT_EQ(estados, (std::vector<ReciboLibrosGuardado::Estado>{ReciboLibrosGuardado::Estado::Guardado,
-                                                                  ReciboLibrosGuardado::Estado::DepositosCambiaron}));
+    std::vector<SavedBookReceipt::State> states{ga.estado, gb.estado};
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ(states, (std::vector<SavedBookReceipt::State>{SavedBookReceipt::State::Saved,
+                                                                  SavedBookReceipt::State::DepositsChanged}));
     EXPECT_EQ(folio(), 16);
-    EXPECT_EQ(filas("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
-    EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+    EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+    EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
                     "AND estatus = 'NC'"), QStringList{"350.00"});
 }
 
@@ -409,13 +409,13 @@ TEST_F(RecibosLibros, FailureAfterTheNumberLeavesNothing)
 {
     schoolSql(QStringLiteral("CREATE TRIGGER falla_recibo BEFORE INSERT ON recibos FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falla inyectada';"), Names::Utf8mb4);
-    const DatosReciboLibros d = venta(conn, kRefLibros);
-    EXPECT_THROW(billing::guardaReciboLibros(conn, d), db::Error);
+    const BookReceiptData d = venta(conn, kRefLibros);
+    EXPECT_THROW(billing::saveBookReceipt(conn, d), db::Error);
     schoolSql(QStringLiteral("DROP TRIGGER falla_recibo;"), Names::Utf8mb4);
     EXPECT_EQ(folio(), 15);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
-    EXPECT_EQ(billing::guardaReciboLibros(conn, d).estado, ReciboLibrosGuardado::Estado::Guardado);
+    EXPECT_EQ(rowList("SELECT COUNT(*) FROM movimientos_edocuenta"), QStringList{"0"});
+    EXPECT_EQ(rowList("SELECT COUNT(*) FROM conciliacion_libros_uniformes WHERE estatus = 'NC'"), QStringList{"3"});
+    EXPECT_EQ(billing::saveBookReceipt(conn, d).estado, SavedBookReceipt::State::Saved);
 }
 
 // The connection lost at the COMMIT or inside the save: the screen tells the
@@ -431,23 +431,23 @@ TEST_F(RecibosLibros, ALostConnectionIsLookedUpAndTheSaleIsWrittenOnce)
         TearDown();
         SetUp();
         dm->CONEXION_COLEGIO.setPort(relay.port());
-        carga(f->rbanco, f->rlibros, QStringLiteral("7"));
+        load(f->rbanco, f->rlibros, QStringLiteral("7"));
         articulo(QStringLiteral("LM1"), 1);
         f->txtreferencia->setText(QStringLiteral("DEP002"));
         if (k.cut) relay.armCut(k.at, *k.cut);
         f->btnGuardarClick();
         EXPECT_EQ(relay.cutDone(), k.cut.has_value());
         ASSERT_FALSE(rec.messages.empty());
-        EXPECT_EQ(rec.messages.back().text, k.written ? QStringLiteral("Guardado con éxito") : kNoGuardado);
+        EXPECT_EQ(rec.messages.back().text, k.written ? QStringLiteral("Guardado con éxito") : kNotSaved);
         EXPECT_EQ(rec.messages.back().title, k.written ? QStringLiteral("Recibo #15") : QStringLiteral("Cobranza - Recibo"));
         EXPECT_EQ(f->btnGuardar->isEnabled(), !k.written);
         EXPECT_EQ(folio(), k.written ? 16 : 15);
         f->btnGuardarClick();
-        EXPECT_EQ(rec.messages.back().text, k.written ? kYaGuardado : QStringLiteral("Guardado con éxito"));
+        EXPECT_EQ(rec.messages.back().text, k.written ? kAlreadySaved : QStringLiteral("Guardado con éxito"));
         EXPECT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15"));
         EXPECT_EQ(folio(), 16);
-        EXPECT_EQ(filas("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
-        EXPECT_EQ(filas("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
+        EXPECT_EQ(rowList("SELECT COUNT(DISTINCT recibo), COUNT(*) FROM recibos"), QStringList{"1|1"});
+        EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE referencia_alumno = 'TST7L5' "
                         "AND estatus = 'NC'"), QStringList{"350.00"});
     }
 }

@@ -79,13 +79,13 @@ TEST(TextDecoder, CodePageNames)
 TEST(TextDecoder, ReadingInPiecesGivesTheLinesOfTheWholeText)
 {
     const QString largo = QString(40, QLatin1Char('L'));
-    const QString texto = QStringLiteral("PEÑA €\r\nNIÑO\r\rtres\n\r\n") + largo + QStringLiteral("\r\n\U0001D11E fin");
+    const QString content = QStringLiteral("PEÑA €\r\nNIÑO\r\rtres\n\r\n") + largo + QStringLiteral("\r\n\U0001D11E fin");
     struct Case { const char* name; QByteArray bytes; Encoding page; };
     const Case cases[] = {
         {"windows-1252", QByteArray("PE\xD1" "A \x80\r\nNI\xD1O\r\rtres\n\r\n") + largo.toLatin1() + "\r\n\r\n", Encoding::Windows1252},
-        {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + texto.toUtf8(), Encoding::Windows1252},
-        {"utf-16le mark", utf16(texto, true), Encoding::Windows1252},
-        {"utf-16be mark", utf16(texto + QStringLiteral("\r\n"), false), Encoding::Windows1252},
+        {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + content.toUtf8(), Encoding::Windows1252},
+        {"utf-16le mark", utf16(content, true), Encoding::Windows1252},
+        {"utf-16be mark", utf16(content + QStringLiteral("\r\n"), false), Encoding::Windows1252},
         {"empty", QByteArray(), Encoding::Windows1252},
         {"mark alone", QByteArray("\xEF\xBB\xBF"), Encoding::Windows1252},
         {"undefined 1252 byte", QByteArray("uno\r\ndos\r\ntr\x81s\r\ncuatro"), Encoding::Windows1252},

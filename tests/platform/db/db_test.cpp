@@ -242,7 +242,7 @@ TEST_F(Db, AMultiRowInsertStoresEveryRowAsBound)
 TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
 {
     auto& server = TestServer::instance();
-    const QStringList columnas{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
+    const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
     const auto guardadas = [&] {
         db::Query q(conn);
         q.sql(QStringLiteral("SELECT CONCAT_WS('|', HEX(txt), IFNULL(n, 'N'), IFNULL(d, 'N'), IFNULL(m, 'N')) AS r FROM t "
@@ -254,17 +254,17 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
     };
     const auto hex = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
     const QString raro = QStringLiteral("a\tb\nc\rd\\e \\N O'Brien ñ") + QChar(0) + QStringLiteral("z");
-    db::LoadRows filas;
-    filas.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(Money::fromCents(-123456)).endRow();
-    filas.text(QString()).integer(0).date(QDate()).money(Money()).endRow();
-    filas.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(Money::fromCents(5)).endRow();
+    db::LoadRows rowList;
+    rowList.text(raro).integer(-7).date(QDate(2026, 2, 28)).money(Money::fromCents(-123456)).endRow();
+    rowList.text(QString()).integer(0).date(QDate()).money(Money()).endRow();
+    rowList.text(QStringLiteral("\\N")).integer(1).date(QDate(2026, 12, 31)).money(Money::fromCents(5)).endRow();
     {
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, filas), std::optional<uint64_t>(3));
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::optional<uint64_t>(3));
         tx.commit();
     }
     EXPECT_EQ(guardadas(), (QStringList{hex(raro) + "|-7|2026-02-28|-1234.56", "|0|N|0.00", hex("\\N") + "|1|2026-12-31|0.05"}));
-    EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columnas, filas), std::logic_error);
+    EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, rowList), std::logic_error);
 
     struct Case { const char* name; const char* global; QString txt; };
     const Case refused[] = {
@@ -278,7 +278,7 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
         db::LoadRows una;
         una.text(k.txt).integer(1).date(QDate(2026, 1, 1)).money(Money()).endRow();
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, una), std::nullopt);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, una), std::nullopt);
     }
     server.sql(QStringLiteral("SET GLOBAL local_infile = 1;"));
     EXPECT_EQ(count(QStringLiteral("t")), 0);
@@ -303,7 +303,7 @@ TEST_F(Db, ALocalLoadStoresRowsAsSentAndSendsNoFile)
 // leaves nothing stored; a writer of no rows sends no statement.
 TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
 {
-    const QStringList columnas{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
+    const QStringList columns{QStringLiteral("txt"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("m")};
     // 5,000 rows of some 130 bytes, 7 per refill: far more than one read of the client library.
     constexpr int kFilas = 5000, kPorVez = 7;
     const auto fuente = [&](int malaEn, int fallaEnVez, int& veces) {
@@ -320,7 +320,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     {
         int veces = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(-1, -1, veces)),
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(-1, -1, veces)),
                   std::optional<uint64_t>(kFilas));
         tx.commit();
         EXPECT_EQ(veces, (kFilas + kPorVez - 1) / kPorVez);
@@ -345,7 +345,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         SCOPED_TRACE("a value too long in a late refill");
         int veces = 0;
         db::Transaction tx(conn);
-        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(4321, -1, veces)), std::nullopt);
+        EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(4321, -1, veces)), std::nullopt);
     }
     EXPECT_EQ(count(QStringLiteral("t")), 0);
     for (const int vez : {1, 2, 300}) {
@@ -353,7 +353,7 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
         int veces = 0;
         {
             db::Transaction tx(conn);
-            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columnas, fuente(-1, vez, veces)), std::runtime_error);
+            EXPECT_THROW(db::loadLocalRows(conn, QStringLiteral("t"), columns, fuente(-1, vez, veces)), std::runtime_error);
         }
         EXPECT_EQ(veces, vez);
         EXPECT_EQ(count(QStringLiteral("t")), 0);
@@ -362,16 +362,16 @@ TEST_F(Db, ALocalLoadWrittenOnDemandStoresEveryRowOnceAndEndsOnAFailure)
     }
     {
         // As many statements as an empty transaction's.
-        const auto sentencias = [&](const std::function<void()>& dentro) {
+        const auto statements = [&](const std::function<void()>& inside) {
             const uint64_t antes = db::Connection::statementsSent();
             db::Transaction tx(conn);
-            dentro();
+            inside();
             tx.commit();
             return db::Connection::statementsSent() - antes;
         };
-        const uint64_t vacia = sentencias([] {});
-        EXPECT_EQ(sentencias([&] {
-                      EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columnas, [](db::LoadRows&) { return false; }),
+        const uint64_t vacia = statements([] {});
+        EXPECT_EQ(statements([&] {
+                      EXPECT_EQ(db::loadLocalRows(conn, QStringLiteral("t"), columns, [](db::LoadRows&) { return false; }),
                                 std::optional<uint64_t>(0));
                   }),
                   vacia);

@@ -128,19 +128,19 @@ TEST_F(SaveToken, AConflictRunsTheSaveAgainAndStillWritesOnce)
         TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
         const QString token = db::newSaveToken();
         int tries = 0;
-        const auto pago = [&](db::Connection& k) -> qint64 {
+        const auto payment = [&](db::Connection& k) -> qint64 {
             db::Query q(k);
             q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
             if (++tries <= c.failingTries) throw db::Error(c.code, QStringLiteral("40001"), QStringLiteral("Deadlock found"));
             return qint64(q.lastInsertId());
         };
         if (c.saved) {
-            const db::SaveOutcome out = db::saveOnce(conn, token, QStringLiteral("pago"), pago);
+            const db::SaveOutcome out = db::saveOnce(conn, token, QStringLiteral("pago"), payment);
             EXPECT_EQ(out.state, State::Saved);
-            EXPECT_EQ(db::saveOnce(conn, token, QStringLiteral("pago"), pago).state, State::AlreadySaved);
+            EXPECT_EQ(db::saveOnce(conn, token, QStringLiteral("pago"), payment).state, State::AlreadySaved);
         } else {
             try {
-                db::saveOnce(conn, token, QStringLiteral("pago"), pago);
+                db::saveOnce(conn, token, QStringLiteral("pago"), payment);
                 ADD_FAILURE() << "a save that always meets locks reports it";
             } catch (const db::Error& e) {
                 EXPECT_EQ(db::userText(e), db::conflictText());
@@ -167,7 +167,7 @@ TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
     p.connectTimeoutSec = 120;
     conn.setParams(p);
     db::Query(conn).sql(QStringLiteral("SELECT 1")).open();
-    const unsigned long numero = conn.serverThreadId();
+    const unsigned long number = conn.serverThreadId();
 
     std::unique_ptr<db::Connection> otro;
     relay.armCut(kCommit, TcpRelay::Cut::DropThenClose);
@@ -179,7 +179,7 @@ TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
             auto c = std::make_unique<db::Connection>(QStringLiteral("puesto-b"), db::OnLostConnection::Report);
             c->setParams(direct);
             c->open();
-            if (c->serverThreadId() >= numero) otro = std::move(c);
+            if (c->serverThreadId() >= number) otro = std::move(c);
         }
         relay.holdNewConnections(false);
     });
@@ -187,7 +187,7 @@ TEST_F(SaveToken, AfterARestartTheLookUpEndsNoOtherWorkstationsSession)
     servidor.join();
     EXPECT_EQ(out.state, State::NotSaved);
     ASSERT_TRUE(otro);
-    ASSERT_EQ(otro->serverThreadId(), numero);
+    ASSERT_EQ(otro->serverThreadId(), number);
     db::Query q(*otro);
     EXPECT_NO_THROW(q.sql(QStringLiteral("SELECT 1 AS uno")).open()) << "the other workstation's session was ended";
     EXPECT_EQ(count(QStringLiteral("pagos")), 0);

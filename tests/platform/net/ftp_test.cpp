@@ -19,10 +19,10 @@ using testsupport::writeFile;
 
 namespace {
 
-QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResultado* r = nullptr)
+QByteArray bajar(net::Ftp& ftp, const QString& ruta, net::FtpResult* r = nullptr)
 {
     QByteArray b;
-    const net::FtpResultado res = ftp.descarga(ruta, [&](const char* d, size_t n) {
+    const net::FtpResult res = ftp.download(ruta, [&](const char* d, size_t n) {
         b.append(d, qsizetype(n));
         return true;
     });
@@ -48,11 +48,11 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
     for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 251);
     writeFile(root.filePath(QStringLiteral("brezal/un archivo;x.bin")), data);
     net::Ftp ftp(peer->writable());
-    ASSERT_TRUE(ftp.config().activo);
+    ASSERT_TRUE(ftp.config().active);
     qint64 ultimo = 0, total = 0;
     QByteArray got;
     int piezas = 0;
-    const net::FtpResultado r = ftp.descarga(
+    const net::FtpResult r = ftp.download(
         QStringLiteral("brezal/un archivo;x.bin"),
         [&](const char* d, size_t n) {
             got.append(d, qsizetype(n));
@@ -73,25 +73,25 @@ TEST_F(FtpTest, DownloadsInPiecesWithProgressInActiveMode)
 
 TEST_F(FtpTest, UploadRenameAndDeleteWithTheWritableAccountOnly)
 {
-    const QString archivo = local.filePath(QStringLiteral("subir.bin"));
-    writeFile(archivo, "contenido de prueba");
+    const QString dataFile = local.filePath(QStringLiteral("subir.bin"));
+    writeFile(dataFile, "contenido de prueba");
     net::Ftp ftp(peer->writable());
-    ASSERT_TRUE(ftp.sube(QStringLiteral("brezal/.tmp-subir"), archivo).ok);
+    ASSERT_TRUE(ftp.sube(QStringLiteral("brezal/.tmp-subir"), dataFile).ok);
     ASSERT_TRUE(ftp.renombra(QStringLiteral("brezal/.tmp-subir"), QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(readFile(root.filePath(QStringLiteral("brezal/final.bin"))), QByteArray("contenido de prueba"));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/.tmp-subir"))));
     EXPECT_EQ(bajar(ftp, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
     net::Ftp lector(peer->readonly());
-    const net::FtpResultado r = lector.sube(QStringLiteral("brezal/otro.bin"), archivo);
+    const net::FtpResult r = lector.sube(QStringLiteral("brezal/otro.bin"), dataFile);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.contains(QStringLiteral("clave-lector")));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/otro.bin"))));
     EXPECT_FALSE(lector.renombra(QStringLiteral("brezal/final.bin"), QStringLiteral("brezal/x")).ok);
-    EXPECT_FALSE(lector.borra(QStringLiteral("brezal/final.bin")).ok);
+    EXPECT_FALSE(lector.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_EQ(bajar(lector, QStringLiteral("brezal/final.bin")), QByteArray("contenido de prueba"));
 
-    ASSERT_TRUE(ftp.borra(QStringLiteral("brezal/final.bin")).ok);
+    ASSERT_TRUE(ftp.remove(QStringLiteral("brezal/final.bin")).ok);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("brezal/final.bin"))));
 }
 
@@ -99,17 +99,17 @@ TEST_F(FtpTest, FailuresAreReportedNotHidden)
 {
     writeFile(root.filePath(QStringLiteral("brezal/a.bin")), QByteArray(100000, 'a'));
     net::Ftp ftp(peer->writable());
-    net::FtpResultado r;
+    net::FtpResult r;
     bajar(ftp, QStringLiteral("brezal/no-existe.bin"), &r);
     EXPECT_FALSE(r.ok);
 
     // The caller stops the transfer.
-    r = ftp.descarga(QStringLiteral("brezal/a.bin"), [](const char*, size_t) { return false; });
+    r = ftp.download(QStringLiteral("brezal/a.bin"), [](const char*, size_t) { return false; });
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.detenida);
+    EXPECT_TRUE(r.stopped);
 
     // A line break never reaches the server as a second command.
-    EXPECT_FALSE(ftp.borra(QStringLiteral("brezal/a.bin\r\nDELE brezal/a.bin")).ok);
+    EXPECT_FALSE(ftp.remove(QStringLiteral("brezal/a.bin\r\nDELE brezal/a.bin")).ok);
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("brezal/a.bin"))));
 
     net::FtpConfig mal = peer->writable();

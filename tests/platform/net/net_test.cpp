@@ -168,8 +168,8 @@ TEST_F(MailTest, FailuresEndInTheirErrorWithNothingDelivered)
         bool otherCa;
         const QString* error;
     };
-    const QString& conectar = net::kErrorConectar;
-    const QString& enviar = net::kErrorEnviar;
+    const QString& conectar = net::kConnectError;
+    const QString& enviar = net::kSendError;
     const Case cases[] = {
         {"wrong password", tlsLogin(), false, true, false, &enviar},
         {"no listener", tlsLogin(), true, false, false, &conectar},
@@ -223,7 +223,7 @@ TEST_F(MailTest, LineBreaksInAddressesOrSubjectAreRefusedBeforeConnecting)
             net::Smtp::send(server(), m);
             ADD_FAILURE() << "sent";
         } catch (const net::Error& e) {
-            EXPECT_EQ(e.message(), net::kErrorEnviar);
+            EXPECT_EQ(e.message(), net::kSendError);
         }
     }
     EXPECT_TRUE(peer.mails().empty());

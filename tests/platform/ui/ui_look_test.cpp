@@ -122,26 +122,26 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
     f.close();
 
     QStringList textos, cabeceras;
-    QMap<QString, QStringList> filas;   // name -> type, date
+    QMap<QString, QStringList> rowList;   // name -> type, date
     testsupport::ModalScript modal;
     modal.on(QStringLiteral("dlgAbrirArchivo"), [&](QDialog& d) {
-        auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (!lista) return int(QDialog::Rejected);
-        QAbstractItemModel* m = lista->model();
+        auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list) return int(QDialog::Rejected);
+        QAbstractItemModel* m = list->model();
         // The folder is read by a thread of Qt's: wait until both entries are there.
-        for (int i = 0; i < 1000 && m->rowCount(lista->rootIndex()) < 2; ++i) {
+        for (int i = 0; i < 1000 && m->rowCount(list->rootIndex()) < 2; ++i) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        for (int r = 0; r < m->rowCount(lista->rootIndex()); ++r)
-            filas[m->index(r, 0, lista->rootIndex()).data().toString()] = {m->index(r, 2, lista->rootIndex()).data().toString(),
-                                                                          m->index(r, 3, lista->rootIndex()).data().toString()};
-        for (int c = 0; c < m->columnCount(lista->rootIndex()); ++c) cabeceras << m->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
+            rowList[m->index(r, 0, list->rootIndex()).data().toString()] = {m->index(r, 2, list->rootIndex()).data().toString(),
+                                                                          m->index(r, 3, list->rootIndex()).data().toString()};
+        for (int c = 0; c < m->columnCount(list->rootIndex()); ++c) cabeceras << m->headerData(c, Qt::Horizontal).toString();
         // Sizes, types and dates show whole.
         d.show();
         QCoreApplication::processEvents();
         for (int c = 1; c < 4; ++c)
-            EXPECT_GE(lista->header()->sectionSize(c), static_cast<QAbstractItemView*>(lista)->sizeHintForColumn(c))
+            EXPECT_GE(list->header()->sectionSize(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
                 << cabeceras.value(c).toStdString();
         d.hide();
         for (QLabel* l : d.findChildren<QLabel*>()) textos << l->text();
@@ -152,23 +152,23 @@ TEST(Look, TheFileDialogSpeaksTheProgramsLanguage)
         textos << d.windowTitle() << cabeceras;
         return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(ui::abreArchivo(nullptr, QStringLiteral("Archivos de Texto (*.txt)"), dir.path()).isEmpty());
+    EXPECT_TRUE(ui::openFile(nullptr, QStringLiteral("Archivos de Texto (*.txt)"), dir.path()).isEmpty());
     ASSERT_EQ(modal.shown, QStringList{"dlgAbrirArchivo"});
 
-    ASSERT_TRUE(filas.contains(QStringLiteral("estados"))) << filas.keys().join(',').toStdString();
-    ASSERT_TRUE(filas.contains(QStringLiteral("banco.txt")));
-    EXPECT_EQ(filas[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
+    ASSERT_TRUE(rowList.contains(QStringLiteral("estados"))) << rowList.keys().join(',').toStdString();
+    ASSERT_TRUE(rowList.contains(QStringLiteral("banco.txt")));
+    EXPECT_EQ(rowList[QStringLiteral("estados")].at(0), QStringLiteral("Carpeta"));
     const QLocale l;
-    EXPECT_EQ(filas[QStringLiteral("banco.txt")].at(1),
+    EXPECT_EQ(rowList[QStringLiteral("banco.txt")].at(1),
               l.toString(cuando.date(), ui::shortDateFormat()) + u' ' + l.toString(cuando.time(), QLocale::ShortFormat));
-    EXPECT_TRUE(filas[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
+    EXPECT_TRUE(rowList[QStringLiteral("banco.txt")].at(1).contains(QStringLiteral("2026")));
     EXPECT_EQ(cabeceras.mid(0, 4), (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
     const QStringList ajenas = {"fichero", "Fichero", "Folder", "File", "Look in", "Open", "Cancel", "Back", "Detail View",
                                 "List View", "Date Modified", "Name", "Size", "Type"};
     for (const QString& t : textos)
         for (const QString& a : ajenas)
             EXPECT_FALSE(t.contains(QRegularExpression("\\b" + a + "\\b"))) << t.toStdString();
-    const QString tipo = filas[QStringLiteral("banco.txt")].at(0);
+    const QString tipo = rowList[QStringLiteral("banco.txt")].at(0);
     for (const QString& a : ajenas) EXPECT_FALSE(tipo.contains(a)) << tipo.toStdString();
 }
 
