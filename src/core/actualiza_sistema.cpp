@@ -137,7 +137,7 @@ net::FtpConfig ftpPublishing()
 
 struct ProgressWindow::Impl {
     QProgressDialog dlg;
-    QElapsedTimer clock_records;
+    QElapsedTimer clock;
     QString content;
     bool transcurrido = false;
     Impl(QWidget* p) : dlg(p) {}
@@ -155,7 +155,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool tra
     d->dlg.setValue(0);
     d->content = content;
     d->transcurrido = transcurrido;
-    d->clock_records.start();
+    d->clock.start();
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -167,7 +167,7 @@ net::Ftp::Progress ProgressWindow::progress()
         return ui::guarded([&] {
         if (total > 0) d->dlg.setValue(int(hechos * 100 / total));
         if (d->transcurrido) {
-            const qint64 s = d->clock_records.elapsed() / 1000;
+            const qint64 s = d->clock.elapsed() / 1000;
             d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
                                     .arg(d->content)
                                     .arg(total > 0 ? hechos * 100 / total : 0)

@@ -218,9 +218,9 @@ void Tf_menu_principal::construyeToolbar()
     follow(btnPersonal, "personal1");
     follow(btnDatosFact, "facturacionclientes1");
     follow(btnConciliacion, "conciliacionbancos1");
-    QAction* clock_records = item(QStringLiteral("relojchecador1"));
+    QAction* clockItem = item(QStringLiteral("relojchecador1"));
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == clock_records) toolbarFollowers_[i] = btnChecador;
+        if (items[i] == clockItem) toolbarFollowers_[i] = btnChecador;
     ui::connect(btnChecador, &QPushButton::clicked, this, [this] {
         QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
         if (registro && registro->isEnabled()) RegistroAsistencias1Click();

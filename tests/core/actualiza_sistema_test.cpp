@@ -415,15 +415,15 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
     configura(peer->port());
     EXPECT_LE(core::ftpDownloads().stalledS, 5);
     int duranteParada = 0;
-    QTimer clock_records;
-    clock_records.setInterval(20);
-    QObject::connect(&clock_records, &QTimer::timeout, [&] {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (const QFileInfo& f : QDir(folder).entryInfoList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden))
             if (f.size() >= kParada) ++duranteParada;
     });
-    clock_records.start();
+    poll.start();
     Fupdate->BitBtn1Click();
-    clock_records.stop();
+    poll.stop();
     EXPECT_EQ(readFile(program), viejo);
     EXPECT_EQ(archivosPrograma(), QStringList{QStringLiteral("nubra")});
     EXPECT_EQ(memo(Fupdate->Memo1).mid(4), kTresLineas);
@@ -436,23 +436,25 @@ TEST_F(Actualiza, AStalledServerEndsTheDownloadAndTheWindowKeepsAnswering)
 // and the kept copy is the previous program.
 TEST_F(Actualiza, ASecondClickDuringTheDownloadStartsNothing)
 {
-    const QByteArray grande = nuevo + QByteArray(96 * 1024, '#');
+    // About a second and a half at the peer's pace, so that a busy machine still
+    // sees the download's temporary file before it ends.
+    const QByteArray grande = nuevo + QByteArray(384 * 1024, '#');
     publica({{QStringLiteral("nubra"), grande}});
     inicia(256 * 1024);
     Fupdate->show();
     bool clicked = false;
-    QTimer clock_records;
-    clock_records.setInterval(10);
-    QObject::connect(&clock_records, &QTimer::timeout, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (clicked || QDir(folder).entryList({kTemporaryPrefix + "*"}, QDir::Files | QDir::Hidden).isEmpty()) return;
         clicked = true;
         EXPECT_FALSE(Fupdate->BitBtn1->isEnabled()) << "while the download runs";
         Fupdate->BitBtn1->click();
         Fupdate->BitBtn1Click();
     });
-    clock_records.start();
+    poll.start();
     Fupdate->BitBtn1->click();
-    clock_records.stop();
+    poll.stop();
     EXPECT_TRUE(clicked) << "the download ran long enough for a second click";
     EXPECT_EQ(readFile(program), grande);
     EXPECT_EQ(readFile(program + QStringLiteral(".001")), viejo);
