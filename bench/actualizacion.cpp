@@ -10,7 +10,7 @@
 // as the tests do, and both end with it.
 //
 // Run: build/bench/bench_actualizacion [MB] [runs]
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/actualizacion.h"
 #include "core/conexiones.h"
 #include "platform/settings.h"

@@ -9,7 +9,7 @@
 //
 // Run: build/bench/bench_asistencia [records] [students]
 #include "academics/asistencia_mes.h"
-#include "academics/registros_reloj.h"
+#include "academics/clock_records.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
 #include <QCoreApplication>

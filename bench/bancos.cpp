@@ -17,8 +17,8 @@
 // every pair of sizes; 0 lines or 0 deposits leaves that half out. The sizes of
 // the closing note: lines 1000,10000,100000; deposits 200,2000,20000 against
 // students 3000,20000. The parser's memory alone: `bench_bancos 200000 0 0 1`.
-#include "bank/conciliacion.h"
-#include "bank/deposito_cuotas.h"
+#include "bank/reconciliation.h"
+#include "bank/fee_deposits.h"
 #include "bank/fixed_width_statement.h"
 #include "bank/statement_import.h"
 #include "memoria.h"

@@ -12,7 +12,7 @@
 //
 // Run: build/bench/bench_calificaciones [students] [subjects] ("quick": 300 students)
 #include "academics/captura_calificaciones.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "memoria.h"
 #include "platform/db/query.h"
 #include "platform/db/statements.h"

@@ -1,7 +1,7 @@
 // Dashboard computation over a large ledger: the statements the main window's
 // refresh runs, timed over repeated runs. Run through bench/dashboard.sh, which
 // starts a private server with 250,000 ledger rows (3,000 students, five cycles).
-#include "core/tablero.h"
+#include "core/dashboard.h"
 #include "platform/db/query.h"
 #include "platform/settings.h"
 #include <QCoreApplication>

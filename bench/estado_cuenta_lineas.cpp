@@ -14,7 +14,7 @@
 //
 // Run: build/bench/bench_estado_cuenta_lineas [ledger rows: 1000,10000,100000] [statement lines: 1000,10000,100000]
 //      [rounds: 3]   (an empty or "0" list skips that part)
-#include "bank/conciliacion.h"
+#include "bank/reconciliation.h"
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/ledger_rules.h"
 #include "memoria.h"

@@ -7,7 +7,7 @@
 // database server, as the tests do.
 //
 // Run: build/bench/bench_generacion_cargos [students]
-#include "billing/generacion_cargos.h"
+#include "billing/charge_generation.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // by scripts/clock_records. Prints the median. Starts its own database server.
 //
 // Run: build/bench/bench_honorarios [rounds]
-#include "academics/honorarios_horas.h"
+#include "academics/fee_hours.h"
 #include "ano_registrado.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"

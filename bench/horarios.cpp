@@ -6,7 +6,7 @@
 // Prints medians and statements per save. Starts its own database server.
 //
 // Run: build/bench/bench_horarios [rounds]
-#include "academics/horarios.h"
+#include "academics/timetables.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"

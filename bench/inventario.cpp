@@ -5,7 +5,7 @@
 // Prints medians and the ERP statements of each road.
 //
 // Run: build/bench/bench_inventario [keys]
-#include "billing/funciones_microsip.h"
+#include "billing/erp_lookups.h"
 #include "support/erp_file.h"
 #include <QCoreApplication>
 #include <algorithm>

@@ -17,13 +17,13 @@
 // Run: build/bench/bench_oficina [--quick | --long | --seconds N]
 // (15 s per configuration by default; --long 60 s; --quick 2 s, to see that it runs)
 #include "academics/captura_calificaciones.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "billing/recargos.h"
 #include "billing/recibos.h"
 #include "memoria.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "students/actualiza_alumno.h"
+#include "students/student_update.h"
 #include "support/test_server.h"
 #include <QCoreApplication>
 #include <algorithm>

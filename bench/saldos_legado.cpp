@@ -5,7 +5,7 @@
 // sent. Starts its own private database server, as the tests do.
 //
 // Run: build/bench/bench_saldos_legado [rows]
-#include "billing/importacion_saldos.h"
+#include "billing/balance_import.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
 #include <QCoreApplication>

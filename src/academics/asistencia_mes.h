@@ -4,7 +4,7 @@
 // first by another workstation writes nothing; an update of a saved list runs
 // its row updates in one transaction. Database errors other than the list's
 // unique key are thrown (db::Error).
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include "platform/db/connection.h"
 #include <QString>
 #include <array>

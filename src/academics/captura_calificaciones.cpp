@@ -1,16 +1,16 @@
 #include "academics/captura_calificaciones.h"
-#include "core/consultas.h"
-#include "academics/reglas_calificacion.h"
+#include "core/lookups.h"
+#include "academics/grade_rules.h"
 #include "platform/db/retry.h"
 
 namespace academics::calificacion {
 
 namespace {
 
-QString together(const QStringList& partes)
+QString together(const QStringList& parts)
 {
     QStringList l;
-    for (const QString& p : partes)
+    for (const QString& p : parts)
         if (!p.isEmpty()) l << p;
     return l.join(QLatin1Char(' '));
 }
@@ -123,12 +123,12 @@ Saved saveGrades(db::Connection& c, const StudentGrades& a, const QString& ciclo
                 "grupo, nivel, materia, diagnostico, `1bim`, `2bim`, `3bim`, `4bim`, `5bim`, promedio_materias, "
                 "tipo_materia, orden, regularizacion, especial, intersemestral) VALUES ");
             // The values shared by every row are bound once.
-            const QString comunes = QStringLiteral(":m, :c, :ig, :ip, :in, ");
-            const QString descripciones = QStringLiteral(":g, :p, :n, ");
+            const QString common = QStringLiteral(":m, :c, :ig, :ip, :in, ");
+            const QString descriptions = QStringLiteral(":g, :p, :n, ");
             for (size_t i = 0; i < rowList.size(); ++i) {
                 const QString p = QStringLiteral(":r%1_").arg(i);
                 if (i) sql += QStringLiteral(", ");
-                sql += QLatin1Char('(') + comunes + p + QStringLiteral("7, ") + descripciones;
+                sql += QLatin1Char('(') + common + p + QStringLiteral("7, ") + descriptions;
                 for (int col : {0, 1, 2, 3, 4, 5, 6, 12, 8}) sql += p + QString::number(col) + QStringLiteral(", ");
                 sql += p + QStringLiteral("o, ") + p + QStringLiteral("9, ") + p + QStringLiteral("10, ") + p +
                        QStringLiteral("11)");

@@ -2,7 +2,7 @@
 // The grade capture's reads and its save: the student with his grade, group
 // and level; his saved grades of a cycle; the subjects of his group; and the
 // save of one set of grades, which replaces the cycle's rows as a whole inside
-// one transaction. Grid rows are the 13 cell texts of reglas_calificacion.h.
+// one transaction. Grid rows are the 13 cell texts of grade_rules.h.
 // Database errors are thrown (db::Error).
 #include "platform/db/query.h"
 #include <QString>

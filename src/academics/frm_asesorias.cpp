@@ -1,7 +1,7 @@
 #include "academics/frm_asesorias.h"
 #include "academics/frm_lista_asesorias.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"

@@ -1,5 +1,5 @@
 #include "academics/frm_asignacion_maestros_grupos.h"
-#include "academics/asignaciones.h"
+#include "academics/assignments.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -7,7 +7,7 @@
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "reportkit/linea_encabezado.h"
+#include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QGridLayout>
@@ -66,13 +66,13 @@ Tf_asignacion_maestros_grupos::Tf_asignacion_maestros_grupos(QWidget* parent) : 
     lblGrupo = new QLabel(this);
     lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
     v->addWidget(lblGrupo);
-    auto* medio = new QHBoxLayout;
+    auto* middle = new QHBoxLayout;
     btnAgregar = ui::button(this, "btnAgregar", QStringLiteral("Agregar maestro al grupo"));
     btnQuitar = ui::button(this, "btnQuitar", QStringLiteral("Quitar maestro del grupo"));
-    medio->addWidget(btnAgregar);
-    medio->addWidget(btnQuitar);
-    medio->addStretch();
-    v->addLayout(medio);
+    middle->addWidget(btnAgregar);
+    middle->addWidget(btnQuitar);
+    middle->addStretch();
+    v->addLayout(middle);
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
     g->setCols(4);

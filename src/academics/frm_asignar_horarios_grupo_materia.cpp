@@ -1,6 +1,6 @@
 #include "academics/frm_asignar_horarios_grupo_materia.h"
-#include "academics/asignaciones.h"
-#include "academics/horarios.h"
+#include "academics/assignments.h"
+#include "academics/timetables.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -21,10 +21,10 @@ using academics::timetable::Slot;
 namespace {
 const QString kChooseGroupSubjectTimetable = QStringLiteral("SELECCIONE");
 
-QStringList groupSubjectTimetableNumbers(const QString& firstValue, int since, int upTo, int paso)
+QStringList groupSubjectTimetableNumbers(const QString& firstValue, int since, int upTo, int step)
 {
     QStringList l{firstValue};
-    for (int i = since; i <= upTo; i += paso) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = since; i <= upTo; i += step) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     return l;
 }
 
@@ -49,24 +49,24 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
 
-    auto* arriba = new QHBoxLayout;
-    arriba->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
+    auto* above = new QHBoxLayout;
+    above->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
     cmbGrupos = ui::pickList(this, "cmbGrupos", {});
     cmbGrupos->setMinimumWidth(260);
-    arriba->addWidget(cmbGrupos);
+    above->addWidget(cmbGrupos);
     cmbGruposID = ui::pickList(this, "cmbGruposID", {});
     cmbGruposID->hide();
     btnAgregar = ui::button(this, "btnAgregar", QStringLiteral("Agregar"));
     btnQuitar = ui::button(this, "btnQuitar", QStringLiteral("Eliminar"));
-    arriba->addWidget(btnAgregar);
-    arriba->addWidget(btnQuitar);
-    arriba->addStretch();
-    v->addLayout(arriba);
+    above->addWidget(btnAgregar);
+    above->addWidget(btnQuitar);
+    above->addStretch();
+    v->addLayout(above);
 
-    auto* medio = new QHBoxLayout;
+    auto* middle = new QHBoxLayout;
     g = new ui::Grid(this);
     g->setObjectName(QStringLiteral("g"));
-    medio->addWidget(g, 3);
+    middle->addWidget(g, 3);
     auto* choice = new QGridLayout;
     lblRow = ui::shown(ui::label(this, "lblRow"), false);
     lblIDMaestro = ui::shown(ui::label(this, "lblIDMaestro"), false);
@@ -91,8 +91,8 @@ Tf_asignar_horarios_grupo_materia::Tf_asignar_horarios_grupo_materia(QWidget* pa
     choice->addWidget(hora_salida, 4, 1);
     choice->addWidget(min_salida, 4, 2);
     choice->setRowStretch(5, 1);
-    medio->addLayout(choice, 1);
-    v->addLayout(medio, 2);
+    middle->addLayout(choice, 1);
+    v->addLayout(middle, 2);
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -160,10 +160,10 @@ void Tf_asignar_horarios_grupo_materia::cabeceras()
     g->setHeaders({QStringLiteral("idmaestro"), QStringLiteral("MAESTROS DEL GRUPO"), QStringLiteral("ASIGNATURA"),
                    QStringLiteral("idmateria"), QStringLiteral("materia"), QStringLiteral("HORAS TOTAL"),
                    QStringLiteral("HORAS FALT.")});
-    const int anchos[] = {0, 190, 130, 0, 0, 50, 80};
+    const int widths[] = {0, 190, 130, 0, 0, 50, 80};
     for (int c = 0; c < 7; ++c) {
-        if (anchos[c] == 0) g->hideCol(c);
-        else g->setColWidth(c, anchos[c]);
+        if (widths[c] == 0) g->hideCol(c);
+        else g->setColWidth(c, widths[c]);
     }
     clearGroupSubjectTimetable(g);
 }
@@ -178,10 +178,10 @@ void Tf_asignar_horarios_grupo_materia::dayHeader(ui::Grid* grid)
     if (!h) h = ui::SpanHeader::install(grid);
     h->setSpan(1, 3, QStringLiteral("Entrada"));
     h->setSpan(4, 6, QStringLiteral("Salida"));
-    const int anchos[] = {200, 0, 0, 50, 0, 0, 50, 120, 113, 0, 0};
+    const int widths[] = {200, 0, 0, 50, 0, 0, 50, 120, 113, 0, 0};
     for (int c = 0; c < 11; ++c) {
-        if (anchos[c] == 0) grid->hideCol(c);
-        else grid->setColWidth(c, anchos[c]);
+        if (widths[c] == 0) grid->hideCol(c);
+        else grid->setColWidth(c, widths[c]);
     }
     clearGroupSubjectTimetable(grid);
 }
@@ -347,10 +347,10 @@ std::vector<Assignment> Tf_asignar_horarios_grupo_materia::assignments() const
 
 void Tf_asignar_horarios_grupo_materia::calculo_horas_faltantes()
 {
-    const auto todas = cells();
+    const auto all = cells();
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(0, r).isEmpty()) continue;
-        const auto n = std::count_if(todas.begin(), todas.end(), [&](const Slot& c) {
+        const auto n = std::count_if(all.begin(), all.end(), [&](const Slot& c) {
             return c.id_maestro == g->cell(0, r) && c.id_materia == g->cell(3, r);
         });
         g->setCell(6, r, QString::number(g->cell(6, r).toInt() - int(n)));
@@ -397,14 +397,14 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
     const int fila = lblRow->text().toInt();
     const int currentPage = tabs->currentIndex();
     ui::Grid* d = dia(currentPage);
-    Slot nueva;
-    nueva.id_maestro = lblIDMaestro->text();
-    nueva.id_materia = lblIDMateria->text();
-    nueva.hora_entrada = hora_entrada->currentText();
-    nueva.minutos_entrada = min_entrada->currentText();
-    nueva.hora_salida = hora_salida->currentText();
-    nueva.minutos_salida = min_salida->currentText();
-    nueva.dia = academics::timetable::days()[currentPage];
+    Slot fresh;
+    fresh.id_maestro = lblIDMaestro->text();
+    fresh.id_materia = lblIDMateria->text();
+    fresh.hora_entrada = hora_entrada->currentText();
+    fresh.minutos_entrada = min_entrada->currentText();
+    fresh.hora_salida = hora_salida->currentText();
+    fresh.minutos_salida = min_salida->currentText();
+    fresh.dia = academics::timetable::days()[currentPage];
 
     std::vector<Slot> currentWeek;
     for (int r = 1; r < g2->rows(); ++r) {
@@ -412,22 +412,22 @@ void Tf_asignar_horarios_grupo_materia::agregar_horario()
         currentWeek.push_back({g2->cell(0, r), g2->cell(9, r), g2->cell(1, r), g2->cell(2, r), g2->cell(3, r),
                           g2->cell(4, r), g2->cell(7, r), g2->cell(8, r), {}});
     }
-    std::vector<Slot> delDia;
+    std::vector<Slot> ofTheDay;
     for (const Slot& c : cells())
-        if (c.dia == nueva.dia) delDia.push_back(c);
-    const QString notice = academics::timetable::checkAdd(g->cell(6, fila).toInt(), nueva, currentWeek, delDia);
+        if (c.dia == fresh.dia) ofTheDay.push_back(c);
+    const QString notice = academics::timetable::checkAdd(g->cell(6, fila).toInt(), fresh, currentWeek, ofTheDay);
     if (!notice.isEmpty()) return ui::notice(notice);
 
-    int& libre = next(currentPage);
-    libre = (d->rows() == 2 && d->cell(0, 1).isEmpty()) ? 1 : d->rows();
-    const int r = libre;
-    const QStringList gridCells{lblMaestro->text(), nueva.hora_entrada, nueva.minutos_entrada,
-                             hora(nueva.hora_entrada, nueva.minutos_entrada), nueva.hora_salida, nueva.minutos_salida,
-                             hora(nueva.hora_salida, nueva.minutos_salida), cmbGrupos->currentText(), lblMateria->text(),
-                             nueva.id_maestro, nueva.id_materia};
+    int& free = next(currentPage);
+    free = (d->rows() == 2 && d->cell(0, 1).isEmpty()) ? 1 : d->rows();
+    const int r = free;
+    const QStringList gridCells{lblMaestro->text(), fresh.hora_entrada, fresh.minutos_entrada,
+                             hora(fresh.hora_entrada, fresh.minutos_entrada), fresh.hora_salida, fresh.minutos_salida,
+                             hora(fresh.hora_salida, fresh.minutos_salida), cmbGrupos->currentText(), lblMateria->text(),
+                             fresh.id_maestro, fresh.id_materia};
     for (int c = 0; c < gridCells.size(); ++c) d->setCell(c, r, gridCells[c]);
     d->setRows(r + 1);
-    ++libre;
+    ++free;
     g->setCell(6, fila, QString::number(g->cell(6, fila).toInt() - 1));
 }
 
@@ -438,9 +438,9 @@ void Tf_asignar_horarios_grupo_materia::btnQuitarClick()
     if (r < 1) return;
     if (d->rows() == 2) d->addRow();
     const QString maestro = d->cell(9, r), materia = d->cell(10, r);
-    const bool conHorario = !d->cell(0, r).isEmpty();
+    const bool withTimetable = !d->cell(0, r).isEmpty();
     d->removeGridRow(r);
-    if (!conHorario) return;
+    if (!withTimetable) return;
     for (int k = 1; k < g->rows(); ++k)
         if (g->cell(0, k) == maestro && g->cell(3, k) == materia) {
             g->setCell(6, k, QString::number(g->cell(6, k).toInt() + 1));

@@ -2,7 +2,7 @@
 // A group's weekly timetable of the current cycle: the group's teacher-subject
 // assignments, six day grids of slots placed under the time and clash rules,
 // and the save that replaces the stored set.
-#include "academics/reglas_horario.h"
+#include "academics/timetable_rules.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>

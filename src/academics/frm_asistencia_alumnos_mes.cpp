@@ -32,22 +32,22 @@ Tf_asistencia_alumnos_mes::Tf_asistencia_alumnos_mes(QWidget* parent) : QDialog(
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
 
-    auto* filtros = new QHBoxLayout;
+    auto* filters = new QHBoxLayout;
     ComboBox1 = ui::promptList(this, "ComboBox1");
     ComboBox2 = ui::promptList(this, "ComboBox2");
     ComboBox3 = ui::promptList(this, "ComboBox3");
     ComboBox3->addItems(academics::asistencia::monthList());
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(170);
-    filtros->addWidget(new QLabel(QStringLiteral("Grado"), this));
-    filtros->addWidget(ComboBox1);
-    filtros->addWidget(new QLabel(QStringLiteral("Grupo"), this));
-    filtros->addWidget(ComboBox2);
-    filtros->addWidget(new QLabel(QStringLiteral("Mes"), this));
-    filtros->addWidget(ComboBox3);
+    filters->addWidget(new QLabel(QStringLiteral("Grado"), this));
+    filters->addWidget(ComboBox1);
+    filters->addWidget(new QLabel(QStringLiteral("Grupo"), this));
+    filters->addWidget(ComboBox2);
+    filters->addWidget(new QLabel(QStringLiteral("Mes"), this));
+    filters->addWidget(ComboBox3);
     btnAltas = ui::button(this, "btnAltas", QStringLiteral("Buscar lista de Asistencia"));
-    filtros->addWidget(btnAltas);
-    filtros->addStretch();
-    v->addLayout(filtros);
+    filters->addWidget(btnAltas);
+    filters->addStretch();
+    v->addLayout(filters);
 
     gridBusqueda = new ui::Grid(this);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
@@ -221,9 +221,9 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
     q.sql(QStringLiteral("SELECT 1 FROM asistencia_mes WHERE id_grado = :g AND id_grupo = :r AND mes = :m "
                          "AND ciclo = :c LIMIT 1"));
     q.param(":g", list.id_grado).param(":r", list.id_grupo).param(":m", list.mes).param(":c", list.ciclo).open();
-    const bool guardada = !q.eof();
+    const bool saved = !q.eof();
     limpiarGrid();
-    if (!guardada) {
+    if (!saved) {
         q.sql(QStringLiteral("SELECT a.matricula, a.id_nivel, a.id_grado, a.id_grupo, %1 AS nombreC FROM alumnos a "
                              "WHERE a.id_grado = :g AND a.id_grupo = :r ORDER BY nombreC").arg(kNameC));
         q.param(":g", list.id_grado).param(":r", list.id_grupo).open();
@@ -261,7 +261,7 @@ void Tf_asistencia_alumnos_mes::btnAltasClick()
             asistencia(fila);
             gridBusqueda->setCell(kEnrolmentColumn, fila, q.field("matricula").str());
             gridBusqueda->setCell(kNameColumn, fila, q.field("nombreC").str());
-            if (guardada) {
+            if (saved) {
                 for (int k = 1; k <= academics::asistencia::kCells; ++k)
                     if (mes->hasCell(k) && q.field(academics::asistencia::columns()[k - 1]).integer() == 1)
                         gridBusqueda->setCheckCell(kFirstCellColumn + k - 1, fila, true);

@@ -3,7 +3,7 @@
 // month's school weeks, ticked and saved as one list. The grid remembers the
 // grade, group and month it was loaded for; both saves write those.
 #include "academics/asistencia_mes.h"
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "academics/frm_asistencia_registros_consulta.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -62,8 +62,8 @@ TFAsistenciaRegistrosConsulta::TFAsistenciaRegistrosConsulta(QWidget* parent) : 
     AdvStringGrid1->setHeaders({QStringLiteral("ID"), QStringLiteral("Día"), QStringLiteral("Fecha"),
                                 QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida"),
                                 QStringLiteral("Horas Total")});
-    const int anchos[] = {64, 83, 77, 98, 100, 91};
-    for (int c = 0; c < 6; ++c) AdvStringGrid1->setColWidth(c, anchos[c]);
+    const int widths[] = {64, 83, 77, 98, 100, 91};
+    for (int c = 0; c < 6; ++c) AdvStringGrid1->setColWidth(c, widths[c]);
     AdvStringGrid1->setColWidth(2, 150);   // the date and time text needs more than its old width
     for (int c = 2; c < 6; ++c) AdvStringGrid1->setColAlign(c, Qt::AlignRight | Qt::AlignVCenter);
     v->addWidget(AdvStringGrid1, 1);
@@ -119,9 +119,9 @@ void TFAsistenciaRegistrosConsulta::FormShow()
 {
     Ematricula->clear();
     lnombre->clear();
-    const QDate hoy = QDate::currentDate();
-    dtp1->setDate(QDate(hoy.year(), hoy.month(), 1));
-    dtp2->setDate(hoy);
+    const QDate today = QDate::currentDate();
+    dtp1->setDate(QDate(today.year(), today.month(), 1));
+    dtp2->setDate(today);
     btnImprimir->setEnabled(false);
     vaciaGrid();
 }
@@ -149,16 +149,16 @@ void TFAsistenciaRegistrosConsulta::btnbuscarClick()
         return;
     }
     // The records a page at a time; the printout reads them through the same pages.
-    const int porPagina = recordsPerPage;
+    const int perPage = recordsPerPage;
     auto q = std::make_shared<db::Query>(dm->q1.connection());
     ui::GridPages::feed(
         *AdvStringGrid1,
-        [q, alumno, de, a, porPagina](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
+        [q, alumno, de, a, perPage](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                       QVariant& next) {
             const QVariantList k = from.toList();
             std::vector<academics::clock_records::Record> regs;
             const bool more = academics::clock_records::currentPage(*q, alumno.folio, de, a, k.value(0).toDateTime(), k.value(1).toLongLong(),
-                                            porPagina, regs);
+                                            perPage, regs);
             const QLocale local;
             for (size_t i = 0; i < regs.size(); ++i) out.push_back({clockRecordCells(first + int(i) + 1, regs[i], local), {}, {}});
             if (!regs.empty()) next = clockRecordKey(regs.back());

@@ -2,7 +2,7 @@
 // A student's time-clock records between two dates, listed a page at a time
 // as the user scrolls, and printed. The printout reads every record of the
 // last search (headings only after a refused one).
-#include "academics/registros_reloj.h"
+#include "academics/clock_records.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

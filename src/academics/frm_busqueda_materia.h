@@ -12,7 +12,7 @@ using SubjectAnswer = std::function<void(const QString& idmaterias)>;
 
 namespace academics {
 
-void registerSubjectAnswer(SubjectAnswer respuesta);
+void registerSubjectAnswer(SubjectAnswer reply);
 
 } // namespace academics
 

@@ -1,9 +1,9 @@
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "academics/rpt_calificaciones.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -36,12 +36,12 @@ const QStringList kGradeCaptureTitles = {
     QStringLiteral("INTER. SEM."), QStringLiteral("PROMEDIO")};
 const int kWidths[academics::calificacion::kColumnCount] = {250, 45, 50, 50, 50, 50, 50, 0, 0, 70, 70, 75, 70};
 
-ui::Grid* gradeCaptureGrid(QWidget* parent, const char* name, bool titulos)
+ui::Grid* gradeCaptureGrid(QWidget* parent, const char* name, bool titleTexts)
 {
-    auto* g = new ui::Grid(parent, titulos);
+    auto* g = new ui::Grid(parent, titleTexts);
     g->setObjectName(QString::fromLatin1(name));
     g->setCols(academics::calificacion::kColumnCount);
-    if (titulos) g->setHeaders(kGradeCaptureTitles);
+    if (titleTexts) g->setHeaders(kGradeCaptureTitles);
     for (int c = 0; c < academics::calificacion::kColumnCount; ++c) {
         g->setColWidth(c, kWidths[c]);
         if (kWidths[c] == 0) g->hideCol(c);
@@ -318,15 +318,15 @@ void Tf_captura_calificaciones::btnBuscarClick()
     g2->setRows(0);
     const QString ciclo = cmbCiclo->currentText();
     academics::calificacion::Rows r = academics::calificacion::readSavedGrades(dm->q1, lblMatricula->text(), ciclo);
-    const bool guardadas = !r.vacio();
+    const bool savedOnes = !r.vacio();
     // The subjects of the student's current group when nothing is saved.
-    if (!guardadas) r = academics::calificacion::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
+    if (!savedOnes) r = academics::calificacion::subjectList(dm->q1, lblGrupoID->text(), sesion.ciclo_escolar);
     for (const QStringList& f : r.official) writeRow(g1, g1->addRow(), f);
     for (const QStringList& f : r.supplementary) writeRow(g2, g2->addRow(), f);
     for (QLineEdit* t : tProm) t->setText(academics::calificacion::kNotCaptured);
     lblProm->setText(academics::calificacion::kNotCaptured);
-    btnImprimir->setEnabled(guardadas);
-    if (guardadas) {
+    btnImprimir->setEnabled(savedOnes);
+    if (savedOnes) {
         calcular_promedios_bimestrales();
         calcular_promedio_total();
     }

@@ -1,6 +1,6 @@
 #include "academics/frm_captura_calificaciones_calif.h"
 #include "academics/frm_captura_calificaciones.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include <QKeyEvent>

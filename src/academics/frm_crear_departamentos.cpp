@@ -1,5 +1,5 @@
 #include "academics/frm_crear_departamentos.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"

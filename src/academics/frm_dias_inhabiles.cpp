@@ -1,5 +1,5 @@
 #include "academics/frm_dias_inhabiles.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"

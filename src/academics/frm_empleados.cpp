@@ -1,10 +1,10 @@
 #include "academics/frm_empleados.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/curp.h"
 #include "core/panel_web.h"
 #include "core/permisos.h"
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
 #include "reportkit/report_form.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,11 +53,11 @@ QPlainTextEdit* employeesText(QWidget* parent, const char* name, int alto = 0)
 
 QStringList employeeRow(const db::Query& q)
 {
-    static const QStringList tipos = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
+    static const QStringList types = {QString(), QStringLiteral("Administrativo"), QStringLiteral("Maestro"),
                                       QStringLiteral("Tutor")};
     const qint64 t = q.field("tipo_empleado").integer();
     return {q.field("id").str(), q.field("clave").str(), q.field("nombre_completo").str(),
-            t >= 1 && t <= 3 ? tipos[int(t)] : QString(),
+            t >= 1 && t <= 3 ? types[int(t)] : QString(),
             q.field("status").integer() == 1 ? QStringLiteral("Alta") : QStringLiteral("Baja")};
 }
 
@@ -79,14 +79,14 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("Datos del empleado"), this);
     v->addWidget(lblTitulo);
-    auto* cuerpo = new QHBoxLayout;
-    v->addLayout(cuerpo, 1);
+    auto* body = new QHBoxLayout;
+    v->addLayout(body, 1);
 
-    buildList(cuerpo);
+    buildList(body);
 
     pcDatos = new QTabWidget(this);
     pcDatos->setObjectName(QStringLiteral("pcDatos"));
-    cuerpo->addWidget(pcDatos, 3);
+    body->addWidget(pcDatos, 3);
     buildEmployeeData();
     buildPersonalData();
     buildGroups();
@@ -99,7 +99,7 @@ Tf_empleados::Tf_empleados(QWidget* parent) : QDialog(parent)
 }
 
 // The filter and the list of employees, left of the pages.
-void Tf_empleados::buildList(QHBoxLayout* cuerpo)
+void Tf_empleados::buildList(QHBoxLayout* body)
 {
     auto* izquierda = new QVBoxLayout;
     auto* fl = new QHBoxLayout;
@@ -115,7 +115,7 @@ void Tf_empleados::buildList(QHBoxLayout* cuerpo)
                          {QStringLiteral("Tipo"), 80},
                          {QStringLiteral("Estado"), 90}});
     izquierda->addWidget(g, 1);
-    cuerpo->addLayout(izquierda, 2);
+    body->addLayout(izquierda, 2);
 }
 
 // Page "Datos Empleado": type, identity, contract and the mailbox.
@@ -144,10 +144,10 @@ void Tf_empleados::buildEmployeeData()
     btnBuscar = ui::button(p1, "btnBuscar", QStringLiteral("..."));
     btnBuscar->setToolTip(QStringLiteral("Consulta CURP"));
     btnBuscar->setFixedWidth(32);
-    auto* curpFila = new QHBoxLayout;
-    curpFila->addWidget(tCurp, 1);
-    curpFila->addWidget(btnBuscar);
-    f1->addRow(QStringLiteral("* C.U.R.P."), curpFila);
+    auto* curpRow = new QHBoxLayout;
+    curpRow->addWidget(tCurp, 1);
+    curpRow->addWidget(btnBuscar);
+    f1->addRow(QStringLiteral("* C.U.R.P."), curpRow);
     tImss = ui::lineEdit(p1, "tImss", 20, false);
     ui::digitsOnly(tImss);
     f1->addRow(QStringLiteral("* I.M.S.S."), tImss);
@@ -248,42 +248,42 @@ void Tf_empleados::buildServiceSheet()
     pcHoja = new QTabWidget(p4);
     pcHoja->setObjectName(QStringLiteral("pcHoja"));
     v4->addWidget(pcHoja);
-    auto* estudio = new QWidget;
-    auto* ve = new QVBoxLayout(estudio);
+    auto* study = new QWidget;
+    auto* ve = new QVBoxLayout(study);
     auto* fe = new QFormLayout;
     ve->addLayout(fe);
     ve->addStretch(1);
-    tProfesionH = ui::lineEdit(estudio, "tProfesionH", 100, true);
+    tProfesionH = ui::lineEdit(study, "tProfesionH", 100, true);
     fe->addRow(QStringLiteral("Profesión:"), tProfesionH);
-    tEgresadoH = ui::lineEdit(estudio, "tEgresadoH", 100, true);
+    tEgresadoH = ui::lineEdit(study, "tEgresadoH", 100, true);
     fe->addRow(QStringLiteral("Egresado de:"), tEgresadoH);
-    tEstudiosH = employeesText(estudio, "tEstudiosH", 80);
+    tEstudiosH = employeesText(study, "tEstudiosH", 80);
     fe->addRow(QStringLiteral("Estudios:"), tEstudiosH);
-    tCedulaH = ui::lineEdit(estudio, "tCedulaH", 30, true);
+    tCedulaH = ui::lineEdit(study, "tCedulaH", 30, true);
     fe->addRow(QStringLiteral("Cédula Profesional:"), tCedulaH);
-    pcHoja->addTab(estudio, QStringLiteral("Datos de Estudio"));
+    pcHoja->addTab(study, QStringLiteral("Datos de Estudio"));
 
-    auto* historial = new QWidget;
-    auto* fh = new QFormLayout(historial);
-    lblIdEvento = new QLabel(historial);
+    auto* history = new QWidget;
+    auto* fh = new QFormLayout(history);
+    lblIdEvento = new QLabel(history);
     lblIdEvento->setObjectName(QStringLiteral("lblIdEvento"));
     lblIdEvento->hide();
-    fecha_registroH = ui::dateEdit(historial, "fecha_registroH", QDate::currentDate());
+    fecha_registroH = ui::dateEdit(history, "fecha_registroH", QDate::currentDate());
     fh->addRow(QStringLiteral("Fecha de registro"), fecha_registroH);
-    cmbCicloH = ui::pickList(historial, "cmbCicloH", {});
+    cmbCicloH = ui::pickList(history, "cmbCicloH", {});
     fh->addRow(QStringLiteral("Ciclo Escolar"), cmbCicloH);
-    cmbActividadH = ui::pickList(historial, "cmbActividadH", kActivities);
+    cmbActividadH = ui::pickList(history, "cmbActividadH", kActivities);
     fh->addRow(QStringLiteral("Actividad"), cmbActividadH);
-    tDetalleH = employeesText(historial, "tDetalleH");
+    tDetalleH = employeesText(history, "tDetalleH");
     fh->addRow(QStringLiteral("Detalle del Evento"), tDetalleH);
     auto* bh = new QHBoxLayout;
-    btnGuardarHistorial = ui::button(historial, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
-    btnLimpiarHistorial = ui::button(historial, "btnLimpiarHistorial", QStringLiteral("Limpiar Evento"));
+    btnGuardarHistorial = ui::button(history, "btnGuardarHistorial", QStringLiteral("Guardar Evento"));
+    btnLimpiarHistorial = ui::button(history, "btnLimpiarHistorial", QStringLiteral("Limpiar Evento"));
     bh->addWidget(btnGuardarHistorial);
     bh->addWidget(btnLimpiarHistorial);
     bh->addStretch(1);
     fh->addRow(bh);
-    pcHoja->addTab(historial, QStringLiteral("Historial de Servicio"));
+    pcHoja->addTab(history, QStringLiteral("Historial de Servicio"));
 
     auto* consulta = new QWidget;
     auto* vc = new QVBoxLayout(consulta);
@@ -418,11 +418,11 @@ void Tf_empleados::llenaCombo()
 void Tf_empleados::cargar_empleados()
 {
     db::Query& q = dm->q1;
-    const QString filtro = tFiltro->text();
+    const QString filter = tFiltro->text();
     q.sql(QStringLiteral("SELECT id, clave, tipo_empleado, status, %1 AS nombre_completo FROM empleados ").arg(kEmployeesName) +
-          (filtro.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kEmployeesName)) +
+          (filter.isEmpty() ? QString() : QStringLiteral("WHERE %1 LIKE :t ").arg(kEmployeesName)) +
           QStringLiteral("ORDER BY nombre_completo"));
-    if (!filtro.isEmpty()) q.param(":t", ui::containsPattern(filtro));
+    if (!filter.isEmpty()) q.param(":t", ui::containsPattern(filter));
     q.open();
     ui::fillSearch(g, q, employeeRow);
 }
@@ -501,9 +501,9 @@ void Tf_empleados::gDblClickCell()
 
 void Tf_empleados::llenar_datos(const QString& id)
 {
-    const bool habiaFiltro = !tFiltro->text().isEmpty();
+    const bool hadFilter = !tFiltro->text().isEmpty();
     limpiar();
-    if (habiaFiltro) cargar_empleados();
+    if (hadFilter) cargar_empleados();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT * FROM empleados WHERE id = :id"));
     q.param(":id", id);
@@ -935,7 +935,7 @@ void Tf_empleados::btnBuscarClick()
     if (tNombre->text().trimmed().isEmpty()) return display(missing[1]);
     if (estado.isEmpty()) return display(missing[2]);
 
-    const ui::PanelShown espera(pnlEspera);
+    const ui::PanelShown waiting(pnlEspera);
     const QDate nac = FechaNac->date();
     tCurp->setText(core::panel_web::lookUpCurp({tPaterno->text(), tMaterno->text(), tNombre->text(),
                                              nac.toString(QStringLiteral("dd")), nac.toString(QStringLiteral("MM")),

@@ -1,13 +1,13 @@
 #pragma once
 // The staff record: administrative staff, teachers and tutors of the school,
 // listed with a "contains" filter, added and changed under the type, fee-paid
-// and hours rules (academics/reglas_empleado.h). Nothing is deleted: an
+// and hours rules (academics/employee_rules.h). Nothing is deleted: an
 // employee leaves through the status "BAJA". A loaded employee also shows the
 // groups of the session cycle, the service sheet and, when fee-paid, the fiscal
-// data (academics/expediente_empleado.h); the CURP look-up and a teacher's
+// data (academics/employee_record.h); the CURP look-up and a teacher's
 // mailbox go to the web panel.
-#include "academics/expediente_empleado.h"
-#include "academics/reglas_empleado.h"
+#include "academics/employee_record.h"
+#include "academics/employee_rules.h"
 #include "platform/ui/grid.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,7 +127,7 @@ protected:
 
 private:
     // The constructor's parts, in the order the controls are made (the tab order follows it).
-    void buildList(QHBoxLayout* cuerpo);
+    void buildList(QHBoxLayout* body);
     void buildEmployeeData();
     void buildPersonalData();
     void buildGroups();

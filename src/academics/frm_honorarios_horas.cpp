@@ -1,7 +1,7 @@
 #include "academics/frm_honorarios_horas.h"
-#include "academics/honorarios_horas.h"
+#include "academics/fee_hours.h"
 #include "core/conexiones.h"
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -212,21 +212,21 @@ void TForm_Honorarios_Horas::BotonImprimirClick()
     l.title.text(QStringLiteral("puesto"), QRectF(95, 4.5, 60, 4), r >= 1 ? GridEmpleados->cell(1, r) : QString(), f);
     l.title.text(QStringLiteral("costo"), QRectF(160, 4.5, 30, 4), r >= 1 ? GridEmpleados->cell(3, r) : QString(), f);
     // Column heads: subject, group, four blocks of days and total, then pay and hours.
-    const double x0 = 52, paso = 4.3;
+    const double x0 = 52, step = 4.3;
     l.title.text(QStringLiteral("hMateria"), QRectF(0, 11, 26, 4), QStringLiteral("Materia"), fb);
     l.title.text(QStringLiteral("hGrupo"), QRectF(26, 11, 26, 4), QStringLiteral("Grupo"), fb);
     const QStringList days = {"L", "M", "M", "J", "V", "S", "Tot"};
     for (int c = 2; c < 30; ++c)
-        l.title.text(QStringLiteral("h%1").arg(c), QRectF(x0 + (c - 2) * paso, 11, paso, 4), days[(c - 2) % 7], fb,
+        l.title.text(QStringLiteral("h%1").arg(c), QRectF(x0 + (c - 2) * step, 11, step, 4), days[(c - 2) % 7], fb,
                      Qt::AlignCenter);
-    const double xs = x0 + 28 * paso;
+    const double xs = x0 + 28 * step;
     l.title.text(QStringLiteral("hSuma"), QRectF(xs, 11, 16, 4), QStringLiteral("Suma"), fb);
     l.title.text(QStringLiteral("hHoras"), QRectF(xs + 16, 11, 18, 4), QStringLiteral("Hrs Semanales"), fb);
     l.detail.height = 4.5;
     l.detail.field(QStringLiteral("materia"), QRectF(0, 0.3, 26, 4), QStringLiteral("c0"), f);
     l.detail.field(QStringLiteral("grupo"), QRectF(26, 0.3, 26, 4), QStringLiteral("c1"), f);
     for (int c = 2; c < 30; ++c)
-        l.detail.field(QStringLiteral("d%1").arg(c), QRectF(x0 + (c - 2) * paso, 0.3, paso, 4),
+        l.detail.field(QStringLiteral("d%1").arg(c), QRectF(x0 + (c - 2) * step, 0.3, step, 4),
                        QStringLiteral("c%1").arg(c), f, Qt::AlignCenter);
     l.detail.field(QStringLiteral("suma"), QRectF(xs, 0.3, 16, 4), QStringLiteral("c30"), f, Qt::AlignRight);
     l.detail.text(QStringLiteral("horas"), QRectF(xs + 16, 0.3, 18, 4), QString(), f, Qt::AlignCenter);

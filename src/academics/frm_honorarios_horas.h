@@ -1,6 +1,6 @@
 #pragma once
 // A fee-paid teacher's scheduled classes, classes given and pay for a period
-// of at most 16 days (academics/honorarios_horas.h), and their report.
+// of at most 16 days (academics/fee_hours.h), and their report.
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

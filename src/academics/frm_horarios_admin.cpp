@@ -1,5 +1,5 @@
 #include "academics/frm_horarios_admin.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -147,12 +147,12 @@ void Tf_horarios_admin::btnEliminarClick()
     const int r = grid_Horarios->row();
     const QString nombre = r >= 1 ? grid_Horarios->cell(2, r) : QString();
     if (grid_Horarios->cell(0, r).isEmpty()) return;
-    const QString asignado = QStringLiteral("el Horario esta asignado no se puede Eliminar");
-    if (academics::personal::assignedTimetable(dm->q2, nombre)) return ui::info(asignado, kAdminTimetableTitle);
+    const QString assigned = QStringLiteral("el Horario esta asignado no se puede Eliminar");
+    if (academics::personal::assignedTimetable(dm->q2, nombre)) return ui::info(assigned, kAdminTimetableTitle);
     if (!ui::ask(QStringLiteral("¿Desea Eliminar el horario?"), kAdminTimetableTitle)) return;
     try {
         // An employee given the schedule since the question keeps it.
-        if (!academics::personal::deleteTimetable(dm->q1, nombre)) ui::info(asignado, kAdminTimetableTitle);
+        if (!academics::personal::deleteTimetable(dm->q1, nombre)) ui::info(assigned, kAdminTimetableTitle);
     } catch (const db::Error&) {
         ui::info(QStringLiteral("Surgio Un Error No Se Elimino el registro"), kAdminTimetableTitle);
     }

@@ -1,8 +1,8 @@
 #include "academics/frm_informe_tutorias.h"
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/report/engine.h"
@@ -296,8 +296,8 @@ void Tf_informe_tutorias::bimprimirClick()
         if (s == 0) chunk << QString();
         chunk << QStringLiteral("COMENTARIOS") << field(columns()[size_t(2 * s + 1)]);
         if (s < 7) chunk << QString();
-        for (const QString& parte : chunk)
-            for (const QString& l : parte.split(QLatin1Char('\n'))) lines->add({l});
+        for (const QString& part : chunk)
+            for (const QString& l : part.split(QLatin1Char('\n'))) lines->add({l});
     }
     report::Layout l;
     const QString titleText = QStringLiteral("INFORME MENSUAL DE TUTORÍA");

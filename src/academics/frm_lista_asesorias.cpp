@@ -10,7 +10,7 @@
 #include "reportkit/report_form.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,8 +75,8 @@ void Tf_lista_asesorias::nombres()
                               QStringLiteral("Asesor"), QStringLiteral("Problema"), QStringLiteral("Canalización"),
                               QStringLiteral("Seguimiento"), QStringLiteral("Asunto"), QStringLiteral("Observación"),
                               QString()});
-    const int anchos[kAdvisingListColumnCount] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
-    for (int c = 0; c < kAdvisingListColumnCount; ++c) gridBusqueda->setColWidth(c, anchos[c]);
+    const int widths[kAdvisingListColumnCount] = {0, 0, 100, 250, 250, 150, 150, 250, 250, 250, 0};
+    for (int c = 0; c < kAdvisingListColumnCount; ++c) gridBusqueda->setColWidth(c, widths[c]);
     for (int c : {int(kIdColumn), int(kEnrolmentColumn), int(kGroupColumn)}) gridBusqueda->hideCol(c);
 }
 
@@ -96,10 +96,10 @@ void Tf_lista_asesorias::recargarGrid()
     db::Query& q = dm->q1;
     QString sql = QStringLiteral("SELECT idasesorias, matricula, fecha, alumno, maestro, problema, canalizacion, "
                                  "seguimiento, asunto, observacion, grupo FROM asesorias");
-    const QString filtro = Edit1->text();
-    if (!filtro.isEmpty()) sql += QStringLiteral(" WHERE alumno LIKE :f");
+    const QString filter = Edit1->text();
+    if (!filter.isEmpty()) sql += QStringLiteral(" WHERE alumno LIKE :f");
     q.sql(sql);
-    if (!filtro.isEmpty()) q.param(":f", ui::containsPattern(filtro));
+    if (!filter.isEmpty()) q.param(":f", ui::containsPattern(filter));
     q.open();
     const ui::Grid::Batch batch(*gridBusqueda);
     gridBusqueda->clearRows();

@@ -1,7 +1,7 @@
 #include "academics/frm_maestros_de_tutorias.h"
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

@@ -1,7 +1,7 @@
 #include "academics/frm_materias.h"
 #include "academics/frm_busqueda_materia.h"
 #include "academics/materias.h"
-#include "academics/reglas_horario.h"
+#include "academics/timetable_rules.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "platform/ui/builders.h"
@@ -150,7 +150,7 @@ void Tf_materias::Edit3Change()
 
 namespace {
 // The checks both saves make, in order; false after the refusal.
-bool checkSubjects(Tf_materias& f, bool recorta, const QString& textoGrado)
+bool checkSubjects(Tf_materias& f, bool recorta, const QString& gradeText)
 {
     const auto vacio = [recorta](const QLineEdit* e) { return (recorta ? e->text().trimmed() : e->text()).isEmpty(); };
     const auto failure = [](const QString& content, QWidget* focus) {
@@ -160,7 +160,7 @@ bool checkSubjects(Tf_materias& f, bool recorta, const QString& textoGrado)
     };
     if (vacio(f.Edit1)) return failure(QStringLiteral("Introducir clave !"), f.Edit1);
     if (vacio(f.Edit2)) return failure(QStringLiteral("Introducir materia !"), f.Edit2);
-    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt) return failure(textoGrado, f.ComboBox1);
+    if (f.ComboBox1->currentIndex() < 0 && f.ComboBox1->currentText() == kSubjectsPrompt) return failure(gradeText, f.ComboBox1);
     if (!f.RadioButton1->isChecked() && !f.RadioButton2->isChecked())
         return failure(QStringLiteral("Seleccionar status !"), f.RadioButton1);
     if (!f.RadioButton3->isChecked() && !f.RadioButton4->isChecked())

@@ -1,11 +1,11 @@
 #include "academics/frm_relacion_asignaturas_maestros.h"
-#include "academics/asignaciones.h"
+#include "academics/assignments.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -36,7 +36,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     v->addWidget(lblTitulo);
 
-    auto* arriba = new QHBoxLayout;
+    auto* above = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
     tMaestro = ui::lineEdit(this, "tMaestro");
     tMaestro->setMaxLength(100);
@@ -46,7 +46,7 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     g->setObjectName(QStringLiteral("g"));
     ui::prepareSearch(g, {{QString(), 0}, {QStringLiteral("Clave"), 80}, {QStringLiteral("Nombre"), 280}});
     izq->addWidget(g, 1);
-    arriba->addLayout(izq, 1);
+    above->addLayout(izq, 1);
 
     auto* der = new QVBoxLayout;
     lblMaestro = new QLabel(this);
@@ -78,8 +78,8 @@ Tf_relacion_asignaturas_maestros::Tf_relacion_asignaturas_maestros(QWidget* pare
     lists->addLayout(buttons, 1, 1);
     lists->addWidget(lstMateriasAsignadas, 1, 2);
     der->addLayout(lists, 1);
-    arriba->addLayout(der, 2);
-    v->addLayout(arriba, 1);
+    above->addLayout(der, 2);
+    v->addLayout(above, 1);
 
     v->addLayout(ui::buttonRow(this, {{&btnGuardar, "btnGuardar", QStringLiteral("Guardar")},
             {&btnActualizar, "btnActualizar", QStringLiteral("Actualizar")},
@@ -134,15 +134,15 @@ void Tf_relacion_asignaturas_maestros::FormShow()
     limpiar();
 }
 
-void Tf_relacion_asignaturas_maestros::fillTeachers(const QString& filtro)
+void Tf_relacion_asignaturas_maestros::fillTeachers(const QString& filter)
 {
     db::Query& q = dm->q1;
     QString sql = QStringLiteral("SELECT id, clave, CONCAT(nombre, ' ', ap_paterno, ' ', ap_materno) AS nombre "
                                  "FROM empleados WHERE status = 1 AND tipo_empleado <> 1");
-    if (!filtro.isEmpty()) sql += QStringLiteral(" AND (nombre LIKE :t OR ap_paterno LIKE :t2 OR ap_materno LIKE :t3)");
+    if (!filter.isEmpty()) sql += QStringLiteral(" AND (nombre LIKE :t OR ap_paterno LIKE :t2 OR ap_materno LIKE :t3)");
     q.sql(sql + QStringLiteral(" ORDER BY nombre"));
-    if (!filtro.isEmpty()) {
-        const QString p = ui::containsPattern(filtro);
+    if (!filter.isEmpty()) {
+        const QString p = ui::containsPattern(filter);
         q.param(":t", p);
         q.param(":t2", p);
         q.param(":t3", p);

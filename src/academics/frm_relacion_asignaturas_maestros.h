@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void fillTeachers(const QString& filtro);
+    void fillTeachers(const QString& filter);
     void loadList();
 };
 

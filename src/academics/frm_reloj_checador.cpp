@@ -1,5 +1,5 @@
 #include "academics/frm_reloj_checador.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_reloj_checador.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"

@@ -1,7 +1,7 @@
 #include "academics/frm_suplencias.h"
 #include "academics/suplencias.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
@@ -139,11 +139,11 @@ void Tf_suplencias::busca_suplencias(const QString& idMaestro)
             ++r;
         }
     };
-    const std::vector<academics::suplencias::Lesson> hechas =
+    const std::vector<academics::suplencias::Lesson> doneOnes =
         academics::suplencias::registradas(dm->CONEXION_COLEGIO, idMaestro, dtfecha->date());
-    if (!hechas.empty()) {
+    if (!doneOnes.empty()) {
         fixed_ = true;
-        fill(hechas, true);
+        fill(doneOnes, true);
         btnAltas->setEnabled(false);
         btncancelar->setEnabled(true);
         return;

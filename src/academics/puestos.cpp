@@ -1,11 +1,11 @@
 #include "academics/puestos.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "core/conexiones.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>

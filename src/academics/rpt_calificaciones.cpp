@@ -1,5 +1,5 @@
 #include "academics/rpt_calificaciones.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "platform/report/engine.h"
 #include "platform/report/query_rows.h"
 #include "reportkit/report_header.h"
@@ -34,7 +34,7 @@ bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo)
 }
 
 report::Document gradesDocument(db::Query& q, const Session& s, const GradesHeader& e,
-                                         const QDate& hoy)
+                                         const QDate& today)
 {
     report::Layout l;
     l.name = kGradesTitle;
@@ -45,9 +45,9 @@ report::Document gradesDocument(db::Query& q, const Session& s, const GradesHead
         ? QStringList{QStringLiteral("REGULARIZACIÓN"), QStringLiteral("ESPECIAL"), QStringLiteral("INTERSEMESTRAL")}
         : QStringList{QStringLiteral("IV BIM"), QStringLiteral("V BIM")};
     std::vector<report::Column> columns{{QStringLiteral("ASIGNATURA"), kSubjectHeading.x, kSubjectHeading.colWidth}};
-    const QStringList fijas{QStringLiteral("DIAGNOSTICO"), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
+    const QStringList fixed{QStringLiteral("DIAGNOSTICO"), QStringLiteral("I BIM"), QStringLiteral("II BIM"),
                             QStringLiteral("III BIM")};
-    for (int i = 0; i < 4; ++i) columns.push_back({fijas[i], kFixedColumns[i].x, kFixedColumns[i].colWidth, Qt::AlignRight});
+    for (int i = 0; i < 4; ++i) columns.push_back({fixed[i], kFixedColumns[i].x, kFixedColumns[i].colWidth, Qt::AlignRight});
     std::vector<GradeColumn> variables;
     for (const GradeColumn& c : e.semestral ? std::vector<GradeColumn>(std::begin(kExtras), std::end(kExtras))
                                         : std::vector<GradeColumn>(std::begin(kTerms), std::end(kTerms)))
@@ -56,7 +56,7 @@ report::Document gradesDocument(db::Query& q, const Session& s, const GradesHead
         columns.push_back({encabezados[int(i)], variables[i].x, variables[i].colWidth, Qt::AlignRight});
     columns.push_back({QStringLiteral("FINAL"), kFinal.x, kFinal.colWidth, Qt::AlignRight});
 
-    report::CommonHeader h = reports::commonHeader(s, kGradesTitle, {}, hoy);
+    report::CommonHeader h = reports::commonHeader(s, kGradesTitle, {}, today);
     h.cycleLabel = QStringLiteral("Ciclo:");
     h.cycle = e.ciclo;
     reports::frame(l, h);
@@ -83,9 +83,9 @@ report::Document gradesDocument(db::Query& q, const Session& s, const GradesHead
     d.text(QStringLiteral("final"), QRectF(kFinal.x, 0.5, kFinal.colWidth, 4.5), QString(), f, Qt::AlignRight);
     const bool semestral = e.semestral;
     d.beforePrint = [variables, semestral](report::BandContext& ctx) {
-        const bool complementaria = ctx.field(QStringLiteral("tipo_materia")).str() != QLatin1String("1");
+        const bool supplementary = ctx.field(QStringLiteral("tipo_materia")).str() != QLatin1String("1");
         ctx.item(QStringLiteral("materia"))
-            .setText((complementaria ? QStringLiteral("*") : QString()) + ctx.field(QStringLiteral("materia")).str());
+            .setText((supplementary ? QStringLiteral("*") : QString()) + ctx.field(QStringLiteral("materia")).str());
         for (const GradeColumn& c : variables) {
             const QString v = ctx.field(QString::fromLatin1(c.field)).str();
             // An extra exam prints only when one was taken.

@@ -24,6 +24,6 @@ struct GradesHeader {
 bool openGrades(db::Query& q, const QString& matricula, const QString& ciclo);
 // Lays out the rows `q` holds (openGrades) with the session's school.
 report::Document gradesDocument(db::Query& q, const Session& s, const GradesHeader& e,
-                                         const QDate& hoy = QDate::currentDate());
+                                         const QDate& today = QDate::currentDate());
 
 } // namespace academics

@@ -1,5 +1,5 @@
 #include "academics/suplencias.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/db/retry.h"
 #include "platform/db/query.h"
 

@@ -14,7 +14,7 @@
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "billing/frm_cob_facturas.h"
 #include "billing/frm_consulta_inv.h"
-#include "billing/funciones_microsip.h"
+#include "billing/erp_lookups.h"
 #include "core/screen_registry.h"
 #include "core/sesion.h"
 #include "billing/frm_importar_saldos.h"

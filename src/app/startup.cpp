@@ -31,10 +31,10 @@ public:
         dueNs_ += qint64(ms_) * 1000000;
         QElapsedTimer t;
         t.start();
-        const qint64 queda = dueNs_ - doneNs_;
+        const qint64 remains = dueNs_ - doneNs_;
         for (;;) {
             QCoreApplication::processEvents();
-            const qint64 remainder = queda - t.nsecsElapsed();
+            const qint64 remainder = remains - t.nsecsElapsed();
             if (remainder <= 0) break;
             std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(remainder, 2000000)));
         }
@@ -65,10 +65,10 @@ void createForms(int pauseMs)
     size_t next = 0;
     for (; next < before; ++next) creators[next]();
 
-    Pauses pausas(pauseMs);
+    Pauses pauses(pauseMs);
     SplashScreen->show();
     SplashScreen->StepIt();
-    pausas.pause();
+    pauses.pause();
 
     dm = new Tdm;
 
@@ -83,7 +83,7 @@ void createForms(int pauseMs)
         if (step == 2) SplashScreen->linfo->setText(QStringLiteral("Cargando Componentes..."));
         else if (step == 3) SplashScreen->linfo->setText(QStringLiteral("Creando Interfaz..."));
         else if (step == 6) SplashScreen->linfo->setText(QStringLiteral("CORRECTO..."));
-        pausas.pause();
+        pauses.pause();
     }
     for (; next < creators.size(); ++next) creators[next]();
     // The search forms that lower layers open by name.
@@ -92,7 +92,7 @@ void createForms(int pauseMs)
 
     delete SplashScreen;
     SplashScreen = nullptr;
-    gPausesMs = pausas.doneMs();
+    gPausesMs = pauses.doneMs();
 }
 
 double pausesMs() { return gPausesMs; }

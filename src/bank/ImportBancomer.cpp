@@ -118,11 +118,11 @@ TfImportBancomer::TfImportBancomer(QWidget* parent) : bank::ImportScreen(parent,
     const QStringList campos = {QStringLiteral("Descripción"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
                                 QStringLiteral("Saldo")};
     const QList<QLineEdit*> actuales = {Edit3, Edit4, Edit7, Edit8};
-    const QList<QLineEdit*> nuevos = {Edit5, Edit6, Edit9, Edit10};
+    const QList<QLineEdit*> newOnes = {Edit5, Edit6, Edit9, Edit10};
     for (int i = 0; i < 4; ++i) {
         cp->addWidget(new QLabel(campos[i], CurvyPanel1), i + 1, 0);
         cp->addWidget(actuales[i], i + 1, 1);
-        cp->addWidget(nuevos[i], i + 1, 2);
+        cp->addWidget(newOnes[i], i + 1, 2);
     }
     cp->addWidget(Button2, 5, 1);
     cp->addWidget(Button3, 5, 2);
@@ -173,19 +173,19 @@ void TfImportBancomer::FormShow()
     ComboBox1->clear();
     for (const bank::SchoolStatement& e : schools_) ComboBox1->addItem(e.nombre);
     ComboBox1->setCurrentIndex(ComboBox1->count() > 1 ? 1 : ComboBox1->count() - 1);
-    const QDate hoy = QDate::currentDate();
-    ComboBox2->setCurrentIndex(hoy.month() - 1);
+    const QDate today = QDate::currentDate();
+    ComboBox2->setCurrentIndex(today.month() - 1);
     const QSignalBlocker b3(ComboBox3);
     ComboBox3->clear();
-    for (int y = 2014; y <= hoy.year(); ++y) ComboBox3->addItem(QString::number(y));
+    for (int y = 2014; y <= today.year(); ++y) ComboBox3->addItem(QString::number(y));
     ComboBox3->setCurrentIndex(ComboBox3->count() - 1);
 }
 
 void TfImportBancomer::RadioGroup1Click()
 {
-    const bool viejo = rbViejo->isChecked();
-    ComboBox2->setEnabled(viejo);
-    ComboBox3->setEnabled(viejo);
+    const bool old = rbViejo->isChecked();
+    ComboBox2->setEnabled(old);
+    ComboBox3->setEnabled(old);
 }
 
 bank::FormatoDelimitado TfImportBancomer::formato() const
@@ -323,9 +323,9 @@ void TfImportBancomer::ActualizaStatus()
         lines_.push_back(bank::lineOfRow(f, school_->cuenta));
         lineRows_.push_back(row);
     }
-    const int nuevas = markSaved(lines_, lineRows_);
+    const int freshOnes = markSaved(lines_, lineRows_);
     EError->setText(QString::number(errores));
-    bguardar->setEnabled(errores == 0 && nuevas > 0);
+    bguardar->setEnabled(errores == 0 && freshOnes > 0);
 }
 
 void TfImportBancomer::stg1DblClickCell(int, int row)

@@ -4,7 +4,7 @@
 // that block the save until repaired in the correction panel, the lines already
 // stored marked, the new ones saved (bank/statement_import.h).
 #include "bank/delimited_statement.h"
-#include "bank/pantalla_importacion.h"
+#include "bank/import_screen.h"
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>

@@ -154,9 +154,9 @@ void TFormImportSantander::SeleccionaEsuela()
     }
     // Every line must belong to a school of that company, or it would be
     // stored where no reconciliation ever lists it.
-    const QStringList cuentas = bank::companyAccounts(dm->CONEXION_KVR, e->companyDatabase);
+    const QStringList accounts = bank::companyAccounts(dm->CONEXION_KVR, e->companyDatabase);
     for (const bank::StatementLine& l : lines_) {
-        if (!cuentas.contains(l.cuenta)) {
+        if (!accounts.contains(l.cuenta)) {
             rechaza({l.fileLine, QStringLiteral("la cuenta %1 no es de ninguna escuela de la empresa %2")
                                          .arg(l.cuenta, e->companyDatabase)});
             return;

@@ -3,7 +3,7 @@
 // school of its account, the lines already stored marked, the new ones saved
 // to the company database of that school (bank/statement_import.h).
 #include "bank/fixed_width_statement.h"
-#include "bank/pantalla_importacion.h"
+#include "bank/import_screen.h"
 #include <QIODevice>
 
 class TFormImportSantander : public bank::ImportScreen {

@@ -1,6 +1,6 @@
 #include "bank/campus.h"
-#include "bank/conciliacion.h"
-#include "billing/generacion_cargos.h"
+#include "bank/reconciliation.h"
+#include "billing/charge_generation.h"
 #include "platform/db/query.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,12 +9,12 @@ namespace bank {
 
 namespace {
 
-std::optional<Money> cantidad(const QString& text, bool puntoEsCero)
+std::optional<Money> cantidad(const QString& text, bool pointIsZero)
 {
     static const QRegularExpression wellFormed(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
     if (text.isEmpty() || !wellFormed.match(text).hasMatch()) return std::nullopt;
     if (!text.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
-        if (puntoEsCero) return Money();
+        if (pointIsZero) return Money();
         return std::nullopt;
     }
     QString t = text;
@@ -36,22 +36,22 @@ std::optional<Money> cafeteriaAmount(const QString& text) { return cantidad(text
 
 Period cafeteriaPeriod(const QString& ciclo)
 {
-    const int inicio = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
-    if (inicio == 0 || fin == 0) return {};
-    return {QDate(inicio, 7, 1), QDate(fin, 6, 30)};
+    const int start = billing::cycleYearOfMonth(ciclo, 7), fin = billing::cycleYearOfMonth(ciclo, 6);
+    if (start == 0 || fin == 0) return {};
+    return {QDate(start, 7, 1), QDate(fin, 6, 30)};
 }
 
-QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& proveedora)
+QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider)
 {
     const QString n = QStringLiteral("\r\n");
     return QStringLiteral("* CAFETERÍA .-") + n + n + cafeteria + n + n + n + QStringLiteral("* TALLERES .-") + n + n +
-           talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + proveedora;
+           talleres + n + n + n + QStringLiteral("* PROVEEDORA") + QStringLiteral(" .-") + n + n + provider;
 }
 
-Reconciliation concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo)
+Reconciliation concilia(db::Connection& escuela, Campus service, const QString& referencia, const QString& ciclo)
 {
     QString capturado;
-    switch (servicio) {
+    switch (service) {
     case Campus::Savings:
         capturado = QStringLiteral("SELECT COALESCE(SUM(cantidad), 0) FROM ahorro_captura WHERE ciclo_escolar = :ciclo");
         break;
@@ -65,7 +65,7 @@ Reconciliation concilia(db::Connection& escuela, Campus servicio, const QString&
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT (%1) AS capturado, (SELECT COALESCE(SUM(abono), 0) FROM movbancos WHERE %2) AS banco")
               .arg(capturado, sqlSameReference(QStringLiteral("concepto"), QStringLiteral(":referencia"))));
-    if (servicio == Campus::Cafeteria) {
+    if (service == Campus::Cafeteria) {
         const Period p = cafeteriaPeriod(ciclo);
         q.param(":desde", p.since).param(":hasta", p.upTo);
     } else {

@@ -29,7 +29,7 @@ struct Period {
 Period cafeteriaPeriod(const QString& ciclo);
 
 // The detail memo of the printed board (CR LF line breaks).
-QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& proveedora);
+QString noticeBoardMemo(const QString& cafeteria, const QString& talleres, const QString& provider);
 
 // The campus services compared with their bank deposits.
 enum class Campus { Savings, Votes, Cafeteria };
@@ -38,7 +38,7 @@ struct Reconciliation {
 };
 // The service's total of the cycle and the sum of abono of every movbancos row
 // whose concept is the reference (sameReference), in one statement.
-Reconciliation concilia(db::Connection& escuela, Campus servicio, const QString& referencia, const QString& ciclo);
+Reconciliation concilia(db::Connection& escuela, Campus service, const QString& referencia, const QString& ciclo);
 
 // The savings report's scratch rows of one user (ahorro_tmp): the user's rows
 // are replaced by lineas, numbered 1, 2, ... in order. Each statement commits

@@ -15,9 +15,9 @@ struct Record {
 // Records: every line of the file split again at "|", each keeping its file line.
 std::vector<Record> records(const QString& text)
 {
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression jump(QStringLiteral("\r\n|\r|\n"));
     std::vector<Record> out;
-    const QStringList lines = text.split(salto);
+    const QStringList lines = text.split(jump);
     for (int i = 0; i < lines.size(); ++i)
         for (const QString& r : lines[i].split(QLatin1Char('|')))
             out.push_back({r, i + 1});
@@ -62,7 +62,7 @@ QString digitsOnlyDelimitedStatement(const QString& s)
     return out;
 }
 
-void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, bool& otraDescripcion)
+void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, bool& otherDescription)
 {
     d = d.trimmed();
     const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
@@ -91,7 +91,7 @@ void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, boo
         if (f.codigo != QLatin1String("COM")) {
             f.codigo = QStringLiteral("COM");
             f.descripcion = d;
-            otraDescripcion = true;   // a commission record has two description fields
+            otherDescription = true;   // a commission record has two description fields
         } else {
             f.descripcion += d;
         }
@@ -100,31 +100,31 @@ void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, boo
 
 void referenceField(DelimitedRow& f, const QString& field, FormatoDelimitado formato)
 {
-    static const QString deLaCuenta = QStringLiteral("DE LA CUENTA ");
+    static const QString fromAccount = QStringLiteral("DE LA CUENTA ");
     QString r = field.trimmed();
-    const bool sinReferencia = f.codigo == QLatin1String("IVA") || f.codigo == QLatin1String("COM")
+    const bool withoutReference = f.codigo == QLatin1String("IVA") || f.codigo == QLatin1String("COM")
                                || (formato == FormatoDelimitado::New && f.codigo == QLatin1String("INTERESES"));
-    QStringList palabras;
+    QStringList words;
     if (formato == FormatoDelimitado::Old) {
         // The last character of the field as read goes, blank or not.
-        if (r.startsWith(deLaCuenta)) {
-            r = field.mid(field.indexOf(deLaCuenta) + 13);
+        if (r.startsWith(fromAccount)) {
+            r = field.mid(field.indexOf(fromAccount) + 13);
             r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
         }
-        palabras = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : digitsOnlyDelimitedStatement(palabras[0]));
-        for (qsizetype i = 1; i < palabras.size(); ++i) f.descripcion += QLatin1Char(' ') + palabras[i];
+        words = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        f.referencia = withoutReference ? QStringLiteral("0") : (words.isEmpty() ? QString() : digitsOnlyDelimitedStatement(words[0]));
+        for (qsizetype i = 1; i < words.size(); ++i) f.descripcion += QLatin1Char(' ') + words[i];
         return;
     }
-    const qsizetype at = r.indexOf(deLaCuenta);
+    const qsizetype at = r.indexOf(fromAccount);
     if (at >= 0) {
         f.descripcion += QLatin1Char(' ') + r;
-        palabras = r.mid(at + deLaCuenta.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        words = r.mid(at + fromAccount.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     } else {
-        palabras = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 1; i < palabras.size(); ++i) f.descripcion += QLatin1Char(' ') + palabras[i];
+        words = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < words.size(); ++i) f.descripcion += QLatin1Char(' ') + words[i];
     }
-    f.referencia = sinReferencia ? QStringLiteral("0") : (palabras.isEmpty() ? QString() : palabras[0].trimmed());
+    f.referencia = withoutReference ? QStringLiteral("0") : (words.isEmpty() ? QString() : words[0].trimmed());
 }
 
 QString delimitedStatementAmount(const QString& field)
@@ -143,20 +143,20 @@ QDate delimitedStatementDate(const QString& content)
 
 // One record into a row; the fields in order of the layout. `leidos`: how
 // many fields of the layout the record had.
-DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato, int mes, int anio, int* leidos = nullptr)
+DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato, int mes, int anio, int* readOnes = nullptr)
 {
     DelimitedRow f;
     f.fileLine = reg.textLine;
     const QStringList campos = reg.content.split(QLatin1Char('|'));
-    const bool viejo = formato == FormatoDelimitado::Old;
-    QString dia, mesTexto, anioTexto;
+    const bool old = formato == FormatoDelimitado::Old;
+    QString dia, monthText, yearText;
     int k = 1;   // the field of the layout being read
     for (const QString& c : campos) {
-        bool otraDescripcion = false;
-        if (viejo) {
+        bool otherDescription = false;
+        if (old) {
             switch (k) {
             case 1: dia = c.trimmed(); break;
-            case 2: descriptionField(f, c, formato, otraDescripcion); break;
+            case 2: descriptionField(f, c, formato, otherDescription); break;
             case 3: referenceField(f, c, formato); break;
             case 4: f.cargo = delimitedStatementAmount(c); break;
             case 5: f.abono = delimitedStatementAmount(c); break;
@@ -166,9 +166,9 @@ DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato,
         } else {
             switch (k) {
             case 1: dia = c.trimmed(); break;
-            case 2: mesTexto = c.trimmed(); break;
-            case 3: anioTexto = c.trimmed(); break;
-            case 4: descriptionField(f, c, formato, otraDescripcion); break;
+            case 2: monthText = c.trimmed(); break;
+            case 3: yearText = c.trimmed(); break;
+            case 4: descriptionField(f, c, formato, otherDescription); break;
             case 5: referenceField(f, c, formato); break;
             case 6: f.cargo = delimitedStatementAmount(c); break;
             case 7: f.abono = delimitedStatementAmount(c); break;
@@ -176,12 +176,12 @@ DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato,
             default: break;
             }
         }
-        if (!otraDescripcion) ++k;
+        if (!otherDescription) ++k;
     }
-    if (leidos) *leidos = k - 1;
-    if (viejo) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
+    if (readOnes) *readOnes = k - 1;
+    if (old) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
                          + QLatin1Char('-') + dia;
-    else f.fecha = anioTexto + QLatin1Char('-') + mesTexto + QLatin1Char('-') + dia;
+    else f.fecha = yearText + QLatin1Char('-') + monthText + QLatin1Char('-') + dia;
     if (const QDate d = delimitedStatementDate(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
     f.descripcion = f.descripcion.trimmed();
     f.concepto = f.concepto.trimmed();
@@ -231,10 +231,10 @@ DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::E
     std::map<QString, int> vistas;
     for (size_t i = firstValue; i < regs.size(); ++i) {
         if (emptyRecord(regs[i].content)) continue;
-        int leidos = 0;
-        DelimitedRow f = delimitedStatementRow(regs[i], formato, mes, anio, &leidos);
+        int readOnes = 0;
+        DelimitedRow f = delimitedStatementRow(regs[i], formato, mes, anio, &readOnes);
         // A closing line ("Total de movimientos: 1") is no movement.
-        if (i == ultimo && leidos < camposFormato && !delimitedStatementDate(f.fecha).isValid()) continue;
+        if (i == ultimo && readOnes < camposFormato && !delimitedStatementDate(f.fecha).isValid()) continue;
         const QStringList campos = {f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo};
         const QString h = QString::fromLatin1(
             QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -253,10 +253,10 @@ std::optional<LineError> rowError(const DelimitedRow& f)
     if (!statementAmount(f.cargo)) return failure(amountReason("cargo", f.cargo));
     if (!statementAmount(f.abono)) return failure(amountReason("abono", f.abono));
     if (!statementAmount(f.saldo)) return failure(amountReason("saldo", f.saldo));
-    const std::pair<const char*, const QString*> textos[] = {
+    const std::pair<const char*, const QString*> texts[] = {
         {"codigo", &f.codigo}, {"descripcion", &f.descripcion}, {"referencia", &f.referencia}, {"concepto", &f.concepto},
     };
-    for (const auto& [columna, valor] : textos)
+    for (const auto& [columna, valor] : texts)
         if (auto reason = exceedsColumn(columna, valor->trimmed())) return failure(*reason);
     return std::nullopt;
 }
@@ -283,14 +283,14 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
 std::optional<RowCorrection> proposedCorrection(const DelimitedRow& delimitedStatementRow, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
-    const auto saldoSiguiente = statementAmount(next->saldo);
+    const auto nextBalance = statementAmount(next->saldo);
     const auto abono = statementAmount(delimitedStatementRow.saldo);
-    if (!saldoSiguiente || !abono) return std::nullopt;
+    if (!nextBalance || !abono) return std::nullopt;
     RowCorrection c;
     c.descripcion = delimitedStatementRow.descripcion + QLatin1Char(' ') + delimitedStatementRow.cargo;
     c.cargo = QStringLiteral("0.00");
     c.abono = delimitedStatementRow.saldo;
-    c.saldo = (*saldoSiguiente + *abono).plain();
+    c.saldo = (*nextBalance + *abono).plain();
     return c;
 }
 

@@ -68,9 +68,9 @@ std::optional<Money> fixedWidthStatementAmount(QStringView field)
 {
     if (field.trimmed().isEmpty()) return Money();
     if (!digitsOnlyFixedWidthStatement(field)) return std::nullopt;
-    qint64 centavos = 0;
-    for (QChar c : field) centavos = centavos * 10 + (c.unicode() - '0');
-    return Money::fromCents(centavos);
+    qint64 cents = 0;
+    for (QChar c : field) cents = cents * 10 + (c.unicode() - '0');
+    return Money::fromCents(cents);
 }
 
 // Short fields that repeat from line to line (the account, the branch, the
@@ -162,7 +162,7 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     // Room for as many lines as the file can hold; pages never written are
     // never resident.
     if (!in.isSequential()) out.lines.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / (kMinima + 1) + 1));
-    text::LineReader lector(in, codePage, kReadPieceSize);
+    text::LineReader reader(in, codePage, kReadPieceSize);
     Repetidos repetidos;
     std::optional<LineError> rejection;
     // End-of-file bytes (0x1A) at the very end of the file are no record, nor
@@ -181,26 +181,26 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
         }
         out.lines.push_back(std::move(l));
     };
-    const auto siguenDatos = [&] {
+    const auto moreData = [&] {
         if (conFin) lee(conFin->first, conFin->second);
         for (const auto& [content, number] : soloFin) lee(content, number);
         conFin.reset();
         soloFin.clear();
     };
     QStringView content;
-    while (lector.next(content)) {
-        const int number = lector.lineNumber();
+    while (reader.next(content)) {
+        const int number = reader.lineNumber();
         if (onlyEndOfFile(content)) {
             if (!content.isEmpty()) soloFin.emplace_back(content.toString(), number);
             continue;
         }
-        siguenDatos();
+        moreData();
         if (content.back() == QChar(0x1A)) conFin.emplace(content.toString(), number);
         else lee(content, number);
     }
-    if (lector.errorLine()) {
+    if (reader.errorLine()) {
         out.lines = {};
-        out.error = LineError{lector.errorLine(), lector.error()};
+        out.error = LineError{reader.errorLine(), reader.error()};
         return out;
     }
     if (conFin) {

@@ -63,20 +63,20 @@ Tf_ahorro_captura::Tf_ahorro_captura(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(bank::campus::band(this, QStringLiteral("   Ahorro")));
 
-    auto* filtros = new QHBoxLayout;
-    filtros->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
     cmbGrupo = new QComboBox(this);
     cmbGrupo->setObjectName(QStringLiteral("cmbGrupo"));
     cmbGrupo->setMinimumWidth(260);
-    filtros->addWidget(cmbGrupo);
+    filters->addWidget(cmbGrupo);
     cmbGrupoID = new QComboBox(this);
     cmbGrupoID->setObjectName(QStringLiteral("cmbGrupoID"));
     cmbGrupoID->hide();
-    filtros->addStretch();
-    filtros->addWidget(new QLabel(QStringLiteral("Ciclo:"), this));
+    filters->addStretch();
+    filters->addWidget(new QLabel(QStringLiteral("Ciclo:"), this));
     lblCiclo = label(this, "lblCiclo");
-    filtros->addWidget(lblCiclo);
-    v->addLayout(filtros);
+    filters->addWidget(lblCiclo);
+    v->addLayout(filters);
 
     g = bank::campus::gridWidget(this, "g", {QStringLiteral("Matricula"), QStringLiteral("Nombre"), QStringLiteral("Cantidad")},
                         {100, 300, 80});

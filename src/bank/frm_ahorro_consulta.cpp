@@ -1,7 +1,7 @@
 #include "bank/frm_ahorro_consulta.h"
 #include "bank/campus.h"
 #include "bank/campus_ui.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
@@ -31,12 +31,12 @@ const QString kSavingsQueryName = QStringLiteral("CONCAT_WS(' ', a.apellidop, a.
 // to each (zeros kept), from one grouped statement. Each student's deposits
 // of the cycle are summed from the cycle's index, which holds the amounts: no
 // deposit row is read.
-QString sqlTotales(bool porGrupo)
+QString sqlTotales(bool byGroup)
 {
     const QString sum = QStringLiteral(
         "LEFT JOIN (SELECT a.%1 AS clave, SUM(ac.cantidad) AS total FROM ahorro_captura ac "
         "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.%1) t ");
-    if (!porGrupo)
+    if (!byGroup)
         return QStringLiteral("SELECT n.idniveles AS id, n.descripcion AS concepto, COALESCE(t.total, 0) AS cantidad "
                               "FROM niveles n ") +
                sum.arg(QStringLiteral("id_nivel")) +
@@ -72,7 +72,7 @@ report::ChildRows withEmptyRow(report::ChildRows base)
 const report::Font kLetterFont = report::font(QStringLiteral("Arial"), 9);
 const report::Font kNegrita = report::font(QStringLiteral("Arial"), 9, true);
 
-report::Layout marco(const QString& ciclo, const QString& por, std::vector<report::Column> columns = {})
+report::Layout marco(const QString& ciclo, const QString& by, std::vector<report::Column> columns = {})
 {
     report::Layout l;
     l.name = QStringLiteral("Reporte de Ahorro Escolar");
@@ -81,16 +81,16 @@ report::Layout marco(const QString& ciclo, const QString& por, std::vector<repor
     h.cycle = ciclo;
     reports::frame(l, h);
     l.title.height = 6;
-    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + por, kNegrita);
+    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + by, kNegrita);
     return l;
 }
 
 // Date and "$" amount lines under each master row, with the block's "Total".
-void blocks(report::Layout& l, report::ChildRows hijos)
+void blocks(report::Layout& l, report::ChildRows childItems)
 {
     l.detail.height = 6;
     l.detail.field(QStringLiteral("etiqueta"), QRectF(0, 1, 150, 5), QStringLiteral("concepto"), kNegrita);
-    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), withEmptyRow(std::move(hijos)));
+    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), withEmptyRow(std::move(childItems)));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 5;
     s.detail.text(QStringLiteral("fdeposito"), QRectF(10, 0.5, 30, 4.5), QString(), kLetterFont);
@@ -112,10 +112,10 @@ void blocks(report::Layout& l, report::ChildRows hijos)
 
 namespace bank {
 
-report::Layout savings_query::detailed(const QString& ciclo, const QString& por,
+report::Layout savings_query::detailed(const QString& ciclo, const QString& by,
                                           std::shared_ptr<const report::RowSource> maestros, report::ChildRows deposits)
 {
-    report::Layout l = marco(ciclo, por);
+    report::Layout l = marco(ciclo, by);
     l.rows = std::move(maestros);
     blocks(l, std::move(deposits));
     return l;
@@ -198,9 +198,9 @@ void Tf_ahorro_consulta::limpiar()
     g->setRows(2);
     for (int c = 0; c < g->cols(); ++c) g->setCell(c, 1, QString());
     cmbCiclo->setFocus();
-    const QDate hoy = QDate::currentDate();
-    DateTimePicker1->setDate(QDate(hoy.year(), hoy.month(), 1));
-    DateTimePicker2->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    DateTimePicker2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     DateTimePicker1->setEnabled(false);
     DateTimePicker2->setEnabled(false);
 }
@@ -281,49 +281,49 @@ QString Tf_ahorro_consulta::variant() const
 
 void Tf_ahorro_consulta::btnImprimirClick()
 {
-    const int filtro = rdFiltro->itemIndex();
-    if (filtro == kStudentFilter && lblID->text().isEmpty()) {
+    const int filter = rdFiltro->itemIndex();
+    if (filter == kStudentFilter && lblID->text().isEmpty()) {
         ui::notice(QStringLiteral("Seleccione al alumno."));
         return;
     }
     const QString ciclo = cmbCiclo->currentText();
     reports::PrintRun run(*this);
-    const bool simple = (filtro == kLevelsFilter || filtro == kGroupFilter) && rdTipo->itemIndex() != 1;
+    const bool simple = (filter == kLevelsFilter || filter == kGroupFilter) && rdTipo->itemIndex() != 1;
     if (simple) {
-        plain(run, filtro == kGroupFilter, ciclo);
+        plain(run, filter == kGroupFilter, ciclo);
         return;
     }
     db::Query& remove = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
     remove.param(":u", sesion.id_usuario);
     remove.exec();
     remove.close();
-    if (filtro == kDateFilter) byDate(run, ciclo);
-    else detailed(run, filtro, ciclo);
+    if (filter == kDateFilter) byDate(run, ciclo);
+    else detailed(run, filter, ciclo);
 }
 
-void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool porGrupo, const QString& ciclo)
+void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QString& ciclo)
 {
     struct Total {
         QString id, concepto;
         Money cantidad;
     };
     std::vector<Total> totales;
-    db::Query& t = run.statement(dm->q1, porGrupo ? sqlTotales(true) : sqlTotalsByLevel());
+    db::Query& t = run.statement(dm->q1, byGroup ? sqlTotales(true) : sqlTotalsByLevel());
     t.param(":ciclo", ciclo);
     t.open();
-    if (porGrupo) {
+    if (byGroup) {
         for (; !t.eof(); t.next()) totales.push_back({t.field("id").str(), t.field("concepto").str(), t.field("cantidad").money()});
     } else {
         // The levels' totals apart from the levels: joined to the levels in
         // one statement, the server summed the cycle's deposits once per level.
-        std::map<QString, Money> porNivel;
-        for (; !t.eof(); t.next()) porNivel[t.field("clave").str()] = t.field("total").money();
+        std::map<QString, Money> byLevel;
+        for (; !t.eof(); t.next()) byLevel[t.field("clave").str()] = t.field("total").money();
         run.statement(t, QStringLiteral("SELECT idniveles AS id, descripcion AS concepto FROM niveles WHERE status = '1' "
                                         "ORDER BY idniveles"));
         t.open();
         for (; !t.eof(); t.next()) {
-            const auto it = porNivel.find(t.field("id").str());
-            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == porNivel.end() ? Money() : it->second});
+            const auto it = byLevel.find(t.field("id").str());
+            totales.push_back({t.field("id").str(), t.field("concepto").str(), it == byLevel.end() ? Money() : it->second});
         }
     }
     t.close();
@@ -342,9 +342,9 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool porGrupo, const QStr
 
     // The user's own scratch rows, replaced and read back; no transaction, so
     // two users printing at once never wait on each other.
-    std::vector<bank::SavingsLine> lineasTmp;
-    for (int r = 1; r <= lines; ++r) lineasTmp.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
-    bank::writeSavingsTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, lineasTmp);
+    std::vector<bank::SavingsLine> tmpLines;
+    for (int r = 1; r <= lines; ++r) tmpLines.push_back({g->cell(1, r), Money::parseOr0(g->cell(2, r))});
+    bank::writeSavingsTmp(dm->CONEXION_COLEGIO, sesion.id_usuario, tmpLines);
     db::Query& q = run.statement(dm->q2, QStringLiteral("SELECT concepto, cantidad FROM ahorro_tmp WHERE id_usuario = :u ORDER BY orden"));
     q.param(":u", sesion.id_usuario);
     q.open();
@@ -366,11 +366,11 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool porGrupo, const QStr
     run.preview(l);
 }
 
-void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filtro, const QString& ciclo)
+void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QString& ciclo)
 {
     db::Query* m = nullptr;
     db::Query& d = dm->q2;
-    if (filtro == kStudentFilter) {
+    if (filter == kStudentFilter) {
         m = &run.statement(dm->q1, QStringLiteral("SELECT a.matricula AS id, %1 AS concepto FROM alumnos a WHERE a.matricula = :m")
                                        .arg(kSavingsQueryName));
         m->param(":m", lblID->text());
@@ -378,9 +378,9 @@ void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filtro, const QStr
                                         "WHERE ac.id_alumno = :m ORDER BY ac.fecha, ac.id"));
         d.param(":m", lblID->text());
     } else {
-        m = &run.statement(dm->q1, sqlTotales(filtro == kGroupFilter));
+        m = &run.statement(dm->q1, sqlTotales(filter == kGroupFilter));
         m->param(":ciclo", ciclo);
-        if (filtro == kLevelsFilter)
+        if (filter == kLevelsFilter)
             run.statement(d, QStringLiteral("SELECT a.id_nivel AS clave, ac.fecha, ac.cantidad FROM ahorro_captura ac "
                                             "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo "
                                             "ORDER BY a.id_nivel, ac.fecha, ac.id"));

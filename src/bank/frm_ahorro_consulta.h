@@ -42,8 +42,8 @@ public slots:
     void btnImprimirClick();
 
 private:
-    void plain(reports::PrintRun& run, bool porGrupo, const QString& ciclo);
-    void detailed(reports::PrintRun& run, int filtro, const QString& ciclo);
+    void plain(reports::PrintRun& run, bool byGroup, const QString& ciclo);
+    void detailed(reports::PrintRun& run, int filter, const QString& ciclo);
     void byDate(reports::PrintRun& run, const QString& ciclo);
     QString variant() const;
 };
@@ -54,6 +54,6 @@ namespace bank::savings_query {
 // The "Detallado" layout by level, group or student: each master row (id,
 // concepto) with its deposits (clave, fecha, cantidad) under it and the
 // block's total; a master without deposits prints one empty line.
-report::Layout detailed(const QString& ciclo, const QString& por, std::shared_ptr<const report::RowSource> maestros,
+report::Layout detailed(const QString& ciclo, const QString& by, std::shared_ptr<const report::RowSource> maestros,
                          report::ChildRows deposits);
 } // namespace bank::savings_query

@@ -167,12 +167,12 @@ void Tfrmconsultacafe::btnLimpiarClick() { FormShow(); }
 
 bool Tfrmconsultacafe::range(reports::PrintRun& run, Money* total)
 {
-    const QString donde = QStringLiteral(" FROM cafe_captura WHERE fecha BETWEEN :Fecha1 AND :Fecha2");
-    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + donde +
+    const QString where = QStringLiteral(" FROM cafe_captura WHERE fecha BETWEEN :Fecha1 AND :Fecha2");
+    db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT id, fecha, cantidad, observacion") + where +
                                              QStringLiteral(" ORDER BY fecha"));
     reports::bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, reports::EmptyResult::notice(kNoData))) return false;
-    *total = reports::totalOf(run.use(dm->q2), QStringLiteral("SELECT SUM(cantidad) AS total") + donde, dtp1->date(),
+    *total = reports::totalOf(run.use(dm->q2), QStringLiteral("SELECT SUM(cantidad) AS total") + where, dtp1->date(),
                               dtp2->date());
     lblTotal->setText(QStringLiteral("$ ") + total->format());
     return true;

@@ -1,7 +1,7 @@
 #include "bank/frm_candidatos.h"
 #include "platform/db/retry.h"
 #include "bank/campus.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -131,7 +131,7 @@ void Tf_candidatos::FormShow()
     ComboBox1->setEditText(kSearchCaption);
 }
 
-void Tf_candidatos::list(const QString& ciclo, bool conMatricula)
+void Tf_candidatos::list(const QString& ciclo, bool withEnrolmentId)
 {
     db::Query& q = dm->q1;
     q.sql(kRecordCaption.arg(kGroupCaption));
@@ -141,7 +141,7 @@ void Tf_candidatos::list(const QString& ciclo, bool conMatricula)
     gridBusqueda->setRows(std::max(2, q.rowCount() + 1));
     for (int c = 0; c < 3; ++c) gridBusqueda->setCell(c, 1, QString());
     for (int r = 1; !q.eof(); q.next(), ++r) {
-        gridBusqueda->setCell(0, r, conMatricula ? q.field("matricula").str() : QString());
+        gridBusqueda->setCell(0, r, withEnrolmentId ? q.field("matricula").str() : QString());
         gridBusqueda->setCell(1, r, q.field("nombre").str());
         gridBusqueda->setCell(2, r, q.field("salon").str());
     }
@@ -259,9 +259,9 @@ void Tf_candidatos::btnBajasClick()
     q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
                          "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
     q.param(":m", Label10->text().toLongLong());
-    const uint64_t borrados = q.exec();
+    const uint64_t deleted = q.exec();
     q.close();
-    if (borrados == 0) {
+    if (deleted == 0) {
         ui::error(QStringLiteral("Tiene voto registrados,no se puede eliminar"), kCandidatesCaption);
         limpiar();
         return;

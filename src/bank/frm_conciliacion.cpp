@@ -1,11 +1,11 @@
 #include "bank/frm_conciliacion.h"
-#include "bank/correccion_concepto.h"
-#include "bank/deposito_cuotas.h"
-#include "bank/deposito_servicio.h"
+#include "bank/concept_correction.h"
+#include "bank/fee_deposits.h"
+#include "bank/service_deposits.h"
 #include "bank/formato_grid.h"
 #include "billing/recibos.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
@@ -34,12 +34,12 @@ const QColor kBlue(Qt::blue);
 const QColor kPurple(128, 0, 128);
 const QColor kNavy(0, 0, 128);
 
-QFrame* box(QWidget* parent, const char* name, const QColor& fondo, const QColor& borde)
+QFrame* box(QWidget* parent, const char* name, const QColor& background, const QColor& border)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
     f->setFixedSize(14, 14);
-    f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;").arg(fondo.name(), borde.name()));
+    f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;").arg(background.name(), border.name()));
     f->hide();
     return f;
 }
@@ -155,9 +155,9 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
                        static_cast<QWidget*>(btnlimpiar), static_cast<QWidget*>(btnsalir)})
         top->addWidget(w);
     top->addSpacing(20);
-    const std::pair<QFrame*, QLabel*> leyendas[] = {{Shape1, lrecibos}, {Shape2, lahorros}, {Shape3, lvotos},
+    const std::pair<QFrame*, QLabel*> captions[] = {{Shape1, lrecibos}, {Shape2, lahorros}, {Shape3, lvotos},
                                                     {Shape4, lcafeteria}};
-    for (const auto& [s, l] : leyendas) {
+    for (const auto& [s, l] : captions) {
         top->addWidget(s);
         top->addWidget(l);
         l->hide();
@@ -182,18 +182,18 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     lmatricula = ui::label(this, "lmatricula");
     lalumno = ui::label(this, "lalumno");
     ltotal = ui::label(this, "ltotal");
-    auto* datosRecibo = new QHBoxLayout;
-    const std::pair<const char*, QLabel*> rotulos[] = {
+    auto* receiptData = new QHBoxLayout;
+    const std::pair<const char*, QLabel*> titles[] = {
         {"Num. Recibo:", lrecibo}, {"Matrícula:", lmatricula}, {"Alumno:", lalumno}, {"Total Aplicar:", ltotal}};
-    for (const auto& [t, l] : rotulos) {
-        datosRecibo->addWidget(new QLabel(QString::fromUtf8(t), this));
-        datosRecibo->addWidget(l);
-        datosRecibo->addSpacing(16);
+    for (const auto& [t, l] : titles) {
+        receiptData->addWidget(new QLabel(QString::fromUtf8(t), this));
+        receiptData->addWidget(l);
+        receiptData->addSpacing(16);
     }
-    datosRecibo->addStretch();
-    currentPage(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, datosRecibo);
+    receiptData->addStretch();
+    currentPage(pager, QStringLiteral("Recibos"), gridconcil2, gridrecibos, receiptData);
 
-    const auto servicio = [&](const char* gname, const char* lname, const QString& titleText, ui::Grid*& g, QLabel*& l) {
+    const auto service = [&](const char* gname, const char* lname, const QString& titleText, ui::Grid*& g, QLabel*& l) {
         g = ui::titledGrid(this, gname, kColsConcil);
         l = ui::label(this, lname);
         auto* h = new QHBoxLayout;
@@ -201,11 +201,11 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
         h->addStretch();
         currentPage(pager, titleText, g, nullptr, h);
     };
-    servicio("gridahorros", "lsaldo_ahorros", QStringLiteral("Ahorros"), gridahorros, lsaldo_ahorros);
-    servicio("gridvotos", "lsaldo_votos", QStringLiteral("Votos"), gridvotos, lsaldo_votos);
-    servicio("gridcafeteria", "lsaldo_cafeteria", QStringLiteral("Cafetería"), gridcafeteria, lsaldo_cafeteria);
-    servicio("gridlibros", "Lsaldo_libros", QStringLiteral("Libros"), gridlibros, Lsaldo_libros);
-    servicio("griduniformes", "lsaldo_uniformes", QStringLiteral("Uniformes"), griduniformes, lsaldo_uniformes);
+    service("gridahorros", "lsaldo_ahorros", QStringLiteral("Ahorros"), gridahorros, lsaldo_ahorros);
+    service("gridvotos", "lsaldo_votos", QStringLiteral("Votos"), gridvotos, lsaldo_votos);
+    service("gridcafeteria", "lsaldo_cafeteria", QStringLiteral("Cafetería"), gridcafeteria, lsaldo_cafeteria);
+    service("gridlibros", "Lsaldo_libros", QStringLiteral("Libros"), gridlibros, Lsaldo_libros);
+    service("griduniformes", "lsaldo_uniformes", QStringLiteral("Uniformes"), griduniformes, lsaldo_uniformes);
     for (ui::Grid* g : {gridconcil, gridconcil2, gridahorros, gridvotos, gridcafeteria, gridlibros, griduniformes})
         g->hideCol(kReconciledDone);
     receipts_.grid = gridconcil2;
@@ -382,14 +382,14 @@ void TF_Conciliacion::FormShow()
 bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std::vector<ui::FetchedRow>& out,
                                    QVariant& next)
 {
-    const int porPagina = std::max(1, linesPerPage);
+    const int perPage = std::max(1, linesPerPage);
     std::vector<bank::PendingLine> lines;
     bool more = false;
-    const qint64 desdeId = from.isValid() ? pendingOfKey(from).id : 0;
-    if (read_ && (!from.isValid() || position_.contains(desdeId))) {
+    const qint64 fromId = from.isValid() ? pendingOfKey(from).id : 0;
+    if (read_ && (!from.isValid() || position_.contains(fromId))) {
         // After "Conciliar" the list is what it classified, the lines it took included.
-        const qsizetype since = from.isValid() ? position_.value(desdeId) + 1 : 0;
-        qsizetype upTo = std::min<qsizetype>(since + porPagina, qsizetype(pending_.size()));
+        const qsizetype since = from.isValid() ? position_.value(fromId) + 1 : 0;
+        qsizetype upTo = std::min<qsizetype>(since + perPage, qsizetype(pending_.size()));
         if (until.isValid()) {
             const qint64 finId = pendingOfKey(until).id;
             if (position_.contains(finId)) upTo = std::max(since, position_.value(finId) + 1);
@@ -402,7 +402,7 @@ bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std
         // Asked again, a page is every line up to its end, however many.
         more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, from.isValid() ? &despues : nullptr,
                                       until.isValid() ? &upTo : nullptr,
-                                      until.isValid() ? std::numeric_limits<int>::max() : porPagina, lines);
+                                      until.isValid() ? std::numeric_limits<int>::max() : perPage, lines);
     }
     for (const bank::PendingLine& l : lines)
         out.push_back({pendingCells(l), QColor(), marcadas_.count(l.id) ? QColor(Qt::red) : QColor()});
@@ -439,12 +439,12 @@ void TF_Conciliacion::btnconciliarClick()
 {
     vaciaClasificadas();
     lostService_ = false;
-    const bank::ServiceReferences servicio = bank::readServiceReferences(dm->CONEXION_COLEGIO);
+    const bank::ServiceReferences service = bank::readServiceReferences(dm->CONEXION_COLEGIO);
     readPending();
     if (pending_.empty()) return;
     QStringList conceptos;
     for (const bank::PendingLine& l : pending_) conceptos << bank::classifiedConcept(l.concepto);
-    const std::vector<bank::Classification> c = bank::clasifica(conceptos, servicio, bank::studentMatches(dm->CONEXION_COLEGIO, conceptos));
+    const std::vector<bank::Classification> c = bank::clasifica(conceptos, service, bank::studentMatches(dm->CONEXION_COLEGIO, conceptos));
     for (size_t i = 0; i < pending_.size(); ++i) {
         const bank::Classification& k = c[i];
         if (k.destination == bank::Destination::Pending) continue;
@@ -478,12 +478,12 @@ void TF_Conciliacion::btnconciliarClick()
         btnconciliar->setEnabled(false);
     }
     // Receipts to come: one per fee reference whose student owes something.
-    std::vector<qint64> matriculas;
-    for (const bank::LineToReconcile& l : receipts_.lines) matriculas.push_back(l.matricula);
-    const std::set<qint64> conAdeudo = bank::studentsOwing(dm->CONEXION_COLEGIO, matriculas);
+    std::vector<qint64> enrolmentIds;
+    for (const bank::LineToReconcile& l : receipts_.lines) enrolmentIds.push_back(l.matricula);
+    const std::set<qint64> withDebt = bank::studentsOwing(dm->CONEXION_COLEGIO, enrolmentIds);
     std::set<QString> grupos;
     for (const bank::LineToReconcile& l : receipts_.lines)
-        if (conAdeudo.count(l.matricula)) grupos.insert(l.concepto);
+        if (withDebt.count(l.matricula)) grupos.insert(l.concepto);
     lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
     lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(savings_.lines.size()));
     lvotos->setText(QStringLiteral("Votos: ") + QString::number(votes_.lines.size()));
@@ -501,17 +501,17 @@ void TF_Conciliacion::btnconciliarClick()
     guardarcafeteria();
 }
 
-void TF_Conciliacion::saveService(bank::Service servicio, Page& p, QLabel* total, const QString& content, const QColor& color,
-                                     const QString& movimiento, const QString& nombre)
+void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
+                                     const QString& movement, const QString& nombre)
 {
     if (p.lines.empty() || lostService_) return;
     // The same lines keep their token until their outcome is known, so a
     // classification run again after a lost connection never saves them twice.
-    QString clave = movimiento;
+    QString clave = movement;
     for (const bank::LineToReconcile& l : p.lines) clave += QLatin1Char(' ') + QString::number(l.id);
     QString& token = serviceTokens_[clave];
     if (token.isEmpty()) token = db::newSaveToken();
-    const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, servicio,
+    const bank::ServiceResult r = bank::saveServiceDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, service,
                                                         p.lines, sesion.fecha_sistema, token);
     using E = bank::ServiceResult::State;
     if (r.estado == E::NotSaved || r.estado == E::Unknown) {
@@ -538,7 +538,7 @@ void TF_Conciliacion::saveService(bank::Service servicio, Page& p, QLabel* total
     total->setFont(f);
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     total->setText(content + sum.format());
-    dm->log(kReconciliationModule, QStringLiteral("-"), movimiento);
+    dm->log(kReconciliationModule, QStringLiteral("-"), movement);
     if (r.estado == E::AlreadySavedReceipt)
         ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kReconciliationModule);
     if (r.omitidas > 0)
@@ -587,14 +587,14 @@ void TF_Conciliacion::conciliar_v3()
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     pager->setCurrentIndex(1);
     if (receipts_.lines.empty()) return;
-    std::vector<bool> hecho(receipts_.lines.size());
-    bool perdidos = false;
+    std::vector<bool> completed(receipts_.lines.size());
+    bool lost = false;
     // Groups this run leaves pending, named in one message at its end.
     QStringList pending;
-    const auto nombraGrupo = [](const bank::FeeGroup& g, const QString& reason) {
+    const auto namesGroup = [](const bank::FeeGroup& g, const QString& reason) {
         return QStringLiteral("Referencia %1 (matrícula %2): %3").arg(g.concepto).arg(g.matricula).arg(reason);
     };
-    for (size_t i = 0; i < hecho.size(); ++i) hecho[i] = !gridconcil2->cell(kReconciledDone, int(i) + 1).isEmpty();
+    for (size_t i = 0; i < completed.size(); ++i) completed[i] = !gridconcil2->cell(kReconciledDone, int(i) + 1).isEmpty();
     // The groups in the walk's order: the first unmarked row of a reference
     // and every unmarked row of it below.
     struct Group {
@@ -604,7 +604,7 @@ void TF_Conciliacion::conciliar_v3()
     };
     std::vector<Group> grupos;
     for (size_t i = 0; i < receipts_.lines.size(); ++i) {
-        if (hecho[i]) continue;
+        if (completed[i]) continue;
         Group gr;
         bank::FeeGroup& g = gr.fees;
         g.concepto = receipts_.lines[i].concepto;
@@ -613,39 +613,39 @@ void TF_Conciliacion::conciliar_v3()
         g.token = tokens_[g.concepto];
         gr.first = i;
         for (size_t j = i; j < receipts_.lines.size(); ++j)
-            if (!hecho[j] && receipts_.lines[j].concepto == g.concepto) {
+            if (!completed[j] && receipts_.lines[j].concepto == g.concepto) {
                 g.lines.push_back(receipts_.lines[j]);
                 gr.rowList.push_back(j);
             }
         // This run does not come back to the group, whatever its outcome.
-        for (size_t j : gr.rowList) hecho[j] = true;
+        for (size_t j : gr.rowList) completed[j] = true;
         grupos.push_back(std::move(gr));
     }
     // Applied a few groups of distinct students at a time, then each group is
     // shown as before: the ledger and receipt of a group show only its own
     // payment of the student's.
     for (size_t since = 0; since < grupos.size();) {
-        std::vector<bank::FeeGroup> tanda;
+        std::vector<bank::FeeGroup> round;
         std::set<qint64> alumnos;
-        for (size_t k = since; k < grupos.size() && tanda.size() < bank::kGroupsPerBatch; ++k) {
+        for (size_t k = since; k < grupos.size() && round.size() < bank::kGroupsPerBatch; ++k) {
             if (!alumnos.insert(grupos[k].fees.matricula).second) break;
-            tanda.push_back(grupos[k].fees);
+            round.push_back(grupos[k].fees);
         }
-        const std::vector<bank::FeeOutput> salidas = bank::applyFeeDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, tanda,
+        const std::vector<bank::FeeOutput> exits = bank::applyFeeDeposits(dm->CONEXION_COLEGIO, sesion.bd_empresa, round,
                                                                         sesion.ciclo_escolar, QDateTime::currentDateTime());
-        for (size_t k = 0; k < salidas.size(); ++k) {
-            const bank::FeeGroup& g = tanda[k];
+        for (size_t k = 0; k < exits.size(); ++k) {
+            const bank::FeeGroup& g = round[k];
             const Group& gr = grupos[since + k];
-            const bank::FeeResult& r = salidas[k].result;
-            if (!salidas[k].error.isEmpty()) {
+            const bank::FeeResult& r = exits[k].result;
+            if (!exits[k].error.isEmpty()) {
                 // The group's save rolled back whole: it stays to do, and the
                 // other groups of the click are still applied.
-                pending << nombraGrupo(g, salidas[k].error);
-                perdidos = true;
+                pending << namesGroup(g, exits[k].error);
+                lost = true;
                 continue;
             }
             if (r.estado == bank::FeeResult::State::NoAmount) {
-                pending << nombraGrupo(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
+                pending << namesGroup(g, QStringLiteral("los depósitos suman $ %1; no hay importe que aplicar")
                                                  .arg(r.total.format()));
                 continue;
             }
@@ -653,7 +653,7 @@ void TF_Conciliacion::conciliar_v3()
                 // The group stays to do: "Guardar Recibos" tries it again under its token.
                 ui::error(r.estado == bank::FeeResult::State::NotSaved ? kNotSaved : kUnknownOutcome,
                           QStringLiteral("Estado de Cuenta"));
-                perdidos = true;
+                lost = true;
                 continue;
             }
             if (r.estado == bank::FeeResult::State::SinCargos) {
@@ -687,9 +687,9 @@ void TF_Conciliacion::conciliar_v3()
                      QStringLiteral("Estado de Cuenta"));
             btnguardar2->setEnabled(false);
         }
-        since += salidas.size();
+        since += exits.size();
     }
-    if (perdidos) btnguardar2->setEnabled(true);
+    if (lost) btnguardar2->setEnabled(true);
     if (!pending.isEmpty())
         ui::error(QStringLiteral("No se aplicaron estos depósitos; quedan pendientes:\n") + pending.join(QLatin1Char('\n')),
                   QStringLiteral("Estado de Cuenta"));
@@ -736,7 +736,7 @@ int TF_Conciliacion::currentRow() const
     return r >= 1 && r < GridMovto->rows() && !GridMovto->cell(kMovementNo, r).isEmpty() ? r : 0;
 }
 
-void TF_Conciliacion::openCorrection(bool conConcepto)
+void TF_Conciliacion::openCorrection(bool withConcept)
 {
     const int r = currentRow();
     if (!r) return;
@@ -746,7 +746,7 @@ void TF_Conciliacion::openCorrection(bool conConcepto)
     }
     CurvyPanel2->hide();
     CurvyPanel1->show();
-    if (conConcepto) {
+    if (withConcept) {
         CurvyEdit1->setText(GridMovto->cell(kChargeConcept, r));
         CurvyMemo1->clear();
     } else {

@@ -1,12 +1,12 @@
 #pragma once
 // The reconciliation screen: the school's pending statement lines, their
-// classification on "Conciliar" (bank/conciliacion.h) with the campus deposits
-// saved at once (bank/deposito_servicio.h), the fee deposits turned into
-// receipts on "Guardar Recibos" (bank/deposito_cuotas.h), and the concept
-// correction of a pending line (bank/correccion_concepto.h).
-#include "bank/conciliacion.h"
-#include "bank/deposito_lineas.h"
-#include "bank/deposito_servicio.h"
+// classification on "Conciliar" (bank/reconciliation.h) with the campus deposits
+// saved at once (bank/service_deposits.h), the fee deposits turned into
+// receipts on "Guardar Recibos" (bank/fee_deposits.h), and the concept
+// correction of a pending line (bank/concept_correction.h).
+#include "bank/reconciliation.h"
+#include "bank/deposit_lines.h"
+#include "bank/service_deposits.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_pages.h"
 #include <QDialog>
@@ -97,9 +97,9 @@ private:
     };
     void vaciaClasificadas();
     void agregaClasificada(ui::Grid* g, const bank::LineToReconcile& l, const QString& alumno, bool alineada);
-    void saveService(bank::Service servicio, Page& p, QLabel* total, const QString& content, const QColor& color,
-                        const QString& movimiento, const QString& nombre);
-    void openCorrection(bool conConcepto);
+    void saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
+                        const QString& movement, const QString& nombre);
+    void openCorrection(bool withConcept);
     void findReference(QRadioButton* rb, const QString& columna);
     int showLedger(qint64 matricula);   // rows shown
     int currentRow() const;

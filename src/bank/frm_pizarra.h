@@ -21,7 +21,7 @@ public:
     QPushButton* bimprimir;   // the form's print button
 
     static report::Layout QuickRep1(const QDate& dia, const QString& cafeteria, const QString& talleres,
-                                    const QString& proveedora);
+                                    const QString& provider);
 
 public slots:
     void FormShow() override;

@@ -101,9 +101,9 @@ void TfrmReferenciaExcel::btnExcelClick()
         for (int c = 0; c < g1->cols(); ++c) fila << g1->cell(c, r);
         rowList.push_back(fila);
     }
-    const QString ruta = dataFile();
-    sheet::writeXls(ruta, rowList);   // an error reaches the default error box
-    if (!ui::openFile(ruta))
-        ui::error(QStringLiteral("Se escribió el archivo \"%1\", pero ningún programa lo abrió.").arg(ruta),
+    const QString path = dataFile();
+    sheet::writeXls(path, rowList);   // an error reaches the default error box
+    if (!ui::openFile(path))
+        ui::error(QStringLiteral("Se escribió el archivo \"%1\", pero ningún programa lo abrió.").arg(path),
                   QStringLiteral("Referencias a Excel"));
 }

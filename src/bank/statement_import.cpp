@@ -1,5 +1,5 @@
 #include "bank/statement_import.h"
-#include "billing/guardado_unico.h"
+#include "billing/save_once.h"
 #include "platform/db/bulk_load.h"
 #include "platform/db/query.h"
 #include "platform/db/quoted_name.h"
@@ -78,19 +78,19 @@ std::vector<SchoolStatement> bankSchools(db::Connection& grupo, const QString& b
     return out;
 }
 
-std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& escuelas, const QString& nombreArchivo)
+std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& schools, const QString& fileName)
 {
-    QString digitos;
-    for (QChar c : QFileInfo(nombreArchivo).completeBaseName())
-        if (c.isDigit()) digitos += c;
-    if (digitos.isEmpty()) return std::nullopt;
-    std::optional<SchoolStatement> hallada;
-    for (const SchoolStatement& e : escuelas) {
-        if (!e.cuenta.trimmed().endsWith(digitos)) continue;
-        if (hallada) return std::nullopt;
-        hallada = e;
+    QString digits;
+    for (QChar c : QFileInfo(fileName).completeBaseName())
+        if (c.isDigit()) digits += c;
+    if (digits.isEmpty()) return std::nullopt;
+    std::optional<SchoolStatement> foundOne;
+    for (const SchoolStatement& e : schools) {
+        if (!e.cuenta.trimmed().endsWith(digits)) continue;
+        if (foundOne) return std::nullopt;
+        foundOne = e;
     }
-    return hallada;
+    return foundOne;
 }
 
 QStringList companyAccounts(db::Connection& grupo, const QString& bd)
@@ -121,22 +121,22 @@ std::vector<bool> savedLines(db::Connection& empresa, const std::vector<Statemen
     for (size_t since = 0; since < lines.size(); since += kKeysPerStatement) {
         const size_t upTo = std::min(lines.size(), since + kKeysPerStatement);
         // Written by hand: the keys are hexadecimal and only the account needs escaping.
-        QString claves;
-        claves.reserve(qsizetype(upTo - since) * 96 + 2);
-        claves += QLatin1Char('[');
+        QString keys;
+        keys.reserve(qsizetype(upTo - since) * 96 + 2);
+        keys += QLatin1Char('[');
         for (size_t i = since; i < upTo; ++i) {
-            if (i > since) claves += QLatin1Char(',');
-            claves += QLatin1String("[\"");
-            statementImportJsonText(claves, lines[i].cuenta);
-            claves += QLatin1String("\",\"");
-            claves += lines[i].clave();
-            claves += QLatin1String("\"]");
+            if (i > since) keys += QLatin1Char(',');
+            keys += QLatin1String("[\"");
+            statementImportJsonText(keys, lines[i].cuenta);
+            keys += QLatin1String("\",\"");
+            keys += lines[i].clave();
+            keys += QLatin1String("\"]");
         }
-        claves += QLatin1Char(']');
+        keys += QLatin1Char(']');
         q.sql(QStringLiteral("SELECT j.n FROM JSON_TABLE(:claves, '$[*]' COLUMNS (n FOR ORDINALITY, c VARCHAR(200) PATH '$[0]', "
                              "k VARCHAR(200) PATH '$[1]')) AS j JOIN ban_movbancos_imp b "
                              "ON b.cuenta = j.c COLLATE utf8mb4_spanish_ci AND b.clave_importacion = j.k COLLATE utf8mb4_spanish_ci"));
-        q.param(":claves", claves).open();
+        q.param(":claves", keys).open();
         for (; !q.eof(); q.next()) {
             const qint64 n = q.field("n").integer();
             if (n >= 1 && size_t(n) <= upTo - since) out[since + size_t(n - 1)] = true;
@@ -145,9 +145,9 @@ std::vector<bool> savedLines(db::Connection& empresa, const std::vector<Statemen
     return out;
 }
 
-int initiallyReconciled(const StatementLine& l, bool aplicarSaldos)
+int initiallyReconciled(const StatementLine& l, bool applyBalances)
 {
-    return aplicarSaldos && l.cargo.isZero() ? 0 : 1;
+    return applyBalances && l.cargo.isZero() ? 0 : 1;
 }
 
 namespace {
@@ -159,7 +159,7 @@ const QString kStatementImportColumns = QStringLiteral("cuenta, fecha, hora, suc
 // The lines through the server's bulk path inside the open transaction: the
 // rows stored, or nothing (rolled back to before the load) when not all were
 // stored as sent.
-std::optional<int> loadLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos)
+std::optional<int> loadLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances)
 {
     // The rows are written a few at a time while the server stores the ones
     // before: no copy of the whole statement, and the writing overlaps the
@@ -171,7 +171,7 @@ std::optional<int> loadLines(db::Connection& empresa, const std::vector<Statemen
             const StatementLine& l = lines[next];
             f.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
             f.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
-            f.integer(initiallyReconciled(l, aplicarSaldos)).text(l.clave());
+            f.integer(initiallyReconciled(l, applyBalances)).text(l.clave());
             f.endRow();
         }
         return next < lines.size();
@@ -187,7 +187,7 @@ std::optional<int> loadLines(db::Connection& empresa, const std::vector<Statemen
 
 // Inside the token's transaction: the rows stored, or 0 when another
 // workstation stored some of them (out.estado says so).
-qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos,
+qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
                      SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
@@ -195,12 +195,12 @@ qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lin
     // value too long for its column) or the server takes no local load, it is
     // undone and the statements below store the lines, or tell which of those
     // it was.
-    if (const std::optional<int> n = loadLines(empresa, lines, aplicarSaldos)) return *n;
+    if (const std::optional<int> n = loadLines(empresa, lines, applyBalances)) return *n;
     // Each statement carries its rows as one JSON parameter: one placeholder
     // however many rows, so the server prepares almost nothing. The text
     // columns are wider than the table's, so a value too long for its column
     // is refused by the table (strict mode) rather than cut by the reader.
-    static const QString kInserta = QStringLiteral(
+    static const QString kInsertSql = QStringLiteral(
         "INSERT INTO ban_movbancos_imp (") + kStatementImportColumns + QStringLiteral(") "
         "SELECT cuenta, fecha, hora, sucursal, codigo, descripcion, cargo, abono, saldo, referencia, concepto, conciliado, clave "
         "FROM JSON_TABLE(:filas, '$[*]' COLUMNS (cuenta VARCHAR(21) PATH '$[0]', fecha DATE PATH '$[1]', "
@@ -213,14 +213,14 @@ qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lin
     try {
         for (size_t since = 0; since < lines.size(); since += kRowsPerStatement) {
             const size_t upTo = std::min(lines.size(), since + kRowsPerStatement);
-            QJsonArray filasJson;
+            QJsonArray jsonRows;
             for (size_t i = since; i < upTo; ++i) {
                 const StatementLine& l = lines[i];
-                filasJson.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
+                jsonRows.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
                                             l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
-                                            l.referencia, l.concepto.trimmed(), initiallyReconciled(l, aplicarSaldos), l.clave()});
+                                            l.referencia, l.concepto.trimmed(), initiallyReconciled(l, applyBalances), l.clave()});
             }
-            q.sql(kInserta).param(":filas", json(filasJson));
+            q.sql(kInsertSql).param(":filas", json(jsonRows));
             q.exec();
             rowList += qint64(upTo - since);
         }
@@ -234,14 +234,14 @@ qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lin
 
 } // namespace
 
-SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos,
+SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
                                const QString& token)
 {
     SaveResult out;
     if (lines.empty()) return out;
     const db::SaveOutcome s = billing::saveWithToken(empresa, token, QStringLiteral("importacion"), out,
                                              SaveResult::State::Saved,
-                                             [&](db::Connection& c) { return writeLines(c, lines, aplicarSaldos, out); });
+                                             [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
     out.rowList = out.estado == SaveResult::State::Saved || out.estado == SaveResult::State::AlreadySavedReceipt
                     ? int(s.document)
                     : 0;

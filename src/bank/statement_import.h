@@ -27,7 +27,7 @@ std::optional<SchoolStatement> schoolOfAccount(db::Connection& grupo, const QStr
 std::vector<SchoolStatement> bankSchools(db::Connection& grupo, const QString& banco);
 // The one school of `escuelas` whose account ends with the digits of the file
 // name (without its extension); std::nullopt when none or more than one does.
-std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& escuelas, const QString& nombreArchivo);
+std::optional<SchoolStatement> schoolOfFile(const std::vector<SchoolStatement>& schools, const QString& fileName);
 // The accounts of every school whose company database is `bd`.
 QStringList companyAccounts(db::Connection& grupo, const QString& bd);
 
@@ -39,7 +39,7 @@ std::vector<bool> savedLines(db::Connection& empresa, const std::vector<Statemen
 
 // conciliado of a line: with "Aplicar saldos en Nubra" a deposit waits (0) and a
 // charge does not (1); without it nothing waits.
-int initiallyReconciled(const StatementLine& l, bool aplicarSaldos);
+int initiallyReconciled(const StatementLine& l, bool applyBalances);
 
 struct SaveResult {
     enum class State {
@@ -59,7 +59,7 @@ struct SaveResult {
 // is stored: Estado::Duplicado. Runs under `token` (db::saveOnce, the
 // company database's save_tokens): a COMMIT whose answer was lost is looked
 // up, and a save tried again with the same token never stores twice.
-SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool aplicarSaldos,
+SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
                                const QString& token = db::newSaveToken());
 
 // Messages of the outcomes other than Guardado.

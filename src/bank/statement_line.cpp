@@ -132,19 +132,19 @@ QString StatementLine::clave() const
     *p++ = '-';
     // The ordinal's digits, without the formatting machinery: this runs for
     // every line of a statement, twice.
-    char digitos[11];
+    char digits[11];
     int n = 0;
     uint32_t v = ordinal < 0 ? uint32_t(0) - uint32_t(ordinal) : uint32_t(ordinal);
-    do { digitos[n++] = char('0' + v % 10); v /= 10; } while (v);
+    do { digits[n++] = char('0' + v % 10); v /= 10; } while (v);
     if (ordinal < 0) *p++ = '-';
-    while (n > 0) *p++ = digitos[--n];
+    while (n > 0) *p++ = digits[--n];
     return QString::fromLatin1(content, qsizetype(p - content));
 }
 
 void StatementLine::setKey(const QString& content)
 {
-    const qsizetype guion = content.indexOf(QLatin1Char('-'));
-    bool ok = guion == 64;
+    const qsizetype dash = content.indexOf(QLatin1Char('-'));
+    bool ok = dash == 64;
     const int n = ok ? content.mid(65).toInt(&ok) : 0;
     const QByteArray h = QByteArray::fromHex(content.left(64).toLatin1());
     if (!ok || n < 1 || h.size() != 32 || QString::fromLatin1(h.toHex()) != content.left(64))
@@ -161,16 +161,16 @@ void assignKeys(std::vector<StatementLine>& lines)
     for (StatementLine& l : lines) l.fingerprint = lineDigest(l);
     std::vector<uint32_t> orden(lines.size());
     std::iota(orden.begin(), orden.end(), 0u);
-    const auto menor = [&](uint32_t a, uint32_t b) {
+    const auto younger = [&](uint32_t a, uint32_t b) {
         // The lines of one account share its text: most compare no characters.
         if (lines[a].cuenta.constData() != lines[b].cuenta.constData())
             if (const int c = QString::compare(lines[a].cuenta, lines[b].cuenta); c != 0) return c < 0;
         return lines[a].fingerprint < lines[b].fingerprint;
     };
-    std::stable_sort(orden.begin(), orden.end(), menor);
+    std::stable_sort(orden.begin(), orden.end(), younger);
     int n = 0;
     for (size_t k = 0; k < orden.size(); ++k) {
-        n = k > 0 && !menor(orden[k - 1], orden[k]) ? n + 1 : 1;
+        n = k > 0 && !younger(orden[k - 1], orden[k]) ? n + 1 : 1;
         lines[orden[k]].ordinal = n;
     }
 }

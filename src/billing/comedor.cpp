@@ -1,30 +1,30 @@
 #include "billing/comedor.h"
-#include "billing/generacion_cargos.h"
-#include "core/consultas.h"
+#include "billing/charge_generation.h"
+#include "core/lookups.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include <QStringList>
 
 namespace billing {
 
-std::vector<CafeteriaMonth> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
                                        const QString& ciclo)
 {
     std::vector<CafeteriaMonth> out;
     const int segundo = cycleYearOfMonth(ciclo, 1);
-    if (!fechaComedor.isValid() || segundo == 0) return out;
-    QDate s = fechaComedor;
+    if (!diningDate.isValid() || segundo == 0) return out;
+    QDate s = diningDate;
     Money firstValue = kCafeteriaMonthlyFee;
     QDate fin;
-    if (modoCobro == QLatin1String("DGB")) {
+    if (chargeMode == QLatin1String("DGB")) {
         fin = QDate(segundo, 6, 30);
-        if (inscripcion.isValid() && inscripcion > s)
-            s = inscripcion;
+        if (enrolment.isValid() && enrolment > s)
+            s = enrolment;
         else if (s.day() != 1)
             firstValue = Money::fromUnits(15 * (31 - s.day()));
     } else {
         fin = QDate(segundo, 5, 30);
-        if (inscripcion.isValid() && inscripcion > s) s = inscripcion;
+        if (enrolment.isValid() && enrolment > s) s = enrolment;
     }
     bool first = true;
     while (fin > s) {

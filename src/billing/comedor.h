@@ -25,7 +25,7 @@ namespace billing {
 // in full. An enrolment fee due after the start (`inscripcion`, invalid when
 // the plan has none) moves the start to it at the full amount. The running
 // date advances one calendar month at a time, clipped to a shorter month's end.
-std::vector<CafeteriaMonth> genera_comedor(const QDate& fechaComedor, const QDate& inscripcion, const QString& modoCobro,
+std::vector<CafeteriaMonth> genera_comedor(const QDate& diningDate, const QDate& enrolment, const QString& chargeMode,
                                        const QString& ciclo);
 
 } // namespace billing

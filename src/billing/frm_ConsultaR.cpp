@@ -1,6 +1,6 @@
 #include "billing/frm_ConsultaR.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
 #include "platform/ui/builders.h"
@@ -96,8 +96,8 @@ QStringList receiptCells(int number, const db::Query& q, const ListColumns& k, c
 // The full list's pages: each starts below the last number of the one before.
 class ReceiptPages {
 public:
-    ReceiptPages(db::Connection& c, const QDate& hoy, int porPagina)
-        : q_(c), names_(c), today_(hoy), perPage_(qMax(1, porPagina))
+    ReceiptPages(db::Connection& c, const QDate& today, int perPage)
+        : q_(c), names_(c), today_(today), perPage_(qMax(1, perPage))
     {
     }
 
@@ -164,9 +164,9 @@ private:
 
 } // namespace
 
-void openReceiptList(ui::Grid& g, db::Connection& c, const QDate& hoy, int porPagina)
+void openReceiptList(ui::Grid& g, db::Connection& c, const QDate& today, int perPage)
 {
-    auto pages = std::make_shared<ReceiptPages>(c, hoy, porPagina);
+    auto pages = std::make_shared<ReceiptPages>(c, today, perPage);
     // A page asked again is given as the first time: receipts are only added above the newest.
     ui::GridPages::feed(g, [pages](const QVariant& from, const QVariant&, int first, std::vector<ui::FetchedRow>& out,
                                      QVariant& next) {

@@ -24,7 +24,7 @@ QString receiptPageStatement();
 QString studentNamesStatement(int n);
 // Feeds `grid` (9 columns of GrSr) with every receipt up to `hoy`, newest
 // first, page by page on `c` (the first page at once); cancelled receipts in red.
-void openReceiptList(ui::Grid& grid, db::Connection& c, const QDate& hoy, int porPagina = kReceiptsPerPage);
+void openReceiptList(ui::Grid& grid, db::Connection& c, const QDate& today, int perPage = kReceiptsPerPage);
 // Fills `grid` from the open query of one student's receipts: the status
 // column stays empty and nothing is drawn in red.
 void fillReceiptList(ui::Grid& grid, db::Query& q);

@@ -1,8 +1,8 @@
 #include "billing/frm_cancelaciones.h"
-#include "billing/cancelaciones.h"
+#include "billing/cancellations.h"
 #include "billing/recibos.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/money.h"
 #include "platform/ui/fit.h"
@@ -260,10 +260,10 @@ void Tf_cancelaciones::showEvent(QShowEvent* e)
 void Tf_cancelaciones::FormShow()
 {
     blimpiarClick();
-    QStringList ciclos;
+    QStringList cycles;
     db::Query& q4 = dm->q4;
     q4.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
-    for (; !q4.eof(); q4.next()) ciclos << q4.field("ciclo").str();
+    for (; !q4.eof(); q4.next()) cycles << q4.field("ciclo").str();
     q4.close();
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
@@ -272,7 +272,7 @@ void Tf_cancelaciones::FormShow()
     for (QComboBox* c : {Combociclo_escolar, Combociclo_escolar2, Combociclo_escolar3}) {
         const QSignalBlocker b(c);
         c->clear();
-        c->addItems(ciclos);
+        c->addItems(cycles);
         c->setCurrentIndex(c->findText(ciclo_actual));
     }
 }
@@ -399,10 +399,10 @@ void Tf_cancelaciones::bguardarClick()
         tmatricula->setFocus();
         return;
     }
-    std::vector<qint64> canceladas, activas;
+    std::vector<qint64> canceladas, activeOnes;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        (marcado(r) ? canceladas : activas).push_back(g->cell(kFeeMovementId, r).toLongLong());
-    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activas);
+        (marcado(r) ? canceladas : activeOnes).push_back(g->cell(kFeeMovementId, r).toLongLong());
+    billing::saveChargeStates(dm->CONEXION_COLEGIO, tmatricula->text().trimmed().toLongLong(), canceladas, activeOnes);
     ui::info(QStringLiteral("Guardado con éxito"), kCancellationsTitle);
 }
 
@@ -421,9 +421,9 @@ void Tf_cancelaciones::gDblClickCell(int col, int row)
 
 void Tf_cancelaciones::Button2Click()
 {
-    const QString nota = mobservaciones->toPlainText();
-    if (!nota.trimmed().isEmpty() && rowNote_ >= g->fixedRows() && rowNote_ < g->rows())
-        g->setCell(kFeeRemarks, rowNote_, nota);
+    const QString note = mobservaciones->toPlainText();
+    if (!note.trimmed().isEmpty() && rowNote_ >= g->fixedRows() && rowNote_ < g->rows())
+        g->setCell(kFeeRemarks, rowNote_, note);
     pobservaciones->hide();
     rowNote_ = -1;
 }
@@ -447,18 +447,18 @@ void Tf_cancelaciones::llena_grid_recibos()
     const qint64 matricula = tmatricula2->text().trimmed().toLongLong();
     q.param(":m", matricula).param(":ciclo", ciclo(Combociclo_escolar2)).open();
     std::vector<QStringList> rowList;
-    std::vector<int> numeros;
+    std::vector<int> numbers;
     for (; !q.eof(); q.next()) {
         rowList.push_back({QString(), q.field("num_recibo").str(), platform::shortDate(q.field("fecha").date()),
                          q.field("referencia").str(), q.field("ec_matricula").str(), q.field("nombre").str(),
                          q.field("ec_ciclo_escolar").str(), q.field("total").money().format(), q.field("idmov").str()});
-        numeros.push_back(q.field("num_recibo").str().toInt());
+        numbers.push_back(q.field("num_recibo").str().toInt());
     }
     q.close();
     // The total shown is what cancelling the receipt credits, tax included.
-    const std::map<int, Money> saldos = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numeros);
+    const std::map<int, Money> balances = billing::cancellableBalances(dm->CONEXION_COLEGIO, matricula, numbers);
     for (size_t i = 0; i < rowList.size(); ++i) {
-        if (const auto s = saldos.find(numeros[i]); s != saldos.end()) rowList[i][kReceiptTotal] = s->second.format();
+        if (const auto s = balances.find(numbers[i]); s != balances.end()) rowList[i][kReceiptTotal] = s->second.format();
         g2->addRow(rowList[i]);
     }
 }

@@ -2,7 +2,7 @@
 // "Cancelación de Pagos/Cuotas/Recibos": one student's charges marked cancelled
 // or active again, a receipt cancelled (its money kept as a balance), and a
 // pending balance applied under a new receipt. The writes are the functions of
-// billing/cancelaciones.h; the screen asks the questions and shows the messages.
+// billing/cancellations.h; the screen asks the questions and shows the messages.
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>

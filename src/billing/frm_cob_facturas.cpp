@@ -1,6 +1,6 @@
 #include "billing/frm_cob_facturas.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/net/http_get.h"
 #include "platform/settings.h"
@@ -34,7 +34,7 @@ QString invoiceMonthName(int mes)
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(nombres[mes - 1]) : QString();
 }
 
-QUrl invoiceAddress(const QString& base, const QString& clave, const QString& idSolicitud)
+QUrl invoiceAddress(const QString& base, const QString& clave, const QString& requestId)
 {
     QString b = base.trimmed();
     while (b.endsWith(QLatin1Char('/'))) b.chop(1);
@@ -42,7 +42,7 @@ QUrl invoiceAddress(const QString& base, const QString& clave, const QString& id
     QUrlQuery q;
     const auto encoded = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
     q.addQueryItem(QStringLiteral("f"), encoded(clave));
-    q.addQueryItem(QStringLiteral("id"), encoded(idSolicitud));
+    q.addQueryItem(QStringLiteral("id"), encoded(requestId));
     url.setQuery(q);
     return url;
 }
@@ -104,9 +104,9 @@ Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
     gridFacturacion = new ui::Grid(derecha);
     gridFacturacion->setObjectName(QStringLiteral("gridFacturacion"));
     gridFacturacion->setCols(5);
-    const int anchos[] = {70, 90, 115, 70, 140};
+    const int widths[] = {70, 90, 115, 70, 140};
     for (int c = 0; c < 5; ++c) {
-        gridFacturacion->setColWidth(c, anchos[c]);
+        gridFacturacion->setColWidth(c, widths[c]);
         gridFacturacion->setColAlign(c, Qt::AlignCenter);
     }
     gridFacturacion->horizontalHeader()->setStyleSheet(

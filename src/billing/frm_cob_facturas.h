@@ -18,7 +18,7 @@ namespace billing {
 QString invoiceMonthName(int mes);
 // The PDF page of an invoice: the base address, "/fe/crea_pdf.php", and the
 // query keys f (the invoicing key) and id (the request id), encoded.
-QUrl invoiceAddress(const QString& base, const QString& clave, const QString& idSolicitud);
+QUrl invoiceAddress(const QString& base, const QString& clave, const QString& requestId);
 
 } // namespace billing
 

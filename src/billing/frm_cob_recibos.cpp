@@ -1,7 +1,7 @@
 #include "billing/frm_cob_recibos.h"
 #include "core/ledger_rules.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/errors.h"
@@ -84,11 +84,11 @@ TF_cob_recibos::TF_cob_recibos(QWidget* parent) : QDialog(parent)
     g->addWidget(EPago, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Referencia banco"), this), 3, 2);
     g->addWidget(txtreferencia, 3, 3);
-    auto* tipoBox = new QHBoxLayout;
-    tipoBox->addWidget(new QLabel(QStringLiteral("Tipo de Cobro"), this));
-    tipoBox->addWidget(rbcuota);
-    tipoBox->addWidget(rbnocuota);
-    g->addLayout(tipoBox, 4, 0, 1, 4);
+    auto* boxType = new QHBoxLayout;
+    boxType->addWidget(new QLabel(QStringLiteral("Tipo de Cobro"), this));
+    boxType->addWidget(rbcuota);
+    boxType->addWidget(rbnocuota);
+    g->addLayout(boxType, 4, 0, 1, 4);
     v->addLayout(g);
 
     StringGrid1 = ui::titledGrid(this, "StringGrid1", {QStringLiteral("id"), QStringLiteral("Concepto"), QStringLiteral("Cargo"), QStringLiteral("Abono"),
@@ -329,10 +329,10 @@ void TF_cob_recibos::llenaCP_Extra()
     if (vacio) ui::error(QStringLiteral("No se han generado otros conceptos"));
 }
 
-void TF_cob_recibos::markCharge(int row, bool tomado)
+void TF_cob_recibos::markCharge(int row, bool taken)
 {
-    minigrid->setCell(kChargeSelected, row, tomado ? QStringLiteral("Si") : QString());
-    minigrid->setRowBackground(row, tomado ? kTakenColour : QColor(Qt::white));
+    minigrid->setCell(kChargeSelected, row, taken ? QStringLiteral("Si") : QString());
+    minigrid->setRowBackground(row, taken ? kTakenColour : QColor(Qt::white));
 }
 
 void TF_cob_recibos::abreSelector()
@@ -366,9 +366,9 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     const int last = lastLine();
     // Charges go on the empty entry line of a fee receipt only.
     if (type_ != ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
-    std::vector<bool> tomados;
-    for (int r = 1; r < minigrid->rows(); ++r) tomados.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
-    if (!billing::canTakeCharge(tomados, row - 1)) return;
+    std::vector<bool> takenLines;
+    for (int r = 1; r < minigrid->rows(); ++r) takenLines.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
+    if (!billing::canTakeCharge(takenLines, row - 1)) return;
     StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
     StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
     StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));
@@ -414,14 +414,14 @@ void TF_cob_recibos::EabonoKeyPress()
         CPanel2->hide();
         return;
     }
-    const QString tecleado = Eabono->text().trimmed();
-    if (!tecleado.isEmpty() && !Money::parse(tecleado)) {
+    const QString typed = Eabono->text().trimmed();
+    if (!typed.isEmpty() && !Money::parse(typed)) {
         ui::error(ui::kBadAmount, kReceiptCollectionTitle);
         Eabono->setFocus();
         return;
     }
     const Money cargo = billing::amountCell(StringGrid1->cell(kChargeColumn, last));
-    const Money abono = billing::amountCell(tecleado);
+    const Money abono = billing::amountCell(typed);
     StringGrid1->setCell(kCreditColumn, last, billing::amountText(abono));
     recalculaTotal();
     CPanel2->hide();
@@ -430,10 +430,10 @@ void TF_cob_recibos::EabonoKeyPress()
     switch (billing::classifyCredit(cargo, abono)) {
     case CreditResult::Complete: {
         StringGrid1->setCell(kConceptColumn, last, billing::withoutCredit(StringGrid1->cell(kConceptColumn, last)));
-        const int nueva = StringGrid1->addRow();
-        for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, nueva, QString());
+        const int fresh = StringGrid1->addRow();
+        for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, fresh, QString());
         StringGrid1->setFocus();
-        StringGrid1->setCurrent(kIdColumn, nueva);
+        StringGrid1->setCurrent(kIdColumn, fresh);
         break;
     }
     case CreditResult::Partial:
@@ -465,20 +465,20 @@ void TF_cob_recibos::StringGrid1KeyUp(int key)
     }
     if (key != Qt::Key_F6) return;
     int last = lastLine();
-    QString liberado;
+    QString released;
     if (!StringGrid1->cell(kIdColumn, last).isEmpty()) {
-        liberado = StringGrid1->cell(kMovementIdColumn, last);
+        released = StringGrid1->cell(kMovementIdColumn, last);
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last, QString());
     } else if (last > 1) {
-        liberado = StringGrid1->cell(kMovementIdColumn, last - 1);
+        released = StringGrid1->cell(kMovementIdColumn, last - 1);
         StringGrid1->setRows(last);
         for (int c = 0; c < StringGrid1->cols(); ++c) StringGrid1->setCell(c, last - 1, QString());
     }
     // The charge is found by its idmov: several charges may share a concept id
     // (surcharges all carry "0"), and only the one released may be taken again.
-    if (!liberado.isEmpty())
+    if (!released.isEmpty())
         for (int r = 1; r < minigrid->rows(); ++r)
-            if (minigrid->cell(kChargeMovementId, r) == liberado) markCharge(r, false);
+            if (minigrid->cell(kChargeMovementId, r) == released) markCharge(r, false);
     CPanel2->hide();
     recalculaTotal();
 }
@@ -545,9 +545,9 @@ void TF_cob_recibos::btnGuardarClick()
         Ematricula->setFocus();
         return;
     }
-    const std::vector<ReceiptLine> todas = lines();
+    const std::vector<ReceiptLine> all = lines();
     if (type_ == ChargeKind::NotFee)
-        for (const ReceiptLine& l : todas)
+        for (const ReceiptLine& l : all)
             if (l.abono < l.cargo) {
                 ui::error(QStringLiteral("Pagos incompletos para cobro tipo : No Cuotas"), kReceiptCollectionTitle);
                 return;
@@ -558,7 +558,7 @@ void TF_cob_recibos::btnGuardarClick()
         return;
     }
     ReceiptData d;
-    d.lines = billing::linesToSave(todas);
+    d.lines = billing::linesToSave(all);
     for (size_t i = 0; i < d.lines.size(); ++i)
         if (d.lines[i].abono > d.lines[i].cargo) {
             ui::notice(QStringLiteral("Corregir campos invalidos"));

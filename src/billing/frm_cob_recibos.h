@@ -84,7 +84,7 @@ private:
     int lastLine() const { return StringGrid1->rows() - 1; }
     void clearLines();
     void recalculaTotal();
-    void markCharge(int row, bool tomado);
+    void markCharge(int row, bool taken);
     void abreSelector();
     void changeType(ChargeKind t);
 

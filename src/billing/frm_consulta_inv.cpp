@@ -1,6 +1,6 @@
 #include "billing/frm_consulta_inv.h"
 #include "billing/dmm.h"
-#include "billing/funciones_microsip.h"
+#include "billing/erp_lookups.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
@@ -120,7 +120,7 @@ void TFRMConsultaInv::CBLinClick() { cbl->setEnabled(!CBLin->isChecked()); }
 
 void TFRMConsultaInv::BitBtn1Click()
 {
-    WaitNotice espera(CP1);
+    WaitNotice waiting(CP1);
     SG1->setRows(2);
     for (int c = 0; c < SG1->cols(); ++c) SG1->setCell(c, 1, QString());
     const auto rowList = billing::inventoryQuery(DMM->ZConnection1, Edit1->text(), CBEx->isChecked(),

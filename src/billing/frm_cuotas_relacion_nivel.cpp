@@ -1,7 +1,7 @@
 #include "billing/frm_cuotas_relacion_nivel.h"
-#include "billing/generacion_cargos.h"
-#include "billing/plan_cuotas.h"
-#include "core/ciclos.h"
+#include "billing/charge_generation.h"
+#include "billing/fee_plan.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -65,10 +65,10 @@ QString percentFormat(const QString& stored)
     const QRegularExpressionMatch m = decimal.match(stored.trimmed());
     if (!m.hasMatch()) return platform::formatGrouped(0, 4) + QLatin1Char(' ');
     const QString frac = m.captured(3) + QStringLiteral("00000");
-    int64_t diezmilesimas = m.captured(2).toLongLong() * 10000 + frac.left(4).toLongLong();
-    if (frac.at(4) >= QLatin1Char('5')) ++diezmilesimas;
-    if (!m.captured(1).isEmpty()) diezmilesimas = -diezmilesimas;
-    return platform::formatGrouped(diezmilesimas, 4) + QLatin1Char(' ');
+    int64_t tenThousandths = m.captured(2).toLongLong() * 10000 + frac.left(4).toLongLong();
+    if (frac.at(4) >= QLatin1Char('5')) ++tenThousandths;
+    if (!m.captured(1).isEmpty()) tenThousandths = -tenThousandths;
+    return platform::formatGrouped(tenThousandths, 4) + QLatin1Char(' ');
 }
 } // namespace
 
@@ -487,10 +487,10 @@ void Tf_cuotas_relacion_nivel::bActualizarClick()
         ui::notice(kDuplicateFee);
         return;
     }
-    const int renglon = renglon_activo;
+    const int row = renglon_activo;
     limpiar();
     fillGrid();
-    g->setRow(renglon);
+    g->setRow(row);
     renglon_activo = 1;
     ui::notice(QStringLiteral("Se actualizo la información."));
 }
@@ -522,11 +522,11 @@ void Tf_cuotas_relacion_nivel::habilitaClonar(bool clonando)
 
 void Tf_cuotas_relacion_nivel::bClonarClick()
 {
-    const QStringList ciclos = core::cycleList(dm->q4, true);
+    const QStringList cycles = core::cycleList(dm->q4, true);
     for (QComboBox* c : {cmbciclo2, cmbciclo3}) {
         const QSignalBlocker block(c);
         c->clear();
-        c->addItems(ciclos);
+        c->addItems(cycles);
         c->setCurrentIndex(-1);
     }
     habilitaClonar(true);

@@ -2,7 +2,7 @@
 #include "billing/recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/money.h"
 #include "platform/ui/messages.h"
 #include <QHBoxLayout>
@@ -84,15 +84,15 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
     pespera->repaint();
     ProgressBar1->setValue(0);
     SurchargeRun r;
-    SurchargeSteps pasos;
+    SurchargeSteps steps;
     // One run as the user sees it: the bar goes through the students, step by step.
-    pasos.progressed = [this](int hechos, int total) {
+    steps.progressed = [this](int facts, int total) {
         ProgressBar1->setMaximum(qMax(1, total));
-        ProgressBar1->setValue(hechos);
+        ProgressBar1->setValue(facts);
         ProgressBar1->repaint();
     };
     try {
-        r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, pasos);
+        r = billing::generateSurcharges(dm->CONEXION_COLEGIO, sesion.ciclo_escolar, sesion.fecha_sistema, sesion.username, steps);
     } catch (...) {
         pespera->hide();
         throw;

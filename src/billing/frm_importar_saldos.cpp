@@ -117,19 +117,19 @@ void Tf_importar_saldos::AdvSmoothButton1Click()
     bguardar2->setEnabled(true);
 }
 
-bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
+bool Tf_importar_saldos::mapea(std::vector<qint64>* enrolmentIds)
 {
-    QString faltante;
-    auto m = billing::mapReferences(dm->CONEXION_COLEGIO, rows_, &faltante);
+    QString missingOne;
+    auto m = billing::mapReferences(dm->CONEXION_COLEGIO, rows_, &missingOne);
     if (!m) {
-        ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + faltante
+        ui::error(QStringLiteral("Datos incompletos... alumnos con matricula ") + missingOne
                       + QStringLiteral(" no esta dado de alta"),
                   kBalanceImportNotice);
         return false;
     }
-    *matriculas = std::move(*m);
-    for (size_t i = 0; i < matriculas->size(); ++i) {
-        const QString t = QString::number((*matriculas)[i]);
+    *enrolmentIds = std::move(*m);
+    for (size_t i = 0; i < enrolmentIds->size(); ++i) {
+        const QString t = QString::number((*enrolmentIds)[i]);
         g->setCell(kEnrolmentCol, int(i) + 1, t);
         g2->setCell(kEnrolmentCol, int(i) + 1, t);
     }
@@ -139,9 +139,9 @@ bool Tf_importar_saldos::mapea(std::vector<qint64>* matriculas)
 void Tf_importar_saldos::bguardarClick()
 {
     if (rows_.empty()) return;
-    std::vector<qint64> matriculas;
-    if (!mapea(&matriculas)) return;
-    billing::saveImportedCharges(dm->CONEXION_COLEGIO, rows_, matriculas);
+    std::vector<qint64> enrolmentIds;
+    if (!mapea(&enrolmentIds)) return;
+    billing::saveImportedCharges(dm->CONEXION_COLEGIO, rows_, enrolmentIds);
     ui::info(QStringLiteral("Guardado con éxito"), kBalanceImportNotice);
     bguardar->setEnabled(false);
 }
@@ -149,9 +149,9 @@ void Tf_importar_saldos::bguardarClick()
 void Tf_importar_saldos::bguardar2Click()
 {
     if (rows_.empty()) return;
-    std::vector<qint64> matriculas;
-    if (!mapea(&matriculas)) return;
-    const AppliedAdvances a = billing::applyAdvances(dm->CONEXION_COLEGIO, rows_, matriculas);
+    std::vector<qint64> enrolmentIds;
+    if (!mapea(&enrolmentIds)) return;
+    const AppliedAdvances a = billing::applyAdvances(dm->CONEXION_COLEGIO, rows_, enrolmentIds);
     for (const QString& m : a.withoutMovements)
         ui::info(QStringLiteral("El alumno con matricula ") + m + QStringLiteral(" no tiene movimientos para ")
                      + QStringLiteral("actualizarle el saldo"),

@@ -2,7 +2,7 @@
 // Legacy balance import: the previous system's text file into the ledger. The
 // first page stores the charges, the second applies the advance payments; each
 // maps the legacy references by itself, so they run in either order.
-#include "billing/importacion_saldos.h"
+#include "billing/balance_import.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/text_import_dialog.h"
 #include <QDialog>
@@ -38,7 +38,7 @@ public slots:
     void bsalirClick();
 
 private:
-    bool mapea(std::vector<qint64>* matriculas);
+    bool mapea(std::vector<qint64>* enrolmentIds);
     void fill(ui::Grid* grid);
     std::vector<BalanceRow> rows_;
 };

@@ -1,7 +1,7 @@
 #include "billing/frm_movimientos_estado_de_cuenta.h"
 #include "core/ledger_rules.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
@@ -293,15 +293,15 @@ void Tf_movimientos_estado_de_cuenta::FormShow()
     Limpiar();
     g->hideCol(kHiddenColumn);
     gcomedor->hideCol(kHiddenColumn);
-    QStringList ciclos;
+    QStringList cycles;
     db::Query& q4 = dm->q4;
     q4.sql(QStringLiteral("SELECT ciclo FROM cat_ciclos")).open();
-    for (; !q4.eof(); q4.next()) ciclos << q4.field("ciclo").str();
+    for (; !q4.eof(); q4.next()) cycles << q4.field("ciclo").str();
     q4.close();
     for (QComboBox* c : {Combociclo_escolar, combociclo_escolar2}) {
         const QSignalBlocker b(c);
         c->clear();
-        c->addItems(ciclos);
+        c->addItems(cycles);
     }
     db::Query& q = dm->q1;
     q.sql(QStringLiteral("SELECT ciclo FROM configuracion_sistema LIMIT 1")).open();
@@ -384,7 +384,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     const qint64 m = matricula_alumno.trimmed().toLongLong(&ok);
     db::Query& q = dm->q1;
     bool existe = false;
-    QString nombre, beca;
+    QString nombre, scholarship;
     bool enrolmentScholarship = false;
     if (ok) {
         q.sql(QStringLiteral("SELECT apellidop, apellidom, nombres, descuento_beca_emp, beca_inscripcion "
@@ -394,7 +394,7 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
         if (existe) {
             nombre = statementMovementsFullName(q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str());
             if (!q.field("descuento_beca_emp").isNull() && !q.field("descuento_beca_emp").money().isZero())
-                beca = q.field("descuento_beca_emp").str();
+                scholarship = q.field("descuento_beca_emp").str();
             enrolmentScholarship = q.field("beca_inscripcion").str() == QLatin1String("1");
         }
         q.close();
@@ -418,9 +418,9 @@ void Tf_movimientos_estado_de_cuenta::consulta_alumno()
     const QString grado = core::grado_grupo_alumno(matricula);
     pgrado->setText(grado);
     pgrado2->setText(grado);
-    pbeca_colegio->setText(beca);
-    lbeca_colegio->setVisible(!beca.isEmpty());
-    pbeca_colegio->setVisible(!beca.isEmpty());
+    pbeca_colegio->setText(scholarship);
+    lbeca_colegio->setVisible(!scholarship.isEmpty());
+    pbeca_colegio->setVisible(!scholarship.isEmpty());
     Checkbeca_inscripcion->setChecked(enrolmentScholarship);
     generar_edocuenta();
     genera_comedor();
@@ -464,20 +464,20 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
         return;
     }
 
-    const QString beca = pbeca_colegio->text().trimmed();
-    if (!beca.isEmpty() && beca != QLatin1String("0")) s.schoolScholarshipHundredths = Money::parseOr0(beca).cents();
+    const QString scholarship = pbeca_colegio->text().trimmed();
+    if (!scholarship.isEmpty() && scholarship != QLatin1String("0")) s.schoolScholarshipHundredths = Money::parseOr0(scholarship).cents();
     s.enrolmentScholarship = Checkbeca_inscripcion->isChecked();
 
     q.sql(QStringLiteral("SELECT fecha FROM historial_insc WHERE matricula_alumno = :m AND ciclo_escolar = :c "
                          "AND status <> 'Baja' AND cuota_generada = '0' ORDER BY fecha DESC, id DESC LIMIT 1"));
     q.param(QStringLiteral(":m"), m).param(QStringLiteral(":c"), c).open();
-    const bool conHistorial = !q.eof();
-    const QDate e = conHistorial ? q.field("fecha").date() : QDate();
+    const bool withHistory = !q.eof();
+    const QDate e = withHistory ? q.field("fecha").date() : QDate();
     q.close();
-    if (!conHistorial) {
+    if (!withHistory) {
         // A dropped or pre-enrolled student is refused before the missing history.
-        const Generation sinFecha = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
-        refusal(sinFecha.refusal == GenerationRefusal::BajaOrPreinscription
+        const Generation withoutDate = billing::generateCharges(s, c, QDate(), {}, sesion.modo_cobro);
+        refusal(withoutDate.refusal == GenerationRefusal::BajaOrPreinscription
                     ? QStringLiteral("El Alumno es BAJA ó PREINSCRIPCIÓN no es posible generar Estado de cuenta")
                     : QStringLiteral("El Alumno no ha sido actualizado y no cuenta con historial de inscripción"));
         return;
@@ -542,8 +542,8 @@ const QString kUntilNull = QStringLiteral(" AND fecha_aux_recargos IS NULL AND i
 
 class StatementPages {
 public:
-    StatementPages(db::Connection& c, qint64 matricula, int porPagina)
-        : q_(c), enrolment_(matricula), perPage_(qMax(1, porPagina))
+    StatementPages(db::Connection& c, qint64 matricula, int perPage)
+        : q_(c), enrolment_(matricula), perPage_(qMax(1, perPage))
     {
     }
 
@@ -582,7 +582,7 @@ public:
                   kAppliedColumn = col("aplicado"), kReceiptColumn = col("num_recibo");
         const auto amountValue = [this](int c) { return q_.field(c).isNull() ? QString() : q_.field(c).money().format(); };
         out.reserve(size_t(q_.rowCount()));
-        QDate ultimaFecha;
+        QDate lastDate;
         qint64 ultimo = 0;
         for (q_.first(); !q_.eof(); q_.next()) {
             saldo += q_.field(kChargeColumn).money() - q_.field(kCreditColumn).money();
@@ -591,12 +591,12 @@ public:
                                   reports::fecha(q_.field(kDateColumn).date()), amountValue(kChargeColumn), amountValue(kCreditColumn),
                                   saldo.format(), amountValue(kAppliedColumn), q_.field(kReceiptColumn).str()};
             out.push_back(std::move(f));
-            ultimaFecha = q_.field(cAux).date();
+            lastDate = q_.field(cAux).date();
             ultimo = q_.field(kIdColumn).integer();
         }
         const bool more = upTo.isEmpty() && q_.rowCount() == perPage_;
         q_.close();
-        next = QVariantList{ultimaFecha, ultimo, qint64(saldo.cents())};
+        next = QVariantList{lastDate, ultimo, qint64(saldo.cents())};
         if (out.empty()) next = QVariant();
         next_ = next;
         nextRow_ = first + int(out.size());
@@ -632,9 +632,9 @@ private:
 
 namespace billing {
 
-int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina)
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage)
 {
-    auto pages = std::make_shared<StatementPages>(c, matricula, porPagina);
+    auto pages = std::make_shared<StatementPages>(c, matricula, perPage);
     ui::GridPages::feed(grid, [pages](const QVariant& from, const QVariant& until, int first,
                                         std::vector<ui::FetchedRow>& out, QVariant& next) {
         return (*pages)(from, until, first, out, next);
@@ -715,12 +715,12 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
     q.param(QStringLiteral(":m"), m).open();
     const bool existe = !q.eof();
     const qint64 nivel = existe ? q.field("id_nivel").integer() : 0;
-    const bool toma = existe && q.field("comedor").integer() == 1;
+    const bool take = existe && q.field("comedor").integer() == 1;
     const bool generado = existe && q.field("comedor_generado").str() == QLatin1String("1");
-    const bool vigente = existe && q.field("vigente").integer() == 1;
-    const QDate inicio = existe ? q.field("fecha_comedor").date() : QDate();
+    const bool current = existe && q.field("vigente").integer() == 1;
+    const QDate start = existe ? q.field("fecha_comedor").date() : QDate();
     q.close();
-    if (!existe || generado || !toma) {
+    if (!existe || generado || !take) {
         for (QPushButton* b : {bguardar2, bactualizar2, bimprimir2}) b->setEnabled(false);
         PageControl1->setCurrentIndex(pEstadoCuenta);
         PageControl1->setTabEnabled(pComedor, false);
@@ -730,11 +730,11 @@ void Tf_movimientos_estado_de_cuenta::genera_comedor()
                          "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto "
                          "WHERE r.id_nivel = :n AND r.ciclo_actual = :c AND k.concepto = 'INSCRIPCION' LIMIT 1"));
     q.param(QStringLiteral(":n"), nivel).param(QStringLiteral(":c"), ciclo()).open();
-    const QDate inscripcion = q.eof() ? QDate() : q.field("fecha_pago").date();
+    const QDate enrolment = q.eof() ? QDate() : q.field("fecha_pago").date();
     q.close();
 
     vaciaGrid(gcomedor);
-    if (vigente) cafeteria_ = billing::genera_comedor(inicio, inscripcion, sesion.modo_cobro, ciclo());
+    if (current) cafeteria_ = billing::genera_comedor(start, enrolment, sesion.modo_cobro, ciclo());
     Money cargo;
     int row = gcomedor->fixedRows();
     for (const CafeteriaMonth& mes : cafeteria_) {
@@ -840,21 +840,21 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
     // The running balance of each line, and the totals, over the rows in order.
     std::vector<LedgerRow> ledger;
     ledger.reserve(size_t(rows->rowCount()));
-    Money totalCargo, totalAbono;
+    Money totalCargo, creditTotal;
     for (int i = 0; i < rows->rowCount(); ++i) {
         const report::Row row(rows.get(), i);
         LedgerRow r;
         r.ec_cargo = row.field(QStringLiteral("ec_cargo")).money();
         r.ec_abono = row.field(QStringLiteral("ec_abono")).money();
         totalCargo += r.ec_cargo;
-        totalAbono += r.ec_abono;
+        creditTotal += r.ec_abono;
         ledger.push_back(r);
     }
-    auto saldos = std::make_shared<std::vector<Money>>(core::runningBalance(ledger));
-    const Money totalSaldo = core::totalBalance(ledger);
+    auto balances = std::make_shared<std::vector<Money>>(core::runningBalance(ledger));
+    const Money balanceTotal = core::totalBalance(ledger);
     if (cargo) *cargo = totalCargo;
-    if (abono) *abono = totalAbono;
-    if (saldo) *saldo = totalSaldo;
+    if (abono) *abono = creditTotal;
+    if (saldo) *saldo = balanceTotal;
 
     report::Layout l;
     l.name = kStatementMovementsTitle;
@@ -892,14 +892,14 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
 
     l.detail.height = 4.5;
     for (const C& c : cols) l.detail.text(QLatin1String(c.name), QRectF(c.x, 0.3, c.w, 4), QString(), f, c.a);
-    l.detail.beforePrint = [saldos](report::BandContext& ctx) {
+    l.detail.beforePrint = [balances](report::BandContext& ctx) {
         const auto t = [&ctx](const char* col) { return ctx.field(QLatin1String(col)).str(); };
         ctx.item(QStringLiteral("ec_idconcepto")).setText(t("ec_idconcepto"));
         ctx.item(QStringLiteral("ec_concepto")).setText(t("ec_concepto"));
         ctx.item(QStringLiteral("ec_fecha")).setText(reports::fecha(ctx.field(QStringLiteral("ec_fecha"))));
         ctx.item(QStringLiteral("ec_cargo")).setText(reports::amountValue(ctx.field(QStringLiteral("ec_cargo"))));
         ctx.item(QStringLiteral("ec_abono")).setText(reports::amountValue(ctx.field(QStringLiteral("ec_abono"))));
-        ctx.item(QStringLiteral("saldo")).setText(reports::amountValue(saldos->at(size_t(ctx.row().index()))));
+        ctx.item(QStringLiteral("saldo")).setText(reports::amountValue(balances->at(size_t(ctx.row().index()))));
         ctx.item(QStringLiteral("num_recibo")).setText(t("num_recibo"));
     };
 
@@ -907,8 +907,8 @@ report::Layout Tf_movimientos_estado_de_cuenta::statementLayout(const Encabezado
     l.summary.line(QStringLiteral("sumRule"), QPointF(111, 0.5), QPointF(173, 0.5), 0.3);
     l.summary.text(QStringLiteral("lTotales"), QRectF(80, 1.5, 30, 4.5), QStringLiteral("TOTALES:"), fb, Qt::AlignRight);
     l.summary.text(QStringLiteral("totalCargo"), QRectF(111, 1.5, 20, 4.5), reports::amountValue(totalCargo), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::amountValue(totalAbono), fb, Qt::AlignRight);
-    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::amountValue(totalSaldo), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalAbono"), QRectF(132, 1.5, 20, 4.5), reports::amountValue(creditTotal), fb, Qt::AlignRight);
+    l.summary.text(QStringLiteral("totalSaldo"), QRectF(153, 1.5, 20, 4.5), reports::amountValue(balanceTotal), fb, Qt::AlignRight);
     return l;
 }
 

@@ -7,7 +7,7 @@
 // page, "Genera Comedor", holds the cafeteria controls the first page keeps in
 // step (matricula, name, grade, cycle, grid, totals, buttons).
 #include "billing/comedor.h"
-#include "billing/generacion_cargos.h"
+#include "billing/charge_generation.h"
 #include "platform/db/query.h"
 #include "platform/money.h"
 #include "platform/report/layout.h"
@@ -32,7 +32,7 @@ namespace billing {
 // it follows; a page fetched again takes it from the ledger as it is then (one
 // statement more), with every row now between its key and the next page's.
 // Returns the rows of the first page.
-int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int porPagina = kMovementsPerPage);
+int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage = kMovementsPerPage);
 
 } // namespace billing
 

@@ -2,9 +2,9 @@
 #include "billing/recibos.h"
 #include "billing/dmm.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
-#include "billing/funciones_microsip.h"
+#include "billing/erp_lookups.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/errors.h"
@@ -356,7 +356,7 @@ void Tf_recibos_libros_uniformes::bbuscarClick()
     depositsTotal(false);
 }
 
-void Tf_recibos_libros_uniformes::depositsTotal(bool porEnter)
+void Tf_recibos_libros_uniformes::depositsTotal(bool byEnter)
 {
     const PendingDeposits d = billing::pendingDeposits(dm->CONEXION_COLEGIO, treferencia_alumno->text());
     if (!d.ids.empty() && d.total > Money()) {
@@ -367,7 +367,7 @@ void Tf_recibos_libros_uniformes::depositsTotal(bool porEnter)
         Label14->setText(QStringLiteral("de"));
         return;
     }
-    if (!porEnter) return;
+    if (!byEnter) return;
     saldolb = Money();
     deposits_ = {};
     ui::notice(QStringLiteral("El alumno no tiene depositos bancarios"));
@@ -380,9 +380,9 @@ void Tf_recibos_libros_uniformes::depositsTotal(bool porEnter)
 
 void Tf_recibos_libros_uniformes::distribuye()
 {
-    std::vector<Money> saldos;
-    for (const SaleArticle& f : rows_) saldos.push_back(f.saldo());
-    const Distribution d = billing::distributePayment(saldos, saldolb, banco(), rotro->isChecked());
+    std::vector<Money> balances;
+    for (const SaleArticle& f : rows_) balances.push_back(f.saldo());
+    const Distribution d = billing::distributePayment(balances, saldolb, banco(), rotro->isChecked());
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i].payment = d.payments[i];
     lresto->setText(d.lresto);
     paint();
@@ -394,14 +394,14 @@ void Tf_recibos_libros_uniformes::paint()
     for (size_t i = 0; i < rows_.size(); ++i) {
         const SaleArticle& f = rows_[i];
         const int r = int(i) + 1;
-        const bool articulo = !f.concepto.isEmpty();
+        const bool article = !f.concepto.isEmpty();
         StringGrid1->setCell(kBookKeyColumn, r, f.clave);
         StringGrid1->setCell(kConceptColumn, r, f.concepto);
-        StringGrid1->setCell(kQuantityColumn, r, articulo ? QString::number(f.cantidad) : QString());
-        StringGrid1->setCell(kBookPriceColumn, r, articulo ? f.precio.format() : QString());
-        StringGrid1->setCell(kPaymentColumn, r, articulo ? f.payment.format() : QString());
-        StringGrid1->setCell(kBookBalanceColumn, r, articulo ? f.saldo().format() : QString());
-        StringGrid1->setCell(kVatColumn, r, articulo ? QString::number(f.iva, 'f', 2) : QString());
+        StringGrid1->setCell(kQuantityColumn, r, article ? QString::number(f.cantidad) : QString());
+        StringGrid1->setCell(kBookPriceColumn, r, article ? f.precio.format() : QString());
+        StringGrid1->setCell(kPaymentColumn, r, article ? f.payment.format() : QString());
+        StringGrid1->setCell(kBookBalanceColumn, r, article ? f.saldo().format() : QString());
+        StringGrid1->setCell(kVatColumn, r, article ? QString::number(f.iva, 'f', 2) : QString());
         StringGrid1->setCell(kExColumn, r, i < stock_.size() ? stock_[i] : QString());
     }
     const int blank = int(rows_.size()) + 1;
@@ -434,12 +434,12 @@ void Tf_recibos_libros_uniformes::StringGrid1Click(int col, int row)
 void Tf_recibos_libros_uniformes::pickArticle(int row)
 {
     const size_t i = size_t(row - 1);
-    const bool nueva = i >= rows_.size();
-    const QString clave = nueva ? billing::BuscaArticulo() : billing::BuscaArticuloClave(rows_[i].clave);
+    const bool fresh = i >= rows_.size();
+    const QString clave = fresh ? billing::BuscaArticulo() : billing::BuscaArticuloClave(rows_[i].clave);
     if (clave.isEmpty()) return;
     erp::Database& erp = DMM->ZConnection1;
     const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
-    if (nueva) {
+    if (fresh) {
         rows_.push_back(SaleArticle{});
         stock_.resize(rows_.size());
     }
@@ -469,12 +469,12 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
     if (row - 1 < int(rows_.size())) vaA(kQuantityColumn, row);
 }
 
-void Tf_recibos_libros_uniformes::expandSet(int row, qint64 juego)
+void Tf_recibos_libros_uniformes::expandSet(int row, qint64 set)
 {
     erp::Database& erp = DMM->ZConnection1;
     rows_.resize(size_t(row - 1));
     stock_.resize(rows_.size());
-    for (const QString& clave : billing::ComponentesJuego(erp, juego)) {
+    for (const QString& clave : billing::ComponentesJuego(erp, set)) {
         const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
         SaleArticle f;
         f.clave = clave;
@@ -558,26 +558,26 @@ void Tf_recibos_libros_uniformes::btnGuardarClick()
         txtreferencia->setFocus();
         return;
     }
-    std::vector<SaleArticle> vendidas;
+    std::vector<SaleArticle> sold;
     for (const SaleArticle& f : rows_)
-        if (!f.concepto.isEmpty() && f.cantidad > 0) vendidas.push_back(f);
+        if (!f.concepto.isEmpty() && f.cantidad > 0) sold.push_back(f);
     if (banco()) {
-        for (const SaleArticle& f : vendidas)
+        for (const SaleArticle& f : sold)
             if (f.payment < f.saldo()) {
                 ui::error(QStringLiteral("El pago es menor al saldo"), kCollectionTitle);
                 return;
             }
-        if (billing::saleTotals(vendidas).total() > saldolb) {
+        if (billing::saleTotals(sold).total() > saldolb) {
             ui::error(QStringLiteral("El Total es mayor al deposito"), kCollectionTitle);
             return;
         }
     }
-    if (vendidas.empty()) return;   // nothing to sell: no number is taken
+    if (sold.empty()) return;   // nothing to sell: no number is taken
 
     BookReceiptData d;
     d.matricula = m.toLongLong();
     d.ciclo = sesion.ciclo_escolar;
-    d.rowList = vendidas;
+    d.rowList = sold;
     d.token = token_;
     const QString tipo = referenceType();
     if (banco()) {

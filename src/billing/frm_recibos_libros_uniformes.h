@@ -2,7 +2,7 @@
 // Books-and-uniforms receipts: articles of the ERP (kits expanded, stock
 // checked) sold to a student in cash or against the student's pending bank
 // deposits of books or uniforms, under one receipt number.
-#include "billing/recibos_libros.h"
+#include "billing/book_receipts.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>
@@ -75,10 +75,10 @@ private:
     bool banco() const { return rbanco->isChecked(); }
     void clearDeposits();
     void showStudent(const QString& matricula);
-    void depositsTotal(bool porEnter);
+    void depositsTotal(bool byEnter);
     void distribuye();
     void pickArticle(int row);
-    void expandSet(int row, qint64 juego);
+    void expandSet(int row, qint64 set);
     void totalsAndStock();
     void paint();
     void vaA(int col, int row);

@@ -58,16 +58,16 @@ QString surchargeConditions()
                  .arg(surchargeAmount());
 }
 
-QString marks(const char* prefijo, size_t n)
+QString marks(const char* prefix, size_t n)
 {
     QStringList m;
-    for (size_t i = 0; i < n; ++i) m << QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i);
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i);
     return m.join(QStringLiteral(", "));
 }
 
-void bindIds(db::Query& q, const char* prefijo, const std::vector<qint64>& ids)
+void bindIds(db::Query& q, const char* prefix, const std::vector<qint64>& ids)
 {
-    for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":%1%2").arg(QLatin1String(prefijo)).arg(i), ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i), ids[i]);
 }
 
 struct SurchargeStep {
@@ -82,7 +82,7 @@ struct SurchargeStep {
 // One step, inside its transaction. `vista` is the run this press has been
 // working on (0 before its first step).
 SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                          int porPaso, qint64 vista)
+                          int perStep, qint64 vista)
 {
     SurchargeStep out;
     db::Query q(c);
@@ -98,9 +98,9 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
         q.param(":mes", mes).param(":u", usuario).param(":f", fecha).param(":ciclo", ciclo);
         try {
             q.exec();
-            MonthRun nueva;
-            nueva.id = qint64(q.lastInsertId());
-            run = nueva;
+            MonthRun fresh;
+            fresh.id = qint64(q.lastInsertId());
+            run = fresh;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
             // commit): this one goes on with that run.
@@ -118,12 +118,12 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
 
     q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kSurchargeableStudent
           + QStringLiteral(" ORDER BY matricula LIMIT :n"));
-    q.param(":u", run->last).param(":n", porPaso).open();
+    q.param(":u", run->last).param(":n", perStep).open();
     std::vector<qint64> alumnos;
     for (; !q.eof(); q.next()) alumnos.push_back(q.field("matricula").integer());
     out.alumnos = int(alumnos.size());
 
-    int nuevos = 0;
+    int newOnes = 0;
     Money sum;
     if (!alumnos.empty()) {
         // The qualifying charges of these students, read plainly, then locked
@@ -161,14 +161,14 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
                   + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
             bindIds(q, "k", cargos);
             q.param(":ciclo", ciclo).param(":f", fecha).param(":id", run->id);
-            nuevos = int(q.exec());
+            newOnes = int(q.exec());
             const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
             // paying the charge also writes.
             q.sql(QStringLiteral("UPDATE movimientos_edocuenta SET recargo_corrida = :id WHERE idmov IN (%1)").arg(list));
             bindIds(q, "k", cargos);
             q.param(":id", run->id).exec();
-            if (nuevos > 0) {
+            if (newOnes > 0) {
                 q.sql(QStringLiteral("SELECT COUNT(DISTINCT ec_matricula) AS alumnos, SUM(ec_cargo) AS total "
                                      "FROM movimientos_edocuenta WHERE idmov >= :primero AND recargo_corrida = :id "
                                      "AND ec_idconcepto = '0'"));
@@ -179,9 +179,9 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
             }
         }
     }
-    out.cargos = nuevos;
+    out.cargos = newOnes;
 
-    const bool ultimo = int(alumnos.size()) < porPaso;
+    const bool ultimo = int(alumnos.size()) < perStep;
     if (ultimo && out.run.alumnos == 0) {
         // Nothing surcharged in the whole run: the month stays open.
         q.sql(QStringLiteral("DELETE FROM recargos WHERE id = :id"));
@@ -211,17 +211,17 @@ std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
 }
 
 SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const SurchargeSteps& pasos)
+                      const SurchargeSteps& steps)
 {
     SurchargeRun out;
-    const int porPaso = std::max(1, pasos.studentsPerStep);
+    const int perStep = std::max(1, steps.studentsPerStep);
     qint64 vista = 0;
-    int total = -1, hechos = 0;
+    int total = -1, facts = 0;
     for (;;) {
         const SurchargeStep p = db::inTransaction(
             c,
             [&](db::Transaction& tx) {
-                SurchargeStep r = surchargeStep(c, ciclo, fecha, usuario, porPaso, vista);
+                SurchargeStep r = surchargeStep(c, ciclo, fecha, usuario, perStep, vista);
                 tx.commit();
                 return r;
             },
@@ -239,14 +239,14 @@ SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, 
             break;
         }
         vista = p.run.id;
-        if (pasos.progressed) {
+        if (steps.progressed) {
             if (total < 0) {
                 const auto [t, antes] = surchargeableStudents(c, p.since);
                 total = t;
-                hechos = p.since > 0 ? antes : 0;
+                facts = p.since > 0 ? antes : 0;
             }
-            hechos += p.alumnos;
-            pasos.progressed(std::min(hechos, total), total);
+            facts += p.alumnos;
+            steps.progressed(std::min(facts, total), total);
         }
         if (p.fin == SurchargeStep::Fin::Terminado) {
             out.estado = SurchargeRun::State::Generado;
@@ -263,10 +263,10 @@ SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, 
 namespace billing {
 
 SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                               const SurchargeSteps& pasos)
+                               const SurchargeSteps& steps)
 {
     try {
-        return corre(c, ciclo, fecha, usuario, pasos);
+        return corre(c, ciclo, fecha, usuario, steps);
     } catch (const db::Error& e) {
         if (e.code() == kUnknownColumn) throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
         throw;

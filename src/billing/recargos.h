@@ -29,7 +29,7 @@ inline constexpr int kStudentsPerStep = 40;
 struct SurchargeSteps {
     int studentsPerStep = kStudentsPerStep;
     // Called after each step with the students gone through and their total.
-    std::function<void(int hechos, int total)> progressed;
+    std::function<void(int done, int total)> progressed;
 };
 
 namespace billing {
@@ -52,7 +52,7 @@ namespace billing {
 // the month done answers YaGenerado. A run that surcharged nothing removes its
 // row (NoSurcharges: the month stays open). db::Error is thrown.
 SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
-                               const QString& usuario, const SurchargeSteps& pasos);
+                               const QString& usuario, const SurchargeSteps& steps);
 SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
 

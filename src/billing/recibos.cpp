@@ -1,7 +1,7 @@
 #include "billing/recibos.h"
-#include "billing/guardado_unico.h"
+#include "billing/save_once.h"
 #include "core/ledger_rules.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/db/query.h"
 #include <QStringList>
 
@@ -34,10 +34,10 @@ QString withoutCredit(const QString& concepto)
     return concepto.startsWith(kCreditPrefix) ? concepto.mid(kCreditPrefix.size()) : concepto;
 }
 
-bool canTakeCharge(const std::vector<bool>& tomados, int fila)
+bool canTakeCharge(const std::vector<bool>& takenLines, int fila)
 {
-    if (fila < 0 || size_t(fila) >= tomados.size() || tomados[size_t(fila)]) return false;
-    return fila == 0 || tomados[size_t(fila - 1)];
+    if (fila < 0 || size_t(fila) >= takenLines.size() || takenLines[size_t(fila)]) return false;
+    return fila == 0 || takenLines[size_t(fila - 1)];
 }
 
 std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines)
@@ -58,7 +58,7 @@ namespace {
 // receipt pays no other. They stay locked until the receipt commits, so
 // AplicaSaldo pays exactly these; and the read's range locks keep a charge
 // written meanwhile (a surcharge, which comes first) from slipping ahead of them.
-bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& ciclos)
+bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString>& cycles)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT idmov, diferencia, ec_ciclo_escolar FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) "
@@ -68,7 +68,7 @@ bool currentCharges(db::Connection& c, const ReceiptData& r, std::vector<QString
     q.param(":m", r.matricula).param(":n", qint64(r.lines.size())).open();
     for (const ReceiptLine& l : r.lines) {
         if (q.eof() || q.field("idmov").integer() != l.idmov || q.field("diferencia").money() != l.cargo) return false;
-        ciclos.push_back(q.field("ec_ciclo_escolar").str());
+        cycles.push_back(q.field("ec_ciclo_escolar").str());
         q.next();
     }
     return true;
@@ -89,8 +89,8 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
     const qint64 grado = q.field("id_grado").integer();
     // A fee payment is written in its charge's cycle, so each cycle's statement
     // balances its own charges (an earlier cycle's charge may be paid now).
-    std::vector<QString> ciclos;
-    if (cuota && !currentCharges(c, r, ciclos)) {
+    std::vector<QString> cycles;
+    if (cuota && !currentCharges(c, r, cycles)) {
         out.estado = SavedReceipt::State::CargosCambiaron;
         return 0;
     }
@@ -109,7 +109,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
             idmovs.push_back(l.idmov);
             continue;
         }
-        ciclos.push_back(r.ciclo);
+        cycles.push_back(r.ciclo);
         // Another concept is sold and paid at once: its charge is born applied;
         // the receipt's number is put on it once taken.
         q.sql(QStringLiteral(
@@ -140,7 +140,7 @@ qint64 writeReceipt(db::Connection& c, const ReceiptData& r, SavedReceipt& out)
             q.param(p + QStringLiteral("id"), l.conceptId);
             q.param(p + QStringLiteral("c"), (l.saldo().isZero() ? kPaymentPrefix : QString()) + l.concepto);
             q.param(p + QStringLiteral("mov"), idmovs[i]);
-            q.param(p + QStringLiteral("ci"), ciclos[i]);
+            q.param(p + QStringLiteral("ci"), cycles[i]);
             q.param(p + QStringLiteral("a"), l.abono);
         }
     };

@@ -51,7 +51,7 @@ QString withoutCredit(const QString& concepto);
 
 // Strict due order of the open-charge list: row i (0-based) may be taken when
 // it is not taken yet and it is the first row or the row above it is taken.
-bool canTakeCharge(const std::vector<bool>& tomados, int fila);
+bool canTakeCharge(const std::vector<bool>& takenLines, int fila);
 
 // The lines that are saved: from the first down to, not including, the first
 // whose Abono is zero (normally the empty entry line).
@@ -99,7 +99,7 @@ namespace billing {
 // each; then commits, with the receipt's token (db::saveOnce), so a receipt is
 // never written twice and a COMMIT whose answer was lost is looked up. On any
 // failure nothing is written and no number is used: without the counter row
-// throws ReceiptFolioError (core/consultas.h), other database failures throw
+// throws ReceiptFolioError (core/lookups.h), other database failures throw
 // db::Error.
 SavedReceipt saveReceipt(db::Connection& escuela, const ReceiptData& recibo);
 

@@ -86,10 +86,10 @@ report::Document receiptDocument(db::Query& q, int recibo, const QString& matric
     x.sql(QStringLiteral("SELECT apellidop, apellidom, nombres FROM alumnos WHERE matricula = :m"));
     x.param(":m", e.matricula).open();
     if (!x.eof() && !x.field("apellidop").str().isEmpty()) {
-        QStringList partes;
+        QStringList parts;
         for (const char* c : {"apellidop", "apellidom", "nombres"})
-            if (!x.field(QString::fromLatin1(c)).str().isEmpty()) partes << x.field(QString::fromLatin1(c)).str();
-        e.nombre = partes.join(QLatin1Char(' '));
+            if (!x.field(QString::fromLatin1(c)).str().isEmpty()) parts << x.field(QString::fromLatin1(c)).str();
+        e.nombre = parts.join(QLatin1Char(' '));
     }
     // What the student still owes today, over every cycle: the balance of the day of printing.
     x.sql(QStringLiteral("SELECT COALESCE(SUM(diferencia), 0) AS saldo FROM movimientos_edocuenta "

@@ -2,13 +2,13 @@
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
-#include "core/validacion.h"
+#include "core/validation.h"
 #include "platform/db/query.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -303,7 +303,7 @@ void TfrmColegios::limpiar()
 bool TfrmColegios::verificaCampos()
 {
     // The hidden id may name a company deleted since the school was loaded.
-    const auto empresaExiste = [this] {
+    const auto companyExists = [this] {
         if (core::vacio(Edit15)) return false;
         db::Query& q = dm->query_kvr1;
         q.sql(QStringLiteral("SELECT ID FROM my_empresas WHERE ID = :id"));
@@ -328,7 +328,7 @@ bool TfrmColegios::verificaCampos()
         {core::vacio(Edit10), "Favor de introducir Homoclave !", Edit10},
         {core::vacio(Edit11), "Favor de introducir Teléfono !", Edit11},
         // The company counts as chosen only with its id known.
-        {schoolsText(ComboBox3) == kCompanyPrompt || !empresaExiste(), "Favor de introducir empresa que pertenece !", ComboBox3},
+        {schoolsText(ComboBox3) == kCompanyPrompt || !companyExists(), "Favor de introducir empresa que pertenece !", ComboBox3},
         {core::vacio(Edit12), "Favor de introducir Registro patronal !", Edit12},
         {core::vacio(Edit13), "Favor de introducir Folder de factura !", Edit13},
         {core::vacio(Edit14), "Favor de introducir Folder escolar !", Edit14},

@@ -1,7 +1,7 @@
 #pragma once
 // The group's schools (colegios): load by name, add (seeding the company
 // database), change and delete; and the school search dialog.
-#include "core/alta_colegio.h"
+#include "core/school_setup.h"
 #include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>

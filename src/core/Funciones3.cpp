@@ -34,8 +34,8 @@ void Tfrmfunciones::loadTemplate()
 {
     const QString banner = setting("imagen_banner").toHtmlEscaped();
     const QString logo = setting("imagen_logo").toHtmlEscaped();
-    const QString fabricante = setting("liga_fabricante").toHtmlEscaped();
-    const QString institucion = setting("liga_institucion").toHtmlEscaped();
+    const QString maker = setting("liga_fabricante").toHtmlEscaped();
+    const QString institution = setting("liga_institucion").toHtmlEscaped();
     const QStringList lines{
         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"),
         QStringLiteral("<body style=\"margin:0;padding:0\">"),
@@ -50,7 +50,7 @@ void Tfrmfunciones::loadTemplate()
         QStringLiteral("<td width=\"180\" valign=\"top\" align=\"center\"><img src=\"%1\" width=\"150\" height=\"203\" alt=\"\"></td>").arg(logo),
         QStringLiteral("</tr></table></td></tr>"),
         QStringLiteral("<tr><td><hr></td></tr>"),
-        QStringLiteral("<tr><td align=\"center\"><a href=\"%1\">%1</a> | <a href=\"%2\">%2</a> | 2014</td></tr>").arg(fabricante, institucion),
+        QStringLiteral("<tr><td align=\"center\"><a href=\"%1\">%1</a> | <a href=\"%2\">%2</a> | 2014</td></tr>").arg(maker, institution),
         QStringLiteral("</table>"),
         QStringLiteral("</td></tr></table>"),
         QStringLiteral("</body></html>"),

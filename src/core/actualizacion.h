@@ -60,8 +60,8 @@ bool plainName(const QString& nombre);
 bool acceptableName(const QString& nombre, const QString& program, const QStringList& libraries);
 
 // Ed25519 with a 32-byte seed.
-QByteArray signature(const QByteArray& content, const QByteArray& semilla);
-QByteArray publicKeyOfSeed(const QByteArray& semilla);
+QByteArray signature(const QByteArray& content, const QByteArray& seed);
+QByteArray publicKeyOfSeed(const QByteArray& seed);
 
 // SHA-256 fed in pieces (OpenSSL's, which uses the processor's SHA instructions).
 class Sha256 {
@@ -78,7 +78,7 @@ private:
 };
 
 // SHA-256 (raw) of a whole file, read in pieces; empty when it cannot be read.
-QByteArray fileSha256(const QString& ruta, qint64* size = nullptr);
+QByteArray fileSha256(const QString& path, qint64* size = nullptr);
 
 // Removes the temporary files an interrupted update left in carpeta.
 void removeTemporaries(const QString& folder);
@@ -102,7 +102,7 @@ public:
     bool termina();
     // Renames the file over its target. With respaldo, the previous target is
     // kept first as "<target>.001" (a hard link, a copy where links fail).
-    bool instala(bool respaldo);
+    bool instala(bool backup);
     void descarta();
 
     QString destination() const;
@@ -145,6 +145,6 @@ struct Request {
 
 // Verifies the record, downloads the file through fuente into a temporary file
 // of the target folder and checks it. On Listo, listo holds the file to install.
-Outcome prepara(const Request& s, const SourceFolder& fuente, std::unique_ptr<VerifiedFile>& listo);
+Outcome prepara(const Request& s, const SourceFolder& font, std::unique_ptr<VerifiedFile>& ready);
 
 } // namespace core::actualizacion

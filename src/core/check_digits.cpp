@@ -1,5 +1,5 @@
 #include "core/check_digits.h"
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 
 namespace {
 

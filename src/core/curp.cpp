@@ -35,9 +35,9 @@ const QStringList& states() {
   return list;
 }
 
-QString stateCode(int posicion) {
-  if (posicion < 0 || posicion >= static_cast<int>(kStates.size())) return {};
-  return QString::fromLatin1(kStates[static_cast<size_t>(posicion)].codigo);
+QString stateCode(int position) {
+  if (position < 0 || position >= static_cast<int>(kStates.size())) return {};
+  return QString::fromLatin1(kStates[static_cast<size_t>(position)].codigo);
 }
 
 QString stateCode(const QString& estado) {

@@ -10,7 +10,7 @@ namespace core::curp {
 // followed by "EXTRANJERO").
 const QStringList& states();
 // Two-letter code of the state at `posicion` of that list; empty outside 0..31.
-QString stateCode(int posicion);
+QString stateCode(int position);
 // Code of a state by its name ("MÉXICO" -> "MC"); empty for an unknown name or
 // "EXTRANJERO". The name is compared ignoring case.
 QString stateCode(const QString& estado);

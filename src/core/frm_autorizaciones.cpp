@@ -1,7 +1,7 @@
 #include "core/frm_autorizaciones.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "platform/ui/builders.h"
 #include <QGroupBox>
 #include <QHBoxLayout>

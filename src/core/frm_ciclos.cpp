@@ -1,5 +1,5 @@
 #include "core/frm_ciclos.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "platform/ui/input_rules.h"
@@ -58,9 +58,9 @@ void Tf_ciclos::cargar_grid()
 {
     g->clearRows();
     g->setCell(0, 0, QStringLiteral("CICLO ESCOLAR"));
-    const QStringList ciclos = core::cycleList(dm->q4, false);
-    g->setRows(qMax(2, int(ciclos.size()) + 1));
-    for (int i = 0; i < ciclos.size(); ++i) g->setCell(0, i + 1, ciclos[i]);
+    const QStringList cycles = core::cycleList(dm->q4, false);
+    g->setRows(qMax(2, int(cycles.size()) + 1));
+    for (int i = 0; i < cycles.size(); ++i) g->setCell(0, i + 1, cycles[i]);
 }
 
 void Tf_ciclos::btnGuardarClick()

@@ -1,6 +1,6 @@
 #include "core/frm_conf_gral_sistema.h"
-#include "core/configuracion.h"
-#include "core/ciclos.h"
+#include "core/configuration.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/permisos.h"
@@ -282,13 +282,13 @@ QString Tf_conf_gral_sistema::chosenDomain() const
     return cmbDominio->currentIndex() > 0 ? cmbDominio->currentText() : QString();
 }
 
-bool Tf_conf_gral_sistema::validate(const QString& mensajeModoCobro)
+bool Tf_conf_gral_sistema::validate(const QString& chargeModeMessage)
 {
     const struct {
         QWidget* field;
         bool missing;
         QString messageText;
-    } reglas[] = {
+    } rules[] = {
         {cmbEstado, cmbEstado->currentIndex() <= 0, QStringLiteral("Seleccione el estado.")},
         {cmbMunicipio, cmbMunicipio->currentIndex() <= 0, QStringLiteral("Seleccione el municipio.")},
         {cmbCiclo, cmbCiclo->currentIndex() <= 0, QStringLiteral("Seleccione el ciclo escolar actual.")},
@@ -296,10 +296,10 @@ bool Tf_conf_gral_sistema::validate(const QString& mensajeModoCobro)
         {cmbDominio, cmbDominio->count() > 1 && cmbDominio->currentIndex() <= 0,
          QStringLiteral("Seleccione el dominio de correo.")},
         {cmbBanco, cmbBanco->currentIndex() <= 0, QStringLiteral("Seleccione el Banco.")},
-        {cmbMCobro, cmbMCobro->currentIndex() <= 0, mensajeModoCobro},
+        {cmbMCobro, cmbMCobro->currentIndex() <= 0, chargeModeMessage},
         {tfolio_recibos, tfolio_recibos->text().isEmpty(), QStringLiteral("El num. de folio no puede estar vacio.")},
     };
-    for (const auto& r : reglas) {
+    for (const auto& r : rules) {
         if (!r.missing) continue;
         ui::notice(r.messageText);
         r.field->setFocus();
@@ -334,7 +334,7 @@ void Tf_conf_gral_sistema::setReferences()
     tcafeteria->setText(r.cafeteria);
 }
 
-bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
+bool Tf_conf_gral_sistema::guarda(bool fresh, bool escribeFolio)
 {
     Configuration c;
     c.homoclave = tClave->text();
@@ -354,7 +354,7 @@ bool Tf_conf_gral_sistema::guarda(bool nueva, bool escribeFolio)
     c.cafeteria = tcafeteria->text();
     std::optional<int> folio;
     if (escribeFolio) folio = tfolio_recibos->text().toInt();
-    const ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, nueva, folio);
+    const ConfigurationSave r = core::saveConfiguration(dm->CONEXION_COLEGIO, c, fresh, folio);
     if (!r.saved) {
         ui::notice(QStringLiteral("El folio no puede ser menor que el folio actual de recibos (%1).").arg(r.folioActual));
         tfolio_recibos->setFocus();

@@ -60,11 +60,11 @@ protected:
 private:
     // The checks of a save, in their order; false after the first refusal.
     QString chosenDomain() const;
-    bool validate(const QString& mensajeModoCobro);
+    bool validate(const QString& chargeModeMessage);
     void findKeys();
     void setReferences();
     // Writes the row; false when the counter refused the folio.
-    bool guarda(bool nueva, bool escribeFolio);
+    bool guarda(bool fresh, bool escribeFolio);
     void refreshSession();
 
     // The folio as shown when the row was loaded, to tell a change by the user.

@@ -1,5 +1,5 @@
 #include "core/frm_login.h"
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
@@ -195,7 +195,7 @@ void Tf_login::btnValidarClick()
     sesion.id_tipo_usuario = tipo;
     f_menu_principal->lblUsuario->setText(nombre);
 
-    QStringList unidades;
+    QStringList units;
     db::Query& u = dm->query_kvr2;
     if (coordinacion != 1) {
         u.sql(QStringLiteral("SELECT nombre_colegio FROM colegios WHERE homoclabe = :homoclabe AND estado_colegio = 1"));
@@ -208,7 +208,7 @@ void Tf_login::btnValidarClick()
             txtUser->setFocus();
             return;
         }
-        unidades << u.field("nombre_colegio").str();
+        units << u.field("nombre_colegio").str();
         u.close();
     } else {
         if (tipo != QLatin1String("5"))
@@ -219,17 +219,17 @@ void Tf_login::btnValidarClick()
                                  "WHERE colegio = 1 ORDER BY estado_colegio, nombre_colegio"));
         u.open();
         for (; !u.eof(); u.next()) {
-            const QString nombreColegio = u.field("nombre_colegio").str();
-            unidades << (u.field("estado_colegio").str() == QLatin1String("0") ? QStringLiteral("* - ") + nombreColegio
-                                                                              : nombreColegio);
+            const QString schoolName = u.field("nombre_colegio").str();
+            units << (u.field("estado_colegio").str() == QLatin1String("0") ? QStringLiteral("* - ") + schoolName
+                                                                              : schoolName);
         }
         u.close();
     }
 
     cmbEscuela->clear();
     cmbEscuela->addItem(kSelecciona);
-    cmbEscuela->addItems(unidades);
-    cmbEscuela->setCurrentIndex(unidades.isEmpty() ? -1 : 1);
+    cmbEscuela->addItems(units);
+    cmbEscuela->setCurrentIndex(units.isEmpty() ? -1 : 1);
     cmbEscuela->setEnabled(true);
     btnEntrar->setEnabled(true);
     imgCerrado->hide();
@@ -242,9 +242,9 @@ void Tf_login::btnEntrarClick()
     // A second "Entrar" while the library check downloads does nothing.
     if (core::updateInProgress()) return;
     {
-        const bool habilitado = btnEntrar->isEnabled();
+        const bool enabled = btnEntrar->isEnabled();
         btnEntrar->setEnabled(false);
-        const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(habilitado); });
+        const auto habilita = qScopeGuard([&] { btnEntrar->setEnabled(enabled); });
         core::verifica_librerias();
     }
     if (cmbEscuela->currentIndex() <= 0) {
@@ -270,18 +270,18 @@ void Tf_login::btnEntrarClick()
     q.param(":nombre", nombre);
     q.param(":estado", estado);
     q.open();
-    QString schoolId, nombreColegio, homoclave, almacen, empresa, companyDatabase;
+    QString schoolId, schoolName, homoclave, warehouse, empresa, companyDatabase;
     if (!q.eof()) {
         schoolId = q.field("id_colegio").str();
-        nombreColegio = q.field("nombre_colegio").str();
+        schoolName = q.field("nombre_colegio").str();
         homoclave = q.field("homoclabe").str();
-        almacen = q.field("almacen_microsip").str();
+        warehouse = q.field("almacen_microsip").str();
         empresa = q.field("Empresa").str();
         companyDatabase = q.field("BD").str();
     }
     q.close();
 
-    bool hayConfiguracion = false;
+    bool hasConfiguration = false;
     QString ciclo, dominio, ahorro, votos, cafeteria, mode;
     {
         db::Connection escuela(QStringLiteral("unidad"), db::OnLostConnection::Rerun);
@@ -291,7 +291,7 @@ void Tf_login::btnEntrarClick()
                              "FROM configuracion_sistema ORDER BY id LIMIT 1"));
         c.open();
         if (!c.eof()) {
-            hayConfiguracion = true;
+            hasConfiguration = true;
             ciclo = c.field("ciclo").str();
             dominio = c.field("dominio_correo").str();
             ahorro = c.field("ahorro").str();
@@ -302,13 +302,13 @@ void Tf_login::btnEntrarClick()
     }
 
     sesion.id_colegio = schoolId;
-    sesion.nombre_colegio = nombreColegio;
+    sesion.nombre_colegio = schoolName;
     sesion.homoclave = homoclave;
     sesion.empresa = empresa;
     sesion.bd_empresa = companyDatabase;
-    sesion.almacen_microsip = almacen;
+    sesion.almacen_microsip = warehouse;
     dm->pointAtUnit(homoclave, companyDatabase);
-    f_menu_principal->lblColegio->setText(nombreColegio);
+    f_menu_principal->lblColegio->setText(schoolName);
     f_menu_principal->LBLEMP->setText(empresa);
 
     sesion.ciclo_escolar = ciclo;
@@ -317,7 +317,7 @@ void Tf_login::btnEntrarClick()
     sesion.referencia_votos = votos;
     sesion.referencia_cafeteria = cafeteria;
     sesion.modo_cobro = mode;
-    f_menu_principal->lblCiclo->setText(hayConfiguracion ? ciclo : QStringLiteral("SIN CICLO ESCOLAR"));
+    f_menu_principal->lblCiclo->setText(hasConfiguration ? ciclo : QStringLiteral("SIN CICLO ESCOLAR"));
 
     if (f_menu_principal->lLogin) {
         entrar_sistema = true;

@@ -1,5 +1,5 @@
 #include "core/frm_menu_principal.h"
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
 #include "core/frm_update.h"
@@ -7,7 +7,7 @@
 #include "core/menu_principal_items.h"
 #include "core/menu_walk.h"
 #include "core/sesion.h"
-#include "core/tablero.h"
+#include "core/dashboard.h"
 #include "platform/settings.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
@@ -250,9 +250,9 @@ QAction* Tf_menu_principal::itemByPath(const QStringList& path) const
     return nullptr;
 }
 
-void Tf_menu_principal::registerScreen(const QString& formClass, std::function<void()> abrir)
+void Tf_menu_principal::registerScreen(const QString& formClass, std::function<void()> open)
 {
-    screens_[formClass] = std::move(abrir);
+    screens_[formClass] = std::move(open);
 }
 
 void Tf_menu_principal::openScreen(const QString& formClass)
@@ -365,9 +365,9 @@ void Tf_menu_principal::recargamenu()
     q.open();
     // Only an administrator changes the working date; a user whose type has
     // no row is no administrator, whatever the picker showed before.
-    const bool administrador = !q.eof() && q.field("nombre").str() == QLatin1String("Administrador");
+    const bool administrator = !q.eof() && q.field("nombre").str() == QLatin1String("Administrador");
     q.close();
-    if (administrador) {
+    if (administrator) {
         QSignalBlocker block(fh);
         fh->setDate(sesion.fecha_sistema);
         fh->show();
@@ -476,17 +476,17 @@ int EjecutarYEsperar(const QString& program, const QStringList& arguments)
 void Tf_menu_principal::RegistroAsistencias1Click()
 {
     QAction* registro = item(QStringLiteral("RegistroAsistencias1"));
-    QAction* cambio = item(QStringLiteral("cambiodeunidad1"));
+    QAction* change = item(QStringLiteral("cambiodeunidad1"));
     // No second wait and no unit change while the program runs.
-    const bool registroOn = registro->isEnabled(), cambioOn = cambio->isEnabled(), unidadesOn = btnUnidades->isEnabled();
+    const bool recordOn = registro->isEnabled(), changeOn = change->isEnabled(), unitsOn = btnUnidades->isEnabled();
     registro->setEnabled(false);
-    cambio->setEnabled(false);
+    change->setEnabled(false);
     btnUnidades->setEnabled(false);
     const QString program = platform::appSettings().value(QStringLiteral("programa_checador")).toString();
     const int code = program.isEmpty() ? -1 : core::EjecutarYEsperar(program, {sesion.homoclave.trimmed()});
-    registro->setEnabled(registroOn);
-    cambio->setEnabled(cambioOn);
-    btnUnidades->setEnabled(unidadesOn);
+    registro->setEnabled(recordOn);
+    change->setEnabled(changeOn);
+    btnUnidades->setEnabled(unitsOn);
     QApplication::beep();
     if (code != 0) ui::notice(QStringLiteral("Error al cargar programa de Registro de Asistencias."));
     dm->log(QStringLiteral("CHECADOR"), QStringLiteral("MENU PRINCIPAL"), QStringLiteral("BAJAR ASISTENCIAS"));

@@ -58,7 +58,7 @@ public:
 
     // What a menu item opens, by the form class of the menu table. Each screen's
     // unit registers its own when it is created.
-    void registerScreen(const QString& formClass, std::function<void()> abrir);
+    void registerScreen(const QString& formClass, std::function<void()> open);
     // Opens what is registered under formClass (a screen of an upper layer that a
     // subsystem's form shows); nothing when nothing is.
     void openScreen(const QString& formClass);

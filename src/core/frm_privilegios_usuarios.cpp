@@ -4,7 +4,7 @@
 #include "core/permisos.h"
 #include "core/privilegios.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "platform/ui/builders.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,20 +29,20 @@ Tf_privilegios_usuarios::Tf_privilegios_usuarios(QWidget* parent) : QDialog(pare
     auto* h = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
-    auto* usuarios = new QGroupBox(QStringLiteral("Usuarios del Sistema"), this);
-    auto* uv = new QVBoxLayout(usuarios);
+    auto* users = new QGroupBox(QStringLiteral("Usuarios del Sistema"), this);
+    auto* uv = new QVBoxLayout(users);
     auto* sh = new QHBoxLayout;
-    sh->addWidget(new QLabel(QStringLiteral("Nombre del usuario :"), usuarios));
-    Edit2 = new QLineEdit(usuarios);
+    sh->addWidget(new QLabel(QStringLiteral("Nombre del usuario :"), users));
+    Edit2 = new QLineEdit(users);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(40);
     sh->addWidget(Edit2, 1);
     uv->addLayout(sh);
-    gridBusqueda = new ui::Grid(usuarios);
+    gridBusqueda = new ui::Grid(users);
     gridBusqueda->setObjectName(QStringLiteral("gridBusqueda"));
     ui::prepareSearch(gridBusqueda, {{QString(), 0}, {QStringLiteral("Nombre del usuario"), 200}, {QStringLiteral("Username"), 200}});
     uv->addWidget(gridBusqueda, 1);
-    left->addWidget(usuarios, 1);
+    left->addWidget(users, 1);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();

@@ -1,5 +1,5 @@
 #include "core/frm_update.h"
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/messages.h"
 #include <QFileInfo>
@@ -17,9 +17,9 @@ namespace {
 bool replaceable(const QString& program)
 {
     if (!QFileInfo(program).isFile()) return false;
-    QTemporaryFile prueba(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::actualizacion::kTemporaryPrefix
+    QTemporaryFile test(QFileInfo(program).absolutePath() + QLatin1Char('/') + core::actualizacion::kTemporaryPrefix
                           + QStringLiteral("XXXXXX"));
-    return prueba.open();
+    return test.open();
 }
 } // namespace
 
@@ -84,12 +84,12 @@ void TFupdate::BitBtn1Click()
     removeTemporaries(folder);
 
     textLine(QStringLiteral("Iniciando descarga..."));
-    std::unique_ptr<VerifiedFile> listo;
+    std::unique_ptr<VerifiedFile> ready;
     Outcome r;
     {
         net::Ftp ftp(core::ftpDownloads());
-        ProgressWindow ventana(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
-        r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, listo, ventana.progress());
+        ProgressWindow topWindow(this, QStringLiteral("Descargando ") + QFileInfo(program).fileName());
+        r = core::verifiedDownload(ftp, QFileInfo(program).fileName(), folder, ready, topWindow.progress());
     }
     if (r == Outcome::VersionNoPublicada) {
         // Nothing was downloaded nor touched: the program goes on as it is.
@@ -103,14 +103,14 @@ void TFupdate::BitBtn1Click()
     textLine(QStringLiteral("Fin de la descarga..."));
     ui::notice(QStringLiteral("Se va a cerrar el sistema automaticamene y vuelva a entrar"));
 
-    if (r == Outcome::Done && listo->instala(true)) {
+    if (r == Outcome::Done && ready->instala(true)) {
         if (!QProcess::startDetached(program, {})) {
             // The new program cannot run: the previous one goes back in place.
             if (::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(program).constData()) == 0)
                 downloadError();
         }
     } else {
-        listo.reset();   // removes the temporary file; the program was never touched
+        ready.reset();   // removes the temporary file; the program was never touched
         downloadError();
     }
     accept();

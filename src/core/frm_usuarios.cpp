@@ -2,13 +2,13 @@
 #include "core/conexiones.h"
 #include "core/password_hash.h"
 #include "core/permisos.h"
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 #include "core/sesion.h"
-#include "core/validacion.h"
+#include "core/validation.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -511,38 +511,38 @@ void Tf_usuarios::btnActualizarClick()
     q.sql(QStringLiteral("SELECT correo, deruna, domain FROM coordinacion WHERE username = :u"));
     q.param(":u", txtUser->text());
     q.open();
-    const bool correoGuardado = !q.eof() && q.field("correo").integer() == 1;
-    const bool derunaGuardado = !q.eof() && q.field("deruna").integer() == 1;
-    const QString dominioGuardado = q.eof() ? QString() : q.field("domain").str();
+    const bool emailSaved = !q.eof() && q.field("correo").integer() == 1;
+    const bool derunaSaved = !q.eof() && q.field("deruna").integer() == 1;
+    const QString domainSaved = q.eof() ? QString() : q.field("domain").str();
     q.close();
-    const std::vector<PanelRequest> peticiones =
-        core::updateRequests(chkCorreo->isChecked(), correoGuardado, chkDeruna->isChecked(), derunaGuardado);
+    const std::vector<PanelRequest> requests =
+        core::updateRequests(chkCorreo->isChecked(), emailSaved, chkDeruna->isChecked(), derunaSaved);
     // A new mailbox takes the typed password; the stored hash cannot give it.
-    const bool crea = std::find(peticiones.begin(), peticiones.end(), PanelRequest::CreateMailbox) != peticiones.end();
-    if (crea && !typedPassword()) {
+    const bool creating = std::find(requests.begin(), requests.end(), PanelRequest::CreateMailbox) != requests.end();
+    if (creating && !typedPassword()) {
         ui::error(QStringLiteral("El password es requerido"), kUsersNotice);
         txtPass->setFocus();
         return;
     }
-    for (PanelRequest p : peticiones) {
+    for (PanelRequest p : requests) {
         if (p == PanelRequest::CreateMailbox) {
             crear_correo();
         } else {
-            dominio = dominioGuardado;
+            dominio = domainSaved;
             p == PanelRequest::DeleteMailbox ? eliminar_correo() : elimina_deruna();
         }
     }
 
-    const bool nuevoPassword = typedPassword();
+    const bool newPassword = typedPassword();
     q.sql(QStringLiteral("UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
                          "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
                          "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
                          "email = :email, domain = :domain, tipo = :tipo, telefono = :telefono, ext = :ext, ip = :ip, "
                          "coordinacion = :coordinacion, hescuela = :hescuela, status = :status") +
-          (nuevoPassword ? QStringLiteral(", password = :password") : QString()) +
+          (newPassword ? QStringLiteral(", password = :password") : QString()) +
           QStringLiteral(" WHERE username = :username"));
     writeColumns(q);
-    if (nuevoPassword) q.param(":password", core::hashPassword(txtPass->text().trimmed()));
+    if (newPassword) q.param(":password", core::hashPassword(txtPass->text().trimmed()));
     q.param(":username", txtUser->text());
     q.exec();
     dm->log(kUsersModule, txtUser->text(), QStringLiteral("ACTUALIZAR"));

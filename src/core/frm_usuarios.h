@@ -2,7 +2,7 @@
 // Users of the group (coordinacion): list, create, change and delete, keeping
 // each user's mailbox and DERUNA account in step on the web panel. Passwords
 // are stored as hashes; a loaded user's field holds a masked stand-in.
-#include "core/usuarios.h"
+#include "core/users_panel.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
 #include <QCheckBox>

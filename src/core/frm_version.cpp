@@ -1,5 +1,5 @@
 #include "core/frm_version.h"
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
@@ -69,18 +69,18 @@ void TFVersion::Timer1Timer()
         textLine(QStringLiteral("Es la misma Versión."));
     } else {
         QApplication::beep();
-        QByteArray semilla = core::readSigningSeed();
-        if (semilla.isEmpty()) {
+        QByteArray seed = core::readSigningSeed();
+        if (seed.isEmpty()) {
             textLine(QStringLiteral("No se encontró la clave de firma."));
         } else {
             textLine(QStringLiteral("Cargando al ftp."));
             bool ok = false;
             {
                 net::Ftp ftp(core::ftpPublishing());
-                ProgressWindow ventana(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
-                ok = core::publishVersion(ftp, sesion.version_sistema, semilla, ventana.progress());
+                ProgressWindow topWindow(this, QStringLiteral("Cargando ") + QFileInfo(core::programPath()).fileName(), true);
+                ok = core::publishVersion(ftp, sesion.version_sistema, seed, topWindow.progress());
             }
-            sodium_memzero(semilla.data(), size_t(semilla.size()));
+            sodium_memzero(seed.data(), size_t(seed.size()));
             if (!ok) {
                 textLine(QStringLiteral("Error al cargar al ftp."));
             } else {

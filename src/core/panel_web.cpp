@@ -6,13 +6,13 @@ namespace core::panel_web {
 namespace {
 
 // A reply as compared: without surrounding blanks and line breaks.
-bool answerIs(const QString& respuesta, const QString& esperada) { return respuesta.trimmed() == esperada; }
+bool answerIs(const QString& reply, const QString& esperada) { return reply.trimmed() == esperada; }
 
 }  // namespace
 
 QString lookUpCurp(const PersonaCurp& p)
 {
-    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/generacurp.php"),
+    const QString reply = net::HttpForm::panel().post(QStringLiteral("/panel/generacurp.php"),
                                                           {{QStringLiteral("primerapellido"), p.paternal},
                                                            {QStringLiteral("segundoapellido"), p.maternal},
                                                            {QStringLiteral("nombre"), p.nombre},
@@ -21,19 +21,19 @@ QString lookUpCurp(const PersonaCurp& p)
                                                            {QStringLiteral("anionacimiento"), p.anio},
                                                            {QStringLiteral("sexo"), p.sexo},
                                                            {QStringLiteral("entidadnacimiento"), p.estado}});
-    return answerIs(respuesta, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
-                                                                         : respuesta;
+    return answerIs(reply, QStringLiteral("Curp no encontrado.")) ? QStringLiteral("CURP NO ENCONTRADO!!!")
+                                                                         : reply;
 }
 
 bool createMailbox(const Mailbox& b)
 {
-    const QString respuesta = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
+    const QString reply = net::HttpForm::panel().post(QStringLiteral("/panel/alta_alumno_vexor.php"),
                                                           {{QStringLiteral("nombre"), b.nombre},
                                                            {QStringLiteral("apell"), b.surnames},
                                                            {QStringLiteral("email"), b.usuario},
                                                            {QStringLiteral("passmail"), b.password},
                                                            {QStringLiteral("domain"), b.dominio}});
-    return answerIs(respuesta, QStringLiteral("TRUE"));
+    return answerIs(reply, QStringLiteral("TRUE"));
 }
 
 }  // namespace core::panel_web

@@ -53,7 +53,7 @@ std::vector<bool> cierra(std::vector<bool> m)
 {
     const auto& table = mainMenuItems();
     const std::vector<int> padre = padres(table);
-    for (size_t vuelta = 0; vuelta <= table.size(); ++vuelta) {
+    for (size_t pass = 0; pass <= table.size(); ++pass) {
         for (size_t i = table.size(); i-- > 0;)
             if (m[i] && padre[i] >= 0) m[size_t(padre[i])] = true;
         const std::vector<bool> on = markedRights(rowsOf(m));
@@ -63,22 +63,22 @@ std::vector<bool> cierra(std::vector<bool> m)
     return m;
 }
 
-bool inside(const std::vector<int>& padre, size_t i, size_t raiz)
+bool inside(const std::vector<int>& padre, size_t i, size_t root)
 {
     for (int j = int(i); j >= 0; j = padre[size_t(j)])
-        if (size_t(j) == raiz) return true;
+        if (size_t(j) == root) return true;
     return false;
 }
 
 } // namespace
 
-std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool marcar)
+std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool check)
 {
     const auto& table = mainMenuItems();
     std::vector<bool> m = antes;
     m.resize(table.size(), false);
     if (indice >= table.size() || table[indice].caption.isEmpty()) return cierra(m);
-    if (marcar) {
+    if (check) {
         m[indice] = true;
         return cierra(m);
     }
@@ -107,40 +107,40 @@ std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool 
     }
 }
 
-QStringList readRights(db::Connection& c, int idUsuario)
+QStringList readRights(db::Connection& c, int userId)
 {
     db::Query q(c);
     q.sql(QStringLiteral("SELECT privilegio FROM privilegios WHERE id_usuario = :id ORDER BY id"));
-    q.param(":id", idUsuario);
+    q.param(":id", userId);
     q.open();
     QStringList rows;
     for (; !q.eof(); q.next()) rows << q.field("privilegio").str();
     return rows;
 }
 
-void saveRights(db::Connection& c, int idUsuario, const QStringList& captions, const CatalogueRights& d)
+void saveRights(db::Connection& c, int userId, const QStringList& captions, const CatalogueRights& d)
 {
     return db::inTransaction(c, [&](db::Transaction& tx) -> void {
         db::Query q(c);
         q.sql(QStringLiteral("DELETE FROM privilegios WHERE id_usuario = :id"));
-        q.param(":id", idUsuario);
+        q.param(":id", userId);
         q.exec();
         q.sql(QStringLiteral("DELETE FROM permisos_catalogos WHERE id_usuario = :id"));
-        q.param(":id", idUsuario);
+        q.param(":id", userId);
         q.exec();
         if (!captions.isEmpty()) {
             QStringList values;
             for (int i = 0; i < captions.size(); ++i) values << QStringLiteral("(:i%1, :p%1)").arg(i);
             q.sql(QStringLiteral("INSERT INTO privilegios (id_usuario, privilegio) VALUES ") + values.join(QStringLiteral(", ")));
             for (int i = 0; i < captions.size(); ++i) {
-                q.param(QStringLiteral(":i%1").arg(i), idUsuario);
+                q.param(QStringLiteral(":i%1").arg(i), userId);
                 q.param(QStringLiteral(":p%1").arg(i), captions[i]);
             }
             q.exec();
         }
         const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
         q.sql(QStringLiteral("INSERT INTO permisos_catalogos (id_usuario, nuevo, editar, eliminar) VALUES (:id, :n, :e, :b)"));
-        q.param(":id", idUsuario);
+        q.param(":id", userId);
         q.param(":n", flag(d.nuevo));
         q.param(":e", flag(d.editar));
         q.param(":b", flag(d.eliminar));

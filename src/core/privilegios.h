@@ -19,13 +19,13 @@ std::vector<bool> markedRights(const QStringList& rowList);
 // is ticked or unticked: ticking ticks its submenus too; the result is always
 // a state that the main window's walk over the stored rows enables exactly,
 // so an item the walk cannot tell apart from a twin ticks and unticks with it.
-std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool marcar);
+std::vector<bool> markRight(const std::vector<bool>& antes, size_t indice, bool check);
 
 // The user's privilege rows in stored order.
-QStringList readRights(db::Connection& c, int idUsuario);
+QStringList readRights(db::Connection& c, int userId);
 
 // Replaces the user's privilege rows (captions in display order) and rights
 // row in one transaction: a failure leaves the former ones whole.
-void saveRights(db::Connection& c, int idUsuario, const QStringList& captions, const CatalogueRights& d);
+void saveRights(db::Connection& c, int userId, const QStringList& captions, const CatalogueRights& d);
 
 } // namespace core

@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
-#include "core/validacion.h"
+#include "core/validation.h"
 #include "platform/db/query.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
@@ -266,7 +266,7 @@ void TfrmRazonSocial::btnGuardarClick()
         q.close();
         return found;
     };
-    const auto empresaRepetida = [this] {
+    const auto companyRepeated = [this] {
         ui::error(QStringLiteral("Ya existe la empresa"), kCompanyTitle);
         txtEmpresa->setFocus();
     };
@@ -274,7 +274,7 @@ void TfrmRazonSocial::btnGuardarClick()
         ui::error(QStringLiteral("Ya existe la Base de Datos"), kCompanyTitle);
         txtBD->setFocus();
     };
-    if (existe("Empresa", txtEmpresa->text())) return empresaRepetida();
+    if (existe("Empresa", txtEmpresa->text())) return companyRepeated();
     if (existe("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
     if (!requeridos(true)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
@@ -286,7 +286,7 @@ void TfrmRazonSocial::btnGuardarClick()
         q.exec();
     } catch (const db::Error& e) {
         if (!e.isDuplicateKey()) throw;
-        return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : empresaRepetida();
+        return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : companyRepeated();
     }
     const QString id = QString::number(q.lastInsertId());
     ui::info(QStringLiteral("Se guardó correctamente la empresa"), kCompanyTitle);
@@ -329,9 +329,9 @@ void TfrmRazonSocial::btnEliminarClick()
     q.sql(QStringLiteral("SELECT id_colegio FROM colegios WHERE FKempresa = :id LIMIT 1"));
     q.param(":id", id_empresa);
     q.open();
-    const bool adjuntos = !q.eof();
+    const bool attachments = !q.eof();
     q.close();
-    if (adjuntos) {
+    if (attachments) {
         ui::notice(QStringLiteral("No se puede eliminar la Empresa, ya que tiene colegios adjuntos."));
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The drops of a chosen cycle and of the one before it, with their percentages.
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_bajas_intra_interciclos : public reports::CycleFiguresForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "reports/f_concentrado_de_recargos.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/ui/messages.h"
 #include "reportkit/previous_cycle.h"
 #include "reportkit/report_header.h"

@@ -1,6 +1,6 @@
 #include "reports/f_detalle_solicitud.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"

@@ -39,11 +39,11 @@ QString grupos()
         "WHERE n.descripcion = :nivel AND n.status = 1 ORDER BY g.clave_nivel, gr.clave_grado, gr.grupo");
 }
 
-void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& tarde)
+void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& late)
 {
     q.param(QStringLiteral(":nivel"), nivel);
     q.param(QStringLiteral(":ciclo"), ciclo);
-    q.param(QStringLiteral(":tarde"), tarde);
+    q.param(QStringLiteral(":tarde"), late);
     q.param(QStringLiteral(":pre"), QStringLiteral("Preinscripción"));
     q.param(QStringLiteral(":PRE"), QStringLiteral("PREINSCRIPCIÓN"));
     q.param(QStringLiteral(":baja"), QStringLiteral("Baja"));
@@ -60,12 +60,12 @@ report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QSt
     const report::Font hf = report::CommonHeader().headingFont;
     constexpr double kWidthActiveByLevel = 190, kGap = 2;
     double colWidth[5], x[5];
-    double cuentas = 0;
+    double accounts = 0;
     for (int i = 0; i < 5; ++i) {
         colWidth[i] = std::max(22.0, report::textWidthMm(hf, heads[i]) + 1);
-        cuentas += colWidth[i] + kGap;
+        accounts += colWidth[i] + kGap;
     }
-    const double grupo = kWidthActiveByLevel - cuentas;
+    const double grupo = kWidthActiveByLevel - accounts;
     for (int i = 0; i < 5; ++i) x[i] = i == 0 ? grupo + kGap : x[i - 1] + colWidth[i - 1] + kGap;
     std::vector<report::Column> cols{{QStringLiteral("Grupo"), 0, grupo}};
     for (int i = 0; i < 5; ++i) cols.push_back({heads[i], x[i], colWidth[i], Qt::AlignRight});
@@ -127,9 +127,9 @@ void Tf_reporte_activos_nivel::btnImprimirClick()
     fp.open();
     // Without the level's inscription fee row in the cycle nothing happens.
     if (fp.eof() || !fp.field(QStringLiteral("fecha_pago")).date().isValid()) return;
-    const QDate tarde = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
+    const QDate late = fp.field(QStringLiteral("fecha_pago")).date().addMonths(1);
     db::Query& q = run.statement(dm->q1, reports::active_by_level::grupos());
-    reports::active_by_level::bind(q, nivel, sesion.ciclo_escolar, tarde);
+    reports::active_by_level::bind(q, nivel, sesion.ciclo_escolar, late);
     if (!run.open(q)) return;
     run.preview(reports::active_by_level::layout(reports::rowsOf(q), nivel, sesion));
 }

@@ -24,6 +24,6 @@ namespace reports::active_by_level {
 QString enrolmentDate();
 // The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
 QString grupos();
-void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& tarde);
+void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& late);
 report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Session& s);
 } // namespace reports::active_by_level

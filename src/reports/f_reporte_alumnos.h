@@ -1,6 +1,6 @@
 #pragma once
 // The counts of the current cycle's students by status: one line of figures.
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_reporte_alumnos : public reports::ReportForm {
     Q_OBJECT

@@ -32,8 +32,8 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
                                     std::shared_ptr<const report::RowSource> bajas, const QString& grado,
                                     const QString& grupo, const Session& s)
 {
-    const qint64 nActivos = activos ? activos->rowCount() : 0;
-    const qint64 nBajas = bajas ? bajas->rowCount() : 0;
+    const qint64 activeCount = activos ? activos->rowCount() : 0;
+    const qint64 droppedCount = bajas ? bajas->rowCount() : 0;
     std::vector<report::Layout> v(3);
 
     report::Layout& a = v[0];
@@ -70,7 +70,7 @@ std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> act
     d.line(QStringLiteral("rule1"), QPointF(0, 7), QPointF(190, 7));
     const QString labels[] = {QStringLiteral("TOTAL ACTIVOS"), QStringLiteral("TOTAL BAJAS"),
                               QStringLiteral("INICÍO EL GRUPO CON"), QStringLiteral("TERMINÓ EL GRUPO CON")};
-    const qint64 values[] = {nActivos, nBajas, nActivos + nBajas, nActivos};
+    const qint64 values[] = {activeCount, droppedCount, activeCount + droppedCount, activeCount};
     const char* names[] = {"totalActivos", "totalBajas", "inicio", "termino"};
     for (int i = 0; i < 4; ++i) {
         const double y = 9 + 6.0 * i;

@@ -1,7 +1,7 @@
 #include "reports/f_reporte_asistencia_mes.h"
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include "core/conexiones.h"
-#include "reports/hoja_asistencia.h"
+#include "reports/attendance_sheet.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 
@@ -45,11 +45,11 @@ report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QS
     const report::Font b = report::font(QStringLiteral("Arial"), 8, true);
     report::Band& c = l.columnHeader;
     c.height = 24;
-    const QString etiquetas[] = {QStringLiteral("GRADO: ") + grado, QStringLiteral("GRUPO: ") + grupo,
+    const QString labels[] = {QStringLiteral("GRADO: ") + grado, QStringLiteral("GRUPO: ") + grupo,
                                  QStringLiteral("MES: ") + mes};
     const char* nombres[] = {"lblGrado", "lblGrupo", "lblMes"};
     for (int i = 0; i < 3; ++i)
-        c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), etiquetas[i], b);
+        c.text(QString::fromLatin1(nombres[i]), QRectF(i * 64.0, 0.5, 62, 5), labels[i], b);
     for (int w = 1; w <= 5; ++w)
         c.text(QStringLiteral("lblSemana%1").arg(w), attendance_sheet::currentWeek(w, kMonthlyAttendanceReportCells, 8, 4),
                QStringLiteral("Semana %1").arg(w), b, Qt::AlignHCenter);

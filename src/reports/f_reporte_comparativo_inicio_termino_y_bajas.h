@@ -1,6 +1,6 @@
 #pragma once
 // Start, finish and drops per level of a chosen cycle.
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_reporte_comparativo_inicio_termino_y_bajas : public reports::CycleFiguresForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The inscriptions per grade of each level in a chosen cycle.
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_reporte_comparativo_inscripciones : public reports::CycleFiguresForm {
     Q_OBJECT

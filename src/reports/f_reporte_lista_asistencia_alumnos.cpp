@@ -1,6 +1,6 @@
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
 #include "core/conexiones.h"
-#include "reports/hoja_asistencia.h"
+#include "reports/attendance_sheet.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 

@@ -75,7 +75,7 @@ report::Layout general(std::shared_ptr<const report::RowSource> families, const 
     return l;
 }
 
-report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows hijos, const Session& s)
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const Session& s)
 {
     const QString title = QStringLiteral("Reporte a Detalle de Padres de Familia Activos");
     report::Layout l;
@@ -91,7 +91,7 @@ report::Layout detail(std::shared_ptr<const report::RowSource> families, report:
     }
     parentsReportFields(d, 11);
     d.text(QStringLiteral("lblHijos"), QRectF(0, 16.5, 100, 4.5), QStringLiteral("DATOS DEL(OS) HIJO(S)"), kBoldParentsReport);
-    report::SubDetail& h = l.addSubDetail(QStringLiteral("hijos"), std::move(hijos));
+    report::SubDetail& h = l.addSubDetail(QStringLiteral("hijos"), std::move(childItems));
     h.header.height = 5;
     h.header.text(QStringLiteral("lblMatricula"), QRectF(5, 0.5, 20, 4.5), QStringLiteral("Matrícula"), kBoldParentsReport);
     h.header.text(QStringLiteral("lblNombreCompleto"), QRectF(30, 0.5, 80, 4.5), QStringLiteral("Nombre Completo"), kBoldParentsReport);

@@ -28,5 +28,5 @@ QString families();
 QString familiesWithChildren();
 void bind(db::Query& q, const QString& ciclo);
 report::Layout general(std::shared_ptr<const report::RowSource> families, const Session& s);
-report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows hijos, const Session& s);
+report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const Session& s);
 } // namespace reports::parents_report

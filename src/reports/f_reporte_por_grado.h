@@ -1,6 +1,6 @@
 #pragma once
 // The students per grade of each level in a chosen or typed cycle (A4 landscape).
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_reporte_por_grado : public reports::ReportForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The desertion between a chosen cycle and the one before it.
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 class Tf_reporte_porcentaje_desercion : public reports::CycleFiguresForm {
     Q_OBJECT

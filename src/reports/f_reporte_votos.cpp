@@ -1,5 +1,5 @@
 #include "reports/f_reporte_votos.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/report/format.h"
@@ -39,11 +39,11 @@ void summary(report::Layout& l, double x, double width)
 }
 
 // The block lines under each master row and the block's "TOTAL".
-report::SubDetail& chunk(report::Layout& l, report::ChildRows hijos, const std::vector<reports::Column>& columns)
+report::SubDetail& chunk(report::Layout& l, report::ChildRows childItems, const std::vector<reports::Column>& columns)
 {
     const report::Font f = report::font(QStringLiteral("Arial"), 8);
     const report::Font fb = report::font(QStringLiteral("Arial"), 9, true);
-    report::SubDetail& s = l.addSubDetail(QStringLiteral("votos"), std::move(hijos));
+    report::SubDetail& s = l.addSubDetail(QStringLiteral("votos"), std::move(childItems));
     s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
     s.detail.height = 4.6;
     for (const reports::Column& c : columns) s.detail.text(c.name, QRectF(c.x, 0.3, c.width, 4), QString(), f, c.align);
@@ -88,9 +88,9 @@ void Tf_reporte_votos::FormShow()
     if (cmbCiclo->count() > 0) cmbCiclo->setCurrentIndex(0);
     rdFiltro->setItemIndex(0);
     rdTipo->setItemIndex(0);
-    const QDate hoy = QDate::currentDate();
-    DateTimePicker1->setDate(QDate(hoy.year(), hoy.month(), 1));
-    DateTimePicker2->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    DateTimePicker2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     rdFiltroClick();
 }
 
@@ -106,13 +106,13 @@ void Tf_reporte_votos::btnGuardarClick()
     using namespace reports;
     PrintRun run(*this);
     const QString ciclo = cmbCiclo->currentText();
-    const int filtro = rdFiltro->itemIndex();
+    const int filter = rdFiltro->itemIndex();
     const bool detailed = rdTipo->itemIndex() == 1;
-    const CellMaker fechaVoto = content(QStringLiteral("fecha"));
+    const CellMaker voteDate = content(QStringLiteral("fecha"));
     db::Query& m = dm->q1;
     db::Query& d = dm->q2;
 
-    if (filtro == 0 && !detailed) {
+    if (filter == 0 && !detailed) {
         run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel, SUM(v.cantidad) AS cantidad") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", ciclo);
@@ -127,7 +127,7 @@ void Tf_reporte_votos::btnGuardarClick()
         run.preview(l);
         return;
     }
-    if (filtro == 1 && !detailed) {
+    if (filter == 1 && !detailed) {
         run.statement(m, QStringLiteral("SELECT v.nombre, MIN(%1) AS salon, SUM(v.cantidad) AS cantidad").arg(kCaption) + kSalon +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
         m.param(":ciclo", ciclo);
@@ -143,7 +143,7 @@ void Tf_reporte_votos::btnGuardarClick()
         run.preview(l);
         return;
     }
-    if (filtro == 0) {
+    if (filter == 0) {
         run.statement(m, QStringLiteral("SELECT nv.idniveles, nv.descripcion AS nivel") + kLevelHeading +
                              QStringLiteral("WHERE v.ciclo_escolar = :ciclo GROUP BY nv.idniveles, nv.descripcion ORDER BY nv.idniveles"));
         m.param(":ciclo", ciclo);
@@ -169,7 +169,7 @@ void Tf_reporte_votos::btnGuardarClick()
     }
     // Per candidate: "Alumno" + "Detallado" lists every cycle's votes of those
     // with votes in the cycle; "Fecha" the votes of the cycle in the range.
-    const bool byDate = filtro == 2;
+    const bool byDate = filter == 2;
     const QString cond = QStringLiteral("v.ciclo_escolar = :ciclo") + (byDate ? kVotesReportRange : QString());
     run.statement(m, QStringLiteral("SELECT v.nombre, MIN(v.matricula) AS matricula, MIN(%1) AS salon").arg(kCaption) + kSalon +
                          QStringLiteral("WHERE ") + cond + QStringLiteral(" GROUP BY v.nombre ORDER BY MIN(v.nivel), v.nombre"));
@@ -192,7 +192,7 @@ void Tf_reporte_votos::btnGuardarClick()
          {QStringLiteral("hCantidad"), {QStringLiteral("CANTIDAD")}, 160, 30, Qt::AlignRight, [](const report::Row&) { return QString(); }}},
         rowsOf(m), Encabezados::EveryPage, 0, QString());
     chunk(l, childrenByKey(d, QStringLiteral("clave"), QStringLiteral("matricula")),
-           {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, fechaVoto},
+           {{QStringLiteral("fechaVoto"), {}, 120, 38, Qt::AlignLeft, voteDate},
             {QStringLiteral("cantidad"), {}, 160, 30, Qt::AlignRight, monto(QStringLiteral("cantidad"), kAmountBlankFormat)}});
     run.preview(l);
 }

@@ -1,7 +1,7 @@
 #include "reports/fr_reporte_saldo_vencido.h"
 #include "core/ledger_rules.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"

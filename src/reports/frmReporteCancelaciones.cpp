@@ -1,6 +1,6 @@
 #include "reports/frmReporteCancelaciones.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input_rules.h"

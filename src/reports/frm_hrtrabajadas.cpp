@@ -51,8 +51,8 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
     gridMaestros->setObjectName(QStringLiteral("gridMaestros"));
     gridMaestros->setCols(3);
     gridMaestros->setHeaders({QStringLiteral("ID"), QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO")});
-    const int anchos[] = {64, 125, 151};
-    for (int i = 0; i < 3; ++i) gridMaestros->setColWidth(i, anchos[i]);
+    const int widths[] = {64, 125, 151};
+    for (int i = 0; i < 3; ++i) gridMaestros->setColWidth(i, widths[i]);
     gridMaestros->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridMaestros->setSelectionMode(QAbstractItemView::SingleSelection);
     gridMaestros->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,11 +71,11 @@ Tfm_hrtrabajadas::Tfm_hrtrabajadas(QWidget* parent)
 
 void Tfm_hrtrabajadas::FormShow()
 {
-    const QDate hoy = sesion.fecha_sistema.isValid() ? sesion.fecha_sistema : QDate::currentDate();
+    const QDate today = sesion.fecha_sistema.isValid() ? sesion.fecha_sistema : QDate::currentDate();
     for (QDateEdit* d : {dtpDesde, dtpHasta}) {
         const QSignalBlocker block(d);
-        d->setMaximumDate(hoy.addDays(1));
-        d->setDate(hoy);
+        d->setMaximumDate(today.addDays(1));
+        d->setDate(today);
     }
     for (reports::RadioGroup* g : {gb_empleados, gp_tipoEmp, gb_opciones}) g->setItemIndex(-1);
     for (QWidget* w : std::initializer_list<QWidget*>{gb_opciones, gp_tipoEmp}) w->setEnabled(false);

@@ -3,7 +3,7 @@
 // teachers (their class log) or administrative staff (their clock records),
 // of every person with records or of one chosen in the grid. Only reads.
 #include "platform/ui/grid.h"
-#include "reports/horas_trabajadas.h"
+#include "reports/worked_hours.h"
 #include "reportkit/report_form.h"
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #include "reports/frm_rep_acad_efecmae.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
-#include "reportkit/linea_encabezado.h"
-#include "reports/promedios.h"
+#include "reportkit/header_lines.h"
+#include "reports/averages.h"
 #include "reportkit/report_header.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -138,7 +138,7 @@ void Tform_rep_acad_efecmae::bactualizarClick()
     q.param(":t", edBusquedaID->text().trimmed());
     q.open();
     std::vector<TeacherEffectivenessLine> lines;
-    std::map<QString, size_t> porClave;
+    std::map<QString, size_t> byKey;
     for (; !q.eof(); q.next()) {
         TeacherEffectivenessLine l{QString(), q.field("grupo").str(), q.field("nivel").str(), q.field("materia").str(),
                 q.field("matricula").str(), q.field("promedio_materias").str()};
@@ -146,9 +146,9 @@ void Tform_rep_acad_efecmae::bactualizarClick()
                               : RadioButton1->isChecked() ? q.field("id_grupo").str()
                               : RadioButton2->isChecked() ? l.nivel
                                                           : l.materia;
-        auto it = porClave.find(clave);
-        if (it == porClave.end()) {
-            it = porClave.emplace(clave, lines.size()).first;
+        auto it = byKey.find(clave);
+        if (it == byKey.end()) {
+            it = byKey.emplace(clave, lines.size()).first;
             l.clave = clave;
             lines.push_back(l);
         }

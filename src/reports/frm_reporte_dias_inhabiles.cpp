@@ -1,8 +1,8 @@
 #include "reports/frm_reporte_dias_inhabiles.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "reportkit/linea_encabezado.h"
-#include "reports/lista_personal.h"
+#include "reportkit/header_lines.h"
+#include "reports/staff_list.h"
 
 Tf_reporte_dias_inhabiles* f_reporte_dias_inhabiles = nullptr;
 

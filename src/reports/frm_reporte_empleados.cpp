@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
-#include "reports/lista_personal.h"
+#include "reports/staff_list.h"
 #include <QComboBox>
 #include <QPushButton>
 
@@ -51,7 +51,7 @@ void Tf_reporte_empleados::btnImprimirClick()
         cmbFiltro->setFocus();
         return;
     }
-    static const char* const tipos[] = {"", "tipo_empleado <> 0", "tipo_empleado = 1", "tipo_empleado = 2",
+    static const char* const types[] = {"", "tipo_empleado <> 0", "tipo_empleado = 1", "tipo_empleado = 2",
                                         "tipo_empleado = 3"};
     static const char* const states[] = {"", " AND status = 1", " AND status = 0", ""};
     reports::PrintRun run(*this);
@@ -59,7 +59,7 @@ void Tf_reporte_empleados::btnImprimirClick()
         dm->q1, QStringLiteral("SELECT clave, status, honorarios, correo, usuario, tipo_empleado, "
                                "CONCAT_WS(' ', ap_paterno, ap_materno, nombre) AS nombre_empleado FROM empleados "
                                "WHERE %1%2 ORDER BY nombre_empleado")
-                    .arg(QLatin1String(tipos[cmbFiltro->currentIndex()]),
+                    .arg(QLatin1String(types[cmbFiltro->currentIndex()]),
                          QLatin1String(states[cmbEdo->currentIndex()])));
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros")))) return;
     run.preview(reports::listLayout(

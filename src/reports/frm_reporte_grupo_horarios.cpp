@@ -1,12 +1,12 @@
 #include "reports/frm_reporte_grupo_horarios.h"
-#include "academics/asignaciones.h"
-#include "academics/reglas_horario.h"
+#include "academics/assignments.h"
+#include "academics/timetable_rules.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/messages.h"
 #include "reports/grupo_horarios_tmp.h"
-#include "reportkit/linea_encabezado.h"
+#include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QSignalBlocker>
@@ -52,9 +52,9 @@ void Tf_reporte_grupo_horarios::resetGrid()
 {
     g->clearRows();
     g->setRows(2);
-    QStringList titulos;
-    for (const QString& c : kGroupTimetableReportColumns) titulos << c.toUpper();
-    g->setHeaders(titulos);
+    QStringList titleTexts;
+    for (const QString& c : kGroupTimetableReportColumns) titleTexts << c.toUpper();
+    g->setHeaders(titleTexts);
 }
 
 void Tf_reporte_grupo_horarios::FormShow()
@@ -170,15 +170,15 @@ void Tf_reporte_grupo_horarios::btnImprimirClick()
                                                          "WHERE id_usuario = :u ORDER BY entrada"));
     q.param(":u", sesion.id_usuario);
     if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No se encontraron registros.")))) return;
-    db::Query& ley = run.use(dm->q2);
-    ley.sql(QStringLiteral("SELECT h.id_materia, MIN(m.clave) AS clave, MIN(m.materia) AS materia "
+    db::Query& law = run.use(dm->q2);
+    law.sql(QStringLiteral("SELECT h.id_materia, MIN(m.clave) AS clave, MIN(m.materia) AS materia "
                            "FROM relacion_grupo_horarios h JOIN materias m ON m.idmaterias = h.id_materia "
                            "WHERE h.id_grupo = :g AND h.ciclo_escolar = :c GROUP BY h.id_materia ORDER BY h.id_materia"));
-    ley.param(":g", cmbGruposID->currentText());
-    ley.param(":c", cmbCiclo->currentText());
-    ley.open();
-    for (; !ley.eof(); ley.next()) qrMemo << ley.field("clave").str() + QStringLiteral(": ") + ley.field("materia").str();
-    ley.close();
+    law.param(":g", cmbGruposID->currentText());
+    law.param(":c", cmbCiclo->currentText());
+    law.open();
+    for (; !law.eof(); law.next()) qrMemo << law.field("clave").str() + QStringLiteral(": ") + law.field("materia").str();
+    law.close();
 
     report::Layout l;
     l.name = kGroupTimetableReportTitle;

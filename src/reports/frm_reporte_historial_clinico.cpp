@@ -3,7 +3,7 @@
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
 #include "reportkit/report_header.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 
 Tf_reporte_historial_clinico* f_reporte_historial_clinico = nullptr;
 
@@ -142,8 +142,8 @@ Tf_reporte_historial_clinico::Tf_reporte_historial_clinico(QWidget* parent)
     gridAlumnos->setCols(6);
     gridAlumnos->setHeaders({QStringLiteral("Matricula"), QStringLiteral("Apellidos"), QStringLiteral("Nombre"),
                              QStringLiteral("Estatus"), QStringLiteral("Grado"), QStringLiteral("Grupo")});
-    const int anchos[] = {80, 200, 160, 80, 120, 60};
-    for (int c = 0; c < 6; ++c) gridAlumnos->setColWidth(c, anchos[c]);
+    const int widths[] = {80, 200, 160, 80, 120, 60};
+    for (int c = 0; c < 6; ++c) gridAlumnos->setColWidth(c, widths[c]);
     gridAlumnos->setSelectionBehavior(QAbstractItemView::SelectRows);
     body()->addWidget(gridAlumnos, 1);
     resize(760, 560);
@@ -175,7 +175,7 @@ void Tf_reporte_historial_clinico::fillStudents(const QString& content)
     // "%" and "_" typed by the user are letters of the name, not wildcards.
     if (!content.isEmpty()) q.param(":t", ui::containsPattern(content));
     q.open();
-    const ui::Grid::Batch lote(*gridAlumnos);
+    const ui::Grid::Batch batch(*gridAlumnos);
     gridAlumnos->setRows(1 + q.rowCount());
     int r = 1;
     for (; !q.eof(); q.next(), ++r) {

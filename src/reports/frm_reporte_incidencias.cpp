@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
-#include "reports/lista_personal.h"
+#include "reports/staff_list.h"
 
 Tf_reporte_incidencias* f_reporte_incidencias = nullptr;
 

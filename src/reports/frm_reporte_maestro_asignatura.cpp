@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include <QSignalBlocker>
 
 Tf_reporte_maestro_asignatura* f_reporte_maestro_asignatura = nullptr;
@@ -160,7 +160,7 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
     if (!run.open(q)) return;
     // Every chosen teacher's subjects in one statement; one "SIN ASIGNATURAS"
     // line for a teacher without any.
-    db::Query& hijos = run.statement(
+    db::Query& childItems = run.statement(
         dm->q2, QStringLiteral("SELECT e.id AS id_maestro, IF(m.idmaterias IS NULL, 'SIN ASIGNATURAS', m.materia) AS materia, "
                                "g.descripcion AS grado, n.descripcion AS nivel FROM empleados e "
                                "LEFT JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
@@ -169,8 +169,8 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
                                "LEFT JOIN niveles n ON n.idniveles = g.clave_nivel WHERE e.id IN (") +
                     teacherSubjectReportMarks(int(ids.size())) + QStringLiteral(") AND (r.id_maestro IS NULL OR m.idmaterias IS NOT NULL) "
                                                              "ORDER BY e.id"));
-    bindTeacherSubjectReport(hijos, ids);
-    hijos.open();
+    bindTeacherSubjectReport(childItems, ids);
+    childItems.open();
     report::Layout l;
     l.name = kTeacherSubjectReportTitle;
     l.rows = reports::rowsOf(q);
@@ -184,7 +184,7 @@ void Tf_reporte_maestro_asignatura::btnImprimirClick()
                    report::font(QStringLiteral("Arial"), 10, true));
     report::SubDetail& sd = l.subDetails.emplace_back();
     sd.name = QStringLiteral("asignaturas");
-    sd.rows = reports::childrenByKey(hijos, QStringLiteral("id_maestro"), QStringLiteral("id"));
+    sd.rows = reports::childrenByKey(childItems, QStringLiteral("id_maestro"), QStringLiteral("id"));
     const report::Font f = report::font(QStringLiteral("Arial"), 9);
     sd.detail.height = 5;
     sd.detail.field(QStringLiteral("materia"), QRectF(5, 0.5, 90, 4.5), QStringLiteral("materia"), f);

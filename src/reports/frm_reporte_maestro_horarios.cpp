@@ -1,9 +1,9 @@
 #include "reports/frm_reporte_maestro_horarios.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
-#include "reportkit/linea_encabezado.h"
+#include "reportkit/header_lines.h"
 #include "reportkit/report_header.h"
 #include "reportkit/report_rows.h"
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ const QString kTeacherTimetableReportTitle = QStringLiteral("Reporte de Maestro 
 
 // The slots with their printed columns; `filtro` completes the WHERE clause.
 // Monday to Saturday by weekday position, then time.
-QString timetablesStatement(const QString& filtro)
+QString timetablesStatement(const QString& filter)
 {
     return QStringLiteral(
                "SELECT h.id, h.id_maestro, ELT(FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', 'viernes', "
@@ -25,7 +25,7 @@ QString timetablesStatement(const QString& filtro)
                "FROM relacion_grupo_horarios h JOIN grupos gr ON gr.idgrupos = h.id_grupo "
                "JOIN grados g ON g.idgrados = gr.clave_grado JOIN niveles n ON n.idniveles = g.clave_nivel "
                "JOIN empleados e ON e.id = h.id_maestro JOIN materias m ON m.idmaterias = h.id_materia WHERE ") +
-           filtro +
+           filter +
            QStringLiteral(" ORDER BY h.id_maestro, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
                           "'viernes', 'sabado') = 0, FIELD(h.nombre_tab, 'lunes', 'martes', 'miercoles', 'jueves', "
                           "'viernes', 'sabado'), h.hora_entrada, h.minutos_entrada");
@@ -122,8 +122,8 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
                                    "GROUP BY h.id_maestro ORDER BY empleado, h.id_maestro"));
         if (!run.open(q, reports::EmptyResult::notice(QStringLiteral("No existen registros.")))) return;
         l.rows = reports::rowsOf(q);
-        db::Query& hijos = run.statement(dm->q2, timetablesStatement(QStringLiteral("1 = 1")));
-        hijos.open();
+        db::Query& childItems = run.statement(dm->q2, timetablesStatement(QStringLiteral("1 = 1")));
+        childItems.open();
         report::CommonHeader h = reports::commonHeader(sesion, kTeacherTimetableReportTitle, kTeacherTimetableReportColumns);
         h.cycleLabel = QStringLiteral("CICLO:");
         reports::frame(l, h);
@@ -132,7 +132,7 @@ void Tf_reporte_maestro_horarios::btnImprimirClick()
                        report::font(QStringLiteral("Arial"), 10, true));
         report::SubDetail& sd = l.subDetails.emplace_back();
         sd.name = QStringLiteral("horarios");
-        sd.rows = reports::childrenByKey(hijos, QStringLiteral("id_maestro"), QStringLiteral("id_maestro"));
+        sd.rows = reports::childrenByKey(childItems, QStringLiteral("id_maestro"), QStringLiteral("id_maestro"));
         slotLine(sd.detail);
     }
     statements = int(db::Connection::statementsSent() - antes);

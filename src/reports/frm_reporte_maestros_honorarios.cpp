@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "platform/ui/modal.h"
-#include "reports/maestros_horas.h"
+#include "reports/teacher_hours.h"
 
 Tf_reporte_maestros_honorarios* f_reporte_maestros_honorarios = nullptr;
 

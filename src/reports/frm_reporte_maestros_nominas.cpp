@@ -1,7 +1,7 @@
 #include "reports/frm_reporte_maestros_nominas.h"
 #include "core/conexiones.h"
 #include "platform/ui/guard.h"
-#include "reports/maestros_horas.h"
+#include "reports/teacher_hours.h"
 
 Tf_reporte_maestros_nominas* f_reporte_maestros_nominas = nullptr;
 

@@ -2,7 +2,7 @@
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/ui/guard.h"
-#include "reports/lista_personal.h"
+#include "reports/staff_list.h"
 
 Tf_reporte_puestos* f_reporte_puestos = nullptr;
 

@@ -1,6 +1,6 @@
 #include "reports/frm_reporte_suplencias.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"

@@ -57,12 +57,12 @@ void TfrmReporteMovNoConciliados::btnImprimirClick()
 {
     using namespace reports;
     PrintRun run(*this);
-    const QString donde = QStringLiteral(" FROM ban_movbancos_imp WHERE cuenta = :cuenta AND abono <> 0 AND conciliado <> 1");
+    const QString where = QStringLiteral(" FROM ban_movbancos_imp WHERE cuenta = :cuenta AND abono <> 0 AND conciliado <> 1");
     db::Query& q = run.statement(dm->QBrz, QStringLiteral("SELECT fecha, hora, codigo, descripcion, abono, referencia, concepto") +
-                                               donde + QStringLiteral(" ORDER BY fecha, hora, id"));
+                                               where + QStringLiteral(" ORDER BY fecha, hora, id"));
     q.param(":cuenta", cuenta);
     if (!run.open(q, EmptyResult::notice(kNoDataMessage))) return;
-    db::Query& t = run.statement(dm->QBrz2, QStringLiteral("SELECT SUM(abono) AS total") + donde);
+    db::Query& t = run.statement(dm->QBrz2, QStringLiteral("SELECT SUM(abono) AS total") + where);
     t.param(":cuenta", cuenta);
     t.open();
     const Money sum = t.field("total").money();
@@ -102,15 +102,15 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
     using namespace reports;
     PrintRun run(*this);
     // The whole last day: up to the start of the day after it.
-    const QString donde = QStringLiteral(" FROM movbancos m JOIN alumnos a ON a.matricula = m.matricula "
+    const QString where = QStringLiteral(" FROM movbancos m JOIN alumnos a ON a.matricula = m.matricula "
                                          "WHERE m.fecha_conciliacion >= :Fecha1 AND m.fecha_conciliacion < :Fecha2 + INTERVAL 1 DAY");
     db::Query& q = run.statement(dm->q1, QStringLiteral("SELECT m.fecha, m.hora, m.descripcion, m.concepto, m.matricula, ") +
                                              kBankReportsFullName + QStringLiteral(" AS alumno, m.referencia, m.fecha_conciliacion, m.abono") +
-                                             donde + QStringLiteral(" ORDER BY m.fecha, m.hora, m.id"));
+                                             where + QStringLiteral(" ORDER BY m.fecha, m.hora, m.id"));
     bindRange(q, dtp1->date(), dtp2->date());
     if (!run.open(q, EmptyResult::notice(kNoDataMessage))) return;
-    const Money sum = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + donde, dtp1->date(), dtp2->date());
-    const CellMaker conciliacion = [](const report::Row& r) {
+    const Money sum = totalOf(run.use(dm->q3), QStringLiteral("SELECT SUM(m.abono) AS total") + where, dtp1->date(), dtp2->date());
+    const CellMaker reconciliation = [](const report::Row& r) {
         const QDateTime t = QDateTime::fromString(r.field(QStringLiteral("fecha_conciliacion")).str().left(19),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return t.isValid() ? platform::shortDate(t.date()) : QString();
@@ -126,7 +126,7 @@ void Tfrmreporteingresodiarioban::btnImprimirClick()
          {QStringLiteral("alumno"), {QStringLiteral("ALUMNO")}, 138, 72, Qt::AlignLeft, content(QStringLiteral("alumno"))},
          {QStringLiteral("referencia"), {QStringLiteral("REFERENCIA")}, 212, 24, Qt::AlignLeft, content(QStringLiteral("referencia"))},
          {QStringLiteral("fecha_conciliacion"), {QStringLiteral("FECHA"), QStringLiteral("CONCILIACIÓN")}, 238, 24, Qt::AlignLeft,
-          conciliacion},
+          reconciliation},
          {QStringLiteral("abono"), {QStringLiteral("ABONO")}, 262, 15, Qt::AlignRight, monto(QStringLiteral("abono"), kAmountFormat)}},
         rowsOf(q), Encabezados::EveryPage, 0, QStringLiteral("Página:"), QPageLayout::Landscape);
     bankReportsTotal(l, 257, 20, sum);

@@ -97,7 +97,7 @@ int writeDelivered(db::Query& q, const QString& matricula, const QString& levelI
         q.param(":m", matricula);
         q.exec();
     }
-    int escritos = 0;
+    int written = 0;
     for (const QString& d : delivered) {
         q.sql(QStringLiteral("INSERT INTO documentos_alumnos (matricula_al, id_documento) "
                              "SELECT :m, id FROM documentos WHERE documento = :d AND id_nivel = :n "
@@ -105,9 +105,9 @@ int writeDelivered(db::Query& q, const QString& matricula, const QString& levelI
         q.param(":m", matricula);
         q.param(":d", d);
         q.param(":n", levelId);
-        escritos += int(q.exec());
+        written += int(q.exec());
     }
-    return escritos;
+    return written;
 }
 
 int saveDelivered(db::Connection& conn, const QString& matricula, const QString& levelId,
@@ -115,9 +115,9 @@ int saveDelivered(db::Connection& conn, const QString& matricula, const QString&
 {
     return db::inTransaction(conn, [&](db::Transaction& tx) -> int {
         db::Query q(conn);
-        const int escritos = writeDelivered(q, matricula, levelId, delivered, reemplaza);
+        const int written = writeDelivered(q, matricula, levelId, delivered, reemplaza);
         tx.commit();
-        return escritos;
+        return written;
     });
 }
 

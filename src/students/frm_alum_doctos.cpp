@@ -6,7 +6,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/frm_menu_principal.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "platform/ui/builders.h"
 #include "students/documentos.h"
 #include <QGridLayout>
@@ -180,12 +180,12 @@ void Tf_alum_doctos::bguardarClick()
     const QString levelId = students::documentos::id_nivel(dm->q1, nivel);
     // Another workstation may have taken the proposed id meanwhile: the next
     // free one is proposed and written instead.
-    for (int intento = 0;; ++intento) {
+    for (int attempt = 0;; ++attempt) {
         try {
             students::documentos::insert(dm->q1, tcodigo->text(), documento, levelId);
             break;
         } catch (const db::Error& e) {
-            if (!e.isDuplicateKey() || intento >= 5) throw;
+            if (!e.isDuplicateKey() || attempt >= 5) throw;
             if (students::documentos::duplicado(dm->q1, documento, nivel)) return duplicado();
             creafolio();
         }

@@ -4,9 +4,9 @@
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "students/frm_catalogo_fiscal.h"
 #include "core/screen_registry.h"
-#include "core/configuracion.h"
+#include "core/configuration.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
@@ -14,18 +14,18 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "core/permisos.h"
-#include "students/actualiza_alumno.h"
-#include "students/alta_alumno.h"
+#include "students/student_update.h"
+#include "students/student_insert.h"
 #include "students/documentos.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
-#include "students/hoja_alumno.h"
+#include "students/student_sheet.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
-#include "students/referencias.h"
-#include "students/reglas_alumno.h"
+#include "students/references.h"
+#include "students/student_rules.h"
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -46,13 +46,13 @@ namespace {
 // lacks leaves the list as it is.
 void showSaved(QComboBox* c, const QString& content)
 {
-    static const QString kAjeno = QStringLiteral("valor_guardado_ajeno");
+    static const QString kForeignValue = QStringLiteral("valor_guardado_ajeno");
     for (int i = c->count() - 1; i >= 0; --i)
-        if (c->itemData(i).toString() == kAjeno) c->removeItem(i);
+        if (c->itemData(i).toString() == kForeignValue) c->removeItem(i);
     int i = c->findText(content, Qt::MatchExactly);
     if (i < 0) {
         if (content.isEmpty()) return;
-        c->addItem(content, kAjeno);
+        c->addItem(content, kForeignValue);
         i = c->count() - 1;
     }
     c->setCurrentIndex(i);
@@ -102,10 +102,10 @@ private:
 
 namespace students {
 
-void colourField(QWidget* w, bool blanco)
+void colourField(QWidget* w, bool blank)
 {
     QPalette p = w->palette();
-    const QColor c = blanco ? QColor(Qt::white) : QColor(192, 192, 192);
+    const QColor c = blank ? QColor(Qt::white) : QColor(192, 192, 192);
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, c);
     w->setPalette(p);
 }
@@ -127,12 +127,12 @@ Tf_alumnos::Tf_alumnos(QWidget* parent) : QDialog(parent)
     pagealumnos = new QTabWidget(this);
     pagealumnos->setObjectName(QStringLiteral("pagealumnos"));
     v->addWidget(pagealumnos, 1);
-    const char* const titulos[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos", "Documentación",
+    const char* const titleTexts[] = {"Datos Personales", "Datos del  Padre de Familia", "Más Datos", "Documentación",
                                    "Bitácora de Eventos", "Información Clínica", "Ahorros"};
     QWidget* pages[7];
     for (int i = 0; i < 7; ++i) {
         pages[i] = new QWidget(pagealumnos);
-        pagealumnos->addTab(pages[i], QString::fromUtf8(titulos[i]));
+        pagealumnos->addTab(pages[i], QString::fromUtf8(titleTexts[i]));
     }
     construyePersonales(pages[pPersonales]);
     construyePadre(pages[pPadre]);
@@ -208,14 +208,14 @@ void Tf_alumnos::conecta()
 
 void Tf_alumnos::fillYears()
 {
-    const QStringList anos = students::birthYears(sesion.fecha_sistema);
-    const int ultimo = anos.last().toInt();
+    const QStringList years = students::birthYears(sesion.fecha_sistema);
+    const int ultimo = years.last().toInt();
     if (ultimo == yearList_) return;
     yearList_ = ultimo;
     const QSignalBlocker b(Comboano);
     const QString chosen = Comboano->currentText();
     Comboano->clear();
-    Comboano->addItems(anos);
+    Comboano->addItems(years);
     Comboano->setCurrentIndex(Comboano->findText(chosen));
 }
 
@@ -490,12 +490,12 @@ void Tf_alumnos::bactualizarClick()
     ui::info(QStringLiteral("Alumno Actualizado con Éxito"), students::alumnos_form::kStudentsTitle);
     pagealumnos->setCurrentIndex(pPersonales);
 
-    QDialog* edoCuenta = core::screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
-    if (h.genera_edo_cuenta && edoCuenta && !edoCuenta->isVisible()) {
+    QDialog* statement = core::screens::form(QStringLiteral("Tf_movimientos_estado_de_cuenta"));
+    if (h.genera_edo_cuenta && statement && !statement->isVisible()) {
         modulo = QStringLiteral("genera_edo_cuenta");
         // The request word goes whatever the statement screen does.
         const std::unique_ptr<QString, void (*)(QString*)> limpia(&modulo, [](QString* m) { m->clear(); });
-        ui::showModal(*edoCuenta);
+        ui::showModal(*statement);
     }
 }
 
@@ -503,12 +503,12 @@ void Tf_alumnos::bactualizarClick()
 
 bool Tf_alumnos::checkAge(int levelId)
 {
-    const QDate nacimiento =
+    const QDate birth =
         students::listsDate(Combodia->currentText(), Combomes->currentText(), Comboano->currentText());
-    if (!nacimiento.isValid())
+    if (!birth.isValid())
         throw errors::Refused<std::invalid_argument>(QStringLiteral("'%1/%2/%3' no es una fecha válida")
                                   .arg(Combodia->currentText(), Combomes->currentText(), Comboano->currentText()));
-    if (students::allowedAge(nacimiento, sesion.fecha_sistema, levelId)) return true;
+    if (students::allowedAge(birth, sesion.fecha_sistema, levelId)) return true;
     rechaza(QStringLiteral("El alumno no puede inscribirse ya que no cuenta con la edad requerida"), pPersonales,
             nullptr);
     return false;
@@ -538,20 +538,20 @@ void Tf_alumnos::bbuscar_grupoClick()
     students::registerStudentGroupCard(&modulo, &id_grupo);   // ours, whoever registered last
     ui::showModal(*f_busqueda_grupo);
     modulo.clear();
-    const auto noTomado = [this, antes] { id_grupo = antes; };
-    if (id_grupo.isEmpty()) return noTomado();
+    const auto notTaken = [this, antes] { id_grupo = antes; };
+    if (id_grupo.isEmpty()) return notTaken();
     const auto g = students::readGroup(dm->q1, id_grupo);
-    if (!g) return noTomado();
+    if (!g) return notTaken();
     if (Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0) {
-        noTomado();
+        notTaken();
         rechaza(QStringLiteral("La fecha de nacimiento es requerida"), pPersonales, Combodia);
         return;
     }
     const int nivel = g->idnivel.toInt();
     try {
-        if (!checkAge(nivel)) return noTomado();
+        if (!checkAge(nivel)) return notTaken();
     } catch (...) {
-        noTomado();
+        notTaken();
         throw;
     }
     tgrupo->setText(g->grupo);
@@ -575,7 +575,7 @@ void Tf_alumnos::tmatriculaKeyPress()
 
 void Tf_alumnos::consulta_alumno(const QString& matricula)
 {
-    const students::alumnos_form::StudentsLock bloqueo(this);
+    const students::alumnos_form::StudentsLock lock(this);
     fillYears();
     limpiatab1();
     limpiatab2();
@@ -608,11 +608,11 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
     tfolio_reloj_checador->setText(a.v("folio_reloj_checador"));
 
     students::alumnos_form::selectStudents(Combociudad_nacimiento, a.v("ciudad_nacimiento"));
-    const QDate nacimiento = a.fecha("fecha_nacimiento");
-    if (nacimiento.isValid()) {
-        students::alumnos_form::selectStudents(Combodia, QStringLiteral("%1").arg(nacimiento.day(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::selectStudents(Combomes, QStringLiteral("%1").arg(nacimiento.month(), 2, 10, QLatin1Char('0')));
-        students::alumnos_form::selectStudents(Comboano, QString::number(nacimiento.year()));
+    const QDate birth = a.fecha("fecha_nacimiento");
+    if (birth.isValid()) {
+        students::alumnos_form::selectStudents(Combodia, QStringLiteral("%1").arg(birth.day(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Combomes, QStringLiteral("%1").arg(birth.month(), 2, 10, QLatin1Char('0')));
+        students::alumnos_form::selectStudents(Comboano, QString::number(birth.year()));
     }
     tcurp->setText(a.v("curp"));
     students::alumnos_form::selectStudents(ComboSexo, a.v("sexo"));
@@ -742,10 +742,10 @@ void Tf_alumnos::consulta_alumno(const QString& matricula)
 
 void Tf_alumnos::bimprimirClick()
 {
-    const auto hoja = students::student_sheet::layout(dm->q1, tmatricula->text(), sesion);
-    if (!hoja) {
+    const auto sheet = students::student_sheet::layout(dm->q1, tmatricula->text(), sesion);
+    if (!sheet) {
         ui::error(QStringLiteral("No existen datos para imprimir."), QStringLiteral("Atención"));
         return;
     }
-    report::preview(report::layOut(*hoja), report::Zoom::pageWidth(), this);
+    report::preview(report::layOut(*sheet), report::Zoom::pageWidth(), this);
 }

@@ -223,6 +223,6 @@ extern Tf_alumnos* f_alumnos;
 namespace students {
 
 // Colours an edit or list white (editable) or silver (locked).
-void colourField(QWidget* w, bool blanco);
+void colourField(QWidget* w, bool blank);
 
 } // namespace students

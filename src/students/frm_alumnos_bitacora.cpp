@@ -5,7 +5,7 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "students/bitacora.h"
+#include "students/event_log.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -14,23 +14,23 @@
 void Tf_alumnos::buildEventLog(QWidget* w)
 {
     auto* v = new QVBoxLayout(w);
-    auto* filtros = new QHBoxLayout;
-    v->addLayout(filtros);
+    auto* filters = new QHBoxLayout;
+    v->addLayout(filters);
     Comboevento = ui::comboBox(w, "Comboevento", QStringList{QStringLiteral("TODOS")} + students::events::eventTypes(), -1);
     ui::pickOnly(Comboevento);
-    filtros->addWidget(new QLabel(QStringLiteral("Evento"), w));
-    filtros->addWidget(Comboevento);
-    filtros->addSpacing(20);
-    filtros->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
+    filters->addWidget(new QLabel(QStringLiteral("Evento"), w));
+    filters->addWidget(Comboevento);
+    filters->addSpacing(20);
+    filters->addWidget(new QLabel(QStringLiteral("Fecha del evento:"), w));
     datedesde = ui::dateEdit(w, "datedesde");
     Datehasta = ui::dateEdit(w, "Datehasta");
-    filtros->addWidget(new QLabel(QStringLiteral("Desde"), w));
-    filtros->addWidget(datedesde);
-    filtros->addWidget(new QLabel(QStringLiteral("Hasta"), w));
-    filtros->addWidget(Datehasta);
-    filtros->addStretch();
+    filters->addWidget(new QLabel(QStringLiteral("Desde"), w));
+    filters->addWidget(datedesde);
+    filters->addWidget(new QLabel(QStringLiteral("Hasta"), w));
+    filters->addWidget(Datehasta);
+    filters->addStretch();
     AdvSmoothButton1 = ui::button(w, "AdvSmoothButton1", QStringLiteral("Añadir Evento"));
-    filtros->addWidget(AdvSmoothButton1);
+    filters->addWidget(AdvSmoothButton1);
     gbitacora = new ui::Grid(w);
     gbitacora->setObjectName(QStringLiteral("gbitacora"));
     gbitacora->setCols(8);
@@ -38,8 +38,8 @@ void Tf_alumnos::buildEventLog(QWidget* w)
                            QStringLiteral("Fecha en que sucedió"), QStringLiteral("Detalle del evento"),
                            QStringLiteral("Persona que reportó"), QStringLiteral("Area que reportó"),
                            QStringLiteral("Asignatura")});
-    const int anchos[] = {0, 115, 140, 150, 220, 170, 120, 200};
-    for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, anchos[c]);
+    const int widths[] = {0, 115, 140, 150, 220, 170, 120, 200};
+    for (int c = 0; c < 8; ++c) gbitacora->setColWidth(c, widths[c]);
     gbitacora->hideCol(0);
     gbitacora->setRows(2);
     v->addWidget(gbitacora, 1);
@@ -49,7 +49,7 @@ void Tf_alumnos::limpiatab5()
 {
     const students::alumnos_form::StudentsLock b(this);
     {
-        const ui::Grid::Batch lote(*gbitacora);
+        const ui::Grid::Batch batch(*gbitacora);
         gbitacora->setRows(2);
         for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     }
@@ -61,7 +61,7 @@ void Tf_alumnos::limpiatab5()
 void Tf_alumnos::showEvents(const students::events::Filter& f)
 {
     const std::vector<students::events::Row> rowList = students::events::list(dm->q3, matricula_alumno, f);
-    const ui::Grid::Batch lote(*gbitacora);
+    const ui::Grid::Batch batch(*gbitacora);
     gbitacora->setRows(1 + std::max<int>(1, int(rowList.size())));
     for (int c = 0; c < 8; ++c) gbitacora->setCell(c, 1, QString());
     int r = 1;

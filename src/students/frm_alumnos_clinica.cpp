@@ -52,22 +52,22 @@ void Tf_alumnos::buildClinic(QWidget* w)
     pageclinica = new QTabWidget(w);
     pageclinica->setObjectName(QStringLiteral("pageclinica"));
     v->addWidget(pageclinica);
-    QGridLayout* rejillas[2];
+    QGridLayout* grids[2];
     for (int i = 0; i < 2; ++i) {
         auto* area = new QScrollArea(pageclinica);
         area->setWidgetResizable(true);
-        auto* hoja = new QWidget(area);
-        rejillas[i] = new QGridLayout(hoja);
-        area->setWidget(hoja);
+        auto* sheet = new QWidget(area);
+        grids[i] = new QGridLayout(sheet);
+        area->setWidget(sheet);
         pageclinica->addTab(area, QStringLiteral("Página %1").arg(i + 1));
     }
     int rowList[2] = {0, 0};
     for (const students::clinic::Field& c : students::clinic::campos()) {
-        QGridLayout* g = rejillas[c.currentPage];
-        QWidget* hoja = g->parentWidget();
+        QGridLayout* g = grids[c.currentPage];
+        QWidget* sheet = g->parentWidget();
         int& r = rowList[c.currentPage];
         if (const char* t = clinicalHeader(QString::fromLatin1(c.columna))) {
-            auto* l = new QLabel(QString::fromUtf8(t), hoja);
+            auto* l = new QLabel(QString::fromUtf8(t), sheet);
             l->setStyleSheet(QStringLiteral("font-weight: bold"));
             g->addWidget(l, r++, 0, 1, 2);
         }
@@ -75,14 +75,14 @@ void Tf_alumnos::buildClinic(QWidget* w)
         QWidget* control = nullptr;
         switch (c.tipo) {
         case students::clinic::Kind::Slot: {
-            auto* x = new QCheckBox(label, hoja);
+            auto* x = new QCheckBox(label, sheet);
             g->addWidget(x, r++, 1);
             control = x;
             break;
         }
         case students::clinic::Kind::SiNo: {
             // Each pair in a box of its own, so the two pairs do not exclude each other.
-            auto* par = new QWidget(hoja);
+            auto* par = new QWidget(sheet);
             auto* h = new QHBoxLayout(par);
             h->setContentsMargins(0, 0, 0, 0);
             auto* si = new QRadioButton(QStringLiteral("SI"), par);
@@ -92,35 +92,35 @@ void Tf_alumnos::buildClinic(QWidget* w)
             h->addWidget(si);
             h->addWidget(no);
             h->addStretch();
-            g->addWidget(new QLabel(label, hoja), r, 0);
+            g->addWidget(new QLabel(label, sheet), r, 0);
             g->addWidget(par, r++, 1);
             break;
         }
         case students::clinic::Kind::Frecuencia:
-            control = ui::comboBox(hoja, c.control, students::clinic::frequencies(), -1);
+            control = ui::comboBox(sheet, c.control, students::clinic::frequencies(), -1);
             ui::pickOnly(static_cast<QComboBox*>(control));
-            g->addWidget(new QLabel(label, hoja), r, 0);
+            g->addWidget(new QLabel(label, sheet), r, 0);
             g->addWidget(control, r++, 1);
             break;
         case students::clinic::Kind::Text:
         case students::clinic::Kind::EmptyText:
             if (c.memo) {
-                auto* m = new QPlainTextEdit(hoja);
+                auto* m = new QPlainTextEdit(sheet);
                 m->setMaximumHeight(70);
                 if (c.upperCase) ui::upperCase(m);
                 control = m;
             } else {
-                auto* e = ui::lineEdit(hoja, "");
+                auto* e = ui::lineEdit(sheet, "");
                 if (c.upperCase) ui::upperCase(e);
                 control = e;
             }
-            g->addWidget(new QLabel(label, hoja), r, 0);
+            g->addWidget(new QLabel(label, sheet), r, 0);
             g->addWidget(control, r++, 1);
             break;
         }
         if (control) control->setObjectName(QString::fromLatin1(c.control));
     }
-    for (QGridLayout* g : rejillas) g->setRowStretch(g->rowCount(), 1);
+    for (QGridLayout* g : grids) g->setRowStretch(g->rowCount(), 1);
     tllamar_a = child<QLineEdit>(w, "tllamar_a");
     tparentesco = child<QLineEdit>(w, "tparentesco");
     ttelefonos = child<QLineEdit>(w, "ttelefonos");

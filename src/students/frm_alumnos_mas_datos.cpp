@@ -11,7 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "students/padres.h"
-#include "students/reglas_alumno.h"
+#include "students/student_rules.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLocale>
@@ -121,12 +121,12 @@ void Tf_alumnos::generacorreo()
     q.param(":m", tmatricula->text());
     q.open();
     const bool hay = !q.eof();
-    const bool conCorreo = hay && q.field("correo").integer() == 1;
+    const bool withEmail = hay && q.field("correo").integer() == 1;
     const bool creado = hay && !q.field("correo_sistema").isNull() && !q.field("correo_sistema").str().isEmpty();
     const QString correo = hay ? q.field("correo_sistema").str() : QString();
     const QString password = hay ? q.field("password").str() : QString();
     q.close();
-    if (!conCorreo) {
+    if (!withEmail) {
         tcorreo->clear();
         tpassword->clear();
         lcorreo_mensaje->clear();

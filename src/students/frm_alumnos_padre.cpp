@@ -30,12 +30,12 @@ void Tf_alumnos::construyePadre(QWidget* w)
         {"tnombrep", &tnombrep}, {"tdomiciliop", &tdomiciliop}, {"ttelp", &ttelp}, {"tcelp", &tcelp},
         {"tcorreop", &tcorreop}, {"tnombrem", &tnombrem}, {"tdomiciliom", &tdomiciliom}, {"ttelm", &ttelm},
         {"tcelm", &tcelm}, {"tcorreom", &tcorreom}};
-    const char* const etiquetas[] = {"Nombre Papá", "Domicilio", "Teléfono", "Celular", "Correo",
+    const char* const labels[] = {"Nombre Papá", "Domicilio", "Teléfono", "Celular", "Correo",
                                      "Nombre Mamá", "Domicilio", "Teléfono", "Celular", "Correo"};
     for (int i = 0; i < 10; ++i) {
         *campos[i].second = ui::lineEdit(w, campos[i].first, true);
         const int col = i < 5 ? 0 : 2;
-        g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), 1 + i % 5, col);
+        g->addWidget(new QLabel(QString::fromUtf8(labels[i]), w), 1 + i % 5, col);
         g->addWidget(*campos[i].second, 1 + i % 5, col + 1);
     }
     thermanos = ui::lineEdit(w, "thermanos", true);

@@ -103,30 +103,30 @@ void Tf_alumnos::construyePersonales(QWidget* w)
     tfolio_reloj_checador = ui::lineEdit(w, "tfolio_reloj_checador");
     fila(QStringLiteral("Folio Reloj Checador"), tfolio_reloj_checador);
 
-    auto* beca = new QGroupBox(QStringLiteral("Datos de Beca"), w);
-    auto* gb = new QGridLayout(beca);
-    Combobeca = ui::comboBox(beca, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
-    tdescuento_beca = ui::lineEdit(beca, "tdescuento_beca");
-    Comboautoriza = ui::comboBox(beca, "Comboautoriza", {QString()}, -1);
-    tdescuento_empresa = ui::lineEdit(beca, "tdescuento_empresa");
-    Memodescripcion = new QPlainTextEdit(beca);
+    auto* scholarship = new QGroupBox(QStringLiteral("Datos de Beca"), w);
+    auto* gb = new QGridLayout(scholarship);
+    Combobeca = ui::comboBox(scholarship, "Combobeca", {QStringLiteral("SI"), QStringLiteral("NO")}, -1);
+    tdescuento_beca = ui::lineEdit(scholarship, "tdescuento_beca");
+    Comboautoriza = ui::comboBox(scholarship, "Comboautoriza", {QString()}, -1);
+    tdescuento_empresa = ui::lineEdit(scholarship, "tdescuento_empresa");
+    Memodescripcion = new QPlainTextEdit(scholarship);
     Memodescripcion->setObjectName(QStringLiteral("Memodescripcion"));
-    Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), beca);
+    Checkbeca_inscripcion = new QCheckBox(QStringLiteral("Beca Inscripción"), scholarship);
     Checkbeca_inscripcion->setObjectName(QStringLiteral("Checkbeca_inscripcion"));
-    gb->addWidget(new QLabel(QStringLiteral("Beca SEP"), beca), 0, 0);
+    gb->addWidget(new QLabel(QStringLiteral("Beca SEP"), scholarship), 0, 0);
     gb->addWidget(Combobeca, 0, 1);
-    gb->addWidget(new QLabel(QStringLiteral("Descuento (%)"), beca), 1, 0);
+    gb->addWidget(new QLabel(QStringLiteral("Descuento (%)"), scholarship), 1, 0);
     gb->addWidget(tdescuento_beca, 1, 1);
-    gb->addWidget(new QLabel(QStringLiteral("Aut. de Beca"), beca), 2, 0);
+    gb->addWidget(new QLabel(QStringLiteral("Aut. de Beca"), scholarship), 2, 0);
     gb->addWidget(Comboautoriza, 2, 1);
-    gb->addWidget(new QLabel(QStringLiteral("Desc. Empresa (%)"), beca), 3, 0);
+    gb->addWidget(new QLabel(QStringLiteral("Desc. Empresa (%)"), scholarship), 3, 0);
     gb->addWidget(tdescuento_empresa, 3, 1);
-    gb->addWidget(new QLabel(QStringLiteral("Descripción"), beca), 4, 0);
+    gb->addWidget(new QLabel(QStringLiteral("Descripción"), scholarship), 4, 0);
     gb->addWidget(Memodescripcion, 4, 1);
     gb->addWidget(Checkbeca_inscripcion, 5, 1);
     auto* derecha = new QVBoxLayout;
     page->addLayout(derecha, 1);
-    derecha->addWidget(beca);
+    derecha->addWidget(scholarship);
 
     auto* refs = new QGroupBox(QStringLiteral("Referencias "), w);
     auto* gr = new QGridLayout(refs);
@@ -190,7 +190,7 @@ void Tf_alumnos::btnBuscarClick()
         const char* content;
         QWidget* focus;
     };
-    const Requirement requisitos[] = {
+    const Requirement requirements[] = {
         {tapellidop->text().isEmpty(), "El apellido paterno del alumno no puede estar vacio", tapellidop},
         {tnombre->text().isEmpty(), "El nombre del alumno no puede estar vacio", tnombre},
         {Combodia->currentIndex() < 0 || Combomes->currentIndex() < 0 || Comboano->currentIndex() < 0,
@@ -199,12 +199,12 @@ void Tf_alumnos::btnBuscarClick()
         {Combociudad_nacimiento->currentIndex() < 0, "La ciudad de nacimiento del alumno no puede estar vacio",
          Combociudad_nacimiento},
     };
-    for (const Requirement& r : requisitos)
+    for (const Requirement& r : requirements)
         if (r.missing) return rechaza(QString::fromUtf8(r.content), pPersonales, r.focus);
     const QString estado = core::curp::stateCode(Combociudad_nacimiento->currentIndex());
     if (estado.isEmpty()) return;   // born abroad: nothing to ask
 
-    const ui::PanelShown espera(JvCaptionPanel1);
+    const ui::PanelShown waiting(JvCaptionPanel1);
     tcurp->setText(core::panel_web::lookUpCurp({tapellidop->text(), tapellidom->text(), tnombre->text(),
                                              Combodia->currentText(), Combomes->currentText(),
                                              Comboano->currentText(), core::curp::sexCode(ComboSexo->currentText()),
@@ -247,10 +247,10 @@ void Tf_alumnos::Combociclo_reinscripcionChange()
 
 void Tf_alumnos::Combociudad_nacimientoChange()
 {
-    const bool fuera = Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign;
-    tcurp->setText(fuera ? students::alumnos_form::kForeign : QString());
-    tcurp->setEnabled(!fuera);
-    btnBuscar->setEnabled(!fuera);
+    const bool outside = Combociudad_nacimiento->currentText() == students::alumnos_form::kForeign;
+    tcurp->setText(outside ? students::alumnos_form::kForeign : QString());
+    tcurp->setEnabled(!outside);
+    btnBuscar->setEnabled(!outside);
 }
 
 void Tf_alumnos::tcurpExit()

@@ -7,7 +7,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "students/bitacora.h"
+#include "students/event_log.h"
 #include "students/frm_alumnos.h"
 #include <QGridLayout>
 #include <QShowEvent>
@@ -127,13 +127,13 @@ void Tf_bitacora_de_eventos::bbuscar_asignaturaClick()
 
 void Tf_bitacora_de_eventos::bguardarClick()
 {
-    const std::tuple<bool, const char*, QWidget*> requisitos[] = {
+    const std::tuple<bool, const char*, QWidget*> requirements[] = {
         {Combotipo_evento->currentIndex() < 0, "El tipo de evento no puede estar vacio", Combotipo_evento},
         {combopersona_que_reporta->currentIndex() < 0, "Persona que reporta no puede estar vacio",
          combopersona_que_reporta},
         {Memodetalles->toPlainText().isEmpty(), "El detalle no puede estar vacio", Memodetalles},
     };
-    for (const auto& [missing, content, focus] : requisitos)
+    for (const auto& [missing, content, focus] : requirements)
         if (missing) {
             ui::error(QString::fromUtf8(content), kEventLogTitle);
             focus->setFocus();
@@ -157,9 +157,9 @@ void Tf_bitacora_de_eventos::bguardarClick()
     const QString notice = students::events::notice(e);
     frmfunciones->enviacorreo(notice, platform::appSettings().value(QStringLiteral("correo_bitacora/buzon_personal")).toString());
     // The parents of the student the event was saved for.
-    const QString destinos = students::events::parentMailboxes(dm->q1, e.matricula);
-    if (!destinos.isEmpty()) {
-        students::events::sendParentsNotice(destinos, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), notice);
+    const QString targets = students::events::parentMailboxes(dm->q1, e.matricula);
+    if (!targets.isEmpty()) {
+        students::events::sendParentsNotice(targets, QStringLiteral("Notificaciones Electrónicas al padre de Familia"), notice);
         ui::info(QStringLiteral("Mensaje enviado correctamente."), QStringLiteral("Fin de proceso"));
     }
     ui::info(QStringLiteral("Evento guardado con éxito"), kEventLogTitle);

@@ -57,9 +57,9 @@ ui::SearchDescriptor studentSearchDescriptor()
 
 namespace students {
 
-void registerStudentAnswer(StudentWaiter quien, StudentAnswer respuesta)
+void registerStudentAnswer(StudentWaiter quien, StudentAnswer reply)
 {
-    answers()[size_t(quien)] = std::move(respuesta);
+    answers()[size_t(quien)] = std::move(reply);
 }
 
 } // namespace students

@@ -2,7 +2,7 @@
 // Grade search: lists the grades with their level, narrowed by a piece of the
 // level's name; a double click chooses a grade (chosenId), which the grades
 // screen then loads.
-#include "students/busqueda_estructura.h"
+#include "students/structure_search.h"
 
 class Tf_busqueda_grado : public StructureSearch {
     Q_OBJECT

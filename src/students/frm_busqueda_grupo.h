@@ -2,7 +2,7 @@
 // Group search: lists the groups with their grade and level. It is the group
 // picker of busca_grupo and of the student record (request word "grupo"), and the
 // search of the groups screen, which loads the chosen group (chosenId).
-#include "students/busqueda_estructura.h"
+#include "students/structure_search.h"
 
 namespace students {
 

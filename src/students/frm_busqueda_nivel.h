@@ -1,7 +1,7 @@
 #pragma once
 // Level search: lists the levels, narrowed by a piece of their name; a double
 // click chooses a level (chosenId), which the levels screen then loads.
-#include "students/busqueda_estructura.h"
+#include "students/structure_search.h"
 
 class Tf_busqueda_nivel : public StructureSearch {
     Q_OBJECT

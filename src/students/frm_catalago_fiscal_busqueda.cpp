@@ -2,7 +2,7 @@
 #include "students/frm_catalogo_fiscal.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "students/frm_alumnos.h"
 #include <QHBoxLayout>
 #include <QLabel>

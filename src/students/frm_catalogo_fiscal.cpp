@@ -1,5 +1,5 @@
 #include "students/frm_catalogo_fiscal.h"
-#include "students/clientes_fiscales.h"
+#include "students/fiscal_customers.h"
 #include "students/frm_catalago_fiscal_busqueda.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -56,12 +56,12 @@ Tf_catalogo_fiscal::Tf_catalogo_fiscal(QWidget* parent) : QDialog(parent)
     const std::pair<const char*, const char*> campos[] = {{"Calle:", "tCalle"},       {"No. Interior:", "tInt"},
                                                           {"No. Exterior:", "tExt"},  {"Colonia:", "tCol"},
                                                           {"Código Postal:", "tcp"}};
-    QLineEdit** destinos[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
+    QLineEdit** targets[] = {&tCalle, &tInt, &tExt, &tCol, &tcp};
     int r = 0;
     for (const auto& [label, nombre] : campos) {
         gd->addWidget(new QLabel(QString::fromUtf8(label), dir), r, 0);
-        *destinos[r] = ui::lineEdit(dir, nombre);
-        gd->addWidget(*destinos[r], r, 1);
+        *targets[r] = ui::lineEdit(dir, nombre);
+        gd->addWidget(*targets[r], r, 1);
         ++r;
     }
     gd->addWidget(new QLabel(QStringLiteral("Estado:"), dir), r, 0);

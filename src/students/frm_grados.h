@@ -1,7 +1,7 @@
 #pragma once
 // Grades catalogue: adds, changes and deletes the grades of each level. Writing a
 // key into the hidden Edit3 loads that grade.
-#include "students/pantalla_estructura.h"
+#include "students/structure_screen.h"
 #include <QComboBox>
 #include <QRadioButton>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Groups catalogue: adds, changes and deletes the groups of each grade. Writing a
 // key into the hidden Edit3 loads that group.
-#include "students/pantalla_estructura.h"
+#include "students/structure_screen.h"
 #include <QComboBox>
 
 class Tf_grupos : public StructureScreen {

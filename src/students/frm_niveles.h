@@ -1,7 +1,7 @@
 #pragma once
 // Levels catalogue: adds, changes and deletes the school's levels. Writing a key
 // into the hidden Edit3 loads that level.
-#include "students/pantalla_estructura.h"
+#include "students/structure_screen.h"
 #include <QRadioButton>
 
 class Tf_niveles : public StructureScreen {

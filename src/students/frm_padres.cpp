@@ -1,5 +1,5 @@
 #include "students/frm_padres.h"
-#include "core/validacion.h"
+#include "core/validation.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "platform/ui/focus.h"
@@ -59,26 +59,26 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     v->addWidget(oficer, 1);
 
     // The father's and the mother's pages have the same fields.
-    auto currentPage = [this](const QString& titleText, const char* sufijo, QLineEdit** edits, QComboBox*& escolaridad,
-                         QPushButton*& button, const char* nombreBoton) {
+    auto currentPage = [this](const QString& titleText, const char* suffix, QLineEdit** edits, QComboBox*& schooling,
+                         QPushButton*& button, const char* buttonName) {
         auto* w = new QWidget(oficer);
         auto* g = new QGridLayout(w);
         static const char* const nombres[] = {"tnombre", "tdomicilio", "ttel", "tcel", "tcorreo",
                                               "ttrabajo", "tpuesto", "ttel_trabajo"};
-        static const char* const etiquetas[] = {"Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:",
+        static const char* const labels[] = {"Nombre:", "Domicilio:", "Teléfono:", "Celular:", "Correo:",
                                                 "Trabajo:", "Puesto:", "Tel. Trabajo:"};
         int fila = 0;
         for (int i = 0; i < 8; ++i) {
             if (i == 5) {
                 g->addWidget(new QLabel(QStringLiteral("Escolaridad:"), w), fila, 0);
-                escolaridad = schoolingList(w, (QByteArray("comboescolaridad") + sufijo).constData());
-                g->addWidget(escolaridad, fila++, 1);
+                schooling = schoolingList(w, (QByteArray("comboescolaridad") + suffix).constData());
+                g->addWidget(schooling, fila++, 1);
             }
-            g->addWidget(new QLabel(QString::fromUtf8(etiquetas[i]), w), fila, 0);
-            edits[i] = ui::lineEdit(w, (QByteArray(nombres[i]) + sufijo).constData());
+            g->addWidget(new QLabel(QString::fromUtf8(labels[i]), w), fila, 0);
+            edits[i] = ui::lineEdit(w, (QByteArray(nombres[i]) + suffix).constData());
             g->addWidget(edits[i], fila, 1);
             if (i == 0) {
-                button = ui::button(w, nombreBoton, QStringLiteral("..."));
+                button = ui::button(w, buttonName, QStringLiteral("..."));
                 g->addWidget(button, fila, 2);
             }
             ++fila;
@@ -97,19 +97,19 @@ Tf_padres::Tf_padres(QWidget* parent) : QDialog(parent)
     tnombrem = m[0]; tdomiciliom = m[1]; ttelm = m[2]; tcelm = m[3]; tcorreom = m[4];
     ttrabajom = m[5]; tpuestom = m[6]; ttel_trabajom = m[7];
 
-    auto* otra = new QWidget(oficer);
-    auto* go = new QGridLayout(otra);
-    go->addWidget(new QLabel(QStringLiteral("Nombre Completo"), otra), 0, 0);
-    tnombreo = ui::lineEdit(otra, "tnombreo");
+    auto* other = new QWidget(oficer);
+    auto* go = new QGridLayout(other);
+    go->addWidget(new QLabel(QStringLiteral("Nombre Completo"), other), 0, 0);
+    tnombreo = ui::lineEdit(other, "tnombreo");
     go->addWidget(tnombreo, 0, 1);
-    go->addWidget(new QLabel(QStringLiteral("Parentesco"), otra), 1, 0);
-    tparentescoo = ui::lineEdit(otra, "tparentescoo");
+    go->addWidget(new QLabel(QStringLiteral("Parentesco"), other), 1, 0);
+    tparentescoo = ui::lineEdit(other, "tparentescoo");
     go->addWidget(tparentescoo, 1, 1);
-    go->addWidget(new QLabel(QStringLiteral("Teléfono"), otra), 2, 0);
-    ttelefonoo = ui::lineEdit(otra, "ttelefonoo");
+    go->addWidget(new QLabel(QStringLiteral("Teléfono"), other), 2, 0);
+    ttelefonoo = ui::lineEdit(other, "ttelefonoo");
     go->addWidget(ttelefonoo, 2, 1);
     go->setRowStretch(3, 1);
-    oficer->addTab(otra, QStringLiteral("Otra persona autorizada"));
+    oficer->addTab(other, QStringLiteral("Otra persona autorizada"));
 
     for (QLineEdit* e : {tnombrep, tdomiciliop, ttrabajop, tpuestop, tnombrem, tdomiciliom, ttrabajom, tpuestom,
                          tnombreo, tparentescoo})
@@ -233,7 +233,7 @@ void Tf_padres::bbuscarClick()
 
 void Tf_padres::AdvSmoothButton1Click() { buscar_padre(); }
 
-bool Tf_padres::validate(bool correosPrimero)
+bool Tf_padres::validate(bool emailsFirst)
 {
     auto rechaza = [](const char* content, QWidget* focus) {
         ui::refuse(QString::fromUtf8(content), kParentsTitle, focus);
@@ -242,7 +242,7 @@ bool Tf_padres::validate(bool correosPrimero)
     if (core::vacio(tnombrep) && core::vacio(tnombrem)) return rechaza("El nombre del papá o de la mamá es requerido", tnombrep);
     if (core::vacio(tdomiciliop) && core::vacio(tdomiciliom))
         return rechaza("El domicilio del papá o de la mamá es requerido", tdomiciliop);
-    const auto correos = [&] {
+    const auto emails = [&] {
         if (core::vacio(tcorreop) && core::vacio(tcorreom)) return rechaza("Algún Correo del papá o de la mamá es requerido", tcorreop);
         return true;
     };
@@ -251,7 +251,7 @@ bool Tf_padres::validate(bool correosPrimero)
             return rechaza("Algún teléfono o celular del papá o de la mamá es requerido", ttelp);
         return true;
     };
-    if (correosPrimero ? !(correos() && telefonos()) : !(telefonos() && correos())) return false;
+    if (emailsFirst ? !(emails() && telefonos()) : !(telefonos() && emails())) return false;
     if (comboescolaridadp->currentIndex() < 0 && !core::vacio(tnombrep))
         return rechaza("Debe seleccionar la escolaridad del papá", comboescolaridadp);
     if (comboescolaridadm->currentIndex() < 0 && !core::vacio(tnombrem))

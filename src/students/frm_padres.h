@@ -55,7 +55,7 @@ protected:
 private:
     ui::ColumnEdits columns() const;
     // The six checks; Guardar asks e-mails before telephones, Actualizar after.
-    bool validate(bool correosPrimero);
+    bool validate(bool emailsFirst);
     // When the student form asked for a family, answers it and closes.
     void answerStudents(const QString& id);
 };

@@ -88,16 +88,16 @@ Tf_v7_registro::Tf_v7_registro(QWidget* parent) : QDialog(parent)
     gp->addWidget(new QLabel(QStringLiteral("Padre a Registrar:"), padre), 0, 0);
     gp->addWidget(CheckBoxPapa, 0, 1);
     gp->addWidget(CheckBoxMama, 0, 2);
-    const std::pair<const char*, QLineEdit**> cajasPadre[] = {{"EditNombre", &EditNombre},
+    const std::pair<const char*, QLineEdit**> parentBoxes[] = {{"EditNombre", &EditNombre},
                                                               {"EditCorreo", &EditCorreo},
                                                               {"edittelcasa", &edittelcasa},
                                                               {"EditCel", &EditCel},
                                                               {"EditTelWork", &EditTelWork}};
-    const char* const etiquetas[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
+    const char* const labels[] = {"Nombre", "Correo", "Tel/Casa", "Celular", "Tel/Trabajo"};
     int r = 1;
-    for (const auto& [nombre, e] : cajasPadre) {
+    for (const auto& [nombre, e] : parentBoxes) {
         *e = ui::lineEdit(padre, nombre);
-        gp->addWidget(new QLabel(QString::fromUtf8(etiquetas[r - 1]), padre), r, 0);
+        gp->addWidget(new QLabel(QString::fromUtf8(labels[r - 1]), padre), r, 0);
         gp->addWidget(*e, r++, 1, 1, 2);
     }
     v->addWidget(padre);
@@ -186,7 +186,7 @@ void Tf_v7_registro::bbuscar_alumnoClick()
     v7reg = 1;
     {
         // The screen stops waiting as soon as the search is closed.
-        const std::unique_ptr<int, void (*)(int*)> deja(&v7reg, [](int* v) { *v = 0; });
+        const std::unique_ptr<int, void (*)(int*)> leaves(&v7reg, [](int* v) { *v = 0; });
         ui::showModal(*f_busqueda_alumnos);
     }
     EditMatricula->setText(matricula);
@@ -215,11 +215,11 @@ void Tf_v7_registro::consulta()
     id_papa = q.field("id_papa").str();
     EditNomAl->setText(QStringList{q.field("apellidop").str(), q.field("apellidom").str(), q.field("nombres").str()}
                            .join(QLatin1Char(' ')));
-    const bool conGrupo = !q.field("id_grupo").isNull();
+    const bool withGroup = !q.field("id_grupo").isNull();
     const QString groupId = q.field("id_grupo").str();
     const qint64 levelId = q.field("id_nivel").integer();
     q.close();
-    if (!conGrupo) return;
+    if (!withGroup) return;
 
     q.sql(QStringLiteral("SELECT gr.grupo, g.descripcion AS grado, n.descripcion AS nivel, g.clave_nivel "
                          "FROM grupos gr JOIN grados g ON g.idgrados = gr.clave_grado "
@@ -234,7 +234,7 @@ void Tf_v7_registro::consulta()
     EditGdo->setText(q.field("grado").str() + QLatin1Char(' ') + q.field("grupo").str());
     grado = q.field("grado").str();
     grupo = q.field("grupo").str();
-    const QString nivelGrupo = q.field("clave_nivel").str();
+    const QString groupLevel = q.field("clave_nivel").str();
     q.close();
 
     const QString nombre = QStringLiteral("CONCAT_WS(' ', e.nombre, e.ap_paterno, e.ap_materno)");
@@ -255,7 +255,7 @@ void Tf_v7_registro::consulta()
                          "JOIN grupos gr ON gr.idgrupos = r.id_grupo JOIN grados g ON g.idgrados = gr.clave_grado "
                          "WHERE g.clave_nivel = :n ORDER BY e.ap_paterno")
               .arg(nombre));
-    q.param(":n", nivelGrupo);
+    q.param(":n", groupLevel);
     q.open();
     Combomaestro->clear();
     Combomaestro->addItem(kChooseProgrammeRegistration);
@@ -268,10 +268,10 @@ void Tf_v7_registro::consulta()
 
 void Tf_v7_registro::CombomaestroChange() { EditMaestro->setText(Combomaestro->currentText()); }
 
-void Tf_v7_registro::eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefijo)
+void Tf_v7_registro::eligePadre(QCheckBox* chosen, QCheckBox* otro, const char* prefix)
 {
     if (chosen->isChecked()) otro->setChecked(false);
-    quien = QLatin1String(prefijo);
+    quien = QLatin1String(prefix);
     busca_papa();
     bguardar->setEnabled(true);
     bactualizar->setEnabled(true);
@@ -326,15 +326,15 @@ void Tf_v7_registro::bguardarClick()
         Combomaestro->setFocus();
         return;
     }
-    bool completo = true;
+    bool complete = true;
     for (QLineEdit* e : boxes())
         if (e->text().isEmpty()) {
             ui::error(QStringLiteral("Favor de completar los datos"), kProgrammeRegistrationTitle);
             e->setReadOnly(false);
             e->setFocus();
-            completo = false;
+            complete = false;
         }
-    if (!completo) return;
+    if (!complete) return;
     students::vinculo7::Record r;
     r.nombre = EditNombre->text();
     r.homo = sesion.homoclave;

@@ -92,10 +92,10 @@ void Tf_v7_validacion::limpia()
     stringvalida->setHeaders({QStringLiteral("Asistio"), QStringLiteral("Nombre"), QStringLiteral("Maestro"),
                               QStringLiteral("Matrícula"), QStringLiteral("Clave"), QString(), QString(), QString(),
                               QString()});
-    const int anchos[] = {50, 250, 250, 95, 100, 0, 0, 0, 0};
+    const int widths[] = {50, 250, 250, 95, 100, 0, 0, 0, 0};
     for (int c = 0; c < 9; ++c) {
-        stringvalida->setColWidth(c, anchos[c]);
-        stringvalida->setColumnHidden(c, anchos[c] == 0);
+        stringvalida->setColWidth(c, widths[c]);
+        stringvalida->setColumnHidden(c, widths[c] == 0);
     }
     bvalidar->setEnabled(false);
     filter_ = false;
@@ -111,7 +111,7 @@ void Tf_v7_validacion::consulta()
     q.param(":homo", sesion.homoclave);
     if (filter_) q.param(":nombre", EditNombre->text());
     q.open();
-    const ui::Grid::Batch lote(*stringvalida);
+    const ui::Grid::Batch batch(*stringvalida);
     stringvalida->clearRows();
     const bool hay = !q.eof();
     for (; !q.eof(); q.next()) {
@@ -136,17 +136,17 @@ void Tf_v7_validacion::EditNombreChange()
 
 void Tf_v7_validacion::stringvalidaCheckBoxClick()
 {
-    bool alguno = false;
-    for (int r = 1; r < stringvalida->rows() && !alguno; ++r) alguno = stringvalida->isChecked(0, r);
-    bvalidar->setEnabled(alguno);
+    bool anyOne = false;
+    for (int r = 1; r < stringvalida->rows() && !anyOne; ++r) anyOne = stringvalida->isChecked(0, r);
+    bvalidar->setEnabled(anyOne);
 }
 
 void Tf_v7_validacion::bmarcarClick()
 {
-    const bool marcar = bmarcar->text() == kMarkCaption;
-    for (int r = 1; r < stringvalida->rows(); ++r) stringvalida->setCheckCell(0, r, marcar);
-    bmarcar->setText(marcar ? kDesmarcar : kMarkCaption);
-    bvalidar->setEnabled(marcar);
+    const bool check = bmarcar->text() == kMarkCaption;
+    for (int r = 1; r < stringvalida->rows(); ++r) stringvalida->setCheckCell(0, r, check);
+    bmarcar->setText(check ? kDesmarcar : kMarkCaption);
+    bvalidar->setEnabled(check);
 }
 
 void Tf_v7_validacion::bvalidarClick()
@@ -154,17 +154,17 @@ void Tf_v7_validacion::bvalidarClick()
     // Rows are marked in one statement once the sends end, also when a send
     // fails: the rows mailed before the failing one are marked, the rest stay
     // pending.
-    QStringList enviados;
-    const auto mark = [&enviados] {
-        if (enviados.isEmpty()) return;
+    QStringList sent;
+    const auto mark = [&sent] {
+        if (sent.isEmpty()) return;
         db::Query& q = dm->qb;
         QStringList marks;
-        for (int i = 0; i < enviados.size(); ++i) marks << QStringLiteral(":id%1").arg(i);
+        for (int i = 0; i < sent.size(); ++i) marks << QStringLiteral(":id%1").arg(i);
         q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta IN (%1)")
                   .arg(marks.join(QLatin1Char(','))));
-        for (int i = 0; i < enviados.size(); ++i) q.param(marks[i], enviados[i]);
+        for (int i = 0; i < sent.size(); ++i) q.param(marks[i], sent[i]);
         q.exec();
-        enviados.clear();
+        sent.clear();
     };
     try {
         for (int r = 1; r < stringvalida->rows(); ++r) {
@@ -172,7 +172,7 @@ void Tf_v7_validacion::bvalidarClick()
             const QString html = students::vinculo7::validationBody(stringvalida->cell(1, r), stringvalida->cell(4, r),
                                                              stringvalida->cell(6, r), stringvalida->cell(7, r));
             students::vinculo7::sendValidation(stringvalida->cell(5, r), html);
-            enviados << stringvalida->cell(8, r);
+            sent << stringvalida->cell(8, r);
         }
     } catch (...) {
         mark();

@@ -91,17 +91,17 @@ void guarda(db::Query& q, const QString& matricula, const QStringList& valores)
 {
     const auto& cs = campos();
     if (valores.size() != qsizetype(cs.size())) throw std::invalid_argument("clinical history: 46 values expected");
-    QStringList columns, marks, cambios;
+    QStringList columns, marks, changes;
     for (const Field& c : cs) {
         const QString col = QString::fromLatin1(c.columna);
         columns << col;
         marks << QLatin1Char(':') + col;
-        cambios << col + QStringLiteral(" = VALUES(") + col + QLatin1Char(')');
+        changes << col + QStringLiteral(" = VALUES(") + col + QLatin1Char(')');
     }
     q.sql(QStringLiteral("INSERT INTO historial_clinico (matricula, %1) VALUES (:matricula, %2) "
                          "ON DUPLICATE KEY UPDATE %3")
               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                   cambios.join(QStringLiteral(", "))));
+                   changes.join(QStringLiteral(", "))));
     q.param(":matricula", matricula);
     for (size_t i = 0; i < cs.size(); ++i) q.param(QLatin1Char(':') + columns[qsizetype(i)], valores[qsizetype(i)]);
     q.exec();

@@ -2,7 +2,7 @@
 #include "platform/db/error.h"
 #include "platform/net/smtp.h"
 #include "platform/settings.h"
-#include "students/bitacora.h"
+#include "students/event_log.h"
 #include <QRandomGenerator>
 
 namespace students::vinculo7 {
@@ -25,11 +25,11 @@ QString clave(const QString& homoclave, const QDateTime& moment)
 
 QString pswd() { return QString::number(QRandomGenerator::system()->bounded(999999u)); }
 
-QString registra(db::Query& q, const Record& r, const Clock& ahora)
+QString registra(db::Query& q, const Record& r, const Clock& now)
 {
-    const QDateTime inicio = ahora();
+    const QDateTime start = now();
     for (int i = 0;; ++i) {
-        const QString usuario = clave(r.homo, inicio.addSecs(i));
+        const QString usuario = clave(r.homo, start.addSecs(i));
         q.sql(QStringLiteral(
             "INSERT INTO user_encuesta (nombre, clave, pswd, homo, grupo, nivel, grado, maestro, celular, telefono,"
             " telwork, mail, asistio, matricula, fec_insc) VALUES (:nombre, :clave, :pswd, :homo, :grupo, :nivel,"
@@ -58,9 +58,9 @@ QString registra(db::Query& q, const Record& r, const Clock& ahora)
 
 QString validationBody(const QString& nombre, const QString& clave, const QString& pswd, const QString& fec_insc)
 {
-    const QString sitio = events::escapeHtml(adjustment("sitio"));
-    const QString institucion = events::escapeHtml(adjustment("institucion"));
-    const QString lema = events::escapeHtml(adjustment("lema"));
+    const QString site = events::escapeHtml(adjustment("sitio"));
+    const QString institution = events::escapeHtml(adjustment("institucion"));
+    const QString motto = events::escapeHtml(adjustment("lema"));
     const QString logo = events::escapeHtml(adjustment("imagen_logo"));
     const QString banner = events::escapeHtml(adjustment("imagen_banner"));
     const QString rule = QStringLiteral("<hr size=\"1\" color=\"#660000\" noshade>");
@@ -69,26 +69,26 @@ QString validationBody(const QString& nombre, const QString& clave, const QStrin
     h += QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\"><tr><td align=\"center\">");
     h += QStringLiteral("<table width=\"700\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     h += QStringLiteral("<tr><td colspan=\"2\"><img src=\"%1\" width=\"343\" height=\"266\" alt=\"%2\">%3</td></tr>")
-             .arg(logo, institucion, rule);
+             .arg(logo, institution, rule);
     h += QStringLiteral("<tr><td valign=\"top\">");
     h += QStringLiteral("<h2 style=\"color:#06C\">Sistema de encuestas Vinculo 7</h2>");
     h += QStringLiteral("<h3 style=\"color:#333\">Hola %1</h3>").arg(events::escapeHtml(nombre));
     h += QStringLiteral("<p align=\"justify\">Gracias por haber  asistido y ser parte del  Programa Vinculo 7: %1<br><b>%2</b></p>")
-             .arg(lema, institucion);
+             .arg(motto, institution);
     h += QStringLiteral("<p>Nombre de usuario: <b>%1</b><br>Password: <b>%2</b><br>Fecha de solicitud: <b>%3.</b><br>"
                         "Favor de descargar el <b><a href=\"%4/vinculo7/panel/manual-de-acceso-para-padres-de-familia.pdf\">"
                         "Manual del Usuario</a></b></p>")
-             .arg(events::escapeHtml(clave), events::escapeHtml(pswd), events::escapeHtml(fec_insc), sitio);
+             .arg(events::escapeHtml(clave), events::escapeHtml(pswd), events::escapeHtml(fec_insc), site);
     h += QStringLiteral("<p><b>") + QStringLiteral("Para concluir el ") +
          QStringLiteral("proceso, le informamos que obligatoriamente deber&aacute; contestar su ") +
          QStringLiteral("encuesta desde las instalaciones del Colegio antes de retirarse el ") +
          QStringLiteral("d&iacute;a de su visita. ") + QStringLiteral("</b></p>");
     h += QStringLiteral("<p>Entra a este enlace para realizar la encuesta <a href=\"%1/vinculo7/\">%1/vinculo7/</a></p>")
-             .arg(sitio);
+             .arg(site);
     h += QStringLiteral("</td><td valign=\"top\"><img src=\"%1\" width=\"140\" height=\"300\" alt=\"%2\"></td></tr>")
-             .arg(banner, institucion);
+             .arg(banner, institution);
     h += QStringLiteral("<tr><td colspan=\"2\">%1<h6>%2 | Powered by Depto. de TIC | <a href=\"%3\">%3</a></h6></td></tr>")
-             .arg(rule, institucion, sitio);
+             .arg(rule, institution, site);
     h += QStringLiteral("</table></td></tr></table></body>");
     return h;
 }
@@ -99,10 +99,10 @@ void sendValidation(const QString& destination, const QString& html)
     server.host = adjustment("host");
     server.port = adjustment("puerto", 25).toInt();
     server.startTls = false;
-    const QString remitente = adjustment("usuario");
+    const QString sender = adjustment("usuario");
     net::MailMessage m;
-    m.fromName = remitente;
-    m.fromAddress = remitente;
+    m.fromName = sender;
+    m.fromAddress = sender;
     m.to << destination.trimmed();
     const QString segundo =
         platform::appSettings().value(QStringLiteral("correo_notificaciones/segundo_destinatario")).toString().trimmed();

@@ -1,6 +1,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "support/app_fixture.h"
 #include "support/recorder.h"
 #include <QCoreApplication>

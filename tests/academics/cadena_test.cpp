@@ -1,4 +1,4 @@
-#include "academics/asignaciones.h"
+#include "academics/assignments.h"
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/frm_busqueda_materia.h"
 #include "academics/frm_materias.h"

@@ -1,7 +1,7 @@
 #include "academics/captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones.h"
 #include "academics/frm_captura_calificaciones_calif.h"
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include "academics/rpt_calificaciones.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"

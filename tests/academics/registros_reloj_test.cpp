@@ -1,5 +1,5 @@
 #include "academics/frm_asistencia_registros_consulta.h"
-#include "academics/registros_reloj.h"
+#include "academics/clock_records.h"
 #include "platform/report/render.h"
 #include "platform/ui/grid_pages.h"
 #include "students/alumnos_fixture.h"

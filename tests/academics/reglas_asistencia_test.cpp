@@ -1,4 +1,4 @@
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
 

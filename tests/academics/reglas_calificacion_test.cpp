@@ -1,4 +1,4 @@
-#include "academics/reglas_calificacion.h"
+#include "academics/grade_rules.h"
 #include <QLocale>
 #include <gtest/gtest.h>
 

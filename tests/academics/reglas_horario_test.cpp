@@ -1,4 +1,4 @@
-#include "academics/reglas_horario.h"
+#include "academics/timetable_rules.h"
 #include <gtest/gtest.h>
 
 using namespace academics::timetable;

@@ -12,7 +12,7 @@
 #include "billing/frm_busqueda_cuotas.h"
 #include "billing/frm_busqueda_pagos_libros_uniformes.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/ui/modal.h"
 #include "students/frm_busqueda_alumnos.h"

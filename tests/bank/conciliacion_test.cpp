@@ -2,10 +2,10 @@
 // deposits, the fee deposits into receipts, two workstations at once, a
 // failure after the number is taken, a lost connection, the concept
 // correction, and the whole road of a deposit through the screens.
-#include "bank/conciliacion.h"
-#include "bank/correccion_concepto.h"
-#include "bank/deposito_cuotas.h"
-#include "bank/deposito_servicio.h"
+#include "bank/reconciliation.h"
+#include "bank/concept_correction.h"
+#include "bank/fee_deposits.h"
+#include "bank/service_deposits.h"
 #include "bank/formato_grid.h"
 #include "bank/frm_conciliacion.h"
 #include "bank/ImportSantander.h"

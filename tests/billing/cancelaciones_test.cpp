@@ -1,10 +1,10 @@
 // Cancellations and pending balances: charge statuses, a receipt cancelled
 // from its stored lines, a balance applied under a new receipt; one
 // transaction each, and two workstations at once.
-#include "billing/cancelaciones.h"
+#include "billing/cancellations.h"
 #include "billing/frm_cancelaciones.h"
 #include "billing/recibos.h"
-#include "billing/recibos_libros.h"
+#include "billing/book_receipts.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"

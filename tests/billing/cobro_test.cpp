@@ -2,12 +2,12 @@
 // dashboard and the printed receipt; strict due order; refusals; the single
 // transaction of the save; two cashiers at once.
 #include "billing/frm_cob_recibos.h"
-#include "billing/generacion_cargos.h"
+#include "billing/charge_generation.h"
 #include "billing/recibos.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
-#include "core/tablero.h"
+#include "core/dashboard.h"
 #include "platform/db/query.h"
 #include "platform/report/render.h"
 #include "platform/ui/fit.h"

@@ -1,4 +1,4 @@
-#include "billing/generacion_cargos.h"
+#include "billing/charge_generation.h"
 #include "support/printers.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Saving the generated charges of a student and cycle into the ledger.
-#include "billing/generacion_cargos.h"
+#include "billing/charge_generation.h"
 #include "platform/db/query.h"
 #include "support/test_server.h"
 #include "support/rows.h"

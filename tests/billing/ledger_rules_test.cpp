@@ -1,7 +1,7 @@
 // The open-charge rule and the due order as the program's statements apply
 // them on the school database, and the running balance of the statement view.
 #include "core/ledger_rules.h"
-#include "core/tablero.h"
+#include "core/dashboard.h"
 #include "support/printers.h"
 #include "support/rows.h"
 #include "support/school_db.h"

@@ -3,8 +3,8 @@
 // bank reconciliation on one node while cashiers work on another, the
 // surcharge run against receipts on another node, one employee added on two
 // nodes, and a node killed mid-run and started again.
-#include "academics/reglas_empleado.h"
-#include "bank/deposito_cuotas.h"
+#include "academics/employee_rules.h"
+#include "bank/fee_deposits.h"
 #include "billing/recargos.h"
 #include "billing/recibos.h"
 #include "platform/db/query.h"

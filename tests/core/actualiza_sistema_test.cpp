@@ -1,4 +1,4 @@
-#include "core/actualiza_sistema.h"
+#include "core/system_update.h"
 #include "core/conexiones.h"
 #include "core/frm_login.h"
 #include "core/frm_menu_principal.h"

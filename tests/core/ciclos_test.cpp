@@ -1,4 +1,4 @@
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/frm_ciclos.h"
 #include "core/sesion.h"

@@ -1,6 +1,6 @@
 // The schools and companies screens against the real group and company databases.
 #include "core/Colegios.h"
-#include "core/ciclos.h"
+#include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/razon_social.h"
 #include "platform/ui/builders.h"

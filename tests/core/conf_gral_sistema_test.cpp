@@ -1,6 +1,6 @@
 #include "core/check_digits.h"
 #include "core/conexiones.h"
-#include "core/configuracion.h"
+#include "core/configuration.h"
 #include "core/frm_conf_gral_sistema.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"

@@ -1,6 +1,6 @@
 #include "academics/frm_busqueda_maestros.h"
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "platform/db/query.h"
 #include "platform/db/retry.h"

@@ -1,6 +1,6 @@
 // The proposed passwords: syllables from the consonant and vowel sets, then
 // the digit counts; many draws show the first digit is never 0.
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/rutinas.h"
+#include "core/text_routines.h"
 #include "platform/ui/messages.h"
 #include "support/param_names.h"
 #include <QLocale>

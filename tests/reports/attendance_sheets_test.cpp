@@ -2,10 +2,10 @@
 // empty result, and the lists after a print; the saved monthly attendance's
 // refusals, marks, boxes and empty results, and its lists after each.
 #include "student_rows.h"
-#include "academics/reglas_asistencia.h"
+#include "academics/attendance_rules.h"
 #include "reports/f_reporte_asistencia_mes.h"
 #include "reports/f_reporte_lista_asistencia_alumnos.h"
-#include "reports/hoja_asistencia.h"
+#include "reports/attendance_sheet.h"
 #include "support/widgets.h"
 
 using namespace reporttest;

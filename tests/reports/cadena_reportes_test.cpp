@@ -7,7 +7,7 @@
 #include "reports/frm_reporte_maestro_asignatura.h"
 #include "reports/frm_reporte_maestro_horarios.h"
 #include "reports/grupo_horarios_tmp.h"
-#include "reports/promedios.h"
+#include "reports/averages.h"
 #include "support/documents.h"
 #include "support/widgets.h"
 #include "support/concurrent_pairs.h"

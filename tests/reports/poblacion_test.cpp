@@ -8,7 +8,7 @@
 #include "reports/f_reporte_comparativo_inscripciones.h"
 #include "reports/f_reporte_por_grado.h"
 #include "reports/f_reporte_porcentaje_desercion.h"
-#include "reports/poblacion.h"
+#include "reports/population.h"
 
 using namespace reporttest;
 

@@ -4,7 +4,7 @@
 #include "platform/db/error.h"
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
-#include "students/referencias.h"
+#include "students/references.h"
 #include <functional>
 
 using namespace testsupport;

@@ -4,7 +4,7 @@
 #include "academics/frm_busqueda_materia.h"
 #include "platform/report/render.h"
 #include "students/alumnos_fixture.h"
-#include "students/bitacora.h"
+#include "students/event_log.h"
 #include "students/frm_alumnos.h"
 #include "students/frm_bitacora_de_eventos.h"
 #include "support/peers.h"

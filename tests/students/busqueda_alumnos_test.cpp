@@ -1,5 +1,5 @@
 #include "core/conexiones.h"
-#include "core/consultas.h"
+#include "core/lookups.h"
 #include "core/sesion.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"

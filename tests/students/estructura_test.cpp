@@ -3,7 +3,7 @@
 #include "platform/ui/builders.h"
 #include "core/sesion.h"
 #include "students/alumnos_fixture.h"
-#include "students/estructura.h"
+#include "students/structure.h"
 #include "students/frm_busqueda_grado.h"
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_nivel.h"

@@ -6,7 +6,7 @@
 #include "students/frm_busqueda_alumnos.h"
 #include "students/frm_busqueda_grupo.h"
 #include "students/frm_busqueda_padres.h"
-#include "students/reglas_alumno.h"
+#include "students/student_rules.h"
 #include <QLocale>
 #include <functional>
 

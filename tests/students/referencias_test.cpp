@@ -1,6 +1,6 @@
 #include "students/alumnos_fixture.h"
 #include "students/frm_alumnos.h"
-#include "students/referencias.h"
+#include "students/references.h"
 
 using namespace testsupport;
 using namespace alumnostest;

@@ -90,16 +90,16 @@ LoadRows& LoadRows::text(const QString& s)
     const qsizetype n = b_.size();
     b_.resize(n + s.size());
     char* p = b_.data() + n;
-    bool plano = true;
+    bool plain = true;
     for (QChar c : s) {
         const char16_t u = c.unicode();
         if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r' || u == 0) {
-            plano = false;
+            plain = false;
             break;
         }
         *p++ = char(u);
     }
-    if (plano) return *this;
+    if (plain) return *this;
     b_.resize(n);
     for (char ch : s.toUtf8()) {
         switch (ch) {

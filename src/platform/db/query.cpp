@@ -176,9 +176,9 @@ bool isSessionStatement(const QString& sql)
 {
     if (firstWord(sql) != QLatin1String("SET")) return false;
     // SET PASSWORD and SET DEFAULT ROLE change accounts, not the session.
-    static const QRegularExpression cuentas(QStringLiteral("^\\s*SET\\s+(PASSWORD|DEFAULT\\s+ROLE)\\b"),
+    static const QRegularExpression accounts(QStringLiteral("^\\s*SET\\s+(PASSWORD|DEFAULT\\s+ROLE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return !withoutPreamble(sql).toString().contains(cuentas);
+    return !withoutPreamble(sql).toString().contains(accounts);
 }
 
 } // namespace

@@ -25,23 +25,23 @@ struct Easy {
     }
 };
 
-bool safeName(const QString& ruta)
+bool safeName(const QString& path)
 {
     // A line break would end the command and start another.
-    for (QChar c : ruta)
+    for (QChar c : path)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return !ruta.isEmpty();
+    return !path.isEmpty();
 }
 
-QByteArray url(const FtpConfig& c, const QString& ruta)
+QByteArray url(const FtpConfig& c, const QString& path)
 {
     QByteArray host = c.host.toUtf8();
     if (host.contains(':')) host = '[' + host + ']';
     QByteArray u = "ftp://" + host + ':' + QByteArray::number(c.port) + '/';
-    const QStringList partes = ruta.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < partes.size(); ++i) {
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
         if (i) u += '/';
-        u += QUrl::toPercentEncoding(partes[i]);
+        u += QUrl::toPercentEncoding(parts[i]);
     }
     return u;
 }
@@ -75,10 +75,10 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 {
     auto* l = static_cast<Call*>(user);
     if (!l->progress || !*l->progress) return 0;
-    const bool subida = ultotal > 0 || ulnow > 0;
-    const qint64 hechos = subida ? ulnow : dlnow;
-    const qint64 total = subida ? (ultotal > 0 ? ultotal : -1) : (dltotal > 0 ? dltotal : -1);
-    if (!(*l->progress)(hechos, total)) {
+    const bool upload = ultotal > 0 || ulnow > 0;
+    const qint64 facts = upload ? ulnow : dlnow;
+    const qint64 total = upload ? (ultotal > 0 ? ultotal : -1) : (dltotal > 0 ? dltotal : -1);
+    if (!(*l->progress)(facts, total)) {
         l->stopped = true;
         return 1;
     }
@@ -136,16 +136,16 @@ Ftp::~Ftp()
     if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
-FtpResult Ftp::download(const QString& ruta, const Sink& sink, const Progress& progress)
+FtpResult Ftp::download(const QString& path, const Sink& sink, const Progress& progress)
 {
-    if (!safeName(ruta)) return failure(QStringLiteral("Nombre de archivo no válido"));
+    if (!safeName(path)) return failure(QStringLiteral("Nombre de archivo no válido"));
     Easy e(curl_);
     if (!e.h) return failure(QStringLiteral("Sin memoria"));
     Call l;
     l.sink = &sink;
     l.progress = &progress;
     commonFtp(e, c_, &l);
-    const QByteArray u = url(c_, ruta);
+    const QByteArray u = url(c_, path);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     // Larger pieces: fewer calls into the sink for big files.
     curl_easy_setopt(e.h, CURLOPT_BUFFERSIZE, 256L * 1024);
@@ -154,18 +154,18 @@ FtpResult Ftp::download(const QString& ruta, const Sink& sink, const Progress& p
     return ejecuta(e, l);
 }
 
-FtpResult Ftp::sube(const QString& ruta, const QString& archivoLocal, const Progress& progress)
+FtpResult Ftp::sube(const QString& path, const QString& localFile, const Progress& progress)
 {
-    if (!safeName(ruta)) return failure(QStringLiteral("Nombre de archivo no válido"));
-    QFile f(archivoLocal);
-    if (!f.open(QIODevice::ReadOnly)) return failure(QStringLiteral("No se puede leer ") + archivoLocal);
+    if (!safeName(path)) return failure(QStringLiteral("Nombre de archivo no válido"));
+    QFile f(localFile);
+    if (!f.open(QIODevice::ReadOnly)) return failure(QStringLiteral("No se puede leer ") + localFile);
     Easy e(curl_);
     if (!e.h) return failure(QStringLiteral("Sin memoria"));
     Call l;
     l.progress = &progress;
     l.source = &f;
     commonFtp(e, c_, &l);
-    const QByteArray u = url(c_, ruta);
+    const QByteArray u = url(c_, path);
     curl_easy_setopt(e.h, CURLOPT_URL, u.constData());
     curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(e.h, CURLOPT_READFUNCTION, onSend);
@@ -200,9 +200,9 @@ FtpResult Ftp::renombra(const QString& de, const QString& a)
     return commands({QStringLiteral("RNFR ") + de, QStringLiteral("RNTO ") + a});
 }
 
-FtpResult Ftp::remove(const QString& ruta)
+FtpResult Ftp::remove(const QString& path)
 {
-    return commands({QStringLiteral("DELE ") + ruta});
+    return commands({QStringLiteral("DELE ") + path});
 }
 
 } // namespace net

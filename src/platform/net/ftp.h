@@ -41,11 +41,11 @@ public:
     // Bytes done and total (-1 when unknown); answer false to cancel.
     using Progress = std::function<bool(qint64, qint64)>;
 
-    FtpResult download(const QString& ruta, const Sink& sink, const Progress& progress = {});
+    FtpResult download(const QString& path, const Sink& sink, const Progress& progress = {});
     // Uploads a local file, replacing the remote one.
-    FtpResult sube(const QString& ruta, const QString& archivoLocal, const Progress& progress = {});
+    FtpResult sube(const QString& path, const QString& localFile, const Progress& progress = {});
     FtpResult renombra(const QString& de, const QString& a);
-    FtpResult remove(const QString& ruta);
+    FtpResult remove(const QString& path);
 
     const FtpConfig& config() const { return c_; }
 

@@ -34,21 +34,21 @@ public:
         newPage();
         const RowSource* src = L_.rows.get();
         const int n = src ? src->rowCount() : 1;
-        const size_t G = src ? L_.groups.size() : 0;
-        std::vector<QString> keys(G);
+        const size_t groupCount = src ? L_.groups.size() : 0;
+        std::vector<QString> keys(groupCount);
         Row prev;
         for (int r = 0; r < n; ++r) {
             const Row row = src ? Row(src, r) : Row();
-            size_t brk = G;
-            for (size_t g = 0; g < G; ++g) {
+            size_t brk = groupCount;
+            for (size_t g = 0; g < groupCount; ++g) {
                 const QString k = row.field(L_.groups[g].keyField).str();
                 if (r == 0 || k != keys[g]) { brk = g; break; }
             }
-            if (brk < G) {
+            if (brk < groupCount) {
                 if (r > 0) closeGroups(brk, prev);
                 if (src) src->moveTo(r);
                 current_ = row;
-                for (size_t g = brk; g < G; ++g) {
+                for (size_t g = brk; g < groupCount; ++g) {
                     Group& grp = L_.groups[g];
                     keys[g] = row.field(grp.keyField).str();
                     resetAggregates(grp.aggregates);
@@ -60,12 +60,12 @@ public:
             if (src) src->moveTo(r);
             current_ = row;
             feed(L_.aggregates, row);
-            for (size_t g = 0; g < G; ++g) feed(L_.groups[g].aggregates, row);
+            for (size_t g = 0; g < groupCount; ++g) feed(L_.groups[g].aggregates, row);
             flow(L_.detail, row, Row());
             for (SubDetail& sd : L_.subDetails) children(sd, row);
             prev = row;
         }
-        if (n > 0 && G > 0) closeGroups(0, prev);
+        if (n > 0 && groupCount > 0) closeGroups(0, prev);
         if (src && n > 0) src->moveTo(n - 1);
         flow(L_.summary, prev, Row());
         closePage(true);

@@ -99,11 +99,11 @@ QStringList wrapText(const Font& f, const QString& text, double widthMm)
     QStringList out;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (const QString& para : normalized.split(u'\n')) {
+    for (const QString& recipient : normalized.split(u'\n')) {
         // A paragraph that fits prints as it stands, its blanks kept.
-        if (m.horizontalAdvance(para) <= width) { out << para; continue; }
+        if (m.horizontalAdvance(recipient) <= width) { out << recipient; continue; }
         QString line;
-        for (const QString& word : para.split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& word : recipient.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
             if (m.horizontalAdvance(candidate) <= width) { line = candidate; continue; }
             if (!line.isEmpty()) { out << line; line.clear(); }

@@ -127,7 +127,7 @@ std::unique_ptr<Face> loadFace(const QFont& font)
         if (!t.isEmpty()) f->tables.insert(QByteArray(tag), t);
     }
     const QByteArray head = f->tables.value("head"), hhea = f->tables.value("hhea"), maxp = f->tables.value("maxp");
-    const QByteArray hmtx = f->tables.value("hmtx"), loca = f->tables.value("loca");
+    const QByteArray hmtx = f->tables.value("hmtx"), local = f->tables.value("loca");
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || hmtx.isEmpty() || !f->tables.contains("glyf"))
         return nullptr;
     f->unitsPerEm = int(be16(head, 18));
@@ -135,16 +135,16 @@ std::unique_ptr<Face> loadFace(const QFont& font)
     f->numGlyphs = int(be16(maxp, 4));
     const int metrics = int(be16(hhea, 34));
     if (f->unitsPerEm <= 0 || f->numGlyphs <= 0 || metrics <= 0 || hmtx.size() < 4 * metrics
-        || loca.size() < (f->numGlyphs + 1) * (f->longLocal ? 4 : 2))
+        || local.size() < (f->numGlyphs + 1) * (f->longLocal ? 4 : 2))
         return nullptr;
     f->psName = postScriptName(f->tables.value("name"));
     if (f->psName.isEmpty()) f->psName = QString(f->raw.familyName() + u'-' + f->raw.styleName()).remove(u' ').toLatin1();
     return f;
 }
 
-quint32 glyphOffset(const Face& f, const QByteArray& loca, int g)
+quint32 glyphOffset(const Face& f, const QByteArray& local, int g)
 {
-    return f.longLocal ? be32(loca, 4 * g) : 2 * be16(loca, 2 * g);
+    return f.longLocal ? be32(local, 4 * g) : 2 * be16(local, 2 * g);
 }
 
 // The face with only the used glyphs (and the parts of composite ones) kept;
@@ -152,20 +152,20 @@ quint32 glyphOffset(const Face& f, const QByteArray& loca, int g)
 QByteArray subsetFontFile(const Face& f)
 {
     const QByteArray& glyf = f.tables["glyf"];
-    const QByteArray& loca = f.tables["loca"];
+    const QByteArray& local = f.tables["loca"];
     std::vector<char> keep(size_t(f.numGlyphs), 0);
-    std::vector<quint32> todo{0};
-    for (const auto& u : f.used) todo.push_back(u.first);
-    while (!todo.empty()) {
-        const quint32 g = todo.back();
-        todo.pop_back();
+    std::vector<quint32> everything{0};
+    for (const auto& u : f.used) everything.push_back(u.first);
+    while (!everything.empty()) {
+        const quint32 g = everything.back();
+        everything.pop_back();
         if (g >= quint32(f.numGlyphs) || keep[g]) continue;
         keep[g] = 1;
-        const quint32 start = glyphOffset(f, loca, int(g)), end = glyphOffset(f, loca, int(g) + 1);
+        const quint32 start = glyphOffset(f, local, int(g)), end = glyphOffset(f, local, int(g) + 1);
         if (end <= start + 10 || end > quint32(glyf.size()) || sbe16(glyf, start) >= 0) continue;
         for (quint32 p = start + 10; p + 4 <= end;) {
             const quint32 flags = be16(glyf, p);
-            todo.push_back(be16(glyf, p + 2));
+            everything.push_back(be16(glyf, p + 2));
             p += 4 + ((flags & 0x0001) ? 4 : 2);
             if (flags & 0x0008) p += 2;
             else if (flags & 0x0040) p += 4;
@@ -173,22 +173,22 @@ QByteArray subsetFontFile(const Face& f)
             if (!(flags & 0x0020)) break;
         }
     }
-    QByteArray newGlyf, newLoca;
+    QByteArray newGlyf, newLocal;
     for (int g = 0; g < f.numGlyphs; ++g) {
-        addBe32(newLoca, quint32(newGlyf.size()));
-        const quint32 start = glyphOffset(f, loca, g), end = glyphOffset(f, loca, g + 1);
+        addBe32(newLocal, quint32(newGlyf.size()));
+        const quint32 start = glyphOffset(f, local, g), end = glyphOffset(f, local, g + 1);
         if (keep[size_t(g)] && end > start && end <= quint32(glyf.size())) {
             newGlyf.append(glyf.constData() + start, end - start);
             while (newGlyf.size() % 4) newGlyf += '\0';
         }
     }
-    addBe32(newLoca, quint32(newGlyf.size()));
+    addBe32(newLocal, quint32(newGlyf.size()));
 
     std::map<QByteArray, QByteArray> tables;
     for (auto it = f.tables.cbegin(); it != f.tables.cend(); ++it)
         if (it.key() != "post") tables[it.key()] = it.value();   // glyph names are not needed
     tables["glyf"] = newGlyf;
-    tables["loca"] = newLoca;
+    tables["loca"] = newLocal;
     QByteArray& head = tables["head"];
     head[50] = 0;
     head[51] = 1;                       // long offsets

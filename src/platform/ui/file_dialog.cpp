@@ -36,9 +36,9 @@ public:
 
 } // namespace
 
-QString openFile(QWidget* parent, const QString& filtro, const QString& folder)
+QString openFile(QWidget* parent, const QString& filter, const QString& folder)
 {
-    QFileDialog d(parent, QString(), folder.isEmpty() ? QDir::currentPath() : folder, filtro);
+    QFileDialog d(parent, QString(), folder.isEmpty() ? QDir::currentPath() : folder, filter);
     d.setObjectName(QStringLiteral("dlgAbrirArchivo"));
     d.setOption(QFileDialog::DontUseNativeDialog);   // our language on every workstation
     d.setProxyModel(new FileDates(&d));

@@ -9,6 +9,6 @@
 namespace ui {
 
 // `carpeta` empty: the current folder.
-QString openFile(QWidget* parent, const QString& filtro, const QString& folder = {});
+QString openFile(QWidget* parent, const QString& filter, const QString& folder = {});
 
 } // namespace ui

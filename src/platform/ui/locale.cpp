@@ -29,8 +29,8 @@ public:
         if (ctx == "QAbstractFileIconProvider" || ctx == "QFileDialog" || ctx == "QFileSystemModel")
             if (const auto t = types.find(QByteArray(source)); t != types.end()) return *t;
         QString t = qt_->translate(context, source, disambiguation, n);
-        static const QRegularExpression fichero(QStringLiteral("\\b([Ff])icher(o|os)\\b"));
-        QRegularExpressionMatchIterator it = fichero.globalMatch(t);
+        static const QRegularExpression dataFile(QStringLiteral("\\b([Ff])icher(o|os)\\b"));
+        QRegularExpressionMatchIterator it = dataFile.globalMatch(t);
         if (!it.hasNext()) return t;
         QString out;
         qsizetype at = 0;

@@ -5,7 +5,7 @@
 // choice (eleccion, chosenId, chosenRow) once the dialog is closed. Values typed
 // by the user reach the statement only as bound parameters.
 #include "platform/db/query.h"
-#include "platform/ui/busqueda_catalogo.h"
+#include "platform/ui/search_grid.h"
 #include "platform/ui/grid.h"
 #include <QDateEdit>
 #include <QDialog>

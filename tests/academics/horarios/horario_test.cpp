@@ -1,6 +1,6 @@
 #include "../cadena_fixture.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
-#include "academics/horarios.h"
+#include "academics/timetables.h"
 #include "platform/db/error.h"
 #include "platform/ui/span_header.h"
 #include "support/concurrent_pairs.h"

@@ -3,7 +3,7 @@
 // what each screen does on its own: schedule hours and the schedule in use,
 // clock address, port keys and blank names, search dialogs and the lists.
 #include "academics/cadena_fixture.h"
-#include "academics/catalogos_personal.h"
+#include "academics/staff_catalogs.h"
 #include "academics/frm_busqueda_departamentos.h"
 #include "academics/frm_busqueda_fechas_inhabiles.h"
 #include "academics/frm_busqueda_reloj_checador.h"

@@ -3,7 +3,7 @@
 // employee, two workstations adding one RFC, and the screen's own flow.
 #include "academics/cadena_fixture.h"
 #include "academics/frm_empleados.h"
-#include "academics/reglas_empleado.h"
+#include "academics/employee_rules.h"
 #include "reportkit/report_form.h"
 #include "support/concurrent_pairs.h"
 #include "support/lock_waits.h"

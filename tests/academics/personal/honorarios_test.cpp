@@ -2,8 +2,8 @@
 // teacher's month slice of recorded classes through the screen and its report.
 #include "academics/cadena_fixture.h"
 #include "academics/frm_honorarios_horas.h"
-#include "academics/honorarios_horas.h"
-#include "core/rutinas.h"
+#include "academics/fee_hours.h"
+#include "core/text_routines.h"
 #include "platform/report/render.h"
 #include <QProcess>
 

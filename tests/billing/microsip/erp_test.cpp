@@ -3,7 +3,7 @@
 #include "billing/dmm.h"
 #include "billing/frm_consulta_inv.h"
 #include "billing/frm_inv_cons_clave.h"
-#include "billing/funciones_microsip.h"
+#include "billing/erp_lookups.h"
 #include "core/frm_menu_principal.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"

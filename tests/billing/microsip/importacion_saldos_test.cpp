@@ -2,7 +2,7 @@
 // each malformed kind refused with its line), and both pages on a real
 // database (re-import adds nothing, unknown references, advances and credits).
 #include "billing/frm_importar_saldos.h"
-#include "billing/importacion_saldos.h"
+#include "billing/balance_import.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
 #include "support/app_fixture.h"

@@ -1,0 +1,158 @@
+#include "academics/assignments.h"
+#include "core/lookups.h"
+#include "platform/db/error.h"
+#include "platform/db/retry.h"
+#include <functional>
+#include <set>
+
+namespace academics::assignments {
+
+QString groupText(const QString& grado, const QString& grupo, const QString& nivel)
+{
+    QStringList parts;
+    for (const QString& p : {grado, grupo, nivel})
+        if (!p.isEmpty()) parts << p;
+    return parts.join(QLatin1Char(' '));
+}
+
+std::vector<ActiveGroup> activeGroups(db::Query& q)
+{
+    q.sql(QStringLiteral("SELECT gr.idgrupos, gr.grupo, g.idgrados, g.descripcion AS grado, n.idniveles, "
+                         "n.descripcion AS nivel FROM grupos gr "
+                         "JOIN grados g ON gr.clave_grado = g.idgrados "
+                         "JOIN niveles n ON g.clave_nivel = n.idniveles "
+                         "WHERE g.status = '1' AND n.status = '1'"));
+    q.open();
+    std::vector<ActiveGroup> v;
+    for (; !q.eof(); q.next())
+        v.push_back({q.field("idgrupos").str(),
+                     groupText(q.field("grado").str(), q.field("grupo").str(), q.field("nivel").str()),
+                     q.field("idgrados").str(), q.field("idniveles").str()});
+    q.close();
+    return v;
+}
+
+bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& id_materia, const QString& ciclo)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM relacion_maestros_grupo WHERE id_maestro = :t AND id_materia = :m "
+                         "AND ciclo_escolar = :c LIMIT 1"));
+    q.param(":t", id_maestro);
+    q.param(":m", id_materia);
+    q.param(":c", ciclo);
+    q.open();
+    const bool r = !q.eof();
+    q.close();
+    return r;
+}
+
+bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM relacion_grupo_horarios WHERE id_grupo = :g AND id_maestro = :t "
+                         "AND id_materia = :m LIMIT 1"));
+    q.param(":g", id_grupo);
+    q.param(":t", id_maestro);
+    q.param(":m", id_materia);
+    q.open();
+    const bool r = !q.eof();
+    q.close();
+    return r;
+}
+
+namespace {
+// One insert of every row; a duplicate pair answers false.
+bool insert(db::Query& q, const QString& head, const QStringList& valores, const std::function<void()>& link)
+{
+    if (valores.isEmpty()) return true;
+    q.sql(head + valores.join(QStringLiteral(", ")));
+    link();
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        if (e.isDuplicateKey()) return false;
+        throw;
+    }
+    return true;
+}
+} // namespace
+
+Outcome saveTeacherList(db::Connection& c, const QString& id_maestro, const QStringList& ids,
+                               const QString& ciclo)
+{
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Outcome {
+        db::Query q(c);
+        // The teacher's row, written, keeps this save apart from another one
+        // of the teacher's list and from a group save assigning the teacher.
+        core::takeTurn(c, TurnOf::Employee, id_maestro.toLongLong());
+        q.sql(QStringLiteral("SELECT id_asignatura FROM relacion_maestros_asignaturas WHERE id_maestro = :t FOR UPDATE"));
+        q.param(":t", id_maestro);
+        q.open();
+        QStringList salen;
+        for (; !q.eof(); q.next())
+            if (!ids.contains(q.field("id_asignatura").str())) salen << q.field("id_asignatura").str();
+        for (const QString& m : salen)
+            if (assignedToGroup(q, id_maestro, m, ciclo)) return Outcome::EnUso;
+        q.sql(QStringLiteral("DELETE FROM relacion_maestros_asignaturas WHERE id_maestro = :t"));
+        q.param(":t", id_maestro);
+        q.exec();
+        QStringList valores;
+        for (int i = 0; i < ids.size(); ++i) valores << QStringLiteral("(:t, :a%1)").arg(i);
+        if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_asignaturas (id_maestro, id_asignatura) VALUES "),
+                     valores, [&] {
+                         q.param(":t", id_maestro);
+                         for (int i = 0; i < ids.size(); ++i) q.param(QStringLiteral(":a%1").arg(i), ids[i]);
+                     }))
+            return Outcome::Duplicate;
+        tx.commit();
+        return Outcome::Saved;
+    });
+}
+
+Outcome saveGroup(db::Connection& c, const QString& id_grupo, const QString& ciclo,
+                       const std::vector<std::pair<QString, QString>>& rowList)
+{
+    // The group's row, written, serialises every writer of its assignments and slots;
+    // read committed keeps the delete and insert from taking gap locks that
+    // would tie two groups' saves together.
+    return db::inTransaction(c, [&](db::Transaction& tx) -> Outcome {
+        db::Query q(c);
+        // The group's row, then the rows of the teachers it is given, written
+        // (as the timetable save does), in that order.
+        core::takeTurn(c, TurnOf::Group, id_grupo.toLongLong());
+        std::vector<qint64> maestros;
+        for (const auto& f : rowList) maestros.push_back(f.first.toLongLong());
+        core::takeTurns(c, TurnOf::Employee, maestros);
+        q.sql(QStringLiteral("SELECT id_maestro, id_materia FROM relacion_maestros_grupo "
+                             "WHERE id_grupo = :g AND ciclo_escolar = :c FOR UPDATE"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.open();
+        const std::set<std::pair<QString, QString>> quedan(rowList.begin(), rowList.end());
+        std::vector<std::pair<QString, QString>> salen;
+        for (; !q.eof(); q.next()) {
+            std::pair<QString, QString> p{q.field("id_maestro").str(), q.field("id_materia").str()};
+            if (!quedan.count(p)) salen.push_back(p);
+        }
+        for (const auto& [t, m] : salen)
+            if (hasTimetable(q, id_grupo, t, m)) return Outcome::EnUso;
+        q.sql(QStringLiteral("DELETE FROM relacion_maestros_grupo WHERE id_grupo = :g AND ciclo_escolar = :c"));
+        q.param(":g", id_grupo);
+        q.param(":c", ciclo);
+        q.exec();
+        QStringList valores;
+        for (size_t i = 0; i < rowList.size(); ++i) valores << QStringLiteral("(:t%1, :g, :m%1, :c)").arg(i);
+        if (!insert(q, QStringLiteral("INSERT INTO relacion_maestros_grupo (id_maestro, id_grupo, id_materia, ciclo_escolar) VALUES "),
+                     valores, [&] {
+                         q.param(":g", id_grupo);
+                         q.param(":c", ciclo);
+                         for (size_t i = 0; i < rowList.size(); ++i) {
+                             q.param(QStringLiteral(":t%1").arg(i), rowList[i].first);
+                             q.param(QStringLiteral(":m%1").arg(i), rowList[i].second);
+                         }
+                     }))
+            return Outcome::Duplicate;
+        tx.commit();
+        return Outcome::Saved;
+    }, db::Isolation::ReadCommitted);
+}
+
+} // namespace academics::asignaciones

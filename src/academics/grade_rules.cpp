@@ -1,0 +1,293 @@
+#include "academics/grade_rules.h"
+#include "platform/money.h"
+
+namespace academics::calificacion {
+
+namespace {
+
+const QString kAnterior = QStringLiteral("Hay que calificar el bimestre anterior primero.");
+const QString kNoAparece = QStringLiteral("No aparece");
+
+// An official cell that holds no grade yet.
+bool clearGradeRules(const QString& celda) { return !capturada(celda); }
+
+Decision gradeRuleNotice(const QString& content) { return {Decision::Kind::Notice, content, true}; }
+Decision gradeRuleCapture(bool numeric) { return {Decision::Kind::Capture, QString(), numeric}; }
+
+QString celda(const QStringList& fila, int col) { return col >= 0 && col < fila.size() ? fila[col] : QString(); }
+
+std::optional<Decision> commonGradeRules(const Context& c, const QStringList& fila)
+{
+    if (!c.hasStudent) return gradeRuleNotice(QStringLiteral("Seleccione el alumno."));
+    if (celda(fila, kSubjectColumn).isEmpty()) return gradeRuleNotice(QStringLiteral("No hay registro de materia."));
+    if (!c.currentCycle)
+        return gradeRuleNotice(QStringLiteral("No se puede introducir calificaciones a un ciclo diferente al actual"));
+    if (c.baja)
+        return gradeRuleNotice(QStringLiteral("Imposible capturar calificación para un alumno que esta dado de baja."));
+    return std::nullopt;
+}
+
+// A typed grade: digits and at most one ".", with any number of decimals.
+// `centesimas` is the value cut to hundredths; `roundUp` whether the
+// cut-off part is half a hundredth or more; `aboveCutoff` whether it is not zero.
+struct TypedGradeEntry {
+    int64_t hundredths = 0;
+    bool roundUp = false;
+    bool aboveCutoff = false;
+};
+
+std::optional<TypedGradeEntry> readTypedGradeEntry(const QString& text)
+{
+    TypedGradeEntry t;
+    int64_t integer = 0, decimales = 0;
+    int digits = 0, nDecimales = 0;
+    bool point = false;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('.')) {
+            if (point) return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+        const int d = ch.unicode() - '0';
+        if (!point) {
+            if (++digits > 12) return std::nullopt;
+            integer = integer * 10 + d;
+            continue;
+        }
+        ++nDecimales;
+        if (nDecimales <= 2) decimales = decimales * 10 + d;
+        if (nDecimales == 3) t.roundUp = d >= 5;
+        if (nDecimales >= 3 && d != 0) t.aboveCutoff = true;
+    }
+    if (digits + nDecimales == 0) return std::nullopt;
+    if (nDecimales == 1) decimales *= 10;
+    t.hundredths = integer * 100 + decimales;
+    return t;
+}
+
+} // namespace
+
+std::optional<Hundredths> Hundredths::parse(const QString& text)
+{
+    int64_t integer = 0, decimales = 0;
+    int digits = 0, nDecimales = 0;
+    bool point = false;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('.')) {
+            if (point) return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+        const int d = ch.unicode() - '0';
+        if (point) {
+            if (++nDecimales > 2) return std::nullopt;
+            decimales = decimales * 10 + d;
+        } else {
+            if (++digits > 12) return std::nullopt;
+            integer = integer * 10 + d;
+        }
+    }
+    if (digits + nDecimales == 0) return std::nullopt;
+    if (nDecimales == 1) decimales *= 10;
+    return de(integer * 100 + decimales);
+}
+
+Hundredths Hundredths::lee(const QString& text) { return de(Money::parseOr0(text).cents()); }
+
+QString Hundredths::content() const { return Money::fromCents(v_).plain(); }
+
+QString Hundredths::mean() const { return Money::fromCents(v_).format() + QLatin1Char(' '); }
+
+Scale scale(const QString& semestral)
+{
+    return semestral == QLatin1String("1") ? Scale::HalfYearly : Scale::TwoMonthly;
+}
+
+Hundredths passingMinimum(const QString& calf) { return Hundredths::lee(calf); }
+
+bool capturada(const QString& c) { return c != kNotCaptured && !c.trimmed().isEmpty(); }
+
+QStringList newRow(const QString& materia, const QString& subjectId, const QString& tipo)
+{
+    const bool official = tipo == QLatin1String("1");
+    const QString vacio = official ? kNotCaptured : kNoAplica;
+    QStringList f;
+    f << materia;
+    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c) f << vacio;
+    f << subjectId << tipo;
+    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c) f << vacio;
+    f << (official ? kNotCaptured : QString());
+    return f;
+}
+
+QStringList savedOfficialRow(QStringList f)
+{
+    while (f.size() < kColumnCount) f << QString();
+    for (int c = kDiagnosticColumn; c <= kTerm5Column; ++c)
+        if (const auto m = Money::parse(f[c])) f[c] = Hundredths::de(m->cents()).content();
+    return f;
+}
+
+Hundredths subjectAverage(const QStringList& fila)
+{
+    int64_t sum = 0, n = 0;
+    for (int c = kTerm1Column; c <= kTerm5Column; ++c) {
+        const QString t = celda(fila, c);
+        if (clearGradeRules(t)) continue;
+        sum += Hundredths::lee(t).valor();
+        ++n;
+    }
+    return Hundredths::de(n ? platform::roundedDivide(sum, n) : 0);
+}
+
+std::optional<QString> extrasReplacement(const QStringList& fila)
+{
+    const QString r = celda(fila, kMakeUpColumn), e = celda(fila, kSpecialColumn), i = celda(fila, kInterTermColumn);
+    if (capturada(r) && capturada(e) && capturada(i)) return i;
+    if (capturada(r) && capturada(e)) return e;
+    if (capturada(r) && clearGradeRules(e) && clearGradeRules(i)) return r;
+    return std::nullopt;
+}
+
+static bool tieneExtra(const QStringList& fila)
+{
+    for (int c = kMakeUpColumn; c <= kInterTermColumn; ++c)
+        if (capturada(celda(fila, c))) return true;
+    return false;
+}
+
+void recomputeAverages(std::vector<QStringList>& official)
+{
+    for (QStringList& f : official) {
+        while (f.size() < kColumnCount) f << QString();
+        if (tieneExtra(f)) {
+            // A passed extra exam stays passed: another subject's capture must not revert it.
+            if (const auto r = extrasReplacement(f)) f[kAverageColumn] = *r;
+            continue;
+        }
+        f[kAverageColumn] = subjectAverage(f).mean();
+    }
+}
+
+void aplicaExtras(QStringList& fila)
+{
+    while (fila.size() < kColumnCount) fila << QString();
+    if (const auto r = extrasReplacement(fila)) fila[kAverageColumn] = *r;
+}
+
+Averages averages(const std::vector<QStringList>& official)
+{
+    Averages p;
+    const int64_t n = int64_t(official.size());
+    if (n == 0) return p;   // no official subject: everything stays 0.00
+    int64_t general = 0;
+    int64_t bim[5] = {};
+    for (const QStringList& f : official) {
+        for (int b = 0; b < 5; ++b) bim[b] += Hundredths::lee(celda(f, kTerm1Column + b)).valor();
+        general += Hundredths::lee(celda(f, kAverageColumn)).valor();
+    }
+    for (int b = 0; b < 5; ++b) p.term[b] = Hundredths::de(platform::roundedDivide(bim[b], n));
+    p.general = Hundredths::de(platform::roundedDivide(general, n));
+    return p;
+}
+
+std::optional<bool> extrasAfterCapture(const std::vector<QStringList>& official, Scale e, Hundredths minimum)
+{
+    if (e != Scale::HalfYearly) return std::nullopt;
+    for (const QStringList& f : official)
+        if (Hundredths::lee(celda(f, kAverageColumn)) < minimum || tieneExtra(f)) return true;
+    return false;
+}
+
+bool extrasOnLoad(const std::vector<QStringList>& official)
+{
+    for (const QStringList& f : official)
+        if (tieneExtra(f)) return true;
+    return false;
+}
+
+Decision decideOfficial(const Context& c, const QStringList& fila, int col)
+{
+    if (auto d = commonGradeRules(c, fila)) return *d;
+    if (col == kAverageColumn) return gradeRuleNotice(QStringLiteral("Columna 12"));
+    const QString izquierda = celda(fila, col - 1);
+    if (c.scale == Scale::TwoMonthly) {
+        if (col < kDiagnosticColumn || col > kTerm5Column) return gradeRuleNotice(kNoAparece);
+        if (izquierda == kNotCaptured) return gradeRuleNotice(kAnterior);
+        return gradeRuleCapture(true);
+    }
+
+    const bool r = capturada(celda(fila, kMakeUpColumn));
+    const bool e = capturada(celda(fila, kSpecialColumn));
+    const bool i = capturada(celda(fila, kInterTermColumn));
+    bool reedicion = false;
+    if (col == kInterTermColumn && i) reedicion = true;
+    else if (col == kSpecialColumn && e && !i) reedicion = true;
+    else if (col == kSpecialColumn && e && i)
+        return gradeRuleNotice(QStringLiteral("No se puede modificar la calificación del examen especial por motivo que ya fue "
+                                    "capturada la calificación del examen intersemestral"));
+    else if (col == kMakeUpColumn && r && !e && !i) reedicion = true;
+    else if (col == kMakeUpColumn && r)
+        return gradeRuleNotice(QStringLiteral("No se puede modificar la calificación del examen de regularización por motivo que "
+                                    "ya fue capturada la calificación del examen especial"));
+
+    if (!reedicion) {
+        const bool approved = Hundredths::lee(celda(fila, kAverageColumn)) >= c.minimum;
+        const QString impossible =
+            QStringLiteral("Imposible introducir calificación por que el promedio de esta materia es aprobatorio%1.");
+        if (col >= kMakeUpColumn && col <= kInterTermColumn && !r && !e && !i && approved)
+            return gradeRuleNotice(impossible.arg(1));
+        if (col == kSpecialColumn && r && approved) return gradeRuleNotice(impossible.arg(2));
+        if (col == kInterTermColumn && e && approved) return gradeRuleNotice(impossible.arg(3));
+    }
+
+    if (col >= kDiagnosticColumn && col <= kTerm1Column + 2) {
+        if (r || e || i)
+            return gradeRuleNotice(QStringLiteral("Ya tiene un examen extra capturado, es imposible modificar calificación bimestral."));
+        if (izquierda == kNotCaptured) return gradeRuleNotice(kAnterior);
+        return gradeRuleCapture(true);
+    }
+    if (col == kMakeUpColumn) return clearGradeRules(celda(fila, kTerm1Column + 2)) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    if (col == kSpecialColumn || col == kInterTermColumn) return clearGradeRules(izquierda) ? gradeRuleNotice(kAnterior) : gradeRuleCapture(true);
+    return gradeRuleNotice(kNoAparece);
+}
+
+Decision decideSupplementary(const Context& c, const QStringList& fila, int col)
+{
+    if (auto d = commonGradeRules(c, fila)) return *d;
+    // The subject name, the hidden columns and the average take no grade.
+    const int last = c.scale == Scale::HalfYearly ? kTerm1Column + 2 : kTerm5Column;
+    if (col == kAverageColumn || col < kDiagnosticColumn || (col > last && col < kMakeUpColumn)) return {};
+    if (celda(fila, col - 1) == kNoAplica)
+        return gradeRuleNotice(QStringLiteral("Imposible introducir calificación en este bimestre por motivo que bimestres "
+                                    "anteriores no han sido calificados."));
+    if (col >= kMakeUpColumn)
+        return gradeRuleNotice(QStringLiteral("Las asignaturas complementarias no pueden ser capturadas en examenes extras."));
+    return gradeRuleCapture(c.scale == Scale::TwoMonthly);
+}
+
+Capture validateCapture(const QString& content, Scale e, bool official)
+{
+    const auto v = readTypedGradeEntry(content);
+    if (!v) return {QString(), QStringLiteral("Capture la calificación.")};
+    const bool semestral = e == Scale::HalfYearly && official;
+    const int64_t minimum = semestral ? 5000 : 500, maximum = semestral ? 10000 : 1000;
+    // The range holds for the value as typed; only an accepted one is rounded.
+    if (v->hundredths > maximum || (v->hundredths == maximum && v->aboveCutoff))
+        return {QString(), QStringLiteral("La calificación no puede ser mayor a %1.").arg(maximum / 100)};
+    if (v->hundredths < minimum)
+        return {QString(), QStringLiteral("La calificación no puede ser menor a %1.").arg(minimum / 100)};
+    // Two decimals, half a hundredth away from zero: 8.555 is 8.56.
+    return {Hundredths::de(v->hundredths + (v->roundUp ? 1 : 0)).content(), QString()};
+}
+
+std::optional<bool> preseleccionNA(const QString& cellValue)
+{
+    if (cellValue == QLatin1String("NA")) return true;
+    if (cellValue == QLatin1String("A") || cellValue == kNoAplica || cellValue == kNotCaptured) return false;
+    return std::nullopt;
+}
+
+} // namespace academics::calificacion

@@ -1,0 +1,100 @@
+#include "academics/staff_catalogs.h"
+
+namespace academics::personal {
+
+const Catalogue kDepartmentsCatalogue{QStringLiteral("departamentos"), QStringLiteral("id"),
+                              {QStringLiteral("descripcion")}, QStringLiteral("descripcion")};
+const Catalogue kPositionsCatalogue{QStringLiteral("puestos"), QStringLiteral("id"), {QStringLiteral("descripcion")},
+                        QStringLiteral("descripcion")};
+const Catalogue kIncidentsCatalogue{QStringLiteral("incidencias"), QStringLiteral("id_incidencias"),
+                            {QStringLiteral("clave"), QStringLiteral("incidencia")}, QStringLiteral("clave")};
+const Catalogue kHolidaysCatalogue{QStringLiteral("fechas_inhabiles"), QStringLiteral("id_fecha"),
+                                {QStringLiteral("dia_festivo"), QStringLiteral("descripcion")},
+                                QStringLiteral("dia_festivo")};
+const Catalogue kTimetablesCatalogue{QStringLiteral("cat_hr_admin"), QStringLiteral("idHrAdmin"),
+                         {QStringLiteral("clave"), QStringLiteral("nombre"), QStringLiteral("hr_entrada"),
+                          QStringLiteral("hr_salida")},
+                         QStringLiteral("nombre")};
+const Catalogue kClocksCatalogue{QStringLiteral("reloj_checador"), QStringLiteral("id"),
+                        {QStringLiteral("nombre"), QStringLiteral("ip"), QStringLiteral("puerto"),
+                         QStringLiteral("tipoReloj")},
+                        {}};
+
+namespace {
+void bindStaffCatalogues(db::Query& q, const Catalogue& c, const std::vector<db::Value>& valores)
+{
+    for (int i = 0; i < c.columns.size(); ++i)
+        q.param(QStringLiteral(":v%1").arg(i), i < int(valores.size()) ? valores[size_t(i)] : db::Value());
+}
+} // namespace
+
+bool existe(db::Query& q, const Catalogue& c, const db::Value& valor)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v LIMIT 1").arg(c.table, c.unique));
+    q.param(":v", valor);
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    return hay;
+}
+
+qint64 insert(db::Query& q, const Catalogue& c, const std::vector<db::Value>& valores)
+{
+    QStringList marks;
+    for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
+    q.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.table, c.columns.join(u','), marks.join(u',')));
+    bindStaffCatalogues(q, c, valores);
+    q.exec();
+    return q.lastInsertId();
+}
+
+void actualiza(db::Query& q, const Catalogue& c, const QString& id, const std::vector<db::Value>& valores)
+{
+    QStringList sets;
+    for (int i = 0; i < c.columns.size(); ++i) sets << QStringLiteral("%1 = :v%2").arg(c.columns[i]).arg(i);
+    q.sql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :id").arg(c.table, sets.join(u','), c.id));
+    bindStaffCatalogues(q, c, valores);
+    q.param(":id", id);
+    q.exec();
+}
+
+void remove(db::Query& q, const Catalogue& c, const QString& id)
+{
+    q.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(c.table, c.id));
+    q.param(":id", id);
+    q.exec();
+}
+
+QString timetableRule(int entryTime, int exitTime)
+{
+    if (entryTime == 0) return QStringLiteral("Selecciona una Hora de Entrada ");
+    if (exitTime == 0) return QStringLiteral("Selecciona una Hora de Salida ");
+    if (entryTime >= exitTime) return QStringLiteral("La hora de entrada no puede ser mayor a la de salida ");
+    return {};
+}
+
+QString timetableHour(const QString& hora, const QString& minutes)
+{
+    return hora + u':' + minutes + QStringLiteral(":00");
+}
+
+bool assignedTimetable(db::Query& q, const QString& nombre)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM empleados WHERE clave_hr = :n LIMIT 1"));
+    q.param(":n", nombre);
+    q.open();
+    const bool hay = !q.eof();
+    q.close();
+    return hay;
+}
+
+bool deleteTimetable(db::Query& q, const QString& nombre)
+{
+    q.sql(QStringLiteral("DELETE FROM cat_hr_admin WHERE nombre = :n "
+                         "AND NOT EXISTS (SELECT 1 FROM empleados WHERE clave_hr = :n2)"));
+    q.param(":n", nombre);
+    q.param(":n2", nombre);
+    return q.exec() > 0 || !assignedTimetable(q, nombre);
+}
+
+} // namespace academics::personal

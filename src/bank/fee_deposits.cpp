@@ -1,0 +1,352 @@
+#include "bank/fee_deposits.h"
+#include "billing/save_once.h"
+#include "core/ledger_rules.h"
+#include "billing/recibos.h"
+#include "core/lookups.h"
+#include "platform/db/query.h"
+#include "platform/errors.h"
+#include <map>
+#include <set>
+
+namespace bank {
+
+std::vector<ChargePayment> splitPayment(Money total, const std::vector<OpenCharge>& cargos)
+{
+    std::vector<ChargePayment> out;
+    Money remainder = total;
+    for (const OpenCharge& c : cargos) {
+        if (remainder <= Money()) break;
+        if (c.diferencia <= Money()) continue;
+        const bool complete = c.diferencia <= remainder;
+        const Money part = complete ? c.diferencia : remainder;
+        out.push_back({c.idmov, c.conceptId, (complete ? kPaymentPrefix : kCreditPrefix) + c.concepto, c.ciclo, part});
+        remainder -= part;
+    }
+    return out;
+}
+
+namespace {
+
+// A receipt about to be written: its number, its student and what it pays.
+struct FeeReceipt {
+    const FeeGroup* grupo = nullptr;
+    int number = 0;
+    std::vector<ChargePayment> payments;
+    Money aplicado, creditBalance;
+};
+
+// Rows per statement of the receipts' inserts.
+constexpr size_t kRowsPerReceiptBatch = 200;
+
+// The students' open charges, locked, in due order per student.
+std::map<qint64, std::vector<OpenCharge>> openCharges(db::Connection& escuela, const std::vector<qint64>& enrolmentIds)
+{
+    QStringList marks;
+    for (size_t i = 0; i < enrolmentIds.size(); ++i) marks << QStringLiteral(":m%1").arg(i);
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT idmov, ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, diferencia "
+                         "FROM movimientos_edocuenta FORCE INDEX (ix_alumno_orden) WHERE ec_matricula IN (")
+          + marks.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + core::openCharge()
+          + QStringLiteral(" ORDER BY ec_matricula, ") + core::dueOrder()
+          + QStringLiteral(" FOR UPDATE"));
+    for (size_t i = 0; i < enrolmentIds.size(); ++i) q.param(QStringLiteral(":m%1").arg(i), enrolmentIds[i]);
+    q.open();
+    std::map<qint64, std::vector<OpenCharge>> out;
+    for (; !q.eof(); q.next())
+        out[q.field("ec_matricula").integer()].push_back({q.field("idmov").integer(), q.field("ec_idconcepto").str(),
+                                                          q.field("ec_concepto").str(), q.field("ec_ciclo_escolar").str(),
+                                                          q.field("diferencia").money()});
+    return out;
+}
+
+// What the receipts do before their numbers: AplicaSaldo per receipt (its
+// charges are locked already).
+void applyReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo)
+{
+    db::Query q(escuela);
+    for (const FeeReceipt& r : recibos) {
+        q.sql(QStringLiteral("CALL AplicaSaldo(:m, :importe, :ciclo)"));
+        q.param(":m", QString::number(r.grupo->matricula)).param(":importe", r.aplicado.plain()).param(":ciclo", ciclo);
+        q.exec();
+    }
+}
+
+// Once the numbers are taken: the receipt lines and ledger payment rows of the
+// receipts, in their order, in multi-row inserts, and the credits left in
+// cancela_recibo (which carry the receipt's number).
+void writeReceipts(db::Connection& escuela, const std::vector<FeeReceipt>& recibos, const QString& ciclo,
+                    const QDateTime& now)
+{
+    struct Row {
+        const FeeReceipt* recibo;
+        const ChargePayment* payment;
+    };
+    std::vector<Row> all;
+    for (const FeeReceipt& r : recibos)
+        for (const ChargePayment& p : r.payments) all.push_back({&r, &p});
+    db::Query q(escuela);
+    for (size_t since = 0; since < all.size(); since += kRowsPerReceiptBatch) {
+        const size_t n = std::min(kRowsPerReceiptBatch, all.size() - since);
+        QStringList receiptRows, movementRows;
+        for (size_t i = 0; i < n; ++i) {
+            receiptRows << QStringLiteral("(:num%1, :m%1, :id%1, :c%1, :ci%1, CURDATE(), :a%1, :mov%1)").arg(i);
+            movementRows
+                << QStringLiteral("(:m%1, :ref%1, :c%1, :ci%1, :grado%1, CURDATE(), :a%1, 0, 0, :num%1, CURDATE(), '0')").arg(i);
+        }
+        const auto link = [&](bool book) {
+            for (size_t i = 0; i < n; ++i) {
+                const Row& f = all[since + i];
+                const QString k = QString::number(i);
+                q.param(QStringLiteral(":num") + k, f.recibo->number).param(QStringLiteral(":m") + k, f.recibo->grupo->matricula);
+                q.param(QStringLiteral(":c") + k, f.payment->concepto).param(QStringLiteral(":ci") + k, f.payment->ciclo);
+                q.param(QStringLiteral(":a") + k, f.payment->monto);
+                if (book) {
+                    q.param(QStringLiteral(":ref") + k, f.recibo->grupo->lines.front().referencia);
+                    q.param(QStringLiteral(":grado") + k, f.recibo->grupo->grado);
+                } else {
+                    q.param(QStringLiteral(":id") + k, f.payment->conceptId).param(QStringLiteral(":mov") + k, f.payment->idmov);
+                }
+            }
+        };
+        q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                             "r_abono, r_idmov) VALUES ")
+              + receiptRows.join(QStringLiteral(", ")));
+        link(false);
+        q.exec();
+        q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                             "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+              + movementRows.join(QStringLiteral(", ")));
+        link(true);
+        q.exec();
+    }
+
+    std::vector<const FeeReceipt*> withBalance;
+    for (const FeeReceipt& r : recibos)
+        if (r.creditBalance > Money()) withBalance.push_back(&r);
+    for (size_t since = 0; since < withBalance.size(); since += kRowsPerReceiptBatch) {
+        const size_t n = std::min(kRowsPerReceiptBatch, withBalance.size() - since);
+        QStringList rowList;
+        for (size_t i = 0; i < n; ++i) rowList << QStringLiteral("(:m%1, :num%1, :saldo%1, :obs, 'P', :fecha, :ciclo)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO cancela_recibo (matricula, recibo, saldo_cancelado, observaciones, status, "
+                             "fecha_cancelacion, ciclo_escolar) VALUES ")
+              + rowList.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < n; ++i) {
+            const FeeReceipt& r = *withBalance[since + i];
+            const QString k = QString::number(i);
+            q.param(QStringLiteral(":m") + k, r.grupo->matricula).param(QStringLiteral(":num") + k, r.number);
+            q.param(QStringLiteral(":saldo") + k, r.creditBalance);
+        }
+        q.param(":obs", kCreditBalance).param(":fecha", now).param(":ciclo", ciclo);
+        q.exec();
+    }
+}
+
+std::vector<const LineToReconcile*> groupLines(const std::vector<const FeeGroup*>& grupos)
+{
+    std::vector<const LineToReconcile*> out;
+    for (const FeeGroup* g : grupos)
+        for (const LineToReconcile& l : g->lines) out.push_back(&l);
+    return out;
+}
+
+std::vector<qint64> idsDe(const std::vector<const LineToReconcile*>& lines)
+{
+    std::vector<qint64> out;
+    for (const LineToReconcile* l : lines) out.push_back(l->id);
+    return out;
+}
+
+// Inside the token's transaction: the receipt number, 0 when refused.
+qint64 writeFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
+                             const QString& ciclo, const QDateTime& now, FeeResult& r)
+{
+    const std::vector<const LineToReconcile*> lines = groupLines({&grupo});
+
+    // Lines first, then the charges, then the number: a workstation that
+    // waits for lines or charges holds no number, and the counter is held
+    // only for the statements that carry it and the COMMIT (the cashier's
+    // order of locks).
+    if (!takeAll(escuela, companyDatabase, idsDe(lines))) {
+        r.estado = FeeResult::State::TakenLine;
+        return 0;
+    }
+    const std::vector<OpenCharge> cargos = openCharges(escuela, {grupo.matricula})[grupo.matricula];
+    if (cargos.empty()) {
+        r.estado = FeeResult::State::SinCargos;
+        return 0;   // rolls back the lines
+    }
+    FeeReceipt recibo{&grupo, 0, splitPayment(r.total, cargos), {}, {}};
+    r.aplicado = Money();   // a try run again after a conflict starts afresh
+    if (recibo.payments.empty()) {
+        r.estado = FeeResult::State::NoAmount;
+        return 0;
+    }
+    for (const ChargePayment& p : recibo.payments) r.aplicado += p.monto;
+    r.creditBalance = r.total - r.aplicado;
+    recibo.aplicado = r.aplicado;
+    recibo.creditBalance = r.creditBalance;
+
+    insertBankMovements(escuela, lines, true, now);
+    applyReceipts(escuela, {recibo}, ciclo);
+    recibo.number = core::toma_folio_recibo(escuela);
+    writeReceipts(escuela, {recibo}, ciclo, now);
+    return recibo.number;
+}
+
+Money totalDe(const FeeGroup& g)
+{
+    Money t;
+    for (const LineToReconcile& l : g.lines) t += l.abono;
+    return t;
+}
+
+// A batch that cannot be written as every one of its groups would be alone.
+struct RejectedBatch {};
+
+// Writes the batch in one transaction and answers each group's result, or
+// throws (RejectedBatch, db::Error, ...) having written nothing.
+std::vector<FeeResult> writeBatch(db::Connection& escuela, const QString& companyDatabase,
+                                         const std::vector<const FeeGroup*>& grupos, const QString& ciclo,
+                                         const QDateTime& now)
+{
+    const std::vector<const LineToReconcile*> lines = groupLines(grupos);
+    // The session that runs the transaction, marked once it is open: opening
+    // may re-connect a connection that died while idle.
+    db::SessionMark mark;
+    std::vector<FeeResult> out(grupos.size());
+    try {
+        db::Transaction tx(escuela);
+        mark = db::sessionMark(escuela);
+        // The order of one group alone: lines, charges, numbers.
+        if (!takeAll(escuela, companyDatabase, idsDe(lines))) throw RejectedBatch{};
+        std::vector<qint64> enrolmentIds;
+        for (const FeeGroup* g : grupos) enrolmentIds.push_back(g->matricula);
+        std::map<qint64, std::vector<OpenCharge>> cargos = openCharges(escuela, enrolmentIds);
+        std::vector<FeeReceipt> recibos;
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            FeeReceipt r{grupos[i], 0, splitPayment(totalDe(*grupos[i]), cargos[grupos[i]->matricula]), {}, {}};
+            if (r.payments.empty()) throw RejectedBatch{};
+            for (const ChargePayment& p : r.payments) r.aplicado += p.monto;
+            r.creditBalance = totalDe(*grupos[i]) - r.aplicado;
+            out[i].estado = FeeResult::State::Applied;
+            out[i].total = totalDe(*grupos[i]);
+            out[i].aplicado = r.aplicado;
+            out[i].creditBalance = r.creditBalance;
+            recibos.push_back(std::move(r));
+        }
+        insertBankMovements(escuela, lines, true, now);
+        applyReceipts(escuela, recibos, ciclo);
+        // The block of numbers last, held for the inserts that carry them.
+        db::Query q(escuela);
+        q.sql(QStringLiteral("UPDATE docfolios SET folio = LAST_INSERT_ID(IFNULL(folio, 1) + :n) WHERE documento = 'Recibo'"));
+        q.param(":n", qint64(grupos.size()));
+        if (q.exec() == 0) throw RejectedBatch{};   // alone, each one reports the missing counter
+        const int firstValue = int(q.lastInsertId()) - int(grupos.size());
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            recibos[i].number = firstValue + int(i);
+            out[i].recibo = recibos[i].number;
+        }
+        writeReceipts(escuela, recibos, ciclo, now);
+        // Every token of the batch stored with its receipt: one saved before
+        // fails the insert, and its group alone answers AlreadySavedReceipt.
+        QStringList rowList;
+        for (size_t i = 0; i < grupos.size(); ++i) rowList << QStringLiteral("(:t%1, 'recibo_banco', :d%1, NOW())").arg(i);
+        q.sql(QStringLiteral("INSERT INTO save_tokens (token, kind, document, saved_at) VALUES ") + rowList.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < grupos.size(); ++i)
+            q.param(QStringLiteral(":t%1").arg(i), grupos[i]->token).param(QStringLiteral(":d%1").arg(i), out[i].recibo);
+        q.exec();
+        try {
+            tx.commit();
+        } catch (const db::Error& e) {
+            if (!e.isLostConnection()) throw;
+            // Whether the COMMIT was applied: the old session is ended (a
+            // COMMIT it still runs finishes first), then the first token read.
+            db::endOldSession(escuela, mark);
+            db::Query t(escuela);
+            t.sql(QStringLiteral("SELECT document FROM save_tokens WHERE token = :t LOCK IN SHARE MODE"));
+            t.param(":t", grupos.front()->token).open();
+            if (t.eof()) throw RejectedBatch{};
+            return out;
+        }
+    } catch (const db::Error& e) {
+        if (e.isLostConnection()) {
+            // Its locks must not hold up the groups tried again alone.
+            try {
+                db::endOldSession(escuela, mark);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
+    return out;
+}
+
+} // namespace
+
+FeeResult applyFeeDeposit(db::Connection& escuela, const QString& companyDatabase, const FeeGroup& grupo,
+                                     const QString& ciclo, const QDateTime& now)
+{
+    FeeResult r;
+    if (grupo.lines.empty()) return r;
+    for (const LineToReconcile& l : grupo.lines) r.total += l.abono;
+    if (r.total <= Money()) {
+        // A blank amount reads 0.00 and the second bank takes negative ones:
+        // such a group pays nothing and makes no receipt.
+        r.estado = FeeResult::State::NoAmount;
+        return r;
+    }
+    r.recibo = int(billing::saveWithToken(escuela, grupo.token, QStringLiteral("recibo_banco"), r, FeeResult::State::Applied,
+                                  [&](db::Connection& c) { return writeFeeDeposit(c, companyDatabase, grupo, ciclo, now, r); })
+                       .document);
+    return r;
+}
+
+std::vector<FeeOutput> applyFeeDeposits(db::Connection& escuela, const QString& companyDatabase,
+                                                const std::vector<FeeGroup>& grupos, const QString& ciclo,
+                                                const QDateTime& now, size_t byBatch)
+{
+    std::vector<FeeOutput> out(grupos.size());
+    const auto solo = [&](size_t i) {
+        try {
+            out[i].result = applyFeeDeposit(escuela, companyDatabase, grupos[i], ciclo, now);
+        } catch (const std::exception& e) {
+            out[i].error = errors::userText(e);
+        }
+    };
+    size_t i = 0;
+    while (i < grupos.size()) {
+        // A batch: the next groups with something to apply, of distinct
+        // students (a student's second deposit pays what the first left).
+        std::vector<size_t> batch;
+        std::set<qint64> alumnos;
+        for (; i < grupos.size() && batch.size() < std::max<size_t>(byBatch, 1); ++i) {
+            const FeeGroup& g = grupos[i];
+            if (g.lines.empty() || totalDe(g) <= Money()) {
+                if (batch.empty()) {
+                    solo(i);   // decides without the database
+                    continue;
+                }
+                break;
+            }
+            if (!alumnos.insert(g.matricula).second) break;
+            batch.push_back(i);
+        }
+        if (batch.empty()) continue;
+        if (batch.size() > 1) {
+            std::vector<const FeeGroup*> theseOnes;
+            for (size_t k : batch) theseOnes.push_back(&grupos[k]);
+            try {
+                const std::vector<FeeResult> r = writeBatch(escuela, companyDatabase, theseOnes, ciclo, now);
+                for (size_t k = 0; k < batch.size(); ++k) out[batch[k]].result = r[k];
+                continue;
+            } catch (const RejectedBatch&) {
+            } catch (const std::exception&) {
+            }
+        }
+        // Rolled back whole: each group of it alone, as it would be without batches.
+        for (size_t k : batch) solo(k);
+    }
+    return out;
+}
+
+} // namespace bank

@@ -1,0 +1,122 @@
+#include "bank/import_screen.h"
+#include "bank/formato_grid.h"
+#include "core/conexiones.h"
+#include "core/permisos.h"
+#include "platform/ui/messages.h"
+
+namespace bank {
+
+namespace {
+const QColor kSavedColour(0, 128, 128);
+}
+
+ImportScreen::ImportScreen(QWidget* parent, const QString& connectionName)
+    : QDialog(parent), connection_(connectionName, db::OnLostConnection::Report)
+{
+    setModal(true);
+}
+
+ui::Grid* ImportScreen::createGrid(const char* name)
+{
+    auto* g = new ui::Grid(this);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setCols(13);
+    g->setHeaders({QStringLiteral("No."), QStringLiteral("Cuenta"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+                   QStringLiteral("Sucursal"), QStringLiteral("Codigo Operación"), QStringLiteral("Descripción"),
+                   QStringLiteral("Cargo"), QStringLiteral("Abono"), QStringLiteral("Saldo"), QStringLiteral("Referencia"),
+                   QStringLiteral("Concepto"), QStringLiteral("Activo")});
+    grid_ = g;
+    return g;
+}
+
+QPushButton* ImportScreen::button(const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void ImportScreen::setSchool(const std::optional<SchoolStatement>& e)
+{
+    school_ = e;
+    connection_.close();
+    if (e) pointAtCompany(connection_, dm->parameters(QString()), e->companyDatabase);
+}
+
+void ImportScreen::showLine(int row, const StatementLine& l)
+{
+    grid_->setCell(kNoColumn, row, QString::number(row));
+    grid_->setCell(kAccountColumn, row, l.cuenta);
+    grid_->setCell(kDateColumn, row, l.fecha.toString(QStringLiteral("yyyy/MM/dd")));
+    grid_->setCell(kTimeColumn, row, l.hora);
+    grid_->setCell(kBranchColumn, row, l.sucursal);
+    grid_->setCell(kCodeColumn, row, l.codigo);
+    grid_->setCell(kDescriptionColumn, row, l.descripcion);
+    grid_->setCell(kChargeColumn, row, l.cargo.format());
+    grid_->setCell(kCreditColumn, row, l.abono.format());
+    grid_->setCell(kBalanceColumn, row, l.saldo.format());
+    grid_->setCell(kReferenceColumn, row, l.referencia);
+    grid_->setCell(kConceptColumn, row, l.concepto);
+    grid_->setCell(kActiveColumn, row, QStringLiteral("NO"));
+    for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) alignRight(grid_, c, row);
+}
+
+int ImportScreen::markSaved(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
+{
+    const std::vector<bool> savedOnes = savedLines(connection_, lines);
+    int freshOnes = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        grid_->setCell(kActiveColumn, rowList[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
+        rowBackground(grid_, rowList[i], savedOnes[i] ? kSavedColour : QColor());
+        if (!savedOnes[i]) ++freshOnes;
+    }
+    return freshOnes;
+}
+
+bool ImportScreen::saveNew(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
+{
+    if (!core::checkPermission(QStringLiteral("ALTAS"))) return false;
+    std::vector<StatementLine> freshOnes;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) freshOnes.push_back(lines[i]);
+    if (freshOnes.empty()) return false;
+    const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
+    using E = SaveResult::State;
+    if (r.estado == E::NotSaved || r.estado == E::Unknown) {
+        // "Guardar" stays: the same lines and token try again.
+        ui::error(r.estado == E::NotSaved ? kLinesNotSaved : kLinesUnknown, QStringLiteral("Aviso"));
+        return false;
+    }
+    // Whatever is saved next is another save.
+    if (r.estado != E::Duplicate) token_ = db::newSaveToken();
+    save_->setEnabled(false);
+    markSaved(lines, rowList);
+    switch (r.estado) {
+    case E::Duplicate: ui::error(kSavedByAnother, QStringLiteral("Aviso")); return false;
+    case E::AlreadySavedReceipt: ui::info(kLinesAlreadySaved, QStringLiteral("Aviso")); return false;
+    case E::Saved:
+        if (r.afterLoss) ui::info(kLinesSavedAfterLoss, QStringLiteral("Aviso"));
+        return true;
+    case E::NotSaved:
+    case E::Unknown: break;
+    }
+    return false;
+}
+
+void ImportScreen::vaciaGrid()
+{
+    grid_->clearRows();
+    grid_->setRows(2);
+    token_ = db::newSaveToken();   // a new file is a new save
+}
+
+void ImportScreen::done(int r)
+{
+    ui::guarded([&] {
+    connection_.close();
+    QDialog::done(r);
+    });
+}
+
+} // namespace bank

@@ -1,0 +1,56 @@
+#pragma once
+// What both statement import screens share: the 13-column grid, the school of
+// the file and its company database reached by a connection of the screen's
+// own (the shared company connection stays where the session put it), the
+// duplicate test and the save.
+#include "bank/statement_import.h"
+#include "platform/db/connection.h"
+#include "platform/ui/grid.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+namespace bank {
+
+class ImportScreen : public QDialog {
+    Q_OBJECT
+public:
+    enum Col { kNoColumn = 0, kAccountColumn, kDateColumn, kTimeColumn, kBranchColumn, kCodeColumn, kDescriptionColumn, kChargeColumn, kCreditColumn, kBalanceColumn,
+               kReferenceColumn, kConceptColumn, kActiveColumn };
+
+    // The connection of this screen to the file's company database.
+    db::Connection& companyConnection() { return connection_; }
+    const std::optional<SchoolStatement>& escuela() const { return school_; }
+
+protected:
+    ImportScreen(QWidget* parent, const QString& connectionName);
+    ui::Grid* createGrid(const char* name);
+    QPushButton* button(const char* name, const QString& text);
+
+    // The school the lines go to; points the own connection at its company
+    // database. std::nullopt forgets it.
+    void setSchool(const std::optional<SchoolStatement>& e);
+    // One grid row per line (row r + 1 shows lineas[r]).
+    void showLine(int row, const StatementLine& l);
+    // Marks which of `lineas` (shown at `filas`) are stored: "SI" and teal, or
+    // "NO". Returns how many are new.
+    int markSaved(const std::vector<StatementLine>& lines, const std::vector<int>& rowList);
+    // The save of the rows still "NO": permission, one transaction under the
+    // screen's token, the outcome told in Spanish. Returns false when nothing
+    // was written now.
+    bool saveNew(const std::vector<StatementLine>& lines, const std::vector<int>& rowList);
+    void vaciaGrid();
+    void done(int r) override;
+
+    ui::Grid* grid_ = nullptr;
+    QCheckBox* apply_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::optional<SchoolStatement> school_;
+    db::Connection connection_;
+    QString token_ = db::newSaveToken();   // the save of the lines shown; every try passes it
+};
+
+} // namespace bank

@@ -1,0 +1,179 @@
+#include "billing/book_receipts.h"
+#include "billing/save_once.h"
+#include "billing/recibos.h"
+#include "core/lookups.h"
+#include "platform/db/query.h"
+#include <cmath>
+
+Money SaleArticle::tax() const { return saldo().percentHundredths(std::llround(iva * 100)); }
+
+namespace billing {
+
+Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool banco, bool otro)
+{
+    Distribution d;
+    d.payments.assign(balances.size(), Money());
+    if (banco && !balances.empty()) {
+        Money remainder = deposit;
+        for (size_t i = 0; i < balances.size(); ++i) {
+            if (balances[i] <= remainder) {
+                d.payments[i] = balances[i];
+                remainder -= balances[i];
+                d.lresto = QStringLiteral("$") + remainder.format();
+            } else {
+                d.payments[i] = otro ? balances[i] : remainder;
+                d.lresto = QStringLiteral("$0.00");
+            }
+        }
+        return d;
+    }
+    d.lresto = deposit.format();
+    if (!banco) d.payments = balances;
+    return d;
+}
+
+SaleTotals saleTotals(const std::vector<SaleArticle>& rowList)
+{
+    SaleTotals t;
+    for (const SaleArticle& f : rowList) {
+        t.subtotal += f.saldo();
+        t.tax += f.tax();
+    }
+    return t;
+}
+
+QString totalText(Money total) { return QStringLiteral("%1").arg(total.plain(), 14); }
+
+PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference)
+{
+    db::Query q(escuela);
+    q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
+                         "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id"));
+    q.param(":r", studentReference).open();
+    PendingDeposits d;
+    for (; !q.eof(); q.next()) {
+        d.ids.push_back(q.field("id").integer());
+        d.total += q.field("total_deposito").money();
+    }
+    return d;
+}
+
+namespace {
+
+// Inside the token's transaction: the receipt number, 0 when refused.
+qint64 writeBookReceipt(db::Connection& c, const BookReceiptData& r, SavedBookReceipt& out)
+{
+    const bool banco = !r.studentReference.isEmpty();
+    const SaleTotals totales = saleTotals(r.rowList);
+    db::Query q(c);
+    qint64 lastDeposit = 0;
+    if (banco) {
+        q.sql(QStringLiteral("SELECT id, total_deposito FROM conciliacion_libros_uniformes "
+                             "WHERE referencia_alumno = :r AND estatus = 'NC' ORDER BY id FOR UPDATE"));
+        q.param(":r", r.studentReference).open();
+        PendingDeposits now;
+        for (; !q.eof(); q.next()) {
+            now.ids.push_back(q.field("id").integer());
+            now.total += q.field("total_deposito").money();
+        }
+        if (now.ids != r.deposits.ids || now.total != r.deposits.total || now.ids.empty()) {
+            out.estado = SavedBookReceipt::State::DepositsChanged;
+            return 0;
+        }
+        if (totales.total() > now.total) {
+            out.estado = SavedBookReceipt::State::TotalAboveDeposit;
+            return 0;
+        }
+        lastDeposit = now.ids.back();
+    }
+
+    q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
+    q.param(":m", r.matricula).open();
+    const qint64 grado = q.eof() ? 0 : q.field("id_grado").integer();
+
+    std::vector<qint64> idmovs;
+    idmovs.reserve(r.rowList.size());
+    for (const SaleArticle& f : r.rowList) {
+        // The article is sold and paid at once: its charge is born applied;
+        // the receipt's number is put on it once taken.
+        q.sql(QStringLiteral(
+            "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_grado, "
+            "ec_fecha, ec_cargo, ec_abono, aplicado, diferencia, cuota, fecha_aux_recargos) "
+            "VALUES (:m, :clave, :concepto, :ciclo, :grado, CURDATE(), :saldo, 0, :saldo, 0, 0, CURDATE())"));
+        q.param(":m", r.matricula).param(":clave", f.clave).param(":concepto", f.concepto);
+        q.param(":ciclo", r.ciclo).param(":grado", grado).param(":saldo", f.saldo());
+        q.exec();
+        idmovs.push_back(qint64(q.lastInsertId()));
+    }
+
+    if (banco) {
+        QStringList ids;
+        for (size_t i = 0; i < r.deposits.ids.size(); ++i) ids << QStringLiteral(":d%1").arg(i);
+        q.sql(QStringLiteral("UPDATE conciliacion_libros_uniformes SET estatus = 'C' WHERE id IN (%1)")
+                  .arg(ids.join(QStringLiteral(", "))));
+        for (size_t i = 0; i < r.deposits.ids.size(); ++i) q.param(ids[qsizetype(i)], r.deposits.ids[i]);
+        q.exec();
+        const Money remainder = r.deposits.total - totales.total();
+        if (remainder > Money()) {
+            // What the sale leaves of the deposits stays pending.
+            q.sql(QStringLiteral("INSERT INTO conciliacion_libros_uniformes "
+                                 "(referencia_alumno, referencia_deposito, fecha, total_deposito, estatus) "
+                                 "SELECT referencia_alumno, referencia_deposito, fecha, :resto, 'NC' "
+                                 "FROM conciliacion_libros_uniformes WHERE id = :ultimo"));
+            q.param(":resto", remainder).param(":ultimo", lastDeposit).exec();
+        }
+    }
+
+    // Everything is read, locked and written that needs no number: only now
+    // the number, held for the few statements that carry it and the COMMIT.
+    const int number = core::toma_folio_recibo(c);
+    markSaleReceipt(c, idmovs, number);
+    QStringList lines, payments;
+    for (size_t i = 0; i < r.rowList.size(); ++i) {
+        const QString p = QStringLiteral(":l%1_").arg(i);
+        lines << QStringLiteral("(:num, :m, %1clave, %1c, :ciclo, CURDATE(), %1mov, %1cant, %1precio, %1iva, %1pago)").arg(p);
+        payments << QStringLiteral("(:m, :ref, %1pc, :ciclo, :grado, CURDATE(), %1pago, 0, 0, :num, CURDATE(), '0')").arg(p);
+    }
+    const auto bindLines = [&](bool recibo) {
+        q.param(":num", number).param(":m", r.matricula).param(":ciclo", r.ciclo);
+        for (size_t i = 0; i < r.rowList.size(); ++i) {
+            const SaleArticle& f = r.rowList[i];
+            const QString p = QStringLiteral(":l%1_").arg(i);
+            q.param(p + QStringLiteral("pago"), f.payment);
+            if (!recibo) {
+                q.param(p + QStringLiteral("pc"), QStringLiteral("PAGO ") + f.concepto);
+                continue;
+            }
+            q.param(p + QStringLiteral("clave"), f.clave).param(p + QStringLiteral("c"), f.concepto);
+            q.param(p + QStringLiteral("mov"), idmovs[i]).param(p + QStringLiteral("cant"), f.cantidad);
+            q.param(p + QStringLiteral("precio"), f.precio);
+            q.param(p + QStringLiteral("iva"), QString::number(f.iva, 'f', 2));
+        }
+    };
+    q.sql(QStringLiteral("INSERT INTO recibos (recibo, r_matricula, r_idconcepto, r_concepto, r_ciclo_escolar, r_fecha, "
+                         "r_idmov, r_cantidad, r_precio, r_iva, r_abono) VALUES ") + lines.join(QStringLiteral(", ")));
+    bindLines(true);
+    q.exec();
+    q.sql(QStringLiteral("INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, "
+                         "ec_grado, ec_fecha, ec_abono, aplicado, diferencia, num_recibo, fecha_aux_recargos, status) VALUES ")
+          + payments.join(QStringLiteral(", ")));
+    bindLines(false);
+    q.param(":ref", r.paymentReference).param(":grado", grado);
+    q.exec();
+
+    return number;
+}
+
+} // namespace
+
+SavedBookReceipt saveBookReceipt(db::Connection& c, const BookReceiptData& r)
+{
+    SavedBookReceipt out;
+    if (r.rowList.empty()) return out;
+    out.recibo = int(saveWithToken(c, r.token, QStringLiteral("recibo_libros"), out, SavedBookReceipt::State::Saved,
+                                    [&](db::Connection& c) { return writeBookReceipt(c, r, out); })
+                         .document);
+    return out;
+}
+
+} // namespace billing

@@ -1,0 +1,110 @@
+#pragma once
+// Books-and-uniforms receipts: the rules of the article rows (distribution of
+// the payment, totals with tax) over Money, and the save, which writes the
+// whole receipt in one transaction of the school connection or nothing.
+#include "platform/db/connection.h"
+#include "platform/db/save_token.h"
+#include "platform/money.h"
+#include <QString>
+#include <vector>
+
+inline const QString kCashPayment = QStringLiteral("Efectivo");
+
+// One article row of the sale.
+struct SaleArticle {
+    QString clave;        // ERP key
+    QString concepto;     // article name
+    qint64 cantidad = 0;
+    Money precio;         // unit price without tax
+    Money payment;           // what the receipt pays on the row
+    double iva = 0;       // tax rate in percent
+    Money saldo() const { return precio.times(cantidad); }
+    // The row's tax, rounded to the cent.
+    Money tax() const;
+};
+
+// The payment column and the remaining label after a distribution.
+struct Distribution {
+    std::vector<Money> payments;
+    QString lresto;
+};
+
+namespace billing {
+
+// Spreads the deposit over the rows in order (bank mode with rows): a row that
+// fits takes its amount and lowers the remaining ("$" + remaining); the first
+// that does not takes the remaining ("Otro": its amount) and leaves "$0.00".
+// Otherwise the label is the deposit without "$" and, in cash mode, every row
+// is paid in full; in bank mode without rows nothing is paid.
+Distribution distributePayment(const std::vector<Money>& balances, Money deposit, bool banco, bool otro);
+
+} // namespace billing
+
+struct SaleTotals {
+    Money subtotal;
+    Money tax;
+    Money total() const { return subtotal + tax; }
+};
+
+namespace billing {
+
+SaleTotals saleTotals(const std::vector<SaleArticle>& rowList);
+// "%14.2f" of the total.
+QString totalText(Money total);
+
+} // namespace billing
+
+// The pending deposits of a student reference: the rows ("NC") and their sum.
+struct PendingDeposits {
+    std::vector<qint64> ids;
+    Money total;
+};
+
+namespace billing {
+
+PendingDeposits pendingDeposits(db::Connection& escuela, const QString& studentReference);
+
+} // namespace billing
+
+struct BookReceiptData {
+    qint64 matricula = 0;
+    QString ciclo;                  // the session's cycle
+    QString paymentReference;         // the bank reference, or "Efectivo"
+    // Bank sale against deposits: the student reference and the deposits totalled
+    // when the student was loaded. Empty reference: a cash sale.
+    QString studentReference;
+    PendingDeposits deposits;
+    std::vector<SaleArticle> rowList;
+    // Drawn when the student is loaded; every try of the same sale passes it.
+    QString token = db::newSaveToken();
+};
+
+struct SavedBookReceipt {
+    enum class State {
+        Saved,
+        NoArticles,          // nothing written, no number taken
+        DepositsChanged,    // the deposits are no longer the ones loaded
+        TotalAboveDeposit,    // the total with tax exceeds the deposits
+        AlreadySavedReceipt,            // this sale's token was saved before (recibo = its number)
+        NotSaved,            // the connection was lost and nothing was written
+        Unknown,           // lost, and the look-up failed too; saving again is safe
+    };
+    State estado = State::NoArticles;
+    int recibo = 0;
+};
+
+namespace billing {
+
+// In one transaction: re-reads the deposits FOR UPDATE (they must still be the
+// ones loaded, all "NC"), takes the receipt number, writes one applied charge
+// row (its key from its own insert), one receipt line and one payment row per
+// article, closes the deposits ("C") and keeps what the sale leaves of them
+// as a new "NC" row of the same references; with the sale's token
+// (db::saveOnce), so it is never written twice. On any failure nothing is written:
+// ReceiptFolioError without the counter row, db::Error for the database.
+SavedBookReceipt saveBookReceipt(db::Connection& escuela, const BookReceiptData& details);
+
+} // namespace billing
+
+inline const QString kDepositsChanged = QStringLiteral(
+    "Los depósitos del alumno cambiaron mientras se capturaba el recibo. Vuelva a cargar al alumno.");

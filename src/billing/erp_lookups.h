@@ -1,0 +1,58 @@
+#pragma once
+// Look-ups in the ERP (read only). A look-up that finds nothing answers with a
+// fixed value instead of an error: empty text for ids and names, "0" for stock,
+// "0.00" for prices, 0 for tax rates. ERP failures throw erp::Error. `hoy` is
+// the workstation's current date unless a caller gives another.
+#include "platform/erp/database.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace billing {
+
+bool EsJuego(erp::Database& erp, qint64 article);
+// Units in stock of the article (id as text) in the warehouse at `hoy`, only an
+// article with a line and positive stock; "0" otherwise.
+QString ExistenciaArticulo(erp::Database& erp, const QString& article, const QString& warehouse,
+                           const QDate& today = QDate::currentDate());
+QString IdArticuloPorNombre(erp::Database& erp, const QString& nombre);
+QString IdArticuloPorClave(erp::Database& erp, const QString& clave);
+// One key per component of the kit: the key its JUEGOS_DET row names, else
+// the component's first key. A kit without components gives an empty list.
+QStringList ComponentesJuego(erp::Database& erp, qint64 set);
+QString NombreArticulo(erp::Database& erp, qint64 article);
+double ImpuestoArticulo(erp::Database& erp, const QString& clave);
+QString PrecioArticulo(erp::Database& erp, qint64 article, const QDate& today = QDate::currentDate());
+
+// The dialogs and the stock screen, on the data module's connection.
+// The chosen key, or `clave` when the search is left without a choice.
+QString BuscaArticuloClave(const QString& clave);
+// The chosen key, or empty text.
+QString BuscaArticulo();
+void AbreConsultaInventario(const QString& warehouse);
+
+} // namespace billing
+
+// One row of the stock list.
+struct InventoryRow {
+    QString clave;
+    QString nombre;
+    QString stock;   // whole units; empty when the ERP holds no stock row
+    QString textLine;
+    Money priceWithVat;   // unit price with its tax, to the cent
+};
+
+namespace billing {
+
+// The stock list in one statement: every key with its article, line, stock,
+// price and tax; `soloExistencias`: stock > 0; a non-empty `linea`: that line
+// only. Ordered by line name, then article name.
+std::vector<InventoryRow> inventoryQuery(erp::Database& erp, const QString& warehouse,
+                                               bool inStockOnly, const QString& textLine,
+                                               const QDate& today = QDate::currentDate());
+// Unit price (decimal text) with a tax rate in percent, rounded to the cent.
+Money priceWithTax(const QString& precio, double tax);
+
+} // namespace billing

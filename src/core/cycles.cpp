@@ -1,0 +1,43 @@
+#include "core/cycles.h"
+#include <QRegularExpression>
+
+namespace core {
+
+bool validCycle(const QString& ciclo)
+{
+    static const QRegularExpression wellFormed(QStringLiteral("^([0-9]{4})-([0-9]{4})$"));
+    const QRegularExpressionMatch m = wellFormed.match(ciclo);
+    return m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1;
+}
+
+QStringList cycleList(db::Query& q, bool recentFirst)
+{
+    q.sql(recentFirst ? QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo DESC")
+                           : QStringLiteral("SELECT ciclo FROM cat_ciclos ORDER BY ciclo"));
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next()) r << q.field("ciclo").str();
+    q.close();
+    return r;
+}
+
+NewCycle addCycle(db::Query& q, const QString& ciclo)
+{
+    q.sql(QStringLiteral("SELECT 1 FROM cat_ciclos WHERE ciclo = :ciclo"));
+    q.param(":ciclo", ciclo);
+    q.open();
+    const bool existe = !q.eof();
+    q.close();
+    if (existe) return NewCycle::Duplicate;
+    try {
+        q.sql(QStringLiteral("INSERT INTO cat_ciclos (ciclo) VALUES (:ciclo)"));
+        q.param(":ciclo", ciclo);
+        q.exec();
+    } catch (const db::Error& e) {
+        if (e.isDuplicateKey()) return NewCycle::Duplicate;
+        throw;
+    }
+    return NewCycle::Saved;
+}
+
+} // namespace core

@@ -1,0 +1,23 @@
+#pragma once
+// The dashboard figures of the main window, over every student and cycle of
+// the school's ledger.
+#include "platform/db/query.h"
+#include <QDate>
+
+struct ChargesSummary {
+    Money saldo;             // what the open charges due by the working date still owe
+    qint64 alumnos = 0;      // students with such charges
+    Money overdue;           // of that, what fell due before the working date
+    qint64 cargos = 0;       // how many open charges
+};
+
+namespace core {
+
+// One aggregate statement over the open charges due on or before `hoy`.
+ChargesSummary chargesSummary(db::Query& q, const QDate& today);
+// The matricula of the open charge with the earliest due date; empty when none.
+QString oldestBalanceEnrolment(db::Query& q, const QDate& today);
+// Enrolled (not pre-enrolled) active students of a cycle.
+qint64 activeStudents(db::Query& q, const QString& ciclo);
+
+} // namespace core

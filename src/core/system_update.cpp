@@ -1,0 +1,332 @@
+#include "core/system_update.h"
+#include "core/conexiones.h"
+#include "core/sesion.h"
+#include "platform/settings.h"
+#include "platform/ui/messages.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <sodium.h>
+
+namespace {
+QString& pathSet()
+{
+    static QString r;
+    return r;
+}
+
+net::FtpConfig ftpEn(const QString& host)
+{
+    const Settings& s = platform::appSettings();
+    net::FtpConfig c;
+    c.host = host;
+    c.port = s.value(QStringLiteral("puerto_ftp"), 21).toInt();
+    c.user = s.ftpAccount.user;
+    c.password = s.ftpAccount.password;
+    c.ca = s.tlsCa;
+    // A stalled update server ends the transfer after a few seconds without a byte.
+    c.stalledS = kStalledS;
+    return c;
+}
+
+QString remote(const QString& nombre)
+{
+    const QString folder = core::ftpFolder();
+    return folder.isEmpty() ? nombre : folder + QLatin1Char('/') + nombre;
+}
+
+// A small file of the update folder, whole, refusing more than limite bytes.
+QByteArray smallDownload(net::Ftp& ftp, const QString& nombre, qint64 limit)
+{
+    QByteArray b;
+    bool large = false;
+    const net::FtpResult r = ftp.download(remote(nombre), [&](const char* d, size_t n) {
+        if (b.size() + qint64(n) > limit) {
+            large = true;
+            return false;
+        }
+        b.append(d, qsizetype(n));
+        return true;
+    });
+    return r.ok && !large ? b : QByteArray();
+}
+
+bool& inProgress()
+{
+    static bool b = false;
+    return b;
+}
+
+QByteArray clave()
+{
+    return core::actualizacion::publicKey(platform::appSettings().value(QStringLiteral("clave_publica_actualizacion")).toString());
+}
+} // namespace
+
+namespace core {
+
+QString programPath()
+{
+    return pathSet().isEmpty() ? QCoreApplication::applicationFilePath() : pathSet();
+}
+
+QString programFolder()
+{
+    return QFileInfo(programPath()).absolutePath();
+}
+
+void setProgramPath(const QString& path)
+{
+    pathSet() = path;
+}
+
+QStringList libraries(QStringList* rechazados)
+{
+    QStringList r;
+    // A comma-separated value reads back as a list from the INI file.
+    const QString content = platform::appSettings().value(QStringLiteral("librerias")).toStringList().join(QLatin1Char(','));
+    for (const QString& n : content.split(QLatin1Char(','))) {
+        const QString nombre = n.trimmed();
+        if (nombre.isEmpty()) continue;
+        // Only files of the program's own folder: a name with folder parts is refused.
+        if (actualizacion::plainName(nombre)) r << nombre;
+        else if (rechazados) *rechazados << nombre;
+    }
+    return r;
+}
+
+QString librariesNotice(const QStringList& rechazados)
+{
+    return QStringLiteral("El ajuste \"librerias\" tiene nombres que no son de un archivo de la carpeta del programa "
+                          "y no se usan: ") + rechazados.join(QStringLiteral(", "));
+}
+
+QString publishedVersion()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT version FROM versionsis WHERE app = :app LIMIT 1"));
+    q.param(":app", QStringLiteral("nubra"));
+    q.open();
+    const QString v = q.eof() ? QString() : q.field("version").str();
+    q.close();
+    return v;
+}
+
+QString ftpFolder()
+{
+    return platform::appSettings().value(QStringLiteral("carpeta_ftp"), QStringLiteral("brezal")).toString().trimmed();
+}
+
+net::FtpConfig ftpDownloads()
+{
+    const Settings& s = platform::appSettings();
+    const bool internet = !s.internetServer.isEmpty() && sesion.servidor == s.internetServer;
+    return ftpEn(internet ? s.internetServer : s.ftpLanServer);
+}
+
+net::FtpConfig ftpPublishing()
+{
+    return ftpEn(platform::appSettings().ftpLanServer);
+}
+
+} // namespace core
+
+struct ProgressWindow::Impl {
+    QProgressDialog dlg;
+    QElapsedTimer clock;
+    QString content;
+    bool transcurrido = false;
+    Impl(QWidget* p) : dlg(p) {}
+};
+
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& content, bool transcurrido)
+    : d(std::make_unique<Impl>(parent))
+{
+    d->dlg.setObjectName(QStringLiteral("Descargando"));
+    d->dlg.setWindowTitle(QStringLiteral("Descargando"));
+    d->dlg.setWindowModality(Qt::WindowModal);
+    d->dlg.setLabelText(content);
+    d->dlg.setMinimumDuration(500);
+    d->dlg.setRange(0, 100);
+    d->dlg.setValue(0);
+    d->content = content;
+    d->transcurrido = transcurrido;
+    d->clock.start();
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+net::Ftp::Progress ProgressWindow::progress()
+{
+    // Called from the transfer's own code: nothing it meets goes further.
+    return [this](qint64 facts, qint64 total) {
+        return ui::guarded([&] {
+        if (total > 0) d->dlg.setValue(int(facts * 100 / total));
+        if (d->transcurrido) {
+            const qint64 s = d->clock.elapsed() / 1000;
+            d->dlg.setLabelText(QStringLiteral("%1\n%2% - %3:%4")
+                                    .arg(d->content)
+                                    .arg(total > 0 ? facts * 100 / total : 0)
+                                    .arg(s / 60)
+                                    .arg(s % 60, 2, 10, QLatin1Char('0')));
+        }
+        // Also while the server sends nothing: the window keeps answering.
+        QCoreApplication::processEvents();
+        return !d->dlg.wasCanceled();
+        }, false);
+    };
+}
+
+namespace core {
+
+actualizacion::Outcome verifiedDownload(net::Ftp& ftp, const QString& nombre, const QString& folder,
+                              std::unique_ptr<actualizacion::VerifiedFile>& ready, const net::Ftp::Progress& progress)
+{
+    actualizacion::Request s;
+    s.clave = clave();
+    s.nombre = nombre;
+    s.program = QFileInfo(programPath()).fileName();
+    s.libraries = libraries();
+    s.folder = folder;
+    if (!s.clave.isEmpty()) {
+        s.registro = smallDownload(ftp, actualizacion::kRecordCaption, actualizacion::kMaxRecord);
+        s.signature = smallDownload(ftp, actualizacion::kSignatureName, actualizacion::kMaxSignature);
+        s.version = publishedVersion();
+    }
+    return actualizacion::prepara(s, [&](const actualizacion::Sink& sink) { return ftp.download(remote(nombre), sink, progress).ok; }, ready);
+}
+
+} // namespace core
+
+UpdateTurn::UpdateTurn() : concedido_(!inProgress())
+{
+    if (concedido_) inProgress() = true;
+}
+
+UpdateTurn::~UpdateTurn()
+{
+    if (concedido_) inProgress() = false;
+}
+
+namespace core {
+
+bool updateInProgress()
+{
+    return inProgress();
+}
+
+void verifica_librerias()
+{
+    const UpdateTurn turno;
+    if (!turno.concedido()) return;
+    const QString folder = programFolder();
+    actualizacion::removeTemporaries(folder);
+    QStringList rechazados;
+    const QStringList nombres = libraries(&rechazados);
+    if (!rechazados.isEmpty()) ui::error(librariesNotice(rechazados), QStringLiteral("Aviso"));
+    std::unique_ptr<net::Ftp> ftp;
+    for (const QString& nombre : nombres) {
+        if (QFileInfo::exists(folder + QLatin1Char('/') + nombre)) continue;
+        ui::notice(QStringLiteral("URGENTE!!!, Requiere actualizar unas Librerias ") + nombre);
+        if (!ftp) ftp = std::make_unique<net::Ftp>(ftpDownloads());
+        ProgressWindow topWindow(nullptr, nombre);
+        std::unique_ptr<actualizacion::VerifiedFile> ready;
+        if (verifiedDownload(*ftp, nombre, folder, ready, topWindow.progress()) == actualizacion::Outcome::Done)
+            ready->instala(false);
+    }
+}
+
+bool requiere_actualizacion()
+{
+    db::Query& q = dm->query_kvr1;
+    q.sql(QStringLiteral("SELECT version, urgent FROM versionsis WHERE app = :app LIMIT 1"));
+    q.param(":app", QStringLiteral("nubra"));
+    q.open();
+    const bool r = !q.eof() && q.field("version").str() != sesion.version_sistema && q.field("urgent").integer() == 1;
+    q.close();
+    return r;
+}
+
+QByteArray readSigningSeed()
+{
+    const QString path = platform::appSettings().value(QStringLiteral("clave_firma_actualizacion")).toString();
+    if (path.isEmpty()) return {};
+    QFile f(path);
+    const QFile::Permissions otros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    if ((f.permissions() & otros) || !f.open(QIODevice::ReadOnly)) return {};
+    QByteArray hex = f.read(200).trimmed();
+    QByteArray seed;
+    if (hex.size() == 2 * crypto_sign_SEEDBYTES) {
+        bool hexa = true;
+        for (char c : hex) hexa = hexa && std::isxdigit(static_cast<unsigned char>(c));
+        if (hexa) seed = QByteArray::fromHex(hex);
+    }
+    sodium_memzero(hex.data(), size_t(hex.size()));
+    return seed;
+}
+
+namespace {
+// One file into the update folder: under a temporary name, read back and
+// compared by SHA-256, then renamed into place.
+bool subeVerificado(net::Ftp& ftp, const QString& local, const QString& nombre, const net::Ftp::Progress& progress,
+                   actualizacion::Entry* upload = nullptr)
+{
+    qint64 size = 0;
+    const QByteArray digest = actualizacion::fileSha256(local, &size);
+    if (digest.isEmpty()) return false;
+    const QString temporal = remote(actualizacion::kTemporaryPrefix + nombre);
+    if (!ftp.sube(temporal, local, progress)) return false;
+    actualizacion::Sha256 h;
+    qint64 readOnes = 0;
+    const bool readOne = ftp.download(temporal, [&](const char* d, size_t n) {
+        readOnes += qint64(n);
+        if (readOnes > size) return false;
+        h.actualiza(d, n);
+        return true;
+    }).ok;
+    if (!readOne || readOnes != size || h.result() != digest
+        || !ftp.renombra(temporal, remote(nombre))) {
+        ftp.remove(temporal);
+        return false;
+    }
+    if (upload) *upload = actualizacion::Entry{digest, size, nombre};
+    return true;
+}
+
+bool subeBytes(net::Ftp& ftp, const QByteArray& bytes, const QString& nombre)
+{
+    QTemporaryFile f;
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
+    return subeVerificado(ftp, f.fileName(), nombre, {});
+}
+} // namespace
+
+bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& seed,
+                     const net::Ftp::Progress& progress)
+{
+    const QString folder = programFolder();
+    QStringList nombres{QFileInfo(programPath()).fileName()};
+    for (const QString& n : libraries())
+        if (QFileInfo::exists(folder + QLatin1Char('/') + n) && !nombres.contains(n)) nombres << n;
+
+    actualizacion::Record r;
+    r.version = version;
+    for (const QString& n : nombres) {
+        if (!actualizacion::acceptableName(n, nombres.first(), libraries())) return false;
+        // The record names exactly the bytes that were read back from the server.
+        actualizacion::Entry e;
+        if (!subeVerificado(ftp, folder + QLatin1Char('/') + n, n, progress, &e)) return false;
+        r.files.push_back(e);
+    }
+    const QByteArray content = actualizacion::writeRecord(r);
+    const QByteArray sig = actualizacion::signature(content, seed);
+    if (sig.isEmpty()) return false;
+    return subeBytes(ftp, sig, actualizacion::kSignatureName) && subeBytes(ftp, content, actualizacion::kRecordCaption);
+}
+
+} // namespace core

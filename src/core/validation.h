@@ -1,0 +1,24 @@
+#pragma once
+// Field checks of the catalogue screens as a table: the first rule that fails
+// shows its message (through the screen's own box) and takes the focus to its field.
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+struct FieldRule {
+    bool failure;
+    const char* messageText;   // UTF-8
+    QWidget* field;        // nullptr: no field to focus
+};
+
+namespace core {
+
+// True when every rule passes.
+bool passesRules(std::initializer_list<FieldRule> rules, const std::function<void(const QString&)>& display);
+
+// Empty once leading and trailing blanks are removed.
+inline bool vacio(const QString& t) { return t.trimmed().isEmpty(); }
+inline bool vacio(const QLineEdit* e) { return vacio(e->text()); }
+
+} // namespace core

@@ -1,0 +1,50 @@
+#include "reports/teacher_hours.h"
+#include "core/sesion.h"
+#include "reportkit/report_header.h"
+#include "reportkit/report_rows.h"
+
+namespace reports {
+
+QString teacherHoursStatement(int honorarios, int status)
+{
+    static const char* const states[] = {"", " AND e.status = 1", " AND e.status = 0"};
+    return QStringLiteral("SELECT e.*, CONCAT_WS(' ', e.ap_paterno, e.ap_materno, e.nombre) AS nombre_maestro, "
+                          "CAST(SUM(m.horas) AS SIGNED) AS total FROM empleados e "
+                          "JOIN relacion_maestros_asignaturas r ON r.id_maestro = e.id "
+                          "JOIN materias m ON m.idmaterias = r.id_asignatura "
+                          "WHERE e.tipo_empleado = 2 AND e.honorarios = %1%2 GROUP BY e.id ORDER BY nombre_maestro, e.id")
+        .arg(honorarios)
+        .arg(QLatin1String(states[status >= 0 && status <= 2 ? status : 0]));
+}
+
+report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool withHours)
+{
+    report::Layout l;
+    const QString titleText = QStringLiteral("Reporte de maestros y horas clase");
+    l.name = titleText;
+    l.rows = rowsOf(q);
+    std::vector<report::Column> cols = {{QStringLiteral("Clave"), 0, 25},
+                                        {QStringLiteral("Maestros"), 30, 90},
+                                        {QStringLiteral("Estatus"), 125, 25}};
+    if (withHours) cols.push_back({QStringLiteral("Horas Clase"), 155, 30, Qt::AlignCenter});
+    frame(l, schoolHeader(sesion, titleText, cols, sesion.fecha_sistema), QString());
+    const report::Font f = report::font(QStringLiteral("Arial"), 9);
+    l.detail.height = 5;
+    l.detail.field(QStringLiteral("clave"), QRectF(0, 0.5, 25, 4.5), keyColumn, f);
+    l.detail.field(QStringLiteral("maestro"), QRectF(30, 0.5, 90, 4.5), QStringLiteral("nombre_maestro"), f);
+    l.detail.text(QStringLiteral("estatus"), QRectF(125, 0.5, 25, 4.5), QString(), f);
+    if (withHours)
+        l.detail.field(QStringLiteral("total"), QRectF(155, 0.5, 30, 4.5), QStringLiteral("total"), f, Qt::AlignCenter);
+    l.detail.beforePrint = [](report::BandContext& c) {
+        c.item(QStringLiteral("estatus"))
+            .setText(c.field(QStringLiteral("status")).str() == QLatin1String("1") ? QStringLiteral("Activo")
+                                                                                 : QStringLiteral("Baja"));
+    };
+    l.count(QStringLiteral("lineas"));
+    l.summary.height = 7;
+    l.summary.text(QStringLiteral("capTotal"), QRectF(30, 1, 30, 5), QStringLiteral("TOTAL"), report::font(QStringLiteral("Arial"), 9, true));
+    l.summary.aggregate(QStringLiteral("lineas"), QRectF(60, 1, 20, 5), QStringLiteral("lineas"), f, Qt::AlignLeft);
+    return l;
+}
+
+} // namespace reports

@@ -1,0 +1,16 @@
+#pragma once
+// What the salaried and the fee-paid teachers reports share: the teachers of
+// one kind with the weekly hours of the subjects they may teach (one line per
+// employee id; a teacher without subjects is not listed), and their layout.
+#include "platform/db/query.h"
+#include "platform/report/layout.h"
+#include <QString>
+
+namespace reports {
+
+// honorarios 0 or 1; status: 0 every one, 1 active, 2 dropped.
+QString teacherHoursStatement(int honorarios, int status);
+// columnaClave: "clave" or "clave_empleado"; conHoras adds "Horas Clase".
+report::Layout teacherHoursLayout(db::Query& q, const QString& keyColumn, bool withHours);
+
+} // namespace reports

@@ -1,0 +1,90 @@
+#pragma once
+// What the level, grade and group catalogue screens share: the title, the
+// fields' grid with the search button beside the first field, the hidden key
+// Edit3 whose change loads a row, the six buttons, and the catalogue flow of
+// Altas, Actualizar and Bajas. Each screen adds its fields, its checks and its row.
+#include "students/catalog_screen.h"
+#include "students/structure_write.h"
+#include "students/structure.h"
+#include "platform/ui/search_dialog.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+struct StructureScreenTexts {
+    const char* nombre;        // the screen's object name
+    QString caption;           // window title
+    QString encabezado;        // the title over the fields
+    students::structure::Table table;
+    QString titleText;            // title of the boxes
+    QString modulo;            // audit-log module
+    QString duplicado;         // box text when the row exists already
+    bool clearOnDuplicate;     // after that box: the screen clears, else the first field takes the focus
+    bool emptyKeyClears;     // an emptied key clears the screen
+    QString insertado;
+    QString changeQuestion;
+    QString modificado;
+    QString removalQuestion;
+    RemovalTexts baja;
+    std::function<ui::SearchDialog&()> searchDialog;   // the screen's search, shown by AdvSmoothButton3
+    QString reporte;                               // its report screen's class, opened by "Imprimir"
+};
+
+class StructureScreen : public CatalogScreen {
+    Q_OBJECT
+public:
+    StructureScreen(StructureScreenTexts texts, QWidget* parent);
+
+    QLineEdit* Edit3 = nullptr;   // hidden key of the loaded row
+    QPushButton* AdvSmoothButton3 = nullptr;
+    QPushButton* btnLimpiar = nullptr;
+    QPushButton* bimprimir = nullptr;
+
+public slots:
+    void FormShow() override;
+    void limpiar();
+    void Edit3Change();
+    void btnLimpiarClick() { limpiar(); }
+    void bimprimirClick();
+    void btnSalirClick() { close(); }
+    void AdvSmoothButton3Click();
+
+protected:
+    // The fields' grid, filled by the screen: firstRow first, then its rows.
+    QGridLayout* campos;
+    // Row 0: the caption, the first field (see firstField) and the search button.
+    QLineEdit* firstRow(const QString& caption, const char* name);
+    // A row of the parent list: the caption, the list, and the hidden edit
+    // that holds the chosen parent's key.
+    QComboBox* listRow(int row, const QString& caption, QLineEdit*& clave, const char* keyName);
+    // The parent list from a statement of (clave, texto) rows, then its prompt.
+    void fillList(const QString& sql, const QString& prompt);
+    // The chosen entry's key into the hidden edit.
+    void takeParent(int index);
+    // The parent of a loaded row: its texto (the statement takes :id) shown in
+    // the list, its key into the hidden edit.
+    void showParent(const QString& sql, const QString& clave);
+    // After the fields: the hidden key, the buttons and their connections.
+    void finishForm();
+
+    // The first field: it takes the focus after a clearing, and its text names
+    // the row in the audit log. Set by firstRow.
+    QLineEdit* firstField = nullptr;
+
+    virtual void fillLists() {}
+    virtual void clearFields() = 0;
+    virtual void showRow(const students::structure::Row& f) = 0;
+    // The checks of a save, each with its box; alta for Altas, else Actualizar.
+    virtual bool validate(bool alta) = 0;
+    virtual students::structure::Row fila() const = 0;
+
+private:
+    bool checks(bool adding) override { return validate(adding); }
+    // The writes show their own boxes and audit entries.
+    std::optional<QString> write(CatalogWrite w) override;
+    StructureWrite writing();
+    QComboBox* list_ = nullptr;
+    QLineEdit* parentKey_ = nullptr;
+    StructureScreenTexts t_;
+};

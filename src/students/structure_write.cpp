@@ -1,0 +1,69 @@
+#include "students/structure_write.h"
+#include "core/conexiones.h"
+#include "platform/db/error.h"
+#include "platform/ui/messages.h"
+
+namespace {
+bool writeStructureChange(const StructureWrite& e, const students::structure::Row& fila, bool fresh, const QString& id,
+             const QString& doneText, const QString& documento)
+{
+    const auto duplicado = [&e] {
+        ui::error(e.duplicado, QStringLiteral("Atención"));
+        e.onDuplicate();
+        return false;
+    };
+    if (students::structure::duplicado(dm->q1, e.table, fila, id)) return duplicado();
+    try {
+        if (fresh) students::structure::insert(dm->q1, e.table, fila);
+        else students::structure::actualiza(dm->q1, e.table, id, fila);
+    } catch (const db::Error& x) {
+        // Another workstation stored the same row since the check.
+        if (!x.isDuplicateKey()) throw;
+        return duplicado();
+    }
+    ui::info(doneText, e.titleText);
+    dm->log(e.modulo, documento, fresh ? QStringLiteral("ALTAS") : QStringLiteral("CAMBIOS"));
+    return true;
+}
+} // namespace
+
+namespace students {
+
+bool addStructure(const StructureWrite& e, const structure::Row& fila, const QString& doneText,
+                     const QString& documento)
+{
+    return writeStructureChange(e, fila, true, {}, doneText, documento);
+}
+
+bool changeStructure(const StructureWrite& e, const structure::Row& fila, const QString& id,
+                       const QString& doneText, const QString& documento)
+{
+    return writeStructureChange(e, fila, false, id, doneText, documento);
+}
+
+void deleteStructure(const StructureWrite& e, const QString& id, const RemovalTexts& texts,
+                      const QString& documento)
+{
+    switch (structure::remove(dm->q1, e.table, id)) {
+    case structure::Usage::NoUse:
+        ui::info(texts.eliminado, e.titleText);
+        dm->log(e.modulo, documento, QStringLiteral("BAJAS"));
+        break;
+    case structure::Usage::Students:
+        ui::error(texts.withStudents, QStringLiteral("Atención"));
+        break;
+    case structure::Usage::Missing:
+        break;
+    case structure::Usage::Fees:
+        ui::error(texts.withFees, QStringLiteral("Atención"));
+        break;
+    case structure::Usage::Documents:
+        ui::error(texts.withDocuments, QStringLiteral("Atención"));
+        break;
+    default:
+        if (!texts.withChildren.isEmpty()) ui::error(texts.withChildren, QStringLiteral("Atención"));
+        break;
+    }
+}
+
+} // namespace students
