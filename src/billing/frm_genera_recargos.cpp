@@ -11,6 +11,10 @@
 
 Tf_genera_recargos* f_genera_recargos = nullptr;
 
+namespace {
+const QString kUnfinishedRun = QStringLiteral(" (SIN TERMINAR)");
+}
+
 Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_genera_recargos"));
@@ -23,7 +27,7 @@ Tf_genera_recargos::Tf_genera_recargos(QWidget* parent) : QDialog(parent)
     g->setHeaders({QStringLiteral("id"), QStringLiteral("mes"), QStringLiteral("num. alumnos con recargo"),
                    QStringLiteral("$ cantidad ")});
     g->hideCol(kIdColumn);
-    g->setColWidth(kMonthColumn, 140);
+    g->setColWidth(kMonthColumn, 200);
     g->setColWidth(kStudentsColumn, 180);
     g->setColWidth(kQuantityColumn, 140);
     v->addWidget(g);
@@ -68,14 +72,11 @@ void Tf_genera_recargos::showEvent(QShowEvent* e)
 void Tf_genera_recargos::FormShow()
 {
     g->clearRows();
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad FROM recargos ORDER BY id")).open();
-    for (; !q.eof(); q.next()) {
-        const int mes = int(q.field("mes").integer());
-        g->addRow({q.field("id").str(), core::monthName(mes),
-                   q.field("num_alum_recargos").str(), q.field("cantidad").money().format()});
-    }
-    q.close();
+    // A run stopped part way (or still going on another workstation) is told
+    // apart: its figures are only what it wrote so far.
+    for (const SurchargeHistoryRow& r : billing::surchargeHistory(dm->CONEXION_COLEGIO))
+        g->addRow({QString::number(r.id), core::monthName(r.mes) + (r.terminado ? QString() : kUnfinishedRun),
+                   QString::number(r.alumnos), r.cantidad.format()});
 }
 
 void Tf_genera_recargos::AdvSmoothToggleButton1Click()
@@ -98,11 +99,14 @@ void Tf_genera_recargos::AdvSmoothToggleButton1Click()
         throw;
     }
     pespera->hide();
-    if (r.estado == SurchargeRun::State::YaGenerado) {
+    // Finishing an earlier month's run is work done, even when this month's is.
+    if (r.estado == SurchargeRun::State::YaGenerado && r.finishedEarlier.empty()) {
         ui::error(kSurchargesAlreadyGenerated, QStringLiteral("AVISO"));
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
+    for (const qint64 id : r.finishedEarlier)
+        dm->log(QStringLiteral("Genera Recargos"), QString::number(id), QStringLiteral("ALTAS"));
     if (r.estado == SurchargeRun::State::Generado)
         dm->log(QStringLiteral("Genera Recargos"), QString::number(r.id), QStringLiteral("ALTAS"));
     ui::info(QStringLiteral("Guardado con éxito"), QStringLiteral("Estado de Cuenta"));

@@ -14,34 +14,65 @@ constexpr int kUnknownColumn = 1054;
 
 const QString kSurchargeableStudent = QStringLiteral("tipo_insc <> 'Preinscripción' AND status <> 'Baja'");
 
-// The month's run as its row says.
+// A run as its row says.
 struct MonthRun {
     qint64 id = 0;
+    QDate fecha;       // the run's working date, which every step of it uses
     bool terminado = false;
     qint64 last = 0;   // the last student gone through (matricula)
     int alumnos = 0;
     Money cantidad;
 };
 
-// The row of the cycle's month, locked until the step commits; none when the
-// month has no run.
+const QString kRunColumns =
+    QStringLiteral("SELECT id, fecha, terminado, ultima_matricula, num_alum_recargos, cantidad FROM recargos ");
+
+// The run q found, locked until the step commits; none when there is none.
+std::optional<MonthRun> lockedRun(db::Query& q)
+{
+    q.open();
+    if (q.eof()) return std::nullopt;
+    return MonthRun{q.field("id").integer(), q.field("fecha").date(), q.field("terminado").integer() != 0,
+                      q.field("ultima_matricula").integer(), int(q.field("num_alum_recargos").integer()),
+                      q.field("cantidad").money()};
+}
+
+// The row of the cycle's month.
 std::optional<MonthRun> monthRun(db::Connection& c, const QString& ciclo, int mes)
 {
     db::Query q(c);
-    q.sql(QStringLiteral("SELECT id, terminado, ultima_matricula, num_alum_recargos, cantidad FROM recargos "
-                         "WHERE ciclo_escolar = :ciclo AND mes = :mes FOR UPDATE"));
-    q.param(":ciclo", ciclo).param(":mes", mes).open();
-    if (q.eof()) return std::nullopt;
-    return MonthRun{q.field("id").integer(), q.field("terminado").integer() != 0, q.field("ultima_matricula").integer(),
-                      int(q.field("num_alum_recargos").integer()), q.field("cantidad").money()};
+    q.sql(kRunColumns + QStringLiteral("WHERE ciclo_escolar = :ciclo AND mes = :mes FOR UPDATE"));
+    q.param(":ciclo", ciclo).param(":mes", mes);
+    return lockedRun(q);
+}
+
+// The row of a run this press works on; none when another press removed it.
+std::optional<MonthRun> runById(db::Connection& c, qint64 id)
+{
+    db::Query q(c);
+    q.sql(kRunColumns + QStringLiteral("WHERE id = :id FOR UPDATE"));
+    q.param(":id", id);
+    return lockedRun(q);
+}
+
+// The first run of the cycle after `afterId` that is left unfinished in
+// another month than `mes`; 0 when none is. A plain read: the step locks it.
+qint64 unfinishedRun(db::Connection& c, const QString& ciclo, int mes, qint64 afterId)
+{
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT id FROM recargos WHERE ciclo_escolar = :ciclo AND terminado = 0 AND mes <> :mes "
+                         "AND id > :id ORDER BY id LIMIT 1"));
+    q.param(":ciclo", ciclo).param(":mes", mes).param(":id", afterId).open();
+    return q.eof() ? 0 : q.field("id").integer();
 }
 
 // What is owed and overdue on a surcharged fee, over e (the charge), a (its
 // student) and p (the plan row of its concept and the student's level): the
 // surcharge day is the plan's dia in the month of its fecha_pago, the month's
-// last day when dia is past it; the surcharge, the exact decimal percentage
-// rounded half away from zero, is more than nothing; and this run has not
-// surcharged the charge yet.
+// last day when dia is past it; the charge was made before the run's day (one
+// made that day is not overdue yet); the surcharge, the exact decimal
+// percentage rounded half away from zero, is more than nothing; and this run
+// has not surcharged the charge yet.
 QString surchargeAmount() { return QStringLiteral("ROUND(e.diferencia * p.porc_recargo / 100, 2)"); }
 
 QString surchargeConditions()
@@ -79,15 +110,15 @@ struct SurchargeStep {
     int cargos = 0;     // surcharges it wrote
 };
 
-// One step, inside its transaction. `vista` is the run this press has been
-// working on (0 before its first step).
+// One step, inside its transaction, of the run `vista` this press works on,
+// or (0) of the month of `fecha`: its run goes on, or starts with that date.
 SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
                           int perStep, qint64 vista)
 {
     SurchargeStep out;
     db::Query q(c);
     const int mes = fecha.month();
-    std::optional<MonthRun> run = monthRun(c, ciclo, mes);
+    std::optional<MonthRun> run = vista != 0 ? runById(c, vista) : monthRun(c, ciclo, mes);
     if (!run) {
         if (vista != 0) {
             out.fin = SurchargeStep::Fin::Vacio;   // another press ended it having surcharged nothing
@@ -100,6 +131,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
             q.exec();
             MonthRun fresh;
             fresh.id = qint64(q.lastInsertId());
+            fresh.fecha = fecha;
             run = fresh;
         } catch (const db::Error& e) {
             // Another press inserted it first (the key waited for its step to
@@ -115,6 +147,9 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
         out.fin = SurchargeStep::Fin::YaTerminado;
         return out;
     }
+    // A step run on a later day, or pressed in a later month, is still a step
+    // of this run: its conditions and its surcharges take the run's date.
+    const QDate dia = run->fecha;
 
     q.sql(QStringLiteral("SELECT matricula FROM alumnos WHERE matricula > :u AND ") + kSurchargeableStudent
           + QStringLiteral(" ORDER BY matricula LIMIT :n"));
@@ -133,7 +168,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
                              "JOIN relacion_nivel_cuotas_concepto p ON p.id_nivel = a.id_nivel "
                              "WHERE a.matricula BETWEEN :desde AND :hasta AND ")
               + surchargeConditions());
-        q.param(":desde", alumnos.front()).param(":hasta", alumnos.back()).param(":ciclo", ciclo).param(":f", fecha);
+        q.param(":desde", alumnos.front()).param(":hasta", alumnos.back()).param(":ciclo", ciclo).param(":f", dia);
         q.param(":id", run->id).open();
         std::vector<qint64> candidatos;
         for (; !q.eof(); q.next()) candidatos.push_back(q.field("idmov").integer());
@@ -160,7 +195,7 @@ SurchargeStep surchargeStep(db::Connection& c, const QString& ciclo, const QDate
                       .arg(surchargeAmount(), list)
                   + surchargeConditions() + QStringLiteral(" ORDER BY e.ec_matricula, e.ec_fecha, e.idmov"));
             bindIds(q, "k", cargos);
-            q.param(":ciclo", ciclo).param(":f", fecha).param(":id", run->id);
+            q.param(":ciclo", ciclo).param(":f", dia).param(":id", run->id);
             newOnes = int(q.exec());
             const qint64 firstValue = qint64(q.lastInsertId());
             // Each charge names the run that surcharged it: the row a receipt
@@ -210,12 +245,12 @@ std::pair<int, int> surchargeableStudents(db::Connection& c, qint64 upTo)
     return {int(q.field("total").integer()), int(q.field("hechos").integer())};
 }
 
-SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
-                      const SurchargeSteps& steps)
+// Goes through one run step by step: the run `vista` (0: the month of `fecha`).
+SurchargeRun runSteps(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const SurchargeSteps& steps, qint64 vista)
 {
     SurchargeRun out;
     const int perStep = std::max(1, steps.studentsPerStep);
-    qint64 vista = 0;
     int total = -1, facts = 0;
     for (;;) {
         const SurchargeStep p = db::inTransaction(
@@ -258,6 +293,32 @@ SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, 
     }
 }
 
+SurchargeRun corre(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario,
+                      const SurchargeSteps& steps)
+{
+    // A month stopped part way is finished before another month runs, or its
+    // fees would never get that month's surcharge.
+    std::vector<qint64> finished;
+    int cargos = 0;
+    for (qint64 id = 0; (id = unfinishedRun(c, ciclo, fecha.month(), id)) != 0;) {
+        const SurchargeRun earlier = runSteps(c, ciclo, fecha, usuario, steps, id);
+        cargos += earlier.cargos;
+        if (earlier.estado == SurchargeRun::State::Generado) finished.push_back(id);
+    }
+    SurchargeRun out = runSteps(c, ciclo, fecha, usuario, steps, 0);
+    out.cargos += cargos;
+    out.finishedEarlier = std::move(finished);
+    return out;
+}
+
+// A database made before the run went in steps lacks the run's columns.
+// Called inside the handler of e.
+[[noreturn]] void rethrowWithoutColumns(const db::Error& e)
+{
+    if (e.code() == kUnknownColumn) throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
+    throw;
+}
+
 } // namespace
 
 namespace billing {
@@ -268,14 +329,28 @@ SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const Q
     try {
         return corre(c, ciclo, fecha, usuario, steps);
     } catch (const db::Error& e) {
-        if (e.code() == kUnknownColumn) throw db::Error(0, QStringLiteral("HY000"), kSurchargesWithoutColumns);
-        throw;
+        rethrowWithoutColumns(e);
     }
 }
 
 SurchargeRun generateSurcharges(db::Connection& c, const QString& ciclo, const QDate& fecha, const QString& usuario)
 {
     return generateSurcharges(c, ciclo, fecha, usuario, SurchargeSteps{});
+}
+
+std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& c)
+{
+    std::vector<SurchargeHistoryRow> out;
+    try {
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT id, mes, num_alum_recargos, cantidad, terminado FROM recargos ORDER BY id")).open();
+        for (; !q.eof(); q.next())
+            out.push_back({q.field("id").integer(), int(q.field("mes").integer()), int(q.field("num_alum_recargos").integer()),
+                           q.field("cantidad").money(), q.field("terminado").integer() != 0});
+    } catch (const db::Error& e) {
+        rethrowWithoutColumns(e);
+    }
+    return out;
 }
 
 } // namespace billing

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 struct SurchargeRun {
     enum class State {
@@ -21,6 +22,18 @@ struct SurchargeRun {
     int cargos = 0;               // surcharges written by this press of the button
     int alumnos = 0;              // distinct students surcharged by the whole run
     Money cantidad;               // the whole run's sum
+    // Runs of other months of the cycle left unfinished that this press
+    // finished first (recargos ids, in their order).
+    std::vector<qint64> finishedEarlier;
+};
+
+// One row of the history: a run as its row says, finished or not.
+struct SurchargeHistoryRow {
+    qint64 id = 0;
+    int mes = 0;
+    int alumnos = 0;
+    Money cantidad;
+    bool terminado = true;
 };
 
 // Students per step: each step is one short transaction.
@@ -47,14 +60,21 @@ namespace billing {
 // certified against the other: a charge paid in full draws no surcharge). The
 // receipt counter is never taken. A run stopped part way (a kill, a lost
 // connection, an error) leaves its finished steps and its row open: the next
-// press of any workstation goes on from there, each surcharge written once.
-// The press that writes the last step answers Generado; a press that finds
-// the month done answers YaGenerado. A run that surcharged nothing removes its
-// row (NoSurcharges: the month stays open). db::Error is thrown.
+// press of any workstation goes on from there, on any later day, each
+// surcharge written once. Every step of a run works with the run's own date
+// (its row's fecha: the conditions and the surcharges' ec_fecha), never the
+// later press's. A press first finishes the cycle's runs of other months left
+// unfinished, then runs the month of `fecha`. The press that writes the last
+// step of that month answers Generado; a press that finds the month done
+// answers YaGenerado. A run that surcharged nothing removes its row
+// (NoSurcharges: the month stays open). db::Error is thrown.
 SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario, const SurchargeSteps& steps);
 SurchargeRun generateSurcharges(db::Connection& escuela, const QString& ciclo, const QDate& fecha,
                                const QString& usuario);
+
+// Every recargos row, in the order the runs started (the screen's history).
+std::vector<SurchargeHistoryRow> surchargeHistory(db::Connection& escuela);
 
 } // namespace billing
 

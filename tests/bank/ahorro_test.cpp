@@ -6,6 +6,7 @@
 #include "platform/ui/input_rules.h"
 #include "platform/ui/grid.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/forced_deadlock.h"
 #include <QKeyEvent>
 #include <latch>
 #include <memory>
@@ -212,6 +213,25 @@ TEST_F(Savings, SaveWritesTheCapturedRowsAndOneLogRowOrNothing)
     f->btnGuardarClick();
     EXPECT_TRUE(mensajes.last("No tiene permiso para dar de alta"));
     EXPECT_EQ(cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ahorro_captura")), 3);
+}
+
+// The save ended once by the server as a deadlock's victim runs again whole:
+// its rows and its log row once, told as saved.
+TEST_F(Savings, ASaveEndedByADeadlockRunsAgainWhole)
+{
+    Tf_ahorro_captura* f = screen();
+    captura(f, 1, QStringLiteral("10\n"));
+    captura(f, 2, QStringLiteral("20\n"));
+    {
+        testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QStringLiteral("ahorro_captura"), QStringLiteral("INSERT"));
+        EXPECT_EQ(bloqueo.around([f] { f->btnGuardarClick(); }), 1) << "the save met one deadlock";
+    }
+    EXPECT_TRUE(mensajes.last("Se guardo el ahorro."));
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT id_alumno, cantidad FROM ahorro_captura ORDER BY id")),
+              (QStringList{"1|10.00", "2|20.00"}));
+    EXPECT_EQ(filasEscuela(QStringLiteral("SELECT modulo, documento FROM log")),
+              QStringList{"Catalogo Captura de Ahorro|PRIMERO A PRIMARIA"});
+    EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
 }
 
 class AhorroReporte : public CampusTest {

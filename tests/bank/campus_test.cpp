@@ -8,6 +8,7 @@
 #include "bank/frm_pizarra.h"
 #include "platform/ui/grid.h"
 #include "students/frm_busqueda_alumnos.h"
+#include "support/forced_deadlock.h"
 
 using namespace banktest;
 
@@ -16,6 +17,20 @@ namespace {
 int rowsOf(const QString& table)
 {
     return cuenta(QStringLiteral("aulario_TST"), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+}
+
+// Types the votes of a grid row into the amount dialog, as a person does.
+void votaEn(Tf_votos* f, int row, const QString& content)
+{
+    testsupport::ModalScript modal;
+    modal.on(QStringLiteral("f_cantidad_votos"), [&](QDialog& d) {
+        auto* c = static_cast<Tf_cantidad_votos*>(&d);
+        c->FormShow();
+        c->tCantidad->setText(content);
+        c->tCantidadKeyPress();
+        return c->result();
+    });
+    f->gridBusquedaDblClick(Tf_votos::kNameColumn, row);
 }
 
 void expectMensaje(testsupport::MessageRecorder& m, const QString& text, const QString& title, ui::Icon icon)
@@ -308,17 +323,7 @@ TEST_F(Votes, VotesSaveInOneTransaction)
     Tf_votos* f = abre(f_votos);
     ASSERT_EQ(f->gridBusqueda->rows(), 3);
     EXPECT_EQ(f->gridBusqueda->cell(Tf_votos::kClassroomColumn, 1), "PRIMERO A PRIMARIA");
-    auto vota = [&](int row, const QString& content) {
-        testsupport::ModalScript modal;
-        modal.on(QStringLiteral("f_cantidad_votos"), [&](QDialog& d) {
-            auto* c = static_cast<Tf_cantidad_votos*>(&d);
-            c->FormShow();
-            c->tCantidad->setText(content);
-            c->tCantidadKeyPress();
-            return c->result();
-        });
-        f->gridBusquedaDblClick(Tf_votos::kNameColumn, row);
-    };
+    const auto vota = [f](int row, const QString& content) { votaEn(f, row, content); };
     vota(1, QString());
     expectMensaje(mensajes, "Capture cantidad !", "", ui::Icon::Error);
     vota(1, QStringLiteral("25"));
@@ -344,6 +349,59 @@ TEST_F(Votes, VotesSaveInOneTransaction)
     f->btnAltasClick();
     expectMensaje(mensajes, "Votos guardados correctamente !", "Votos", ui::Icon::Information);
     EXPECT_EQ(rowsOf("votos"), 2);
+}
+
+// The board's save and the votes' save, each ended once by the server as a
+// deadlock's victim, run again whole: their rows and log rows once, told as saved.
+TEST_F(Campus, SavesEndedByADeadlockRunAgainWhole)
+{
+    const QDate hoy = QDate::currentDate();
+    struct Case {
+        const char* name;
+        const char* table;
+        std::function<void()> save;   // fills its screen, then saves
+        const char* notice;
+        const char* title;
+        ui::Icon icon;
+        const char* rows;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the notice board", "pizarra",
+         [this] {
+             Tf_pizarra* f = abre(f_pizarra);
+             f->MemoKftria->setPlainText(QStringLiteral("Sopa"));
+             f->MemoProv->setPlainText(QStringLiteral("Útiles"));
+             f->MemoTall->setPlainText(QStringLiteral("Pintura"));
+             f->bguardarClick();
+         },
+         "Pizarra guardada con éxito", "Pizarra", ui::Icon::None,
+         "SELECT fecha, cafeteria, taller, prov, (SELECT COUNT(*) FROM log) FROM pizarra",
+         {hoy.toString(Qt::ISODate) + "|Sopa|Pintura|Útiles|3"}},
+        {"the votes", "votos",
+         [this] {
+             escuela(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) VALUES"
+                                    " ('PEREZ LOPEZ ANA', 10, 100, 1, '2026-2027', 1), ('RUIZ SOTO LUIS', 11, 110, 1, '2026-2027', 3);"));
+             Tf_votos* f = abre(f_votos);
+             votaEn(f, 1, QStringLiteral("25"));
+             votaEn(f, 2, QStringLiteral("4"));
+             f->btnAltasClick();
+         },
+         "Votos guardados correctamente !", "Votos", ui::Icon::Information,
+         "SELECT matricula, cantidad, (SELECT COUNT(*) FROM log) FROM votos ORDER BY id", {"1|25.00|2", "3|4.00|2"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        {
+            testsupport::ForcedDeadlock bloqueo(QStringLiteral("aulario_TST"), QString::fromLatin1(k.table), QStringLiteral("INSERT"));
+            EXPECT_EQ(bloqueo.around(k.save), 1) << "the save met one deadlock";
+        }
+        expectMensaje(mensajes, QString::fromUtf8(k.notice), QString::fromUtf8(k.title), k.icon);
+        EXPECT_EQ(filasEscuela(QString::fromUtf8(k.rows)), k.expected);
+        EXPECT_FALSE(dm->CONEXION_COLEGIO.inTransaction());
+    }
 }
 
 } // namespace

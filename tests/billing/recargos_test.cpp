@@ -512,6 +512,86 @@ TEST_F(RecargosPorPasos, CashiersAndARunKilledAndPressedAgain)
     RecordProperty("refused", rechazos.load());
 }
 
+// A press that stops after `stopAfter` of its steps (0: never), as a
+// workstation that dies between two steps does: what it committed stays.
+struct StoppedHere {};
+void press(db::Connection& c, const QDate& fecha, int stopAfter, int perStep = 5)
+{
+    SurchargeSteps p;
+    p.studentsPerStep = perStep;
+    int done = 0;
+    p.progressed = [&](int, int) {
+        if (++done == stopAfter) throw StoppedHere{};
+    };
+    try {
+        billing::generateSurcharges(c, kCycle, fecha, QStringLiteral("caja"), p);
+    } catch (const StoppedHere&) {
+    }
+}
+
+// A run stopped between its steps and pressed again on a later day or in a
+// later month ends as runs never stopped would: each run with its own date
+// (its conditions and its surcharges' date), an unfinished month finished
+// before the next month runs. Twelve students go in three steps; the October
+// fees of 16/10 and those charged after 15/10 are November's.
+TEST_F(RecargosPorPasos, ARunFinishedOnAnotherDayOrMonthEndsAsIfNeverStopped)
+{
+    struct Press {
+        QDate fecha;
+        int stopAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<QDate> neverStopped;   // the presses of the same work that nothing stopped
+    };
+    const QDate oct15(2026, 10, 15), oct31(2026, 10, 31), nov5(2026, 11, 5), nov6(2026, 11, 6), nov20(2026, 11, 20);
+    const Case cases[] = {
+        {"finished on a later day of the month", {{oct15, 1}, {oct31, 0}}, {oct15}},
+        {"finished in the next month", {{oct15, 1}, {nov5, 0}}, {oct15, nov5}},
+        {"stopped again while the next month finishes it", {{oct15, 1}, {nov5, 1}, {nov6, 0}}, {oct15, nov6}},
+        {"the next month's own run stopped and finished later", {{oct15, 1}, {nov5, 3}, {nov20, 0}}, {oct15, nov5}},
+    };
+    const auto fixture = [this] {
+        TearDown();
+        SetUp();
+        schoolSql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, precio, fecha_pago, "
+                                  "recargo, porc_recargo, dia, ciclo_actual) VALUES (8, 1, 1000, '2026-10-05', 1, 5, '16', '2026-2027');"),
+                  Names::Utf8mb4);
+        for (int m = 1; m <= 12; m += 2) alumnoConCargo(m, 8, "800", "800");                 // due 16/10
+        for (int m : {3, 9}) alumnoConCargo(m, 2, "500", "500", "Activo", "Inscripción", kCycle, "", "2026-10-20");
+        alumnoConCargo(7, 6, "200", "200", "Activo", "Inscripción", kCycle, "", "2026-10-15");   // charged on the run's day
+    };
+    // Every surcharge and every fee's mark by the month of its run, and every run row.
+    const auto outcome = [this] {
+        return rowList(QStringLiteral("SELECT r.mes, e.ec_matricula, e.ec_idconcepto, e.ec_concepto, e.ec_fecha, e.fecha_aux_recargos, "
+                                    "e.ec_cargo, e.diferencia FROM movimientos_edocuenta e JOIN recargos r ON r.id = e.recargo_corrida "
+                                    "ORDER BY e.ec_idconcepto = '0', r.id, e.ec_matricula, e.idmov"))
+               + rowList(QStringLiteral("SELECT mes, num_alum_recargos, cantidad, usuario, fecha, ciclo_escolar, terminado, "
+                                      "ultima_matricula FROM recargos ORDER BY id"));
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fixture();
+        for (const QDate& d : k.neverStopped) press(conn, d, 0);
+        const QStringList expected = outcome();
+        fixture();
+        for (const Press& p : k.presses) press(conn, p.fecha, p.stopAfter);
+        EXPECT_EQ(outcome(), expected);
+        EXPECT_EQ(billing::generateSurcharges(conn, kCycle, k.presses.back().fecha, QStringLiteral("caja")).estado,
+                  SurchargeRun::State::YaGenerado);
+    }
+    // What the never-stopped work writes: October leaves out what is due or
+    // charged after its day; November takes it.
+    fixture();
+    press(conn, oct15, 0);
+    press(conn, nov5, 0);
+    EXPECT_EQ(rowList(QStringLiteral("SELECT CONCAT_WS('|', mes, num_alum_recargos, cantidad, fecha) FROM recargos ORDER BY id")),
+              (QStringList{"10|12|1200.00|2026-10-15", "11|12|1565.00|2026-11-05"}));
+    EXPECT_EQ(rowList(QStringLiteral("SELECT COUNT(*) FROM movimientos_edocuenta WHERE ec_idconcepto = '0' AND ec_fecha = '2026-10-15'")),
+              QStringList{"12"});
+}
+
 class PantallaRecargos : public Recargos {
 protected:
     void SetUp() override
@@ -551,6 +631,57 @@ TEST_F(PantallaRecargos, RunsTheMonthOnceAndListsTheRuns)
     EXPECT_EQ(msgs.texts(), QStringList{"Los recargos del mes ya fueron generados"});
     EXPECT_EQ(msgs.messages[0].title, "AVISO");
     EXPECT_EQ(msgs.messages[0].icon, ui::Icon::Error);
+}
+
+// A run stopped part way shows in the history as unfinished until a press
+// finishes it: the next month's press does so first, with the run's own
+// date, and logs each run it finished.
+TEST_F(PantallaRecargos, AnUnfinishedRunShowsAsSuchUntilAPressFinishesIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<QDate> fullRuns;   // before the stopped one
+        QDate pressed;
+        QStringList before, after;
+        std::vector<int> logged;       // months whose run the press finished
+    };
+    const QDate oct15(2026, 10, 15), nov5(2026, 11, 5);
+    const Case cases[] = {
+        {"the next month runs after it", {}, nov5, {"OCTUBRE (SIN TERMINAR)|5|500.00"},
+         {"OCTUBRE|7|700.00", "NOVIEMBRE|7|700.00"}, {10, 11}},
+        {"the pressed month was already done", {nov5}, QDate(2026, 11, 20),
+         {"NOVIEMBRE|7|700.00", "OCTUBRE (SIN TERMINAR)|5|500.00"}, {"NOVIEMBRE|7|700.00", "OCTUBRE|7|700.00"}, {10}},
+    };
+    const auto history = [this] {
+        QStringList out;
+        for (int r = 1; r < f->g->rows(); ++r)
+            out << QStringList{f->g->cell(Tf_genera_recargos::kMonthColumn, r), f->g->cell(Tf_genera_recargos::kStudentsColumn, r),
+                               f->g->cell(Tf_genera_recargos::kQuantityColumn, r)}.join(QLatin1Char('|'));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        for (int m = 1; m <= 7; ++m) alumnoConCargo(m, 2, "1000", "1000");
+        for (const QDate& d : k.fullRuns) press(conn, d, 0);
+        press(conn, oct15, 1);
+        f->FormShow();
+        EXPECT_EQ(history(), k.before);
+
+        sesion.fecha_sistema = k.pressed;
+        msgs.clear();
+        f->AdvSmoothToggleButton1Click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Guardado con éxito"});
+        EXPECT_EQ(history(), k.after);
+        QStringList log;
+        for (int mes : k.logged)
+            log << "Genera Recargos|" + rowList(QStringLiteral("SELECT id FROM recargos WHERE mes = %1").arg(mes)).value(0) + "|ALTAS";
+        EXPECT_EQ(rowList(QStringLiteral("SELECT modulo, documento, tipo_mov FROM log ORDER BY id")), log);
+        EXPECT_EQ(rowList(QStringLiteral("SELECT DISTINCT e.ec_fecha FROM movimientos_edocuenta e JOIN recargos r "
+                                       "ON r.id = e.recargo_corrida WHERE r.mes = 10 AND e.ec_idconcepto = '0'")),
+                  QStringList{"2026-10-15"});
+    }
 }
 
 } // namespace
