@@ -335,11 +335,20 @@ void TF_cob_recibos::markCharge(int row, bool taken)
     minigrid->setRowBackground(row, taken ? kTakenColour : QColor(Qt::white));
 }
 
+std::vector<bool> TF_cob_recibos::takenCharges() const
+{
+    std::vector<bool> taken;
+    for (int r = 1; r < minigrid->rows(); ++r) taken.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
+    return taken;
+}
+
 void TF_cob_recibos::abreSelector()
 {
     if (type_ == ChargeKind::Cuota) {
         CPanel3->hide();
         CPanel1->show();
+        // The cursor on the charge that can be taken next, so that Enter takes it.
+        if (const int next = billing::nextChargeToTake(takenCharges()); next >= 0) minigrid->setCurrent(kChargeId, next + 1);
         minigrid->setFocus();
     } else {
         CPanel1->hide();
@@ -366,9 +375,7 @@ void TF_cob_recibos::minigridDblClickCell(int, int row)
     const int last = lastLine();
     // Charges go on the empty entry line of a fee receipt only.
     if (type_ != ChargeKind::Cuota || !StringGrid1->cell(kIdColumn, last).isEmpty()) return;
-    std::vector<bool> takenLines;
-    for (int r = 1; r < minigrid->rows(); ++r) takenLines.push_back(minigrid->cell(kChargeSelected, r) == QLatin1String("Si"));
-    if (!billing::canTakeCharge(takenLines, row - 1)) return;
+    if (!billing::canTakeCharge(takenCharges(), row - 1)) return;
     StringGrid1->setCell(kIdColumn, last, minigrid->cell(kChargeId, row));
     StringGrid1->setCell(kConceptColumn, last, minigrid->cell(kChargeConcept, row));
     StringGrid1->setCell(kChargeColumn, last, billing::amountText(billing::amountCell(minigrid->cell(kChargeDifference, row))));

@@ -85,6 +85,7 @@ private:
     void clearLines();
     void recalculaTotal();
     void markCharge(int row, bool taken);
+    std::vector<bool> takenCharges() const;   // the "Sel" marks of the open-charge list, from its first row
     void abreSelector();
     void changeType(ChargeKind t);
 

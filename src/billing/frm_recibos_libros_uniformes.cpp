@@ -177,6 +177,7 @@ Tf_recibos_libros_uniformes::Tf_recibos_libros_uniformes(QWidget* parent) : QDia
 
     Ematricula->installEventFilter(this);
     ECantidad->installEventFilter(this);
+    Memo1->installEventFilter(this);
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), StringGrid1);
     f6->setContext(Qt::WidgetWithChildrenShortcut);
     ui::connect(f6, &QShortcut::activated, this, &Tf_recibos_libros_uniformes::deleteLastRecord);
@@ -207,6 +208,11 @@ bool Tf_recibos_libros_uniformes::eventFilter(QObject* o, QEvent* e)
             if (o == ECantidad) { ECantidadEnter(); return true; }
         }
         if (k == Qt::Key_F6 && o == ECantidad) { deleteLastRecord(); return true; }
+    }
+    // The focus coming to the note box from another field (not the window's own return).
+    if (o == Memo1 && e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) Memo1Enter();
     }
     return QDialog::eventFilter(o, e);
     }, true);
@@ -456,6 +462,7 @@ void Tf_recibos_libros_uniformes::pickArticle(int row)
         }
         return;
     }
+    f.articulo = id;
     f.concepto = billing::NombreArticulo(erp, id);
     if (f.concepto.isEmpty()) {
         // A key of no article: the row keeps the key alone.
@@ -478,6 +485,7 @@ void Tf_recibos_libros_uniformes::expandSet(int row, qint64 set)
         const qint64 id = billing::IdArticuloPorClave(erp, clave).toLongLong();
         SaleArticle f;
         f.clave = clave;
+        f.articulo = id;
         f.concepto = billing::NombreArticulo(erp, id);
         f.cantidad = 1;
         f.precio = Money::parseOr0(billing::PrecioArticulo(erp, id));
@@ -515,7 +523,8 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
     for (size_t i = 0; i < rows_.size(); ++i) {
         const SaleArticle& f = rows_[i];
         if (f.concepto.isEmpty()) continue;
-        const QString ex = billing::ExistenciaArticulo(erp, billing::IdArticuloPorClave(erp, f.clave), sesion.almacen_microsip);
+        // By the article the row was chosen as: its "Clave" may hold the article id by now.
+        const QString ex = billing::ExistenciaArticulo(erp, QString::number(f.articulo), sesion.almacen_microsip);
         stock_[i] = ex;
         QString notice;
         if (ex == QLatin1String("0"))
@@ -532,6 +541,14 @@ void Tf_recibos_libros_uniformes::totalsAndStock()
         distribuye();
         return;
     }
+    paint();
+}
+
+void Tf_recibos_libros_uniformes::Memo1Enter()
+{
+    erp::Database& erp = DMM->ZConnection1;
+    for (SaleArticle& f : rows_)
+        if (!f.concepto.isEmpty()) f.clave = billing::IdArticuloPorNombre(erp, f.concepto);
     paint();
 }
 

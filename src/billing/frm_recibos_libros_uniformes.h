@@ -61,6 +61,7 @@ public slots:
     void StringGrid1Click(int col, int row);
     void ECantidadEnter();
     void deleteLastRecord();   // F6
+    void Memo1Enter();
     void btnGuardarClick();
     void btnSalirClick();
 

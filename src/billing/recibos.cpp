@@ -40,6 +40,13 @@ bool canTakeCharge(const std::vector<bool>& takenLines, int fila)
     return fila == 0 || takenLines[size_t(fila - 1)];
 }
 
+int nextChargeToTake(const std::vector<bool>& takenLines)
+{
+    for (int i = 0; i < int(takenLines.size()); ++i)
+        if (canTakeCharge(takenLines, i)) return i;
+    return -1;
+}
+
 std::vector<ReceiptLine> linesToSave(const std::vector<ReceiptLine>& lines)
 {
     std::vector<ReceiptLine> out;

@@ -52,6 +52,8 @@ QString withoutCredit(const QString& concepto);
 // Strict due order of the open-charge list: row i (0-based) may be taken when
 // it is not taken yet and it is the first row or the row above it is taken.
 bool canTakeCharge(const std::vector<bool>& takenLines, int fila);
+// The first row (0-based) that may be taken, -1 when none may.
+int nextChargeToTake(const std::vector<bool>& takenLines);
 
 // The lines that are saved: from the first down to, not including, the first
 // whose Abono is zero (normally the empty entry line).

@@ -3,6 +3,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/search_grid.h"
 #include "students/vinculo7.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,10 +107,10 @@ void Tf_v7_validacion::consulta()
     db::Query& q = dm->qa;
     QString sql = QStringLiteral("SELECT iduser_encuesta, nombre, maestro, matricula, clave, mail, pswd, fec_insc "
                                  "FROM user_encuesta WHERE asistio = '0' AND homo = :homo");
-    if (filter_) sql += QStringLiteral(" AND nombre LIKE CONCAT('%', :nombre, '%')");
+    if (filter_) sql += QStringLiteral(" AND nombre LIKE :nombre");
     q.sql(sql + QStringLiteral(" ORDER BY nombre"));
     q.param(":homo", sesion.homoclave);
-    if (filter_) q.param(":nombre", EditNombre->text());
+    if (filter_) q.param(":nombre", ui::containsPattern(EditNombre->text()));
     q.open();
     const ui::Grid::Batch batch(*stringvalida);
     stringvalida->clearRows();

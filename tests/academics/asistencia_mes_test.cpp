@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <functional>
 #include <memory>
 
@@ -220,20 +219,14 @@ protected:
 };
 
 // A click on the text of the grade, group or month list opens it, as a click
-// on its arrow does.
+// on its arrow does, and the list stays open for the choice.
 TEST_F(AsistenciaPantalla, AClickOnAListsTextOpensIt)
 {
     fm()->show();
     QCoreApplication::processEvents();
     choose(fm()->ComboBox1, "PRIMERO PRIMARIA", Qt::MatchExactly);
     for (QComboBox* c : {fm()->ComboBox1, fm()->ComboBox2, fm()->ComboBox3}) {
-        QWidget* field = c->lineEdit() ? static_cast<QWidget*>(c->lineEdit()) : c;
-        const QPointF en(6, field->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, en, field->mapToGlobal(en), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(field, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, en, field->mapToGlobal(en), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(field, &release);
-        QCoreApplication::processEvents();
+        clickList(c);
         EXPECT_TRUE(c->view()->isVisible()) << c->objectName().toStdString();
         c->hidePopup();
         EXPECT_TRUE(c->lineEdit() == nullptr || c->lineEdit()->isReadOnly()) << "nothing is typed into it";

@@ -19,8 +19,10 @@
 #include "support/school_db.h"
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -368,6 +370,41 @@ TEST_F(Cobro, ChargesAreTakenInStrictDueOrder)
               (QStringList{QStringLiteral("INSCRIPCIÓN|1000.00|2000.00"), "MENSUALIDAD SEPTIEMBRE|0.00|1500.00",
                            "MENSUALIDAD OCTUBRE|0.00|1500.00", QStringLiteral("RECARGO INSCRIPCIÓN|100.00|0.00"),
                            QStringLiteral("RECARGO SEPTIEMBRE|100.00|0.00")}));
+}
+
+// The charge list opens with its cursor on the row that can be taken next, so
+// Enter takes it; the rows taken and released before are passed over.
+TEST_F(Cobro, TheChargeListOpensOnTheNextChargeToTake)
+{
+    loadStudent(QStringLiteral("7"));
+    ASSERT_EQ(f->minigrid->rows(), 4);
+    auto enterOnList = [&] {
+        f->StringGrid1ClickCell(TF_cob_recibos::kIdColumn, last());
+        EXPECT_FALSE(f->CPanel1->isHidden());
+        const int at = f->minigrid->row();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->minigrid, &enter);
+        return at;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        int cursor;           // the list's row when it opens
+        QString line;         // the concept Enter puts on the line
+    };
+    const Step steps[] = {
+        {"a fresh receipt", [] {}, 1, QStringLiteral("INSCRIPCIÓN")},
+        {"after the first charge", [&] { abona(QStringLiteral("3000")); }, 2, QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
+        {"after the second", [&] { abona(QStringLiteral("1500")); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
+        {"the third released by F6", [&] { f->StringGrid1KeyUp(Qt::Key_F6); }, 3, QStringLiteral("MENSUALIDAD OCTUBRE")},
+        {"the second released too", [&] { f->StringGrid1KeyUp(Qt::Key_F6); f->StringGrid1KeyUp(Qt::Key_F6); }, 2,
+         QStringLiteral("MENSUALIDAD SEPTIEMBRE")},
+    };
+    for (const Step& s : steps) {
+        s.before();
+        EXPECT_EQ(enterOnList(), s.cursor) << s.name;
+        EXPECT_EQ(celda(TF_cob_recibos::kConceptColumn, last()), s.line) << s.name;
+    }
 }
 
 TEST_F(Cobro, RefusalsWriteNothingAndTakeNoNumber)

@@ -282,6 +282,37 @@ TEST_F(Validacion, ListsPendingRowsOfTheSchoolAndFollowsTheName)
     EXPECT_FALSE(f->bvalidar->isEnabled());
 }
 
+// The name box's "_", "%" and "\" are letters of the name like any other,
+// not wildcards of the search.
+TEST_F(Validacion, TheNameIsMatchedAsTyped)
+{
+    encuesta(QStringLiteral(
+        R"(INSERT INTO user_encuesta (iduser_encuesta, nombre, clave, pswd, homo, maestro, mail, asistio, matricula)
+           VALUES (6, 'ANAXMARIA', 'TST6', '1', 'TST', 'M', 'x@x.mx', '0', '6'),
+                  (7, 'ANA_MARIA', 'TST7', '1', 'TST', 'M', 'x@x.mx', '0', '7'),
+                  (8, 'LUIS 1000', 'TST8', '1', 'TST', 'M', 'x@x.mx', '0', '8'),
+                  (9, 'LUIS %', 'TST9', '1', 'TST', 'M', 'x@x.mx', '0', '9'),
+                  (10, 'JOSE\\LUIS', 'TST10', '1', 'TST', 'M', 'x@x.mx', '0', '10'))"));
+    struct Case {
+        const char* typed;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"_", {"ANA_MARIA"}},
+        {"A_M", {"ANA_MARIA"}},
+        {"S %", {"LUIS %"}},
+        {"%", {"LUIS %"}},
+        {"\\", {"JOSE\\LUIS"}},
+        {"MARIA", {"ANA_MARIA", "ANAXMARIA"}},
+    };
+    Tf_v7_validacion* f = f_v7_validacion;
+    for (const Case& c : cases) {
+        f->EditNombre->setText(QString::fromUtf8(c.typed));
+        emit f->EditNombre->textEdited(f->EditNombre->text());
+        EXPECT_EQ(nombres(), c.listed) << c.typed;
+    }
+}
+
 TEST_F(Validacion, TwoTickedRowsGetTwoMailsAndLeaveTheList)
 {
     mark(1, true);   // ANA

@@ -3,7 +3,12 @@
 #include "platform/ui/grid_pages.h"
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -19,6 +24,31 @@ void choose(QComboBox* list, const QString& text, Qt::MatchFlags flags)
     const int i = list->findText(text, flags);
     ASSERT_GE(i, 0) << text.toStdString();
     chooseIndex(list, i);
+}
+
+void clickList(QComboBox* list, bool onArrow)
+{
+    QWidget* top = list->window();
+    QPoint at;
+    if (onArrow) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(list);
+        opt.editable = list->isEditable();
+        at = list->mapTo(top, list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, list).center());
+    } else {
+        QWidget* field = list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list;
+        at = field->mapTo(top, QPoint(6, field->height() / 2));
+    }
+    QWindow* w = top->windowHandle();
+    ASSERT_NE(w, nullptr) << list->objectName().toStdString() << ": its window is not shown";
+    // Nothing runs between the two, as nothing does on a quick click; each
+    // click has a time of its own, far from the last one (no double click).
+    const int t = QTest::lastMouseTimestamp += 1;
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    qt_handleMouseEvent(w, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, t);
+    qt_handleMouseEvent(w, QPointF(at), global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, t);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    QCoreApplication::processEvents();
 }
 
 QStringList comboItems(const QComboBox* list)

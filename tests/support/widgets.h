@@ -15,6 +15,10 @@ class Grid;
 namespace testsupport {
 
 void chooseIndex(QComboBox* list, int index);
+// A click of the left button on the list's text (or on its arrow), press and
+// release given to its window as the mouse gives them, so that a list shown
+// meanwhile takes the release as it would.
+void clickList(QComboBox* list, bool onArrow = false);
 // Fails the test (and chooses nothing) when the list has no such entry.
 void choose(QComboBox* list, const QString& text,
             Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -1,6 +1,7 @@
 #include "platform/ui/builders.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input_rules.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,13 +16,24 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace ui {
 namespace {
 
 class PickOnlyKeys : public QObject {
 public:
-    using QObject::QObject;
+    explicit PickOnlyKeys(QComboBox* combo) : QObject(combo), combo_(combo)
+    {
+        combo->installEventFilter(this);
+        if (QLineEdit* text = combo->lineEdit()) {
+            text->setReadOnly(true);
+            text->installEventFilter(this);
+            // The frame of the shown list: a press outside its rows lands there and closes it.
+            combo->view()->parentWidget()->installEventFilter(this);
+        }
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         return ui::guarded([&] {
@@ -29,15 +41,34 @@ public:
             const QString t = static_cast<QKeyEvent*>(e)->text();
             if (!t.isEmpty() && t[0].isPrint()) return true;
         }
-        // Its text cannot be typed in: a click on it opens the list, as on a list without a text.
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            if (auto* combo = qobject_cast<QComboBox*>(o->parent()); combo && combo->lineEdit() == o && combo->isEnabled()) {
-                combo->showPopup();
-                return true;
-            }
+        if (e->type() == QEvent::MouseButtonPress && o != combo_ && o != combo_->lineEdit())
+            closingPress_ = static_cast<QMouseEvent*>(e)->timestamp();
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+                           || e->type() == QEvent::MouseButtonRelease;
+        if (mouse && o == combo_->lineEdit() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            return textClicked(*static_cast<QMouseEvent*>(e));
         return QObject::eventFilter(o, e);
         }, true);
     }
+
+private:
+    // Its text cannot be typed in: a click on it opens the list, as on a list
+    // without a text. The list opens at the release: shown at the press, it
+    // would take the release of the same click outside its rows and close.
+    bool textClicked(const QMouseEvent& m)
+    {
+        if (m.type() != QEvent::MouseButtonRelease) {
+            // The press that closed the shown list comes again to the text: it only closes, as on the arrow.
+            pressed_ = m.timestamp() != closingPress_;
+            return true;
+        }
+        if (std::exchange(pressed_, false) && combo_->isEnabled()) combo_->showPopup();
+        return true;
+    }
+
+    QComboBox* combo_;
+    bool pressed_ = false;
+    std::optional<quint64> closingPress_;   // the time of the press that closed the shown list
 };
 
 } // namespace
@@ -173,12 +204,7 @@ Grid* titledGrid(QWidget* parent, QAnyStringView name, const QStringList& header
 
 void pickOnly(QComboBox* combo)
 {
-    auto* f = new PickOnlyKeys(combo);
-    combo->installEventFilter(f);
-    if (combo->lineEdit()) {
-        combo->lineEdit()->setReadOnly(true);
-        combo->lineEdit()->installEventFilter(f);
-    }
+    new PickOnlyKeys(combo);
 }
 
 void uncheck(QRadioButton* button)

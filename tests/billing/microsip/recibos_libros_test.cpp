@@ -18,6 +18,7 @@
 #include "support/rows.h"
 #include "support/school_db.h"
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <thread>
@@ -338,6 +339,46 @@ TEST_F(RecibosLibros, KitsAndStock)
               (QStringList{"MAT1|0.00|150.00", "CP100|16.00|35.50"}));
     EXPECT_EQ(rowList("SELECT total_deposito FROM conciliacion_libros_uniformes WHERE estatus = 'NC' ORDER BY id"),
               (QStringList{"200.00", "308.82"}));
+}
+
+// The note box taking the focus puts the ERP's article id, found by the
+// article's exact name, into "Clave" of every row with a concept; the receipt
+// is saved with those ids. A row without a concept keeps its key, and the
+// rows keep their stock check.
+TEST_F(RecibosLibros, TheNoteBoxPutsTheArticleIdsIntoTheKeys)
+{
+    load(f->refectivo, f->rlibros, QStringLiteral("7"));
+    articulo(QStringLiteral("MAT1"), 2);   // the second key of article 101
+    articulo(QStringLiteral("CP100"), 1);
+    rec.answers.push_back(false);
+    articulo(QStringLiteral("PAQ1"));   // the kit not loaded: a key alone
+    EXPECT_EQ(grid(2), (QStringList{"MAT1|LIBRO MATEMATICAS 1", "CP100|CUADERNO PROFESIONAL", "PAQ1|", "|"}));
+
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    f->Memo1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->Memo1->hasFocus());
+    EXPECT_EQ(grid(3), (QStringList{"101|LIBRO MATEMATICAS 1|2", "105|CUADERNO PROFESIONAL|1", "PAQ1||", "||"}));
+
+    // A quantity changed afterwards is still checked against the article's stock.
+    rec.clear();
+    f->StringGrid1->setRow(1);
+    f->ECantidad->setText(QStringLiteral("3"));
+    f->ECantidadEnter();
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(grid(8).value(0), QStringLiteral("101|LIBRO MATEMATICAS 1|3|150.00|450.00|450.00|0.00|10"));
+    f->StringGrid1->setRow(1);
+    f->ECantidad->setText(QStringLiteral("11"));
+    f->ECantidadEnter();
+    EXPECT_TRUE(rec.last(QStringLiteral("La cantidad del Artículo LIBRO MATEMATICAS 1 sobrepasa las Existencias")));
+    EXPECT_EQ(grid(2), (QStringList{"105|CUADERNO PROFESIONAL", "PAQ1|", "|"}));
+
+    f->btnGuardarClick();
+    ASSERT_EQ(rec.messages.back().title, QStringLiteral("Recibo #15")) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(rowList("SELECT r.r_idconcepto, r.r_concepto, m.ec_idconcepto FROM recibos r "
+                      "JOIN movimientos_edocuenta m ON m.idmov = r.r_idmov ORDER BY r.id_recibo"),
+              QStringList{"105|CUADERNO PROFESIONAL|105"});
 }
 
 TEST_F(RecibosLibros, PendingDepositList)
