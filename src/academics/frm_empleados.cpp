@@ -127,6 +127,8 @@ void Tf_empleados::buildEmployeeData()
                                      {QStringLiteral("1.- Administrativo"), QStringLiteral("2.- Maestro"),
                                       QStringLiteral("3.- Tutor")},
                                      p1);
+    // The three types side by side, so that the page fits a 768-high screen.
+    if (auto* tipos = qobject_cast<QBoxLayout*>(rdTipo->layout())) tipos->setDirection(QBoxLayout::LeftToRight);
     chkHonorarios = new QCheckBox(QStringLiteral("Honorarios"), p1);
     chkHonorarios->setObjectName(QStringLiteral("chkHonorarios"));
     f1->addRow(rdTipo, chkHonorarios);

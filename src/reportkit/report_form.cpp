@@ -4,6 +4,8 @@
 #include "reportkit/previous_cycle.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +31,14 @@ ReportForm::ReportForm(const QString& instanceName, const QString& caption, cons
     Shader1->setStyleSheet(QStringLiteral(
         "QLabel { color: white; font-weight: bold; font-size: 14px;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3c73, stop:1 #6f8fc9); }"));
+    // The strip's leading blanks set its caption in; as much room stays at its
+    // right, so a form as wide as its strip does not end at the last letter.
+    QFont stripFont = Shader1->font();
+    stripFont.setPixelSize(14);
+    stripFont.setBold(true);
+    qsizetype lead = 0;
+    while (lead < strip.size() && strip.at(lead) == u' ') ++lead;
+    Shader1->setContentsMargins(0, 0, std::max(8, QFontMetrics(stripFont).horizontalAdvance(strip.left(lead))), 0);
     main->addWidget(Shader1);
 
     panelFiltros = new QWidget(this);

@@ -33,6 +33,7 @@
 #include <QListView>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -320,6 +321,45 @@ QStringList cortes(QWidget* form)
     return out + fueraDeColumna(form) + columnasDeMas(form);
 }
 
+// A window as a window manager frames it on a 1366×768 screen: its caption
+// drawn in a bold title font (the application's, at least 10 pt) beside 180 px
+// for the window's icon, its three buttons and their margins; a title bar of
+// 32 px and borders of 8 px around it, all inside the screen. A maximised
+// window fills the screen: its fields must fit there.
+QStringList ventana(QWidget* form)
+{
+    constexpr int kBotones = 180, kBarra = 32, kBorde = 8;
+    const QSize pantalla(1366, 768);
+    QStringList out;
+    const bool maximizada = form->windowState() & Qt::WindowMaximized;
+    QFont titulo = QApplication::font();
+    titulo.setBold(true);
+    if (titulo.pointSizeF() < 10) titulo.setPointSizeF(10);
+    const int caption = QFontMetrics(titulo).horizontalAdvance(form->windowTitle()) + kBotones;
+    if (!maximizada && !form->windowTitle().isEmpty() && form->width() < caption)
+        out << QStringLiteral("caption \"%1\" cut: %2 px wide for %3").arg(form->windowTitle()).arg(form->width()).arg(caption);
+    const QSize cuerpo = maximizada ? form->minimumSizeHint().expandedTo(form->minimumSize()) : form->size();
+    const QSize marco(cuerpo.width() + 2 * kBorde, cuerpo.height() + kBarra + kBorde);
+    if (marco.width() > pantalla.width() || marco.height() > pantalla.height())
+        out << QStringLiteral("%1x%2 with its frame, larger than the screen's %3x%4")
+                   .arg(marco.width()).arg(marco.height()).arg(pantalla.width()).arg(pantalla.height());
+    // A title strip's text ends before its right edge, with at least the room
+    // its leading blanks give it on the left.
+    for (QLabel* l : form->findChildren<QLabel*>(QStringLiteral("Shader1"))) {
+        if (!l->isVisibleTo(form) || l->text().trimmed().isEmpty()) continue;
+        const QString t = l->text();
+        qsizetype lead = 0;
+        while (lead < t.size() && t.at(lead).isSpace()) ++lead;
+        const QFontMetrics fm = l->fontMetrics();
+        const int inicio = l->contentsRect().left() + l->margin() + std::max(0, l->indent());
+        const int hueco = l->width() - inicio - fm.horizontalAdvance(t);
+        const int falta = std::max(6, fm.horizontalAdvance(t.left(lead)));
+        if (hueco < falta)
+            out << QStringLiteral("strip \"%1\" ends %2 px before its edge").arg(t.trimmed()).arg(hueco);
+    }
+    return out;
+}
+
 // The fields a user types or picks in without a caption: no label before it
 // on its row or right above it, no title of a box of its own, no prompt.
 QStringList sinEtiqueta(QWidget* form)
@@ -398,6 +438,9 @@ TEST_F(TextosEnteros, EveryFormShowsItsTextsWholeAtItsOpeningSize)
         const QStringList c = cortes(form);
         EXPECT_TRUE(c.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
                                  << "): " << c.join(QStringLiteral("; ")).toStdString();
+        const QStringList v = ventana(form);
+        EXPECT_TRUE(v.isEmpty()) << nombre(form).toStdString() << " (" << form->width() << "x" << form->height()
+                                 << "): " << v.join(QStringLiteral("; ")).toStdString();
         const QStringList e = sinEtiqueta(form);
         EXPECT_TRUE(e.isEmpty()) << nombre(form).toStdString() << ": fields without a caption: "
                                  << e.join(QStringLiteral(", ")).toStdString();
@@ -509,35 +552,89 @@ TEST_F(TextosEnteros, TheStudentRecordKeepsItsRowsStillAndOpensInNewMode)
     f->hide();
 }
 
-// Every report screen of the demo printed with the first entry of each of its
-// lists: no text of a page is drawn over another.
+// Every report screen of the demo printed with each entry of each of its lists
+// in turn (every level, grade, cycle, concept...), the lists before it at
+// their first entry and those after it at the first entry they then offer,
+// and with each of its choices of a kind of report: no
+// text of a page is drawn over another, and the demo's longest texts, every
+// level and every concept of its fee plan, are printed whole.
 TEST_F(TextosEnteros, TheDemosReportsPrintNoTextOverAnother)
 {
     ASSERT_EQ(sesion.homoclave, QStringLiteral("MCE"));
     PreviewCapture previews;
     int impresos = 0;
-    const auto imprime = [&](reports::ReportForm* r) {
+    QSet<QString> textos;
+    const auto usable = [](reports::ReportForm* r, QComboBox* c) { return c->isVisibleTo(r) && c->isEnabled() && c->count() > 0; };
+    const auto first = [](QComboBox* c) {
+        int i = 0;
+        while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
+        return i;
+    };
+    const auto check = [&](reports::ReportForm* r, const QString& choice) {
+        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
+        for (const report::Document& d : previews.docs) {
+            ++impresos;
+            const QStringList e = encimados(d);
+            EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << " " << choice.toStdString() << ": "
+                                     << e.join(QStringLiteral("; ")).toStdString();
+            for (const QString& t : d.texts()) textos.insert(t.trimmed());
+        }
+        previews.docs.clear();
+    };
+    const auto show = [](reports::ReportForm* r) {
         r->show();
         for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
-        for (QComboBox* c : r->panelFiltros->findChildren<QComboBox*>())
-            if (c->isVisibleTo(r) && c->isEnabled() && c->count() > 0) {
-                int i = 0;
-                while (i + 1 < c->count() && c->itemText(i).trimmed().isEmpty()) ++i;
-                chooseIndex(c, i);
-            }
-        const size_t antes = previews.docs.size();
-        if (r->btnImprimir->isEnabled()) clickAsUser(r->btnImprimir);
-        for (size_t d = antes; d < previews.docs.size(); ++d) {
-            ++impresos;
-            const QStringList e = encimados(previews.docs[d]);
-            EXPECT_TRUE(e.isEmpty()) << nombre(r).toStdString() << ": " << e.join(QStringLiteral("; ")).toStdString();
-        }
-        r->hide();
-        return previews.docs.size() - antes;
     };
-    for (QWidget* w : testsupport::programForms())
-        if (auto* r = qobject_cast<reports::ReportForm*>(w)) imprime(r);
+    for (QWidget* w : testsupport::programForms()) {
+        auto* r = qobject_cast<reports::ReportForm*>(w);
+        if (!r) continue;
+        show(r);
+        const QList<QComboBox*> listas = r->panelFiltros->findChildren<QComboBox*>();
+        bool alguna = false;
+        for (QComboBox* c : listas) alguna = alguna || usable(r, c);
+        if (!alguna) check(r, QString());
+        r->hide();
+        for (int k = 0; k < int(listas.size()); ++k)
+            for (int i = 0;; ++i) {
+                show(r);
+                for (int j = 0; j < k; ++j)
+                    if (usable(r, listas[j])) chooseIndex(listas[j], first(listas[j]));
+                QComboBox* c = listas[k];
+                const bool hay = usable(r, c) && i < c->count();
+                if (hay) {
+                    chooseIndex(c, i);
+                    for (int j = k + 1; j < int(listas.size()); ++j)
+                        if (usable(r, listas[j])) chooseIndex(listas[j], first(listas[j]));
+                    check(r, nombre(c) + " \"" + c->itemText(i) + "\"");
+                }
+                r->hide();
+                if (!hay) break;
+            }
+        // Each kind of report a choice of the form offers ("Alumno", "Grupo"),
+        // its lists at their first entry.
+        show(r);
+        const QList<QRadioButton*> opciones = r->panelFiltros->findChildren<QRadioButton*>();
+        r->hide();
+        for (QRadioButton* b : opciones) {
+            show(r);
+            if (b->isVisibleTo(r) && b->isEnabled()) {
+                clickAsUser(b);
+                for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+                for (QComboBox* c : listas)
+                    if (usable(r, c)) chooseIndex(c, first(c));
+                check(r, b->text());
+            }
+            r->hide();
+        }
+    }
     EXPECT_GT(impresos, 10);
+    db::Connection& escuela = dm->CONEXION_COLEGIO;
+    const QStringList largos = queryRows(escuela, QStringLiteral("SELECT descripcion FROM niveles WHERE status <> 0"))
+                               + queryRows(escuela, QStringLiteral(
+                                     "SELECT DISTINCT k.concepto FROM relacion_nivel_cuotas_concepto r "
+                                     "JOIN cuotas_concepto k ON k.id = r.id_cuotas_concepto"));
+    ASSERT_FALSE(largos.isEmpty());
+    for (const QString& t : largos) EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " is not printed whole";
     // The SEP report of each level.
     reports::ReportForm* nivel = nullptr;
     for (QWidget* w : testsupport::programForms())

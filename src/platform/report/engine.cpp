@@ -1,6 +1,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/error.h"
 #include "platform/report/format.h"
+#include <cmath>
 
 namespace report {
 
@@ -8,6 +9,20 @@ namespace {
 // Band heights are sums of decimal millimetres; a band that fills a page to
 // the last hundredth must still count as fitting.
 constexpr double kEps = 1e-6;
+
+// A fitted text wider than its room: a smaller size, then cut at the edge.
+void fitInto(Font& f, QString& text, double width)
+{
+    if (textWidthMm(f, text) <= width + kEps) return;
+    const double least = f.pointSize * kLeastFitScale;
+    const double full = f.pointSize;
+    double size = std::max(least, std::floor(full * width / textWidthMm(f, text) * 10) / 10);
+    f.pointSize = size;
+    // Widths do not scale exactly with the size (hinting): step down until it fits.
+    while (size - 0.1 >= least - kEps && textWidthMm(f, text) > width + kEps) f.pointSize = size = size - 0.1;
+    while (text.size() > 1 && textWidthMm(f, text) > width + kEps) text.chop(1);
+    while (text.size() > 1 && text.back().isSpace()) text.chop(1);
+}
 
 struct Prepared {
     double height = 0;
@@ -272,7 +287,10 @@ private:
             const QRectF r = it.rect.translated(L_.page.left, top);
             switch (it.kind) {
             case ItemKind::Text: {
-                page.elements.push_back(TextElement{it.name, r, resolve(it, ctx), doc_.fontIndex(it.font), it.align, it.color});
+                QString text = resolve(it, ctx);
+                Font f = it.font;
+                if (it.fit && it.sys == SysValue::None) fitInto(f, text, r.width());
+                page.elements.push_back(TextElement{it.name, r, text, doc_.fontIndex(f), it.align, it.color});
                 if (it.sys == SysValue::PageCount)
                     fixups_.push_back({pageIndex_, page.elements.size() - 1, it.prefix});
                 break;

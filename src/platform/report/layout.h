@@ -36,6 +36,9 @@ struct PageSetup {
 };
 
 enum class ItemKind { Text, Memo, Image, Line, Rect, CheckBox };
+
+// The least share of its design size a fitted text is printed in.
+inline constexpr double kLeastFitScale = 0.7;
 enum class SysValue { None, PageNumber, PageCount };
 
 // One thing printed in a band. A text item prints, in this order of choice:
@@ -57,6 +60,10 @@ struct Item {
     bool checked = false;                          // check box
     bool visible = true;
     bool stretch = false;                          // memo: grows (and its band) to fit
+    // text: a text wider than rect prints in a smaller size, down to
+    // kLeastFitScale of its own, and what is still too wide is cut at the
+    // rect's edge, so that it never runs into its neighbour's column.
+    bool fit = false;
     QString field;
     QString aggregate;
     QString format;
@@ -72,6 +79,7 @@ struct Item {
     Item& setPrefix(const QString& p) { prefix = p; return *this; }
     Item& setVisible(bool v) { visible = v; return *this; }
     Item& setStretch(bool s) { stretch = s; return *this; }
+    Item& setFit(bool f) { fit = f; return *this; }
     Item& setChecked(bool c) { checked = c; return *this; }
     Item& setPenWidth(double w) { penWidth = w; return *this; }
 };

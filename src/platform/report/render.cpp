@@ -106,7 +106,7 @@ void print(const Document& doc, QPrinter& printer)
     printer.setFullPage(true);
     if (printer.printerState() != QPrinter::Active) {
         printer.setPageLayout(pageLayoutOf(doc.page(0)));
-        if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+        if (printer.docName().isEmpty()) printer.setDocName(documentFileName(doc.title));
     }
     QPainter painter;
     if (!painter.begin(&printer))
@@ -200,7 +200,7 @@ void preview(const Document& doc, Zoom zoom, QWidget* parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(doc.page(0)));
-    printer.setDocName(doc.title);
+    printer.setDocName(documentFileName(doc.title));
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vista previa") : doc.title);
     ui::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
@@ -212,6 +212,16 @@ void preview(const Document& doc, Zoom zoom, QWidget* parent)
     }
     dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
     ui::showModal(dlg);
+}
+
+QString documentFileName(const QString& title)
+{
+    QString name = title;
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"\\/:*?\"<>|").contains(c)) c = u'-';
+    // A dot or blank that ends a name is dropped by some systems.
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace())) name.chop(1);
+    return name;
 }
 
 PreviewHandler setPreviewHandler(PreviewHandler h)

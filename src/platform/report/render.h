@@ -41,4 +41,11 @@ void preview(const Document& doc, Zoom zoom = Zoom::pageWidth(), QWidget* parent
 using PreviewHandler = std::function<void(const Document&, Zoom)>;
 PreviewHandler setPreviewHandler(PreviewHandler h);  // returns the previous one; empty restores the dialog
 
+// The name a print job of the title is given, which the print dialog proposes
+// as the PDF file's name: the title with every character a file name cannot
+// hold on the workstations' systems (\ / : * ? " < > | and control
+// characters) replaced by "-", and no blank or dot at its end. The printed
+// title itself is left as it is.
+QString documentFileName(const QString& title);
+
 } // namespace report

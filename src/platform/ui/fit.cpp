@@ -49,6 +49,7 @@ bool showsAllColumns(const QTableView& grid)
 } // namespace ui
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -146,12 +147,26 @@ void fitTexts(QWidget* root)
     }
 }
 
+int captionWidth(const QWidget* window)
+{
+    if (window->windowTitle().isEmpty()) return 0;
+    QFont f = QApplication::font();
+    f.setBold(true);
+    if (f.pointSizeF() < 10) f.setPointSizeF(10);
+    return QFontMetrics(f).horizontalAdvance(window->windowTitle()) + kTitleBarAllowance;
+}
+
 void fitTextsAfterShow(QWidget* shown)
 {
     QWidget* w = shown->window();
     if (!ownForm(w)) return;
     if (shown == w) {
         fitTexts(w);
+        // A window narrower than its caption shows it cut in the title bar. A
+        // resize, not a least width: the layout keeps raising the window's
+        // least width as its lists fill.
+        if (const int caption = captionWidth(w); !(w->windowState() & Qt::WindowMaximized) && w->width() < caption)
+            w->resize(std::min(caption, w->maximumWidth()), w->height());
         // Nothing in the form takes extra height (a grid, a memo): it opens as
         // tall as its fields, without an empty band between them.
         if (QLayout* l = w->layout(); l && !w->property(kFitted).toBool() && !(w->windowState() & Qt::WindowMaximized)) {

@@ -43,6 +43,13 @@ void fitTexts(QWidget* root);
 // are left as Qt lays them out.
 bool ownForm(const QWidget* w);
 
+// A window's caption as a window manager draws it: the application's font in
+// bold, at least 10 pt, beside kTitleBarAllowance pixels for the window's
+// icon, its three buttons and their margins (Windows draws these in about
+// 170 px). Our forms open at least this wide.
+inline constexpr int kTitleBarAllowance = 180;
+int captionWidth(const QWidget* window);
+
 // Called by the application for every widget shown.
 void fitTextsAfterShow(QWidget* shown);
 

@@ -171,6 +171,52 @@ TEST(Items, ShapesImagesAndCheckBoxesBecomeElements)
     EXPECT_EQ(lines, 3);
 }
 
+// A fitted text keeps to its rect: smaller when it is a little too wide, cut
+// at the edge past the least size; one not fitted prints as it is.
+TEST(Items, AFittedTextStaysInItsRect)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool fit;
+        bool whole;          // printed whole, not cut
+        bool smaller;        // in a smaller size than its design
+    };
+    const Case cases[] = {
+        {"fits as it is", "PRIMARIA", true, true, false},
+        {"a little too wide", "BACHILLERATO EJECUTIVO", true, true, true},
+        {"far too wide", "BACHILLERATO EJECUTIVO BACHILLERATO EJECUTIVO", true, false, true},
+        {"not fitted", "BACHILLERATO EJECUTIVO", false, true, false},
+    };
+    const Font design = font("Arial", 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.detail.height = 5;
+        l.detail.text("cell", QRectF(0, 0, 35, 4), QString(), design).setFit(c.fit);
+        l.detail.beforePrint = [&c](BandContext& ctx) { ctx.item("cell").setText(QString::fromUtf8(c.text)); };
+        Document doc = layOut(l);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const TextElement* t = nullptr;
+        for (const Element& e : doc.page(0).elements)
+            if (const auto* x = std::get_if<TextElement>(&e); x && x->name == "cell") t = x;
+        ASSERT_NE(t, nullptr);
+        const Font& printed = doc.fonts.at(size_t(t->font));
+        const QString full = QString::fromUtf8(c.text);
+        EXPECT_EQ(t->text == full, c.whole) << t->text.toStdString();
+        EXPECT_TRUE(full.startsWith(t->text));
+        EXPECT_EQ(printed.pointSize < design.pointSize, c.smaller) << printed.pointSize;
+        EXPECT_GE(printed.pointSize, design.pointSize * kLeastFitScale - 1e-9);
+        EXPECT_EQ(printed.family, design.family);
+        if (c.fit) {
+            EXPECT_LE(textWidthMm(printed, t->text), 35 + 1e-6);
+        }
+        if (!c.whole) {
+            EXPECT_NEAR(printed.pointSize, design.pointSize * kLeastFitScale, 1e-9);
+        }
+    }
+}
+
 TEST(LayoutMistakes, AreReportedAsErrors)
 {
     const auto run = [](const std::function<void(Layout&)>& spoil) {

@@ -5,6 +5,7 @@
 #include "platform/report/render.h"
 #include "platform/ui/modal.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QImage>
@@ -417,6 +418,52 @@ TEST_P(PreviewDialog, OpensAtTheTopOfTheFirstPage)
     preview(doc, c.zoom);
     ui::setModalHandler(old);
     EXPECT_TRUE(shown);
+}
+
+// The print dialog proposes the job's name, followed by ".pdf", as the PDF's
+// file in the folder it opens in: for every title, a name a file can have
+// there, while the preview's caption and the pages keep the title as it is.
+TEST(PrintJob, IsNamedAsAFileCanBeWhateverTheTitle)
+{
+    struct Case { const char* title; const char* file; };
+    const Case cases[] = {
+        {"PIZARRA DE AVISOS DEL DÍA : 16/12/2026", "PIZARRA DE AVISOS DEL DÍA - 16-12-2026"},
+        {"Reporte \"A\\B\" <1|2> ¿*?", "Reporte -A-B- -1-2- ¿--"},
+        {"Lista\tde\nGrupos. ", "Lista-de-Grupos"},
+        {"Reporte de Cuotas por niveles", "Reporte de Cuotas por niveles"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromUtf8(c.title);
+        Layout l;
+        l.name = title;
+        l.detail.height = 6;
+        l.detail.text("title", QRectF(0, 0, 190, 6), title);
+        const Document doc = layOut(l);
+        QString job, caption;
+        ui::ModalHandler old = ui::setModalHandler([&](QDialog& dlg) {
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(&dlg)) job = p->printer()->docName();
+            caption = dlg.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        preview(doc);
+        ui::setModalHandler(old);
+        EXPECT_EQ(job, QString::fromUtf8(c.file));
+        EXPECT_EQ(caption, title);
+        EXPECT_TRUE(doc.page(0).contains(title));
+        QFile f(dir.filePath(job + ".pdf"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+        EXPECT_EQ(QFileInfo(f).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+
+        // A print without the preview names its job the same way.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setColorMode(QPrinter::GrayScale);
+        printer.setOutputFileName(dir.filePath("direct.pdf"));
+        print(doc, printer);
+        EXPECT_EQ(printer.docName(), QString::fromUtf8(c.file));
+    }
 }
 
 } // namespace
