@@ -1,7 +1,11 @@
-// Bank statements and deposits: (1) the import of fixed-width statement lines
-// through the import's own functions (the file parsed as the screen reads it,
-// the duplicate test, the save; no grid) against the server's own LOAD DATA
-// of the same rows into a table of the same definition, in the same run; (2)
+// Bank statements and deposits: (1) the import of both banks' statements
+// (the first bank's fixed-width lines, the second bank's delimited records in
+// its layouts "nuevo" and "Viejo") through the imports' own functions (the
+// file parsed from disk as the screen reads it, the second bank's rows checked
+// and turned into lines as its screen does, the duplicate test, the save; no
+// grid) against the server's own LOAD DATA of the same rows into a table of
+// the same definition, in the same run, with each bank's peak memory beside
+// the first bank's at the same size; (2)
 // the reconciliation of fee deposits against a school of students
 // (classification and one receipt per student reference; no message boxes or
 // previews), applied group by group and in batches, each with the statements
@@ -15,14 +19,17 @@
 // 1000,10000 lines, 200 deposits and 3 rounds. The import runs `rounds` rounds
 // per size, 5 by default; the reconciliation half as many, rounded up, for
 // every pair of sizes; 0 lines or 0 deposits leaves that half out. The sizes of
-// the closing note: lines 1000,10000,100000; deposits 200,2000,20000 against
+// the closing note: lines 1000,10000,100000 (the imports alone:
+// `bench_bancos 1000,10000,100000 0`); deposits 200,2000,20000 against
 // students 3000,20000. The parser's memory alone: `bench_bancos 200000 0 0 1`.
 #include "bank/reconciliation.h"
 #include "bank/fee_deposits.h"
+#include "bank/delimited_statement.h"
 #include "bank/fixed_width_statement.h"
 #include "bank/statement_import.h"
 #include "memoria.h"
 #include "platform/db/query.h"
+#include "platform/money.h"
 #include "platform/db/statements.h"
 #include "support/test_server.h"
 #include <QApplication>
@@ -50,23 +57,62 @@ QString textLine(int i)
            + QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral("TST%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
+// The second bank's record of the same deposit: amounts with thousands commas
+// (and "$" in the old layout), the bank's reference and a word of its own.
+QString delimitedLine(int i, bool old)
+{
+    const QString abono = Money::fromCents(10000 + i).format(), saldo = Money::fromCents(5000000 + i).format();
+    const QString dia = QStringLiteral("%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+    const QString concepto = QStringLiteral("CE TST%1").arg(i, 7, 10, QLatin1Char('0'));
+    const QString referencia = QString::number(i).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" DEPOSITO EFECTIVO");
+    if (old) return QStringList{dia, concepto, referencia, QStringLiteral("$-"), QStringLiteral("$ ") + abono, QStringLiteral("$ ") + saldo}.join(QLatin1Char('\t'));
+    return QStringList{dia + QStringLiteral("/03/2026"), concepto, referencia, QString(), abono, saldo}.join(QLatin1Char('\t'));
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-void importacion(int n, int rondas)
+enum class Bank { First, SecondNew, SecondOld };
+
+const char* bankName(Bank b)
+{
+    switch (b) {
+    case Bank::First: return "first bank (fixed width)";
+    case Bank::SecondNew: return "second bank, \"nuevo\"";
+    case Bank::SecondOld: return "second bank, \"Viejo\"";
+    }
+    return "";
+}
+
+struct ImportFigures {
+    double ratio = 0;          // LOAD DATA / import
+    double parsePeak = 0;      // MB above the resident memory before the import
+    double savePeak = 0;
+};
+
+ImportFigures importacion(Bank banco, int n, int rondas)
 {
     auto& server = testsupport::TestServer::instance();
-    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '65501234567' WHERE id_colegio = 1;"), QStringLiteral("kvr"));
+    const QString cuenta = QStringLiteral("65501234567");
+    server.sql(QStringLiteral("UPDATE colegios SET cuenta = '%1' WHERE id_colegio = 1;").arg(cuenta), QStringLiteral("kvr"));
     QTemporaryDir dir;
     const QString dataFile = dir.filePath(QStringLiteral("estado.txt"));
     qint64 size = 0;
     {
         QFile f(dataFile);
         f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < n; ++i) f.write(textLine(i).toLatin1() + "\r\n");
+        if (banco == Bank::SecondNew) f.write("Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n");
+        if (banco == Bank::SecondOld)
+            f.write(QStringLiteral("BANCOMER\r\nESTADO DE CUENTA\r\n\r\nPERIODO MARZO\r\nCUENTA\t%1\tMXN\r\n\r\n\r\n\r\n"
+                                   "DIA\tDESCRIPCION\tREFERENCIA\tCARGO\tABONO\tSALDO\r\n")
+                        .arg(cuenta)
+                        .toLatin1());
+        for (int i = 0; i < n; ++i)
+            f.write((banco == Bank::First ? textLine(i) : delimitedLine(i, banco == Bank::SecondOld)).toLatin1() + "\r\n");
+        if (banco != Bank::First) f.write(QStringLiteral("Total de movimientos: %1\r\n").arg(n).toLatin1());
         size = f.size();
     }
 
@@ -81,31 +127,57 @@ void importacion(int n, int rondas)
     // the freed heap back to the system first, so that round's import would
     // fault in every page it touches while the server works in its warm
     // buffer pool. The timed rounds are warm on both sides.
-    std::vector<double> lee, duplicados, guarda, total, load;
-    int rowList = 0, cargadas = 0;
+    std::vector<double> lee, revision, duplicados, guarda, total, load;
+    int rowList = 0, cargadas = 0, errores = 0;
     uint64_t statements = 0;
-    double picoLectura = 0, picoTotal = 0;
-    const double base = bench::residentMb();
+    double picoLectura = 0, picoTotal = 0, base = 0;
     for (int ronda = 0; ronda <= rondas; ++ronda) {
         q.sql(QStringLiteral("TRUNCATE TABLE ban_movbancos_imp")).exec();
         const bool memoria = ronda == 0;
-        if (memoria) bench::resetPeak();
+        if (memoria) {
+            bench::resetPeak();
+            base = bench::residentMb();
+        }
         const uint64_t s0 = db::Connection::statementsSent();
         const auto t0 = Clock::now();
         QFile f(dataFile);
         f.open(QIODevice::ReadOnly);
-        const bank::FixedWidthStatementResult r = bank::readFixedWidthStatement(f, text::Encoding::Windows1252);
+        std::vector<bank::StatementLine> lines;
+        std::vector<bank::DelimitedRow> rows;
+        if (banco == Bank::First) {
+            lines = bank::readFixedWidthStatement(f, text::Encoding::Windows1252).lines;
+        } else {
+            rows = bank::readDelimitedStatement(f, text::Encoding::Windows1252,
+                                                banco == Bank::SecondOld ? bank::FormatoDelimitado::Old
+                                                                         : bank::FormatoDelimitado::New,
+                                                3, 2026)
+                       .rowList;
+        }
         f.close();
         const auto t1 = Clock::now();
         if (memoria) picoLectura = bench::peakMb();
-        const std::vector<bool> guardadas = bank::savedLines(empresa, r.lines);
+        // The second bank's screen checks each row; the sound ones are read as
+        // lines of the school's account, each made when it is read, as its
+        // screen reads them (the first bank's lines are the parse's own).
+        errores = 0;
+        std::vector<size_t> sound;
+        if (banco != Bank::First) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (bank::rowError(rows[i])) ++errores;
+                else sound.push_back(i);
+            }
+        }
+        const bank::LineSource source =
+            banco == Bank::First ? bank::linesOf(lines)
+                                 : bank::LineSource{sound.size(), [&](size_t i) { return bank::lineOfRow(rows[sound[i]], cuenta); }};
         const auto t2 = Clock::now();
-        std::vector<bank::StatementLine> nuevas;
-        nuevas.reserve(r.lines.size());
-        for (size_t i = 0; i < r.lines.size(); ++i)
-            if (!guardadas[i]) nuevas.push_back(r.lines[i]);
-        const bank::SaveResult g = bank::saveLines(empresa, nuevas, true);
+        const std::vector<bool> guardadas = bank::savedLines(empresa, source);
         const auto t3 = Clock::now();
+        std::vector<size_t> nuevas;
+        for (size_t i = 0; i < source.count; ++i)
+            if (!guardadas[i]) nuevas.push_back(i);
+        const bank::SaveResult g = bank::saveLines(empresa, bank::linesAt(source, std::move(nuevas)), true);
+        const auto t4 = Clock::now();
         statements = db::Connection::statementsSent() - s0;
         if (memoria) picoTotal = bench::peakMb();
         rowList = g.rowList;
@@ -114,41 +186,46 @@ void importacion(int n, int rondas)
         {
             QFile t(path);
             t.open(QIODevice::WriteOnly);
-            for (const bank::StatementLine& l : r.lines)
+            for (size_t i = 0; i < source.count; ++i) {
+                const bank::StatementLine l = source.line(i);
                 t.write((QStringList{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo, l.descripcion,
                                      l.cargo.plain(), l.abono.plain(), l.saldo.plain(), l.referencia, l.concepto,
                                      QString::number(bank::initiallyReconciled(l, true)), l.clave()}
                              .join(QLatin1Char('\t'))
                          + QLatin1Char('\n'))
                             .toUtf8());
+            }
         }
         q.sql(QStringLiteral("CREATE TABLE ban_bench LIKE ban_movbancos_imp")).exec();
-        const auto t4 = Clock::now();
+        const auto t5 = Clock::now();
         q.sql(QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE ban_bench (cuenta, fecha, hora, sucursal, codigo, descripcion, "
                              "cargo, abono, saldo, referencia, concepto, conciliado, clave_importacion)")
                   .arg(path))
             .exec();
-        const auto t5 = Clock::now();
+        const auto t6 = Clock::now();
         q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM ban_bench")).open();
         cargadas = int(q.field("n").integer());
         q.sql(QStringLiteral("DROP TABLE ban_bench")).exec();
         if (memoria) continue;
         lee.push_back(secs(t1 - t0));
-        duplicados.push_back(secs(t2 - t1));
-        guarda.push_back(secs(t3 - t2));
-        total.push_back(secs(t3 - t0));
-        load.push_back(secs(t5 - t4));
+        revision.push_back(secs(t2 - t1));
+        duplicados.push_back(secs(t3 - t2));
+        guarda.push_back(secs(t4 - t3));
+        total.push_back(secs(t4 - t0));
+        load.push_back(secs(t6 - t5));
     }
     const double nuestro = mediana(total), servidor = mediana(load);
-    std::printf("import of %d lines, median of %d rounds: parse %.3f s, duplicate test %.3f s, save %.3f s (%d rows), "
-                "total %.3f s, %llu statements\n",
-                n, rondas, mediana(lee), mediana(duplicados), mediana(guarda), rowList, nuestro,
-                (unsigned long long)statements);
-    std::printf("server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.7x)\n",
+    std::printf("%s: import of %d lines, median of %d rounds: parse %.3f s, rows checked %.3f s (%d in error), "
+                "duplicate test %.3f s, save %.3f s (%d rows), total %.3f s, %llu statements\n",
+                bankName(banco), n, rondas, mediana(lee), mediana(revision), errores, mediana(duplicados), mediana(guarda),
+                rowList, nuestro, (unsigned long long)statements);
+    std::printf("  server LOAD DATA of the same %d rows: %.3f s; ratio LOAD DATA / import = %.2fx (target >= 0.8x)\n",
                 cargadas, servidor, servidor / nuestro);
-    std::printf("resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
-                "(target < 120 MB at 200,000 lines), through the save %.0f MB\n",
-                base, double(size) / 1048576.0, picoLectura, picoTotal);
+    std::printf("  resident before the import %.0f MB (file of %.1f MB on disk); peak while parsing %.0f MB "
+                "(+%.0f MB), through the save %.0f MB (+%.0f MB)\n",
+                base, double(size) / 1048576.0, picoLectura, picoLectura - base, picoTotal, picoTotal - base);
+    std::fflush(stdout);
+    return {servidor / nuestro, picoLectura - base, picoTotal - base};
 }
 
 struct Conciliado {
@@ -308,7 +385,26 @@ int main(int argc, char** argv)
                               "INSERT INTO colegios (id_colegio, nombre_colegio, homoclabe, FKempresa) VALUES (1, 'C', 'TST', 1);"),
                QStringLiteral("kvr"));
     bench::printLoad("at the start");
-    for (int n : lines) importacion(n, rondas);
+    // Both banks at each size, one after the other; then each size's figures
+    // side by side, the second bank's peaks against the first bank's.
+    std::map<int, std::map<Bank, ImportFigures>> figuras;
+    for (int n : lines)
+        for (Bank b : {Bank::First, Bank::SecondNew, Bank::SecondOld}) figuras[n][b] = importacion(b, n, rondas);
+    if (!lines.empty()) {
+        std::printf("imports against LOAD DATA (target >= 0.8x) and their memory above the resident before them "
+                    "(target: the second bank's no more than the first bank's):\n");
+        for (const auto& [n, porBanco] : figuras) {
+            const ImportFigures& first = porBanco.at(Bank::First);
+            for (const auto& [b, f] : porBanco)
+                std::printf("  %7d lines  %-26s %.2fx  parsing +%.0f MB, through the save +%.0f MB%s\n", n, bankName(b),
+                            f.ratio, f.parsePeak, f.savePeak,
+                            b == Bank::First ? ""
+                            : f.parsePeak <= first.parsePeak + 0.5 && f.savePeak <= first.savePeak + 0.5
+                                ? "  (within the first bank's)"
+                                : "  (MORE than the first bank's)");
+        }
+        bench::printLoad("after the imports");
+    }
     // Each round on fresh data, both ways in turn; the median round of each is reported.
     for (int a : alumnos)
         for (int d : deposits) {

@@ -4,12 +4,14 @@
 #include "core/frm_menu_principal.h"
 #include "core/splash_screen.h"
 #include "platform/db/connection.h"
+#include "platform/report/preview_warm_up.h"
 #include "platform/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
 #include "students/pickers.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -50,6 +52,10 @@ public:
 };
 
 double gPausesMs = 0;
+
+// The login is on screen a moment after the main window shows; while it waits
+// for its user, the print preview is prepared (report/preview_warm_up.h).
+constexpr int kPreviewWarmUpAfterMs = 1500;
 
 } // namespace
 
@@ -113,6 +119,7 @@ int run(int argc, char** argv)
     args.removeFirst();
     f_menu_principal->argumentList = args;
     f_menu_principal->showMaximized();
+    QTimer::singleShot(kPreviewWarmUpAfterMs, [] { report::warmUpPreview(); });
     const int code = a.exec();
     db::Connection::closeAll();
     return code;

@@ -197,7 +197,6 @@ void TfImportBancomer::bnuevoClick()
 {
     vaciaGrid();
     rows_.clear();
-    lines_.clear();
     lineRows_.clear();
     fileAccount_.clear();
     setSchool(std::nullopt);
@@ -230,7 +229,7 @@ void TfImportBancomer::importFile(const QString& path)
     }
     Button1->setEnabled(false);
     Panel2->setText(path);
-    bank::DelimitedStatementResult r = bank::readDelimitedStatement(f.readAll(), text::codePageSetting(), formato(),
+    bank::DelimitedStatementResult r = bank::readDelimitedStatement(f, text::codePageSetting(), formato(),
                                              ComboBox2->currentIndex() + 1, ComboBox3->currentText().toInt());
     if (r.error) {
         ui::error(bank::errorMessage(*r.error), QStringLiteral("Aviso"));
@@ -308,7 +307,6 @@ void TfImportBancomer::ActualizaStatus()
     EError->setText(QStringLiteral("0"));
     bguardar->setEnabled(false);
     if (!school_) return;
-    lines_.clear();
     lineRows_.clear();
     int errores = 0;
     for (int row = 1; row <= int(rows_.size()); ++row) {
@@ -320,10 +318,9 @@ void TfImportBancomer::ActualizaStatus()
             continue;
         }
         bank::rowNotice(stg1, row, QString());
-        lines_.push_back(bank::lineOfRow(f, school_->cuenta));
         lineRows_.push_back(row);
     }
-    const int freshOnes = markSaved(lines_, lineRows_);
+    const int freshOnes = markSaved(soundLines(), lineRows_);
     EError->setText(QString::number(errores));
     bguardar->setEnabled(errores == 0 && freshOnes > 0);
 }
@@ -375,8 +372,13 @@ void TfImportBancomer::Button3Click()
 
 void TfImportBancomer::bguardarClick()
 {
-    if (!school_ || lines_.empty()) return;
-    saveNew(lines_, lineRows_);
+    if (!school_ || lineRows_.empty()) return;
+    saveNew(soundLines(), lineRows_);
+}
+
+bank::LineSource TfImportBancomer::soundLines() const
+{
+    return {lineRows_.size(), [this](size_t i) { return bank::lineOfRow(rows_[size_t(lineRows_[i] - 1)], school_->cuenta); }};
 }
 
 void TfImportBancomer::bsalirClick()

@@ -63,11 +63,13 @@ private:
     void showRow(int row);
     bool takeSchool(const bank::SchoolStatement& e);
     bank::FormatoDelimitado formato() const;
+    // The rows without errors as lines of the school's account, each made when
+    // it is read: the file's rows are never held twice.
+    bank::LineSource soundLines() const;
     std::vector<bank::SchoolStatement> schools_;
     std::vector<bank::DelimitedRow> rows_;
     QString fileAccount_;
-    std::vector<bank::StatementLine> lines_;   // rows without errors, for the test and the save
-    std::vector<int> lineRows_;
+    std::vector<int> lineRows_;   // the grid rows without errors, for the test and the save
 };
 
 extern TfImportBancomer* fImportBancomer;

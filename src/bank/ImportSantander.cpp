@@ -181,13 +181,13 @@ std::vector<int> TFormImportSantander::rowList() const
 void TFormImportSantander::ActualizaStatus()
 {
     if (!school_) return;
-    bguardar->setEnabled(markSaved(lines_, rowList()) > 0);
+    bguardar->setEnabled(markSaved(bank::linesOf(lines_), rowList()) > 0);
 }
 
 void TFormImportSantander::bguardarClick()
 {
     if (!school_ || lines_.empty()) return;
-    saveNew(lines_, rowList());
+    saveNew(bank::linesOf(lines_), rowList());
 }
 
 void TFormImportSantander::bsalirClick()

@@ -1,246 +1,429 @@
 #include "bank/delimited_statement.h"
-#include <QCryptographicHash>
-#include <QRegularExpression>
-#include <map>
+#include <QBuffer>
+#include <algorithm>
+#include <numeric>
 
 namespace bank {
 
 namespace {
 
-struct Record {
-    QString content;
-    int textLine = 0;
-};
+// Bytes read at a time, as the first bank's parser reads them.
+constexpr qsizetype kDelimitedPieceSize = qsizetype(1) << 15;
 
-// Records: every line of the file split again at "|", each keeping its file line.
-std::vector<Record> records(const QString& text)
-{
-    static const QRegularExpression jump(QStringLiteral("\r\n|\r|\n"));
-    std::vector<Record> out;
-    const QStringList lines = text.split(jump);
-    for (int i = 0; i < lines.size(); ++i)
-        for (const QString& r : lines[i].split(QLatin1Char('|')))
-            out.push_back({r, i + 1});
-    return out;
-}
+const QString kDep = QStringLiteral("DEP");
+const QString kSpei = QStringLiteral("SPEI");
+const QString kTef = QStringLiteral("TEF");
+const QString kCgo = QStringLiteral("CGO");
+const QString kIva = QStringLiteral("IVA");
+const QString kCom = QStringLiteral("COM");
+const QString kIntereses = QStringLiteral("INTERESES");
+const QString kZero = QStringLiteral("0");
+const QString kBlankAmount = QStringLiteral("0.00");
+constexpr QLatin1String kFromAccount("DE LA CUENTA ");
 
 // The UTF-16 offset of character `n` (0-based) of `t`, counting characters
 // outside the basic plane as one; t.size() beyond the end.
-qsizetype offset(const QString& t, qsizetype n)
+qsizetype offset(QStringView t, qsizetype n)
 {
     qsizetype i = 0;
     for (; i < t.size() && n > 0; --n) i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
     return i;
 }
 
-// A quoted description may hold one "/" of its own, which must not split it.
-void limpia(std::vector<Record>& regs, FormatoDelimitado formato)
+// One record made ready for its fields, into `out` (reused from record to
+// record): a quoted description may hold one "/" of its own, which must not
+// split it (records after the first); quotes and thousands commas go; tabs
+// and "/" separate fields as "|" does; "Viejo" amounts lose "$", "$-" is 0.
+void cleanRecord(QStringView t, bool quoted, bool old, QString& out)
 {
-    for (size_t i = 1; i < regs.size(); ++i) {
-        QString& t = regs[i].content;
+    qsizetype blank = -1;
+    if (quoted) {
         const qsizetype n = characters(t);
-        if (n < 12) continue;
-        const qsizetype doce = offset(t, 11);
-        if (t[doce] != QLatin1Char('"')) continue;
-        const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
-        if (last > doce) t[last] = QLatin1Char(' ');
-        else t[doce] = QLatin1Char(' ');
-    }
-    for (Record& r : regs) {
-        QString& t = r.content;
-        t.remove(QLatin1Char('"')).remove(QLatin1Char(','));
-        t.replace(QLatin1Char('\t'), QLatin1Char('|')).replace(QLatin1Char('/'), QLatin1Char('|'));
-        if (formato == FormatoDelimitado::Old) t.replace(QStringLiteral("$-"), QStringLiteral("0")).remove(QLatin1Char('$'));
-    }
-}
-
-QString digitsOnlyDelimitedStatement(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit()) out += c;
-    return out;
-}
-
-void descriptionField(DelimitedRow& f, QString d, FormatoDelimitado formato, bool& otherDescription)
-{
-    d = d.trimmed();
-    const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
-    if (empieza("CE") || empieza("CB") || empieza("CC")) {
-        d = d.mid(2).trimmed();
-        f.codigo = QStringLiteral("DEP");
-    }
-    if (empieza("SPEI")) f.codigo = QStringLiteral("SPEI");
-    if (empieza("TEF")) f.codigo = QStringLiteral("TEF");
-    if (empieza("TRASPASO")) {
-        f.codigo = QStringLiteral("CGO");
-        if (formato == FormatoDelimitado::New) f.descripcion = d;
-    }
-    if (empieza("PAGO")) f.codigo = QStringLiteral("DEP");
-    else if (empieza("DEPOSITO")) f.codigo = QStringLiteral("DEP");
-    f.concepto = d;
-    if (empieza("IVA")) {
-        f.codigo = QStringLiteral("IVA");
-        f.descripcion = d;
-    }
-    if (formato == FormatoDelimitado::New && empieza("INTERESES")) {
-        f.codigo = QStringLiteral("INTERESES");
-        f.descripcion = d;
-    }
-    if (empieza("COM")) {
-        if (f.codigo != QLatin1String("COM")) {
-            f.codigo = QStringLiteral("COM");
-            f.descripcion = d;
-            otherDescription = true;   // a commission record has two description fields
-        } else {
-            f.descripcion += d;
-        }
-    }
-}
-
-void referenceField(DelimitedRow& f, const QString& field, FormatoDelimitado formato)
-{
-    static const QString fromAccount = QStringLiteral("DE LA CUENTA ");
-    QString r = field.trimmed();
-    const bool withoutReference = f.codigo == QLatin1String("IVA") || f.codigo == QLatin1String("COM")
-                               || (formato == FormatoDelimitado::New && f.codigo == QLatin1String("INTERESES"));
-    QStringList words;
-    if (formato == FormatoDelimitado::Old) {
-        // The last character of the field as read goes, blank or not.
-        if (r.startsWith(fromAccount)) {
-            r = field.mid(field.indexOf(fromAccount) + 13);
-            r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
-        }
-        words = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        f.referencia = withoutReference ? QStringLiteral("0") : (words.isEmpty() ? QString() : digitsOnlyDelimitedStatement(words[0]));
-        for (qsizetype i = 1; i < words.size(); ++i) f.descripcion += QLatin1Char(' ') + words[i];
-        return;
-    }
-    const qsizetype at = r.indexOf(fromAccount);
-    if (at >= 0) {
-        f.descripcion += QLatin1Char(' ') + r;
-        words = r.mid(at + fromAccount.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    } else {
-        words = r.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 1; i < words.size(); ++i) f.descripcion += QLatin1Char(' ') + words[i];
-    }
-    f.referencia = withoutReference ? QStringLiteral("0") : (words.isEmpty() ? QString() : words[0].trimmed());
-}
-
-QString delimitedStatementAmount(const QString& field)
-{
-    const QString t = field.trimmed();
-    return t.isEmpty() ? QStringLiteral("0.00") : t;
-}
-
-QDate delimitedStatementDate(const QString& content)
-{
-    static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
-    const auto m = re.match(content);
-    if (!m.hasMatch()) return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-}
-
-// One record into a row; the fields in order of the layout. `leidos`: how
-// many fields of the layout the record had.
-DelimitedRow delimitedStatementRow(const Record& reg, FormatoDelimitado formato, int mes, int anio, int* readOnes = nullptr)
-{
-    DelimitedRow f;
-    f.fileLine = reg.textLine;
-    const QStringList campos = reg.content.split(QLatin1Char('|'));
-    const bool old = formato == FormatoDelimitado::Old;
-    QString dia, monthText, yearText;
-    int k = 1;   // the field of the layout being read
-    for (const QString& c : campos) {
-        bool otherDescription = false;
-        if (old) {
-            switch (k) {
-            case 1: dia = c.trimmed(); break;
-            case 2: descriptionField(f, c, formato, otherDescription); break;
-            case 3: referenceField(f, c, formato); break;
-            case 4: f.cargo = delimitedStatementAmount(c); break;
-            case 5: f.abono = delimitedStatementAmount(c); break;
-            case 6: f.saldo = delimitedStatementAmount(c); break;
-            default: break;
-            }
-        } else {
-            switch (k) {
-            case 1: dia = c.trimmed(); break;
-            case 2: monthText = c.trimmed(); break;
-            case 3: yearText = c.trimmed(); break;
-            case 4: descriptionField(f, c, formato, otherDescription); break;
-            case 5: referenceField(f, c, formato); break;
-            case 6: f.cargo = delimitedStatementAmount(c); break;
-            case 7: f.abono = delimitedStatementAmount(c); break;
-            case 8: f.saldo = delimitedStatementAmount(c); break;
-            default: break;
+        if (n >= 12) {
+            const qsizetype doce = offset(t, 11);
+            if (t[doce] == QLatin1Char('"')) {
+                const qsizetype last = t.lastIndexOf(QLatin1Char('/'), offset(t, n - 2));
+                blank = last > doce ? last : doce;
             }
         }
-        if (!otherDescription) ++k;
     }
-    if (readOnes) *readOnes = k - 1;
-    if (old) f.fecha = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
-                         + QLatin1Char('-') + dia;
-    else f.fecha = yearText + QLatin1Char('-') + monthText + QLatin1Char('-') + dia;
-    if (const QDate d = delimitedStatementDate(f.fecha); d.isValid()) f.fecha = d.toString(QStringLiteral("yyyy-MM-dd"));
-    f.descripcion = f.descripcion.trimmed();
-    f.concepto = f.concepto.trimmed();
-    return f;
+    out.resize(t.size());
+    QChar* o = out.data();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        QChar c = i == blank ? QLatin1Char(' ') : t[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char(',')) continue;
+        if (c == QLatin1Char('\t') || c == QLatin1Char('/')) c = QLatin1Char('|');
+        o[k++] = c;
+    }
+    if (old) {
+        qsizetype w = 0;
+        for (qsizetype i = 0; i < k; ++i) {
+            if (o[i] != QLatin1Char('$')) o[w++] = o[i];
+            else if (i + 1 < k && o[i + 1] == QLatin1Char('-')) o[w++] = QLatin1Char('0'), ++i;
+        }
+        k = w;
+    }
+    out.truncate(k);
 }
 
-bool emptyRecord(const QString& content)
+bool emptyRecord(QStringView content)
 {
-    for (const QString& c : content.split(QLatin1Char('|')))
-        if (!c.trimmed().isEmpty()) return false;
+    for (QChar c : content)
+        if (c != QLatin1Char('|') && !c.isSpace()) return false;
     return true;
 }
+
+// The fields of a record, at "|", empty ones included.
+template <typename F>
+void forEachField(QStringView content, F&& f)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= content.size(); ++i)
+        if (i == content.size() || content[i] == QLatin1Char('|')) {
+            f(content.mid(from, i - from));
+            from = i + 1;
+        }
+}
+
+// The words of a text at blanks, empty ones skipped.
+template <typename F>
+void forEachWord(QStringView t, F&& f)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i)
+        if (i == t.size() || t[i] == QLatin1Char(' ')) {
+            if (i > from) f(t.mid(from, i - from));
+            from = i + 1;
+        }
+}
+
+// "yyyy-m-d" (one or two digits for month and day) as a date; anything else is no date.
+QDate delimitedStatementDate(QStringView t)
+{
+    const auto digit = [&](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    const auto value = [&](qsizetype from, qsizetype to) {
+        int n = 0;
+        for (qsizetype i = from; i < to; ++i) n = n * 10 + (t[i].unicode() - '0');
+        return n;
+    };
+    if (t.size() < 8 || !digit(0) || !digit(1) || !digit(2) || !digit(3) || t[4] != QLatin1Char('-')) return {};
+    qsizetype i = 5;
+    const qsizetype m0 = i;
+    while (digit(i) && i - m0 < 3) ++i;
+    if (i - m0 < 1 || i - m0 > 2 || i >= t.size() || t[i] != QLatin1Char('-')) return {};
+    const qsizetype m1 = i++;
+    const qsizetype d0 = i;
+    while (digit(i) && i - d0 < 3) ++i;
+    if (i - d0 < 1 || i - d0 > 2 || i != t.size()) return {};
+    return QDate(value(0, 4), value(m0, m1), value(d0, i));
+}
+
+// "yyyy-MM-dd" of a date of four-digit year, into `c`.
+QStringView isoDate(const QDate& d, QChar (&c)[10])
+{
+    const int y = d.year(), m = d.month(), n = d.day();
+    const int digits[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, n / 10, n % 10};
+    for (int i = 0, k = 0; i < 10; ++i) c[i] = i == 4 || i == 7 ? QLatin1Char('-') : QChar(char16_t(u'0' + digits[k++]));
+    return QStringView(c, 10);
+}
+
+// A record's fields into its row. The texts that repeat from row to row (the
+// date, the description, the codes) are shared.
+class DelimitedRowReader {
+public:
+    DelimitedRowReader(FormatoDelimitado formato, int mes, int anio) : old_(formato == FormatoDelimitado::Old)
+    {
+        if (old_) datePrefix_ = QString::number(anio) + QLatin1Char('-') + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'))
+                                + QLatin1Char('-');
+    }
+
+    // `readOnes`: how many fields of the layout the record had.
+    DelimitedRow operator()(QStringView content, int line, int& readOnes)
+    {
+        DelimitedRow f;
+        f.fileLine = line;
+        descripcion_.clear();
+        QStringView dia, monthText, yearText;
+        int k = 1;   // the field of the layout being read
+        forEachField(content, [&](QStringView c) {
+            bool otherDescription = false;
+            if (old_) {
+                switch (k) {
+                case 1: dia = c.trimmed(); break;
+                case 2: descriptionField(f, c, otherDescription); break;
+                case 3: referenceField(f, c); break;
+                case 4: f.cargo = amount(c); break;
+                case 5: f.abono = amount(c); break;
+                case 6: f.saldo = amount(c); break;
+                default: break;
+                }
+            } else {
+                switch (k) {
+                case 1: dia = c.trimmed(); break;
+                case 2: monthText = c.trimmed(); break;
+                case 3: yearText = c.trimmed(); break;
+                case 4: descriptionField(f, c, otherDescription); break;
+                case 5: referenceField(f, c); break;
+                case 6: f.cargo = amount(c); break;
+                case 7: f.abono = amount(c); break;
+                case 8: f.saldo = amount(c); break;
+                default: break;
+                }
+            }
+            if (!otherDescription) ++k;
+        });
+        readOnes = k - 1;
+        date_.clear();
+        if (old_) date_ += datePrefix_;
+        else date_.append(yearText).append(QLatin1Char('-')).append(monthText).append(QLatin1Char('-'));
+        date_.append(dia);
+        const QDate d = delimitedStatementDate(date_);
+        QChar iso[10];
+        f.fecha = d.isValid() ? shared_(isoDate(d, iso)) : shared_(date_);
+        f.descripcion = shared_(QStringView(descripcion_).trimmed());
+        return f;
+    }
+
+private:
+    static void setText(QString& to, QStringView t)
+    {
+        to.clear();
+        to += t;
+    }
+
+    static QString amount(QStringView field)
+    {
+        const QStringView t = field.trimmed();
+        return t.isEmpty() ? kBlankAmount : t.toString();
+    }
+
+    void descriptionField(DelimitedRow& f, QStringView c, bool& otherDescription)
+    {
+        QStringView d = c.trimmed();
+        const auto empieza = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
+        if (empieza("CE") || empieza("CB") || empieza("CC")) {
+            d = d.mid(2).trimmed();
+            f.codigo = kDep;
+        }
+        if (empieza("SPEI")) f.codigo = kSpei;
+        if (empieza("TEF")) f.codigo = kTef;
+        if (empieza("TRASPASO")) {
+            f.codigo = kCgo;
+            if (!old_) setText(descripcion_, d);
+        }
+        if (empieza("PAGO")) f.codigo = kDep;
+        else if (empieza("DEPOSITO")) f.codigo = kDep;
+        f.concepto = d.toString();
+        if (empieza("IVA")) {
+            f.codigo = kIva;
+            setText(descripcion_, d);
+        }
+        if (!old_ && empieza("INTERESES")) {
+            f.codigo = kIntereses;
+            setText(descripcion_, d);
+        }
+        if (empieza("COM")) {
+            if (f.codigo != kCom) {
+                f.codigo = kCom;
+                setText(descripcion_, d);
+                otherDescription = true;   // a commission record has two description fields
+            } else {
+                descripcion_ += d;
+            }
+        }
+    }
+
+    void referenceField(DelimitedRow& f, QStringView field)
+    {
+        QStringView r = field.trimmed();
+        const bool withoutReference = f.codigo == kIva || f.codigo == kCom || (!old_ && f.codigo == kIntereses);
+        bool first = true;
+        if (old_) {
+            // The last character of the field as read goes, blank or not.
+            if (r.startsWith(kFromAccount)) {
+                r = field.mid(field.indexOf(kFromAccount) + kFromAccount.size());
+                r.chop(r.isEmpty() ? 0 : (r.size() > 1 && r.back().isLowSurrogate() ? 2 : 1));
+            }
+            QStringView firstWord;
+            forEachWord(r, [&](QStringView w) {
+                if (first) firstWord = w;
+                else descripcion_.append(QLatin1Char(' ')).append(w);
+                first = false;
+            });
+            if (withoutReference) {
+                f.referencia = kZero;
+            } else {
+                QString digits;
+                for (QChar c : firstWord)
+                    if (c.isDigit()) digits += c;
+                f.referencia = digits;
+            }
+            return;
+        }
+        QStringView firstWord;
+        const qsizetype at = r.indexOf(kFromAccount);
+        if (at >= 0) {
+            descripcion_.append(QLatin1Char(' ')).append(r);
+            forEachWord(r.mid(at + kFromAccount.size()), [&](QStringView w) {
+                if (first) firstWord = w;
+                first = false;
+            });
+        } else {
+            forEachWord(r, [&](QStringView w) {
+                if (first) firstWord = w;
+                else descripcion_.append(QLatin1Char(' ')).append(w);
+                first = false;
+            });
+        }
+        f.referencia = withoutReference ? kZero : firstWord.trimmed().toString();
+    }
+
+    bool old_;
+    QString datePrefix_;
+    QString descripcion_, date_;   // reused from row to row
+    TextPool shared_;
+};
+
+// The lines of the file, each split again at "|" into records, each record
+// made ready for its fields and handed on with its file line and its place
+// among the records. End-of-file bytes (0x1A) and line breaks at the very end
+// of the file are no part of any record: a line that ends with them, and the
+// lines of nothing else after it, wait until it is known whether anything
+// else follows.
+class DelimitedRecords {
+public:
+    DelimitedRecords(QIODevice& in, text::Encoding codePage, FormatoDelimitado formato)
+        : reader_(in, codePage, kDelimitedPieceSize), old_(formato == FormatoDelimitado::Old)
+    {
+    }
+
+    // f(content, line, index) for each record, in file order; false when a
+    // byte was refused (errorLine(), error()).
+    template <typename F>
+    bool read(F&& f)
+    {
+        std::optional<std::pair<QString, int>> withEnd;
+        std::vector<std::pair<QString, int>> endOnly;
+        const auto flush = [&] {
+            if (withEnd) line(withEnd->first, withEnd->second, f);
+            for (const auto& [content, number] : endOnly) line(content, number, f);
+            withEnd.reset();
+            endOnly.clear();
+        };
+        QStringView content;
+        while (reader_.next(content)) {
+            const int number = reader_.lineNumber();
+            if (onlyEndOfFile(content)) {
+                endOnly.emplace_back(content.toString(), number);
+                continue;
+            }
+            flush();
+            if (content.back() == QChar(0x1A)) withEnd.emplace(content.toString(), number);
+            else line(content, number, f);
+        }
+        if (reader_.errorLine()) return false;
+        if (withEnd) {
+            QStringView t(withEnd->first);
+            while (!t.isEmpty() && t.back() == QChar(0x1A)) t.chop(1);
+            line(t, withEnd->second, f);
+        }
+        return true;
+    }
+
+    int count() const { return count_; }
+    int lastLine() const { return lastLine_; }
+    int errorLine() const { return reader_.errorLine(); }
+    const QString& error() const { return reader_.error(); }
+
+private:
+    static bool onlyEndOfFile(QStringView s)
+    {
+        for (QChar c : s)
+            if (c != QChar(0x1A)) return false;
+        return true;
+    }
+
+    template <typename F>
+    void line(QStringView content, int number, F& f)
+    {
+        forEachField(content, [&](QStringView r) {
+            cleanRecord(r, count_ >= 1, old_, clean_);
+            lastLine_ = number;
+            f(QStringView(clean_), number, count_++);
+        });
+    }
+
+    text::LineReader reader_;
+    bool old_;
+    QString clean_;   // the record being read
+    int count_ = 0, lastLine_ = 0;
+};
 
 } // namespace
 
 DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
                                      int mes, int anio)
 {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return readDelimitedStatement(b, codePage, formato, mes, anio);
+}
+
+DelimitedStatementResult readDelimitedStatement(QIODevice& in, text::Encoding codePage, FormatoDelimitado formato, int mes,
+                                                int anio)
+{
     DelimitedStatementResult out;
-    const text::Decoded d = text::decode(bytes, codePage);
-    if (!d.ok()) {
-        out.error = LineError{d.errorLine, d.error};
+    // Room for as many rows as a file of short records can hold; pages never
+    // written are never resident.
+    if (!in.isSequential()) out.rowList.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / 32 + 1));
+    const bool old = formato == FormatoDelimitado::Old;
+    const int firstValue = old ? 9 : 1;
+    const int layoutFields = old ? 6 : 8;
+    DelimitedRowReader row(formato, mes, anio);
+    DelimitedRecords records(in, codePage, formato);
+    // The last record that is not blank, when it has fewer fields than its
+    // layout and no date, is the file's closing line: each row waits for the
+    // next record that is not blank.
+    std::optional<DelimitedRow> waiting;
+    int waitingFields = 0;
+    const bool read = records.read([&](QStringView content, int line, int index) {
+        if (old && index == 4) {
+            int n = 0;
+            forEachField(content, [&](QStringView c) {
+                if (!c.trimmed().isEmpty() && ++n == 2) out.cuenta = c.trimmed().toString();
+            });
+        }
+        if (index < firstValue || emptyRecord(content)) return;
+        if (waiting) out.rowList.push_back(std::move(*waiting));
+        waiting = row(content, line, waitingFields);
+    });
+    if (!read) {
+        out = {};
+        out.error = LineError{records.errorLine(), records.error()};
         return out;
     }
-    std::vector<Record> regs = records(withoutEndOfFile(d.text).toString());
-    limpia(regs, formato);
-    size_t firstValue = 1;
-    if (formato == FormatoDelimitado::Old) {
-        if (regs.size() < 5) {
-            out.error = LineError{regs.empty() ? 1 : regs.back().textLine,
-                                   QStringLiteral("el archivo no tiene el encabezado del formato Viejo")};
-            return out;
-        }
-        QStringList campos;
-        for (const QString& c : regs[4].content.split(QLatin1Char('|')))
-            if (!c.trimmed().isEmpty()) campos << c.trimmed();
-        out.cuenta = campos.size() > 1 ? campos[1] : QString();
-        firstValue = 9;
+    if (old && records.count() < 5) {
+        out = {};
+        out.error = LineError{records.count() == 0 ? 1 : records.lastLine(),
+                              QStringLiteral("el archivo no tiene el encabezado del formato Viejo")};
+        return out;
     }
-    size_t ultimo = regs.size();
-    for (size_t i = regs.size(); i > firstValue; --i)
-        if (!emptyRecord(regs[i - 1].content)) {
-            ultimo = i - 1;
-            break;
-        }
-    const int camposFormato = formato == FormatoDelimitado::Old ? 6 : 8;
-    std::map<QString, int> vistas;
-    for (size_t i = firstValue; i < regs.size(); ++i) {
-        if (emptyRecord(regs[i].content)) continue;
-        int readOnes = 0;
-        DelimitedRow f = delimitedStatementRow(regs[i], formato, mes, anio, &readOnes);
-        // A closing line ("Total de movimientos: 1") is no movement.
-        if (i == ultimo && readOnes < camposFormato && !delimitedStatementDate(f.fecha).isValid()) continue;
-        const QStringList campos = {f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo};
-        const QString h = QString::fromLatin1(
-            QCryptographicHash::hash(campos.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha256).toHex());
-        f.clave = h + QLatin1Char('-') + QString::number(++vistas[h]);
-        out.rowList.push_back(std::move(f));
-    }
+    if (waiting && (waitingFields >= layoutFields || delimitedStatementDate(waiting->fecha).isValid()))
+        out.rowList.push_back(std::move(*waiting));
+    // Each row's key: the fingerprint of its fields as parsed and its
+    // ordinal among the rows of the same fingerprint, in file order.
+    for (DelimitedRow& f : out.rowList)
+        f.clave.fingerprint = fieldsDigest({f.fecha, f.codigo, f.descripcion, f.referencia, f.concepto, f.cargo, f.abono, f.saldo});
+    std::vector<uint32_t> orden(out.rowList.size());
+    std::iota(orden.begin(), orden.end(), 0u);
+    const auto before = [&](uint32_t a, uint32_t b) {
+        return out.rowList[a].clave.fingerprint < out.rowList[b].clave.fingerprint;
+    };
+    std::stable_sort(orden.begin(), orden.end(), before);
+    for (size_t k = 0; k < orden.size(); ++k)
+        out.rowList[orden[k]].clave.ordinal = k > 0 && !before(orden[k - 1], orden[k]) ? out.rowList[orden[k - 1]].clave.ordinal + 1 : 1;
     return out;
 }
 
@@ -263,12 +446,13 @@ std::optional<LineError> rowError(const DelimitedRow& f)
 
 StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
 {
+    static const QString kHour = QStringLiteral("00:00");
     StatementLine l;
     l.fileLine = f.fileLine;
     l.cuenta = cuenta;
     l.fecha = delimitedStatementDate(f.fecha);
-    l.hora = QStringLiteral("00:00");
-    l.sucursal = QStringLiteral("0");
+    l.hora = kHour;
+    l.sucursal = kZero;
     l.codigo = f.codigo;
     l.descripcion = f.descripcion.trimmed();
     l.cargo = statementAmount(f.cargo).value_or(Money());
@@ -276,23 +460,36 @@ StatementLine lineOfRow(const DelimitedRow& f, const QString& cuenta)
     l.saldo = statementAmount(f.saldo).value_or(Money());
     l.referencia = f.referencia;
     l.concepto = f.concepto.trimmed();
-    l.setKey(f.clave);
+    l.fingerprint = f.clave.fingerprint;
+    l.ordinal = f.clave.ordinal;
     return l;
 }
 
-std::optional<RowCorrection> proposedCorrection(const DelimitedRow& delimitedStatementRow, const DelimitedRow* next)
+std::optional<RowCorrection> proposedCorrection(const DelimitedRow& fila, const DelimitedRow* next)
 {
     if (!next) return std::nullopt;
     const auto nextBalance = statementAmount(next->saldo);
-    const auto abono = statementAmount(delimitedStatementRow.saldo);
+    const auto abono = statementAmount(fila.saldo);
     if (!nextBalance || !abono) return std::nullopt;
     RowCorrection c;
-    c.descripcion = delimitedStatementRow.descripcion + QLatin1Char(' ') + delimitedStatementRow.cargo;
+    c.descripcion = fila.descripcion + QLatin1Char(' ') + fila.cargo;
     c.cargo = QStringLiteral("0.00");
-    c.abono = delimitedStatementRow.saldo;
+    c.abono = fila.saldo;
     c.saldo = (*nextBalance + *abono).plain();
     return c;
 }
+
+namespace {
+
+QString digitsOnlyDelimitedStatement(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (c.isDigit()) out += c;
+    return out;
+}
+
+} // namespace
 
 bool sameAccount(const QString& a, const QString& b)
 {

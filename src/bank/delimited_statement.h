@@ -27,7 +27,7 @@ struct DelimitedRow {
     QString referencia;
     QString concepto;
     QString cargo, abono, saldo;   // as written; "0.00" for a blank field, empty for a missing one
-    QString clave;             // import key, from the fields as parsed
+    ImportKey clave;           // import key, from the fields as parsed
 };
 
 struct DelimitedStatementResult {
@@ -39,6 +39,10 @@ struct DelimitedStatementResult {
 // mes 1..12 and anio are used by "Viejo" only.
 DelimitedStatementResult readDelimitedStatement(const QByteArray& bytes, text::Encoding codePage, FormatoDelimitado formato,
                                      int mes, int anio);
+// The same, read from `file` in pieces (a file of many lines is never held
+// whole, nor its text).
+DelimitedStatementResult readDelimitedStatement(QIODevice& file, text::Encoding codePage, FormatoDelimitado formato, int mes,
+                                                int anio);
 
 // Why the row cannot be stored (missing field, a date or amount that is not
 // one, an amount or a text beyond its stored column), or std::nullopt when it can.

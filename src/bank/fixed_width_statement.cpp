@@ -73,37 +73,7 @@ std::optional<Money> fixedWidthStatementAmount(QStringView field)
     return Money::fromCents(cents);
 }
 
-// Short fields that repeat from line to line (the account, the branch, the
-// operation and its description, the hour) are kept once and shared by the
-// lines that carry them, found without making a copy of the field; a file of
-// unusual variety stops adding to the pool.
-class Repetidos {
-public:
-    QString operator()(QStringView v)
-    {
-        if (v.isEmpty()) return v.toString();
-        const size_t h = qHash(v);
-        size_t i = h & (kSlots - 1);
-        for (; !slots_[i].content.isNull(); i = (i + 1) & (kSlots - 1))
-            if (slots_[i].hash == h && slots_[i].content == v) return slots_[i].content;
-        if (used_ >= kMostKept) return v.toString();
-        ++used_;
-        slots_[i] = {h, v.toString()};
-        return slots_[i].content;
-    }
-
-private:
-    static constexpr size_t kSlots = 8192;   // a power of two, twice the most kept
-    static constexpr size_t kMostKept = 4096;
-    struct Slot {
-        size_t hash = 0;
-        QString content;
-    };
-    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
-    size_t used_ = 0;
-};
-
-std::optional<QString> lineToStatement(QStringView content, int number, StatementLine& l, Repetidos& repetidos)
+std::optional<QString> lineToStatement(QStringView content, int number, StatementLine& l, TextPool& repetidos)
 {
     const FixedWidthStatementLine line(content);
     const auto pos = [&](int from, int to) { return line.pos(from, to); };
@@ -163,7 +133,7 @@ FixedWidthStatementResult readFixedWidthStatement(QIODevice& in, text::Encoding 
     // never resident.
     if (!in.isSequential()) out.lines.reserve(size_t(std::max<qint64>(0, in.size() - in.pos()) / (kMinima + 1) + 1));
     text::LineReader reader(in, codePage, kReadPieceSize);
-    Repetidos repetidos;
+    TextPool repetidos;
     std::optional<LineError> rejection;
     // End-of-file bytes (0x1A) at the very end of the file are no record, nor
     // are they part of the last one: a line that ends with them, and the lines

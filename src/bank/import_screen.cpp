@@ -62,11 +62,11 @@ void ImportScreen::showLine(int row, const StatementLine& l)
     for (int c : {kChargeColumn, kCreditColumn, kBalanceColumn, kReferenceColumn}) alignRight(grid_, c, row);
 }
 
-int ImportScreen::markSaved(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
+int ImportScreen::markSaved(const LineSource& lines, const std::vector<int>& rowList)
 {
     const std::vector<bool> savedOnes = savedLines(connection_, lines);
     int freshOnes = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.count; ++i) {
         grid_->setCell(kActiveColumn, rowList[i], savedOnes[i] ? QStringLiteral("SI") : QStringLiteral("NO"));
         rowBackground(grid_, rowList[i], savedOnes[i] ? kSavedColour : QColor());
         if (!savedOnes[i]) ++freshOnes;
@@ -74,13 +74,14 @@ int ImportScreen::markSaved(const std::vector<StatementLine>& lines, const std::
     return freshOnes;
 }
 
-bool ImportScreen::saveNew(const std::vector<StatementLine>& lines, const std::vector<int>& rowList)
+bool ImportScreen::saveNew(const LineSource& lines, const std::vector<int>& rowList)
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return false;
-    std::vector<StatementLine> freshOnes;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) freshOnes.push_back(lines[i]);
-    if (freshOnes.empty()) return false;
+    std::vector<size_t> fresh;
+    for (size_t i = 0; i < lines.count; ++i)
+        if (grid_->cell(kActiveColumn, rowList[i]) == QLatin1String("NO")) fresh.push_back(i);
+    if (fresh.empty()) return false;
+    const LineSource freshOnes = linesAt(lines, std::move(fresh));
     const SaveResult r = saveLines(connection_, freshOnes, apply_->isChecked(), token_);
     using E = SaveResult::State;
     if (r.estado == E::NotSaved || r.estado == E::Unknown) {

@@ -111,25 +111,37 @@ void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const Q
     c.setParams(p);
 }
 
-std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines)
+LineSource linesOf(const std::vector<StatementLine>& lines)
 {
-    std::vector<bool> out(lines.size(), false);
+    return {lines.size(), [&lines](size_t i) { return lines[i]; }};
+}
+
+LineSource linesAt(const LineSource& lines, std::vector<size_t> at)
+{
+    const size_t n = at.size();
+    return {n, [&lines, at = std::move(at)](size_t i) { return lines.line(at[i]); }};
+}
+
+std::vector<bool> savedLines(db::Connection& empresa, const LineSource& lines)
+{
+    std::vector<bool> out(lines.count, false);
     // The file's keys travel as one JSON parameter per some thousands of
     // lines; each is looked up through the unique key, and the answer names
     // the stored ones by ordinal.
     db::Query q(empresa);
-    for (size_t since = 0; since < lines.size(); since += kKeysPerStatement) {
-        const size_t upTo = std::min(lines.size(), since + kKeysPerStatement);
+    for (size_t since = 0; since < lines.count; since += kKeysPerStatement) {
+        const size_t upTo = std::min(lines.count, since + kKeysPerStatement);
         // Written by hand: the keys are hexadecimal and only the account needs escaping.
         QString keys;
         keys.reserve(qsizetype(upTo - since) * 96 + 2);
         keys += QLatin1Char('[');
         for (size_t i = since; i < upTo; ++i) {
+            const StatementLine l = lines.line(i);
             if (i > since) keys += QLatin1Char(',');
             keys += QLatin1String("[\"");
-            statementImportJsonText(keys, lines[i].cuenta);
+            statementImportJsonText(keys, l.cuenta);
             keys += QLatin1String("\",\"");
-            keys += lines[i].clave();
+            keys += l.clave();
             keys += QLatin1String("\"]");
         }
         keys += QLatin1Char(']');
@@ -143,6 +155,11 @@ std::vector<bool> savedLines(db::Connection& empresa, const std::vector<Statemen
         }
     }
     return out;
+}
+
+std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines)
+{
+    return savedLines(empresa, linesOf(lines));
 }
 
 int initiallyReconciled(const StatementLine& l, bool applyBalances)
@@ -159,22 +176,22 @@ const QString kStatementImportColumns = QStringLiteral("cuenta, fecha, hora, suc
 // The lines through the server's bulk path inside the open transaction: the
 // rows stored, or nothing (rolled back to before the load) when not all were
 // stored as sent.
-std::optional<int> loadLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances)
+std::optional<int> loadLines(db::Connection& empresa, const LineSource& lines, bool applyBalances)
 {
     // The rows are written a few at a time while the server stores the ones
     // before: no copy of the whole statement, and the writing overlaps the
     // server's work.
     size_t next = 0;
     const db::RowSource rowList = [&](db::LoadRows& f) {
-        const size_t upTo = std::min(lines.size(), next + kRowsPerChunk);
+        const size_t upTo = std::min(lines.count, next + kRowsPerChunk);
         for (; next < upTo; ++next) {
-            const StatementLine& l = lines[next];
+            const StatementLine l = lines.line(next);
             f.text(l.cuenta).date(l.fecha).text(l.hora).text(l.sucursal).text(l.codigo).text(l.descripcion.trimmed());
             f.money(l.cargo).money(l.abono).money(l.saldo).text(l.referencia).text(l.concepto.trimmed());
             f.integer(initiallyReconciled(l, applyBalances)).text(l.clave());
             f.endRow();
         }
-        return next < lines.size();
+        return next < lines.count;
     };
     db::Query q(empresa);
     q.sql(QStringLiteral("SAVEPOINT carga")).exec();
@@ -187,7 +204,7 @@ std::optional<int> loadLines(db::Connection& empresa, const std::vector<Statemen
 
 // Inside the token's transaction: the rows stored, or 0 when another
 // workstation stored some of them (out.estado says so).
-qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
+qint64 writeLines(db::Connection& empresa, const LineSource& lines, bool applyBalances,
                      SaveResult& out)
 {
     // The server's own bulk path first. When it did not store every line
@@ -211,11 +228,11 @@ qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lin
     db::Query q(empresa);
     qint64 rowList = 0;
     try {
-        for (size_t since = 0; since < lines.size(); since += kRowsPerStatement) {
-            const size_t upTo = std::min(lines.size(), since + kRowsPerStatement);
+        for (size_t since = 0; since < lines.count; since += kRowsPerStatement) {
+            const size_t upTo = std::min(lines.count, since + kRowsPerStatement);
             QJsonArray jsonRows;
             for (size_t i = since; i < upTo; ++i) {
-                const StatementLine& l = lines[i];
+                const StatementLine l = lines.line(i);
                 jsonRows.append(QJsonArray{l.cuenta, l.fecha.toString(Qt::ISODate), l.hora, l.sucursal, l.codigo,
                                             l.descripcion.trimmed(), l.cargo.plain(), l.abono.plain(), l.saldo.plain(),
                                             l.referencia, l.concepto.trimmed(), initiallyReconciled(l, applyBalances), l.clave()});
@@ -234,11 +251,10 @@ qint64 writeLines(db::Connection& empresa, const std::vector<StatementLine>& lin
 
 } // namespace
 
-SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
-                               const QString& token)
+SaveResult saveLines(db::Connection& empresa, const LineSource& lines, bool applyBalances, const QString& token)
 {
     SaveResult out;
-    if (lines.empty()) return out;
+    if (lines.count == 0) return out;
     const db::SaveOutcome s = billing::saveWithToken(empresa, token, QStringLiteral("importacion"), out,
                                              SaveResult::State::Saved,
                                              [&](db::Connection& c) { return writeLines(c, lines, applyBalances, out); });
@@ -247,6 +263,12 @@ SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& 
                     : 0;
     out.afterLoss = s.afterLoss;
     return out;
+}
+
+SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
+                               const QString& token)
+{
+    return saveLines(empresa, linesOf(lines), applyBalances, token);
 }
 
 } // namespace bank

@@ -8,6 +8,7 @@
 #include "platform/db/save_token.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,21 @@ QStringList companyAccounts(db::Connection& grupo, const QString& bd);
 // Points `c` at the company database `bd` (checked) of the program's server.
 void pointAtCompany(db::Connection& c, const db::ConnectionParams& base, const QString& bd);
 
+// Lines made when they are read: `count` of them, line(i) the i-th (0-based),
+// so that a statement's rows need not be held as lines beside them. Read in
+// order, and again when a save runs again.
+struct LineSource {
+    size_t count = 0;
+    std::function<StatementLine(size_t)> line;
+};
+// The lines of a vector (which must outlive the source).
+LineSource linesOf(const std::vector<StatementLine>& lines);
+// The lines of `lines` at the given places, in that order (`at` is copied;
+// `lines` must outlive the source).
+LineSource linesAt(const LineSource& lines, std::vector<size_t> at);
+
 // For each line, whether its import key is stored already (by account and key).
+std::vector<bool> savedLines(db::Connection& empresa, const LineSource& lines);
 std::vector<bool> savedLines(db::Connection& empresa, const std::vector<StatementLine>& lines);
 
 // conciliado of a line: with "Aplicar saldos en Nubra" a deposit waits (0) and a
@@ -59,6 +74,8 @@ struct SaveResult {
 // is stored: Estado::Duplicado. Runs under `token` (db::saveOnce, the
 // company database's save_tokens): a COMMIT whose answer was lost is looked
 // up, and a save tried again with the same token never stores twice.
+SaveResult saveLines(db::Connection& empresa, const LineSource& lines, bool applyBalances,
+                     const QString& token = db::newSaveToken());
 SaveResult saveLines(db::Connection& empresa, const std::vector<StatementLine>& lines, bool applyBalances,
                                const QString& token = db::newSaveToken());
 

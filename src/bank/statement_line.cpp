@@ -1,9 +1,9 @@
 #include "bank/statement_line.h"
 #include "platform/db/column_widths.h"
-#include <QRegularExpression>
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -121,7 +121,12 @@ QString lineFingerprint(const StatementLine& l)
     return QString::fromLatin1(QByteArray(d.data(), qsizetype(d.size())).toHex());
 }
 
-QString StatementLine::clave() const
+namespace {
+
+// The stored form of a key: the fingerprint in hexadecimal, "-", the ordinal;
+// without the formatting machinery, as this runs for every line of a
+// statement, twice.
+QString keyText(const std::array<char, 32>& fingerprint, int ordinal)
 {
     char content[64 + 1 + 11];
     char* p = content;
@@ -130,8 +135,6 @@ QString StatementLine::clave() const
         *p++ = kHexStatementLine[uchar(b) & 0xF];
     }
     *p++ = '-';
-    // The ordinal's digits, without the formatting machinery: this runs for
-    // every line of a statement, twice.
     char digits[11];
     int n = 0;
     uint32_t v = ordinal < 0 ? uint32_t(0) - uint32_t(ordinal) : uint32_t(ordinal);
@@ -139,6 +142,45 @@ QString StatementLine::clave() const
     if (ordinal < 0) *p++ = '-';
     while (n > 0) *p++ = digits[--n];
     return QString::fromLatin1(content, qsizetype(p - content));
+}
+
+} // namespace
+
+QString StatementLine::clave() const
+{
+    return keyText(fingerprint, ordinal);
+}
+
+QString ImportKey::text() const
+{
+    return keyText(fingerprint, ordinal);
+}
+
+std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields)
+{
+    thread_local std::string campos;
+    thread_local Sha256StatementLine sha256;
+    campos.clear();
+    bool first = true;
+    for (QStringView t : fields) {
+        if (!first) campos.push_back('\x1F');
+        first = false;
+        appendStatementLineUtf8(campos, t);
+    }
+    return sha256(campos);
+}
+
+QString TextPool::operator()(QStringView v)
+{
+    if (v.isEmpty()) return v.toString();
+    const size_t h = qHash(v);
+    size_t i = h & (kSlots - 1);
+    for (; !slots_[i].content.isNull(); i = (i + 1) & (kSlots - 1))
+        if (slots_[i].hash == h && slots_[i].content == v) return slots_[i].content;
+    if (used_ >= kMostKept) return v.toString();
+    ++used_;
+    slots_[i] = {h, v.toString()};
+    return slots_[i].content;
 }
 
 void StatementLine::setKey(const QString& content)
@@ -186,20 +228,39 @@ struct Amount {
     Money valor;
 };
 
+bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Optional "-", digits, optional "." and one or two decimals, blanks around
+// ignored; read by hand, as every amount of a statement passes here.
 Amount readAmount(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]{1,2}))?$"));
     Amount m;
-    const auto r = re.match(text.trimmed());
-    if (!r.hasMatch()) return m;
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    if (negative) ++i;
+    const qsizetype from = i;
+    while (i < t.size() && asciiDigit(t[i])) ++i;
+    QStringView integer = t.mid(from, i - from);
+    if (integer.isEmpty()) return m;
+    QStringView decimals;
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('.')) return m;
+        const qsizetype d = ++i;
+        while (i < t.size() && asciiDigit(t[i])) ++i;
+        decimals = t.mid(d, i - d);
+        if (decimals.isEmpty() || decimals.size() > 2 || i != t.size()) return m;
+    }
     m.wellFormed = true;
-    QStringView integer = r.capturedView(2);
     while (integer.size() > 1 && integer.front() == QLatin1Char('0')) integer = integer.mid(1);
     if (integer.size() > kIntegerDigits) return m;
-    const QString decimales = r.captured(3).leftJustified(2, QLatin1Char('0'));
-    const qint64 cents = integer.toLongLong() * 100 + decimales.toLongLong();
+    qint64 cents = 0;
+    for (QChar c : integer) cents = cents * 10 + (c.unicode() - '0');
+    cents *= 100;
+    if (!decimals.isEmpty()) cents += (decimals[0].unicode() - '0') * 10;
+    if (decimals.size() > 1) cents += decimals[1].unicode() - '0';
     m.fits = true;
-    m.valor = Money::fromCents(r.capturedView(1).isEmpty() ? cents : -cents);
+    m.valor = Money::fromCents(negative ? -cents : cents);
     return m;
 }
 
@@ -244,26 +305,35 @@ std::optional<QString> statementLineExceedsWidth(const char* columna, int colWid
         .arg(QLatin1String(columna)).arg(n).arg(colWidth);
 }
 
+// The widths of the stored text columns, looked up once: they are checked
+// for every line of a statement.
+constexpr const char* kTextColumns[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
+
+int textColumnWidth(const char* columna)
+{
+    static const std::array<int, std::size(kTextColumns)> kWidths = [] {
+        std::array<int, std::size(kTextColumns)> a{};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kTextColumns[i]));
+        return a;
+    }();
+    for (size_t i = 0; i < kWidths.size(); ++i)
+        if (std::strcmp(kTextColumns[i], columna) == 0) return kWidths[i];
+    return db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna));
+}
+
 } // namespace
 
 std::optional<QString> exceedsColumn(const char* columna, const QString& valor)
 {
-    return statementLineExceedsWidth(columna, db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(columna)), valor);
+    return statementLineExceedsWidth(columna, textColumnWidth(columna), valor);
 }
 
 std::optional<QString> fieldExceeded(const StatementLine& l)
 {
-    static constexpr const char* kColumns[] = {"cuenta", "hora", "sucursal", "codigo", "descripcion", "referencia", "concepto"};
-    // The widths are looked up once: this runs for every line of a statement.
-    static const std::array<int, std::size(kColumns)> kWidths = [] {
-        std::array<int, std::size(kColumns)> a{};
-        for (size_t i = 0; i < a.size(); ++i)
-            a[i] = db::columnWidth(QStringLiteral("ban_movbancos_imp"), QLatin1String(kColumns[i]));
-        return a;
-    }();
     const QString* valores[] = {&l.cuenta, &l.hora, &l.sucursal, &l.codigo, &l.descripcion, &l.referencia, &l.concepto};
-    for (size_t i = 0; i < kWidths.size(); ++i)
-        if (auto reason = statementLineExceedsWidth(kColumns[i], kWidths[i], *valores[i])) return reason;
+    for (size_t i = 0; i < std::size(kTextColumns); ++i)
+        if (auto reason = statementLineExceedsWidth(kTextColumns[i], textColumnWidth(kTextColumns[i]), *valores[i])) return reason;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,37 @@ struct StatementLine {
     // Sets the key from its stored text; a text of another form is no key
     // (std::invalid_argument).
     void setKey(const QString& content);
+};
+
+// An import key held in place: the fingerprint of the fields as parsed and the
+// ordinal among the lines of the same fingerprint; text() is the stored form.
+struct ImportKey {
+    std::array<char, 32> fingerprint{};
+    int ordinal = 0;
+    QString text() const;
+    bool operator==(const ImportKey&) const = default;
+};
+
+// SHA-256 of the fields' UTF-8 joined by the unit separator (0x1F).
+std::array<char, 32> fieldsDigest(std::initializer_list<QStringView> fields);
+
+// Short fields that repeat from line to line (an account, a date, a
+// description) kept once and shared by the lines that carry them, found
+// without making a copy of the field; a file of unusual variety stops adding
+// to the pool.
+class TextPool {
+public:
+    QString operator()(QStringView v);
+
+private:
+    static constexpr size_t kSlots = 8192;   // a power of two, twice the most kept
+    static constexpr size_t kMostKept = 4096;
+    struct Slot {
+        size_t hash = 0;
+        QString content;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+    size_t used_ = 0;
 };
 
 // A refusal of the file or of one of its rows, by the line of the file.

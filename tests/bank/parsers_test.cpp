@@ -1,7 +1,9 @@
 #include "bank/delimited_statement.h"
 #include "bank/fixed_width_statement.h"
 #include "golden.h"
+#include <QIODevice>
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace {
 
@@ -372,6 +374,167 @@ TEST(DelimitedStatement, OldLayoutAccountDollarsAndCorrection)
     EXPECT_FALSE(rowError(corregida).has_value());
     EXPECT_EQ(corregida.clave, mala.clave);   // the key stays the one parsed
     EXPECT_FALSE(proposedCorrection(r.rowList[4], nullptr).has_value());
+}
+
+// A file handed over as a pipe hands it: in pieces that end at the offsets
+// given, then of at most `most` bytes each; it counts the bytes it gave.
+class PiecesDevice : public QIODevice {
+public:
+    explicit PiecesDevice(QByteArray bytes, std::vector<qsizetype> cuts = {}, qsizetype most = qsizetype(1) << 20)
+        : bytes_(std::move(bytes)), cuts_(std::move(cuts)), most_(most)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qsizetype given() const { return at_; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        qsizetype end = std::min(bytes_.size(), at_ + most_);
+        for (qsizetype c : cuts_)
+            if (c > at_) {
+                end = std::min(end, c);
+                break;
+            }
+        const qsizetype n = std::min<qsizetype>(qsizetype(max), end - at_);
+        std::memcpy(out, bytes_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    std::vector<qsizetype> cuts_;
+    qsizetype most_;
+    qsizetype at_ = 0;
+};
+
+QString withKeys(const DelimitedStatementResult& e)
+{
+    QString out = render(e);
+    for (const DelimitedRow& f : e.rowList) out += f.clave.text() + QLatin1Char('\n');
+    return out;
+}
+
+QByteArray utf16le(const QString& s)
+{
+    QByteArray b("\xFF\xFE");
+    for (QChar c : s) b += char(c.unicode() & 0xFF), b += char(c.unicode() >> 8);
+    return b;
+}
+
+// However the file arrives, cut after any byte (inside a character of two,
+// three or four bytes or of two UTF-16 units, between CR and LF, at a "|",
+// inside the heading or a closing line), or a byte at a time, the rows are
+// those of the file read whole.
+TEST(DelimitedStatement, PiecesCutAnywhereGiveTheSameRows)
+{
+    const QString nuevo = QStringLiteral(
+        "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n"
+        "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00|06/03/2026\tSPEI €\tDE LA CUENTA 0123 ANA 😀\t\t10.00\t21,510.00\r"
+        "07/03/2026\tCOM MANEJO\tCOMISION\tX9\t58.00\t\t21,452.00|07/03/2026\tDEPOSITO\t5566 SUC/B\t\t20.00\t21,472.00\n"
+        "05/03/2026\tCE PEÑA1\t4512 DEPÓSITO\t\t1,500.00\t21,500.00\r\n"
+        " |\t\r\n"
+        "Total de movimientos: 4\r\n");
+    const QString viejo = QStringLiteral(
+        "BANCOMER|ESTADO DE CUENTA\r\rPERIODO\rCUENTA\t0445566778\tMXN\r\r\r\rDIA\tDESCRIPCION\r"
+        "05\tCE MCE000034U2\t1234 DEPOSITO\t$-\t$ 800.00\t$ 10,800.00|06\tDEPOSITO EFECTIVO\tDE LA CUENTA 4455X NOMBREZ\t$-\t$ 50.00\t$ 10,850.00\r"
+        "07\t\"PAGO SUC 1/A\"\t77\t$-\t$ 20.00\t$ 10,870.00\r"
+        "TOTAL\t$ 870.00\x1A");
+    struct Case { const char* name; QByteArray bytes; text::Encoding codePage; FormatoDelimitado formato; const char* rows; };
+    const Case cases[] = {
+        {"nuevo in UTF-8", nuevo.toUtf8(), text::Encoding::Utf8, FormatoDelimitado::New,
+         "cuenta=\n"
+         "2|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"
+         "2|2026-03-06|SPEI|DE LA CUENTA 0123 ANA 😀|0123|SPEI €|0.00|10.00|21510.00|\n"
+         "3|2026-03-07|COM|COM MANEJOCOMISION|0|COMISION|58.00|0.00|21452.00|\n"
+         "3|2026-03-07|DEP|SUC|5566|DEPOSITO|B|0.00|20.00|Línea 3 del archivo: el cargo \"B\" no es un número\n"
+         "4|2026-03-05|DEP|DEPÓSITO|4512|PEÑA1|0.00|1500.00|21500.00|\n"},
+        {"nuevo in UTF-16", utf16le(nuevo), text::Encoding::Windows1252, FormatoDelimitado::New, nullptr},
+        {"Viejo in Windows-1252", viejo.toLatin1(), text::Encoding::Windows1252, FormatoDelimitado::Old,
+         "cuenta=0445566778\n"
+         "9|2026-03-05|DEP|DEPOSITO|1234|MCE000034U2|0|800.00|10800.00|\n"
+         "9|2026-03-06|DEP|NOMBRE|4455|DEPOSITO EFECTIVO|0|50.00|10850.00|\n"
+         "10|2026-03-07|DEP|||PAGO SUC 1|77|0|20.00|\n"},
+    };
+    for (const auto& c : cases) {
+        const QString whole = withKeys(readDelimitedStatement(c.bytes, c.codePage, c.formato, 3, 2026));
+        if (c.rows) EXPECT_EQ(render(readDelimitedStatement(c.bytes, c.codePage, c.formato, 3, 2026)).toStdString(),
+                              QString::fromUtf8(c.rows).toStdString()) << c.name;
+        else EXPECT_EQ(whole, withKeys(readDelimitedStatement(cases[0].bytes, cases[0].codePage, c.formato, 3, 2026))) << c.name;
+        for (qsizetype cut = 1; cut < c.bytes.size(); ++cut) {
+            PiecesDevice d(c.bytes, {cut});
+            ASSERT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)).toStdString(), whole.toStdString())
+                << c.name << ", cut after byte " << cut;
+        }
+        PiecesDevice d(c.bytes, {}, 1);
+        EXPECT_EQ(withKeys(readDelimitedStatement(d, c.codePage, c.formato, 3, 2026)), whole) << c.name << ", a byte at a time";
+    }
+}
+
+// A file of many read pieces: each row comes out as its record does alone,
+// with its own line number, whatever piece boundary falls where.
+TEST(DelimitedStatement, AFileOfManyPiecesGivesEachRowAsAlone)
+{
+    const QByteArray head = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    QByteArray dataFile = head;
+    std::vector<QByteArray> records;
+    std::vector<int> lines;
+    int line = 2;
+    for (int i = 0; i < 3000; ++i) {
+        const QString concepto = (i % 7 == 0 ? QStringLiteral("PEÑA ") : QStringLiteral("TST ")) + QString::number(i);
+        const QByteArray r = QStringLiteral("%1/03/2026\tCE %2\t%3 DEPOSITO EFECTIVO\t\t%4.00\t%5.50")
+                                 .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(concepto.leftJustified(i % 40, QLatin1Char('X')))
+                                 .arg(4000 + i)
+                                 .arg(100 + i)
+                                 .arg(20000 + i)
+                                 .toUtf8();
+        records.push_back(r);
+        lines.push_back(line);
+        // Records end at "|" or at a line break of each kind.
+        const char* ends[] = {"|", "\r\n", "\n", "\r"};
+        const char* end = ends[i % 4];
+        dataFile += r + end;
+        if (end[0] != '|') ++line;
+    }
+    ASSERT_GT(dataFile.size(), 4 << 15);   // several pieces
+    PiecesDevice device(dataFile);
+    const auto r = readDelimitedStatement(device, text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
+    ASSERT_FALSE(r.error.has_value());
+    ASSERT_EQ(r.rowList.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto alone = readDelimitedStatement(head + records[i], text::Encoding::Utf8, FormatoDelimitado::New, 1, 2020);
+        ASSERT_EQ(alone.rowList.size(), 1u) << i;
+        EXPECT_EQ(r.rowList[i].fileLine, lines[i]) << i;
+        DelimitedStatementResult one;
+        one.rowList = {r.rowList[i]};
+        one.rowList[0].fileLine = 2;
+        EXPECT_EQ(withKeys(one), withKeys(alone)) << i;
+    }
+}
+
+// The file is read a piece at a time: a byte the code page refuses ends the
+// reading there, naming its line, without the rest of the file being read.
+TEST(DelimitedStatement, AFileIsReadInPiecesUpToARefusedByte)
+{
+    QByteArray dataFile = "Dia\tDescripcion\tReferencia\tCargo\tAbono\tSaldo\r\n";
+    const QByteArray record = "05/03/2026\tCE TST1\t4512 DEPOSITO EFECTIVO\t\t1,500.00\t21,500.00\r\n";
+    for (int i = 0; i < 10000; ++i) dataFile += record;
+    const qsizetype refused = dataFile.size() + 20;
+    dataFile += "05/03/2026\tCE TST1\t45\x81" "2\t\t1,500.00\t21,500.00\r\n";
+    for (int i = 0; i < 40000; ++i) dataFile += record;
+    for (const auto formato : {FormatoDelimitado::New, FormatoDelimitado::Old}) {
+        PiecesDevice device(dataFile);
+        const auto r = readDelimitedStatement(device, text::Encoding::Windows1252, formato, 3, 2026);
+        ASSERT_TRUE(r.error.has_value());
+        EXPECT_EQ(errorMessage(*r.error),
+                  QStringLiteral("Línea 10002 del archivo: el byte 0x81 no pertenece a la página de códigos Windows-1252"));
+        EXPECT_TRUE(r.rowList.empty());
+        EXPECT_LT(device.given(), refused + (qsizetype(1) << 17)) << "of " << dataFile.size() << " bytes";
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and into the preview, both through the test hook and through the dialog.
 #include "fixtures.h"
 #include "platform/report/error.h"
+#include "platform/report/preview_warm_up.h"
 #include "platform/report/render.h"
 #include "platform/ui/modal.h"
 #include <QApplication>
@@ -464,6 +465,39 @@ TEST(PrintJob, IsNamedAsAFileCanBeWhateverTheTitle)
         print(doc, printer);
         EXPECT_EQ(printer.docName(), QString::fromUtf8(c.file));
     }
+}
+
+// The preparation of the first preview draws offscreen: no window shows or
+// stays, and the preview that follows opens and replays its pages as before.
+TEST(Preview, ThePreparationShowsNothingAndThePreviewOpensAsBefore)
+{
+    struct Shows : QObject {
+        int windows = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) ++windows;
+            return false;
+        }
+    } shows;
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    qApp->installEventFilter(&shows);
+    warmUpPreview();
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.windows, 0);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+
+    const Document doc = layOut(statement());
+    int pages = -1;
+    ui::ModalHandler old = ui::setModalHandler([&](QDialog& dlg) {
+        if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
+            w->updatePreview();
+            pages = w->pageCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    preview(doc, Zoom::percentOf(70));
+    ui::setModalHandler(old);
+    EXPECT_EQ(pages, doc.pageCount());
 }
 
 } // namespace
