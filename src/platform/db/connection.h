@@ -81,6 +81,8 @@ public:
     void begin(Isolation isolation = Isolation::Default);
     // Throws instead of committing when the server ended the transaction before
     // (see checkTransactionOpen): a conflict (1213), or the lost connection.
+    // A COMMIT that fails leaves nothing open: the transaction is rolled back,
+    // or the session closed when even that fails.
     void commit();
     void rollback();   // never throws; a lost connection has rolled back already
 
