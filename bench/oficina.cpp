@@ -4,8 +4,9 @@
 //     school of 3,000 students: p50, p99, receipts per second and the ratio to
 //     one cashier's rate;
 //   - the mixed office: 30 cashiers, 10 student updates (updateStudent) and
-//     5 grade captures (saveGrades) at once, without and with the
-//     month's surcharge run (generateSurcharges) started a third of the way in:
+//     5 grade captures (saveGrades) at once, without a surcharge run, with the
+//     month's surcharge run (generateSurcharges), and with five runs at once
+//     (five months' runs, each its own press), started a third of the way in:
 //     the receipt p99 and the longest wait of any save.
 // Every save is timed from its call to its return; what the screen reads
 // before it (the open charge, the student, his subjects) is not. Each worker
@@ -47,8 +48,10 @@ const QString kEscuela = QStringLiteral("aulario_TST");
 constexpr int kAlumnos = 3000;
 constexpr int kMateriasPorGrado = 12;
 // The surcharge run's working date: August to October are overdue (up to
-// three surcharges per student, about 9,000 in all).
+// three surcharges per student, about 9,000 in all). Five runs at once are the
+// runs of five months, October to February, each on a workstation of its own.
 const QDate kFechaRecargos(2026, 10, 15);
+constexpr int kCorridasJuntas = 5;
 
 double msDesde(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -299,16 +302,17 @@ struct Outcome {
     QString nombre;
     int segundos = 0;
     Serie recibos, alumnos, calificaciones;
-    double recargosMs = -1;   // the surcharge run's own time; -1: none
-    int recargos = 0;
+    double recargosMs = -1;   // the longest surcharge run's own time; -1: none
+    int recargos = 0;         // surcharges written by every run
+    std::mutex m;
     std::string falloRecargos;
     QString cargaFin;
 };
 
 // One configuration: `cajeros` cashiers, `actualizadores` student updates and
-// `capturistas` grade captures at once for `segundos`; with `recargos` the
-// month's surcharge run starts a third of the way in.
-void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, bool recargos)
+// `capturistas` grade captures at once for `segundos`; `corridas` surcharge
+// runs (each a month of its own, from October on) start a third of the way in.
+void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores, int capturistas, int corridas)
 {
     reinicia(extra);
     r.segundos = segundos;
@@ -318,19 +322,24 @@ void corre(Outcome& r, int segundos, int extra, int cajeros, int actualizadores,
     for (int k = 0; k < cajeros; ++k) hilos.emplace_back(cajero, k, cajeros, fin, &r.recibos);
     for (int k = 0; k < actualizadores; ++k) hilos.emplace_back(actualizador, k, fin, &r.alumnos);
     for (int k = 0; k < capturistas; ++k) hilos.emplace_back(capturista, k, fin, &r.calificaciones);
-    if (recargos)
-        hilos.emplace_back([&r, inicio, segundos] {
-            db::Connection conn(QStringLiteral("recargos"), db::OnLostConnection::Report);
+    for (int k = 0; k < corridas; ++k)
+        hilos.emplace_back([&r, inicio, segundos, k] {
+            db::Connection conn(QStringLiteral("recargos%1").arg(k), db::OnLostConnection::Report);
             conn.setParams(params());
             std::this_thread::sleep_until(inicio + std::chrono::milliseconds(segundos * 1000 / 3));
             const Clock::time_point t0 = Clock::now();
+            int cargos = 0;
+            std::string fallo;
             try {
-                const SurchargeRun c = billing::generateSurcharges(conn, kCiclo, kFechaRecargos, QStringLiteral("bench"));
-                r.recargos = c.cargos;
+                cargos = billing::generateSurcharges(conn, kCiclo, kFechaRecargos.addMonths(k), QStringLiteral("bench")).cargos;
             } catch (const std::exception& e) {
-                r.falloRecargos = e.what();
+                fallo = e.what();
             }
-            r.recargosMs = msDesde(t0);
+            const double ms = msDesde(t0);
+            std::lock_guard<std::mutex> l(r.m);
+            r.recargos += cargos;
+            r.recargosMs = std::max(r.recargosMs, ms);
+            if (r.falloRecargos.empty()) r.falloRecargos = fallo;
         });
     for (std::thread& h : hilos) h.join();
     r.cargaFin = load();
@@ -367,14 +376,16 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<Outcome>> caja;
     for (int n : cajeros) {
         caja.push_back(std::make_unique<Outcome>());
-        corre(*caja.back(), segundos, extra, n, 0, 0, false);
+        corre(*caja.back(), segundos, extra, n, 0, 0, 0);
         std::fprintf(stderr, "%d cashier(s) done\n", n);
     }
-    Outcome sin, con;
-    corre(sin, segundos, extra, 30, 10, 5, false);
+    Outcome sin, con, cinco;
+    corre(sin, segundos, extra, 30, 10, 5, 0);
     std::fprintf(stderr, "mixed office done\n");
-    corre(con, segundos, extra, 30, 10, 5, true);
+    corre(con, segundos, extra, 30, 10, 5, 1);
     std::fprintf(stderr, "mixed office with the surcharge run done\n");
+    corre(cinco, segundos, extra, 30, 10, 5, kCorridasJuntas);
+    std::fprintf(stderr, "mixed office with five surcharge runs done\n");
 
     std::printf("\nreceipts (guardaRecibo), %d students, %d s per configuration:\n", kAlumnos, segundos);
     std::printf("  %8s %9s %9s %9s %11s %13s %6s\n", "cashiers", "receipts", "p50 ms", "p99 ms", "receipts/s", "x 1 cashier",
@@ -389,28 +400,29 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < caja.size(); ++i) fallos(qPrintable(QStringLiteral("%1 cashier(s), receipts").arg(cajeros[i])), caja[i]->recibos);
 
     std::printf("\nmixed office: 30 cashiers, 10 student updates, 5 grade captures, %d s each:\n", segundos);
-    std::printf("  %-22s %9s %9s %9s %11s %17s %17s %13s %18s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
-                "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge run", "load");
-    for (Outcome* r : {&sin, &con}) {
+    std::printf("  %-26s %9s %9s %9s %11s %17s %17s %13s %22s %6s\n", "", "receipts", "p50 ms", "p99 ms", "receipts/s",
+                "updates (p99 ms)", "grades (p99 ms)", "longest ms", "surcharge runs", "load");
+    for (Outcome* r : {&sin, &con, &cinco}) {
         const double mayor = std::max({r->recibos.maximo(), r->alumnos.maximo(), r->calificaciones.maximo()});
         const char* cual = mayor == r->recibos.maximo() ? "receipt" : mayor == r->alumnos.maximo() ? "update" : "grades";
         char run[64] = "-";
         if (r->recargosMs >= 0) std::snprintf(run, sizeof run, "%d in %.0f ms", r->recargos, r->recargosMs);
-        std::printf("  %-22s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %18s %6s\n",
-                    r == &sin ? "without surcharge run" : "with surcharge run", r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
+        std::printf("  %-26s %9zu %9.1f %9.1f %11.1f %9zu (%5.0f) %9zu (%5.0f) %6.0f %-6s %22s %6s\n",
+                    r == &sin ? "without surcharge run" : r == &con ? "with surcharge run" : "with five runs at once",
+                    r->recibos.ms.size(), pct(r->recibos.ms, 0.5),
                     pct(r->recibos.ms, 0.99), r->recibos.ms.size() / double(segundos), r->alumnos.ms.size(),
                     pct(r->alumnos.ms, 0.99), r->calificaciones.ms.size(), pct(r->calificaciones.ms, 0.99), mayor, cual,
                     run, qPrintable(r->cargaFin));
     }
-    for (Outcome* r : {&sin, &con}) {
-        const char* n = r == &sin ? "without run" : "with run";
+    for (Outcome* r : {&sin, &con, &cinco}) {
+        const char* n = r == &sin ? "without run" : r == &con ? "with run" : "with five runs";
         fallos(qPrintable(QStringLiteral("%1, receipts").arg(QLatin1String(n))), r->recibos);
         fallos(qPrintable(QStringLiteral("%1, student updates").arg(QLatin1String(n))), r->alumnos);
         fallos(qPrintable(QStringLiteral("%1, grade captures").arg(QLatin1String(n))), r->calificaciones);
         if (!r->falloRecargos.empty()) std::printf("    %s, surcharge run failed: %s\n", n, r->falloRecargos.c_str());
     }
-    std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with the "
-                "surcharge run: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");
+    std::printf("goals: receipt p99 < 100 ms with 50 cashiers and 50 cashiers faster than one; mixed office with one "
+                "surcharge run and with five at once: receipt p99 < 500 ms and no save waiting more than 1,000 ms\n");
     bench::printLoad("at the end");
     return 0;
 }

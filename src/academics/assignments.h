@@ -30,7 +30,9 @@ bool assignedToGroup(db::Query& q, const QString& id_maestro, const QString& id_
 // Whether the group has a slot of that teacher and subject, in any cycle.
 bool hasTimetable(db::Query& q, const QString& id_grupo, const QString& id_maestro, const QString& id_materia);
 
-enum class Outcome { Saved, EnUso, Duplicate };
+// NoGroup / NoTeacher: the group, or a teacher the save names, has no row
+// (deleted meanwhile); nothing written.
+enum class Outcome { Saved, EnUso, Duplicate, NoGroup, NoTeacher };
 
 // Replaces the teacher's list with `ids` (empty: no subjects). Refused (EnUso,
 // nothing written) when a subject leaving the list is assigned to a group

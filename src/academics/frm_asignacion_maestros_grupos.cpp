@@ -1,6 +1,7 @@
 #include "academics/frm_asignacion_maestros_grupos.h"
 #include "academics/assignments.h"
 #include "core/conexiones.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/report/engine.h"
@@ -294,6 +295,12 @@ void Tf_asignacion_maestros_grupos::btnGuardarClick()
         return;
     case academics::assignments::Outcome::Duplicate:
         ui::notice(QStringLiteral("Ya se encuentra asignado el maestro con esta asignatura."));
+        return;
+    case academics::assignments::Outcome::NoGroup:
+        ui::notice(kGroupGone);
+        return;
+    case academics::assignments::Outcome::NoTeacher:
+        ui::notice(kTeacherGone);
         return;
     case academics::assignments::Outcome::Saved:
         break;

@@ -1,6 +1,7 @@
 #include "academics/frm_relacion_asignaturas_maestros.h"
 #include "academics/assignments.h"
 #include "core/conexiones.h"
+#include "core/lookups.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/ui/builders.h"
@@ -319,6 +320,10 @@ void Tf_relacion_asignaturas_maestros::btnGuardarClick()
                                   "\"Asignación grupo al maestro\" y removerla."));
         return;
     }
+    if (r == academics::assignments::Outcome::NoTeacher) {
+        ui::notice(kTeacherGone);
+        return;
+    }
     limpiar();
     ui::notice(QStringLiteral("Información Guardada."));
 }
@@ -338,6 +343,10 @@ void Tf_relacion_asignaturas_maestros::btnActualizarClick()
     if (r == academics::assignments::Outcome::EnUso) {
         ui::notice(QStringLiteral("Esta materia ya fue asignada a un grupo con este maestro, favor de ir al modulo de "
                                   "\"Asignación grupo al maestro\" y removerla."));
+        return;
+    }
+    if (r == academics::assignments::Outcome::NoTeacher) {
+        ui::notice(kTeacherGone);
         return;
     }
     limpiar();

@@ -173,12 +173,19 @@ void Tf_suplencias::btnAltasClick()
         ui::error(QStringLiteral("Seleccione las clases a suplir"), kSubstitutionsTitle);
         return;
     }
-    const bool ok = academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
-                                         rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas);
-    if (ok)
+    using academics::suplencias::Registro;
+    switch (academics::suplencias::registra(dm->CONEXION_COLEGIO, clave_maestro, tsuplente->text(),
+                                            rgtipo->itemIndex() == 1 ? 1 : 0, dtfecha->date(), marcadas)) {
+    case Registro::Registrada:
         ui::info(QStringLiteral("Guardado con éxito"), kSubstitutionsTitle);
-    else
+        break;
+    case Registro::YaRegistrada:
         ui::error(QStringLiteral("El maestro ya tiene suplencias registradas en esa fecha."), kSubstitutionsTitle);
+        break;
+    case Registro::SinMaestro:
+        ui::error(kTeacherGone, kSubstitutionsTitle);
+        break;
+    }
     busca_suplencias(clave_maestro);
 }
 

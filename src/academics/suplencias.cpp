@@ -84,14 +84,14 @@ std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, co
     return r;
 }
 
-bool registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
-              const std::vector<Lesson>& lessons)
+Registro registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
+                  const std::vector<Lesson>& lessons)
 {
-    return db::inTransaction(c, [&](db::Transaction& t) -> bool {
+    return db::inTransaction(c, [&](db::Transaction& t) -> Registro {
         db::Query q(c);
         // The teacher's row, written, serialises two workstations registering the same teacher.
-        core::takeTurn(c, TurnOf::Employee, idMaestro.toLongLong());
-        if (hasRecord(q, idMaestro, fecha)) return false;
+        if (!core::takeTurn(c, TurnOf::Employee, idMaestro.toLongLong())) return Registro::SinMaestro;
+        if (hasRecord(q, idMaestro, fecha)) return Registro::YaRegistrada;
         for (const Lesson& k : lessons) {
             q.sql(QStringLiteral("INSERT INTO suplencias (id_maestro, suplente, tipo_suplencia, fecha, hora_suplir, "
                                  "id_grupo, id_materia) VALUES (:m, :s, :t, :f, :h, :g, :mat)"));
@@ -105,7 +105,7 @@ bool registra(db::Connection& c, const QString& idMaestro, const QString& suplen
             q.exec();
         }
         t.commit();
-        return true;
+        return Registro::Registrada;
     });
 }
 

@@ -31,10 +31,12 @@ std::vector<Lesson> registradas(db::Connection& c, const QString& idMaestro, con
 std::vector<Lesson> classesOfDay(db::Connection& c, const QString& idMaestro, const QDate& fecha,
                                   const QString& ciclo);
 
-// Inserts one row per class in one transaction that locks the teacher's row;
-// false (nothing written) when the teacher already has a registration that date.
-bool registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
-              const std::vector<Lesson>& lessons);
+// Inserts one row per class in one transaction that locks the teacher's row.
+// Nothing is written when the teacher already has a registration that date
+// (YaRegistrada) or has no row (SinMaestro: deleted meanwhile).
+enum class Registro { Registrada, YaRegistrada, SinMaestro };
+Registro registra(db::Connection& c, const QString& idMaestro, const QString& suplente, int tipo, const QDate& fecha,
+                  const std::vector<Lesson>& lessons);
 // Marks every row of the teacher and date cancelled.
 void cancel(db::Connection& c, const QString& idMaestro, const QDate& fecha);
 

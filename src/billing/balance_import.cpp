@@ -251,7 +251,11 @@ int saveImportedCharges(db::Connection& c, const std::vector<BalanceRow>& rowLis
         {
             std::vector<qint64> all;
             for (const QString& a : alumnos) all.push_back(a.toLongLong());
-            core::takeTurns(c, TurnOf::Student, all);
+            const std::vector<qint64> missing = core::takeTurns(c, TurnOf::Student, all);
+            if (!missing.empty())
+                throw db::Error(0, QStringLiteral("HY000"),
+                                QStringLiteral("Datos incompletos... alumnos con matricula %1 no esta dado de alta")
+                                    .arg(missing.front()));
         }
         // What the ledger holds already, counted by the columns compared.
         QHash<QString, int> storedOnes;

@@ -264,7 +264,7 @@ SaveResult saveGeneratedCharges(db::Connection& c, qint64 matricula, const QStri
         db::Query q(c);
         // The student's row, written, is the lock that keeps two workstations from saving
         // the same student's charges at once: the second waits here, then finds the first's rows.
-        core::takeTurn(c, TurnOf::Student, matricula);
+        if (!core::takeTurn(c, TurnOf::Student, matricula)) return SaveResult::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado, id_nivel FROM alumnos WHERE matricula = :m"));
         q.param(QStringLiteral(":m"), matricula).open();
         if (q.eof()) return SaveResult::NoSuchStudent;

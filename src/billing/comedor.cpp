@@ -45,7 +45,7 @@ CafeteriaSave saveCafeteria(db::Connection& c, qint64 matricula, const QString& 
         db::Query q(c);
         // The student's row written first: two workstations saving the same
         // student run one after the other, and the second finds the months.
-        core::takeTurn(c, TurnOf::Student, matricula);
+        if (!core::takeTurn(c, TurnOf::Student, matricula)) return CafeteriaSave::NoSuchStudent;
         q.sql(QStringLiteral("SELECT id_grado FROM alumnos WHERE matricula = :m"));
         q.param(":m", matricula).open();
         if (q.eof()) return CafeteriaSave::NoSuchStudent;

@@ -68,6 +68,9 @@ db::ConnectionParams Tdm::parameters(const QString& database, bool databaseAccou
     p.user = s.databaseAccount.user;
     p.password = s.databaseAccount.password;
     (void)databaseAccount;
+    p.readTimeoutSec = s.readTimeoutSec;
+    p.writeTimeoutSec = s.writeTimeoutSec;
+    p.keepAliveSec = s.keepAliveSec;
     p.tlsCaFile = s.tlsCa;
     // Over the internet, a configured CA means the server must prove itself.
     p.tlsRequired = s.tlsRequerido || (!s.tlsCa.isEmpty() && !s.internetServer.isEmpty()

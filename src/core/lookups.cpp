@@ -203,11 +203,11 @@ void incrementa_folio_recibo(db::Connection& conn)
     if (q.exec() == 0) throw ReceiptFolioError();
 }
 
-int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
+std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.empty()) return 0;
+    if (ids.empty()) return {};
     const char* table = of == TurnOf::Student ? "alumnos" : of == TurnOf::Group ? "grupos" : "empleados";
     const char* clave = of == TurnOf::Student ? "matricula" : of == TurnOf::Group ? "idgrupos" : "id";
     QStringList marks;
@@ -216,19 +216,29 @@ int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids)
     q.sql(QStringLiteral("UPDATE %1 SET turno = turno + 1 WHERE %2 IN (%3) ORDER BY %2")
               .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
+    uint64_t taken = 0;
     try {
-        return int(q.exec());
+        taken = q.exec();
     } catch (const db::Error& e) {
         if (e.code() != 1054) throw;   // a school database made before the column
         throw db::Error(0, QStringLiteral("HY000"),
                         QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" de "
                                        "\"%1\"). Avise al administrador del sistema.").arg(QLatin1String(table)));
     }
+    if (taken == ids.size()) return {};
+    // Which ones are missing: read under the locks just taken, so the answer holds until the commit.
+    q.sql(QStringLiteral("SELECT %2 AS id FROM %1 WHERE %2 IN (%3)")
+              .arg(QLatin1String(table), QLatin1String(clave), marks.join(QStringLiteral(", "))));
+    for (size_t i = 0; i < ids.size(); ++i) q.param(marks[qsizetype(i)], ids[i]);
+    q.open();
+    std::vector<qint64> missing = ids;
+    for (; !q.eof(); q.next()) missing.erase(std::remove(missing.begin(), missing.end(), q.field("id").integer()), missing.end());
+    return missing;
 }
 
 bool takeTurn(db::Connection& conn, TurnOf of, qint64 id)
 {
-    return takeTurns(conn, of, {id}) == 1;
+    return takeTurns(conn, of, {id}).empty();
 }
 
 } // namespace core

@@ -78,14 +78,23 @@ void incrementa_folio_recibo(db::Connection& conn);
 // whose certification compares written rows only, the second is run again. A
 // read lock (FOR UPDATE) or a named lock would keep them apart on one server
 // only. takeTurns writes the rows of `ids` in ascending order (the one order
-// of these locks) inside the caller's transaction and answers how many exist.
-// A school database without the column throws db::Error with a Spanish text.
+// of these locks) inside the caller's transaction and answers the ids that
+// have no row: a subject without its row is not kept apart from anything, so
+// its save must not go on. A school database without the column throws
+// db::Error with a Spanish text.
 enum class TurnOf { Student, Group, Employee };
+
+// What a save tells when its group, or a teacher it names, has no row any more.
+inline const QString kGroupGone = QStringLiteral("El grupo ya no existe. Vuelva a abrir la pantalla.");
+inline const QString kTeacherGone =
+    QStringLiteral("El maestro ya no existe en el catálogo de empleados. Vuelva a abrir la pantalla.");
 
 namespace core {
 
-int takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids);
+// The ids among `ids` (ascending, once each) whose row is missing; empty when
+// every turn was taken.
+[[nodiscard]] std::vector<qint64> takeTurns(db::Connection& conn, TurnOf of, std::vector<qint64> ids);
 // One subject's turn; whether its row exists.
-bool takeTurn(db::Connection& conn, TurnOf of, qint64 id);
+[[nodiscard]] bool takeTurn(db::Connection& conn, TurnOf of, qint64 id);
 
 } // namespace core

@@ -30,6 +30,9 @@ Settings Settings::load(const QString& path)
     r.ftpLanServer = s.value(QStringLiteral("servidor_ftp_lan")).toString().trimmed();
     r.puertoBd = s.value(QStringLiteral("puerto_bd"), 3306).toInt();
     r.connectTimeoutMs = s.value(QStringLiteral("tiempo_conexion_ms"), 2000).toInt();
+    r.readTimeoutSec = s.value(QStringLiteral("tiempo_lectura_s"), r.readTimeoutSec).toInt();
+    r.writeTimeoutSec = s.value(QStringLiteral("tiempo_escritura_s"), r.writeTimeoutSec).toInt();
+    r.keepAliveSec = s.value(QStringLiteral("keepalive_s"), r.keepAliveSec).toInt();
     r.tlsCa = s.value(QStringLiteral("tls_ca")).toString();
     r.tlsRequerido = s.value(QStringLiteral("tls_requerido"), false).toBool();
     r.databaseAccount = readAccount(s, QStringLiteral("cuenta_bd"));

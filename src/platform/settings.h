@@ -17,6 +17,11 @@ struct Settings {
     QString ftpLanServer;    // update server
     int puertoBd = 3306;
     int connectTimeoutMs = 2000;   // bounded connect time of the host probe
+    // The database connections' limits (seconds): the wait for one answer and
+    // to send, and the silence before TCP keepalive probes the server.
+    int readTimeoutSec = 120;
+    int writeTimeoutSec = 120;
+    int keepAliveSec = 15;
     QString tlsCa;                 // CA file for the database connections
     bool tlsRequerido = false;
     Account databaseAccount;              // school, main, group and company databases

@@ -4,10 +4,13 @@
 #include "academics/frm_materias.h"
 #include "academics/frm_relacion_asignaturas_maestros.h"
 #include "academics/materias.h"
+#include "academics/suplencias.h"
+#include "academics/timetables.h"
 #include "cadena_fixture.h"
 #include "platform/db/error.h"
 #include "support/concurrent_pairs.h"
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace cadenatest;
@@ -301,6 +304,87 @@ TEST_F(AsignacionGrupo, AssignmentWithASlotStays)
         EXPECT_TRUE(msgs.last("Seleccione el grupo."));
     }
     EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM relacion_maestros_grupo", QString()), "1");
+}
+
+// The save's subject (a group, a teacher) deleted by another workstation after
+// the screen loaded it: the save is refused, says so, and writes nothing.
+using DeletedSubject = Cadena;
+
+TEST_F(DeletedSubject, ASaveWhoseGroupOrTeacherIsGoneWritesNothing)
+{
+    using namespace academics;
+    const QString ciclo = QStringLiteral("2026-2027");
+    struct Case {
+        const char* name;
+        const char* deletes;
+        std::function<QString(db::Connection&)> save;   // what the save answered
+        QString refused;                                // its answer when refused
+        const char* stored;                             // what stays as it was
+        QString before;
+    };
+    const Case cases[] = {
+        {"the timetable of a deleted group", "DELETE FROM grupos WHERE idgrupos = 101",
+         [&](db::Connection& c) {
+             db::Query q(c);
+             const auto screen = timetable::groupAssignments(q, QStringLiteral("101"), ciclo);
+             const timetable::Saved r = timetable::saveTimetable(c, QStringLiteral("101"), ciclo, screen, {});
+             return r.written ? QStringLiteral("written") : r.notice;
+         },
+         QStringLiteral("El grupo ya no existe. Vuelva a abrir la pantalla."),
+         "SELECT COUNT(*) FROM relacion_grupo_horarios WHERE id_grupo = 101", "1"},
+        {"the assignments of a deleted group", "DELETE FROM grupos WHERE idgrupos = 101",
+         [&](db::Connection& c) {
+             return assignments::saveGroup(c, QStringLiteral("101"), ciclo,
+                                           {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
+                            == assignments::Outcome::NoGroup
+                        ? QStringLiteral("no group")
+                        : QStringLiteral("written");
+         },
+         QStringLiteral("no group"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
+        {"a group's assignments naming a deleted teacher", "DELETE FROM empleados WHERE id = 2",
+         [&](db::Connection& c) {
+             return assignments::saveGroup(c, QStringLiteral("101"), ciclo,
+                                           {{QStringLiteral("1"), QStringLiteral("3")}, {QStringLiteral("2"), QStringLiteral("2")}})
+                            == assignments::Outcome::NoTeacher
+                        ? QStringLiteral("no teacher")
+                        : QStringLiteral("written");
+         },
+         QStringLiteral("no teacher"), "SELECT GROUP_CONCAT(id_maestro) FROM relacion_maestros_grupo WHERE id_grupo = 101", "1"},
+        {"the subject list of a deleted teacher", "DELETE FROM empleados WHERE id = 3",
+         [&](db::Connection& c) {
+             return assignments::saveTeacherList(c, QStringLiteral("3"), {QStringLiteral("1")}, ciclo)
+                            == assignments::Outcome::NoTeacher
+                        ? QStringLiteral("no teacher")
+                        : QStringLiteral("written");
+         },
+         QStringLiteral("no teacher"), "SELECT COUNT(*) FROM relacion_maestros_asignaturas WHERE id_maestro = 3", "0"},
+        {"the substitutions of a deleted teacher", "DELETE FROM empleados WHERE id = 1",
+         [&](db::Connection& c) {
+             const suplencias::Lesson l{QStringLiteral("Lunes"), QStringLiteral("07:00 - 07:50"), QStringLiteral("PRIMERO A"),
+                                        QStringLiteral("ESPAÑOL"), QStringLiteral("101"), QStringLiteral("1")};
+             switch (suplencias::registra(c, QStringLiteral("1"), QStringLiteral("SUPLENTE"), 0, QDate(2026, 9, 14), {l})) {
+             case suplencias::Registro::Registrada: return QStringLiteral("written");
+             case suplencias::Registro::YaRegistrada: return QStringLiteral("already");
+             case suplencias::Registro::SinMaestro: break;
+             }
+             return QStringLiteral("no teacher");
+         },
+         QStringLiteral("no teacher"), "SELECT COUNT(*) FROM suplencias", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        // Teacher 1 gives MUSICA (0 h a week) to group 101, with one slot kept.
+        schoolSql("INSERT INTO relacion_maestros_grupo VALUES (1, 101, 3, '2026-2027');"
+                  "INSERT INTO relacion_grupo_horarios (id_grupo, id_maestro, id_materia, hora_entrada, minutos_entrada, "
+                  "hora_salida, minutos_salida, nombre_tab, ciclo_escolar) VALUES "
+                  "(101, 1, 3, '07', '00', '07', '50', 'lunes', '2026-2027');");
+        ASSERT_EQ(schoolValue(QString::fromLatin1(k.stored), QString()), k.before);
+        schoolSql(QString::fromLatin1(k.deletes));
+        EXPECT_EQ(k.save(dm->CONEXION_COLEGIO), k.refused);
+        EXPECT_EQ(schoolValue(QString::fromLatin1(k.stored), QString()), k.before) << "written all the same";
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "core/sesion.h"
 #include "support/app_fixture.h"
 #include <QElapsedTimer>
+#include <mysql.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +79,54 @@ TEST(HostChoice, AProbeThatGetsNoAnswerGivesUpWithinItsTimeout)
     t.start();
     EXPECT_EQ(core::chooseServer("127.0.0.5", "db.example.org", port, 300), QStringLiteral("db.example.org"));
     EXPECT_LT(t.elapsed(), 3000);
+}
+
+// The database connections' limits come from the settings, with defaults
+// above the longest statement; a shorter read limit ends a longer statement
+// as a lost connection, and keepalive probes start after the set silence.
+TEST(DatabaseLimits, EveryConnectionTakesItsTimeOutsAndKeepaliveFromTheSettings)
+{
+    struct Case {
+        const char* name;
+        QStringList lines;
+        int read, write, keepAlive;
+    };
+    const Case cases[] = {
+        {"defaults", {}, 120, 120, 15},
+        {"set", {"tiempo_lectura_s=1", "tiempo_escritura_s=9", "keepalive_s=7"}, 1, 9, 7},
+    };
+    const QString servidor = sesion.servidor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::instance().writeSettings(c.lines);
+        Tdm module;
+        for (db::Connection* k : {&module.CONEXION_COLEGIO, &module.CONEXION_PRINCIPAL, &module.CONEXION_KVR,
+                                  &module.Conexion_Brezal_Emp, &module.CONEXION_LIME_SURVEY, &module.Facturacion}) {
+            EXPECT_EQ(k->params().readTimeoutSec, c.read) << k->name().toStdString();
+            EXPECT_EQ(k->params().writeTimeoutSec, c.write) << k->name().toStdString();
+            EXPECT_EQ(k->params().keepAliveSec, c.keepAlive) << k->name().toStdString();
+        }
+        db::Query q(module.CONEXION_KVR);
+        q.sql(QStringLiteral("SELECT 1 AS uno")).open();
+        int fd = -1, on = 0, idle = 0;
+        socklen_t len = sizeof on;
+        ASSERT_EQ(mariadb_get_infov(module.CONEXION_KVR.handle(), MARIADB_CONNECTION_SOCKET, &fd), 0);
+        ::getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, &len);
+        len = sizeof idle;
+        ::getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &len);
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(idle, c.keepAlive);
+        if (c.read < 3) {
+            try {
+                q.sql(QStringLiteral("SELECT SLEEP(3) AS s")).open();
+                ADD_FAILURE() << "a statement longer than the read limit was waited for";
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(e.isLostConnection()) << e.code();
+            }
+        }
+    }
+    TestServer::instance().writeSettings();
+    sesion.servidor = servidor;
 }
 
 class AuditLog : public ::testing::Test {

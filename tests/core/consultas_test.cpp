@@ -145,7 +145,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     db::Connection& c = dm->CONEXION_COLEGIO;
     {
         db::Transaction t(c);
-        EXPECT_EQ(core::takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), 2);
+        EXPECT_EQ(core::takeTurns(c, TurnOf::Group, {2, 1, 2, 99}), std::vector<qint64>{99}) << "the one without a row";
         EXPECT_TRUE(core::takeTurn(c, TurnOf::Group, 1));
         EXPECT_FALSE(core::takeTurn(c, TurnOf::Employee, 5));
         t.commit();
@@ -159,7 +159,7 @@ TEST_F(Consultas, TurnsOnTheRowsOfTheirSubjects)
     const Column vuelve;
     db::Transaction t(c);
     try {
-        core::takeTurn(c, TurnOf::Student, 1);
+        (void)core::takeTurn(c, TurnOf::Student, 1);
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(db::userText(e), QStringLiteral("La base de datos de la unidad no está actualizada (falta la columna \"turno\" "

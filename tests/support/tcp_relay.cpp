@@ -114,6 +114,32 @@ void TcpRelay::armCut(const QByteArray& marker, Cut how)
     std::lock_guard<std::mutex> l(mu_);
     marker_ = marker;
     how_ = how;
+    errorPacket_.clear();
+    done_ = false;
+    armed_ = true;
+}
+
+void TcpRelay::armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message)
+{
+    // ERR packet: 0xff, the code (2 bytes), '#', the 5-character state, the
+    // text; sequence 1, the first answer to a command.
+    QByteArray payload;
+    payload += char(0xff);
+    payload += char(code & 0xff);
+    payload += char((code >> 8) & 0xff);
+    payload += '#';
+    payload += sqlState.left(5);
+    payload += message;
+    QByteArray packet;
+    packet += char(payload.size() & 0xff);
+    packet += char((payload.size() >> 8) & 0xff);
+    packet += char((payload.size() >> 16) & 0xff);
+    packet += char(1);
+    packet += payload;
+    std::lock_guard<std::mutex> l(mu_);
+    marker_ = marker;
+    how_ = Cut::DropKeepServer;
+    errorPacket_ = packet;
     done_ = false;
     armed_ = true;
 }
@@ -133,7 +159,7 @@ void TcpRelay::acceptLoop()
 void TcpRelay::pump(int client)
 {
     while (hold_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    int server = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -147,7 +173,8 @@ void TcpRelay::pump(int client)
     StatementTexts statements;
     bool clientOpen = true;
     bool answerPending = false;
-    while (!stop_) {
+    bool vanished = false;   // nothing passes any more; both sides stay open
+    while (!stop_ && !vanished) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         const int n = ::poll(clientOpen ? p : p + 1, clientOpen ? 2 : 1, 100);
         if (n <= 0) continue;
@@ -158,6 +185,7 @@ void TcpRelay::pump(int client)
             const QList<QByteArray> executed = statements.fromClient(chunk);
             bool cut = false;
             Cut how = Cut::ForwardThenClose;
+            QByteArray errorPacket;
             if (armed_) {
                 std::lock_guard<std::mutex> l(mu_);
                 const auto holdsMarker = [&] {
@@ -170,9 +198,21 @@ void TcpRelay::pump(int client)
                     armed_ = false;
                     cut = true;
                     how = how_;
+                    errorPacket = errorPacket_;
+                    if (how == Cut::Vanish) hold_ = true;   // the workstation's whole network is gone
                 }
             }
+            if (cut && !errorPacket.isEmpty()) {
+                ::send(client, errorPacket.constData(), size_t(errorPacket.size()), MSG_NOSIGNAL);
+                done_ = true;
+                continue;
+            }
             if (!cut || how == Cut::ForwardThenClose) ::send(server, buf, size_t(got), MSG_NOSIGNAL);
+            if (cut && how == Cut::Vanish) {
+                done_ = true;
+                vanished = true;
+                break;
+            }
             if (cut && how == Cut::ForwardThenClose) {
                 // The client is cut when the server's answer arrives, so the
                 // command has surely been applied and only its answer is lost.
@@ -202,8 +242,29 @@ void TcpRelay::pump(int client)
             ::send(client, buf, size_t(got), MSG_NOSIGNAL);
         }
     }
+    while (!stop_ && vanished && (clientOpen || server >= 0)) {
+        // Whatever either side sends is thrown away, and neither learns of
+        // the other's close: the server keeps the session until it ends it
+        // itself, the client until its own time-outs give up.
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        pollfd* first = clientOpen ? p : p + 1;
+        const nfds_t n = nfds_t(int(clientOpen) + int(server >= 0));
+        if (::poll(first, n, 100) <= 0) continue;
+        if (clientOpen && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (::recv(client, buf, sizeof buf, 0) <= 0) {
+                ::close(client);
+                clientOpen = false;
+            }
+        }
+        if (server >= 0 && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (::recv(server, buf, sizeof buf, 0) <= 0) {
+                ::close(server);
+                server = -1;
+            }
+        }
+    }
     if (clientOpen) ::close(client);
-    ::close(server);
+    if (server >= 0) ::close(server);
 }
 
 } // namespace testsupport

@@ -4,7 +4,9 @@
 // marker (e.g. the COMMIT command), or executing a statement prepared earlier
 // on that connection whose text holds it, is forwarded to the server (or dropped) and
 // the client's side is closed before the server's answer reaches it. Other
-// connections, and later ones, are relayed untouched.
+// connections, and later ones, are relayed untouched. Armed with an error
+// instead, the marked command never reaches the server and the client reads
+// that error as the server's answer.
 #include <QByteArray>
 #include <atomic>
 #include <mutex>
@@ -25,8 +27,16 @@ public:
     // server's side stays open (a network that failed between them): the
     // server's session lives on, holding what it held, until it is killed or
     // the relay ends.
-    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer };
+    // Vanish: the network between them is gone: the marked chunk is
+    // dropped, nothing of that connection passes either way from then on and
+    // neither side is closed or told (the client learns only by its own
+    // time-outs, the server keeps the session until it ends it), and new
+    // connections are held (as holdNewConnections(true)) until released.
+    enum class Cut { ForwardThenClose, DropThenClose, DropKeepServer, Vanish };
     void armCut(const QByteArray& marker, Cut how);
+    // The first client command holding `marker` is not sent on; the client
+    // gets an error packet with this code, SQL state and text in its place.
+    void armError(const QByteArray& marker, int code, const QByteArray& sqlState, const QByteArray& message);
     // Whether an armed cut has happened.
     bool cutDone() const { return done_; }
     // While held, new connections are accepted but reach the server only once released.
@@ -46,6 +56,7 @@ private:
     std::mutex mu_;
     QByteArray marker_;
     Cut how_ = Cut::ForwardThenClose;
+    QByteArray errorPacket_;   // when set, the armed marker is answered with it
     std::thread acceptor_;
     std::vector<std::thread> pumps_;
 };

@@ -3,6 +3,10 @@
 #include "platform/db/statements.h"
 #include <mysql.h>
 #include <errmsg.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -16,34 +20,62 @@ struct LibraryInit {
 };
 
 // Every live connection object. Connections are made and dropped on worker
-// threads too (each thread owns its own), so the set itself is locked.
-std::mutex liveLock;
-std::set<Connection*>& live()
+// threads too (each thread owns its own), so the set itself is locked. Made
+// once and never destroyed: a static owner of a connection made before it
+// (a map of a test fixture, a global holder) drops its connection after
+// every other static has gone.
+struct Live {
+    std::mutex lock;
+    std::set<Connection*> connections;
+};
+Live& live()
 {
-    static std::set<Connection*> s;
-    return s;
+    static Live* const l = new Live;
+    return *l;
 }
+
+// Keepalive on the session's socket: a network gone under an idle
+// connection, or under one waiting for its answer, is found after `idleSec`
+// of silence and three unanswered probes; data sent and never acknowledged
+// is given up after the same time.
+void keepAlive(MYSQL* m, int idleSec)
+{
+    if (idleSec <= 0) return;
+    int fd = -1;
+    if (mariadb_get_infov(m, MARIADB_CONNECTION_SOCKET, &fd) != 0 || fd < 0) return;
+    const int on = 1, idle = idleSec, interval = std::max(1, idleSec / 3), probes = 3;
+    const unsigned int userTimeoutMs = unsigned(idle + interval * probes) * 1000u;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
 }
+
+} // namespace
 
 void Connection::closeAll()
 {
-    std::lock_guard<std::mutex> l(liveLock);
-    for (Connection* c : live()) c->close();
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    for (Connection* c : l.connections) c->close();
 }
 
 Connection::Connection(QString name, OnLostConnection policy)
     : name_(std::move(name)), policy_(policy)
 {
     static LibraryInit init;
-    std::lock_guard<std::mutex> l(liveLock);
-    live().insert(this);
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    l.connections.insert(this);
 }
 
 Connection::~Connection()
 {
     close();
-    std::lock_guard<std::mutex> l(liveLock);
-    live().erase(this);
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    l.connections.erase(this);
 }
 
 void Connection::setParams(const ConnectionParams& p) { close(); p_ = p; }
@@ -65,6 +97,16 @@ void Connection::open()
     if (!m) throw Error(2008, "HY000", "Out of memory opening a database connection");
     const unsigned int timeout = unsigned(p_.connectTimeoutSec > 0 ? p_.connectTimeoutSec : 10);
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A server or network that went away ends the wait as a lost connection,
+    // never holding the workstation (or its transaction's outcome) for ever.
+    if (p_.readTimeoutSec > 0) {
+        const unsigned int read = unsigned(p_.readTimeoutSec);
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &read);
+    }
+    if (p_.writeTimeoutSec > 0) {
+        const unsigned int write = unsigned(p_.writeTimeoutSec);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &write);
+    }
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // "localhost" means this workstation's server over TCP, never a local socket.
     const unsigned int tcp = MYSQL_PROTOCOL_TCP;
@@ -97,6 +139,7 @@ void Connection::open()
         mysql_close(m);
         throw e;
     }
+    keepAlive(m, p_.keepAliveSec);
     // A transaction open when its session was lost stays marked ended (see
     // close()): a new session never carries on with its statements.
     m_ = m;
@@ -201,16 +244,22 @@ void Connection::simple(const char* sql)
         throwLast();
 }
 
-void Connection::begin()
+void Connection::begin(Isolation isolation)
 {
     if (inTx_) throw Error(0, "25000", QStringLiteral("Ya hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
-    try {
+    // The level applies to the session's next transaction only: it goes to
+    // the session that starts it.
+    const auto start = [&] {
+        if (isolation == Isolation::ReadCommitted) simple("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
         simple("START TRANSACTION");
+    };
+    try {
+        start();
     } catch (const Error& e) {
         // Nothing has been written yet: a connection that died while idle may
         // be re-opened for a new transaction.
         if (!e.isLostConnection() || policy_ != OnLostConnection::Rerun) throw;
-        simple("START TRANSACTION");
+        start();
     }
     inTx_ = true;
     ended_ = false;
@@ -219,14 +268,32 @@ void Connection::begin()
 void Connection::commit()
 {
     if (!inTx_) throw Error(0, "25000", QStringLiteral("No hay una transacción abierta en la conexión ") + name_ + QLatin1Char('.'));
-    inTx_ = false;
-    if (ended_) {
+    if (ended_ || !m_) {
         // Nothing to commit: the server ended it, and whatever ran after that
         // was refused. The save failed.
+        inTx_ = false;
         ended_ = false;
         throw Error(endedCode_, endedState_, endedMessage_);
     }
-    simple("COMMIT");
+    countStatement();
+    db::countRoundTrip();
+    const bool committed = mysql_query(m_, "COMMIT") == 0;
+    // The transaction is over whatever the answer; until it is known, it is open.
+    inTx_ = false;
+    ended_ = false;
+    if (committed) return;
+    Error e(int(mysql_errno(m_)), QString::fromUtf8(mysql_sqlstate(m_)), QString::fromUtf8(mysql_error(m_)));
+    if (e.isLostConnection()) {
+        close();   // the server rolls back what it did not commit
+        throw e;
+    }
+    // A COMMIT refused before it ran leaves the server's transaction open under
+    // whatever this session sends next: it is rolled back here, or the
+    // session is closed when even that fails.
+    countStatement();
+    db::countRoundTrip();
+    if (mysql_query(m_, "ROLLBACK") != 0) close();
+    throw e;
 }
 
 void Connection::rollback()
@@ -241,7 +308,7 @@ void Connection::rollback()
         close();
 }
 
-Transaction::Transaction(Connection& c) : c_(c) { c_.begin(); }
+Transaction::Transaction(Connection& c, Isolation isolation) : c_(c) { c_.begin(isolation); }
 
 Transaction::~Transaction()
 {
@@ -250,8 +317,9 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    done_ = true;
+    // A failed commit has rolled back or closed already; the scope's end does nothing more.
     c_.commit();
+    done_ = true;
 }
 
 } // namespace db

@@ -19,6 +19,11 @@ enum class OnLostConnection {
     Report,
 };
 
+// Isolation of a transaction. ReadCommitted: plain reads see what others
+// have committed up to that moment and searches take no gap locks, for saves
+// whose writers are serialised by row locks they take first.
+enum class Isolation { Default, ReadCommitted };
+
 struct ConnectionParams {
     QString host;
     int port = 3306;
@@ -26,6 +31,17 @@ struct ConnectionParams {
     QString user;
     QString password;          // never logged or shown
     int connectTimeoutSec = 10;
+    // The longest wait for one answer of the server, and to send one piece of
+    // a statement: above the server's lock wait plus the longest statement
+    // (a year's bank statement loaded, a whole school's report), so that only
+    // a server or network that went away runs into them (a lost connection).
+    int readTimeoutSec = 120;
+    int writeTimeoutSec = 120;
+    // Seconds of silence after which TCP keepalive probes the server (then 3
+    // probes, a third of that apart); a network that vanished under the
+    // connection, idle or waiting for an answer, is found within about
+    // twice this time. 0: no keepalive.
+    int keepAliveSec = 15;
     QString tlsCaFile;         // when set, the server certificate is verified against it
     bool tlsRequired = false;  // refuse to talk without TLS
 };
@@ -60,9 +76,13 @@ public:
     // A transaction is open (begun, not yet committed or rolled back, and not
     // ended by the server or by the loss of its session).
     bool inTransaction() const { return inTx_ && !ended_; }
-    void begin();
+    // Starts a transaction of `isolation` on the session that will run it
+    // (a session that died while idle is re-opened first, with its isolation).
+    void begin(Isolation isolation = Isolation::Default);
     // Throws instead of committing when the server ended the transaction before
     // (see checkTransactionOpen): a conflict (1213), or the lost connection.
+    // A COMMIT that fails leaves nothing open: the transaction is rolled back,
+    // or the session closed when even that fails.
     void commit();
     void rollback();   // never throws; a lost connection has rolled back already
 
@@ -113,7 +133,7 @@ private:
 // leaving the scope without commit() rolls back.
 class Transaction {
 public:
-    explicit Transaction(Connection& c);
+    explicit Transaction(Connection& c, Isolation isolation = Isolation::Default);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

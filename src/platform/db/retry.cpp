@@ -45,6 +45,9 @@ QString userText(const Error& e)
         return QStringLiteral("El servidor de base de datos no tiene espacio para guardar.");
     case 1969: case 3024:
         return QStringLiteral("El servidor de base de datos tardó demasiado en responder. Intente de nuevo.");
+    case 1047:   // a cluster node still joining its cluster (WSREP not ready)
+        return QStringLiteral("El servidor de base de datos todavía no está listo para trabajar. Espere unos segundos e "
+                              "intente de nuevo.");
     default:
         break;
     }
@@ -53,17 +56,15 @@ QString userText(const Error& e)
 
 namespace detail {
 
+bool runAgain(int attempt, std::chrono::steady_clock::time_point firstTry)
+{
+    return attempt < kConflictTries && std::chrono::steady_clock::now() - firstTry < kRerunWindow;
+}
+
 void pauseBeforeRerun(int attempt)
 {
     const int ms = int(QRandomGenerator::global()->bounded(5, 25)) * attempt;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void setNextIsolation(Connection& c, Isolation isolation)
-{
-    // Applies to the next transaction of the session only.
-    if (isolation == Isolation::ReadCommitted)
-        Query(c).sql(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")).exec();
 }
 
 } // namespace detail

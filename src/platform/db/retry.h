@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include <QString>
+#include <chrono>
 #include <utility>
 
 namespace db {
@@ -22,37 +23,39 @@ QString userText(const Error& e);
 
 // How many times in all a save that meets another session's locks is run.
 inline constexpr int kConflictTries = 5;
-
-// Isolation of the transaction. ReadCommitted: plain reads see what others
-// have committed up to that moment and searches take no gap locks, for saves
-// whose writers are serialised by row locks they take first.
-enum class Isolation { Default, ReadCommitted };
+// A conflict runs the save again only while its first try began less than this
+// long ago. Deadlocks are answered at once and keep their tries; a lock wait
+// that ran out (the server's innodb_lock_wait_timeout, 50 s by default) is past
+// it and reported, so a save waits about one lock wait in all, never one per try.
+inline constexpr std::chrono::seconds kRerunWindow{10};
 
 namespace detail {
 // A short random pause, longer with each try, so that two sessions that met
 // do not meet again at once.
 void pauseBeforeRerun(int attempt);
-void setNextIsolation(Connection& c, Isolation isolation);
+// Whether a save whose try number `attempt` met a conflict runs again.
+bool runAgain(int attempt, std::chrono::steady_clock::time_point firstTry);
 } // namespace detail
 
 // Runs one save as one transaction on `c`: body(tx) does the reads and writes
 // and calls tx.commit(); returning without it rolls everything back. On a
 // conflict the whole transaction is rolled back and body runs again from the
-// start, up to kConflictTries times in all; then a db::Error with
-// conflictText() is thrown. So body must start from its arguments alone on
-// every try. Other errors are thrown at once, as they are.
+// start, up to kConflictTries times in all and within kRerunWindow of the
+// first try; then a db::Error with conflictText() is thrown. So body must
+// start from its arguments alone on every try. Other errors are thrown at
+// once, as they are.
 template <class Body>
 auto inTransaction(Connection& c, Body&& body, Isolation isolation = Isolation::Default)
     -> decltype(body(std::declval<Transaction&>()))
 {
+    const auto firstTry = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt) {
         try {
-            detail::setNextIsolation(c, isolation);
-            Transaction tx(c);
+            Transaction tx(c, isolation);
             return body(tx);
         } catch (const Error& e) {
             if (!isConflict(e)) throw;
-            if (attempt >= kConflictTries) throw Error(e.code(), e.sqlState(), conflictText());
+            if (!detail::runAgain(attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
         }
         detail::pauseBeforeRerun(attempt);
     }

@@ -2,9 +2,11 @@
 #include "platform/db/query.h"
 #include "platform/db/retry.h"
 #include <map>
+#include <optional>
 #include <mutex>
 #include <tuple>
 #include <sodium.h>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -108,6 +110,21 @@ SaveOutcome lookUpAfterLoss(Connection& c, const QString& token, const SessionMa
     return out;
 }
 
+// The document saved under `token` (0: none), read on a new session when the
+// read's own connection is lost; nullopt when no session could read it.
+std::optional<qint64> lookUp(Connection& c, const QString& token)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            return savedDocument(c, token);
+        } catch (const Error& e) {
+            if (!e.isLostConnection()) throw;
+            c.close();
+        }
+    }
+    return std::nullopt;
+}
+
 SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind,
                         const std::function<qint64(Connection&)>& save)
 {
@@ -116,7 +133,13 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
     // work was done before, by the look-up after the rollback.
     SaveOutcome out;
     const auto savedBefore = [&] {
-        out.document = savedDocument(c, token);
+        const std::optional<qint64> document = lookUp(c, token);
+        if (!document) {
+            out.state = State::Unknown;
+            out.afterLoss = true;
+            return true;
+        }
+        out.document = *document;
         if (out.document == 0) return false;
         out.state = State::AlreadySaved;
         return true;
@@ -125,6 +148,10 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
         qint64 document = 0;
         {
             Transaction tx(c);
+            // The session's mark (a read of its own on a session's first
+            // save) is taken before the save: a counter the save takes (the
+            // receipt number) is then held for its last writes and the COMMIT alone.
+            const SessionMark session = sessionMark(c);
             document = save(c);
             if (document > 0) {
                 Query q(c);
@@ -138,7 +165,6 @@ SaveOutcome saveOnceTry(Connection& c, const QString& token, const QString& kind
                     duplicate = true;  // this token was saved by an earlier try
                 }
                 if (!duplicate) {
-                    const SessionMark session = sessionMark(c);
                     try {
                         tx.commit();
                     } catch (const Error& e) {
@@ -175,12 +201,13 @@ SaveOutcome saveOnce(Connection& c, const QString& token, const QString& kind,
     if (token.isEmpty()) throw Error(0, "HY000", QStringLiteral("Falta la marca de guardado del importe."));
     // A try that met another workstation's locks was rolled back whole, its
     // token with it: the same token runs again and still writes once.
+    const auto firstTry = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt) {
         try {
             return saveOnceTry(c, token, kind, save);
         } catch (const Error& e) {
             if (!isConflict(e)) throw;
-            if (attempt >= kConflictTries) throw Error(e.code(), e.sqlState(), conflictText());
+            if (!detail::runAgain(attempt, firstTry)) throw Error(e.code(), e.sqlState(), conflictText());
         }
         detail::pauseBeforeRerun(attempt);
     }

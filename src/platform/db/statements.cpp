@@ -24,17 +24,22 @@ struct Kept {
 
 // Connections may live on several threads (a benchmark's cashiers): the map
 // itself is locked; its elements keep their address while others come and go.
-std::mutex mapLock;
-std::unordered_map<const Connection*, Kept>& kept()
+// Made once and never destroyed, as the set of live connections: a
+// connection dropped by a static owner at exit still forgets its statements.
+struct KeptMap {
+    std::mutex lock;
+    std::unordered_map<const Connection*, Kept> byConnection;
+};
+KeptMap& kept()
 {
-    static std::unordered_map<const Connection*, Kept> m;
-    return m;
+    static KeptMap* const k = new KeptMap;
+    return *k;
 }
 
 Kept* find(const Connection* c, bool create)
 {
-    std::lock_guard<std::mutex> l(mapLock);
-    auto& m = kept();
+    std::lock_guard<std::mutex> l(kept().lock);
+    auto& m = kept().byConnection;
     const auto it = m.find(c);
     if (it != m.end()) return &it->second;
     return create ? &m[c] : nullptr;
@@ -89,8 +94,8 @@ void forgetStatement(const Connection* c, const QByteArray& sql)
 
 void forgetStatements(const Connection* c)
 {
-    std::lock_guard<std::mutex> l(mapLock);
-    auto& m = kept();
+    std::lock_guard<std::mutex> l(kept().lock);
+    auto& m = kept().byConnection;
     const auto it = m.find(c);
     if (it == m.end()) return;
     for (auto& [sql, stmt] : it->second.order) mysql_stmt_close(stmt);

@@ -128,7 +128,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     qb.sql("UPDATE empleados SET turno = turno + 1 WHERE id = 1").exec();
     qb.sql("INSERT INTO suplencias (id_maestro, suplente, fecha, hora_suplir) VALUES (1, 'B', '2026-09-14', '07:00 - 07:50')")
         .exec();
-    std::optional<bool> deA;
+    std::optional<academics::suplencias::Registro> deA;
     std::atomic<bool> listo{false};
     std::thread a([&] {
         db::Connection ca(QStringLiteral("a"), db::OnLostConnection::Report);
@@ -136,7 +136,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
         try {
             deA = academics::suplencias::registra(ca, "1", "A", 0, kLunes, una);
         } catch (...) {
-            deA = true;   // shows as a failure below
+            deA = academics::suplencias::Registro::Registrada;   // shows as a failure below
         }
         listo = true;
     });
@@ -151,7 +151,7 @@ TEST_F(Suplencias, TwoWorkstationsRegisteringOneDayGiveOneSet)
     b.commit();
     a.join();
     ASSERT_TRUE(deA.has_value());
-    EXPECT_FALSE(*deA);
+    EXPECT_EQ(*deA, academics::suplencias::Registro::YaRegistrada);
     EXPECT_EQ(schoolValue("SELECT GROUP_CONCAT(suplente) FROM suplencias", QString()), "B");
 }
 

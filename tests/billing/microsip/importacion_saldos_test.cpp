@@ -5,6 +5,7 @@
 #include "billing/balance_import.h"
 #include "core/conexiones.h"
 #include "platform/db/query.h"
+#include "platform/db/retry.h"
 #include "support/app_fixture.h"
 #include "support/forced_deadlock.h"
 #include "support/recorder.h"
@@ -221,6 +222,22 @@ TEST_F(ImportarSaldos, UnknownReferenceRefusedUntilFixed)
     f->bguardarClick();
     EXPECT_EQ(rec.messages.back().text, QStringLiteral("Guardado con éxito"));
     EXPECT_EQ(cargosImportados().size(), 4);
+}
+
+// A student mapped from the file and gone by the time the charges are
+// saved: the import is refused, naming the student, and stores nothing.
+TEST_F(ImportarSaldos, ChargesOfAStudentGoneMeanwhileAreRefused)
+{
+    importa(kArchivo);
+    ASSERT_EQ(f->rowList().size(), 8u);
+    const std::vector<qint64> ids(f->rowList().size(), 77);   // no such student
+    try {
+        billing::saveImportedCharges(conn, f->rowList(), ids);
+        ADD_FAILURE() << "charges stored for a student that is not there";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(db::userText(e), QStringLiteral("Datos incompletos... alumnos con matricula 77 no esta dado de alta"));
+    }
+    EXPECT_TRUE(cargosImportados().isEmpty());
 }
 
 TEST_F(ImportarSaldos, AdvancesReduceTheirMonthOrBecomeCredits)

@@ -6,6 +6,7 @@
 #include "support/forced_deadlock.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -17,6 +18,8 @@
 #include <barrier>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <thread>
 
 using testsupport::TestServer;
@@ -624,6 +627,98 @@ TEST_F(Db, ATransactionTheServerEndedIsNeverContinued)
     EXPECT_EQ(count(QStringLiteral("t")), 1) << "the next statement outside a transaction reconnects";
 }
 
+// A COMMIT that fails with an error that is neither a lost connection nor a
+// conflict (the relay answers it with the server's "error during COMMIT" and
+// the server never sees it): the transaction is rolled back (or its session
+// closed), so nothing of it stays open under the next statements.
+TEST_F(Db, ACommitThatFailsLeavesNoTransactionOpen)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    for (const db::OnLostConnection policy : {db::OnLostConnection::Rerun, db::OnLostConnection::Report}) {
+        SCOPED_TRACE(policy == db::OnLostConnection::Rerun ? "rerun" : "report");
+        TestServer::instance().sql(QStringLiteral("DELETE FROM t"), QStringLiteral("aulario_TST"));
+        db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+        p.port = relay.port();
+        db::Connection c(QStringLiteral("commit-falla"), policy);
+        c.setParams(p);
+        db::Query q(c);
+        try {
+            db::Transaction tx(c);
+            q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('a')")).exec();
+            relay.armError(QByteArray("\x03") + "COMMIT", 1180, "HY000", "Got error 4 \"Interrupted system call\" during COMMIT");
+            tx.commit();
+            ADD_FAILURE() << "the commit claimed success";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), 1180);
+        }
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_FALSE(c.inTransaction());
+        q.sql(QStringLiteral("SELECT @@in_transaction AS t")).open();
+        EXPECT_EQ(q.field("t").integer(), 0) << "the session is still inside the failed transaction";
+        q.sql(QStringLiteral("INSERT INTO t (txt) VALUES ('b')")).exec();
+        EXPECT_EQ(count(QStringLiteral("t")), 1) << "the next write outside a transaction is stored, alone";
+    }
+}
+
+// A save that asks for READ COMMITTED on a connection whose session died
+// while idle, found out at its START TRANSACTION: the transaction re-opened
+// on the new session still reads what others commit meanwhile.
+TEST_F(Db, TheAskedIsolationHoldsOnTheSessionThatRunsTheSave)
+{
+    testsupport::TcpRelay relay(TestServer::instance().port());
+    db::ConnectionParams p = TestServer::instance().params(QStringLiteral("aulario_TST"));
+    p.port = relay.port();
+    db::Connection c(QStringLiteral("aislamiento"), db::OnLostConnection::Rerun);
+    c.setParams(p);
+    db::Query(c).sql(QStringLiteral("SELECT 1")).open();
+    db::Connection other(QStringLiteral("otra"), db::OnLostConnection::Report);
+    other.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    relay.armCut("START TRANSACTION", testsupport::TcpRelay::Cut::DropThenClose);
+    qint64 before = -1, after = -1;
+    db::inTransaction(c, [&](db::Transaction& tx) {
+        db::Query q(c);
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+        before = q.field("n").integer();
+        db::Query(other).sql(QStringLiteral("INSERT INTO t (txt) VALUES ('committed meanwhile')")).exec();
+        q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM t")).open();
+        after = q.field("n").integer();
+        tx.commit();
+    }, db::Isolation::ReadCommitted);
+    EXPECT_TRUE(relay.cutDone());
+    EXPECT_EQ(after, before + 1) << "the save ran in REPEATABLE READ";
+}
+
+// Another workstation holds the row a save needs for longer than the
+// server's lock wait: the save is run again only within a bounded time, not
+// once per lock wait up to its five tries, and then tells the user in Spanish.
+TEST_F(Db, ASaveThatWaitsOnALockRunsAgainWithinABoundedTime)
+{
+    TestServer::instance().sql(QStringLiteral("INSERT INTO t (id, n) VALUES (1, 0)"), QStringLiteral("aulario_TST"));
+    db::Connection holder(QStringLiteral("holder"), db::OnLostConnection::Report);
+    holder.setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    db::Transaction held(holder);
+    db::Query(holder).sql(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = 1")).exec();
+    db::Query(conn).sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3")).exec();
+    int tries = 0;
+    try {
+        db::inTransaction(conn, [&](db::Transaction& tx) {
+            ++tries;
+            db::Query(conn).sql(QStringLiteral("UPDATE t SET n = n + 10 WHERE id = 1")).exec();
+            tx.commit();
+        });
+        ADD_FAILURE() << "the save went through a held row";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1205);
+        EXPECT_EQ(db::userText(e), db::conflictText());
+    }
+    EXPECT_GE(tries, 2) << "a lock wait time-out is run again";
+    EXPECT_LT(tries, db::kConflictTries) << "each try waited a whole lock wait";
+    held.commit();
+    db::Query q(conn);
+    q.sql(QStringLiteral("SELECT n FROM t WHERE id = 1")).open();
+    EXPECT_EQ(q.field("n").integer(), 1);
+}
+
 // What the default error box shows for the server errors a user can meet:
 // never the server's own English words.
 TEST_F(Db, ServerErrorsReachTheUserInSpanish)
@@ -660,6 +755,10 @@ TEST_F(Db, ServerErrorsReachTheUserInSpanish)
                   db::conflictText());
     EXPECT_EQ(db::userText(db::Error(2013, "HY000", "Lost connection to server during query")),
               QStringLiteral("Se perdió la conexión con el servidor de base de datos. Intente de nuevo."));
+    // A cluster node that is still joining (or rejoining) its cluster.
+    EXPECT_EQ(db::userText(db::Error(1047, "08S01", "WSREP has not yet prepared node for application use")),
+              QStringLiteral("El servidor de base de datos todavía no está listo para trabajar. Espere unos segundos e "
+                             "intente de nuevo."));
 }
 
 TEST_F(Db, StoredProcedureResultsAreRead)
@@ -1147,6 +1246,45 @@ TEST_F(Db, CloseAllEndsEverySessionWithoutAnAbort)
         for (int i = 0; i < 200 && alive(id); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (qint64 id : ids) EXPECT_FALSE(alive(id)) << id;
     EXPECT_EQ(aborted(), before);
+}
+
+// A static owner of a connection (a function-local map, as a fixture keeps its
+// connections) made before the process's first connection, its connection
+// used: the process ends cleanly, whatever order the statics die in. The
+// owner is this binary run again on the helper below.
+TEST(DbStaticOwner, AStaticOwnerMadeBeforeTheFirstConnectionEndsTheProcessCleanly)
+{
+    QProcess owner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NUBRA_STATIC_OWNER_HELPER"), QStringLiteral("1"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+#if !defined(__SANITIZE_ADDRESS__)
+    // glibc's own heap checks: a block freed twice, or a freed one written,
+    // ends the process at once rather than when the heap happens to show it.
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libc_malloc_debug.so.0"));
+    env.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+#endif
+    owner.setProcessEnvironment(env);
+    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DbStaticOwner.Helper*")});
+    ASSERT_TRUE(owner.waitForFinished(120000));
+    const QByteArray out = owner.readAllStandardOutput() + owner.readAllStandardError();
+    EXPECT_EQ(owner.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(owner.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// Only as the process of the test above.
+TEST(DbStaticOwner, HelperOwnsAConnectionInAStaticMapMadeFirst)
+{
+    if (qEnvironmentVariableIsEmpty("NUBRA_STATIC_OWNER_HELPER")) GTEST_SKIP() << "run by the test above";
+    static std::map<int, std::unique_ptr<db::Connection>> owners;
+    auto& c = owners[1];
+    c = std::make_unique<db::Connection>(QStringLiteral("static-owner"), db::OnLostConnection::Rerun);
+    c->setParams(TestServer::instance().params(QStringLiteral("aulario_TST")));
+    db::Query q(*c);
+    q.sql(QStringLiteral("SELECT :x AS x")).param(":x", 7).open();   // a statement kept on its session
+    EXPECT_EQ(q.field("x").integer(), 7);
 }
 
 } // namespace

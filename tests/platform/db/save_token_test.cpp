@@ -105,6 +105,55 @@ TEST_F(SaveToken, LostCommitIsLookedUpAndATokenSavesOnce)
     }
 }
 
+// A save under a token stored before declines (its work was done by the
+// earlier try), and the connection is lost under the look-up that follows:
+// the outcome is the token's true one, looked up again on a new session, or
+// unknown when the server cannot be reached at all; never "not saved".
+TEST_F(SaveToken, ALookUpLostAfterADeclinedSaveTellsTheTrueOutcome)
+{
+    struct Case {
+        const char* name;
+        db::OnLostConnection policy;
+        bool serverGone;   // after the cut no new connection reaches the server
+        State outcome;
+    };
+    const Case cases[] = {
+        {"lost once, a connection that reports the loss", db::OnLostConnection::Report, false, State::AlreadySaved},
+        {"lost once, a connection that runs reads again", db::OnLostConnection::Rerun, false, State::AlreadySaved},
+        {"the server out of reach", db::OnLostConnection::Rerun, true, State::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::instance().sql(QStringLiteral("DELETE FROM pagos; DELETE FROM save_tokens;"), QStringLiteral("aulario_TST"));
+        db::ConnectionParams p = conn.params();
+        p.connectTimeoutSec = 2;
+        p.readTimeoutSec = 2;
+        db::Connection k(QStringLiteral("cobro-2"), c.policy);
+        k.setParams(p);
+        const QString token = db::newSaveToken();
+        const auto payment = [](bool refuse) {
+            return [refuse](db::Connection& x) -> qint64 {
+                db::Query q(x);
+                q.sql(QStringLiteral("INSERT INTO pagos (importe) VALUES (:i)")).param(":i", Money::fromUnits(10)).exec();
+                return refuse ? 0 : qint64(q.lastInsertId());
+            };
+        };
+        const db::SaveOutcome first = db::saveOnce(k, token, QStringLiteral("pago"), payment(false));
+        ASSERT_EQ(first.state, State::Saved);
+        relay.armCut("SELECT document FROM save_tokens", TcpRelay::Cut::DropThenClose);
+        if (c.serverGone) relay.holdNewConnections(true);
+        const db::SaveOutcome again = db::saveOnce(k, token, QStringLiteral("pago"), payment(true));
+        relay.holdNewConnections(false);
+        EXPECT_TRUE(relay.cutDone());
+        EXPECT_EQ(again.state, c.outcome);
+        if (c.outcome == State::AlreadySaved) {
+            EXPECT_EQ(again.document, first.document);
+        }
+        EXPECT_EQ(count(QStringLiteral("pagos")), 1);
+        EXPECT_FALSE(k.inTransaction());
+    }
+}
+
 TEST_F(SaveToken, RefusedSaveWritesNothing)
 {
     EXPECT_EQ(save(db::newSaveToken(), true).state, State::Refused);
