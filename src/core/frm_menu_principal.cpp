@@ -404,14 +404,13 @@ void Tf_menu_principal::Timer1Timer()
         }
     }
     try {
-        const ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
+        const DashboardFigures d = core::dashboardFigures(dm->QMenu, sesion.fecha_sistema, lblCiclo->text());
+        const ChargesSummary& r = d.cargos;
         const bool hay = r.cargos > 0;
         LSaldo->setText(r.saldo.format());
         LASaldo->setText(hay ? QString::number(r.alumnos) : QStringLiteral("0.00"));
-        const QString antigua = hay ? core::oldestBalanceEnrolment(dm->QMenu, sesion.fecha_sistema) : QString();
-        LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
-        const qint64 activos = core::activeStudents(dm->QMenu, lblCiclo->text());
-        Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
+        LSant->setText(!hay || d.antigua.isEmpty() ? QStringLiteral("0.00") : d.antigua);
+        Lactivos->setText(d.activos > 0 ? QString::number(d.activos) : QStringLiteral("0.00"));
         LSaldoven->setText(r.overdue.format());
     } catch (const db::Error&) {
         ui::notice(QStringLiteral("Error"));
