@@ -32,6 +32,7 @@ benches=(
   "bench_inventario 300"
   "bench_oficina --quick"
   "bench_recibos 50 300"
+  "bench_reconciliation quick"
   "bench_report_list"
   "bench_report_master_detail 1"
   "bench_reportes_alumnos 1"

@@ -12,11 +12,15 @@
 #include "platform/ui/grid_pages.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/working.h"
 #include "billing/rpt_recibo.h"
 #include "students/frm_busqueda_alumnos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -284,6 +288,25 @@ TF_Conciliacion::TF_Conciliacion(QWidget* parent) : QDialog(parent)
     ui::connect(rbnormal, &QRadioButton::clicked, this, &TF_Conciliacion::rbnormalClick);
     ui::connect(rbuniformes, &QRadioButton::clicked, this, &TF_Conciliacion::rbuniformesClick);
     ui::connect(rblibros, &QRadioButton::clicked, this, &TF_Conciliacion::rblibrosClick);
+    ui::connect(pager, &QTabWidget::currentChanged, this, &TF_Conciliacion::sizePage);
+}
+
+void TF_Conciliacion::sizePage(int index)
+{
+    for (auto it = unsized_.begin(); it != unsized_.end();) {
+        if (pager->indexOf((*it)->parentWidget()) == index) {
+            // Every row measured, as when out of sight (a grid in view is
+            // measured a thousand rows deep).
+            QHeaderView* rows = (*it)->verticalHeader();
+            const int precision = rows->resizeContentsPrecision();
+            rows->setResizeContentsPrecision(-1);
+            (*it)->resizeColumnsToContents();
+            rows->setResizeContentsPrecision(precision);
+            it = unsized_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TF_Conciliacion::showEvent(QShowEvent* e)
@@ -410,7 +433,7 @@ bool TF_Conciliacion::linesPage(const QVariant& from, const QVariant& until, std
     return more;
 }
 
-void TF_Conciliacion::readPending()
+void TF_Conciliacion::readPending(ui::Working* working, int share)
 {
     if (read_ || accountList_.isEmpty()) return;
     pending_.clear();
@@ -418,17 +441,16 @@ void TF_Conciliacion::readPending()
         const bank::PendingLine despues = pending_.empty() ? bank::PendingLine() : pending_.back();
         more = bank::pendingPage(dm->Conexion_Brezal_Emp, accountList_, limit_, pending_.empty() ? nullptr : &despues,
                                       nullptr, 5000, pending_);
+        // How many are still to come is not known: the bar creeps towards its share.
+        if (working) working->step("pending lines", share - share * 5000 / qint64(pending_.size() + 5000), 1000);
     }
     for (size_t i = 0; i < pending_.size(); ++i) position_.insert(pending_[i].id, qsizetype(i));
     read_ = true;
 }
 
-void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineToReconcile& l, const QString& alumno, bool alineada)
+void TF_Conciliacion::agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada)
 {
     const int r = g->rows() - 1;   // the blank row takes the line, a new blank row follows
-    const QStringList gridCells = {QString::number(l.id), l.cuenta, platform::shortDate(l.fecha), l.hora, l.sucursal, l.codigo,
-                                l.descripcion, l.abono.format(), l.referencia, l.concepto,
-                                l.matricula ? QString::number(l.matricula) : QString(), alumno, QString()};
     for (int c = 0; c < gridCells.size(); ++c) g->setCell(c, r, gridCells[c]);
     if (alineada)
         for (int c : {kReconciledCredit, kReconciledReference}) bank::alignRight(g, c, r);
@@ -437,39 +459,66 @@ void TF_Conciliacion::agregaClasificada(ui::Grid* g, const bank::LineToReconcile
 
 void TF_Conciliacion::btnconciliarClick()
 {
+    // A long list takes a while: the screen shows that it works (its steps
+    // below), and a message it shows meanwhile pauses the panel.
+    ui::Working working(this, QStringLiteral("Conciliando los depósitos, espere..."));
+    working_ = &working;
+    const auto forget = qScopeGuard([this] { working_ = nullptr; });
+    // The bar's share of each part of the work, in thousandths.
+    constexpr int kRead = 250, kFill = 650, kCount = 700;
     vaciaClasificadas();
     lostService_ = false;
     const bank::ServiceReferences service = bank::readServiceReferences(dm->CONEXION_COLEGIO);
-    readPending();
+    working.step("service references");
+    readPending(&working, kRead);
     if (pending_.empty()) return;
     QStringList conceptos;
+    conceptos.reserve(qsizetype(pending_.size()));
     for (const bank::PendingLine& l : pending_) conceptos << bank::classifiedConcept(l.concepto);
-    const std::vector<bank::Classification> c = bank::clasifica(conceptos, service, bank::studentMatches(dm->CONEXION_COLEGIO, conceptos));
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        const bank::Classification& k = c[i];
-        if (k.destination == bank::Destination::Pending) continue;
-        const bank::LineToReconcile l = toReconcile(pending_[i], k.matricula, k.grado);
-        Page* p = nullptr;
-        QColor color;
-        switch (k.destination) {
-        case bank::Destination::SavingsLines: p = &savings_; color = kVerde; break;
-        case bank::Destination::Votes: p = &votes_; color = kBlue; break;
-        case bank::Destination::Cafeteria: p = &cafeteria_; color = kPurple; break;
-        case bank::Destination::Books: p = &books_; color = kPurple; break;
-        case bank::Destination::Uniforms: p = &uniforms_; color = kPurple; break;
-        case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
-        case bank::Destination::Pending: break;
+    const std::vector<bank::StudentMatch> matches = bank::studentMatches(dm->CONEXION_COLEGIO, conceptos);
+    working.step("student references", kRead + 100, 1000);
+    const std::vector<bank::Classification> c = bank::clasifica(conceptos, service, matches);
+    working.step("classification", kRead + 150, 1000);
+    {
+        // The classified grids are filled whole and shown once.
+        ui::Grid::Batch b0(*gridconcil), b1(*gridconcil2), b2(*gridahorros), b3(*gridvotos), b4(*gridcafeteria),
+            b5(*gridlibros), b6(*griduniformes);
+        const size_t n = pending_.size();
+        QHash<QDate, QString> shownDates;
+        for (size_t i = 0; i < n; ++i) {
+            if (i % 500 == 499) working.step("grids", kRead + 150 + qint64(i) * (kFill - kRead - 150) / qint64(n), 1000);
+            const bank::Classification& k = c[i];
+            if (k.destination == bank::Destination::Pending) continue;
+            const bank::LineToReconcile l = toReconcile(pending_[i], k.matricula, k.grado);
+            // A statement's lines share a few dates: each is written once.
+            auto date = shownDates.constFind(l.fecha);
+            if (date == shownDates.cend()) date = shownDates.insert(l.fecha, platform::shortDate(l.fecha));
+            const QStringList gridCells = {QString::number(l.id), l.cuenta, *date, l.hora, l.sucursal, l.codigo,
+                                           l.descripcion, l.abono.format(), l.referencia, l.concepto,
+                                           l.matricula ? QString::number(l.matricula) : QString(), k.alumno, QString()};
+            Page* p = nullptr;
+            QColor color;
+            switch (k.destination) {
+            case bank::Destination::SavingsLines: p = &savings_; color = kVerde; break;
+            case bank::Destination::Votes: p = &votes_; color = kBlue; break;
+            case bank::Destination::Cafeteria: p = &cafeteria_; color = kPurple; break;
+            case bank::Destination::Books: p = &books_; color = kPurple; break;
+            case bank::Destination::Uniforms: p = &uniforms_; color = kPurple; break;
+            case bank::Destination::Receipts: p = &receipts_; color = QColor(Qt::black); break;
+            case bank::Destination::Pending: break;
+            }
+            agregaClasificada(gridconcil, gridCells, false);
+            bank::rowColour(gridconcil, gridconcil->rows() - 2, color);
+            agregaClasificada(p->grid, gridCells, true);
+            p->lines.push_back(l);
+            if (k.destination == bank::Destination::Receipts) {
+                students_.push_back(k.alumno);
+                if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
+            }
+            marcadas_.insert(pending_[i].id);
         }
-        agregaClasificada(gridconcil, l, k.alumno, false);
-        bank::rowColour(gridconcil, gridconcil->rows() - 2, color);
-        agregaClasificada(p->grid, l, k.alumno, true);
-        p->lines.push_back(l);
-        if (k.destination == bank::Destination::Receipts) {
-            students_.push_back(k.alumno);
-            if (!tokens_.count(l.concepto)) tokens_[l.concepto] = db::newSaveToken();
-        }
-        marcadas_.insert(pending_[i].id);
     }
+    working.step("grids", kFill, 1000);
     // The rows of the taken lines that the grid holds now; the others come red when fetched.
     for (int r = 1; r < GridMovto->rows(); ++r)
         if (marcadas_.count(GridMovto->cell(kMovementNo, r).toLongLong())) bank::rowBackground(GridMovto, r, QColor(Qt::red));
@@ -484,6 +533,7 @@ void TF_Conciliacion::btnconciliarClick()
     std::set<QString> grupos;
     for (const bank::LineToReconcile& l : receipts_.lines)
         if (withDebt.count(l.matricula)) grupos.insert(l.concepto);
+    working.step("receipts to come", kCount, 1000);
     lrecibos->setText(QStringLiteral("Recibos: ") + QString::number(grupos.size()));
     lahorros->setText(QStringLiteral("Ahorros: ") + QString::number(savings_.lines.size()));
     lvotos->setText(QStringLiteral("Votos: ") + QString::number(votes_.lines.size()));
@@ -492,13 +542,24 @@ void TF_Conciliacion::btnconciliarClick()
                        static_cast<QWidget*>(lcafeteria), static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Shape2),
                        static_cast<QWidget*>(Shape3), static_cast<QWidget*>(Shape4)})
         w->show();
-    for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) p->grid->resizeColumnsToContents();
+    // The grids in view are fitted now; those out of sight when their page is
+    // shown, to the same widths (Qt measures every row of a grid out of sight).
+    for (Page* p : {&receipts_, &savings_, &votes_, &cafeteria_, &books_, &uniforms_}) {
+        if (p->grid->isVisible()) p->grid->resizeColumnsToContents();
+        else unsized_.insert(p->grid);
+    }
     gridconcil->resizeColumnsToContents();
+    working.step("columns", kCount + 20, 1000);
     guardarahorros();
+    working.step("savings saved", kCount + 80, 1000);
     guardarvotos();
+    working.step("votes saved", kCount + 140, 1000);
     guardarlibros();
+    working.step("books saved", kCount + 200, 1000);
     guardaruniformes();
+    working.step("uniforms saved", kCount + 260, 1000);
     guardarcafeteria();
+    working.step("cafeteria saved", 1000, 1000);
 }
 
 void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
@@ -517,6 +578,7 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     if (r.estado == E::NotSaved || r.estado == E::Unknown) {
         // The connection is gone: the services after this one wait for the next "Conciliar".
         lostService_ = true;
+        if (working_) working_->pause();
         ui::error(r.estado == E::NotSaved
                       ? QStringLiteral("Se perdió la conexión con el servidor y los depósitos de %1 no se guardaron. "
                                        "Pulse \"Limpiar\" y vuelva a conciliar.").arg(nombre)
@@ -539,6 +601,7 @@ void TF_Conciliacion::saveService(bank::Service service, Page& p, QLabel* total,
     total->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     total->setText(content + sum.format());
     dm->log(kReconciliationModule, QStringLiteral("-"), movement);
+    if (working_ && (r.estado == E::AlreadySavedReceipt || r.omitidas > 0)) working_->pause();
     if (r.estado == E::AlreadySavedReceipt)
         ui::info(QStringLiteral("Los depósitos de %1 ya estaban guardados; no se guardaron de nuevo.").arg(nombre), kReconciliationModule);
     if (r.omitidas > 0)

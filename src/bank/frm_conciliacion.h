@@ -9,6 +9,7 @@
 #include "bank/service_deposits.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/working.h"
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -96,15 +97,21 @@ private:
         std::vector<bank::LineToReconcile> lines;
     };
     void vaciaClasificadas();
-    void agregaClasificada(ui::Grid* g, const bank::LineToReconcile& l, const QString& alumno, bool alineada);
+    void agregaClasificada(ui::Grid* g, const QStringList& gridCells, bool alineada);
     void saveService(bank::Service service, Page& p, QLabel* total, const QString& content, const QColor& color,
                         const QString& movement, const QString& nombre);
     void openCorrection(bool withConcept);
     void findReference(QRadioButton* rb, const QString& columna);
     int showLedger(qint64 matricula);   // rows shown
     int currentRow() const;
-    // Reads the lines of the showing into pending_, once per showing.
-    void readPending();
+    // Reads the lines of the showing into pending_, once per showing; the
+    // working indicator, when given, goes up to `share` thousandths meanwhile.
+    void readPending(ui::Working* working = nullptr, int share = 0);
+    ui::Working* working_ = nullptr;   // the indicator of the "Conciliar" under way
+    // Classified grids filled since their page was last shown: their columns
+    // are fitted to their texts when it is (sizePage).
+    std::set<ui::Grid*> unsized_;
+    void sizePage(int index);
     std::vector<bank::PendingLine> pending_;
     bool read_ = false;
     QString accountList_;   // the account the grid lists (empty: none)

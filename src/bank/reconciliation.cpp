@@ -195,8 +195,9 @@ std::set<qint64> studentsOwing(db::Connection& escuela, const std::vector<qint64
 {
     std::set<qint64> out;
     if (enrolmentIds.empty()) return out;
+    // Each student once: a student's many deposits would read his ledger as many times.
     QJsonArray list;
-    for (qint64 m : enrolmentIds) list.append(m);
+    for (qint64 m : std::set<qint64>(enrolmentIds.begin(), enrolmentIds.end())) list.append(m);
     db::Query q(escuela);
     q.sql(QStringLiteral("SELECT DISTINCT e.ec_matricula FROM JSON_TABLE(:m, '$[*]' COLUMNS (m INT PATH '$')) AS j "
                          "JOIN movimientos_edocuenta e ON e.ec_matricula = j.m WHERE ")

@@ -403,16 +403,33 @@ void Tf_menu_principal::Timer1Timer()
             qWarning("keep-alive of %s failed: error %d", qPrintable(k->connection().name()), e.code());
         }
     }
-    try {
-        const ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
-        const bool hay = r.cargos > 0;
+    const auto showCharges = [this](const ChargesSummary& r) {
         LSaldo->setText(r.saldo.format());
-        LASaldo->setText(hay ? QString::number(r.alumnos) : QStringLiteral("0.00"));
-        const QString antigua = hay ? core::oldestBalanceEnrolment(dm->QMenu, sesion.fecha_sistema) : QString();
+        LASaldo->setText(r.cargos > 0 ? QString::number(r.alumnos) : QStringLiteral("0.00"));
+    };
+    const auto showOldest = [this](const QString& antigua) {
         LSant->setText(antigua.isEmpty() ? QStringLiteral("0.00") : antigua);
-        const qint64 activos = core::activeStudents(dm->QMenu, lblCiclo->text());
+    };
+    const auto showActive = [this](qint64 activos) {
         Lactivos->setText(activos > 0 ? QString::number(activos) : QStringLiteral("0.00"));
-        LSaldoven->setText(r.overdue.format());
+    };
+    try {
+        try {
+            // Every figure in one statement.
+            const DashboardFigures d = core::dashboardFigures(dm->QMenu, sesion.fecha_sistema, lblCiclo->text());
+            showCharges(d.cargos);
+            showOldest(d.cargos.cargos > 0 ? d.antigua : QString());
+            showActive(d.activos);
+            LSaldoven->setText(d.cargos.overdue.format());
+        } catch (const db::Error&) {
+            // One at a time, so a figure that cannot be read hides none of
+            // those read before it.
+            const ChargesSummary r = core::chargesSummary(dm->QMenu, sesion.fecha_sistema);
+            showCharges(r);
+            showOldest(r.cargos > 0 ? core::oldestBalanceEnrolment(dm->QMenu, sesion.fecha_sistema) : QString());
+            showActive(core::activeStudents(dm->QMenu, lblCiclo->text()));
+            LSaldoven->setText(r.overdue.format());
+        }
     } catch (const db::Error&) {
         ui::notice(QStringLiteral("Error"));
     }

@@ -17,6 +17,8 @@
 #include "platform/db/save_token.h"
 #include "platform/report/render.h"
 #include "platform/ui/grid_pages.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/working.h"
 #include "students/frm_busqueda_alumnos.h"
 #include "support/forced_deadlock.h"
 #include "support/lock_waits.h"
@@ -24,6 +26,8 @@
 #include "support/widgets.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -223,6 +227,92 @@ TEST_F(Reconciliation, CampusDepositsAreSavedOnConciliar)
     // Reloaded, the screen lists only what is still pending.
     f->btnlimpiarClick();
     EXPECT_EQ(f->GridMovto->rows(), 3);
+}
+
+// "Conciliar" on a long list takes a while: past the moment the screen shows
+// a panel that says it works, with a bar that only goes forward and ends full,
+// and the wait cursor; a message it shows meanwhile (a line another
+// workstation took) comes without either; at the end both are gone. A press
+// that ends within the moment shows nothing.
+TEST_F(Reconciliation, ConciliarShowsThatItWorksWhileItWorks)
+{
+    sql(QStringLiteral("UPDATE configuracion_sistema SET ahorro = 'AH001';"), kEscuela);
+    const int tomada = deposito(QStringLiteral("AH001"), QStringLiteral("100"), QStringLiteral("A1"));
+    deposito(QStringLiteral("AH001"), QStringLiteral("50"), QStringLiteral("A2"), QStringLiteral("09:01"));
+    deposito(QStringLiteral("TST00001L0"), QStringLiteral("300"), QStringLiteral("L1"));
+    deposito(QStringLiteral("TST0000103"), QStringLiteral("700"), QStringLiteral("B1"));
+    struct Seen {
+        bool panel = false;
+        QString text;
+        int bar = -1;
+        bool cursor = false;
+    };
+    std::vector<Seen> steps;
+    const auto look = [this] {
+        Seen s;
+        const QWidget* p = f->findChild<QWidget*>(QStringLiteral("workingPanel"));
+        s.panel = p && p->isVisible();
+        if (const QLabel* l = f->findChild<QLabel*>(QStringLiteral("workingText"))) s.text = l->text();
+        if (const QProgressBar* b = f->findChild<QProgressBar*>(QStringLiteral("workingBar"))) s.bar = b->value();
+        s.cursor = QApplication::overrideCursor() != nullptr;
+        return s;
+    };
+    bool takeMeanwhile = false;   // another workstation takes a savings line while the press classifies
+    const ui::Working::Observer observerBefore = ui::Working::setObserver([&](const char* phase) {
+        steps.push_back(look());
+        if (takeMeanwhile && QByteArray(phase) == "classification")
+            sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 1 WHERE id = %1;").arg(tomada), kEmpresa);
+    });
+    std::vector<Seen> atMessages;
+    ui::Presenter recorder;
+    recorder = ui::setPresenter([&](const ui::Message& m) {
+        atMessages.push_back(look());
+        return recorder(m);
+    });
+    const int momentBefore = ui::Working::moment();
+
+    // Within the moment: nothing shows.
+    ui::Working::setMoment(600000);
+    abre();
+    f->btnconciliarClick();
+    ASSERT_GT(steps.size(), 5u);
+    for (const Seen& s : steps) {
+        EXPECT_FALSE(s.panel);
+        EXPECT_FALSE(s.cursor);
+    }
+    EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $150.00"));
+
+    // Longer: the panel and the cursor at every step, but during the message.
+    sql(QStringLiteral("DELETE FROM movbancos; DELETE FROM conciliacion_libros_uniformes;"), kEscuela);
+    sql(QStringLiteral("UPDATE ban_movbancos_imp SET conciliado = 0;"), kEmpresa);
+    steps.clear();
+    ui::Working::setMoment(0);
+    f->btnlimpiarClick();
+    takeMeanwhile = true;
+    f->btnconciliarClick();
+    ui::Working::setMoment(momentBefore);
+    ui::setPresenter(recorder);
+    ui::Working::setObserver(observerBefore);
+
+    EXPECT_EQ(f->lsaldo_ahorros->text(), QStringLiteral("TOTAL AHORROS: $50.00"));
+    ASSERT_GT(steps.size(), 5u);
+    int bar = 0;
+    for (const Seen& s : steps) {
+        EXPECT_TRUE(s.panel);
+        EXPECT_TRUE(s.cursor);
+        EXPECT_EQ(s.text, QStringLiteral("Conciliando los depósitos, espere..."));
+        EXPECT_GE(s.bar, bar) << "the bar goes forward";
+        bar = s.bar;
+    }
+    EXPECT_EQ(bar, 1000) << "and ends full";
+    ASSERT_EQ(atMessages.size(), 1u) << mensajes.texts().join('\n').toStdString();
+    EXPECT_TRUE(mensajes.last(
+        QStringLiteral("1 depósito(s) ya habían sido conciliados en otra estación y no se guardaron de nuevo.")));
+    EXPECT_FALSE(atMessages[0].panel);
+    EXPECT_FALSE(atMessages[0].cursor);
+    const Seen after = look();
+    EXPECT_FALSE(after.panel);
+    EXPECT_FALSE(after.cursor);
 }
 
 TEST_F(Reconciliation, FeeDepositsBecomeOneReceiptPerStudent)

@@ -89,6 +89,10 @@ TEST_F(LedgerRules, OpenChargeRuleOnTheServer)
         EXPECT_EQ(alias.contains(id), cases[i].abierto) << cases[i].name << " (over an alias)";
     }
     EXPECT_EQ(plano, abiertos);
+    // The ledger's column `abierto`, by whose index the dashboard finds the
+    // open charges, holds that same rule.
+    EXPECT_EQ(queryRows(conn, QStringLiteral("SELECT idmov FROM movimientos_edocuenta WHERE abierto = 1 ORDER BY idmov")),
+              abiertos);
 
     // The dashboard's figures count exactly those charges.
     db::Query q(conn);
@@ -205,6 +209,86 @@ TEST_F(LedgerRules, TheOldestOpenChargeIsReadWithoutSortingTheOpenCharges)
         << "the first entry of the index, not every open charge";
     // Nothing open on or before the day: none.
     EXPECT_EQ(core::oldestBalanceEnrolment(q, QDate(2024, 12, 31)), QString());
+}
+
+// The dashboard refreshes every 100 s on the session the screens use, which
+// read whole rows and write payments in between. Each of its figures reads the
+// rows its answer is made of, whatever ran before it: never the whole ledger
+// nor every student.
+TEST_F(LedgerRules, EachDashboardFigureReadsOnlyItsRowsWhateverRanBefore)
+{
+    // 2,400 ledger rows of 100 students, a quarter of them open charges, 520
+    // of those due by the day; 900 students, 600 enrolled and active in the cycle.
+    testsupport::schoolSql(QStringLiteral(
+        "INSERT INTO movimientos_edocuenta (ec_matricula, ec_idconcepto, ec_concepto, ec_ciclo_escolar, ec_fecha, "
+        "fecha_aux_recargos, ec_cargo, ec_abono, aplicado, diferencia, status) "
+        "SELECT 1000 + seq MOD 100, '5', 'CARGO', '2026-2027', '2026-01-01' + INTERVAL (seq MOD 300) DAY, "
+        "'2026-01-01' + INTERVAL (seq MOD 300) DAY, IF(seq MOD 4 = 3, 0, 100), IF(seq MOD 4 = 3, 100, 0), "
+        "IF(seq MOD 4 = 0, 0, 100), IF(seq MOD 4 = 0, 100, 0), '0' FROM seq_1_to_2400;"
+        "INSERT INTO alumnos (matricula, apellidop, nombres, ciclo_escolar, status, tipo_insc) "
+        "SELECT seq, CONCAT('AP', seq), 'NOMBRE', IF(seq <= 700, '2026-2027', '2025-2026'), 'Activo', "
+        "IF(seq > 600 AND seq <= 700, 'Preinscripción', 'Inscripción') FROM seq_1_to_900;"
+        "ANALYZE TABLE movimientos_edocuenta, alumnos;"));
+    const QDate hoy(2026, 9, 14);
+    const qint64 vencidos = 520, activos = 600;
+
+    const auto rowsRead = [&] {
+        db::Query s(conn);
+        s.sql(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_first', 'Handler_read_next', "
+                             "'Handler_read_prev', 'Handler_read_rnd_next')")).open();
+        qint64 n = 0;
+        for (; !s.eof(); s.next()) n += s.field("Value").integer();
+        return n;
+    };
+    struct Before {
+        const char* name;
+        const char* sql;   // nullptr: nothing
+    };
+    const Before before[] = {
+        {"nothing", nullptr},
+        {"a student's whole ledger read", "SELECT * FROM movimientos_edocuenta WHERE ec_matricula = 1007"},
+        {"a payment written", "UPDATE movimientos_edocuenta SET aplicado = aplicado + 1 WHERE idmov = 7"},
+        {"a receipt looked up", "SELECT COUNT(*) AS n FROM movimientos_edocuenta WHERE num_recibo = 5"},
+        {"a student's record read", "SELECT * FROM alumnos WHERE matricula = 7"},
+    };
+    db::Query q(conn), office(conn);
+    // Twice over: the second round runs every statement again on the same session.
+    for (int round = 1; round <= 2; ++round)
+        for (const Before& b : before) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", after " << b.name);
+            if (b.sql) {
+                office.sql(QString::fromUtf8(b.sql));
+                if (QByteArray(b.sql).startsWith("SELECT")) office.open();
+                else office.exec();
+            }
+            qint64 n0 = rowsRead();
+            const ChargesSummary r = core::chargesSummary(q, hoy);
+            qint64 n1 = rowsRead();
+            EXPECT_EQ(r.cargos, vencidos);
+            EXPECT_EQ(r.saldo.plain(), "52000.00");
+            EXPECT_LE(n1 - n0, vencidos + 1) << "the open charges due, not the ledger";
+
+            n0 = rowsRead();
+            EXPECT_EQ(core::oldestBalanceEnrolment(q, hoy), "1000");
+            n1 = rowsRead();
+            EXPECT_LT(n1 - n0, 5) << "the first open charge, not the ledger";
+
+            n0 = rowsRead();
+            EXPECT_EQ(core::activeStudents(q, QStringLiteral("2026-2027")), activos);
+            n1 = rowsRead();
+            EXPECT_LE(n1 - n0, activos + 2) << "the cycle's active students, not every student";
+
+            // The main window's refresh: the three in one statement, the same rows read.
+            n0 = rowsRead();
+            const DashboardFigures d = core::dashboardFigures(q, hoy, QStringLiteral("2026-2027"));
+            n1 = rowsRead();
+            EXPECT_EQ(d.cargos.cargos, vencidos);
+            EXPECT_EQ(d.cargos.saldo.plain(), "52000.00");
+            EXPECT_EQ(d.cargos.alumnos, 25);
+            EXPECT_EQ(d.antigua, "1000");
+            EXPECT_EQ(d.activos, activos);
+            EXPECT_LE(n1 - n0, vencidos + activos + 4) << "the rows of the three figures, nothing more";
+        }
 }
 
 } // namespace

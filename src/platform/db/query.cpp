@@ -206,6 +206,7 @@ Query& Query::sql(const QString& text)
     text_ = text;
     params_.clear();
     paramIndex_.clear();
+    planEachRun_ = false;
     return *this;
 }
 
@@ -349,14 +350,15 @@ Query::Outcome Query::attempt(bool wantRows, const QByteArray& positional, const
     // A statement already prepared on this session is only executed again. A
     // write outside a transaction is prepared anew each time: its prepare is
     // what shows a dead connection before anything was sent, so it may be re-run.
-    const bool reusable = c_->inTransaction() || isReadOnlyStatement(text_);
+    const bool keepable = c_->inTransaction() || isReadOnlyStatement(text_);
+    const bool reusable = keepable && !planEachRun_;
     // Without values there is nothing to bind: the text goes as it is, in one
     // round trip, and no prepared statement is made to be thrown away (a report
     // statement, a generated insert). A write outside a transaction keeps its
     // prepare, for the reason above.
     // A setting of the session changes no data and ends with the session: it
     // may go as text outside a transaction too.
-    if (values.empty() && (reusable || isSessionStatement(text_)))
+    if (values.empty() && (keepable || isSessionStatement(text_)))
         return lostInText([&] { runText(positional); }) ? Outcome::LostAfterSend : Outcome::Done;
     MYSQL_STMT* kept = reusable ? detail::keptStatement(c_, sql) : nullptr;
     StmtPtr owned;

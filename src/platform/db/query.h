@@ -39,6 +39,18 @@ public:
 
     Query& sql(const QString& text);
     Query& param(const QString& name, const Value& v);
+    // This statement (until the next sql()) is prepared anew each time it runs
+    // and never kept, so the server plans it from its own columns. A kept
+    // statement that runs again takes, from the last statement the server
+    // planned on the same table, which indexes it may read without the table's
+    // rows: after a statement that read or wrote whole rows, an index-only read
+    // becomes a scan of the whole table. For the reads that must always go by
+    // their index (the dashboard's figures); it costs a prepare per run.
+    Query& planEachRun()
+    {
+        planEachRun_ = true;
+        return *this;
+    }
     const QString& text() const { return text_; }
 
     Query& open();        // throws db::Error
@@ -86,6 +98,7 @@ private:
     uint64_t affected_ = 0;
     int lastErr_ = 0;
     QString lastState_, lastMsg_;
+    bool planEachRun_ = false;
 };
 
 // True for statements that cannot change data, which may be run again after

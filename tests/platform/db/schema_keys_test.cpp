@@ -200,3 +200,38 @@ TEST(Schema, ASchoolDatabaseWithoutTurnsOrRunStepsIsUpgradedLikeANewOne)
     c.close();
     for (const QString& d : {nuevo, viejo}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
 }
+
+// A school database whose dashboard index of open charges held the due date
+// alone: the upgrade, run twice, gives it the index a new one has, with the
+// columns the figures read.
+TEST(Schema, ASchoolDatabaseWithTheEarlierOpenChargesIndexIsUpgradedLikeANewOne)
+{
+    auto& s = TestServer::instance();
+    if (!s.running()) s.start();
+    const QDir schema(QStringLiteral(NUBRA_SOURCE_DIR "/schema"));
+    QStringList files{QStringLiteral("school.sql")};
+    files += schema.entryList({QStringLiteral("school_*.sql")}, QDir::Files, QDir::Name);
+    const QStringList tables{QStringLiteral("movimientos_edocuenta")};
+    const QString nuevo = QStringLiteral("aulario_NUEVOI"), viejo = QStringLiteral("aulario_VIEJOI");
+    for (const QString& d : {nuevo, viejo}) {
+        s.sql(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_spanish_ci;").arg(d));
+        for (const QString& f : files) s.sql(fileText(schema.filePath(f)), d);
+    }
+    s.sql(QStringLiteral("ALTER TABLE movimientos_edocuenta DROP INDEX ix_abierto_fecha, "
+                         "ADD KEY ix_abierto_fecha (abierto, ec_fecha, idmov);"
+                         "INSERT INTO movimientos_edocuenta (ec_matricula, ec_cargo, diferencia, ec_fecha) VALUES (7, 100, 100, '2026-09-01');"),
+          viejo);
+    ASSERT_NE(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        upgrade();
+        EXPECT_EQ(layoutOf(viejo, tables), layoutOf(nuevo, tables));
+    }
+    db::Connection c(QStringLiteral("viejo"), db::OnLostConnection::Report);
+    c.setParams(s.params(viejo));
+    db::Query q(c);
+    q.sql(QStringLiteral("SELECT CONCAT(COUNT(*), ':', SUM(abierto)) AS v FROM movimientos_edocuenta")).open();
+    EXPECT_EQ(q.field("v").str(), QStringLiteral("1:1"));
+    c.close();
+    for (const QString& d : {nuevo, viejo}) s.sql(QStringLiteral("DROP DATABASE %1").arg(d));
+}
