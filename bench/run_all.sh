@@ -21,6 +21,7 @@ benches=(
   "bench_bancos quick"
   "bench_calificaciones quick"
   "bench_campus quick"
+  "bench_cluster 2 20"
   "bench_cobranza"
   "bench_consulta_recibos 10000 1"
   "bench_estado_cuenta_lineas 1000 1000 1"
