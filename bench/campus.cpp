@@ -85,7 +85,7 @@ void reporte(int n, int tipo, int filtro = 0)
     // The same layout over the same rows held in memory: the floor "Imprimir" is measured against.
     const auto m0 = Clock::now();
     const report::Document memoria = report::layOut(bank::savings_query::detailed(
-        f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
+        sesion, f->cmbCiclo->currentText(), QStringLiteral("NIVEL - DETALLADO"), niveles,
         report::byKey(deposits, QStringLiteral("clave"), QStringLiteral("id"))));
     const auto m1 = Clock::now();
     report::writePdf(memoria, dir.filePath(QStringLiteral("memoria.pdf")));

@@ -1,5 +1,6 @@
 #include "academics/frm_asesorias.h"
 #include "academics/frm_lista_asesorias.h"
+#include "academics/tutoring.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
@@ -246,48 +247,33 @@ bool Tf_asesorias::checks(bool adding)
 }
 
 namespace {
-void advisingValues(db::Query& q, const Tf_asesorias& f)
+academics::tutoring::AdvisingFile advisingFile(const Tf_asesorias& f)
 {
-    q.param(":matricula", f.Edit2->text())
-        .param(":alumno", f.Edit1->text())
-        .param(":maestro", f.Edit7->text())
-        .param(":problema", f.Edit4->text())
-        .param(":canalizacion", f.Edit5->text())
-        .param(":fecha", f.DateTimePicker1->date())
-        .param(":seguimiento", f.Memo1->toPlainText())
-        .param(":asunto", f.Memo2->toPlainText())
-        .param(":observacion", f.Memo3->toPlainText())
-        .param(":grupo", f.Edit3->text());
+    return {f.Edit2->text(),
+            f.Edit1->text(),
+            f.Edit7->text(),
+            f.Edit4->text(),
+            f.Edit5->text(),
+            f.DateTimePicker1->date(),
+            f.Memo1->toPlainText(),
+            f.Memo2->toPlainText(),
+            f.Memo3->toPlainText(),
+            f.Edit3->text()};
 }
 } // namespace
 
 std::optional<QString> Tf_asesorias::write(CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("INSERT INTO asesorias (matricula, alumno, maestro, problema, canalizacion, fecha, seguimiento, "
-                             "asunto, observacion, grupo) VALUES (:matricula, :alumno, :maestro, :problema, :canalizacion, "
-                             ":fecha, :seguimiento, :asunto, :observacion, :grupo)"));
-        advisingValues(q, *this);
-        q.exec();
+    case CatalogWrite::Add:
+        academics::tutoring::addAdvising(dm->q1, advisingFile(*this));
         return Edit2->text();
-    }
-    case CatalogWrite::Change: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("UPDATE asesorias SET matricula = :matricula, alumno = :alumno, maestro = :maestro, "
-                             "problema = :problema, canalizacion = :canalizacion, fecha = :fecha, seguimiento = :seguimiento, "
-                             "asunto = :asunto, observacion = :observacion, grupo = :grupo WHERE idasesorias = :id"));
-        advisingValues(q, *this);
-        q.param(":id", Edit6->text()).exec();
+    case CatalogWrite::Change:
+        academics::tutoring::changeAdvising(dm->q1, Edit6->text(), advisingFile(*this));
         return Edit2->text();
-    }
-    case CatalogWrite::Delete: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("DELETE FROM asesorias WHERE idasesorias = :id"));
-        q.param(":id", Edit6->text()).exec();
+    case CatalogWrite::Delete:
+        academics::tutoring::removeAdvising(dm->q1, Edit6->text());
         return Edit2->text();
-    }
     }
     return std::nullopt;
 }

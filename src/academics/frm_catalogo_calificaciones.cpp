@@ -1,4 +1,5 @@
 #include "academics/frm_catalogo_calificaciones.h"
+#include "academics/grade_scales.h"
 #include "academics/frm_busqueda_calificaciones.h"
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
@@ -147,43 +148,25 @@ bool Tf_catalogo_calificaciones::checks(bool adding)
 }
 
 namespace {
-void gradeScaleCatalogueValues(db::Query& q, const Tf_catalogo_calificaciones& f)
+academics::grade_scale::GradeScale gradeScale(const Tf_catalogo_calificaciones& f)
 {
-    q.param(":calificacion", f.Edit1->text())
-        .param(":tipo", f.ComboBox1->currentText())
-        .param(":bajo", f.Edit2->text())
-        .param(":alto", f.Edit3->text())
-        .param(":asesoria", f.RadioButton1->isChecked() ? 1 : 0);
+    return {f.Edit1->text(), f.ComboBox1->currentText(), f.Edit2->text(), f.Edit3->text(),
+            f.RadioButton1->isChecked() ? 1 : 0};
 }
 } // namespace
 
 std::optional<QString> Tf_catalogo_calificaciones::write(CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("INSERT INTO calificaciones (calificacion, tipo, porBajo, porAlto, asesoria) "
-                             "VALUES (:calificacion, :tipo, :bajo, :alto, :asesoria)"));
-        gradeScaleCatalogueValues(q, *this);
-        q.exec();
+    case CatalogWrite::Add:
+        academics::grade_scale::addGradeScale(dm->q1, gradeScale(*this));
         return Edit1->text();
-    }
-    case CatalogWrite::Change: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("UPDATE calificaciones SET calificacion = :calificacion, tipo = :tipo, porBajo = :bajo, "
-                             "porAlto = :alto, asesoria = :asesoria WHERE idcalificaciones = :id"));
-        gradeScaleCatalogueValues(q, *this);
-        q.param(":id", Edit4->text());
-        q.exec();
+    case CatalogWrite::Change:
+        academics::grade_scale::changeGradeScale(dm->q1, Edit4->text(), gradeScale(*this));
         return Edit1->text();
-    }
-    case CatalogWrite::Delete: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("DELETE FROM calificaciones WHERE idcalificaciones = :id"));
-        q.param(":id", Edit4->text());
-        q.exec();
+    case CatalogWrite::Delete:
+        academics::grade_scale::removeGradeScale(dm->q1, Edit4->text());
         return Edit1->text();
-    }
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Administrative work schedules: added and deleted (a change is a delete and
 // a new add); a schedule an employee names cannot be deleted. Prints its own list.
+#include "academics/admin_timetable_report.h"
 #include "platform/ui/grid.h"
 #include <QComboBox>
 #include <QDialog>
@@ -44,12 +45,5 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
 };
-
-namespace academics {
-
-// The schedule list over an open query of cat_hr_admin rows.
-report::Layout adminTimetableLayout(db::Query& q);
-
-} // namespace academics
 
 extern Tf_horarios_admin* f_horarios_admin;

@@ -4,7 +4,6 @@
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/sesion.h"
-#include "platform/db/error.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "platform/report/row_source.h"
@@ -48,11 +47,7 @@ const TutoringReportSection kPageSections[8] = {
 
 const std::array<const char*, Tf_informe_tutorias::kSections>& Tf_informe_tutorias::columns()
 {
-    static const std::array<const char*, kSections> c = {
-        "altas", "comentarios", "act_realizadas", "comentarios2", "dificultades", "comentarios3",
-        "asistencia_asesorias", "comentarios4", "asistencia_psicologia", "comentarios6", "propuestas_tutor",
-        "comentarios5", "act_alternas", "comentarios8", "observaciones", "comentarios7"};
-    return c;
+    return academics::tutoring::reportColumns();
 }
 
 Tf_informe_tutorias::Tf_informe_tutorias(QWidget* parent)
@@ -226,51 +221,28 @@ bool Tf_informe_tutorias::checks(bool)
     return true;
 }
 
-void Tf_informe_tutorias::valores(db::Query& q) const
+academics::tutoring::MonthlyReport Tf_informe_tutorias::monthlyReport() const
 {
-    q.param(":id", id_tutores).param(":mes", Combomes->currentText()).param(":num", tnum_alumnos->text());
-    for (int i = 0; i < kSections; ++i)
-        q.param(QStringLiteral(":") + QLatin1String(columns()[size_t(i)]), sections[size_t(i)]->toPlainText());
+    academics::tutoring::MonthlyReport r{id_tutores, Combomes->currentText(), tnum_alumnos->text(), {}};
+    for (int i = 0; i < kSections; ++i) r.sections[size_t(i)] = sections[size_t(i)]->toPlainText();
+    return r;
 }
 
 std::optional<QString> Tf_informe_tutorias::write(CatalogWrite w)
 {
     switch (w) {
-    case CatalogWrite::Add: {
-        QStringList cols, vals;
-        for (const char* c : columns()) {
-            cols << QLatin1String(c);
-            vals << QStringLiteral(":") + QLatin1String(c);
-        }
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("INSERT INTO informe_tutorias (idtutorias, mes, num_alumnos, %1) VALUES (:id, :mes, :num, %2)")
-                  .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", "))));
-        valores(q);
-        try {
-            q.exec();
-        } catch (const db::Error& e) {
-            if (!e.isDuplicateKey()) throw;
+    case CatalogWrite::Add:
+        if (!academics::tutoring::addMonthlyReport(dm->q1, monthlyReport())) {
             ui::error(QStringLiteral("La asesoria del mes seleccionado ya fue registrada"), kTutoringReportTitle);
             return std::nullopt;
         }
         return Combomes->currentText();
-    }
-    case CatalogWrite::Change: {
-        QStringList sets;
-        for (const char* c : columns()) sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("UPDATE informe_tutorias SET num_alumnos = :num, %1 WHERE idtutorias = :id AND mes = :mes")
-                  .arg(sets.join(QStringLiteral(", "))));
-        valores(q);
-        q.exec();
+    case CatalogWrite::Change:
+        academics::tutoring::changeMonthlyReport(dm->q1, monthlyReport());
         return Combomes->currentText();
-    }
-    case CatalogWrite::Delete: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("DELETE FROM informe_tutorias WHERE idtutorias = :id AND mes = :mes"));
-        q.param(":id", id_tutores).param(":mes", Combomes->currentText()).exec();
+    case CatalogWrite::Delete:
+        academics::tutoring::removeMonthlyReport(dm->q1, id_tutores, Combomes->currentText());
         return Combomes->currentText();
-    }
     }
     return std::nullopt;
 }

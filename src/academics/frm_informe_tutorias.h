@@ -2,6 +2,7 @@
 // The monthly tutoring report of an assignment: sixteen sections in four pages,
 // one report per assignment and month (the table's primary key). The search
 // dialog answers into id_tutores while modulo holds "informe_tutorias".
+#include "academics/tutoring.h"
 #include "students/catalog_screen.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ class Tf_informe_tutorias : public CatalogScreen {
 public:
     explicit Tf_informe_tutorias(QWidget* parent = nullptr);
 
-    static constexpr int kSections = 16;
+    static constexpr int kSections = academics::tutoring::kReportSections;
     // The columns of the sections, in page order: aspect, then its comments.
     static const std::array<const char*, kSections>& columns();
 
@@ -52,7 +53,7 @@ protected:
     std::optional<QString> write(CatalogWrite w) override;
 
 private:
-    void valores(db::Query& q) const;
+    academics::tutoring::MonthlyReport monthlyReport() const;
 };
 
 extern Tf_informe_tutorias* f_informe_tutorias;

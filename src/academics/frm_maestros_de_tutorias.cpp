@@ -1,8 +1,8 @@
 #include "academics/frm_maestros_de_tutorias.h"
 #include "academics/frm_busqueda_maestros_de_tutorias.h"
+#include "academics/tutoring.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
-#include "platform/db/error.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -157,42 +157,24 @@ bool Tf_maestros_de_tutorias::checks(bool)
     return true;
 }
 
-std::optional<QString> Tf_maestros_de_tutorias::escribe(const QString& sql)
-{
-    db::Query& q = dm->q1;
-    q.sql(sql);
-    q.param(":ciclo", Combociclo_escolar->currentText())
-        .param(":tutor", ltutor->text())
-        .param(":asesor", lasesor->text())
-        .param(":asignatura", tasignatura->text());
-    if (sql.contains(QLatin1String(":id"))) q.param(":id", id_tutores);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        ui::error(QStringLiteral("La asignacion ya esta registrada"), kTutorTeachersTitle);
-        return std::nullopt;
-    }
-    return tasignatura->text();
-}
-
 std::optional<QString> Tf_maestros_de_tutorias::write(CatalogWrite w)
 {
+    const academics::tutoring::TutorPair pair{Combociclo_escolar->currentText(), ltutor->text(), lasesor->text(),
+                                              tasignatura->text()};
     switch (w) {
-    case CatalogWrite::Add: {
-        return escribe(QStringLiteral("INSERT INTO maestros_tutorias (ciclo_escolar, tutor, asesor, asignatura) "
-                                      "VALUES (:ciclo, :tutor, :asesor, :asignatura)"));
-    }
+    case CatalogWrite::Add:
     case CatalogWrite::Change: {
-        return escribe(QStringLiteral("UPDATE maestros_tutorias SET ciclo_escolar = :ciclo, tutor = :tutor, asesor = :asesor, "
-                                      "asignatura = :asignatura WHERE idtutorias = :id"));
-    }
-    case CatalogWrite::Delete: {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("DELETE FROM maestros_tutorias WHERE idtutorias = :id"));
-        q.param(":id", id_tutores).exec();
+        const bool written = w == CatalogWrite::Add ? academics::tutoring::addTutorPair(dm->q1, pair)
+                                                    : academics::tutoring::changeTutorPair(dm->q1, id_tutores, pair);
+        if (!written) {
+            ui::error(QStringLiteral("La asignacion ya esta registrada"), kTutorTeachersTitle);
+            return std::nullopt;
+        }
         return tasignatura->text();
     }
+    case CatalogWrite::Delete:
+        academics::tutoring::removeTutorPair(dm->q1, id_tutores);
+        return tasignatura->text();
     }
     return std::nullopt;
 }

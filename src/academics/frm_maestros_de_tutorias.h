@@ -35,10 +35,6 @@ protected:
     bool checks(bool adding) override;
     std::optional<QString> write(CatalogWrite w) override;
     void afterWrite(CatalogWrite w) override;
-
-private:
-    // Runs the insert or update; nothing after the duplicate's message.
-    std::optional<QString> escribe(const QString& sql);
 };
 
 extern Tf_maestros_de_tutorias* f_maestros_de_tutorias;

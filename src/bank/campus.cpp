@@ -1,7 +1,8 @@
 #include "bank/campus.h"
 #include "bank/reconciliation.h"
 #include "billing/charge_generation.h"
-#include "platform/db/query.h"
+#include "platform/db/error.h"
+#include "platform/db/retry.h"
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -95,6 +96,125 @@ void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std:
         w.param(QStringLiteral(":c%1").arg(i + 1), lines[i].concepto).param(QStringLiteral(":m%1").arg(i + 1), lines[i].cantidad);
     w.param(":u", usuario);
     w.exec();
+}
+
+void clearSavingsTmp(db::Query& q, const QString& usuario)
+{
+    q.sql(QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
+    q.param(":u", usuario);
+    q.exec();
+    q.close();
+}
+
+void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& ciclo, const QString& grupo,
+                 const core::AuditLog& log)
+{
+    db::inTransaction(q.connection(), [&](db::Transaction& t) {
+        QStringList valores;
+        for (size_t i = 0; i < deposits.size(); ++i)
+            valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
+        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
+              valores.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < deposits.size(); ++i) {
+            q.param(QStringLiteral(":m%1").arg(i), deposits[i].matricula.toLongLong());
+            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(deposits[i].cantidad));
+        }
+        q.param(":ciclo", ciclo);
+        q.exec();
+        q.close();
+        log(QStringLiteral("Catalogo Captura de Ahorro"), grupo, QStringLiteral("ALTAS"));
+        t.commit();
+    });
+}
+
+CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& cicloActual)
+{
+    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM candidatos WHERE nombre = :n AND ciclo_escolar = :c"));
+    q.param(":n", c.nombre).param(":c", cicloActual);
+    q.open();
+    const bool existe = q.field("n").integer() > 0;
+    q.close();
+    if (existe) return CandidateAdd::Exists;
+    q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
+                         "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
+    q.param(":n", c.nombre).param(":gd", c.grado).param(":gr", c.grupo).param(":nv", c.nivel);
+    q.param(":c", c.ciclo).param(":m", c.matricula);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        q.close();
+        if (!e.isDuplicateKey()) throw;
+        return CandidateAdd::Exists;
+    }
+    q.close();
+    return CandidateAdd::Added;
+}
+
+bool removeCandidate(db::Query& q, qint64 matricula)
+{
+    q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
+                         "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
+    q.param(":m", matricula);
+    const uint64_t deleted = q.exec();
+    q.close();
+    return deleted != 0;
+}
+
+void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& ciclo, const core::AuditLog& log)
+{
+    db::inTransaction(q.connection(), [&](db::Transaction& t) {
+        for (const VoteCount& v : votes) {
+            q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
+                                 "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
+            q.param(":n", v.nombre).param(":m", v.matricula);
+            q.param(":gr", v.grupo).param(":gd", v.grado);
+            q.param(":nv", v.nivel).param(":c", ciclo);
+            q.param(":q", Money::parseOr0(v.cantidad));
+            q.exec();
+            q.close();
+            log(QStringLiteral("Catalogo Votos"), v.nombre.left(100), QStringLiteral("ALTAS"));
+        }
+        t.commit();
+    });
+}
+
+bool saveCafeteria(db::Query& q, const QDate& fecha, const Money& cantidad, const QString& observacion)
+{
+    // The day's UNIQUE key is the check, so two workstations cannot both save it.
+    q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
+    q.param(":f", fecha).param(":c", cantidad).param(":o", observacion);
+    try {
+        q.exec();
+    } catch (const db::Error& e) {
+        q.close();
+        if (!e.isDuplicateKey()) throw;
+        return false;
+    }
+    q.close();
+    return true;
+}
+
+bool saveNoticeBoard(db::Query& q, const QDate& fecha, const QString& cafeteria, const QString& taller,
+                     const QString& prov, const core::AuditLog& log)
+{
+    constexpr int kDocumentName = 100;   // the width of log.documento
+    try {
+        db::inTransaction(q.connection(), [&](db::Transaction& t) {
+            q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));
+            q.param(":f", fecha).param(":c", cafeteria).param(":t", taller).param(":p", prov);
+            q.exec();
+            q.close();
+            for (const QString& doc : {cafeteria, taller, prov})
+                log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumentName), QStringLiteral("ALTAS"));
+            t.commit();
+        });
+    } catch (const db::Error& e) {
+        q.close();
+        // A board written meanwhile on another workstation.
+        if (!e.isDuplicateKey()) throw;
+        return false;
+    }
+    return true;
 }
 
 } // namespace bank

@@ -3,7 +3,8 @@
 // their reconciliation with the bank): amounts typed in the capture dialogs,
 // the cafeteria's span of a school cycle, the board's printed memo and the
 // captured-versus-bank totals. No widgets; database errors throw db::Error.
-#include "platform/db/connection.h"
+#include "core/audit_log.h"
+#include "platform/db/query.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -50,5 +51,53 @@ struct SavingsLine {
     Money cantidad;
 };
 void writeSavingsTmp(db::Connection& escuela, const QString& usuario, const std::vector<SavingsLine>& lines);
+// Empties the user's scratch rows (one statement), closing q after.
+void clearSavingsTmp(db::Query& q, const QString& usuario);
+
+// The day's savings capture: one amount per student (matricula and the amount
+// as typed, "" or no number saving 0.00), stored with today's date and the
+// cycle in one INSERT, and its audit entry (document: the group) in the same
+// transaction on q's connection, re-run whole after a conflict.
+struct SavingsDeposit {
+    QString matricula, cantidad;
+};
+void saveSavings(db::Query& q, const std::vector<SavingsDeposit>& deposits, const QString& ciclo, const QString& grupo,
+                 const core::AuditLog& log);
+
+// A student put up for the vote of the cycle, as the candidates screen holds him.
+struct Candidate {
+    QString nombre;
+    int grado = 0, grupo = 0, nivel = 0;
+    QString ciclo;
+    qint64 matricula = 0;
+};
+enum class CandidateAdd { Added, Exists };
+// Exists when the name is a candidate of `cicloActual` already, or the
+// matricula is one (the unique key, also when another workstation added him a
+// moment before): nothing written. q is closed after.
+CandidateAdd addCandidate(db::Query& q, const Candidate& c, const QString& cicloActual);
+// Deletes the candidate in one statement while no vote names him, so a vote
+// saved meanwhile elsewhere keeps him; false when one does (nothing deleted).
+bool removeCandidate(db::Query& q, qint64 matricula);
+
+// One row of the votes capture.
+struct VoteCount {
+    QString nombre;
+    qint64 matricula = 0, grupo = 0, grado = 0, nivel = 0;
+    QString cantidad;   // as typed
+};
+// Every row and its audit entry, or nothing, in one transaction on q's
+// connection (re-run whole after a conflict, so a vote is never recorded twice).
+void saveVotes(db::Query& q, const std::vector<VoteCount>& votes, const QString& ciclo, const core::AuditLog& log);
+
+// The day's cafeteria income. False when that day is saved already (the
+// table's unique key, also from another workstation): nothing written.
+bool saveCafeteria(db::Query& q, const QDate& fecha, const Money& cantidad, const QString& observacion);
+
+// The day's notice board and one audit entry per memo (its first 100
+// characters), in one transaction on q's connection. False when that day's
+// board exists already (nothing written); q is closed after.
+bool saveNoticeBoard(db::Query& q, const QDate& fecha, const QString& cafeteria, const QString& taller,
+                     const QString& prov, const core::AuditLog& log);
 
 } // namespace bank

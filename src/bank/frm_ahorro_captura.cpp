@@ -1,5 +1,4 @@
 #include "bank/frm_ahorro_captura.h"
-#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -191,32 +190,17 @@ void Tf_ahorro_captura::btnGuardarClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
     if (!hasStudents()) return;
-    std::vector<std::pair<QString, QString>> rowList;
+    std::vector<bank::SavingsDeposit> rowList;
     for (int r = 1; r < g->rows(); ++r) {
         if (g->cell(kQuantityColumn, r) == kZeroSavingsCapture || g->cell(kEnrolmentColumn, r).isEmpty()) continue;
-        rowList.emplace_back(g->cell(kEnrolmentColumn, r), g->cell(kQuantityColumn, r));
+        rowList.push_back({g->cell(kEnrolmentColumn, r), g->cell(kQuantityColumn, r)});
     }
     if (rowList.empty()) {
         ui::notice(QStringLiteral("No hay cantidades por guardar."));
         return;
     }
-    db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
-        db::Query& q = dm->q1;
-        QStringList valores;
-        for (size_t i = 0; i < rowList.size(); ++i)
-            valores << QStringLiteral("(:m%1, CURDATE(), :c%1, :ciclo)").arg(i);
-        q.sql(QStringLiteral("INSERT INTO ahorro_captura (id_alumno, fecha, cantidad, ciclo_escolar) VALUES ") +
-              valores.join(QStringLiteral(", ")));
-        for (size_t i = 0; i < rowList.size(); ++i) {
-            q.param(QStringLiteral(":m%1").arg(i), rowList[i].first.toLongLong());
-            q.param(QStringLiteral(":c%1").arg(i), Money::parseOr0(rowList[i].second));
-        }
-        q.param(":ciclo", sesion.ciclo_escolar);
-        q.exec();
-        q.close();
-        dm->log(QStringLiteral("Catalogo Captura de Ahorro"), cmbGrupo->currentText(), QStringLiteral("ALTAS"));
-        t.commit();
-    });
+    const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
+    bank::saveSavings(dm->q1, rowList, sesion.ciclo_escolar, cmbGrupo->currentText(), log);
     ui::notice(QStringLiteral("Se guardo el ahorro."));
     for (int r = 1; r < g->rows(); ++r) g->setCell(kQuantityColumn, r, kZeroSavingsCapture);
 }

@@ -56,72 +56,10 @@ QString sqlTotalsByLevel()
                           "JOIN alumnos a ON a.matricula = ac.id_alumno WHERE ac.ciclo_escolar = :ciclo GROUP BY a.id_nivel");
 }
 
-// A block without deposits prints one line: no date, 0.00.
-report::ChildRows withEmptyRow(report::ChildRows base)
-{
-    auto vacio = std::make_shared<report::Table>(QStringList{QStringLiteral("clave"), QStringLiteral("fecha"),
-                                                             QStringLiteral("cantidad")});
-    vacio->add({std::nullopt, std::nullopt, std::nullopt});
-    return [base, vacio](const report::Row& m) -> std::shared_ptr<const report::RowSource> {
-        auto r = base(m);
-        if (!r || r->rowCount() == 0) return vacio;
-        return r;
-    };
-}
-
-const report::Font kLetterFont = report::font(QStringLiteral("Arial"), 9);
-const report::Font kNegrita = report::font(QStringLiteral("Arial"), 9, true);
-
-report::Layout marco(const QString& ciclo, const QString& by, std::vector<report::Column> columns = {})
-{
-    report::Layout l;
-    l.name = QStringLiteral("Reporte de Ahorro Escolar");
-    report::CommonHeader h = reports::commonHeader(sesion, l.name, std::move(columns));
-    h.cycleLabel = QStringLiteral("CICLO:");
-    h.cycle = ciclo;
-    reports::frame(l, h);
-    l.title.height = 6;
-    l.title.text(QStringLiteral("reportePor"), QRectF(0, 1, 120, 5), QStringLiteral("REPORTE POR: ") + by, kNegrita);
-    return l;
-}
-
-// Date and "$" amount lines under each master row, with the block's "Total".
-void blocks(report::Layout& l, report::ChildRows childItems)
-{
-    l.detail.height = 6;
-    l.detail.field(QStringLiteral("etiqueta"), QRectF(0, 1, 150, 5), QStringLiteral("concepto"), kNegrita);
-    report::SubDetail& s = l.addSubDetail(QStringLiteral("depositos"), withEmptyRow(std::move(childItems)));
-    s.blockSum(QStringLiteral("bloque"), QStringLiteral("cantidad"));
-    s.detail.height = 5;
-    s.detail.text(QStringLiteral("fdeposito"), QRectF(10, 0.5, 30, 4.5), QString(), kLetterFont);
-    s.detail.text(QStringLiteral("cantidad"), QRectF(45, 0.5, 35, 4.5), QString(), kLetterFont, Qt::AlignRight);
-    s.detail.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("fdeposito")).setText(reports::fecha(c.field(QStringLiteral("fecha"))));
-        c.item(QStringLiteral("cantidad"))
-            .setText(QStringLiteral("$") + reports::amountValue(c.field(QStringLiteral("cantidad")).money(), reports::kAmountBlankFormat));
-    };
-    s.footer.height = 6;
-    s.footer.text(QStringLiteral("lblTotal"), QRectF(10, 0.5, 30, 5), QStringLiteral("Total"), kNegrita);
-    s.footer.text(QStringLiteral("total"), QRectF(45, 0.5, 35, 5), QString(), kNegrita, Qt::AlignRight);
-    s.footer.beforePrint = [](report::BandContext& c) {
-        c.item(QStringLiteral("total")).setText(report::formatMoney(c.sum(QStringLiteral("bloque")), QStringLiteral("###,###,#0.00")));
-    };
-}
+const report::Font& kLetterFont = bank::savings_query::kSavingsLineFont;
+const report::Font& kNegrita = bank::savings_query::kSavingsBoldFont;
 
 } // namespace
-
-namespace bank {
-
-report::Layout savings_query::detailed(const QString& ciclo, const QString& by,
-                                          std::shared_ptr<const report::RowSource> maestros, report::ChildRows deposits)
-{
-    report::Layout l = marco(ciclo, by);
-    l.rows = std::move(maestros);
-    blocks(l, std::move(deposits));
-    return l;
-}
-
-} // namespace bank
 
 Tf_ahorro_consulta::Tf_ahorro_consulta(QWidget* parent)
     : ReportForm(QStringLiteral("f_ahorro_consulta"), QStringLiteral("Consulta de ahorro escolar"), QStringLiteral("   Ahorro"),
@@ -293,10 +231,7 @@ void Tf_ahorro_consulta::btnImprimirClick()
         plain(run, filter == kGroupFilter, ciclo);
         return;
     }
-    db::Query& remove = run.statement(dm->q3, QStringLiteral("DELETE FROM ahorro_tmp WHERE id_usuario = :u"));
-    remove.param(":u", sesion.id_usuario);
-    remove.exec();
-    remove.close();
+    bank::clearSavingsTmp(run.use(dm->q3), sesion.id_usuario);
     if (filter == kDateFilter) byDate(run, ciclo);
     else detailed(run, filter, ciclo);
 }
@@ -350,7 +285,7 @@ void Tf_ahorro_consulta::plain(reports::PrintRun& run, bool byGroup, const QStri
     q.open();
     if (q.rowCount() == 0) return;
 
-    report::Layout l = marco(ciclo, variant());
+    report::Layout l = bank::savings_query::frame(sesion, ciclo, variant());
     l.rows = reports::rowsOf(q);
     l.sum(QStringLiteral("total"), QStringLiteral("cantidad"));
     l.detail.height = 5;
@@ -394,7 +329,7 @@ void Tf_ahorro_consulta::detailed(reports::PrintRun& run, int filter, const QStr
     run.use(*m).open();
     if (m->rowCount() == 0) return;
     d.open();
-    run.preview(bank::savings_query::detailed(ciclo, variant(), reports::rowsOf(*m),
+    run.preview(bank::savings_query::detailed(sesion, ciclo, variant(), reports::rowsOf(*m),
                                            reports::childrenByKey(d, QStringLiteral("clave"), QStringLiteral("id"))));
 }
 
@@ -418,7 +353,7 @@ void Tf_ahorro_consulta::byDate(reports::PrintRun& run, const QString& ciclo)
     reports::bindRange(d, DateTimePicker1->date(), DateTimePicker2->date());
     d.open();
 
-    report::Layout l = marco(ciclo, variant(),
+    report::Layout l = bank::savings_query::frame(sesion, ciclo, variant(),
                              {{QStringLiteral("Nombre del alumno"), 0, 70}, {QStringLiteral("Grupo"), 72, 60},
                               {QStringLiteral("Fecha"), 134, 25}, {QStringLiteral("Cantidad"), 160, 30, Qt::AlignRight}});
     l.rows = reports::rowsOf(m);

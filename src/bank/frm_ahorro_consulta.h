@@ -2,6 +2,7 @@
 // "Consulta de ahorro escolar": the savings of a cycle summed by level or group
 // (through the user's ahorro_tmp rows, layout `report`), listed by level,
 // group or student (`report2`) or by a date range (`QuickRep1`).
+#include "bank/savings_report.h"
 #include "reportkit/report_form.h"
 #include <QLineEdit>
 
@@ -49,11 +50,3 @@ private:
 };
 
 extern Tf_ahorro_consulta* f_ahorro_consulta;
-
-namespace bank::savings_query {
-// The "Detallado" layout by level, group or student: each master row (id,
-// concepto) with its deposits (clave, fecha, cantidad) under it and the
-// block's total; a master without deposits prints one empty line.
-report::Layout detailed(const QString& ciclo, const QString& by, std::shared_ptr<const report::RowSource> maestros,
-                         report::ChildRows deposits);
-} // namespace bank::savings_query

@@ -3,7 +3,6 @@
 #include "bank/campus_ui.h"
 #include "core/conexiones.h"
 #include "core/sesion.h"
-#include "platform/db/error.h"
 #include "platform/report/format.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -83,19 +82,10 @@ void TfrmCaptCafe::btnGuardarClick()
         ui::error(QStringLiteral("Cantidad no válida"), kCafeteriaTitle);
         return;
     }
-    // The day's UNIQUE key is the check, so two workstations cannot both save it.
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("INSERT INTO cafe_captura (fecha, cantidad, observacion) VALUES (:f, :c, :o)"));
-    q.param(":f", dtp->date()).param(":c", *cantidad).param(":o", mObservacion->toPlainText());
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        q.close();
-        if (!e.isDuplicateKey()) throw;
+    if (!bank::saveCafeteria(dm->q1, dtp->date(), *cantidad, mObservacion->toPlainText())) {
         ui::error(kYaExisteCafeteria, QStringLiteral("Atención"));
         return;
     }
-    q.close();
     ui::info(QStringLiteral("Guardado con exito"), kCafeteriaTitle);
     limpiar();
 }

@@ -1,12 +1,10 @@
 #include "bank/frm_candidatos.h"
-#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "core/cycles.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
-#include "platform/db/error.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/input_rules.h"
 #include "platform/ui/messages.h"
@@ -215,31 +213,12 @@ void Tf_candidatos::btnAltasClick()
         ui::error(QStringLiteral("Buscar alumno !"), kCandidatesCaption);
         return;
     }
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT COUNT(*) AS n FROM candidatos WHERE nombre = :n AND ciclo_escolar = :c"));
-    q.param(":n", Edit1->text()).param(":c", sesion.ciclo_escolar);
-    q.open();
-    const bool existe = q.field("n").integer() > 0;
-    q.close();
-    if (existe) {
+    const bank::Candidate c{Edit1->text(), grado, group_, nivel, Label9->text(), Edit2->text().toLongLong()};
+    if (bank::addCandidate(dm->q1, c, sesion.ciclo_escolar) == bank::CandidateAdd::Exists) {
         ui::error(kCandidateExists, kCandidatesCaption);
         limpiar();
         return;
     }
-    q.sql(QStringLiteral("INSERT INTO candidatos (nombre, grado, grupo, nivel, ciclo_escolar, matricula) "
-                         "VALUES (:n, :gd, :gr, :nv, :c, :m)"));
-    q.param(":n", Edit1->text()).param(":gd", grado).param(":gr", group_).param(":nv", nivel);
-    q.param(":c", Label9->text()).param(":m", Edit2->text().toLongLong());
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        q.close();
-        if (!e.isDuplicateKey()) throw;
-        ui::error(kCandidateExists, kCandidatesCaption);
-        limpiar();
-        return;
-    }
-    q.close();
     ui::info(QStringLiteral("Candidato guardado !"), kCandidatesCaption);
     limpiar();
     recargarGrid();
@@ -254,14 +233,7 @@ void Tf_candidatos::btnBajasClick()
         return;
     }
     if (!ui::ask(QStringLiteral("¿Desea eliminar el candidato?"), kCandidatesCaption)) return;
-    // One statement: a vote saved meanwhile on another workstation keeps the candidate.
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM candidatos WHERE matricula = :m "
-                         "AND NOT EXISTS (SELECT 1 FROM votos v WHERE v.matricula = :m)"));
-    q.param(":m", Label10->text().toLongLong());
-    const uint64_t deleted = q.exec();
-    q.close();
-    if (deleted == 0) {
+    if (!bank::removeCandidate(dm->q1, Label10->text().toLongLong())) {
         ui::error(QStringLiteral("Tiene voto registrados,no se puede eliminar"), kCandidatesCaption);
         limpiar();
         return;
@@ -372,24 +344,16 @@ void Tf_votos::limpiar()
 void Tf_votos::btnAltasClick()
 {
     if (!core::checkPermission(QStringLiteral("ALTAS"))) return;
-    // All rows and their log entries, or nothing: a retry never records a vote twice.
-    db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
-        db::Query& q = dm->q1;
-        for (int r = 1; r < gridBusqueda->rows(); ++r) {
-            const QString m = gridBusqueda->cell(kEnrolmentColumn, r), cantidad = gridBusqueda->cell(kQuantityColumn, r);
-            if (m.isEmpty() || cantidad == kZeroCandidates) continue;
-            q.sql(QStringLiteral("INSERT INTO votos (nombre, matricula, grupo, grado, nivel, ciclo_escolar, cantidad, fecha) "
-                                 "VALUES (:n, :m, :gr, :gd, :nv, :c, :q, NOW())"));
-            q.param(":n", gridBusqueda->cell(kNameColumn, r)).param(":m", m.toLongLong());
-            q.param(":gr", gridBusqueda->cell(kGroupColumn, r).toLongLong()).param(":gd", gridBusqueda->cell(kGradeColumn, r).toLongLong());
-            q.param(":nv", gridBusqueda->cell(kLevelColumn, r).toLongLong()).param(":c", sesion.ciclo_escolar);
-            q.param(":q", Money::parseOr0(cantidad));
-            q.exec();
-            q.close();
-            dm->log(QStringLiteral("Catalogo Votos"), gridBusqueda->cell(kNameColumn, r).left(100), QStringLiteral("ALTAS"));
-        }
-        t.commit();
-    });
+    std::vector<bank::VoteCount> votes;
+    for (int r = 1; r < gridBusqueda->rows(); ++r) {
+        const QString m = gridBusqueda->cell(kEnrolmentColumn, r), cantidad = gridBusqueda->cell(kQuantityColumn, r);
+        if (m.isEmpty() || cantidad == kZeroCandidates) continue;
+        votes.push_back({gridBusqueda->cell(kNameColumn, r), m.toLongLong(), gridBusqueda->cell(kGroupColumn, r).toLongLong(),
+                         gridBusqueda->cell(kGradeColumn, r).toLongLong(), gridBusqueda->cell(kLevelColumn, r).toLongLong(),
+                         cantidad});
+    }
+    const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
+    bank::saveVotes(dm->q1, votes, sesion.ciclo_escolar, log);
     limpiar();
     ui::info(QStringLiteral("Votos guardados correctamente !"), QStringLiteral("Votos"));
 }

@@ -1,12 +1,10 @@
 #include "bank/frm_pizarra.h"
-#include "platform/db/retry.h"
 #include "bank/campus.h"
 #include "bank/campus_ui.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
-#include "platform/db/error.h"
 #include "platform/report/header.h"
 #include "platform/ui/messages.h"
 #include "reportkit/report_header.h"
@@ -16,8 +14,6 @@ Tf_pizarra* f_pizarra = nullptr;
 
 namespace {
 const QString kNoticeBoardTitle = QStringLiteral("Pizarra");
-// The width of log.documento.
-constexpr int kDocumentName = 100;
 }
 
 Tf_pizarra::Tf_pizarra(QWidget* parent)
@@ -109,21 +105,9 @@ void Tf_pizarra::bguardarClick()
         }
     }
     const QString cafeteria = MemoKftria->toPlainText(), taller = MemoTall->toPlainText(), prov = MemoProv->toPlainText();
-    try {
-        db::inTransaction(dm->CONEXION_COLEGIO, [&](db::Transaction& t) {
-            db::Query& q = dm->q1;
-            q.sql(QStringLiteral("INSERT INTO pizarra (fecha, cafeteria, taller, prov) VALUES (:f, :c, :t, :p)"));
-            q.param(":f", fecha2->date()).param(":c", cafeteria).param(":t", taller).param(":p", prov);
-            q.exec();
-            q.close();
-            for (const QString& doc : {cafeteria, taller, prov})
-                dm->log(QStringLiteral("Catalogo Pizarra"), doc.left(kDocumentName), QStringLiteral("ALTAS"));
-            t.commit();
-        });
-    } catch (const db::Error& e) {
-        dm->q1.close();
+    const core::AuditLog log = [](const QString& m, const QString& d, const QString& k) { dm->log(m, d, k); };
+    if (!bank::saveNoticeBoard(dm->q1, fecha2->date(), cafeteria, taller, prov, log)) {
         // A board written meanwhile on another workstation: show that one.
-        if (!e.isDuplicateKey()) throw;
         ui::error(QStringLiteral("Ya existe la pizarra de ese día."), kNoticeBoardTitle);
         buscar_fecha();
         return;

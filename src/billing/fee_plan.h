@@ -1,8 +1,10 @@
 #pragma once
 // The fee plan (relacion_nivel_cuotas_concepto) rules that are not the screen's:
-// cloning one cycle's whole plan into a later cycle. Database errors are thrown
-// (db::Error).
-#include "platform/db/connection.h"
+// one row's save and delete, and cloning one cycle's whole plan into a later
+// cycle. Database errors are thrown (db::Error).
+#include "platform/db/query.h"
+#include "platform/money.h"
+#include <QDate>
 #include <QString>
 
 enum class ClonePlanResult {
@@ -20,5 +22,20 @@ namespace billing {
 // from the month and day by the plan screen's rule (none when the target's
 // month lacks that day, or the row has no due month). rows: how many rows were copied.
 ClonePlanResult clonePlan(db::Connection& school, const QString& source, const QString& target, int* rows = nullptr);
+
+// One plan row as the screen holds it: the concept's and the active level's
+// names (looked up in the statement), and the values stored as they are.
+struct PlanRow {
+    QString concepto, nivel;
+    QString esCuota;               // "SI" or "NO"
+    Money precio;
+    QString diaAplicar, mesAplicar;
+    QDate fechaPago;               // invalid: NULL
+    QString recargo, porcRecargo, dia, ciclo;
+};
+// Adds the row (id empty) or replaces row `id`, in one statement. A second row
+// of one cycle, level and concept is the unique key's db::Error (isDuplicateKey).
+void savePlanRow(db::Query& q, const QString& id, const PlanRow& r);
+void removePlanRow(db::Query& q, const QString& id);
 
 } // namespace billing

@@ -1,6 +1,7 @@
 #pragma once
 // Receipt look-up: lists the receipts of the ledger (all of them, or one
 // student's), shows the lines of one, and reprints it. Writes nothing.
+#include "billing/receipt_list.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
 #include <QDate>
@@ -16,12 +17,6 @@ inline constexpr int kReceiptsPerPage = 500;
 
 namespace billing {
 
-// One page of the full list: the ledger's payment rows grouped by receipt
-// number in the number's index order, dated on or before :hoy, numbers below
-// :desde, newest number first, at most :n receipts. The names are read apart.
-QString receiptPageStatement();
-// The names of the students :a0 .. :a<n-1> (`matricula`, `alumno`).
-QString studentNamesStatement(int n);
 // Feeds `grid` (9 columns of GrSr) with every receipt up to `hoy`, newest
 // first, page by page on `c` (the first page at once); cancelled receipts in red.
 void openReceiptList(ui::Grid& grid, db::Connection& c, const QDate& today, int perPage = kReceiptsPerPage);

@@ -15,7 +15,6 @@
 #include <QPdfView>
 #include <QShowEvent>
 #include <QTemporaryFile>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 Tf_cob_facturas* f_cob_facturas = nullptr;
@@ -24,30 +23,6 @@ namespace {
 const QString kInvoiceCollectionTitle = QStringLiteral("Facturas");
 constexpr int kSegundosPdf = 30;
 } // namespace
-
-namespace billing {
-
-QString invoiceMonthName(int mes)
-{
-    static const char* const nombres[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                          "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-    return mes >= 1 && mes <= 12 ? QString::fromLatin1(nombres[mes - 1]) : QString();
-}
-
-QUrl invoiceAddress(const QString& base, const QString& clave, const QString& requestId)
-{
-    QString b = base.trimmed();
-    while (b.endsWith(QLatin1Char('/'))) b.chop(1);
-    QUrl url(b + QStringLiteral("/fe/crea_pdf.php"));
-    QUrlQuery q;
-    const auto encoded = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
-    q.addQueryItem(QStringLiteral("f"), encoded(clave));
-    q.addQueryItem(QStringLiteral("id"), encoded(requestId));
-    url.setQuery(q);
-    return url;
-}
-
-} // namespace billing
 
 Tf_cob_facturas::Tf_cob_facturas(QWidget* parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 // Invoice review: a student's web invoices from the invoicing database (read
 // only) and, on a double click, the invoice's PDF page from the invoicing web
 // server shown in the screen.
+#include "billing/invoices.h"
 #include "platform/ui/grid.h"
 #include <QDialog>
 #include <QFrame>
@@ -11,16 +12,6 @@
 
 class QPdfDocument;
 class QPdfView;
-
-namespace billing {
-
-// "Enero".."Diciembre" for 1..12; empty for anything else.
-QString invoiceMonthName(int mes);
-// The PDF page of an invoice: the base address, "/fe/crea_pdf.php", and the
-// query keys f (the invoicing key) and id (the request id), encoded.
-QUrl invoiceAddress(const QString& base, const QString& clave, const QString& requestId);
-
-} // namespace billing
 
 class Tf_cob_facturas : public QDialog {
     Q_OBJECT

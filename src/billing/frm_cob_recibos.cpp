@@ -1,5 +1,6 @@
 #include "billing/frm_cob_recibos.h"
 #include "core/ledger_rules.h"
+#include "core/authorizations.h"
 #include "core/conexiones.h"
 #include "core/lookups.h"
 #include "core/permisos.h"
@@ -620,8 +621,5 @@ void TF_cob_recibos::btnSalirClick()
 void TF_cob_recibos::FormCloseQuery()
 {
     // The receipts authorization lasts one visit to this screen.
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("UPDATE permisos SET recibos = '0' WHERE username = :u"));
-    q.param(":u", sesion.username).exec();
-    q.close();
+    core::endReceiptsAuthorization(dm->query_kvr1, sesion.username);
 }

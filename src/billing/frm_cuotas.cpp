@@ -1,4 +1,5 @@
 #include "billing/frm_cuotas.h"
+#include "billing/fee_concepts.h"
 #include "billing/frm_busqueda_cuotas.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
@@ -138,22 +139,7 @@ void Tf_cuotas::btnAltasClick()
         ui::error(QStringLiteral("Ya existe la cuota !"), kFeesTitle);
         Edit1->setFocus();
     };
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("SELECT id FROM cuotas_concepto WHERE concepto = :c"));
-    q.param(":c", concepto);
-    q.open();
-    const bool existe = !q.eof();
-    q.close();
-    if (existe) return duplicado();
-    try {
-        q.sql(QStringLiteral("INSERT INTO cuotas_concepto (concepto, frecuencia_de_pago) VALUES (:c, :f)"));
-        q.param(":c", concepto);
-        q.param(":f", ComboBox2->currentText());
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return duplicado();
-    }
+    if (!billing::addFeeConcept(dm->q1, concepto, ComboBox2->currentText())) return duplicado();
     ui::info(QStringLiteral("Cuota insertada correctamente !"), kFeesTitle);
     limpiar();
 }
@@ -165,16 +151,7 @@ void Tf_cuotas::btnActualizarClick()
         limpiar();
         return;
     }
-    db::Query& q = dm->q1;
-    try {
-        q.sql(QStringLiteral("UPDATE cuotas_concepto SET concepto = :c, frecuencia_de_pago = :f WHERE id = :id"));
-        q.param(":c", Edit1->text());
-        q.param(":f", ComboBox2->currentText());
-        q.param(":id", Edit2->text());
-        q.exec();
-    } catch (const db::Error& e) {
-        // Two concepts of one name: the unique key refuses as the creation does.
-        if (!e.isDuplicateKey()) throw;
+    if (!billing::changeFeeConcept(dm->q1, Edit2->text(), Edit1->text(), ComboBox2->currentText())) {
         ui::error(QStringLiteral("Ya existe la cuota !"), kFeesTitle);
         Edit1->setFocus();
         return;
@@ -187,10 +164,7 @@ void Tf_cuotas::btnBajasClick()
 {
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (ui::ask(QStringLiteral("¿Desea eliminar la cuota?"), kFeesTitle)) {
-        db::Query& q = dm->q1;
-        q.sql(QStringLiteral("DELETE FROM cuotas_concepto WHERE id = :id"));
-        q.param(":id", Edit2->text());
-        q.exec();
+        billing::removeFeeConcept(dm->q1, Edit2->text());
         ui::info(QStringLiteral("Cuota eliminada correctamente !"), kFeesTitle);
     }
     limpiar();

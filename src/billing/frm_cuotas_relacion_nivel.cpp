@@ -428,34 +428,19 @@ void Tf_cuotas_relacion_nivel::escribe(const QString& id)
     const bool recargo = chkRecargo->isChecked();
     const QString porc = typedDecimal(tPorc->text());
 
-    db::Query& q = dm->q1;
-    const QString concepto = QStringLiteral("(SELECT id FROM cuotas_concepto WHERE concepto = :concepto)");
-    const QString nivel = QStringLiteral("(SELECT idniveles FROM niveles WHERE descripcion = :nivel AND status = 1)");
-    if (id.isEmpty())
-        q.sql(QStringLiteral("INSERT INTO relacion_nivel_cuotas_concepto (id_cuotas_concepto, id_nivel, es_cuota, "
-                             "precio, dia_aplicar, mes_aplicar, fecha_pago, recargo, porc_recargo, dia, ciclo_actual) "
-                             "VALUES (%1, %2, :es_cuota, :precio, :dia_aplicar, :mes_aplicar, :fecha_pago, :recargo, "
-                             ":porc, :dia, :ciclo)")
-                  .arg(concepto, nivel));
-    else
-        q.sql(QStringLiteral("UPDATE relacion_nivel_cuotas_concepto SET id_cuotas_concepto = %1, id_nivel = %2, "
-                             "es_cuota = :es_cuota, precio = :precio, dia_aplicar = :dia_aplicar, "
-                             "mes_aplicar = :mes_aplicar, fecha_pago = :fecha_pago, recargo = :recargo, "
-                             "porc_recargo = :porc, dia = :dia, ciclo_actual = :ciclo WHERE id = :id")
-                  .arg(concepto, nivel));
-    q.param(":concepto", cmbConcepto->currentText());
-    q.param(":nivel", cmbNivel->currentText());
-    q.param(":es_cuota", rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO"));
-    q.param(":precio", Money::parseOr0(tCantidad->text()));
-    q.param(":dia_aplicar", dia);
-    q.param(":mes_aplicar", mes);
-    q.param(":fecha_pago", fecha.isValid() ? db::Value(fecha) : db::Value());
-    q.param(":recargo", recargo ? QStringLiteral("1") : QStringLiteral("0"));
-    q.param(":porc", porc.isEmpty() ? QStringLiteral("0") : porc);
-    q.param(":dia", recargo ? cmbDia->currentText() : QString());
-    q.param(":ciclo", ciclo);
-    if (!id.isEmpty()) q.param(":id", id);
-    q.exec();
+    billing::PlanRow row;
+    row.concepto = cmbConcepto->currentText();
+    row.nivel = cmbNivel->currentText();
+    row.esCuota = rdCuotaSI->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO");
+    row.precio = Money::parseOr0(tCantidad->text());
+    row.diaAplicar = dia;
+    row.mesAplicar = mes;
+    row.fechaPago = fecha;
+    row.recargo = recargo ? QStringLiteral("1") : QStringLiteral("0");
+    row.porcRecargo = porc.isEmpty() ? QStringLiteral("0") : porc;
+    row.dia = recargo ? cmbDia->currentText() : QString();
+    row.ciclo = ciclo;
+    billing::savePlanRow(dm->q1, id, row);
 }
 
 void Tf_cuotas_relacion_nivel::bGuardarClick()
@@ -499,10 +484,7 @@ void Tf_cuotas_relacion_nivel::bEliminarClick()
 {
     if (!core::checkPermission(QStringLiteral("BAJAS"))) return;
     if (!ui::ask(QStringLiteral("¿Desea continuar?"), QStringLiteral("Eliminando información"))) return;
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM relacion_nivel_cuotas_concepto WHERE id = :id"));
-    q.param(":id", id_relacion);
-    q.exec();
+    billing::removePlanRow(dm->q1, id_relacion);
     limpiar();
     fillGrid();
     ui::notice(QStringLiteral("Se eliminó el registro"));

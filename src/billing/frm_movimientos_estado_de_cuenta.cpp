@@ -530,9 +530,9 @@ void Tf_movimientos_estado_de_cuenta::generar_edocuenta()
 
 namespace {
 
+using billing::kStatementFilter;
 // Rows of the view after a page key (the due-order date, NULL first, and idmov
 // of the row the page follows), in the order of ix_alumno_estado.
-const QString kStatementFilter = QStringLiteral("ec_matricula = :m AND status <> 'C'");
 const QString kAfterDate =
     QStringLiteral(" AND (fecha_aux_recargos > :f OR (fecha_aux_recargos = :f AND idmov > :id))");
 const QString kAfterNull = QStringLiteral(" AND (fecha_aux_recargos IS NOT NULL OR idmov > :id)");
@@ -640,20 +640,6 @@ int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPa
         return (*pages)(from, until, first, out, next);
     });
     return grid.rows() - grid.fixedRows();
-}
-
-StatementTotals statementTotals(db::Connection& c, qint64 matricula)
-{
-    db::Query q(c);
-    q.sql(QStringLiteral("SELECT SUM(ec_cargo) AS cargo, SUM(ec_abono) AS abono FROM movimientos_edocuenta WHERE ")
-          + kStatementFilter);
-    q.param(QStringLiteral(":m"), matricula).open();
-    StatementTotals t;
-    t.cargo = q.field("cargo").money();
-    t.abono = q.field("abono").money();
-    t.saldo = t.cargo - t.abono;
-    q.close();
-    return t;
 }
 
 } // namespace billing

@@ -6,6 +6,7 @@
 // "Imprimir" previews the printed statement of the screen's cycle. The second
 // page, "Genera Comedor", holds the cafeteria controls the first page keeps in
 // step (matricula, name, grade, cycle, grid, totals, buttons).
+#include "billing/account_statement.h"
 #include "billing/comedor.h"
 #include "billing/charge_generation.h"
 #include "platform/db/query.h"
@@ -33,17 +34,6 @@ namespace billing {
 // statement more), with every row now between its key and the next page's.
 // Returns the rows of the first page.
 int openStatement(ui::Grid& grid, db::Connection& c, qint64 matricula, int perPage = kMovementsPerPage);
-
-} // namespace billing
-
-// The totals of that ledger, in one statement: charged, paid, balance.
-struct StatementTotals {
-    Money cargo, abono, saldo;
-};
-
-namespace billing {
-
-StatementTotals statementTotals(db::Connection& c, qint64 matricula);
 
 } // namespace billing
 

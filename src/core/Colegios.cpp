@@ -429,15 +429,8 @@ void TfrmColegios::BitBtn3Click()
         return;
     }
     if (!verificaCampos()) return;
-    SchoolColumns c = columns(false);
-    QStringList sets;
-    for (const auto& col : c) sets << col.first + QStringLiteral(" = :") + col.first;
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nombre_colegio = :nombre"));
-    for (const auto& col : c) q.param(QLatin1Char(':') + col.first, col.second);
-    q.param(":nombre", Edit1->text());
     try {
-        q.exec();
+        core::changeSchool(dm->query_kvr1, columns(false), Edit1->text());
     } catch (const db::Error& e) {
         if (duplicado(e)) return;
         throw;
@@ -456,10 +449,7 @@ void TfrmColegios::BitBtn4Click()
         Edit1->setFocus();
         return;
     }
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
-    q.param(":n", Edit1->text());
-    q.exec();
+    core::removeSchool(dm->query_kvr1, Edit1->text());
     ui::info(QStringLiteral("Colegio eliminado correctamente !"), kSchoolsTitle);
     dm->log(kSchoolsTitle, Edit16->text(), QStringLiteral("BAJAS"));
     limpiar();

@@ -1,7 +1,9 @@
 #pragma once
 // The hidden utility form of the notification mail: the HTML template
-// Memocorreo, sending a message over SMTP with STARTTLS and login, and turning
-// plain text into HTML. Mail settings: [correo_notificaciones] of the settings.
+// Memocorreo and sending a message over SMTP with STARTTLS and login (the
+// messages' plain text turns into HTML by core::StringToHtml). Mail settings:
+// [correo_notificaciones] of the settings.
+#include "core/text_routines.h"
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QString>
@@ -29,13 +31,5 @@ public slots:
 private:
     void loadTemplate();
 };
-
-namespace core {
-
-// Plain text to HTML: CR LF pairs (and the marker "[xSx]") become "<br>",
-// accented letters and signs become their entities; "&" is copied as it is.
-QString StringToHtml(const QString& Tex);
-
-} // namespace core
 
 extern Tfrmfunciones* frmfunciones;

@@ -1,4 +1,5 @@
 #include "core/frm_autorizaciones.h"
+#include "core/authorizations.h"
 #include "core/conexiones.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/search_grid.h"
@@ -171,18 +172,8 @@ void TF_Autorizaciones::guardar()
     const int row = row_;
     if (row < g->fixedRows() || row >= g->rows()) return;
     const auto flag = [](QCheckBox* c) { return c->isChecked() ? 1 : 0; };
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("INSERT INTO permisos (id, username, bajas, bancos, especiales, recibos) "
-                         "VALUES (:id, :u, :b, :n, :e, :r) ON DUPLICATE KEY UPDATE username = VALUES(username), "
-                         "bajas = VALUES(bajas), bancos = VALUES(bancos), especiales = VALUES(especiales), "
-                         "recibos = VALUES(recibos)"));
-    q.param(":id", g->cell(2, row));
-    q.param(":u", g->cell(0, row));
-    q.param(":b", flag(CheckBajas));
-    q.param(":n", flag(CheckBancos));
-    q.param(":e", flag(CheckEspeciales));
-    q.param(":r", flag(checkrecibos));
-    q.exec();
+    core::saveAuthorizations(dm->query_kvr1, {g->cell(2, row), g->cell(0, row), flag(CheckBajas), flag(CheckBancos),
+                                              flag(CheckEspeciales), flag(checkrecibos)});
     enableBoxes(false);
     gClick();
     ui::notice(QStringLiteral("Información Guardada"));

@@ -3,6 +3,7 @@
 #include "core/conexiones.h"
 #include "core/frm_menu_principal.h"
 #include "core/password_hash.h"
+#include "core/user_accounts.h"
 #include "core/sesion.h"
 #include "platform/ui/messages.h"
 #include <QGridLayout>
@@ -181,10 +182,7 @@ void Tf_login::btnValidarClick()
     if (legacy) {
         // A password still stored in clear is replaced by its hash at its first use.
         stored = core::hashPassword(pass);
-        q.sql(QStringLiteral("UPDATE coordinacion SET password = :password WHERE id = :id"));
-        q.param(":password", stored);
-        q.param(":id", id);
-        q.exec();
+        core::replacePassword(q, id, stored);
     }
 
     acceso = true;

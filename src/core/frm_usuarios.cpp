@@ -394,39 +394,39 @@ bool Tf_usuarios::validate(PressedButton b)
     }, [](const QString& m) { ui::error(m, kUsersNotice); });
 }
 
-void Tf_usuarios::writeColumns(db::Query& q)
+core::UserAccount Tf_usuarios::account()
 {
     db::Query& look = dm->query_kvr2;
-    q.param(":apellido_paterno", txtApellidoP->text());
-    q.param(":apellido_materno", txtApellidoM->text());
-    q.param(":nombre", txtNombre->text());
-    q.param(":id_depto", idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
-                              cmbDepto->currentText()));
-    q.param(":id_puesto", idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
-                               cmbPuesto->currentText()));
-    q.param(":correo", flag(chkCorreo->isChecked()));
-    q.param(":mensajero", flag(chkMensajero->isChecked()));
-    q.param(":deruna", flag(chkDeruna->isChecked()));
-    q.param(":comunicado", flag(chkControl->isChecked()));
-    q.param(":hcontrol", txtHomo->text());
-    q.param(":email", txtUsEmail->text());
-    q.param(":domain", cmbDominio->currentText());
-    q.param(":tipo", idDe(look, QStringLiteral("SELECT id FROM tipo_usuario WHERE nombre = :t ORDER BY id LIMIT 1"),
-                          lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString()));
-    q.param(":telefono", txtTel->text());
-    q.param(":ext", txtExt->text());
-    q.param(":ip", txtIP->text());
-    q.param(":coordinacion", flag(chkCoordinacion->isChecked()));
-    QString hescuela;
+    core::UserAccount a;
+    a.apellidoPaterno = txtApellidoP->text();
+    a.apellidoMaterno = txtApellidoM->text();
+    a.nombre = txtNombre->text();
+    a.idDepto = idDe(look, QStringLiteral("SELECT id FROM departamentos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+                     cmbDepto->currentText());
+    a.idPuesto = idDe(look, QStringLiteral("SELECT id FROM puestos WHERE descripcion = :t ORDER BY id LIMIT 1"),
+                      cmbPuesto->currentText());
+    a.correo = flag(chkCorreo->isChecked());
+    a.mensajero = flag(chkMensajero->isChecked());
+    a.deruna = flag(chkDeruna->isChecked());
+    a.comunicado = flag(chkControl->isChecked());
+    a.hcontrol = txtHomo->text();
+    a.email = txtUsEmail->text();
+    a.domain = cmbDominio->currentText();
+    a.tipo = idDe(look, QStringLiteral("SELECT id FROM tipo_usuario WHERE nombre = :t ORDER BY id LIMIT 1"),
+                  lstTipo->currentItem() ? lstTipo->currentItem()->text() : QString());
+    a.telefono = txtTel->text();
+    a.ext = txtExt->text();
+    a.ip = txtIP->text();
+    a.coordinacion = flag(chkCoordinacion->isChecked());
     if (cmbEscuela->currentIndex() > 0) {
         look.sql(QStringLiteral("SELECT homoclabe FROM colegios WHERE nombre_colegio = :t"));
         look.param(":t", cmbEscuela->currentText());
         look.open();
-        if (!look.eof()) hescuela = look.field("homoclabe").str();
+        if (!look.eof()) a.hescuela = look.field("homoclabe").str();
         look.close();
     }
-    q.param(":hescuela", hescuela);
-    q.param(":status", flag(rdbActivado->isChecked()));
+    a.status = flag(rdbActivado->isChecked());
+    return a;
 }
 
 void Tf_usuarios::enviaPanel(PanelRequest p, const net::FormFields& campos)
@@ -480,21 +480,9 @@ void Tf_usuarios::btnGuardarClick()
     q.close();
     if (existe) return repetido();
 
-    q.sql(QStringLiteral("INSERT INTO coordinacion (apellido_paterno, apellido_materno, nombre, username, password, id_depto, "
-                         "id_puesto, correo, mensajero, deruna, comunicado, hcontrol, email, domain, tipo, telefono, ext, ip, "
-                         "coordinacion, hescuela, status) VALUES (:apellido_paterno, :apellido_materno, :nombre, :username, "
-                         ":password, :id_depto, :id_puesto, :correo, :mensajero, :deruna, :comunicado, :hcontrol, :email, "
-                         ":domain, :tipo, :telefono, :ext, :ip, :coordinacion, :hescuela, :status)"));
-    writeColumns(q);
-    q.param(":username", txtUser->text());
-    q.param(":password", core::hashPassword(txtPass->text().trimmed()));
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        // Another workstation stored the same name since the check.
-        if (e.isDuplicateKey()) return repetido();
-        throw;
-    }
+    const core::UserAccount a = account();
+    // Another workstation may have stored the same name since the check.
+    if (!core::addUser(q, a, txtUser->text(), core::hashPassword(txtPass->text().trimmed()))) return repetido();
     const QString usuario = txtUser->text();
     if (chkCorreo->isChecked()) crear_correo();
     dm->log(kUsersModule, usuario, QStringLiteral("ALTAS"));
@@ -533,18 +521,10 @@ void Tf_usuarios::btnActualizarClick()
         }
     }
 
-    const bool newPassword = typedPassword();
-    q.sql(QStringLiteral("UPDATE coordinacion SET apellido_paterno = :apellido_paterno, apellido_materno = :apellido_materno, "
-                         "nombre = :nombre, id_depto = :id_depto, id_puesto = :id_puesto, correo = :correo, "
-                         "mensajero = :mensajero, deruna = :deruna, comunicado = :comunicado, hcontrol = :hcontrol, "
-                         "email = :email, domain = :domain, tipo = :tipo, telefono = :telefono, ext = :ext, ip = :ip, "
-                         "coordinacion = :coordinacion, hescuela = :hescuela, status = :status") +
-          (newPassword ? QStringLiteral(", password = :password") : QString()) +
-          QStringLiteral(" WHERE username = :username"));
-    writeColumns(q);
-    if (newPassword) q.param(":password", core::hashPassword(txtPass->text().trimmed()));
-    q.param(":username", txtUser->text());
-    q.exec();
+    const core::UserAccount a = account();
+    const std::optional<QString> hash =
+        typedPassword() ? std::optional<QString>(core::hashPassword(txtPass->text().trimmed())) : std::nullopt;
+    core::changeUser(q, a, txtUser->text(), hash);
     dm->log(kUsersModule, txtUser->text(), QStringLiteral("ACTUALIZAR"));
     btnLimpiarClick();
     cargar_grid();
@@ -561,10 +541,7 @@ void Tf_usuarios::btnEliminarClick()
         eliminar_correo();
     }
     const QString usuario = txtUser->text();
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("DELETE FROM coordinacion WHERE username = :u"));
-    q.param(":u", usuario);
-    q.exec();
+    core::removeUser(dm->query_kvr1, usuario);
     ui::info(QStringLiteral("Usuario eliminado correctamente !"), kUsersNotice);
     dm->log(kUsersModule, usuario, QStringLiteral("BAJAS"));
     btnLimpiarClick();

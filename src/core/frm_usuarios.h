@@ -2,6 +2,7 @@
 // Users of the group (coordinacion): list, create, change and delete, keeping
 // each user's mailbox and DERUNA account in step on the web panel. Passwords
 // are stored as hashes; a loaded user's field holds a masked stand-in.
+#include "core/user_accounts.h"
 #include "core/users_panel.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
@@ -60,7 +61,7 @@ private:
     enum class PressedButton { Save, Update };
     bool validate(PressedButton b);
     bool typedPassword() const;
-    void writeColumns(db::Query& q);
+    core::UserAccount account();
     void fillGrid(db::Query& q);
     void enviaPanel(PanelRequest p, const net::FormFields& campos);
     bool passEditado_ = false;

@@ -88,15 +88,8 @@ void TFVersion::Timer1Timer()
                 textLine(QStringLiteral("Actualizando Base de Datos."));
                 const QStringList& args = f_menu_principal->argumentList;
                 const QString segundo = args.value(1);
-                if (args.size() < 2 || segundo == QLatin1String("urgente")) {
-                    q.sql(QStringLiteral("UPDATE versionsis SET version = :version, fecha = :fecha, urgent = :urgent "
-                                         "WHERE app = :app"));
-                    q.param(":version", sesion.version_sistema);
-                    q.param(":fecha", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-                    q.param(":urgent", segundo == QLatin1String("urgente") ? 1 : 0);
-                    q.param(":app", QStringLiteral("nubra"));
-                    q.exec();
-                }
+                if (args.size() < 2 || segundo == QLatin1String("urgente"))
+                    core::recordPublishedVersion(q, sesion.version_sistema, segundo == QLatin1String("urgente"));
                 textLine(QStringLiteral("Correcto..."));
             }
         }

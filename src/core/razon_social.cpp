@@ -1,4 +1,5 @@
 #include "core/razon_social.h"
+#include "core/companies.h"
 #include "core/conexiones.h"
 #include "core/permisos.h"
 #include "core/sesion.h"
@@ -237,20 +238,12 @@ bool TfrmRazonSocial::companyLoaded()
 }
 
 namespace {
-void companyColumns(db::Query& q, const TfrmRazonSocial& f)
+core::Company company(const TfrmRazonSocial& f)
 {
-    q.param(":Empresa", f.txtEmpresa->text());
-    q.param(":calle", f.txtCalle->text());
-    q.param(":numext", f.txtNumExt->text());
-    q.param(":numint", f.txtNumInt->text());
-    q.param(":colonia", f.txtColonia->text());
-    q.param(":cp", f.txtCP->text());
-    q.param(":estado", f.cmbEstado->currentText());
-    q.param(":municipio", f.cmbCiudad->currentText());
-    q.param(":pais", f.txtPais->text());
-    q.param(":localidad", f.txtLocalidad->text());
-    q.param(":RFC", f.txtRFC->text());
-    q.param(":BD", kCompanyPrefix + f.txtBD->text());
+    return {f.txtEmpresa->text(),       f.txtCalle->text(),         f.txtNumExt->text(), f.txtNumInt->text(),
+            f.txtColonia->text(),       f.txtCP->text(),            f.cmbEstado->currentText(),
+            f.cmbCiudad->currentText(), f.txtPais->text(),          f.txtLocalidad->text(),
+            f.txtRFC->text(),           kCompanyPrefix + f.txtBD->text()};
 }
 } // namespace
 
@@ -278,17 +271,13 @@ void TfrmRazonSocial::btnGuardarClick()
     if (existe("BD", kCompanyPrefix + txtBD->text())) return bdRepetida();
     if (!requeridos(true)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
-    q.sql(QStringLiteral("INSERT INTO my_empresas (Empresa, calle, numext, numint, colonia, cp, estado, municipio, pais, "
-                         "localidad, RFC, BD) VALUES (:Empresa, :calle, :numext, :numint, :colonia, :cp, :estado, :municipio, "
-                         ":pais, :localidad, :RFC, :BD)"));
-    companyColumns(q, *this);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        return e.message().contains(QLatin1String("uk_bd")) ? bdRepetida() : companyRepeated();
+    qint64 newId = 0;
+    switch (core::addCompany(q, company(*this), &newId)) {
+    case core::CompanySave::DatabaseTaken: return bdRepetida();
+    case core::CompanySave::CompanyTaken: return companyRepeated();
+    case core::CompanySave::Saved: break;
     }
-    const QString id = QString::number(q.lastInsertId());
+    const QString id = QString::number(newId);
     ui::info(QStringLiteral("Se guardó correctamente la empresa"), kCompanyTitle);
     dm->log(kCompanyModule, id, QStringLiteral("ALTAS"));
     FormShow();
@@ -300,18 +289,10 @@ void TfrmRazonSocial::btnActualizarClick()
     if (!companyLoaded()) return;
     if (!requeridos(false)) return;
     if (!ui::ask(QStringLiteral("¿Están correctos los datos?"), kCompanyTitle)) return;
-    db::Query& q = dm->query_kvr1;
-    q.sql(QStringLiteral("UPDATE my_empresas SET Empresa = :Empresa, calle = :calle, numext = :numext, numint = :numint, "
-                         "colonia = :colonia, cp = :cp, estado = :estado, municipio = :municipio, pais = :pais, "
-                         "localidad = :localidad, RFC = :RFC, BD = :BD WHERE ID = :id"));
-    companyColumns(q, *this);
-    q.param(":id", id_empresa);
-    try {
-        q.exec();
-    } catch (const db::Error& e) {
-        if (!e.isDuplicateKey()) throw;
-        ui::error(e.message().contains(QLatin1String("uk_bd")) ? QStringLiteral("Ya existe la Base de Datos")
-                                                                : QStringLiteral("Ya existe la empresa"),
+    const core::CompanySave saved = core::changeCompany(dm->query_kvr1, id_empresa, company(*this));
+    if (saved != core::CompanySave::Saved) {
+        ui::error(saved == core::CompanySave::DatabaseTaken ? QStringLiteral("Ya existe la Base de Datos")
+                                                            : QStringLiteral("Ya existe la empresa"),
                   kCompanyTitle);
         txtEmpresa->setFocus();
         return;
@@ -336,9 +317,7 @@ void TfrmRazonSocial::btnEliminarClick()
         return;
     }
     if (!ui::ask(QStringLiteral("¿Desea dar de baja la empresa?"), kCompanyTitle)) return;
-    q.sql(QStringLiteral("DELETE FROM my_empresas WHERE ID = :id"));
-    q.param(":id", id_empresa);
-    q.exec();
+    core::removeCompany(q, id_empresa);
     ui::notice(QStringLiteral("Se elimino correctamente la empresa."));
     dm->log(kCompanyModule, QString::number(id_empresa), QStringLiteral("BAJAS"));
     FormShow();

@@ -94,6 +94,23 @@ qint64 addSchool(db::Connection& kvr, const SchoolColumns& columns, const QStrin
     });
 }
 
+void changeSchool(db::Query& q, const SchoolColumns& columns, const QString& nombre)
+{
+    QStringList sets;
+    for (const auto& col : columns) sets << col.first + QStringLiteral(" = :") + col.first;
+    q.sql(QStringLiteral("UPDATE colegios SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE nombre_colegio = :nombre"));
+    for (const auto& col : columns) q.param(QLatin1Char(':') + col.first, col.second);
+    q.param(":nombre", nombre);
+    q.exec();
+}
+
+void removeSchool(db::Query& q, const QString& nombre)
+{
+    q.sql(QStringLiteral("DELETE FROM colegios WHERE nombre_colegio = :n"));
+    q.param(":n", nombre);
+    q.exec();
+}
+
 int duplicateSchoolMessage(const QString& errorMessage)
 {
     if (errorMessage.contains(QLatin1String("uk_nombre_colegio"))) return 20;

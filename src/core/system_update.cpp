@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "platform/ui/messages.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -327,6 +328,17 @@ bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& see
     const QByteArray sig = actualizacion::signature(content, seed);
     if (sig.isEmpty()) return false;
     return subeBytes(ftp, sig, actualizacion::kSignatureName) && subeBytes(ftp, content, actualizacion::kRecordCaption);
+}
+
+void recordPublishedVersion(db::Query& q, const QString& version, bool urgent)
+{
+    q.sql(QStringLiteral("UPDATE versionsis SET version = :version, fecha = :fecha, urgent = :urgent "
+                         "WHERE app = :app"));
+    q.param(":version", version);
+    q.param(":fecha", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    q.param(":urgent", urgent ? 1 : 0);
+    q.param(":app", QStringLiteral("nubra"));
+    q.exec();
 }
 
 } // namespace core

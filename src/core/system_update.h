@@ -3,6 +3,7 @@
 // check of "Entrar", the urgent-update question, the verified download of one
 // file of the update folder and the publication of a release.
 #include "core/actualizacion.h"
+#include "platform/db/query.h"
 #include "platform/net/ftp.h"
 #include <QString>
 #include <QStringList>
@@ -106,5 +107,9 @@ QByteArray readSigningSeed();
 // last. false when any step failed.
 bool publishVersion(net::Ftp& ftp, const QString& version, const QByteArray& seed,
                      const net::Ftp::Progress& progress = {});
+
+// The published version in the "nubra" row of versionsis (group database),
+// dated today; urgent makes the workstations update at once. Throws db::Error.
+void recordPublishedVersion(db::Query& q, const QString& version, bool urgent);
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "core/text_routines.h"
 #include "platform/money.h"
 #include "platform/ui/messages.h"
+#include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <charconv>
@@ -386,6 +387,44 @@ QString GenerarClave(int iSilabas, int iNumeros)
         r += QString::number(base + qint64(g->bounded(quint64(9 * base))));
     }
     return r;
+}
+
+QString StringToHtml(const QString& Tex)
+{
+    static const QHash<QChar, QString> table{
+        {QChar(0xE1), QStringLiteral("&aacute;")}, {QChar(0xE9), QStringLiteral("&eacute;")},
+        {QChar(0xED), QStringLiteral("&iacute;")}, {QChar(0xF3), QStringLiteral("&oacute;")},
+        {QChar(0xFA), QStringLiteral("&uacute;")}, {QChar(0xC1), QStringLiteral("&Aacute;")},
+        {QChar(0xC9), QStringLiteral("&Eacute;")}, {QChar(0xCD), QStringLiteral("&Iacute;")},
+        {QChar(0xD3), QStringLiteral("&Oacute;")}, {QChar(0xDA), QStringLiteral("&Uacute;")},
+        {QChar(0xFC), QStringLiteral("&uuml;")},   {QChar(0xF1), QStringLiteral("&ntilde;")},
+        {QChar(0xDC), QStringLiteral("&Uuml;")},   {QChar(0xD1), QStringLiteral("&Ntilde;")},
+        {QChar(0xA1), QStringLiteral("&#161;")},   {QChar(0xBF), QStringLiteral("&#191;")},
+        {QChar('<'), QStringLiteral("&lt;")},      {QChar('>'), QStringLiteral("&gt;")},
+        {QChar('"'), QStringLiteral("&quote;")},   {QChar(0xA9), QStringLiteral("&copy;")},
+        {QChar(0xAE), QStringLiteral("&reg;")},    {QChar('$'), QStringLiteral("&#36;")},
+        {QChar('%'), QStringLiteral("&#37;")},     {QChar('?'), QStringLiteral("&#63;")},
+        {QChar('='), QStringLiteral("&#61;")},     {QChar('@'), QStringLiteral("&#64;")},
+        {QChar(0xA2), QStringLiteral("&#162;")},   {QChar(0xA3), QStringLiteral("&#163;")},
+        {QChar(0x20AC), QStringLiteral("&#128;")}, {QChar('!'), QStringLiteral("&#33;")},
+        {QChar('#'), QStringLiteral("&#35;")},     {QChar('/'), QStringLiteral("&#47;")},
+        {QChar('\\'), QStringLiteral("&#92;")},
+    };
+    static const QString marker = QStringLiteral("[xSx]");
+    QString s = Tex;
+    s.replace(QStringLiteral("\r\n"), marker);
+    QString out;
+    out.reserve(s.size() * 2);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (QStringView(s).mid(i, marker.size()) == marker) {
+            out += QStringLiteral("<br>");
+            i += marker.size() - 1;
+            continue;
+        }
+        const auto it = table.constFind(s.at(i));
+        out += it == table.constEnd() ? QString(s.at(i)) : *it;
+    }
+    return out;
 }
 
 } // namespace core

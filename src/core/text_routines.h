@@ -63,4 +63,8 @@ QString secureRandomText(int n, const QString& alphabet);
 // first is never 0. Every draw is uniform, from QRandomGenerator::system().
 QString GenerarClave(int iSilabas, int iNumeros);
 
+// Plain text to HTML: CR LF pairs (and the marker "[xSx]") become "<br>",
+// accented letters and signs become their entities; "&" is copied as it is.
+QString StringToHtml(const QString& Tex);
+
 } // namespace core

@@ -2,6 +2,7 @@
 // "Reporte Concentrado de Recargos": a month's fee in a cycle's plan, the
 // surcharge a late payer owes on it and the percentage.
 #include "reportkit/report_form.h"
+#include "reports/decimal_text.h"
 
 class Tf_concentrado_de_recargos : public reports::ReportForm {
     Q_OBJECT
@@ -18,13 +19,3 @@ public slots:
 };
 
 extern Tf_concentrado_de_recargos* f_concentrado_de_recargos;
-
-namespace reports {
-
-// A decimal text in its shortest plain form: no trailing zeros, no point
-// without decimals ("10.000000000" -> "10", "99.9750" -> "99.975").
-QString shortForm(const QString& decimal);
-// precio x porcentaje / 100, exact, in the shortest form; "" when either is not a number.
-QString exactSurcharge(const QString& precio, const QString& porcentaje);
-
-} // namespace reports

@@ -3,6 +3,7 @@
 // through its read-only account, each with its invoice when one was issued.
 #include "core/sesion.h"
 #include "reportkit/report_form.h"
+#include "reports/request_detail.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,12 +25,3 @@ protected:
 };
 
 extern Tf_detalle_solicitud* f_detalle_solicitud;
-
-namespace reports::request_detail {
-inline const QString kTitle = QStringLiteral("Reporte de Detalles de solicitud de Facturas");
-QString solicitudes();   // :matricula, :homo
-// The state word of `estado` and its colour; other values print as stored.
-std::pair<QString, QColor> estado(const QString& e);
-struct Student { QString nombre, matricula, gradeGroup, escuela; };
-report::Layout layout(std::shared_ptr<const report::RowSource> solicitudes, const Student& a);
-} // namespace reports::request_detail

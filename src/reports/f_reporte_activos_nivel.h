@@ -4,6 +4,7 @@
 // statement: grouped counts joined to the groups, zeros kept) and the totals.
 #include "core/sesion.h"
 #include "reportkit/report_form.h"
+#include "reports/active_by_level.h"
 #include <QDate>
 
 class Tf_reporte_activos_nivel : public reports::ReportForm {
@@ -18,12 +19,3 @@ public slots:
 };
 
 extern Tf_reporte_activos_nivel* f_reporte_activos_nivel;
-
-namespace reports::active_by_level {
-// The "INSCRIPCIÓN" due date of the level (:nivel) in the cycle (:ciclo).
-QString enrolmentDate();
-// The groups and their counts (:nivel, :ciclo, :tarde, :pre, :PRE, :baja).
-QString grupos();
-void bind(db::Query& q, const QString& nivel, const QString& ciclo, const QDate& late);
-report::Layout layout(std::shared_ptr<const report::RowSource> grupos, const QString& nivel, const Session& s);
-} // namespace reports::active_by_level

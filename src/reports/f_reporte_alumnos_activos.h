@@ -4,6 +4,7 @@
 #include "core/sesion.h"
 #include "reportkit/grade_list.h"
 #include "reportkit/report_form.h"
+#include "reports/active_students_report.h"
 
 class Tf_reporte_alumnos_activos : public reports::ReportForm {
     Q_OBJECT
@@ -21,13 +22,3 @@ public slots:
 };
 
 extern Tf_reporte_alumnos_activos* f_reporte_alumnos_activos;
-
-namespace reports::active_students_report {
-// The students of the group (:grado, :grupo, :ciclo, :pre, :baja): the active
-// ones, or the dropped ones.
-QString alumnos(bool bajas);
-// The three layouts, in printing order.
-std::vector<report::Layout> layouts(std::shared_ptr<const report::RowSource> activos,
-                                    std::shared_ptr<const report::RowSource> bajas, const QString& grado,
-                                    const QString& grupo, const Session& s);
-} // namespace reports::active_students_report

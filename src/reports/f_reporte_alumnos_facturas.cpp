@@ -5,40 +5,6 @@
 
 Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas = nullptr;
 
-namespace reports::student_invoices {
-
-QString alumnos()
-{
-    return QStringLiteral("SELECT a.matricula, CONCAT_WS(' ', a.apellidop, a.apellidom, a.nombres) AS nombre, "
-                          "g.descripcion AS grado, gr.grupo, n.descripcion AS nivel, f.rfc FROM alumnos a "
-                          "JOIN niveles n ON n.idniveles = a.id_nivel JOIN grados g ON g.idgrados = a.id_grado "
-                          "JOIN grupos gr ON gr.idgrupos = a.id_grupo JOIN cat_datos_fiscales f ON f.id = a.cliente_fiscal "
-                          "WHERE a.factura = 'SI' ORDER BY a.apellidop");
-}
-
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s)
-{
-    const QString title = QStringLiteral("Reporte de alumnos que solicitan factura");
-    report::Layout l;
-    l.name = title;
-    l.rows = std::move(alumnos);
-    const std::vector<report::Column> cols = {{QStringLiteral("MATRÍCULA"), 0, 18}, {QStringLiteral("NOMBRE"), 19, 62},
-                                              {QStringLiteral("GRADO"), 82, 28},    {QStringLiteral("GRUPO"), 111, 14},
-                                              {QStringLiteral("NIVEL"), 126, 36},   {QStringLiteral("RFC"), 163, 27}};
-    report::CommonHeader h = reports::commonHeader(s, title, cols);
-    h.cycleLabel = QStringLiteral("CICLO ESCOLAR:");
-    reports::frame(l, h);
-    const report::Font f = report::font(QStringLiteral("Arial"), 8);
-    l.detail.height = 4.5;
-    const char* names[] = {"matricula", "nombre", "grado", "grupo", "nivel", "rfc"};
-    for (size_t i = 0; i < cols.size(); ++i)
-        l.detail.field(QString::fromLatin1(names[i]), QRectF(cols[i].x, 0, cols[i].width, 4.5),
-                       QString::fromLatin1(names[i]), f);
-    return l;
-}
-
-} // namespace reports::student_invoices
-
 Tf_reporte_alumnos_facturas::Tf_reporte_alumnos_facturas(QWidget* parent)
     : ReportForm(QStringLiteral("f_reporte_alumnos_facturas"), QStringLiteral("Reporte de alumnos que solicitan factura"),
                  QStringLiteral("   Reporte de alumnos que solicitan factura"), parent)

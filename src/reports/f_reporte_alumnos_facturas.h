@@ -3,6 +3,7 @@
 // customer's RFC; a student without a fiscal customer row is left out.
 #include "core/sesion.h"
 #include "reportkit/report_form.h"
+#include "reports/student_invoices.h"
 
 class Tf_reporte_alumnos_facturas : public reports::ReportForm {
     Q_OBJECT
@@ -14,8 +15,3 @@ public slots:
 };
 
 extern Tf_reporte_alumnos_facturas* f_reporte_alumnos_facturas;
-
-namespace reports::student_invoices {
-QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s);
-} // namespace reports::student_invoices

@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "reportkit/grade_list.h"
 #include "reportkit/report_form.h"
+#include "reports/monthly_attendance_report.h"
 
 class Tf_reporte_asistencia_mes : public reports::ReportForm {
     Q_OBJECT
@@ -26,12 +27,3 @@ private:
 };
 
 extern Tf_reporte_asistencia_mes* f_reporte_asistencia_mes;
-
-namespace reports::monthly_attendance_report {
-// The saved rows of :grado, :grupo, :mes and :ciclo, each with its student's
-// name and the columns "marca1" .. "marca25" ("*" for a mark of 1, else "").
-QString rowList();
-// The layout; grado, grupo and mes are the lists' texts.
-report::Layout layout(std::shared_ptr<const report::RowSource> rowList, const QString& grado, const QString& grupo,
-                      const QString& mes, const Session& s);
-} // namespace reports::monthly_attendance_report

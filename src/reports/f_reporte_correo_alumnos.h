@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "platform/ui/grid.h"
 #include "reportkit/cascade_form.h"
+#include "reports/student_mail.h"
 
 class Tf_reporte_correo_alumnos : public reports::CascadeReportForm {
     Q_OBJECT
@@ -23,10 +24,3 @@ private:
 };
 
 extern Tf_reporte_correo_alumnos* f_reporte_correo_alumnos;
-
-namespace reports::student_mail {
-// The students of the kept group (:id_nivel, :id_grado, :id_grupo, :ciclo, :pre).
-QString alumnos();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& nivel, const QString& grado,
-                      const QString& grupo, const Session& s);
-} // namespace reports::student_mail

@@ -3,6 +3,7 @@
 // (not dropped, not pre-enrolled), 25 empty boxes each, and a total.
 #include "core/sesion.h"
 #include "reportkit/cascade_form.h"
+#include "reports/attendance_list.h"
 
 class Tf_reporte_lista_asistencia_alumnos : public reports::CascadeReportForm {
     Q_OBJECT
@@ -14,11 +15,3 @@ public slots:
 };
 
 extern Tf_reporte_lista_asistencia_alumnos* f_reporte_lista_asistencia_alumnos;
-
-namespace reports::attendance_list {
-QString alumnos();   // the group's binds, :ciclo, :pre, :baja
-// The total of the summary: counts students whose cycle or re-enrolment cycle is :ciclo.
-QString total();
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const QString& grupo, qint64 total,
-                      const Session& s);
-} // namespace reports::attendance_list

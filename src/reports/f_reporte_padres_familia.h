@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "reportkit/report_form.h"
 #include "reportkit/report_rows.h"
+#include "reports/parents_report.h"
 
 class Tf_reporte_padres_familia : public reports::ReportForm {
     Q_OBJECT
@@ -20,13 +21,3 @@ public slots:
 };
 
 extern Tf_reporte_padres_familia* f_reporte_padres_familia;
-
-namespace reports::parents_report {
-// The families (:ciclo, :baja, :pre); `telefono` is the family phone.
-QString families();
-// Every child (`matricula`, `nombre`, `grado_grupo`) with its family's columns, by family.
-QString familiesWithChildren();
-void bind(db::Query& q, const QString& ciclo);
-report::Layout general(std::shared_ptr<const report::RowSource> families, const Session& s);
-report::Layout detail(std::shared_ptr<const report::RowSource> families, report::ChildRows childItems, const Session& s);
-} // namespace reports::parents_report

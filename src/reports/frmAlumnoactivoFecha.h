@@ -3,6 +3,7 @@
 // dates, with their count (dated list on the second school query).
 #include "core/sesion.h"
 #include "reportkit/report_form.h"
+#include "reports/active_on_date.h"
 #include <QDateEdit>
 
 class TfrmAlumnoactivoFecha : public reports::ReportForm {
@@ -18,8 +19,3 @@ public slots:
 };
 
 extern TfrmAlumnoactivoFecha* frmAlumnoactivoFecha;
-
-namespace reports::active_on_date {
-QString alumnos();   // :ciclo, :baja, :pre, :Fecha1, :Fecha2
-report::Layout layout(std::shared_ptr<const report::RowSource> alumnos, const Session& s);
-} // namespace reports::active_on_date

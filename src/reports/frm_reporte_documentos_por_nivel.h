@@ -7,6 +7,7 @@
 #include "platform/report/layout.h"
 #include "platform/ui/grid.h"
 #include "reportkit/report_form.h"
+#include "reports/documents_by_level.h"
 
 class Tf_reporte_documentos_por_nivel : public reports::ReportForm {
     Q_OBJECT
@@ -27,18 +28,3 @@ private:
 };
 
 extern Tf_reporte_documentos_por_nivel* f_reporte_documentos_por_nivel;
-
-namespace reports::documents_by_level {
-
-// The master statement (the active levels; with `uno`, the one of :nivel).
-QString niveles(bool uno);
-// The children of every master row in one statement (same :nivel), in the
-// order the per-level statement gives them; keyed by id_nivel.
-QString documentsOfLevels(bool uno);
-// The children of one master row (":idniveles").
-QString documentsOfLevel();
-// The layout over the levels and their documents.
-report::Layout layout(std::shared_ptr<const report::RowSource> niveles, report::ChildRows documentos,
-                      const Session& s);
-
-} // namespace reports::documents_by_level

@@ -3,6 +3,7 @@
 // address line, as a list with the common header. No filters, no "Salir".
 #include "platform/report/row_source.h"
 #include "reportkit/report_form.h"
+#include "reports/fiscal_address.h"
 
 class Tf_reporte_fiscal : public reports::ReportForm {
     Q_OBJECT
@@ -16,12 +17,3 @@ public slots:
 };
 
 extern Tf_reporte_fiscal* f_reporte_fiscal;
-
-namespace reports {
-
-// The address line of a customer's row: calle, the exterior part, the
-// interior part and colonia joined by blanks ("# EXT. n", " # INT. n", each
-// empty when its number is).
-QString fiscalAddress(const report::Row& row);
-
-} // namespace reports

@@ -84,10 +84,7 @@ void Tf_reporte_grupo_horarios::FormShow()
         cmbGruposID->setCurrentIndex(0);
     }
     resetGrid();
-    db::Query& q = dm->q1;
-    q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
-    q.param(":u", sesion.id_usuario);
-    q.exec();
+    reports::clearGroupTimetablesTmp(dm->q1, sesion.id_usuario);
     cmbCiclo->setFocus();
 }
 

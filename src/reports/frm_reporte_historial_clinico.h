@@ -3,6 +3,7 @@
 // narrowed by a name search; "Imprimir" or a double click previews the chosen
 // student's one-page sheet of historial_clinico with its check boxes.
 #include "reportkit/report_form.h"
+#include "reports/clinical_history_sheet.h"
 #include <QLineEdit>
 
 class Tf_reporte_historial_clinico : public reports::ReportForm {
@@ -22,9 +23,3 @@ public slots:
 };
 
 extern Tf_reporte_historial_clinico* f_reporte_historial_clinico;
-
-namespace reports {
-// The sheet of one row of the clinical statement (historial_clinico joined
-// with the student as nombre_alumno, Grado, grupo, status).
-report::Layout clinicalHistoryLayout(const db::Query& fila);
-}

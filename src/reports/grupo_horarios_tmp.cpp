@@ -25,4 +25,11 @@ void writeGroupTimetablesTmp(db::Connection& escuela, const QString& usuario, co
     q.exec();
 }
 
+void clearGroupTimetablesTmp(db::Query& q, const QString& usuario)
+{
+    q.sql(QStringLiteral("DELETE FROM grupo_horarios_tmp WHERE id_usuario = :u"));
+    q.param(":u", usuario);
+    q.exec();
+}
+
 } // namespace reports

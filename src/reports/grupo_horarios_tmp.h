@@ -1,7 +1,7 @@
 #pragma once
 // The group timetable report's scratch rows (grupo_horarios_tmp), one set per
 // user. Database errors throw db::Error.
-#include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include <QString>
 #include <array>
 #include <vector>
@@ -16,5 +16,7 @@ using GroupTimetableRow = std::array<QString, 8>;
 // never wait on each other (in one transaction, the deletes of two users
 // without rows took the same gap lock, and their inserts deadlocked).
 void writeGroupTimetablesTmp(db::Connection& escuela, const QString& usuario, const std::vector<GroupTimetableRow>& rowList);
+// Empties the user's rows (one statement).
+void clearGroupTimetablesTmp(db::Query& q, const QString& usuario);
 
 } // namespace reports

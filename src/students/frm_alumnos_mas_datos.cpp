@@ -12,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "students/padres.h"
 #include "students/student_rules.h"
+#include "students/student_update.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLocale>
@@ -156,11 +157,7 @@ void Tf_alumnos::bcrear_correoClick()
     const QString apell = q.field("apellidop").str() + QLatin1Char(' ') + q.field("apellidom").str();
     q.close();
     if (!core::panel_web::createMailbox({nombre, apell, tcorreo->text(), tpassword->text(), Ldominio->text()})) return;
-    q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
-    q.param(":c", tcorreo->text());
-    q.param(":p", tpassword->text());
-    q.param(":m", tmatricula->text());
-    q.exec();
+    students::saveSystemMail(q, tmatricula->text(), tcorreo->text(), tpassword->text());
     ui::info(QStringLiteral("Correo Generado con éxito"), students::alumnos_form::kStudentsTitle);
     bcrear_correo->setEnabled(false);
 }

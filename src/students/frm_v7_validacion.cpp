@@ -157,14 +157,7 @@ void Tf_v7_validacion::bvalidarClick()
     // pending.
     QStringList sent;
     const auto mark = [&sent] {
-        if (sent.isEmpty()) return;
-        db::Query& q = dm->qb;
-        QStringList marks;
-        for (int i = 0; i < sent.size(); ++i) marks << QStringLiteral(":id%1").arg(i);
-        q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta IN (%1)")
-                  .arg(marks.join(QLatin1Char(','))));
-        for (int i = 0; i < sent.size(); ++i) q.param(marks[i], sent[i]);
-        q.exec();
+        students::vinculo7::markValidated(dm->qb, sent);
         sent.clear();
     };
     try {

@@ -390,4 +390,13 @@ UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const 
     });
 }
 
+void saveSystemMail(db::Query& q, const QString& matricula, const QString& correo, const QString& password)
+{
+    q.sql(QStringLiteral("UPDATE alumnos SET correo_sistema = :c, password = :p WHERE matricula = :m"));
+    q.param(":c", correo);
+    q.param(":p", password);
+    q.param(":m", matricula);
+    q.exec();
+}
+
 } // namespace students

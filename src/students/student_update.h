@@ -32,4 +32,8 @@ QString saveCycle(const StudentCapture& c);
 
 UpdateResult updateStudent(db::Connection& conn, const StudentCapture& c, const SaveContext& s);
 
+// The student's system mailbox once the web panel created it: the address and
+// its password on the student's row (one statement). Throws db::Error.
+void saveSystemMail(db::Query& q, const QString& matricula, const QString& correo, const QString& password);
+
 } // namespace students

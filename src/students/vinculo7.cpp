@@ -112,4 +112,15 @@ void sendValidation(const QString& destination, const QString& html)
     net::Smtp::send(server, m);
 }
 
+void markValidated(db::Query& q, const QStringList& ids)
+{
+    if (ids.isEmpty()) return;
+    QStringList marks;
+    for (int i = 0; i < ids.size(); ++i) marks << QStringLiteral(":id%1").arg(i);
+    q.sql(QStringLiteral("UPDATE user_encuesta SET asistio = '1', fecha = NOW() WHERE iduser_encuesta IN (%1)")
+              .arg(marks.join(QLatin1Char(','))));
+    for (int i = 0; i < ids.size(); ++i) q.param(marks[i], ids[i]);
+    q.exec();
+}
+
 } // namespace students::vinculo7

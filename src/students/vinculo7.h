@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace students::vinculo7 {
@@ -33,5 +34,9 @@ QString validationBody(const QString& nombre, const QString& clave, const QStrin
 // puerto), no login and no TLS, to destino and the notification mail's
 // second recipient.
 void sendValidation(const QString& destination, const QString& html);
+
+// Marks the registrations (iduser_encuesta) as validated now, in one
+// statement; nothing when none. Throws db::Error.
+void markValidated(db::Query& q, const QStringList& ids);
 
 } // namespace students::vinculo7

@@ -1,0 +1,18 @@
+#pragma once
+// The grade scale catalogue's writes (calificaciones): a grade, its kind and
+// its percentage band. Values are bound; database errors are thrown (db::Error).
+#include "platform/db/query.h"
+#include <QString>
+
+namespace academics::grade_scale {
+
+// One grade as the catalogue screen holds it; asesoria is 1 or 0.
+struct GradeScale {
+    QString calificacion, tipo, bajo, alto;
+    int asesoria = 0;
+};
+void addGradeScale(db::Query& q, const GradeScale& g);
+void changeGradeScale(db::Query& q, const QString& id, const GradeScale& g);
+void removeGradeScale(db::Query& q, const QString& id);
+
+} // namespace academics::grade_scale

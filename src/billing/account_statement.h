@@ -1,0 +1,20 @@
+#pragma once
+// A student's stored ledger as the account screen shows it: every cycle,
+// cancelled rows left out. Database errors are thrown (db::Error).
+#include "platform/db/query.h"
+#include "platform/money.h"
+#include <QString>
+
+// The totals of that ledger, in one statement: charged, paid, balance.
+struct StatementTotals {
+    Money cargo, abono, saldo;
+};
+
+namespace billing {
+
+// The rows of a student's (:m) ledger that the screen shows.
+inline const QString kStatementFilter = QStringLiteral("ec_matricula = :m AND status <> 'C'");
+
+StatementTotals statementTotals(db::Connection& c, qint64 matricula);
+
+} // namespace billing

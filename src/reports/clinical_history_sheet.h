@@ -1,0 +1,14 @@
+#pragma once
+// The clinical record sheet of one student: one page of historial_clinico's
+// answers with their check boxes, under the common header.
+#include "core/sesion.h"
+#include "platform/db/query.h"
+#include "platform/report/layout.h"
+
+namespace reports {
+
+// The sheet of one row of the clinical statement (historial_clinico joined
+// with the student as nombre_alumno, Grado, grupo, status).
+report::Layout clinicalHistoryLayout(const db::Query& fila, const Session& s);
+
+} // namespace reports
