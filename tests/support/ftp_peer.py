@@ -12,6 +12,7 @@ Prints "ready" on standard output once it listens; stop it by its pid.
 import argparse
 import logging
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -23,6 +24,29 @@ def account(text):
     if not user or not password:
         raise argparse.ArgumentTypeError("USER:PASSWORD expected")
     return user, password
+
+
+class PacedDTPHandler(ThrottledDTPHandler):
+    """Holds every transfer to its limit from its first byte on: pyftpdlib's own
+    throttle lets the first second's worth through at full speed, so a small
+    file was never paced at all."""
+
+    def __init__(self, sock, cmd_channel):
+        super().__init__(sock, cmd_channel)
+        self._start = time.monotonic()
+
+    def _throttle_bandwidth(self, len_chunk, max_speed):
+        self._datacount += len_chunk
+        ahead = self._datacount / max_speed - (time.monotonic() - self._start)
+        if ahead <= 0:
+            return
+
+        def resume():
+            self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+
+        self.del_channel()
+        self._cancel_throttler()
+        self._throttler = self.ioloop.call_later(ahead, resume, _errback=self.handle_error)
 
 
 class StallingDTPHandler(ThrottledDTPHandler):
@@ -62,7 +86,7 @@ def main():
     handler.authorizer = auth
     handler.banner = "nubra test peer"
     if a.throttle > 0:
-        dtp = ThrottledDTPHandler
+        dtp = PacedDTPHandler
         dtp.read_limit = a.throttle
         dtp.write_limit = a.throttle
         handler.dtp_handler = dtp
