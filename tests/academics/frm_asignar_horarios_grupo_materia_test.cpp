@@ -1,4 +1,4 @@
-#include "../cadena_fixture.h"
+#include "cadena_fixture.h"
 #include "academics/frm_asignar_horarios_grupo_materia.h"
 #include "academics/timetables.h"
 #include "platform/db/error.h"

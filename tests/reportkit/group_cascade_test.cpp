@@ -1,6 +1,6 @@
 // The level, grade and group cascade: a table of choices in the three lists
 // and the ids they leave, including the reset of the ids below a new choice.
-#include "fixtures.h"
+#include "reports/fixtures.h"
 #include "reportkit/group_cascade.h"
 #include <memory>
 

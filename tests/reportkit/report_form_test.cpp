@@ -2,7 +2,7 @@
 // own over a throwaway table: filters checked in form order with the focus on
 // the refused control, the master statement with bound values, the empty
 // result, the preview and the queries closed afterwards on every way out.
-#include "fixtures.h"
+#include "reports/fixtures.h"
 #include "platform/db/error.h"
 #include "platform/report/error.h"
 #include "platform/ui/grid.h"

@@ -1,6 +1,6 @@
 // The printed receipt: its lines and total, its header (the session's cycle,
 // the receipt's own student), and the pending balance of the day it is printed.
-#include "fixtures.h"
+#include "reports/fixtures.h"
 #include "billing/rpt_recibo.h"
 
 using namespace reporttest;

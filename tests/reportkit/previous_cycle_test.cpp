@@ -1,6 +1,6 @@
 // The previous-cycle rule: the rule itself as a table, and the cycle list of a
 // report form filled from cat_ciclos with the refusals it shows.
-#include "fixtures.h"
+#include "reports/fixtures.h"
 #include "reportkit/previous_cycle.h"
 #include "reportkit/report_form.h"
 

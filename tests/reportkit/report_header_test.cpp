@@ -1,6 +1,6 @@
 // The common page header and footer filled from the session, the second
 // header style, and the amount and date formats of the report bands.
-#include "fixtures.h"
+#include "reports/fixtures.h"
 #include "platform/report/engine.h"
 #include "reportkit/report_formats.h"
 #include "reportkit/report_header.h"
